@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package needed to build, run and test Varnel.
+# Idempotent and non-interactive: packages already present are left alone.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # Qt 6: core, widgets, QML/Quick, web engine, charts, multimedia, D-Bus, SVG
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-tools-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-charts-dev
+  qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev qt6-l10n-tools libqt6opengl6-dev
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
+  qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qt-labs-platform
+  qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtcharts
+  qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects qml6-module-qtqml
+  libgl-dev
+  # coroutines over Qt
+  qcoro-qt6-dev
+  # terminal engine, keychain, signatures, QR codes, JSON for the CLI
+  libvterm-dev libsecret-1-dev libssl-dev libqrencode-dev nlohmann-json3-dev
+  # fonts and icons the views use
+  fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont
+  # test services: private session bus, keychain daemon, notification tests
+  dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+  python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Node.js runs the real agent in end-to-end tests; a machine that already has
+# it (with npm) keeps its own.
+if ! command -v npm >/dev/null 2>&1; then
+  export DEBIAN_FRONTEND=noninteractive
+  ${SUDO:-} apt-get install -y -q --no-install-recommends nodejs npm
+fi

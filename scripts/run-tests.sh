@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test through ctest, inside
+# a private D-Bus session with its own keychain daemon.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+exec dbus-run-session -- bash scripts/test-session.sh "$@"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs inside dbus-run-session: starts an unlocked keychain daemon on the
+# private bus, then ctest. Tests that need the keychain say so when it is
+# missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${VARNEL_BUILD_DIR:-build}"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/varnel-runtime.XXXXXX)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+if command -v gnome-keyring-daemon >/dev/null 2>&1; then
+  # The test keyring's password is not a secret: it guards throwaway data.
+  eval "$(printf 'varnel-tests' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+  export GNOME_KEYRING_CONTROL
+fi
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"
