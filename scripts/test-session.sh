@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${VARNEL_BUILD_DIR:-build}"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/varnel-runtime.XXXXXX)}"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The test keyring lives in a throwaway folder, never in the user's own.
+export XDG_DATA_HOME="$(mktemp -d /tmp/varnel-data.XXXXXX)"
 if command -v gnome-keyring-daemon >/dev/null 2>&1; then
   # The test keyring's password is not a secret: it guards throwaway data.
   eval "$(printf 'varnel-tests' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
