@@ -43,6 +43,7 @@ private Q_SLOTS:
     void argumentsAreData();
     void invalidUtf8IsReplacedNotDropped();
     void concurrentRunsKeepTheirOwnAnswers();
+    void closedOutputDoesNotKillTheRun();
 };
 
 void RequestsTest::verbRequests_data()
@@ -424,6 +425,26 @@ void RequestsTest::concurrentRunsKeepTheirOwnAnswers()
     for (const BridgeRequest &request : bridge.requests())
         ids.insert(request.id);
     QCOMPARE(ids.size(), 8);
+    QCOMPARE(folderEntries(sandbox.rpcDir()), QStringList());
+}
+
+// The agent's shell may stop reading before the answer comes: writing it must
+// not end the tool by signal.
+void RequestsTest::closedOutputDoesNotKillTheRun()
+{
+    if (!QFileInfo::exists("/bin/bash"))
+        QSKIP("needs bash for PIPESTATUS");
+    CliSandbox sandbox;
+    FakeBridge bridge(sandbox.rpcDir(), 400);
+    bridge.setResponder([](const BridgeRequest &) { return FakeBridge::reply(true, QString(70000, QLatin1Char('x'))); });
+    bridge.start();
+
+    CliRun run({"-c", "\"$0\" tasks | true; echo \"${PIPESTATUS[0]}\"", VARNEL_CLI_BIN}, sandbox.environment(),
+               QStringLiteral("/bin/bash"));
+    const CliResult result = run.finish();
+    QVERIFY(result.finished);
+    QCOMPARE(result.out, QByteArray("0\n"));
+    QCOMPARE(bridge.requests().size(), 1);
     QCOMPARE(folderEntries(sandbox.rpcDir()), QStringList());
 }
 
