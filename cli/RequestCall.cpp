@@ -1,10 +1,11 @@
 #include "RequestCall.h"
 
+#include "Deadline.h"
+#include "FilePath.h"
 #include "Output.h"
 #include "RequestId.h"
 
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -13,16 +14,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr auto pollInterval = std::chrono::milliseconds(150);
-
-std::string joinPath(const std::string &folder, const std::string &name)
-{
-    if (folder.empty() || folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
-}
 
 // Creates the folder and its missing parents, private to the user: the requests
 // carry the agents' prompts. Failures are left for the write to report.
@@ -109,17 +101,6 @@ std::optional<Reply> takeResponse(const std::string &responsePath)
     return reply;
 }
 
-Clock::time_point deadlineAfter(double seconds)
-{
-    const auto now = Clock::now();
-    if (!(seconds > 0))
-        return now;
-    const double remaining = std::chrono::duration<double>(Clock::time_point::max() - now).count();
-    if (seconds >= remaining)
-        return Clock::time_point::max();
-    return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
-
 } // namespace
 
 Reply call(const ToolEnvironment &environment, const std::string &command, const nlohmann::json &args,
@@ -144,8 +125,8 @@ Reply call(const ToolEnvironment &environment, const std::string &command, const
 
     publish(environment.rpcDir, temporaryPath, requestPath, document);
 
-    const auto deadline = deadlineAfter(timeoutSeconds);
-    while (Clock::now() < deadline) {
+    const auto deadline = deadlineAfter(SteadyClock::now(), timeoutSeconds);
+    while (SteadyClock::now() < deadline) {
         if (auto reply = takeResponse(responsePath))
             return *reply;
         std::this_thread::sleep_for(pollInterval);

@@ -1,5 +1,7 @@
 #include "ToolEnvironment.h"
 
+#include "FilePath.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -20,13 +22,6 @@ std::string homeFolder()
             home = account->pw_dir;
     }
     return home;
-}
-
-std::string joinPath(const std::string &folder, const std::string &name)
-{
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 } // namespace

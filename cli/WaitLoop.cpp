@@ -1,5 +1,6 @@
 #include "WaitLoop.h"
 
+#include "Deadline.h"
 #include "Output.h"
 #include "RequestCall.h"
 
@@ -10,8 +11,6 @@
 #include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr double defaultLimitSeconds = 100;
 constexpr double statusRequestSeconds = 180;
@@ -74,16 +73,6 @@ void writeError(const std::string &line)
     std::fflush(stderr);
 }
 
-Clock::time_point deadlineAfter(Clock::time_point start, double seconds)
-{
-    if (!(seconds > 0))
-        return start;
-    const double room = std::chrono::duration<double>(Clock::time_point::max() - start).count();
-    if (seconds >= room)
-        return Clock::time_point::max();
-    return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
-
 } // namespace
 
 int waitForTasks(const ToolEnvironment &environment, const ParsedArguments &arguments)
@@ -93,7 +82,7 @@ int waitForTasks(const ToolEnvironment &environment, const ParsedArguments &argu
         if (const auto seconds = parseSeconds(flag->second))
             limit = *seconds;
     }
-    const auto deadline = deadlineAfter(Clock::now(), limit);
+    const auto deadline = deadlineAfter(SteadyClock::now(), limit);
 
     std::set<std::string> reportedWaiting;
     std::string lastProgress;
@@ -145,7 +134,7 @@ int waitForTasks(const ToolEnvironment &environment, const ParsedArguments &argu
             lastProgress = progress;
         }
 
-        if (Clock::now() >= deadline) {
+        if (SteadyClock::now() >= deadline) {
             std::string text = "Ainda trabalhando: " + joinIds(pending) + ". Rode `varnel wait` de novo.";
             if (!waiting.empty())
                 text += " (" + joinIds(waiting) + " esperando aprovação do usuário.)";
