@@ -1,0 +1,136 @@
+#include "RequestCall.h"
+
+#include "Deadline.h"
+#include "FilePath.h"
+#include "Output.h"
+#include "RequestId.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto pollInterval = std::chrono::milliseconds(150);
+
+// Creates the folder and its missing parents, private to the user: the requests
+// carry the agents' prompts. Failures are left for the write to report.
+void makeFolders(const std::string &path)
+{
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    ::mkdir(path.c_str(), 0700);
+}
+
+bool writeAll(int fd, const std::string &bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes the document under a temporary name and renames it into place, so the
+// application never claims a half-written request.
+void publish(const std::string &rpcDir, const std::string &temporaryPath, const std::string &requestPath,
+             const std::string &document)
+{
+    const std::string cannotWrite = "Não consegui escrever em " + rpcDir + ".";
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        fail(cannotWrite);
+    const bool written = writeAll(fd, document);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(temporaryPath.c_str());
+        fail(cannotWrite);
+    }
+    if (::rename(temporaryPath.c_str(), requestPath.c_str()) != 0)
+        fail(cannotWrite);
+}
+
+std::optional<std::string> readFile(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The response once it is there and holds a JSON object; anything else counts as
+// not answered yet.
+std::optional<Reply> takeResponse(const std::string &responsePath)
+{
+    const auto bytes = readFile(responsePath);
+    if (!bytes)
+        return std::nullopt;
+    const auto document = nlohmann::json::parse(*bytes, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return std::nullopt;
+    ::unlink(responsePath.c_str());
+    Reply reply;
+    if (const auto ok = document.find("ok"); ok != document.end() && ok->is_boolean())
+        reply.ok = ok->get<bool>();
+    if (const auto text = document.find("text"); text != document.end() && text->is_string())
+        reply.text = text->get<std::string>();
+    return reply;
+}
+
+} // namespace
+
+Reply call(const ToolEnvironment &environment, const std::string &command, const nlohmann::json &args,
+           double timeoutSeconds)
+{
+    const std::string id = freshRequestId();
+    const std::string requestPath = joinPath(environment.rpcDir, id + ".req");
+    const std::string responsePath = joinPath(environment.rpcDir, id + ".res");
+    const std::string temporaryPath = requestPath + ".tmp";
+
+    makeFolders(environment.rpcDir);
+
+    std::string document;
+    try {
+        const nlohmann::json request = {{"cmd", command}, {"args", args}, {"caller", environment.caller}};
+        // Arguments are whatever bytes the agent typed: a stray invalid UTF-8
+        // sequence becomes U+FFFD instead of losing the whole request.
+        document = request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    } catch (const std::exception &) {
+        fail("Erro interno ao montar o pedido.");
+    }
+
+    publish(environment.rpcDir, temporaryPath, requestPath, document);
+
+    const auto deadline = deadlineAfter(SteadyClock::now(), timeoutSeconds);
+    while (SteadyClock::now() < deadline) {
+        if (auto reply = takeResponse(responsePath))
+            return *reply;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    ::unlink(requestPath.c_str());
+    fail("O app Varnel não respondeu. Ele está aberto?");
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace CliTest {
+
+// The outcome of one run of the built tool.
+struct CliResult {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// A temporary home for one test: a data folder, a request folder and an
+// environment for the tool without anything inherited from a real Varnel.
+class CliSandbox
+{
+public:
+    CliSandbox();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString rpcDir() const { return m_dir.filePath(QStringLiteral("rpc")); }
+    QString callerId() const { return QStringLiteral("0F3A52C1-7D4B-4E1A-9C2B-5D6E7F8091A2"); }
+
+    // HOME and VARNEL_HOME inside the sandbox, VARNEL_RPC its request folder,
+    // VARNEL_TASK the caller id.
+    QProcessEnvironment environment() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The tool started asynchronously, so that a bridge in this thread can answer.
+class CliRun
+{
+public:
+    CliRun(const QStringList &arguments, const QProcessEnvironment &environment,
+           const QString &program = QStringLiteral(VARNEL_CLI_BIN));
+
+    // Runs the event loop until the tool ends or the time limit passes.
+    CliResult finish(int timeoutMs = 30000);
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+// Starts the tool and waits for it.
+CliResult runCli(const QStringList &arguments, const QProcessEnvironment &environment, int timeoutMs = 30000);
+
+// The names of the files in a folder, sorted; empty when it does not exist.
+QStringList folderEntries(const QString &folder);
+
+} // namespace CliTest
