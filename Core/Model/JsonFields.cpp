@@ -30,7 +30,9 @@ std::optional<QUuid> uuidFrom(const QJsonValue &value)
 
 QString dateText(const QDateTime &moment)
 {
-    const QDateTime utc = moment.toUTC();
+    // A moment that was never set is written as the start of the epoch, so
+    // that the document stays readable instead of losing its record.
+    const QDateTime utc = moment.isValid() ? moment.toUTC() : QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
     const QDate d = utc.date();
     const QTime t = utc.time();
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(),

@@ -33,7 +33,7 @@ public:
     QString command;
     double seconds = 0;
     QString tail;
-    QDateTime date;
+    QDateTime date = QDateTime::currentDateTimeUtc();
 
     QJsonObject toJson() const;
     static std::optional<TestResult> fromJson(const QJsonValue &value);
@@ -50,7 +50,7 @@ struct StepReview
 public:
     QString reviewer;
     QString text;
-    QDateTime date;
+    QDateTime date = QDateTime::currentDateTimeUtc();
 
     QJsonObject toJson() const;
     static std::optional<StepReview> fromJson(const QJsonValue &value);
