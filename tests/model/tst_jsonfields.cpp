@@ -1,4 +1,6 @@
 #include "Model/JsonFields.h"
+#include "Model/Lossy.h"
+#include "Model/SavedPrompt.h"
 #include "Model/TextRules.h"
 #include "model/JsonText.h"
 
@@ -114,6 +116,29 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QStringList, expected);
         QCOMPARE(QStringList(Json::lossyList<QString>(JsonText::parse(json), Json::textFrom)), expected);
+    }
+
+    void wholeDocumentReading_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("names");
+        const QByteArray good = "{\"id\":\"6F1C2B3A-9D4E-4F5A-8B6C-7D8E9FA0B1C2\",\"name\":\"a\",\"text\":\"t\"}";
+        const QByteArray bad = "{\"id\":\"6F1C2B3A-9D4E-4F5A-8B6C-7D8E9FA0B1C2\",\"name\":\"b\"}";
+        QTest::newRow("one bad element") << QByteArray("[" + bad + "," + good + ",null,7]") << QStringList{"a"};
+        QTest::newRow("empty array") << QByteArray("[]") << QStringList{};
+        QTest::newRow("not json") << QByteArray("[{") << QStringList{};
+        QTest::newRow("object at top") << QByteArray(good) << QStringList{};
+        QTest::newRow("no data") << QByteArray() << QStringList{};
+    }
+    void wholeDocumentReading()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, names);
+        QStringList read;
+        for (const SavedPrompt &p : Lossy<SavedPrompt>::document(data))
+            read.append(p.name);
+        QCOMPARE(read, names);
+        QVERIFY(!Lossy<SavedPrompt>::read(QJsonValue(3)).value);
     }
 
     void wholeListFailsOnOneBadElement()
