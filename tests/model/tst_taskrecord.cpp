@@ -3,6 +3,7 @@
 #include "model/JsonText.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QTest>
 #include <QTimeZone>
 
@@ -304,6 +305,8 @@ private Q_SLOTS:
         QVERIFY(isBusy(TaskStatus::running) && isBusy(TaskStatus::waiting));
         QVERIFY(!isBusy(TaskStatus::review) && !isBusy(TaskStatus::idle));
         QVERIFY(!taskStatusFromRaw(QStringLiteral("Running")));
+        const QSet<TaskStatus> busy{TaskStatus::running, TaskStatus::waiting, TaskStatus::running};
+        QCOMPARE(busy.size(), 2);
     }
 
     void sideRecordsWriteExactlyTheirKeys()
