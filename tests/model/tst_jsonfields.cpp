@@ -60,6 +60,13 @@ private Q_SLOTS:
         QTest::newRow("bad day") << QStringLiteral("2026-02-30T02:36:12Z") << QString();
         QTest::newRow("bad offset") << QStringLiteral("2026-12-16T02:36:12+25:00") << QString();
         QTest::newRow("words") << QStringLiteral("ontem") << QString();
+        QTest::newRow("empty fraction") << QStringLiteral("2026-12-16T02:36:12.Z") << QString();
+        QTest::newRow("fraction without zone") << QStringLiteral("2026-12-16T02:36:12.5") << QString();
+        QTest::newRow("space separator") << QStringLiteral("2026-12-16 02:36:12Z") << at;
+        QTest::newRow("trailing text") << QStringLiteral("2026-12-16T02:36:12Zx") << QString();
+        QTest::newRow("hour 24") << QStringLiteral("2026-12-16T24:00:00Z") << QString();
+        QTest::newRow("signed year") << QStringLiteral("+026-12-16T02:36:12Z") << QString();
+        QTest::newRow("offset bad colon") << QStringLiteral("2026-12-16T02:36:12+01-00") << QString();
     }
     void dateReading()
     {
