@@ -3,6 +3,7 @@
 #include "model/JsonText.h"
 
 #include <QJsonArray>
+#include <QMetaProperty>
 #include <QSet>
 #include <QTest>
 #include <QTimeZone>
@@ -158,6 +159,25 @@ private Q_SLOTS:
         QCOMPARE(*back, t);
         // A second pass gives the same document, byte for byte.
         QCOMPARE(QJsonDocument(back->toJson()).toJson(), QJsonDocument(json).toJson());
+    }
+
+    void viewsReadFieldsThroughTheMetaObject()
+    {
+        const TaskItem t = fullTask();
+        const QMetaObject &mo = TaskItem::staticMetaObject;
+        const auto read = [&](const char *name) {
+            const int index = mo.indexOfProperty(name);
+            return index < 0 ? QVariant() : mo.property(index).readOnGadget(&t);
+        };
+        QCOMPARE(read("status").toString(), QStringLiteral("review"));
+        QCOMPARE(read("agentLabel").toString(), QStringLiteral("Codex"));
+        QCOMPARE(read("id").toString(), Json::uuidText(t.id));
+        QCOMPARE(read("cardSummary").toString(), QStringLiteral("Terminei."));
+        const QList<Turn> turns = read("turns").value<QList<Turn>>();
+        QCOMPARE(turns.size(), 2);
+        const QMetaObject &turnMo = Turn::staticMetaObject;
+        QCOMPARE(turnMo.property(turnMo.indexOfProperty("title")).readOnGadget(&turns.first()).toString(),
+                 QStringLiteral("Botão corrigido"));
     }
 
     void unreadableRequiredFieldDropsTask_data()
