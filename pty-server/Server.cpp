@@ -172,7 +172,7 @@ void SessionServer::listen()
 {
     ::unlink(m_sock.c_str());
     const auto address = socketAddress(m_sock);
-    const int fd = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    const int fd = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
     bool ok = fd >= 0;
     if (ok) {
         // Nobody else may connect in the moment between bind and chmod.
@@ -353,10 +353,14 @@ void SessionServer::flushInput()
 
 void SessionServer::acceptConnection()
 {
-    const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0)
-        return;
-    m_pending.emplace(fd, FrameReader{});
+    // Take every waiting connection: the backlog is short, and probes that
+    // arrive in a burst must not find it full.
+    for (int i = 0; i < 64; ++i) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        m_pending.emplace(fd, FrameReader{});
+    }
 }
 
 void SessionServer::readClient()

@@ -17,6 +17,9 @@
 namespace {
 
 const char kPersistKey[] = "varnel.terminals.persist";
+// A busy server's backlog is full for a moment at most: up to 100 ms.
+constexpr int kConnectAttempts = 50;
+constexpr useconds_t kConnectPauseMicroseconds = 2000;
 
 std::optional<QUuid> parseTaskId(const QString &text)
 {
@@ -123,14 +126,19 @@ std::optional<int> PTYSessions::connect(const QString &path)
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
 
     // Non-blocking so that a server that is stopped with a full backlog
-    // cannot hold up the GUI thread; a local connect completes at once.
+    // cannot hold up the GUI thread: a local connect completes at once or
+    // reports EAGAIN, which is retried for a short while.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return std::nullopt;
-    int rc;
-    do {
+    int rc = -1;
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
-    } while (rc < 0 && errno == EINTR);
+        if (rc == 0 || (errno != EINTR && errno != EAGAIN))
+            break;
+        if (errno == EAGAIN)
+            ::usleep(kConnectPauseMicroseconds);
+    }
     if (rc != 0) {
         ::close(fd);
         return std::nullopt;
