@@ -39,6 +39,10 @@ constexpr std::size_t kInputHighWater = 1 << 20;
 // closed before going back to serving (it may have detached from it).
 constexpr int kReapAttempts = 20;
 constexpr long kReapPauseMs = 5;
+// When the program ends while a viewer is still connecting (a program that
+// fails at once), the server waits this long for its attach so the viewer
+// learns the exit code instead of seeing the connection just close.
+constexpr double kLateViewerSeconds = 1.0;
 
 const char kAltScreenReplay[] = "\x1b[?1049h\x1b[H\x1b[2J";
 
@@ -105,6 +109,7 @@ private:
     void drainClientBeforeExit();
     void dropClient();
 
+    void awaitLateViewer();
     void orphanCheck();
     [[noreturn]] void programEnded(int status, bool fromOrphanCheck);
     [[noreturn]] void killChild();
@@ -564,12 +569,64 @@ void SessionServer::programEnded(int status, bool fromOrphanCheck)
                 sendToClient(Frame::Output, std::string_view(m_buffer.data(), std::size_t(n)));
         }
     }
+    if (!m_client)
+        awaitLateViewer();
     if (m_client) {
         sendToClient(Frame::Exit, u32Payload(std::uint32_t(code)));
         drainClientBeforeExit();
         dropClient();
     }
     finish();
+}
+
+void SessionServer::awaitLateViewer()
+{
+    const double deadline = monotonicSeconds() + kLateViewerSeconds;
+    std::vector<pollfd> fds;
+    acceptConnection();
+    while (!m_client && !m_pending.empty()) {
+        const double left = deadline - monotonicSeconds();
+        if (left <= 0)
+            return;
+        fds.clear();
+        fds.push_back({m_listener, POLLIN, 0});
+        for (const auto &entry : m_pending)
+            fds.push_back({entry.first, POLLIN, 0});
+        if (::poll(fds.data(), nfds_t(fds.size()), int(left * 1000) + 1) < 0 && errno != EINTR)
+            return;
+        if (fds[0].revents & POLLIN)
+            acceptConnection();
+        for (std::size_t i = 1; i < fds.size() && !m_client; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const int fd = fds[i].fd;
+            const ssize_t n = ::recv(fd, m_buffer.data(), m_buffer.size(), 0);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (n <= 0) {
+                ::close(fd);
+                m_pending.erase(fd);
+                continue;
+            }
+            for (const auto &f : m_pending[fd].feed(std::string_view(m_buffer.data(), std::size_t(n)))) {
+                if (f.type != std::uint8_t(Frame::Attach))
+                    continue;
+                // Only the replay and the exit frame are left to send; input
+                // and resizes have nothing to act on any more.
+                m_pending.erase(fd);
+                Client client;
+                client.fd = fd;
+                client.generation = ++m_generation;
+                client.lastProgress = monotonicSeconds();
+                m_client = std::move(client);
+                Bytes replay = m_tracker.altScreen() ? Bytes(kAltScreenReplay, sizeof(kAltScreenReplay) - 1)
+                                                     : m_history.bytes();
+                replay += m_tracker.restore();
+                sendToClient(Frame::Output, replay);
+                break;
+            }
+        }
+    }
 }
 
 void SessionServer::killChild()
