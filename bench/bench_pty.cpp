@@ -5,6 +5,7 @@
 // The server is a program of its own; its frame codec is built in here.
 #include "../pty-server/Frame.cpp"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr unsigned long long kBytes = 268435456ull;
+constexpr int kRuns = 3;
 
 std::string workload()
 {
@@ -168,15 +170,38 @@ Result throughSessionSocket(const std::string &binary, const std::string &sock)
     return result;
 }
 
-void report(const char *name, const Result &r, double limit)
+// Runs a path a few times (the machine may be busy) and keeps the fastest
+// and the middle run.
+template<typename Run>
+std::vector<Result> repeat(Run run)
 {
-    if (!r.ok) {
+    std::vector<Result> results;
+    for (int i = 0; i < kRuns; ++i)
+        results.push_back(run());
+    std::sort(results.begin(), results.end(), [](const Result &a, const Result &b) {
+        if (a.ok != b.ok)
+            return a.ok;
+        return a.seconds < b.seconds;
+    });
+    return results;
+}
+
+double rateOf(const Result &r)
+{
+    return double(kBytes) / 1e6 / r.seconds;
+}
+
+void report(const char *name, const std::vector<Result> &runs, double limit, double limitMedian)
+{
+    const Result &best = runs.front();
+    const Result &middle = runs[runs.size() / 2];
+    if (!best.ok || !middle.ok) {
         std::printf("%-34s failed\n", name);
         return;
     }
-    const double rate = double(kBytes) / 1e6 / r.seconds;
-    std::printf("%-34s %8.1f MB/s  %6.2f s  ratio %.2f  (%llu bytes seen)\n", name, rate, r.seconds,
-                limit > 0 ? rate / limit : 1.0, r.bytes);
+    std::printf("%-34s best %7.1f MB/s (ratio %.2f)  median %7.1f MB/s (ratio %.2f)  %llu bytes seen\n", name,
+                rateOf(best), limit > 0 ? rateOf(best) / limit : 1.0, rateOf(middle),
+                limitMedian > 0 ? rateOf(middle) / limitMedian : 1.0, best.bytes);
 }
 
 } // namespace
@@ -190,20 +215,30 @@ int main(int argc, char **argv)
     const std::string script = workload();
     std::printf("streaming %llu bytes (%.0f MiB) of program output\n", kBytes, double(kBytes) / 1048576.0);
 
-    const Result direct = throughPty({"/bin/sh", "-c", script});
-    const double limit = direct.ok ? double(kBytes) / 1e6 / direct.seconds : 0;
-    report("direct pseudo-terminal (limit)", direct, limit);
+    const auto direct = repeat([&] { return throughPty({"/bin/sh", "-c", script}); });
+    const double limit = direct.front().ok ? rateOf(direct.front()) : 0;
+    const double limitMedian = direct[direct.size() / 2].ok ? rateOf(direct[direct.size() / 2]) : 0;
+    report("direct pseudo-terminal (limit)", direct, limit, limitMedian);
+    std::printf("  (ratios: best against the best direct run, median against the median one)\n");
 
-    report("varnel-pty session, frame client", throughSessionSocket(binary, dir + "/a.sock"), limit);
-    report("varnel-pty open in a terminal", throughPty({binary, "open", dir + "/b.sock", "--", "/bin/sh", "-c", script}), limit);
+    int n = 0;
+    auto sock = [&](const char *name) { return dir + "/" + name + std::to_string(++n) + ".sock"; };
+    report("varnel-pty session, frame client",
+           repeat([&] { return throughSessionSocket(binary, sock("a")); }), limit, limitMedian);
+    report("varnel-pty open in a terminal",
+           repeat([&] { return throughPty({binary, "open", sock("b"), "--", "/bin/sh", "-c", script}); }), limit, limitMedian);
 
     if (haveCommand("tmux")) {
-        report("tmux", throughPty({"tmux", "-S", dir + "/tmux.sock", "-f", "/dev/null", "new-session", script}), limit);
+        report("tmux (renders; fewer bytes reach it)", repeat([&] {
+                   return throughPty({"tmux", "-S", sock("tmux"), "-f", "/dev/null", "new-session", script});
+               }), limit, limitMedian);
     } else {
         std::printf("%-34s skipped (not installed)\n", "tmux");
     }
     if (haveCommand("dtach")) {
-        report("dtach", throughPty({"dtach", "-c", dir + "/dtach.sock", "-E", "-z", "/bin/sh", "-c", script}), limit);
+        report("dtach", repeat([&] {
+                   return throughPty({"dtach", "-c", sock("dtach"), "-E", "-z", "/bin/sh", "-c", script});
+               }), limit, limitMedian);
     } else {
         std::printf("%-34s skipped (not installed)\n", "dtach");
     }

@@ -287,9 +287,18 @@ void SessionServer::loop()
 
 void SessionServer::readTerminal()
 {
-    const ssize_t n = ::read(m_terminal, m_buffer.data(), m_buffer.size());
+    ssize_t n = ::read(m_terminal, m_buffer.data(), m_buffer.size());
     if (n > 0) {
-        const std::string_view chunk(m_buffer.data(), std::size_t(n));
+        // A terminal hands out at most a few KiB per read; whatever more is
+        // already waiting goes into the same frame, up to the buffer's size.
+        std::size_t total = std::size_t(n);
+        while (total < m_buffer.size()) {
+            const ssize_t more = ::read(m_terminal, m_buffer.data() + total, m_buffer.size() - total);
+            if (more <= 0)
+                break; // nothing more now; an end or error shows up on the next read
+            total += std::size_t(more);
+        }
+        const std::string_view chunk(m_buffer.data(), total);
         m_tracker.feed(chunk);
         m_history.append(chunk);
         if (m_client)
