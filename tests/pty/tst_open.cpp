@@ -18,8 +18,18 @@ private Q_SLOTS:
         std::signal(SIGPIPE, SIG_IGN);
     }
 
+    void sessionOutlivesItsViewer_data()
+    {
+        QTest::addColumn<bool>("killViewer");
+        QTest::addColumn<QStringList>("secondProgram");
+        QTest::newRow("terminal view closed, bare re-open") << false << QStringList();
+        QTest::newRow("viewer killed, re-open naming a program") << true << QStringList{"/bin/sh", "-c", "echo SECOND"};
+    }
+
     void sessionOutlivesItsViewer()
     {
+        QFETCH(bool, killViewer);
+        QFETCH(QStringList, secondProgram);
         QTemporaryDir dir(QStringLiteral("/tmp/vpt-XXXXXX"));
         QTemporaryDir home(QStringLiteral("/tmp/vpt-home-XXXXXX"));
         const QString sock = dir.filePath(QStringLiteral("s.sock"));
@@ -29,16 +39,21 @@ private Q_SLOTS:
                                   "echo started; read line; echo \"got:$line\"; exit 7"}));
             QVERIFY2(viewer.waitFor("started"), viewer.output().constData());
             QCOMPARE(runPty({"alive", sock}).exitCode, 0);
-            // The terminal view goes away: the viewer ends quietly.
-            viewer.hangUp();
-            QCOMPARE(viewer.waitExit(), std::optional<int>(0));
+            if (killViewer) {
+                ::kill(viewer.pid(), SIGKILL);
+                QCOMPARE(viewer.waitExit(), std::optional<int>(128 + SIGKILL));
+            } else {
+                // The terminal view goes away: the viewer ends quietly.
+                viewer.hangUp();
+                QCOMPARE(viewer.waitExit(), std::optional<int>(0));
+            }
         }
         QCOMPARE(runPty({"alive", sock}).exitCode, 0);
 
-        // A new viewer sees the screen again; the program it names is not
+        // A new viewer sees the screen again; a program it names is not
         // started, since a session already answers.
         PtyProcess again;
-        QVERIFY(again.start({ptyBinary(), "open", sock, "--", "/bin/sh", "-c", "echo SECOND"}));
+        QVERIFY(again.start(QStringList{ptyBinary(), "open", sock, "--"} + secondProgram));
         QVERIFY2(again.waitFor("started"), again.output().constData());
         again.write("abc\r");
         QVERIFY2(again.waitFor("got:abc"), again.output().constData());
