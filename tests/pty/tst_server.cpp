@@ -192,9 +192,14 @@ private Q_SLOTS:
         QVERIFY(again.connectTo(session.socketPath()));
         QVERIFY(again.attach());
         QVERIFY(again.resize(100, 30));
-        QVERIFY2(again.waitForOutput("winch4:30 100"), again.output().constData());
+        // The shrink and the return may reach the trap as one signal or two.
+        QVERIFY2(again.waitForOutput("winch4:"), again.output().constData());
+        again.waitForOutput("never printed", 600);
+        const auto settled = again.output().count("winch");
+        QVERIFY2(again.output().endsWith("30 100\r\n"), again.output().constData());
         QVERIFY(again.resize(100, 30));
-        QVERIFY(!again.waitForOutput("winch5", 800));
+        again.waitForOutput("never printed", 800);
+        QCOMPARE(again.output().count("winch"), settled);
     }
 
     void inputReachesTheProgram()
