@@ -398,6 +398,29 @@ private Q_SLOTS:
         QVERIFY(viewer.waitForOutput("finished", 30000));
     }
 
+    // Typing into a program that never reads fills the terminal; the
+    // server must still answer and end the session on request.
+    void programThatNeverReadsItsInput()
+    {
+        QTemporaryDir dir(QStringLiteral("/tmp/vpt-XXXXXX"));
+        ServedSession session;
+        QVERIFY(session.start(socketIn(dir), sh(QStringLiteral("stty -icanon -echo; echo ready; exec sleep 60"))));
+        FrameClient client;
+        QVERIFY(client.connectTo(session.socketPath()));
+        QVERIFY(client.attach());
+        QVERIFY(client.waitForOutput("ready"));
+        // Far more than the terminal holds, though not so much that the
+        // server stops taking it from this client.
+        const QByteArray chunk(60000, 'k');
+        for (int i = 0; i < 15; ++i)
+            QVERIFY(client.input(chunk));
+        QCOMPARE(runPty({"alive", session.socketPath()}, 5000).exitCode, 0);
+        QCOMPARE(runPty({"kill", session.socketPath()}, 10000).exitCode, 0);
+        QVERIFY(session.waitFinished(10000));
+        QVERIFY(client.waitForEnd());
+        QCOMPARE(client.exitCode(), std::optional<quint32>(0));
+    }
+
     // Ending the session from outside: socket removed or replaced, data
     // folder removed.
     void orphanCheckEndsTheSession_data()
