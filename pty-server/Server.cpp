@@ -126,6 +126,7 @@ private:
     std::size_t m_inputPos = 0;
 
     int m_listener = -1;
+    double m_listenerPausedUntil = 0;
     ino_t m_inode = 0;
 
     std::optional<Client> m_client;
@@ -211,7 +212,8 @@ void SessionServer::loop()
         const bool writeTerminalNow = m_terminalOpen && m_inputPos < m_input.size();
         short terminalEvents = short((readTerminalNow ? POLLIN : 0) | (writeTerminalNow ? POLLOUT : 0));
         fds.push_back({terminalEvents ? m_terminal : -1, terminalEvents, 0});
-        fds.push_back({m_listener, POLLIN, 0});
+        const bool listen = monotonicSeconds() >= m_listenerPausedUntil;
+        fds.push_back({listen ? m_listener : -1, POLLIN, 0});
         const std::uint64_t polledClient = m_client ? m_client->generation : 0;
         if (m_client) {
             const bool readClientNow = m_input.size() - m_inputPos < kInputHighWater;
@@ -228,8 +230,8 @@ void SessionServer::loop()
 
         int timeout = kPollTimeoutMs;
         const double now = monotonicSeconds();
-        if (!m_terminalOpen)
-            timeout = 100; // the program left its terminal; watch for its end
+        if (!m_terminalOpen || !listen)
+            timeout = 100; // the program left its terminal (watch for its end), or the listener rests
         if (m_client && m_client->queued()) {
             const double left = m_client->lastProgress + kClientStallSeconds - now;
             timeout = std::min(timeout, std::max(0, int(left * 1000) + 1));
@@ -371,8 +373,13 @@ void SessionServer::acceptConnection()
     // arrive in a burst must not find it full.
     for (int i = 0; i < 64; ++i) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            // Out of descriptors: the listener stays readable, so rest it a
+            // moment instead of spinning until connections go away.
+            if (errno == EMFILE || errno == ENFILE)
+                m_listenerPausedUntil = monotonicSeconds() + 0.1;
             return;
+        }
         m_pending.emplace(fd, FrameReader{});
     }
 }
