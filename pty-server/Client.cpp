@@ -186,8 +186,8 @@ void attach(const std::string &sock)
             const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
             if (n > 0)
                 writeAll(fd, frame(Frame::Input, std::string_view(buffer.data(), std::size_t(n))));
-            else if (n == 0 || errno != EINTR)
-                std::exit(0);
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+                std::exit(0); // a non-blocking standard input that had nothing after all is no end
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
