@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -170,20 +171,27 @@ Result throughSessionSocket(const std::string &binary, const std::string &sock)
     return result;
 }
 
-// Runs a path a few times (the machine may be busy) and keeps the fastest
-// and the middle run.
-template<typename Run>
-std::vector<Result> repeat(Run run)
-{
+struct Path {
+    std::string name;
+    std::function<Result()> run;
     std::vector<Result> results;
-    for (int i = 0; i < kRuns; ++i)
-        results.push_back(run());
-    std::sort(results.begin(), results.end(), [](const Result &a, const Result &b) {
-        if (a.ok != b.ok)
-            return a.ok;
-        return a.seconds < b.seconds;
-    });
-    return results;
+};
+
+// Runs every path a few times, one round after another, so that a busy
+// machine slows them alike; each path's runs come back fastest first.
+void runRounds(std::vector<Path> &paths)
+{
+    for (int round = 0; round < kRuns; ++round) {
+        for (auto &path : paths)
+            path.results.push_back(path.run());
+    }
+    for (auto &path : paths) {
+        std::sort(path.results.begin(), path.results.end(), [](const Result &a, const Result &b) {
+            if (a.ok != b.ok)
+                return a.ok;
+            return a.seconds < b.seconds;
+        });
+    }
 }
 
 double rateOf(const Result &r)
@@ -215,33 +223,35 @@ int main(int argc, char **argv)
     const std::string script = workload();
     std::printf("streaming %llu bytes (%.0f MiB) of program output\n", kBytes, double(kBytes) / 1048576.0);
 
-    const auto direct = repeat([&] { return throughPty({"/bin/sh", "-c", script}); });
-    const double limit = direct.front().ok ? rateOf(direct.front()) : 0;
-    const double limitMedian = direct[direct.size() / 2].ok ? rateOf(direct[direct.size() / 2]) : 0;
-    report("direct pseudo-terminal (limit)", direct, limit, limitMedian);
-    std::printf("  (ratios: best against the best direct run, median against the median one)\n");
-
     int n = 0;
     auto sock = [&](const char *name) { return dir + "/" + name + std::to_string(++n) + ".sock"; };
-    report("varnel-pty session, frame client",
-           repeat([&] { return throughSessionSocket(binary, sock("a")); }), limit, limitMedian);
-    report("varnel-pty open in a terminal",
-           repeat([&] { return throughPty({binary, "open", sock("b"), "--", "/bin/sh", "-c", script}); }), limit, limitMedian);
-
+    std::vector<Path> paths;
+    paths.push_back({"direct pseudo-terminal (limit)", [&] { return throughPty({"/bin/sh", "-c", script}); }, {}});
+    paths.push_back({"varnel-pty session, frame client", [&] { return throughSessionSocket(binary, sock("a")); }, {}});
+    paths.push_back({"varnel-pty open in a terminal",
+                     [&] { return throughPty({binary, "open", sock("b"), "--", "/bin/sh", "-c", script}); }, {}});
     if (haveCommand("tmux")) {
-        report("tmux (renders; fewer bytes reach it)", repeat([&] {
-                   return throughPty({"tmux", "-S", sock("tmux"), "-f", "/dev/null", "new-session", script});
-               }), limit, limitMedian);
+        paths.push_back({"tmux (renders; fewer bytes reach it)", [&] {
+                             return throughPty({"tmux", "-S", sock("tmux"), "-f", "/dev/null", "new-session", script});
+                         }, {}});
     } else {
         std::printf("%-34s skipped (not installed)\n", "tmux");
     }
     if (haveCommand("dtach")) {
-        report("dtach", repeat([&] {
-                   return throughPty({"dtach", "-c", sock("dtach"), "-E", "-z", "/bin/sh", "-c", script});
-               }), limit, limitMedian);
+        paths.push_back({"dtach", [&] {
+                             return throughPty({"dtach", "-c", sock("dtach"), "-E", "-z", "/bin/sh", "-c", script});
+                         }, {}});
     } else {
         std::printf("%-34s skipped (not installed)\n", "dtach");
     }
+    runRounds(paths);
+
+    const auto &direct = paths.front().results;
+    const double limit = direct.front().ok ? rateOf(direct.front()) : 0;
+    const double limitMedian = direct[direct.size() / 2].ok ? rateOf(direct[direct.size() / 2]) : 0;
+    std::printf("ratios: best against the best direct run, median against the median one\n");
+    for (const auto &path : paths)
+        report(path.name.c_str(), path.results, limit, limitMedian);
     std::string cleanup = "rm -rf '" + dir + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }
