@@ -176,19 +176,29 @@ std::optional<bool> Scanner::flag()
 
 QPainterPath parse(const QString &data) { return parse(data.toUtf8()); }
 
-QPainterPath parse(const QByteArray &utf8)
+QPainterPath parse(const QByteArray &utf8, qsizetype *stoppedAt)
 {
+    qsizetype ignored = 0;
+    qsizetype &stop = stoppedAt ? *stoppedAt : ignored;
     QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
     Scanner s(utf8);
     QPointF p(0, 0);
     QPointF subpathStart(0, 0);
     char command = 0;
     std::optional<QPointF> lastCubic;
     std::optional<QPointF> lastQuad;
+    qsizetype cmdStart = 0;
+    // Stops with what was drawn so far, noting where reading ended.
+    auto finish = [&] {
+        stop = cmdStart;
+        if (!path.isEmpty())
+            path.setFillRule(Qt::WindingFill);
+        return path;
+    };
 
     for (;;) {
         s.skipSeparators();
+        cmdStart = s.pos;
         if (s.atEnd())
             break;
         const char c = s.peek();
@@ -218,7 +228,7 @@ QPainterPath parse(const QByteArray &utf8)
         case 'M': case 'm': {
             const auto e = pair();
             if (!e)
-                return path;
+                return finish();
             path.moveTo(*e);
             p = subpathStart = *e;
             command = command == 'M' ? 'L' : 'l';
@@ -227,7 +237,7 @@ QPainterPath parse(const QByteArray &utf8)
         case 'L': case 'l': {
             const auto e = pair();
             if (!e)
-                return path;
+                return finish();
             path.lineTo(*e);
             p = *e;
             break;
@@ -235,7 +245,7 @@ QPainterPath parse(const QByteArray &utf8)
         case 'H': case 'h': {
             const auto x = s.number();
             if (!x)
-                return path;
+                return finish();
             p = QPointF(b.x() + *x, p.y());
             path.lineTo(p);
             break;
@@ -243,7 +253,7 @@ QPainterPath parse(const QByteArray &utf8)
         case 'V': case 'v': {
             const auto y = s.number();
             if (!y)
-                return path;
+                return finish();
             p = QPointF(p.x(), b.y() + *y);
             path.lineTo(p);
             break;
@@ -253,7 +263,7 @@ QPainterPath parse(const QByteArray &utf8)
             const auto c2 = c1 ? pair() : std::nullopt;
             const auto e = c2 ? pair() : std::nullopt;
             if (!e)
-                return path;
+                return finish();
             path.cubicTo(*c1, *c2, *e);
             nextCubic = *c2;
             p = *e;
@@ -263,7 +273,7 @@ QPainterPath parse(const QByteArray &utf8)
             const auto c2 = pair();
             const auto e = c2 ? pair() : std::nullopt;
             if (!e)
-                return path;
+                return finish();
             const QPointF c1 = lastCubic ? 2 * p - *lastCubic : p;
             path.cubicTo(c1, *c2, *e);
             nextCubic = *c2;
@@ -274,7 +284,7 @@ QPainterPath parse(const QByteArray &utf8)
             const auto q1 = pair();
             const auto e = q1 ? pair() : std::nullopt;
             if (!e)
-                return path;
+                return finish();
             path.quadTo(*q1, *e);
             nextQuad = *q1;
             p = *e;
@@ -283,7 +293,7 @@ QPainterPath parse(const QByteArray &utf8)
         case 'T': case 't': {
             const auto e = pair();
             if (!e)
-                return path;
+                return finish();
             const QPointF q1 = lastQuad ? 2 * p - *lastQuad : p;
             path.quadTo(q1, *e);
             nextQuad = q1;
@@ -298,7 +308,7 @@ QPainterPath parse(const QByteArray &utf8)
             const auto sweep = large ? s.flag() : std::nullopt;
             const auto e = sweep ? pair() : std::nullopt;
             if (!e)
-                return path;
+                return finish();
             if (finite(*e))
                 arcTo(path, p, *e, *rx, *ry, *angle, *large, *sweep);
             p = *e;
@@ -309,12 +319,12 @@ QPainterPath parse(const QByteArray &utf8)
             p = subpathStart;
             break;
         default:
-            return path;
+            return finish();
         }
         lastCubic = nextCubic;
         lastQuad = nextQuad;
     }
-    return path;
+    return finish();
 }
 
 } // namespace SvgPath

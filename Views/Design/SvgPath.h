@@ -31,6 +31,8 @@ struct Scanner
 };
 
 QPainterPath parse(const QString &data);
-QPainterPath parse(const QByteArray &utf8);
+// `stoppedAt`, when given, receives where reading ended: the start of the
+// command that could not be read, or the size of the data when all was read.
+QPainterPath parse(const QByteArray &utf8, qsizetype *stoppedAt = nullptr);
 
 } // namespace SvgPath
