@@ -66,6 +66,17 @@ DesktopSettings::DesktopSettings(QObject *parent) : QObject(parent)
     readPortal(kGnomeInterface, kAnimations, false);
 }
 
+DesktopSettings::~DesktopSettings()
+{
+    // A gsettings run still going at exit is ended, not left behind.
+    const auto running = findChildren<QProcess *>();
+    for (QProcess *p : running) {
+        p->disconnect(this);
+        p->kill();
+        p->waitForFinished(200);
+    }
+}
+
 void DesktopSettings::readPortal(const QString &ns, const QString &key, bool oldInterface)
 {
     QDBusMessage msg = QDBusMessage::createMethodCall(

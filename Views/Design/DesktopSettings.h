@@ -18,6 +18,7 @@ class DesktopSettings : public QObject
     Q_OBJECT
 public:
     static DesktopSettings *instance();
+    ~DesktopSettings() override;
 
     // 1 dark, 2 light, 0 no preference; empty while unknown or unavailable.
     std::optional<int> colorScheme() const { return m_colorScheme; }
