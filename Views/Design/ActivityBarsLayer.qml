@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Design
 
@@ -13,7 +15,9 @@ Item {
     implicitWidth: 16
     implicitHeight: 13
 
-    NumberAnimation on phase {
+    NumberAnimation {
+        target: root
+        property: "phase"
         running: root.live && root.visible
         from: 0
         to: 1

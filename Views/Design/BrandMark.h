@@ -8,6 +8,8 @@
 class BrandMark : public QQuickPaintedItem
 {
     Q_OBJECT
+    // Type information for QML tooling (registration itself is explicit).
+    Q_CLASSINFO("QML.Element", "BrandMark")
     Q_PROPERTY(QString agent READ agent WRITE setAgent NOTIFY agentChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(bool hasMark READ hasMark NOTIFY agentChanged)

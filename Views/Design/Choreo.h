@@ -15,10 +15,18 @@
 class Choreo : public QObject
 {
     Q_OBJECT
+    // Type information for QML tooling (registration itself is explicit).
+    Q_CLASSINFO("QML.Element", "Choreo")
+    Q_CLASSINFO("QML.Singleton", "true")
+    Q_CLASSINFO("QML.Creatable", "false")
+    Q_CLASSINFO("QML.UncreatableReason", "a shared instance")
     // { id, task, avatar, title } while a task flight is in the air, else {}.
     Q_PROPERTY(QVariantMap taskFlight READ taskFlight NOTIFY taskFlightChanged)
     // { id, text, from } while a prompt flight is in the air, else {}.
     Q_PROPERTY(QVariantMap sendFlight READ sendFlight NOTIFY sendFlightChanged)
+    // The id of the flight in the air, empty when none.
+    Q_PROPERTY(QString taskFlightId READ taskFlightId NOTIFY taskFlightChanged)
+    Q_PROPERTY(QString sendFlightId READ sendFlightId NOTIFY sendFlightChanged)
     Q_PROPERTY(QString space READ space CONSTANT)
 public:
     explicit Choreo(QObject *parent = nullptr);
@@ -29,6 +37,8 @@ public:
 
     QVariantMap taskFlight() const { return m_taskFlight; }
     QVariantMap sendFlight() const { return m_sendFlight; }
+    QString taskFlightId() const { return m_taskFlight.value(QStringLiteral("id")).toString(); }
+    QString sendFlightId() const { return m_sendFlight.value(QStringLiteral("id")).toString(); }
     QString space() const { return QStringLiteral("root"); }
 
     // Recording a frame never notifies anything.
@@ -67,6 +77,7 @@ private:
 class ChoreoAnchor : public QObject
 {
     Q_OBJECT
+    Q_CLASSINFO("QML.Element", "ChoreoAnchor")
     Q_PROPERTY(QQuickItem *target READ target WRITE setTarget NOTIFY targetChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
 public:

@@ -15,6 +15,8 @@
 class ConfettiBurst : public QQuickPaintedItem
 {
     Q_OBJECT
+    // Type information for QML tooling (registration itself is explicit).
+    Q_CLASSINFO("QML.Element", "ConfettiCanvas")
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
     Q_PROPERTY(QPointF origin READ origin WRITE setOrigin NOTIFY originChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)

@@ -11,6 +11,8 @@
 class DotMatrix : public QQuickPaintedItem
 {
     Q_OBJECT
+    // Type information for QML tooling (registration itself is explicit).
+    Q_CLASSINFO("QML.Element", "DotMatrix")
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(qreal dot READ dot WRITE setDot NOTIFY dotChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Design
 
@@ -36,7 +38,7 @@ Item {
 
     Repeater {
         // A fresh view for every flight: the model changes with its id.
-        model: Choreo.taskFlight.id ? [Choreo.taskFlight] : []
+        model: Choreo.taskFlightId ? [Choreo.taskFlight] : []
         delegate: FlyingTask {
             required property var modelData
             flight: modelData
@@ -46,7 +48,7 @@ Item {
     }
 
     Repeater {
-        model: Choreo.sendFlight.id ? [Choreo.sendFlight] : []
+        model: Choreo.sendFlightId ? [Choreo.sendFlight] : []
         delegate: FlyingPrompt {
             required property var modelData
             flight: modelData

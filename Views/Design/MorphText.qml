@@ -1,4 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import QtQml.Models
 import Design
 
 // A text whose characters change one by one with a small vertical slide:

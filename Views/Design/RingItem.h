@@ -9,6 +9,8 @@
 class RingItem : public QQuickPaintedItem
 {
     Q_OBJECT
+    // Type information for QML tooling (registration itself is explicit).
+    Q_CLASSINFO("QML.Element", "RingItem")
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 public:
     explicit RingItem(QQuickItem *parent = nullptr);
