@@ -24,14 +24,7 @@ PressButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.name: text
 
-    Behavior on scale {
-        NumberAnimation {
-            readonly property var curve: Motion.spring(0.15, 0.85)
-            duration: curve.duration
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: curve.curve
-        }
-    }
+    Behavior on scale { MotionAnimation { motion: Motion.spring(0.15, 0.85) } }
 
     contentItem: Text {
         text: root.text

@@ -6,6 +6,7 @@
 #include "Design/DotMatrix.h"
 #include "Design/Facts.h"
 #include "Design/Motion.h"
+#include "Design/NotchGlowItem.h"
 #include "Design/RingItem.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
@@ -60,4 +61,5 @@ void registerDesignTypes()
     qmlRegisterType<ConfettiBurst>(uri, 1, 0, "ConfettiCanvas");
     qmlRegisterType<ChoreoAnchor>(uri, 1, 0, "ChoreoAnchor");
     qmlRegisterType<RingItem>(uri, 1, 0, "RingItem");
+    qmlRegisterType<NotchGlowItem>(uri, 1, 0, "NotchGlowItem");
 }

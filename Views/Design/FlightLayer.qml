@@ -8,11 +8,13 @@ import Design
 // request gliding from the composer into the island. Place it last in the
 // window root, filling the window; it never takes clicks.
 //   `avatar`: the component drawing a task's avatar, given `task` and `size`
-//   (the window root passes its TaskAvatar; the agent mark otherwise).
+//   (the window root passes its TaskAvatar; the agent mark when none). It is
+//   created inside the flying view, so it must not come from a file that
+//   binds its components (pragma ComponentBehavior: Bound).
 Item {
     id: root
 
-    property Component avatar: defaultAvatar
+    property Component avatar: null
     // Top-left of the layer in window coordinates (the "root" space).
     property point origin: Qt.point(0, 0)
 
@@ -27,14 +29,6 @@ Item {
     onXChanged: updateOrigin()
     onYChanged: updateOrigin()
     Component.onCompleted: updateOrigin()
-
-    Component {
-        id: defaultAvatar
-        AgentGlyph {
-            property var task
-            agent: task && task.agent ? task.agent : "shell"
-        }
-    }
 
     Repeater {
         // A fresh view for every flight: the model changes with its id.

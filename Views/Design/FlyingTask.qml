@@ -8,7 +8,7 @@ Item {
 
     property var flight: ({})
     property point origin: Qt.point(0, 0)
-    property Component avatar
+    property Component avatar: null
 
     readonly property var task: flight.task || ({})
     readonly property rect avatarFrom: toLayer(flight.avatar)
@@ -40,7 +40,7 @@ Item {
         x: cx - width / 2
         y: cy - height / 2
         scale: root.lerp(root.avatarFrom.width, root.avatarTo.width) / Math.max(baseSize, 1)
-        sourceComponent: root.avatar
+        sourceComponent: root.avatar ? root.avatar : agentMark
         onLoaded: {
             if (item.hasOwnProperty("task"))
                 item.task = root.task
@@ -49,10 +49,12 @@ Item {
         }
     }
 
-    TextMetrics {
-        id: titleMetrics
-        font: title.font
-        text: title.text
+    Component {
+        id: agentMark
+        AgentGlyph {
+            property var task
+            agent: task && task.agent ? task.agent : "shell"
+        }
     }
 
     Text {

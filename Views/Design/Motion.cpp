@@ -3,6 +3,7 @@
 #include "Design/DesktopSettings.h"
 
 #include <QCoreApplication>
+#include <QEasingCurve>
 #include <QVariantList>
 
 #include <cmath>
@@ -10,41 +11,47 @@
 
 namespace {
 
-constexpr int kSamples = 32;
+// A spring released from 0 towards 1 over its settle time, as a function of
+// progress 0..1; its shape depends only on the damping fraction.
+template <int DampingPercent>
+qreal springEase(qreal progress)
+{
+    if (progress >= 1)
+        return 1;
+    const double damping = DampingPercent / 100.0;
+    return Motion::springValue(1.0, damping, progress * Motion::springSettle(1.0, damping));
+}
 
-QVariantMap curve(double seconds, const QVariantList &points)
+struct SpringShape
+{
+    double damping;
+    QEasingCurve::EasingFunction function;
+};
+
+// The damping fractions the application uses, each with its easing function
+// (an easing curve takes a plain function, so each is compiled in).
+const SpringShape kShapes[] = {
+    {0.50, &springEase<50>}, {0.60, &springEase<60>}, {0.66, &springEase<66>},
+    {0.70, &springEase<70>}, {0.72, &springEase<72>}, {0.75, &springEase<75>},
+    {0.78, &springEase<78>}, {0.80, &springEase<80>}, {0.85, &springEase<85>},
+    {0.90, &springEase<90>}, {0.94, &springEase<94>}, {1.00, &springEase<100>},
+};
+
+QVariantMap curve(double seconds, const QEasingCurve &easing)
 {
     return {{QStringLiteral("duration"), int(std::lround(seconds * 1000.0))},
-            {QStringLiteral("curve"), points}};
+            {QStringLiteral("easing"), QVariant::fromValue(easing)}};
 }
 
-QVariantList cubicBezier(double x1, double y1, double x2, double y2)
-{
-    return {x1, y1, x2, y2, 1.0, 1.0};
-}
-
-// Samples the spring's closed form and joins the samples with cubic pieces
-// whose tangents are the spring's own velocity (a Hermite spline).
 QVariantMap springCurve(double response, double damping)
 {
-    const double settle = Motion::springSettle(response, damping);
-    const double h = 1e-5;
-    auto value = [&](double p) { return Motion::springValue(response, damping, p * settle); };
-    auto slope = [&](double p) {
-        const double a = std::max(0.0, p - h), b = std::min(1.0, p + h);
-        return (value(b) - value(a)) / (b - a);
-    };
-    QVariantList points;
-    for (int i = 0; i < kSamples; ++i) {
-        const double p0 = double(i) / kSamples, p1 = double(i + 1) / kSamples;
-        const double step = p1 - p0;
-        const double y0 = value(p0);
-        const double y1 = i + 1 == kSamples ? 1.0 : value(p1);
-        const double d0 = slope(p0), d1 = i + 1 == kSamples ? 0.0 : slope(p1);
-        points << p0 + step / 3 << y0 + d0 * step / 3 << p1 - step / 3 << y1 - d1 * step / 3 << p1
-               << y1;
-    }
-    return curve(settle, points);
+    const SpringShape *best = &kShapes[0];
+    for (const SpringShape &s : kShapes)
+        if (std::abs(s.damping - damping) < std::abs(best->damping - damping))
+            best = &s;
+    QEasingCurve easing;
+    easing.setCustomType(best->function);
+    return curve(Motion::springSettle(response, best->damping), easing);
 }
 
 } // namespace
@@ -116,12 +123,12 @@ QVariantMap Motion::spring(double response, double dampingFraction) const
 
 QVariantMap Motion::easeInOut(double seconds) const
 {
-    return curve(seconds, cubicBezier(0.42, 0, 0.58, 1));
+    return curve(seconds, QEasingCurve(QEasingCurve::InOutQuad));
 }
 
 QVariantMap Motion::easeOut(double seconds) const
 {
-    return curve(seconds, cubicBezier(0, 0, 0.58, 1));
+    return curve(seconds, QEasingCurve(QEasingCurve::OutQuad));
 }
 
 QVariantMap Motion::snappy() const

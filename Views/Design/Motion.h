@@ -7,9 +7,9 @@
 
 // The shared animation curves and the process-wide motion switches.
 //
-// A curve is handed to QML as { duration: ms, curve: [bezier spline] } so a
-// NumberAnimation with Easing.BezierSpline plays it; springs are sampled from
-// their closed form (response and damping fraction, unit mass) so overshoot
+// A curve is handed to QML as { duration: ms, easing: easing curve }, for a
+// NumberAnimation's `duration` and `easing`. Springs follow their closed form
+// (response and damping fraction, unit mass) until they settle, so overshoot
 // and settle look like the spring they name.
 class Motion : public QObject
 {

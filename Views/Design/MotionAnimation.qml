@@ -10,6 +10,5 @@ NumberAnimation {
     readonly property var effective: honourReduceMotion && Motion.reduceMotion ? Motion.reduced : motion
 
     duration: effective.duration
-    easing.type: Easing.BezierSpline
-    easing.bezierCurve: effective.curve
+    easing: effective.easing
 }

@@ -7,6 +7,5 @@ ColorAnimation {
     readonly property var effective: Motion.reduceMotion ? Motion.reduced : motion
 
     duration: effective.duration
-    easing.type: Easing.BezierSpline
-    easing.bezierCurve: effective.curve
+    easing: effective.easing
 }

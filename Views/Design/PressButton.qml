@@ -10,12 +10,5 @@ T.AbstractButton {
     property real pressScale: 0.96
 
     scale: pressed ? pressScale : 1
-    Behavior on scale {
-        NumberAnimation {
-            readonly property var curve: Motion.spring(0.12, 0.85)
-            duration: curve.duration
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: curve.curve
-        }
-    }
+    Behavior on scale { MotionAnimation { motion: Motion.spring(0.12, 0.85) } }
 }

@@ -23,12 +23,12 @@ StackView {
             NumberAnimation {
                 property: "opacity"; from: 0; to: 1
                 duration: root.curve.duration
-                easing.type: Easing.BezierSpline; easing.bezierCurve: root.curve.curve
+                easing: root.curve.easing
             }
             NumberAnimation {
                 property: "scale"; from: Motion.reduceMotion ? 1 : 0.985; to: 1
                 duration: root.curve.duration
-                easing.type: Easing.BezierSpline; easing.bezierCurve: root.curve.curve
+                easing: root.curve.easing
             }
         }
     }
@@ -37,12 +37,12 @@ StackView {
             NumberAnimation {
                 property: "opacity"; from: 1; to: 0
                 duration: root.curve.duration
-                easing.type: Easing.BezierSpline; easing.bezierCurve: root.curve.curve
+                easing: root.curve.easing
             }
             NumberAnimation {
                 property: "scale"; from: 1; to: Motion.reduceMotion ? 1 : 1.01
                 duration: root.curve.duration
-                easing.type: Easing.BezierSpline; easing.bezierCurve: root.curve.curve
+                easing: root.curve.easing
             }
         }
     }

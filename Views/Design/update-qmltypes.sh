@@ -8,7 +8,7 @@ qt=/usr/include/x86_64-linux-gnu/qt6
 libexec=/usr/lib/qt6/libexec
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for h in BrandMark Choreo ConfettiBurst DotMatrix Facts Motion RingItem Symbols Theme WindowGlassSetting; do
+for h in BrandMark Choreo ConfettiBurst DotMatrix Facts Motion NotchGlowItem RingItem Symbols Theme WindowGlassSetting; do
     "$libexec/moc" --output-json -I"$here/.." -I"$qt" -I"$qt/QtCore" -I"$qt/QtGui" -I"$qt/QtQml" \
         -I"$qt/QtQuick" "$here/$h.h" -o "$work/$h.cpp"
 done

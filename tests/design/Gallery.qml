@@ -78,6 +78,21 @@ Rectangle {
             MorphText { text: "Trabalhando 42s" }
         }
 
+        Row {
+            spacing: 20
+            NotchGlowLayer {
+                width: 240; height: 44
+                mode: "working"; color: Theme.blue; live: false
+                outline: "M0 1 L20 1 C34 1 34 36 52 36 L188 36 C206 36 206 1 220 1 L240 1"
+            }
+            NotchGlowLayer {
+                width: 240; height: 44
+                mode: "attention"; live: false
+                outline: "M0 1 L20 1 C34 1 34 36 52 36 L188 36 C206 36 206 1 220 1 L240 1"
+            }
+            ConfettiBurst { width: 120; height: 44; key: "gallery"; active: false }
+        }
+
         Rectangle {
             objectName: "raisedCard"
             width: 320

@@ -2,6 +2,7 @@
 #include "Design/ConfettiBurst.h"
 #include "Design/Motion.h"
 
+#include <QEasingCurve>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
@@ -96,24 +97,23 @@ void TestMotion::springCurves()
     QFETCH(double, response);
     QFETCH(double, damping);
     const QVariantMap curve = Motion::instance()->property(name.toLatin1()).toMap();
-    const QVariantList points = curve.value("curve").toList();
-    QCOMPARE(points.size() % 6, 0);
-    QCOMPARE(points.at(points.size() - 2).toDouble(), 1.0);
-    QCOMPARE(points.last().toDouble(), 1.0);
-    // x runs forward; an underdamped spring overshoots its target
-    double lastX = 0, maxY = 0;
-    for (int i = 0; i + 1 < points.size(); i += 2) {
-        const double x = points.at(i).toDouble();
-        QVERIFY(x >= lastX - 1e-12);
-        lastX = x;
-        maxY = std::max(maxY, points.at(i + 1).toDouble());
-    }
-    QVERIFY(maxY > 1.0);
-    // the curve lasts until the spring has settled
+    const QEasingCurve easing = curve.value("easing").value<QEasingCurve>();
     const int ms = curve.value("duration").toInt();
+    // the curve lasts until the spring has settled
     QCOMPARE(ms, int(std::lround(Motion::springSettle(response, damping) * 1000)));
     QVERIFY(std::abs(Motion::springValue(response, damping, ms / 1000.0) - 1) < 0.002);
     QCOMPARE(Motion::springValue(response, damping, 0), 0.0);
+    // the easing follows the spring over that time, overshoots and lands on 1
+    double peak = 0;
+    for (double p = 0.05; p < 1; p += 0.05) {
+        const double expected = Motion::springValue(response, damping, p * ms / 1000.0);
+        QVERIFY2(std::abs(easing.valueForProgress(p) - expected) < 0.01,
+                 qPrintable(QStringLiteral("%1: %2 vs %3").arg(p).arg(easing.valueForProgress(p)).arg(expected)));
+        peak = std::max(peak, easing.valueForProgress(p));
+    }
+    QVERIFY(peak > 1.0);
+    QCOMPARE(easing.valueForProgress(0.0), 0.0);
+    QCOMPARE(easing.valueForProgress(1.0), 1.0);
 }
 
 void TestMotion::reduceMotionPicksTheReducedCurve()

@@ -4,6 +4,7 @@
 #include "Design/DotMatrix.h"
 #include "Design/Facts.h"
 #include "Design/Motion.h"
+#include "Design/NotchGlowItem.h"
 #include "Design/RingItem.h"
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
@@ -62,6 +63,7 @@ void TestQmlLint::typeDescriptionIsCurrent_data()
     QTest::newRow("DotMatrix") << &DotMatrix::staticMetaObject;
     QTest::newRow("ConfettiBurst") << &ConfettiBurst::staticMetaObject;
     QTest::newRow("RingItem") << &RingItem::staticMetaObject;
+    QTest::newRow("NotchGlowItem") << &NotchGlowItem::staticMetaObject;
 }
 
 void TestQmlLint::typeDescriptionIsCurrent()
