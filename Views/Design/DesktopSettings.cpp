@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -60,8 +61,10 @@ DesktopSettings::DesktopSettings(QObject *parent) : QObject(parent)
         QTimer::singleShot(0, this, &DesktopSettings::readAnimationsFromGsettings);
         return;
     }
-    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    const bool watching = bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                                      SLOT(onSettingChanged(QDBusMessage)));
+    if (!watching)
+        qWarning("Could not watch the desktop portal's settings: %s", qPrintable(bus.lastError().message()));
     readPortal(kAppearance, kColorScheme, false);
     readPortal(kGnomeInterface, kAnimations, false);
 }
@@ -103,9 +106,12 @@ void DesktopSettings::readPortal(const QString &ns, const QString &key, bool old
             });
 }
 
-void DesktopSettings::onSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value)
+void DesktopSettings::onSettingChanged(const QDBusMessage &message)
 {
-    applyValue(ns, key, unwrap(value.variant()));
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 3)
+        return;
+    applyValue(args.at(0).toString(), args.at(1).toString(), unwrap(args.at(2)));
 }
 
 void DesktopSettings::applyValue(const QString &ns, const QString &key, const QVariant &value)
