@@ -27,6 +27,11 @@ class Choreo : public QObject
     // The id of the flight in the air, empty when none.
     Q_PROPERTY(QString taskFlightId READ taskFlightId NOTIFY taskFlightChanged)
     Q_PROPERTY(QString sendFlightId READ sendFlightId NOTIFY sendFlightChanged)
+    // The upper-case id of the task whose flight is in the air, empty when
+    // none. A binding calling hides() does not follow the flight; bindings
+    // read this instead:
+    //   opacity: Choreo.hiddenTaskId === Choreo.canonical(task.id) ? 0 : 1
+    Q_PROPERTY(QString hiddenTaskId READ hiddenTaskId NOTIFY taskFlightChanged)
     Q_PROPERTY(QString space READ space CONSTANT)
 public:
     explicit Choreo(QObject *parent = nullptr);
@@ -39,6 +44,7 @@ public:
     QVariantMap sendFlight() const { return m_sendFlight; }
     QString taskFlightId() const { return m_taskFlight.value(QStringLiteral("id")).toString(); }
     QString sendFlightId() const { return m_sendFlight.value(QStringLiteral("id")).toString(); }
+    QString hiddenTaskId() const { return m_taskFlight.value(QStringLiteral("taskId")).toString(); }
     QString space() const { return QStringLiteral("root"); }
 
     // Recording a frame never notifies anything.
@@ -46,6 +52,8 @@ public:
     Q_INVOKABLE bool hasFrame(const QString &name) const;
     Q_INVOKABLE QRectF frame(const QString &name) const;
 
+    // A task id in the form anchors and hiddenTaskId use.
+    Q_INVOKABLE QString canonical(const QString &id) const { return canonicalId(id); }
     // Starts a task flight for a task ({ id, title, agent, ... }) from its
     // row anchors; nothing under reduce motion or without both anchors.
     Q_INVOKABLE void fly(const QVariantMap &task);

@@ -1,3 +1,4 @@
+#include "Design/Choreo.h"
 #include "Design/DesignTypes.h"
 #include "Design/Motion.h"
 #include "Design/Theme.h"
@@ -12,6 +13,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 // Renders every shared control offscreen in the dark and the light
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void initTestCase();
     void gallery_data();
     void gallery();
+    void flightSnapshot();
 
 private:
     QString m_outDir;
@@ -101,6 +104,41 @@ void TestRenders::gallery()
     // The raised card shows the raised token.
     const QColor raised = Theme::instance()->tokenFor(QStringLiteral("raised"), mode == QLatin1String("dark"));
     QVERIFY2(near(at("raisedCard", 8), raised), qPrintable(at("raisedCard", 8).name()));
+}
+
+// A task flight and a prompt flight part-way, for the eye (the movement
+// itself is covered by the view tests).
+void TestRenders::flightSnapshot()
+{
+    Motion::instance()->setReduceMotion(false);
+    Theme::instance()->setMode(QStringLiteral("dark"));
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/Views"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(720, 420);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Design\nRectangle { color: Theme.panel; FlightLayer {} }",
+                      QUrl(QStringLiteral("qrc:/tests/flight.qml")));
+    auto *root = qobject_cast<QQuickItem *>(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    view.setContent(QUrl(), &component, root);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    Choreo *c = Choreo::shared();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    c->setFrame("row-avatar-" + id, QRectF(16, 300, 20, 20));
+    c->setFrame("row-title-" + id, QRectF(44, 302, 160, 16));
+    c->setFrame("top-avatar", QRectF(300, 16, 12, 12));
+    c->setFrame("top-title", QRectF(320, 13, 200, 18));
+    c->setFrame("composer", QRectF(160, 340, 400, 60));
+    c->fly({{"id", id}, {"title", QStringLiteral("Corrigir o login com Google")}, {"agent", "claude"}});
+    c->send(QStringLiteral("Adicione testes ao fluxo de login"));
+    QTest::qWait(120);
+    const QImage image = view.grabWindow();
+    QVERIFY(image.save(m_outDir + QStringLiteral("/flight-dark.png")));
+    QTRY_VERIFY(c->taskFlight().isEmpty() && c->sendFlight().isEmpty());
+    Motion::instance()->setReduceMotion(true);
 }
 
 QTEST_MAIN(TestRenders)

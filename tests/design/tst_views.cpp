@@ -38,6 +38,7 @@ private Q_SLOTS:
     void confettiRunsOnceAndRestartsOnANewKey();
     void notchGlowRestartsOnlyOnAChangeOfKey();
     void notchGlowTrimsItsOutline();
+    void screenSwitcherSwapsScreens();
 
 private:
     QObject *create(const QByteArray &qml);
@@ -181,9 +182,14 @@ Window { width: 600; height: 400; visible: true; FlightLayer {} }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     c->setFrame("row-avatar-" + id, QRectF(10, 100, 20, 20));
     c->setFrame("row-title-" + id, QRectF(36, 102, 120, 16));
+    QObject *bar = create(("import QtQuick\nimport Design\nItem { opacity: Choreo.hiddenTaskId === Choreo.canonical(\""
+                           + id.toLower() + "\") ? 0 : 1 }").toUtf8());
+    QCOMPARE(bar->property("opacity").toReal(), 1.0);
     c->fly({{"id", id}, {"title", "Corrigir login"}, {"agent", "codex"}});
     QVERIFY(c->hides(id));
+    QCOMPARE(bar->property("opacity").toReal(), 0.0); // the top bar hides its own mark
     QTRY_VERIFY(!c->hides(id)); // no "top-avatar"/"top-title": cleared after the short wait
+    QCOMPARE(bar->property("opacity").toReal(), 1.0);
 }
 
 void TestViews::flightsClearThemselves()
@@ -286,6 +292,32 @@ void TestViews::notchGlowTrimsItsOutline()
     // a segment reaching before the start or past the end is clipped
     QCOMPARE(NotchGlowItem::trim(line, cumulative, -0.22, 0.1), (QPolygonF{QPointF(0, 0), QPointF(2, 0)}));
     QCOMPARE(NotchGlowItem::trim(line, cumulative, 1.0, 1.22), QPolygonF());
+}
+
+void TestViews::screenSwitcherSwapsScreens()
+{
+    QObject *root = create(R"(
+import QtQuick
+import Design
+Window {
+    width: 300; height: 200; visible: true
+    property alias switcher: switcher
+    property Component home: Rectangle { objectName: "home" }
+    property Component task: Rectangle { objectName: "task" }
+    ScreenSwitcher { id: switcher; anchors.fill: parent }
+})");
+    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow *>(root)));
+    QObject *switcher = root->property("switcher").value<QObject *>();
+    auto current = [&] {
+        auto *item = switcher->property("currentItem").value<QQuickItem *>();
+        return item ? item->objectName() : QString();
+    };
+    QMetaObject::invokeMethod(switcher, "show", Q_ARG(QVariant, root->property("home")), Q_ARG(QVariant, QVariant()));
+    QCOMPARE(current(), QStringLiteral("home"));
+    QMetaObject::invokeMethod(switcher, "show", Q_ARG(QVariant, root->property("task")), Q_ARG(QVariant, QVariant()));
+    QCOMPARE(current(), QStringLiteral("task"));
+    QTRY_COMPARE(switcher->property("busy").toBool(), false);
+    QCOMPARE(switcher->property("depth").toInt(), 1);
 }
 
 QTEST_MAIN(TestViews)
