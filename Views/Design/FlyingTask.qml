@@ -46,6 +46,8 @@ Item {
                 item.task = root.task
             if (item.hasOwnProperty("size"))
                 item.size = Qt.binding(() => avatarView.baseSize)
+            if (item.hasOwnProperty("badge"))
+                item.badge = false
         }
     }
 
