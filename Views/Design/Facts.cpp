@@ -41,14 +41,14 @@ Facts *Facts::instance()
 QStringList Facts::splitKeys(const QString &text)
 {
     QStringList caps;
-    const QStringList pieces = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &piece : pieces) {
-        const QStringList chars = characters(piece);
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        const QStringList chars = characters(word);
         bool allLetters = chars.size() > 1;
         for (const QString &c : chars)
             allLetters = allLetters && isLetter(c);
         if (allLetters)
-            caps << piece;
+            caps << word;
         else
             caps << chars;
     }

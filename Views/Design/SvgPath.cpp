@@ -31,7 +31,7 @@ bool isCommand(char c)
 
 bool finite(const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
-// Draws an elliptical arc from p to e as cubic pieces of at most a quarter
+// Draws an elliptical arc from p to e as cubic segments of at most a quarter
 // turn each (centre parameterisation of SVG 1.1, F.6.5 and F.6.6).
 void arcTo(QPainterPath &path, QPointF p, QPointF e, double rx, double ry, double angle,
            bool largeArc, bool sweep)

@@ -70,8 +70,8 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void quadraticsBecomeEquivalentCubics();
-    void arcPieces_data();
-    void arcPieces();
+    void arcSegments_data();
+    void arcSegments();
     void undersizedArcIsEnlarged();
     void stopsWhereItCannotRead_data();
     void stopsWhereItCannotRead();
@@ -156,7 +156,7 @@ void TestSvgPath::commands()
     QFETCH(QStringList, expected);
     const QStringList got = segments(SvgPath::parse(data));
     if (QTest::currentDataTag() == QLatin1String("compact arc flags")) {
-        // large-arc 1, sweep 0, end (10, 0): a half circle in two pieces ending at E
+        // large-arc 1, sweep 0, end (10, 0): a half circle in two segments ending at E
         QCOMPARE(got.first(), expected.first());
         QCOMPARE(got.size(), 3);
         QVERIFY2(got.last().endsWith(QLatin1String(" 10 0")), qPrintable(got.last()));
@@ -182,29 +182,29 @@ void TestSvgPath::quadraticsBecomeEquivalentCubics()
              segments(SvgPath::parse(QStringLiteral("M0 0 Q6 9 12 0 T24 0"))));
 }
 
-void TestSvgPath::arcPieces_data()
+void TestSvgPath::arcSegments_data()
 {
     QTest::addColumn<QString>("data");
-    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("segments");
     QTest::addColumn<QPointF>("end");
 
-    QTest::newRow("quarter turn is one piece") << "M10 0 A10 10 0 0 1 0 10" << 1 << QPointF(0, 10);
-    QTest::newRow("half turn is two pieces") << "M0 0 A5 5 0 0 1 10 0" << 2 << QPointF(10, 0);
+    QTest::newRow("quarter turn is one segment") << "M10 0 A10 10 0 0 1 0 10" << 1 << QPointF(0, 10);
+    QTest::newRow("half turn is two segments") << "M0 0 A5 5 0 0 1 10 0" << 2 << QPointF(10, 0);
     // from angle 0 to angle -2.5 degrees the long way round: 357.5 degrees
-    QTest::newRow("just under a full turn is four pieces")
+    QTest::newRow("just under a full turn is four segments")
         << "M10 0 A10 10 0 1 1 9.990482 -0.436194" << 4 << QPointF(9.990482, -0.436194);
     QTest::newRow("relative arc") << "M10 0 a10 10 0 0 1 -10 10" << 1 << QPointF(0, 10);
 }
 
-void TestSvgPath::arcPieces()
+void TestSvgPath::arcSegments()
 {
     QFETCH(QString, data);
-    QFETCH(int, pieces);
+    QFETCH(int, segments);
     QFETCH(QPointF, end);
     const QPainterPath path = SvgPath::parse(data);
-    QCOMPARE(curveCount(path), pieces);
+    QCOMPARE(curveCount(path), segments);
     const QPointF last = curveEnds(path).last();
-    QCOMPARE(last, end); // the last piece ends exactly at E
+    QCOMPARE(last, end); // the last segment ends exactly at E
 }
 
 void TestSvgPath::undersizedArcIsEnlarged()
