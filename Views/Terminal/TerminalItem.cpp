@@ -134,6 +134,13 @@ void TerminalItem::updateMetrics()
     m_fonts[2].setItalic(true);
     m_fonts[3] = m_fonts[1];
     m_fonts[3].setItalic(true);
+    // Plain ASCII runs are drawn without text shaping: faster, and the
+    // programming ligatures of the font ("<-" as an arrow) stay out of a
+    // grid where every character must keep its own cell.
+    for (int i = 0; i < 4; ++i) {
+        m_fonts[i + 4] = m_fonts[i];
+        m_fonts[i + 4].setStyleStrategy(QFont::PreferNoShaping);
+    }
     const QFontMetricsF metrics(m_font);
     m_cellWidth = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('M')));
     m_cellHeight = std::max<qreal>(1, std::ceil(metrics.height()));
@@ -210,9 +217,9 @@ void TerminalItem::scrollToBottom()
     setScrollOffset(0);
 }
 
-const QFont &TerminalItem::fontFor(uint16_t attrs) const
+const QFont &TerminalItem::fontFor(uint16_t attrs, bool shaped) const
 {
-    const int index = ((attrs & TerminalCell::Bold) ? 1 : 0) + ((attrs & TerminalCell::Italic) ? 2 : 0);
+    const int index = ((attrs & TerminalCell::Bold) ? 1 : 0) + ((attrs & TerminalCell::Italic) ? 2 : 0) + (shaped ? 0 : 4);
     return m_fonts[index];
 }
 
@@ -329,7 +336,7 @@ void TerminalItem::paint(QPainter *painter)
                 }
                 end = col + std::max<int>(1, cell.width);
             }
-            painter->setFont(fontFor(cell.attrs));
+            painter->setFont(fontFor(cell.attrs, !ascii));
             painter->setPen(fg);
             const qreal x = col * m_cellWidth;
             if (ascii) {

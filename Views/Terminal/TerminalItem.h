@@ -98,14 +98,14 @@ private:
     QPoint cellAt(QPointF point) const;
     bool reportsMouse(Qt::KeyboardModifiers modifiers) const;
     bool isSelected(qint64 line, int column) const;
-    const QFont &fontFor(uint16_t attrs) const;
+    const QFont &fontFor(uint16_t attrs, bool shaped = true) const;
     void scrollToBottom();
 
     QPointer<TerminalEngine> m_engine;
     TerminalPalette m_palette = TerminalPalette::dark();
     bool m_dark = true;
     QFont m_font;
-    QFont m_fonts[4]; // regular, bold, italic, bold italic
+    QFont m_fonts[8]; // regular, bold, italic, bold italic; then the same without shaping
     qreal m_cellWidth = 8;
     qreal m_cellHeight = 16;
     qreal m_ascent = 12;
