@@ -167,7 +167,7 @@ void PtyProcess::readerLoop()
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            m_roomAvailable.wait(lock, [this] { return m_stop || m_buffer.size() < highWater; });
+            m_roomAvailable.wait(lock, [this] { return m_stop || m_buffered < highWater; });
             if (m_stop)
                 return;
         }
@@ -184,7 +184,7 @@ void PtyProcess::readerLoop()
             const ssize_t n = ::read(m_master, chunk.data(), chunk.size());
             if (n > 0) {
                 std::lock_guard lock(m_mutex);
-                m_buffer.append(chunk.data(), qsizetype(n));
+                append(chunk.data(), qsizetype(n));
                 if (!m_notified) {
                     m_notified = true;
                     QMetaObject::invokeMethod(this, &PtyProcess::readyRead, Qt::QueuedConnection);
@@ -204,7 +204,7 @@ void PtyProcess::readerLoop()
                 if (n <= 0)
                     break;
                 std::lock_guard lock(m_mutex);
-                m_buffer.append(chunk.data(), qsizetype(n));
+                append(chunk.data(), qsizetype(n));
             }
             break;
         }
@@ -213,7 +213,7 @@ void PtyProcess::readerLoop()
     }
     {
         std::lock_guard lock(m_mutex);
-        if (!m_buffer.isEmpty() && !m_notified) {
+        if (m_buffered > 0 && !m_notified) {
             m_notified = true;
             QMetaObject::invokeMethod(this, &PtyProcess::readyRead, Qt::QueuedConnection);
         }
@@ -249,18 +249,39 @@ void PtyProcess::stopReader()
     }
 }
 
+void PtyProcess::append(const char *data, qsizetype size)
+{
+    if (m_chunks.empty() || m_chunks.back().size() + size > qsizetype(readSize)) {
+        m_chunks.emplace_back();
+        m_chunks.back().reserve(qsizetype(readSize));
+    }
+    m_chunks.back().append(data, size);
+    m_buffered += size;
+}
+
 QByteArray PtyProcess::take(qsizetype maxBytes)
 {
     QByteArray out;
     {
         std::lock_guard lock(m_mutex);
-        if (m_buffer.size() <= maxBytes) {
-            out.swap(m_buffer);
-            m_notified = false;
-        } else {
-            out = m_buffer.left(maxBytes);
-            m_buffer.remove(0, maxBytes);
+        while (!m_chunks.empty() && out.size() < maxBytes) {
+            if (out.isEmpty() && m_chunks.front().size() <= maxBytes) {
+                out.swap(m_chunks.front());
+            } else {
+                const qsizetype room = maxBytes - out.size();
+                QByteArray &front = m_chunks.front();
+                if (front.size() > room) {
+                    out.append(front.constData(), room);
+                    front.remove(0, room);
+                    break;
+                }
+                out.append(front);
+            }
+            m_chunks.pop_front();
         }
+        m_buffered -= out.size();
+        if (m_buffered == 0)
+            m_notified = false;
     }
     m_roomAvailable.notify_all();
     return out;
@@ -269,7 +290,7 @@ QByteArray PtyProcess::take(qsizetype maxBytes)
 qsizetype PtyProcess::available() const
 {
     std::lock_guard lock(m_mutex);
-    return m_buffer.size();
+    return m_buffered;
 }
 
 void PtyProcess::writeInput(const QByteArray &bytes)

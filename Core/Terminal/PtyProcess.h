@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -58,6 +59,7 @@ Q_SIGNALS:
 
 private:
     void readerLoop();
+    void append(const char *data, qsizetype size); // with m_mutex held
     void flushWrites();
     void onReaderDone(int exitCode);
     void stopReader();
@@ -71,7 +73,9 @@ private:
     std::thread m_reader;
     mutable std::mutex m_mutex;
     std::condition_variable m_roomAvailable;
-    QByteArray m_buffer;
+    // Output in chunks of at most 64 KiB, so growing it never copies much.
+    std::deque<QByteArray> m_chunks;
+    qsizetype m_buffered = 0;
     bool m_notified = false;
     bool m_stop = false;
 

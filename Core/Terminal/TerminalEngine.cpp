@@ -26,16 +26,6 @@ uint32_t packColor(const VTermColor &c, bool foreground)
     return TerminalCell::rgb(c.rgb.red, c.rgb.green, c.rgb.blue);
 }
 
-VTermColor unpackColor(uint32_t packed, const VTermColor &defaultColor)
-{
-    VTermColor c = defaultColor;
-    if (TerminalCell::isIndexed(packed))
-        vterm_color_indexed(&c, uint8_t(packed & 0xff));
-    else if (TerminalCell::isRgb(packed))
-        vterm_color_rgb(&c, uint8_t(packed >> 16), uint8_t(packed >> 8), uint8_t(packed));
-    return c;
-}
-
 VTermModifier toVTermModifier(int modifiers)
 {
     return VTermModifier(modifiers & (VTERM_MOD_SHIFT | VTERM_MOD_ALT | VTERM_MOD_CTRL));
@@ -43,24 +33,65 @@ VTermModifier toVTermModifier(int modifiers)
 
 } // namespace
 
-// libvterm calls these while it parses. They only record what happened; the
-// engine announces it once the slice is done.
+// libvterm's state layer calls these while it parses. They change the cells
+// and record what happened; the engine announces it once the slice is done.
 struct TerminalEngineCallbacks {
     static TerminalEngine *self(void *user) { return static_cast<TerminalEngine *>(user); }
 
-    static int damage(VTermRect, void *user)
+    static int putglyph(VTermGlyphInfo *info, VTermPos pos, void *user)
     {
-        self(user)->markDirty();
-        return 1;
-    }
-    static int moverect(VTermRect, VTermRect, void *user)
-    {
-        self(user)->markDirty();
+        self(user)->putGlyph(info->chars, info->width, pos.row, pos.col);
         return 1;
     }
     static int movecursor(VTermPos, VTermPos, int, void *user)
     {
         self(user)->markDirty();
+        return 1;
+    }
+    static int scrollrect(VTermRect rect, int downward, int rightward, void *user)
+    {
+        TerminalEngine *e = self(user);
+        // Whole rows move by rotating them; anything else goes through
+        // moverect and erase, which libvterm calls when this declines.
+        if (rightward != 0 || rect.start_col != 0 || rect.end_col != e->m_columns)
+            return 0;
+        return e->scrollRows(rect.start_row, rect.end_row, downward) ? 1 : 0;
+    }
+    static int moverect(VTermRect dest, VTermRect src, void *user)
+    {
+        self(user)->moveRect(dest.start_row, dest.start_col, src.start_row, src.start_col,
+                             dest.end_row - dest.start_row, dest.end_col - dest.start_col);
+        return 1;
+    }
+    static int erase(VTermRect rect, int, void *user)
+    {
+        self(user)->eraseRect(rect.start_row, rect.start_col, rect.end_row, rect.end_col);
+        return 1;
+    }
+    static int initpen(void *user)
+    {
+        self(user)->m_pen = TerminalEngine::Pen{};
+        return 1;
+    }
+    static int setpenattr(VTermAttr attr, VTermValue *val, void *user)
+    {
+        TerminalEngine::Pen &pen = self(user)->m_pen;
+        auto flag = [&pen](uint16_t bit, bool on) { pen.attrs = on ? (pen.attrs | bit) : (pen.attrs & ~bit); };
+        switch (attr) {
+        case VTERM_ATTR_BOLD: flag(TerminalCell::Bold, val->boolean); break;
+        case VTERM_ATTR_ITALIC: flag(TerminalCell::Italic, val->boolean); break;
+        case VTERM_ATTR_BLINK: flag(TerminalCell::Blink, val->boolean); break;
+        case VTERM_ATTR_REVERSE: flag(TerminalCell::Inverse, val->boolean); break;
+        case VTERM_ATTR_STRIKE: flag(TerminalCell::Strike, val->boolean); break;
+        case VTERM_ATTR_UNDERLINE:
+            flag(TerminalCell::Underline, val->number == VTERM_UNDERLINE_SINGLE);
+            flag(TerminalCell::DoubleUnderline, val->number == VTERM_UNDERLINE_DOUBLE);
+            flag(TerminalCell::CurlyUnderline, val->number == VTERM_UNDERLINE_CURLY);
+            break;
+        case VTERM_ATTR_FOREGROUND: pen.fg = packColor(val->color, true); break;
+        case VTERM_ATTR_BACKGROUND: pen.bg = packColor(val->color, false); break;
+        default: break;
+        }
         return 1;
     }
     static int settermprop(VTermProp prop, VTermValue *val, void *user)
@@ -74,7 +105,13 @@ struct TerminalEngineCallbacks {
             e->m_cursorBlink = val->boolean;
             break;
         case VTERM_PROP_ALTSCREEN:
-            e->m_altScreen = val->boolean;
+            if (bool(val->boolean) != e->m_altScreen) {
+                e->m_altScreen = val->boolean;
+                if (e->m_altScreen) {
+                    for (TerminalLine &line : e->m_grids[1])
+                        e->blankLine(line);
+                }
+            }
             e->m_modesPending = true;
             break;
         case VTERM_PROP_TITLE:
@@ -107,18 +144,17 @@ struct TerminalEngineCallbacks {
         self(user)->m_bellPending = true;
         return 1;
     }
-    static int resize(int, int, void *)
+    static int resize(int rows, int cols, VTermPos *delta, void *user)
     {
+        int rowDelta = 0;
+        self(user)->resizeGrids(rows, cols, &rowDelta);
+        if (delta)
+            delta->row += rowDelta;
         return 1;
     }
-    static int pushline(int cols, const VTermScreenCell *cells, void *user)
+    static int setlineinfo(int, const VTermLineInfo *, const VTermLineInfo *, void *)
     {
-        self(user)->pushHistory(cols, cells);
-        return 1;
-    }
-    static int popline(int cols, VTermScreenCell *cells, void *user)
-    {
-        return self(user)->popHistory(cols, cells) ? 1 : 0;
+        return 1; // double-width and double-height lines are drawn normally
     }
     static void output(const char *bytes, size_t len, void *user)
     {
@@ -126,15 +162,18 @@ struct TerminalEngineCallbacks {
     }
 };
 
-static const VTermScreenCallbacks screenCallbacks = {
-    .damage = &TerminalEngineCallbacks::damage,
-    .moverect = &TerminalEngineCallbacks::moverect,
+static const VTermStateCallbacks stateCallbacks = {
+    .putglyph = &TerminalEngineCallbacks::putglyph,
     .movecursor = &TerminalEngineCallbacks::movecursor,
+    .scrollrect = &TerminalEngineCallbacks::scrollrect,
+    .moverect = &TerminalEngineCallbacks::moverect,
+    .erase = &TerminalEngineCallbacks::erase,
+    .initpen = &TerminalEngineCallbacks::initpen,
+    .setpenattr = &TerminalEngineCallbacks::setpenattr,
     .settermprop = &TerminalEngineCallbacks::settermprop,
     .bell = &TerminalEngineCallbacks::bell,
     .resize = &TerminalEngineCallbacks::resize,
-    .sb_pushline = &TerminalEngineCallbacks::pushline,
-    .sb_popline = &TerminalEngineCallbacks::popline,
+    .setlineinfo = &TerminalEngineCallbacks::setlineinfo,
 };
 
 TerminalEngine::TerminalEngine(int rows, int columns, QObject *parent)
@@ -142,16 +181,17 @@ TerminalEngine::TerminalEngine(int rows, int columns, QObject *parent)
     , m_rows(std::max(1, rows))
     , m_columns(std::max(1, columns))
 {
+    for (auto &grid : m_grids) {
+        grid.resize(size_t(m_rows));
+        for (TerminalLine &line : grid)
+            line.cells.assign(size_t(m_columns), TerminalCell{});
+    }
     m_vt = vterm_new(m_rows, m_columns);
     vterm_set_utf8(m_vt, 1);
     vterm_output_set_callback(m_vt, &TerminalEngineCallbacks::output, this);
     m_state = vterm_obtain_state(m_vt);
-    m_screen = vterm_obtain_screen(m_vt);
-    vterm_screen_enable_altscreen(m_screen, 1);
-    vterm_screen_set_callbacks(m_screen, &screenCallbacks, this);
-    vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_SCROLL);
-    vterm_screen_reset(m_screen, 1);
-    vterm_state_get_default_colors(m_state, &m_defaultFg, &m_defaultBg);
+    vterm_state_set_callbacks(m_state, &stateCallbacks, this);
+    vterm_state_reset(m_state, 1);
 
     m_dirty = false; // nothing drawn yet, nothing to announce
     m_syncTimer.setSingleShot(true);
@@ -229,7 +269,6 @@ void TerminalEngine::onEvent(OutputScanner::Event event)
     switch (event) {
     case OutputScanner::Event::BeginSync:
         if (!m_syncHold) {
-            vterm_screen_flush_damage(m_screen);
             m_syncHold = true;
             m_syncTimer.start();
         }
@@ -260,7 +299,6 @@ void TerminalEngine::endSync()
 
 void TerminalEngine::announce()
 {
-    vterm_screen_flush_damage(m_screen);
     if (m_titlePending) {
         m_titlePending = false;
         Q_EMIT titleChanged();
@@ -297,15 +335,71 @@ void TerminalEngine::resize(int rows, int columns)
     columns = std::clamp(columns, 1, 1000);
     if (rows == m_rows && columns == m_columns)
         return;
-    m_rows = rows;
-    m_columns = columns;
+    // libvterm calls back into resizeGrids() with the new size.
     vterm_set_size(m_vt, rows, columns);
-    vterm_screen_flush_damage(m_screen);
     if (m_sink)
         m_sink->resizeTerminal(rows, columns);
     markDirty();
     Q_EMIT sizeChanged();
     announce();
+}
+
+void TerminalEngine::resizeGrids(int rows, int columns, int *cursorRowDelta)
+{
+    rows = std::max(1, rows);
+    columns = std::max(1, columns);
+    const int oldRows = m_rows;
+    m_rows = rows;
+    m_columns = columns;
+    for (auto &grid : m_grids) {
+        for (TerminalLine &line : grid) {
+            line.cells.resize(size_t(columns), TerminalCell{});
+            std::erase_if(line.extras, [columns](const auto &extra) { return extra.first >= columns; });
+        }
+    }
+
+    // The main screen: shrinking drops blank rows under the cursor first and
+    // pushes the rest from the top into the history; growing brings history
+    // lines back on top, as other terminals do.
+    std::vector<TerminalLine> &main = m_grids[0];
+    const int cursorRow = m_altScreen ? oldRows - 1 : cursor().y();
+    int delta = 0;
+    if (rows < oldRows) {
+        int excess = oldRows - rows;
+        while (excess > 0 && int(main.size()) - 1 > cursorRow) {
+            const TerminalLine &last = main.back();
+            const bool blank = std::all_of(last.cells.begin(), last.cells.end(),
+                                           [](const TerminalCell &c) { return c.ch == 0 && TerminalCell::isDefault(c.bg); });
+            if (!blank)
+                break;
+            main.pop_back();
+            --excess;
+        }
+        for (int i = 0; i < excess; ++i) {
+            pushHistory(main.front());
+            main.erase(main.begin());
+            --delta;
+        }
+    } else if (rows > oldRows) {
+        int missing = rows - oldRows;
+        while (missing > 0 && !m_history.empty()) {
+            TerminalLine line = std::move(m_history.back());
+            m_history.pop_back();
+            --m_historyEnd;
+            line.cells.resize(size_t(columns), TerminalCell{});
+            std::erase_if(line.extras, [columns](const auto &extra) { return extra.first >= columns; });
+            main.insert(main.begin(), std::move(line));
+            --missing;
+            ++delta;
+        }
+    }
+    TerminalLine blank;
+    blank.cells.assign(size_t(columns), TerminalCell{});
+    main.resize(size_t(rows), blank);
+    m_grids[1].resize(size_t(rows), blank);
+    if (cursorRowDelta && !m_altScreen)
+        *cursorRowDelta = delta;
+    markDirty();
 }
 
 void TerminalEngine::setHistoryLimit(int lines)
@@ -321,140 +415,197 @@ void TerminalEngine::clearHistory()
     markDirty();
 }
 
-void TerminalEngine::pushHistory(int cols, const void *vcells)
+void TerminalEngine::pushHistory(TerminalLine &row)
 {
-    const auto *cells = static_cast<const VTermScreenCell *>(vcells);
     ++m_historyEnd;
     if (m_historyLimit == 0)
         return;
-    TerminalLine line;
-    // Trailing blank cells with the default background carry nothing.
-    int used = cols;
-    while (used > 0 && cells[used - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg)
-           && !cells[used - 1].attrs.reverse)
+    // Trailing blank cells carry nothing; the history keeps only the rest.
+    size_t used = row.cells.size();
+    while (used > 0 && row.cells[used - 1].ch == 0 && TerminalCell::isDefault(row.cells[used - 1].bg)
+           && !(row.cells[used - 1].attrs & TerminalCell::Inverse))
         --used;
-    line.cells.resize(size_t(used));
-    for (int col = 0; col < used; ++col) {
-        std::u32string extra;
-        convertCell(&cells[col], line.cells[size_t(col)], &extra);
-        if (!extra.empty())
-            line.extras.emplace_back(col, std::move(extra));
-    }
-    if (int(m_history.size()) >= m_historyLimit)
+    TerminalLine kept;
+    if (int(m_history.size()) >= m_historyLimit) {
+        kept = std::move(m_history.front()); // reuse its storage
         m_history.pop_front();
-    m_history.push_back(std::move(line));
+    }
+    kept.cells.assign(row.cells.begin(), row.cells.begin() + qsizetype(used));
+    kept.extras = row.extras;
+    m_history.push_back(std::move(kept));
+}
+
+// ---- screen cells ---------------------------------------------------------
+
+TerminalCell TerminalEngine::blankCell() const
+{
+    TerminalCell cell;
+    cell.bg = m_pen.bg; // erased cells take the current background colour
+    return cell;
+}
+
+void TerminalEngine::blankLine(TerminalLine &line) const
+{
+    line.cells.assign(size_t(m_columns), blankCell());
+    line.extras.clear();
+}
+
+static void dropExtra(TerminalLine &line, int column)
+{
+    std::erase_if(line.extras, [column](const auto &extra) { return extra.first == column; });
+}
+
+void TerminalEngine::putGlyph(const uint32_t *chars, int width, int row, int column)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return;
+    TerminalLine &line = grid()[size_t(row)];
+    std::vector<TerminalCell> &cells = line.cells;
+    width = width == 2 && column + 1 < m_columns ? 2 : 1;
+
+    // Writing over half of a wide character blanks its other half.
+    if (cells[size_t(column)].width == 0 && column > 0) {
+        cells[size_t(column - 1)].ch = 0;
+        cells[size_t(column - 1)].width = 1;
+    }
+    const int last = column + width - 1;
+    if (cells[size_t(last)].width == 2 && last + 1 < m_columns) {
+        cells[size_t(last + 1)].ch = 0;
+        cells[size_t(last + 1)].width = 1;
+    }
+
+    TerminalCell &cell = cells[size_t(column)];
+    if (cell.combining)
+        dropExtra(line, column);
+    cell.ch = char32_t(chars[0]);
+    cell.fg = m_pen.fg;
+    cell.bg = m_pen.bg;
+    cell.attrs = m_pen.attrs;
+    cell.width = uint8_t(width);
+    cell.combining = 0;
+    if (chars[0] != 0 && chars[1] != 0) {
+        std::u32string extra;
+        for (int i = 1; i < VTERM_MAX_CHARS_PER_CELL && chars[i] != 0; ++i)
+            extra.push_back(char32_t(chars[i]));
+        line.extras.emplace_back(column, std::move(extra));
+        cell.combining = 1;
+    }
+    if (width == 2) {
+        TerminalCell &right = cells[size_t(column + 1)];
+        if (right.combining)
+            dropExtra(line, column + 1);
+        right = TerminalCell{};
+        right.width = 0;
+        right.fg = m_pen.fg;
+        right.bg = m_pen.bg;
+        right.attrs = m_pen.attrs;
+    }
     markDirty();
 }
 
-bool TerminalEngine::popHistory(int cols, void *vcells)
+bool TerminalEngine::scrollRows(int top, int bottom, int count)
 {
-    if (m_history.empty())
-        return false;
-    auto *cells = static_cast<VTermScreenCell *>(vcells);
-    const TerminalLine line = std::move(m_history.back());
-    m_history.pop_back();
-    --m_historyEnd;
-    for (int col = 0; col < cols; ++col) {
-        VTermScreenCell &out = cells[col];
-        std::memset(&out, 0, sizeof out);
-        out.width = 1;
-        out.fg = m_defaultFg;
-        out.bg = m_defaultBg;
-        if (col >= int(line.cells.size()))
-            continue;
-        const TerminalCell &cell = line.cells[size_t(col)];
-        if (cell.width == 2 && col + 1 < cols)
-            out.width = 2;
-        if (cell.width != 0 && cell.ch != 0) {
-            out.chars[0] = uint32_t(cell.ch);
-            if (cell.combining) {
-                const std::u32string extra = line.extraFor(col);
-                for (size_t i = 0; i < extra.size() && i + 1 < VTERM_MAX_CHARS_PER_CELL; ++i)
-                    out.chars[i + 1] = uint32_t(extra[i]);
-            }
+    std::vector<TerminalLine> &rows = grid();
+    top = std::clamp(top, 0, m_rows);
+    bottom = std::clamp(bottom, top, m_rows);
+    const int height = bottom - top;
+    const int n = std::min(std::abs(count), height);
+    if (n == 0)
+        return true;
+    auto first = rows.begin() + top;
+    auto end = rows.begin() + bottom;
+    if (count > 0) {
+        // Content moves up; rows leaving the top of the main screen become history.
+        if (top == 0 && !m_altScreen) {
+            for (int i = 0; i < n; ++i)
+                pushHistory(rows[size_t(i)]);
         }
-        out.fg = unpackColor(cell.fg, m_defaultFg);
-        out.bg = unpackColor(cell.bg, m_defaultBg);
-        out.attrs.bold = (cell.attrs & TerminalCell::Bold) != 0;
-        out.attrs.italic = (cell.attrs & TerminalCell::Italic) != 0;
-        out.attrs.underline = (cell.attrs & TerminalCell::CurlyUnderline) ? VTERM_UNDERLINE_CURLY
-            : (cell.attrs & TerminalCell::DoubleUnderline)               ? VTERM_UNDERLINE_DOUBLE
-            : (cell.attrs & TerminalCell::Underline)                     ? VTERM_UNDERLINE_SINGLE
-                                                                         : VTERM_UNDERLINE_OFF;
-        out.attrs.reverse = (cell.attrs & TerminalCell::Inverse) != 0;
-        out.attrs.strike = (cell.attrs & TerminalCell::Strike) != 0;
-        out.attrs.blink = (cell.attrs & TerminalCell::Blink) != 0;
+        std::rotate(first, first + n, end);
+        for (int i = bottom - n; i < bottom; ++i)
+            blankLine(rows[size_t(i)]);
+    } else {
+        std::rotate(first, end - n, end);
+        for (int i = top; i < top + n; ++i)
+            blankLine(rows[size_t(i)]);
     }
     markDirty();
     return true;
 }
 
-void TerminalEngine::convertCell(const void *vcell, TerminalCell &out, std::u32string *extra) const
+void TerminalEngine::moveRect(int destRow, int destColumn, int srcRow, int srcColumn, int rows, int columns)
 {
-    const auto &cell = *static_cast<const VTermScreenCell *>(vcell);
-    out = TerminalCell{};
-    if (cell.chars[0] == uint32_t(-1)) {
-        out.width = 0; // the right half of a wide character
-    } else {
-        out.ch = char32_t(cell.chars[0]);
-        out.width = cell.width == 2 ? 2 : 1;
-        if (out.ch != 0 && cell.chars[1] != 0 && extra) {
-            for (int i = 1; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-                extra->push_back(char32_t(cell.chars[i]));
-            out.combining = 1;
+    std::vector<TerminalLine> &lines = grid();
+    if (rows <= 0 || columns <= 0)
+        return;
+    // Copy in the order that never reads a row already written.
+    const bool upward = destRow <= srcRow;
+    for (int i = 0; i < rows; ++i) {
+        const int k = upward ? i : rows - 1 - i;
+        const int from = srcRow + k;
+        const int to = destRow + k;
+        if (from < 0 || from >= m_rows || to < 0 || to >= m_rows)
+            continue;
+        TerminalLine &src = lines[size_t(from)];
+        m_scratch.assign(src.cells.begin() + srcColumn, src.cells.begin() + srcColumn + columns);
+        std::vector<std::pair<int, std::u32string>> moved;
+        for (const auto &extra : src.extras) {
+            if (extra.first >= srcColumn && extra.first < srcColumn + columns)
+                moved.emplace_back(extra.first - srcColumn + destColumn, extra.second);
         }
+        TerminalLine &dest = lines[size_t(to)];
+        std::copy(m_scratch.begin(), m_scratch.end(), dest.cells.begin() + destColumn);
+        std::erase_if(dest.extras, [&](const auto &extra) {
+            return extra.first >= destColumn && extra.first < destColumn + columns;
+        });
+        for (auto &extra : moved)
+            dest.extras.push_back(std::move(extra));
     }
-    out.fg = packColor(cell.fg, true);
-    out.bg = packColor(cell.bg, false);
-    uint16_t attrs = 0;
-    if (cell.attrs.bold)
-        attrs |= TerminalCell::Bold;
-    if (cell.attrs.italic)
-        attrs |= TerminalCell::Italic;
-    if (cell.attrs.underline == VTERM_UNDERLINE_SINGLE)
-        attrs |= TerminalCell::Underline;
-    else if (cell.attrs.underline == VTERM_UNDERLINE_DOUBLE)
-        attrs |= TerminalCell::DoubleUnderline;
-    else if (cell.attrs.underline == VTERM_UNDERLINE_CURLY)
-        attrs |= TerminalCell::CurlyUnderline;
-    if (cell.attrs.reverse)
-        attrs |= TerminalCell::Inverse;
-    if (cell.attrs.strike)
-        attrs |= TerminalCell::Strike;
-    if (cell.attrs.blink)
-        attrs |= TerminalCell::Blink;
-    out.attrs = attrs;
+    markDirty();
+}
+
+void TerminalEngine::eraseRect(int top, int left, int bottom, int right)
+{
+    std::vector<TerminalLine> &lines = grid();
+    top = std::clamp(top, 0, m_rows);
+    bottom = std::clamp(bottom, top, m_rows);
+    left = std::clamp(left, 0, m_columns);
+    right = std::clamp(right, left, m_columns);
+    const TerminalCell blank = blankCell();
+    for (int row = top; row < bottom; ++row) {
+        TerminalLine &line = lines[size_t(row)];
+        std::fill(line.cells.begin() + left, line.cells.begin() + right, blank);
+        if (!line.extras.empty()) {
+            std::erase_if(line.extras, [&](const auto &extra) { return extra.first >= left && extra.first < right; });
+        }
+        // A wide character cut in half by the erase loses its other half.
+        if (left > 0 && left < m_columns && line.cells[size_t(left - 1)].width == 2)
+            line.cells[size_t(left - 1)].ch = 0, line.cells[size_t(left - 1)].width = 1;
+        if (right < m_columns && line.cells[size_t(right)].width == 0)
+            line.cells[size_t(right)] = blank;
+    }
+    markDirty();
 }
 
 // ---- reading --------------------------------------------------------------
 
-void TerminalEngine::readLine(qint64 line, TerminalLine &out) const
+const TerminalLine *TerminalEngine::lineAt(qint64 line) const
 {
-    out.extras.clear();
     if (line < m_historyEnd) {
         const qint64 index = line - historyStart();
-        if (index < 0) {
-            out.cells.assign(size_t(m_columns), TerminalCell{});
-            return;
-        }
-        out = m_history[size_t(index)];
-        return;
+        return index < 0 ? nullptr : &m_history[size_t(index)];
     }
     const qint64 row = line - m_historyEnd;
-    out.cells.resize(size_t(m_columns));
-    if (row >= m_rows) {
-        std::fill(out.cells.begin(), out.cells.end(), TerminalCell{});
+    return row < m_rows ? &grid()[size_t(row)] : nullptr;
+}
+
+void TerminalEngine::readLine(qint64 line, TerminalLine &out) const
+{
+    if (const TerminalLine *found = lineAt(line)) {
+        out = *found;
         return;
     }
-    VTermScreenCell cell;
-    for (int col = 0; col < m_columns; ++col) {
-        std::memset(&cell, 0, sizeof cell);
-        vterm_screen_get_cell(m_screen, VTermPos{int(row), col}, &cell);
-        std::u32string extra;
-        convertCell(&cell, out.cells[size_t(col)], &extra);
-        if (!extra.empty())
-            out.extras.emplace_back(col, std::move(extra));
-    }
+    out.extras.clear();
+    out.cells.assign(size_t(m_columns), TerminalCell{});
 }
 
 TerminalLine TerminalEngine::screenLine(int row) const

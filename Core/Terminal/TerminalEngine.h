@@ -16,9 +16,13 @@
 
 class TerminalSink;
 
-// The terminal's screen: libvterm parses the output and keeps the visible
-// cells, this class keeps the bounded history, tracks what changed and turns
-// keys, mouse and pastes into input for the sink.
+// The terminal's screen. libvterm parses the output and keeps the terminal's
+// state (cursor, modes, pen, scroll region); the cells of the main and the
+// alternate screen and the bounded history are kept here. Scrolling rotates
+// rows instead of copying the whole screen, and a row that leaves the top
+// moves into the history as it is, which keeps long output fast. The class
+// also tracks what changed and turns keys, mouse and pastes into input for
+// the sink.
 //
 // Output is fed in two ways: feed() parses at once (replays, tests), and
 // enqueue() parses in slices of a few milliseconds on the event loop, so a
@@ -71,6 +75,8 @@ public:
     // Reading. `line` accepts any line number from historyStart() up to
     // historyEnd() + rows(); others read as blank.
     void readLine(qint64 line, TerminalLine &out) const;
+    // The line itself without copying it, or nullptr for a blank line.
+    const TerminalLine *lineAt(qint64 line) const;
     TerminalLine screenLine(int row) const;
     QString screenRowText(int row) const; // trailing blanks removed
     QStringList screenText(int firstRow = 0, int lastRow = -1) const;
@@ -127,13 +133,29 @@ private:
     void markDirty() { m_dirty = true; }
     void announce();
     void writeOut(const char *bytes, size_t len);
-    void pushHistory(int cols, const void *cells);
-    bool popHistory(int cols, void *cells);
-    void convertCell(const void *vtermCell, TerminalCell &out, std::u32string *extra) const;
+    // Screen cells, driven by libvterm's state callbacks.
+    std::vector<TerminalLine> &grid() { return m_grids[m_altScreen ? 1 : 0]; }
+    const std::vector<TerminalLine> &grid() const { return m_grids[m_altScreen ? 1 : 0]; }
+    TerminalCell blankCell() const;
+    void blankLine(TerminalLine &line) const;
+    void putGlyph(const uint32_t *chars, int width, int row, int column);
+    bool scrollRows(int top, int bottom, int count);
+    void moveRect(int destRow, int destColumn, int srcRow, int srcColumn, int rows, int columns);
+    void eraseRect(int top, int left, int bottom, int right);
+    void resizeGrids(int rows, int columns, int *cursorRowDelta);
+    void pushHistory(TerminalLine &row);
+
+    struct Pen {
+        uint32_t fg = TerminalCell::DefaultColor;
+        uint32_t bg = TerminalCell::DefaultColor;
+        uint16_t attrs = 0;
+    };
 
     VTerm *m_vt = nullptr;
-    VTermScreen *m_screen = nullptr;
     VTermState *m_state = nullptr;
+    std::vector<TerminalLine> m_grids[2];
+    Pen m_pen;
+    std::vector<TerminalCell> m_scratch;
     TerminalSink *m_sink = nullptr;
     OutputScanner m_scanner;
 
@@ -165,7 +187,5 @@ private:
     bool m_modesPending = false;
     bool m_bellPending = false;
 
-    VTermColor m_defaultFg;
-    VTermColor m_defaultBg;
     QByteArray *m_capture = nullptr;
 };

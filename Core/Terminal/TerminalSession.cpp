@@ -6,7 +6,7 @@
 namespace {
 // The engine is given more only while less than this waits to be parsed.
 constexpr qsizetype engineBacklog = 512 * 1024;
-constexpr qsizetype takeSize = 256 * 1024;
+constexpr qsizetype takeSize = 64 * 1024;
 } // namespace
 
 TerminalSession::TerminalSession(int rows, int columns, QObject *parent)
