@@ -54,6 +54,22 @@ void TestEngine::screenText_data()
         << QByteArray("ma\xc3") + QByteArray("\xa7\xc3\xa3") << QStringList{"maçã"};
     QTest::newRow("wide characters") << QByteArray("日本語") << QStringList{"日本語"};
     QTest::newRow("emoji") << QByteArray("ok \xf0\x9f\x98\x80!") << QStringList{"ok 😀!"};
+    QTest::newRow("scroll region keeps the footer")
+        << QByteArray("\x1b[5;1Hfooter\x1b[1;3r\x1b[1;1Ha\r\nb\r\nc\r\nd")
+        << QStringList{"b", "c", "d", "", "footer"};
+    QTest::newRow("region in the middle")
+        << QByteArray("1\r\n2\r\n3\r\n4\r\n5\x1b[2;4r\x1b[4;1H\n\n")
+        << QStringList{"1", "4", "", "", "5"};
+    QTest::newRow("reverse index scrolls down")
+        << QByteArray("a\r\nb\x1b[H\x1bM") << QStringList{"", "a", "b"};
+    QTest::newRow("insert characters") << QByteArray("abcdef\x1b[1;3H\x1b[2@") << QStringList{"ab  cdef"};
+    QTest::newRow("delete characters") << QByteArray("abcdef\x1b[1;2H\x1b[2P") << QStringList{"adef"};
+    QTest::newRow("erase characters") << QByteArray("abcdef\x1b[1;2H\x1b[3X") << QStringList{"a   ef"};
+    QTest::newRow("delete line") << QByteArray("a\r\nb\r\nc\x1b[1;1H\x1b[M") << QStringList{"b", "c", ""};
+    QTest::newRow("overwrite half of a wide character")
+        << QByteArray("日本\x1b[1;2Hx") << QStringList{" x本"};
+    QTest::newRow("wide character moved by insert")
+        << QByteArray("a日b\x1b[1;1H\x1b[1@") << QStringList{" a日b"};
     QTest::newRow("title does not print")
         << QByteArray("\x1b]0;my title\x07text") << QStringList{"text"};
 }
@@ -97,6 +113,11 @@ void TestEngine::colorsAndAttributes()
     QCOMPARE(line.cells[4].attrs, uint16_t(TerminalCell::Strike));
     QCOMPARE(line.cells[4].bg, TerminalCell::indexed(4));
     QCOMPARE(line.cells[5].attrs, uint16_t(0));
+    // Erasing fills with the current background colour.
+    engine.feed("\r\n\x1b[44m\x1b[2K\x1b[0m");
+    const TerminalLine erased = engine.screenLine(1);
+    QCOMPARE(erased.cells[0].bg, TerminalCell::indexed(4));
+    QCOMPARE(erased.cells[19].bg, TerminalCell::indexed(4));
     QVERIFY(TerminalCell::isDefault(line.cells[5].fg));
     QVERIFY(TerminalCell::isDefault(line.cells[5].bg));
 }
