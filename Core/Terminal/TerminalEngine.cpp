@@ -43,9 +43,9 @@ struct TerminalEngineCallbacks {
         self(user)->putGlyph(info->chars, info->width, pos.row, pos.col);
         return 1;
     }
-    static int movecursor(VTermPos, VTermPos, int, void *user)
+    static int movecursor(VTermPos pos, VTermPos oldpos, int, void *user)
     {
-        self(user)->markDirty();
+        self(user)->markRows(std::min(pos.row, oldpos.row), std::max(pos.row, oldpos.row));
         return 1;
     }
     static int scrollrect(VTermRect rect, int downward, int rightward, void *user)
@@ -194,6 +194,8 @@ TerminalEngine::TerminalEngine(int rows, int columns, QObject *parent)
     vterm_state_reset(m_state, 1);
 
     m_dirty = false; // nothing drawn yet, nothing to announce
+    m_dirtyFirst = m_rows;
+    m_dirtyLast = -1;
     m_syncTimer.setSingleShot(true);
     m_syncTimer.setInterval(1000);
     connect(&m_syncTimer, &QTimer::timeout, this, &TerminalEngine::endSync);
@@ -313,8 +315,12 @@ void TerminalEngine::announce()
     }
     if (m_syncHold || !m_dirty)
         return;
+    const int first = std::clamp(m_dirtyFirst, 0, m_rows - 1);
+    const int last = std::clamp(m_dirtyLast, first, m_rows - 1);
     m_dirty = false;
-    Q_EMIT screenChanged();
+    m_dirtyFirst = m_rows;
+    m_dirtyLast = -1;
+    Q_EMIT screenChanged(first, last);
 }
 
 void TerminalEngine::writeOut(const char *bytes, size_t len)
@@ -500,7 +506,7 @@ void TerminalEngine::putGlyph(const uint32_t *chars, int width, int row, int col
         right.bg = m_pen.bg;
         right.attrs = m_pen.attrs;
     }
-    markDirty();
+    markRows(row, row);
 }
 
 bool TerminalEngine::scrollRows(int top, int bottom, int count)
@@ -528,7 +534,7 @@ bool TerminalEngine::scrollRows(int top, int bottom, int count)
         for (int i = top; i < top + n; ++i)
             blankLine(rows[size_t(i)]);
     }
-    markDirty();
+    markRows(top, bottom - 1);
     return true;
 }
 
@@ -560,7 +566,7 @@ void TerminalEngine::moveRect(int destRow, int destColumn, int srcRow, int srcCo
         for (auto &extra : moved)
             dest.extras.push_back(std::move(extra));
     }
-    markDirty();
+    markRows(destRow, destRow + rows - 1);
 }
 
 void TerminalEngine::eraseRect(int top, int left, int bottom, int right)
@@ -583,7 +589,8 @@ void TerminalEngine::eraseRect(int top, int left, int bottom, int right)
         if (right < m_columns && line.cells[size_t(right)].width == 0)
             line.cells[size_t(right)] = blank;
     }
-    markDirty();
+    if (bottom > top)
+        markRows(top, bottom - 1);
 }
 
 // ---- reading --------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 
 #include <vterm.h>
@@ -114,7 +115,9 @@ public:
     void focusOut();
 
 Q_SIGNALS:
-    void screenChanged();
+    // Rows firstRow..lastRow of the screen (inclusive) changed; the whole
+    // screen when they span all rows.
+    void screenChanged(int firstRow, int lastRow);
     void sizeChanged();
     void titleChanged();
     void modesChanged();
@@ -130,7 +133,13 @@ private:
     void parse(const char *data, size_t size);
     void onEvent(OutputScanner::Event event);
     void endSync();
-    void markDirty() { m_dirty = true; }
+    void markDirty() { markRows(0, m_rows - 1); }
+    void markRows(int first, int last)
+    {
+        m_dirty = true;
+        m_dirtyFirst = std::min(m_dirtyFirst, first);
+        m_dirtyLast = std::max(m_dirtyLast, last);
+    }
     void announce();
     void writeOut(const char *bytes, size_t len);
     // Screen cells, driven by libvterm's state callbacks.
@@ -173,6 +182,8 @@ private:
     int m_sliceBudgetMs = 6;
 
     bool m_dirty = false;
+    int m_dirtyFirst = 0;
+    int m_dirtyLast = -1;
     bool m_syncHold = false;
     QTimer m_syncTimer;
 
