@@ -194,8 +194,10 @@ void TerminalItem::onScreenChanged(int firstRow, int lastRow)
     // Keep the lines the user scrolled back to in place while output arrives.
     const qint64 end = m_engine->historyEnd();
     if (m_scrollOffset > 0) {
-        if (end != m_lastHistoryEnd) {
-            m_scrollOffset = int(std::clamp<qint64>(m_scrollOffset + (end - m_lastHistoryEnd), 0, m_engine->historySize()));
+        // The history may also have been cleared or cut at its start.
+        const int offset = int(std::clamp<qint64>(m_scrollOffset + (end - m_lastHistoryEnd), 0, m_engine->historySize()));
+        if (offset != m_scrollOffset) {
+            m_scrollOffset = offset;
             Q_EMIT scrollOffsetChanged();
         }
         m_lastHistoryEnd = end;

@@ -225,6 +225,14 @@ void TestItem::wheelScrollsHistoryAndStaysAnchored()
     // More output keeps the same lines in view.
     f.engine.feed("more\r\nand more\r\n");
     QCOMPARE(f.item->scrollOffset(), 5);
+    // Clearing the history takes the view back to the screen.
+    f.engine.feed("\x1b[3J");
+    QCOMPARE(f.item->scrollOffset(), 0);
+    QGuiApplication::sendEvent(&f.window, &up);
+    QCOMPARE(f.item->scrollOffset(), 0); // nothing left to scroll back to
+    f.engine.feed(out);
+    QGuiApplication::sendEvent(&f.window, &up);
+    QCOMPARE(f.item->scrollOffset(), 3);
     // Typing returns to the live screen.
     QTest::keyClick(&f.window, Qt::Key_X);
     QCOMPARE(f.item->scrollOffset(), 0);
