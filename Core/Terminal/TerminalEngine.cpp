@@ -13,7 +13,7 @@ namespace {
 
 // A chunk is parsed in pieces of this size so the time budget of a slice is
 // checked often enough.
-constexpr size_t parsePiece = 16 * 1024;
+constexpr size_t parsePiece = 4 * 1024;
 // Below this many pending bytes the source may send more.
 constexpr qsizetype lowWater = 256 * 1024;
 

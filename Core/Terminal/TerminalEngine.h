@@ -179,7 +179,7 @@ private:
     qsizetype m_pendingSize = 0;
     qsizetype m_pendingOffset = 0;
     bool m_sliceScheduled = false;
-    int m_sliceBudgetMs = 6;
+    int m_sliceBudgetMs = 5;
 
     bool m_dirty = false;
     int m_dirtyFirst = 0;
