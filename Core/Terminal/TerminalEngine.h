@@ -12,16 +12,19 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
-#include <vterm.h>
+struct VTerm;
+struct VTermState;
 
 class TerminalSink;
 
 // The terminal's screen. libvterm parses the output and keeps the terminal's
 // state (cursor, modes, pen, scroll region); the cells of the main and the
 // alternate screen and the bounded history are kept here. Scrolling rotates
-// rows instead of copying the whole screen, and a row that leaves the top
-// moves into the history as it is, which keeps long output fast. The class
+// rows instead of copying the whole screen (libvterm's own screen copies it
+// for every line, which made long output slow), and a row that leaves the
+// top goes into the history without its trailing blanks. The class
 // also tracks what changed and turns keys, mouse and pastes into input for
 // the sink.
 //
