@@ -105,6 +105,18 @@ void TestItem::rendersAKnownScreen()
     QCOMPARE(pixel(QPointF(f.cellCenter(6, 13).x(), f.cellCenter(6, 13).y() - 3)), palette.cursor);
     // The transparent background lets the window colour through.
     QCOMPARE(pixel(f.cellCenter(8, 30)), QColor(18, 18, 18));
+
+    // A change to one row repaints that row only, and the rest stays drawn.
+    f.engine.feed("\x1b[9;1H\x1b[42m   \x1b[0m");
+    QTest::qWait(100);
+    const QImage again = f.window.grabWindow();
+    auto pixel2 = [&](QPointF p) { return again.pixelColor(int(p.x() * dpr), int(p.y() * dpr)); };
+    QCOMPARE(pixel2(f.cellCenter(8, 1)), palette.ansi.at(2));
+    QCOMPARE(pixel2(f.cellCenter(5, 1)), palette.ansi.at(1));
+    QCOMPARE(pixel2(f.cellCenter(2, 10)), QColor(50, 80, 205));
+    // The cursor moved to row 8: the old cursor cell is plain again.
+    QCOMPARE(pixel2(QPointF(f.cellCenter(6, 13).x(), f.cellCenter(6, 13).y() - 3)), QColor(18, 18, 18));
+    QCOMPARE(pixel2(QPointF(f.cellCenter(8, 3).x(), f.cellCenter(8, 3).y() - 3)), palette.cursor);
 }
 
 void TestItem::sizeFollowsTheItem()
