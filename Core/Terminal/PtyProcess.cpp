@@ -67,6 +67,8 @@ PtyProcess::~PtyProcess()
         ::kill(pid_t(m_pid), SIGHUP);
     }
     const bool reaped = stopReader();
+    delete m_writeNotifier; // before its descriptor closes
+    m_writeNotifier = nullptr;
     if (m_master >= 0)
         ::close(m_master);
     if (m_pid > 0 && !reaped) {
