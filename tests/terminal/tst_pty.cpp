@@ -56,6 +56,7 @@ private Q_SLOTS:
     void controllingTerminalAndSignals();
     void floodOfOutputArrivesWhole();
     void terminateHangsUp();
+    void largeInputReachesASlowReader();
     void visitOrder();
     void processTreeIsEndedCompletely();
 };
@@ -213,6 +214,19 @@ void TestPty::terminateHangsUp()
     session.terminate();
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.at(0).at(0).toInt(), 128 + SIGHUP);
+}
+
+void TestPty::largeInputReachesASlowReader()
+{
+    // More than the terminal buffers while the program is not reading yet:
+    // the rest waits in the application and is sent when it reads.
+    TerminalSession session(5, 40);
+    QVERIFY(session.start(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), QStringLiteral("stty raw -echo; echo pronto; sleep 1; head -c 300000 | wc -c")},
+                          shellEnvironment(), QString()));
+    QTRY_VERIFY(screen(session.engine()).contains(QLatin1String("pronto")));
+    session.engine()->sendBytes(QByteArray(300000, 'a'));
+    QTRY_VERIFY_WITH_TIMEOUT(screen(session.engine()).contains(QLatin1String("300000")), 20000);
 }
 
 void TestPty::visitOrder()
