@@ -5,7 +5,7 @@
 //   2. the whole path: `cat` of the same bytes in a real pseudo-terminal, the
 //      reader thread, the engine's time slices and the view item repainting
 //      in a window, with a 1 ms timer measuring the longest gap between two
-//      turns of the GUI event loop, and the longest single piece of GUI work
+//      turns of the GUI event loop, and the longest single block of GUI work
 //      by who did it (engine slice, our paint, the scene graph's frame).
 //
 // For reference it also runs libvterm's parser alone with callbacks that do
@@ -244,7 +244,7 @@ int main(int argc, char **argv)
                 frames);
     std::printf("longest GUI thread busy stretch: %.1f ms of CPU (%lld over 16 ms)\n", longestBusyNs / 1e6,
                 (long long)busyOver16);
-    std::printf("longest single piece of GUI work: engine slice %.1f ms, our paint %.1f ms, whole scene-graph frame "
+    std::printf("longest single block of GUI work: engine slice %.1f ms, our paint %.1f ms, whole scene-graph frame "
                 "%.1f ms, anything else %.1f ms\n",
                 app.longestEngineNs / 1e6, item->longestPaintNs / 1e6, app.longestWindowNs / 1e6,
                 app.longestOtherNs / 1e6);

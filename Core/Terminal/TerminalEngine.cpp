@@ -11,9 +11,9 @@
 
 namespace {
 
-// A chunk is parsed in pieces of this size so the time budget of a slice is
+// A chunk is parsed in steps of this size so the time budget of a slice is
 // checked often enough.
-constexpr size_t parsePiece = 4 * 1024;
+constexpr size_t parseStep = 4 * 1024;
 // Below this many pending bytes the source may send more.
 constexpr qsizetype lowWater = 256 * 1024;
 
@@ -235,10 +235,10 @@ void TerminalEngine::processSlice()
     while (!m_pending.empty() && clock.elapsed() < m_sliceBudgetMs) {
         const QByteArray &front = m_pending.front();
         const size_t left = size_t(front.size() - m_pendingOffset);
-        const size_t piece = std::min(left, parsePiece);
-        consume(front.constData() + m_pendingOffset, piece);
-        m_pendingOffset += qsizetype(piece);
-        m_pendingSize -= qsizetype(piece);
+        const size_t step = std::min(left, parseStep);
+        consume(front.constData() + m_pendingOffset, step);
+        m_pendingOffset += qsizetype(step);
+        m_pendingSize -= qsizetype(step);
         if (m_pendingOffset >= front.size()) {
             m_pending.pop_front();
             m_pendingOffset = 0;
