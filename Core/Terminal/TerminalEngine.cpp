@@ -354,6 +354,8 @@ void TerminalEngine::resizeGrids(int rows, int columns, int *cursorRowDelta)
 {
     rows = std::max(1, rows);
     columns = std::max(1, columns);
+    normalize(0);
+    normalize(1);
     const int oldRows = m_rows;
     m_rows = rows;
     m_columns = columns;
@@ -465,7 +467,7 @@ void TerminalEngine::putGlyph(const uint32_t *chars, int width, int row, int col
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return;
-    TerminalLine &line = grid()[size_t(row)];
+    TerminalLine &line = rowAt(row);
     std::vector<TerminalCell> &cells = line.cells;
     width = width == 2 && column + 1 < m_columns ? 2 : 1;
 
@@ -509,15 +511,40 @@ void TerminalEngine::putGlyph(const uint32_t *chars, int width, int row, int col
     markRows(row, row);
 }
 
+void TerminalEngine::normalize(int screen)
+{
+    int &first = m_first[screen];
+    if (first == 0)
+        return;
+    std::vector<TerminalLine> &rows = m_grids[screen];
+    std::rotate(rows.begin(), rows.begin() + first, rows.end());
+    first = 0;
+}
+
 bool TerminalEngine::scrollRows(int top, int bottom, int count)
 {
-    std::vector<TerminalLine> &rows = grid();
     top = std::clamp(top, 0, m_rows);
     bottom = std::clamp(bottom, top, m_rows);
     const int height = bottom - top;
     const int n = std::min(std::abs(count), height);
     if (n == 0)
         return true;
+    const int screen = m_altScreen ? 1 : 0;
+    if (top == 0 && bottom == m_rows && count > 0) {
+        // The usual case, a new line at the bottom of the whole screen: the
+        // top rows become history and then the new blank bottom rows.
+        for (int i = 0; i < n; ++i) {
+            TerminalLine &leaving = rowAt(0);
+            if (!m_altScreen)
+                pushHistory(leaving);
+            blankLine(leaving);
+            m_first[screen] = m_first[screen] + 1 == m_rows ? 0 : m_first[screen] + 1;
+        }
+        markRows(top, bottom - 1);
+        return true;
+    }
+    normalize(screen);
+    std::vector<TerminalLine> &rows = grid();
     auto first = rows.begin() + top;
     auto end = rows.begin() + bottom;
     if (count > 0) {
@@ -540,6 +567,7 @@ bool TerminalEngine::scrollRows(int top, int bottom, int count)
 
 void TerminalEngine::moveRect(int destRow, int destColumn, int srcRow, int srcColumn, int rows, int columns)
 {
+    normalize(m_altScreen ? 1 : 0);
     std::vector<TerminalLine> &lines = grid();
     if (rows <= 0 || columns <= 0)
         return;
@@ -571,14 +599,13 @@ void TerminalEngine::moveRect(int destRow, int destColumn, int srcRow, int srcCo
 
 void TerminalEngine::eraseRect(int top, int left, int bottom, int right)
 {
-    std::vector<TerminalLine> &lines = grid();
     top = std::clamp(top, 0, m_rows);
     bottom = std::clamp(bottom, top, m_rows);
     left = std::clamp(left, 0, m_columns);
     right = std::clamp(right, left, m_columns);
     const TerminalCell blank = blankCell();
     for (int row = top; row < bottom; ++row) {
-        TerminalLine &line = lines[size_t(row)];
+        TerminalLine &line = rowAt(row);
         std::fill(line.cells.begin() + left, line.cells.begin() + right, blank);
         if (!line.extras.empty()) {
             std::erase_if(line.extras, [&](const auto &extra) { return extra.first >= left && extra.first < right; });
@@ -602,7 +629,7 @@ const TerminalLine *TerminalEngine::lineAt(qint64 line) const
         return index < 0 ? nullptr : &m_history[size_t(index)];
     }
     const qint64 row = line - m_historyEnd;
-    return row < m_rows ? &grid()[size_t(row)] : nullptr;
+    return row < m_rows ? &rowAt(int(row)) : nullptr;
 }
 
 void TerminalEngine::readLine(qint64 line, TerminalLine &out) const

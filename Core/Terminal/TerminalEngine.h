@@ -146,8 +146,22 @@ private:
     void announce();
     void writeOut(const char *bytes, size_t len);
     // Screen cells, driven by libvterm's state callbacks.
+    // Each screen is a ring of rows: scrolling the whole screen only moves
+    // where row 0 starts. normalize() puts row 0 first again for the rarer
+    // operations that work on the plain vector.
     std::vector<TerminalLine> &grid() { return m_grids[m_altScreen ? 1 : 0]; }
     const std::vector<TerminalLine> &grid() const { return m_grids[m_altScreen ? 1 : 0]; }
+    TerminalLine &rowAt(int row)
+    {
+        const int index = m_first[m_altScreen ? 1 : 0] + row;
+        return grid()[size_t(index >= m_rows ? index - m_rows : index)];
+    }
+    const TerminalLine &rowAt(int row) const
+    {
+        const int index = m_first[m_altScreen ? 1 : 0] + row;
+        return grid()[size_t(index >= m_rows ? index - m_rows : index)];
+    }
+    void normalize(int screen);
     TerminalCell blankCell() const;
     void blankLine(TerminalLine &line) const;
     void putGlyph(const uint32_t *chars, int width, int row, int column);
@@ -166,6 +180,7 @@ private:
     VTerm *m_vt = nullptr;
     VTermState *m_state = nullptr;
     std::vector<TerminalLine> m_grids[2];
+    int m_first[2] = {0, 0}; // where row 0 of each screen sits in its vector
     Pen m_pen;
     std::vector<TerminalCell> m_scratch;
     TerminalSink *m_sink = nullptr;
