@@ -9,6 +9,12 @@
 
 #include "Store/LiveRecords.h"
 
+#include "Model/AgentKind.h"
+#include "Model/AgentProfile.h"
+#include "Model/Project.h"
+#include "Model/TaskItem.h"
+#include "Model/UsageInfo.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -20,9 +26,6 @@
 #include <functional>
 #include <optional>
 
-struct TaskItem;
-struct Project;
-struct AgentProfile;
 
 enum class ChimeKind { done, attention, step };
 
@@ -88,7 +91,7 @@ struct StoreServices
     // reading run on a worker thread; plan detection is a quick file read.
     struct FoundAgent
     {
-        int kind = 0; // AgentKind as its integer value
+        AgentKind kind = AgentKind::claude;
         QString version;
     };
     std::function<QList<FoundAgent>()> detectAgents = [] { return QList<FoundAgent>(); };
@@ -100,10 +103,10 @@ struct StoreServices
     std::function<PlanInfo(const AgentProfile &)> detectPlan = [](const AgentProfile &) {
         return PlanInfo();
     };
-    // Answers the usage of one account as an opaque value (none: unknown).
-    std::function<QVariant(const AgentProfile &)> readUsage = [](const AgentProfile &) {
-        return QVariant();
-    };
+    // The plan usage of one account, read from local files on a worker
+    // thread; none when unknown.
+    std::function<std::optional<UsageInfo>(const AgentProfile &)> readUsage =
+        [](const AgentProfile &) { return std::optional<UsageInfo>(); };
     // The text of a Maestro's instruction files; empty writes nothing.
     std::function<QString(const Project &, const QList<AgentProfile> &,
                           const std::optional<AgentProfile> &)>
