@@ -6,10 +6,44 @@
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+// The state waiting to be written, handed from the main thread to the file
+// thread. Only the latest one matters: a newer save replaces an older one
+// that has not been written yet.
+struct AppStore::SaveSlot
+{
+    QMutex mutex;
+    std::optional<PersistedState> next;
+    bool writerScheduled = false;
+};
+
+namespace {
+
+// Encodes and writes one document; an empty text on success, else why not.
+QString writeState(const PersistedState &doc)
+{
+    const QByteArray bytes = doc.encode();
+    QSaveFile file(Paths::state());
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+} // namespace
 
 AppStore::Persistable AppStore::persistable(const QList<Project> &projects,
                                             const QList<TaskItem> &tasks,
@@ -59,21 +93,45 @@ void AppStore::save()
         if (keptProjects.contains(s.projectID))
             doc.scheduled.append(s);
     }
-    const QByteArray bytes = doc.encode();
 
-    QSaveFile file(Paths::state());
-    if (!file.open(QIODevice::WriteOnly)) {
-        reportSaveFailure(file.errorString());
+    if (!m_saveSlot)
+        m_saveSlot = std::make_shared<SaveSlot>();
+    const std::shared_ptr<SaveSlot> slot = m_saveSlot;
+    QMutexLocker lock(&slot->mutex);
+    slot->next = std::move(doc);
+    if (slot->writerScheduled)
         return;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        reportSaveFailure(reason);
-        return;
-    }
-    if (!file.commit())
-        reportSaveFailure(file.errorString());
+    slot->writerScheduled = true;
+    lock.unlock();
+
+    QFuture<void> writer = QtConcurrent::run(m_fileQueue->pool(), [slot, store = this] {
+        for (;;) {
+            QMutexLocker guard(&slot->mutex);
+            if (!slot->next) {
+                slot->writerScheduled = false;
+                return;
+            }
+            PersistedState doc = std::move(*slot->next);
+            slot->next.reset();
+            guard.unlock();
+            const QString failure = writeState(doc);
+            if (!failure.isEmpty()) {
+                // The store outlives this job: it waits for the file thread
+                // before it goes away, and a report still queued then is
+                // dropped with it.
+                QMetaObject::invokeMethod(
+                    store, [store, failure] { store->reportSaveFailure(failure); },
+                    Qt::QueuedConnection);
+            }
+        }
+    });
+    Q_UNUSED(writer);
+}
+
+void AppStore::waitForWrites()
+{
+    m_fileQueue->pool()->waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void AppStore::reportSaveFailure(const QString &reason)

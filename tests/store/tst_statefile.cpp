@@ -61,6 +61,7 @@ private Q_SLOTS:
     {
         auto store = freshStore();
         store->save();
+        store->waitForWrites();
         const QJsonObject root = QJsonDocument::fromJson(readAll(statePath())).object();
         QCOMPARE(root.keys(), (QStringList{QStringLiteral("profiles"), QStringLiteral("projects"),
                                            QStringLiteral("scheduled"), QStringLiteral("tasks")}));
@@ -88,8 +89,10 @@ private Q_SLOTS:
         store->setMaestroProfileID(QUuid::createUuid()); // names no profile: still written
         store->setSelectedProjectID(demo.id);            // saves through its handler
 
+        store->waitForWrites();
         const QByteArray first = readAll(statePath());
         store->save();
+        store->waitForWrites();
         QCOMPARE(readAll(statePath()), first);
 
         const QString text = QString::fromUtf8(first);
@@ -151,6 +154,7 @@ private Q_SLOTS:
         QVERIFY(store->tasks().isEmpty());
         // With the copy safe, the next save may replace the damaged file.
         store->save();
+        store->waitForWrites();
         QVERIFY(PersistedState::decode(readAll(statePath())));
     }
 
@@ -170,6 +174,7 @@ private Q_SLOTS:
 
         store->setProjects({makeProject(QStringLiteral("x"))});
         store->save();
+        store->waitForWrites();
         QVERIFY(QFileInfo(statePath()).isDir());
         QCOMPARE(readAll(QDir(statePath()).filePath(QStringLiteral("keep"))), QByteArray("dados"));
     }
@@ -180,6 +185,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(statePath())); // nothing can be renamed over a folder
         QSignalSpy spy(store.get(), &AppStore::errorMessageChanged);
         store->save();
+        store->waitForWrites();
         QCOMPARE(spy.count(), 1);
         QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não consegui salvar o estado em ")));
     }
@@ -214,6 +220,7 @@ private Q_SLOTS:
         QVERIFY(store->profiles().isEmpty());
         // No readable selection: the first project, saved right away.
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(projectID));
+        store->waitForWrites();
         const QString saved = QString::fromUtf8(readAll(statePath()));
         QVERIFY(!saved.contains(QStringLiteral("somethingElse")));
     }
