@@ -52,6 +52,13 @@ std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
     state.scheduled = Json::lossyList<ScheduledRequest>(
         root.value(QLatin1String("scheduled")),
         [](const QJsonValue &v) { return ScheduledRequest::fromJson(v); });
+    auto arraySize = [&root](const char *key) {
+        const QJsonValue v = root.value(QLatin1String(key));
+        return v.isArray() ? int(v.toArray().size()) : 0;
+    };
+    state.droppedElements = arraySize("projects") - int(state.projects.size())
+        + arraySize("tasks") - int(state.tasks.size()) + arraySize("profiles")
+        - int(state.profiles.size()) + arraySize("scheduled") - int(state.scheduled.size());
     state.selectedProjectID = Json::uuidFrom(root.value(QLatin1String("selectedProjectID")));
     state.maestroProfileID = Json::uuidFrom(root.value(QLatin1String("maestroProfileID")));
     return state;
