@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -202,6 +203,7 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
     bool killSent = false;
     bool exited = false;
     int waitStatus = 0;
+    int idleWait = 1;
     std::vector<char> buffer(readSize);
     Descriptor *readEnds[2] = {&outRead, &errRead};
     QByteArray *sinks[2] = {&output.out, &output.err};
@@ -229,7 +231,10 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
                 }
             }
         } else {
-            ::poll(nullptr, 0, pollMilliseconds); // both streams closed, the child still runs
+            // Both streams closed: usually the child is exiting right now, so
+            // look again soon, then less and less often.
+            ::poll(nullptr, 0, idleWait);
+            idleWait = std::min(idleWait * 2, pollMilliseconds);
         }
 
         if (!exited) {
@@ -259,6 +264,10 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
             // Something the child started may still hold a pipe open without
             // writing; once the pipes fall quiet after the exit, stop reading.
             if (ready == 0 && secondsSince(*exitSeen) > drainSeconds)
+                break;
+            // After SIGKILL only a process that left the group can still be
+            // writing; the time-out does not wait for it.
+            if (killSent && secondsSince(*exitSeen) > drainSeconds)
                 break;
         }
     }
