@@ -9,9 +9,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
+#include <QCoreApplication>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -196,17 +195,31 @@ void RequestBridge::poll(const QList<RequestFolder> &folders)
     }
 }
 
-QCoro::Task<> RequestBridge::vetThenClaim(RequestFolder folder, QStringList requestNames)
+void RequestBridge::vetThenClaim(const RequestFolder &folder, const QStringList &requestNames)
 {
+    // The git check runs on a worker; the claim comes back to the main
+    // thread. (A plain hand-back rather than awaiting the QFuture: a
+    // QFutureWatcher may report "finished" twice, which would resume an
+    // awaiting coroutine twice.)
     QPointer<RequestBridge> self(this);
-    const QString path = folder.path;
-    const QSet<QString> tracked =
-        co_await QtConcurrent::run([path, requestNames] { return trackedNames(path, requestNames); });
-    if (!self)
-        co_return;
+    QThreadPool::globalInstance()->start([self, folder, requestNames] {
+        QSet<QString> tracked = trackedNames(folder.path, requestNames);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, folder, requestNames, tracked = std::move(tracked)] {
+                if (self)
+                    self->claimVetted(folder, requestNames, tracked);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RequestBridge::claimVetted(const RequestFolder &folder, const QStringList &requestNames,
+                                const QSet<QString> &tracked)
+{
     m_vetting.remove(folder.path);
     QStringList served;
-    for (const QString &name : std::as_const(requestNames)) {
+    for (const QString &name : requestNames) {
         if (tracked.contains(name)) {
             const QString file = QDir(folder.path).filePath(name);
             if (!m_tracked.contains(file))
