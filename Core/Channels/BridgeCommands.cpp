@@ -451,17 +451,21 @@ QCoro::Task<CommandReply> BridgeCommands::diff(QJsonObject args, Context context
 
     const TaskItem task = *target;
     const Turn last = task.turns.last();
+    // Built as a named job before the wait: GCC 12 may destroy a lambda
+    // that is a temporary of a co_await expression twice.
+    auto work = [task, last] {
+        const QString stat = Git::run({QStringLiteral("diff"), QStringLiteral("--stat"), task.baseCommit, last.commit},
+                                      task.worktree);
+        QString full = Git::run({QStringLiteral("diff"), task.baseCommit, last.commit}, task.worktree);
+        if (full.size() > kDiffMax)
+            full = full.left(kDiffMax) + QStringLiteral("\n… (diff cortado; veja no Varnel)");
+        return QStringLiteral("Branch %1, do início até o passo %2:\n").arg(task.branch).arg(last.index)
+            + (stat.isEmpty() ? QStringLiteral("(nada mudou)\n") : stat) + QLatin1Char('\n') + full;
+    };
     QString text;
     try {
-        text = co_await m_store.runGit([task, last] {
-            const QString stat = Git::run({QStringLiteral("diff"), QStringLiteral("--stat"), task.baseCommit, last.commit},
-                                          task.worktree);
-            QString full = Git::run({QStringLiteral("diff"), task.baseCommit, last.commit}, task.worktree);
-            if (full.size() > kDiffMax)
-                full = full.left(kDiffMax) + QStringLiteral("\n… (diff cortado; veja no Varnel)");
-            return QStringLiteral("Branch %1, do início até o passo %2:\n").arg(task.branch).arg(last.index)
-                + (stat.isEmpty() ? QStringLiteral("(nada mudou)\n") : stat) + QLatin1Char('\n') + full;
-        });
+        QCoro::Task<QString> job = m_store.runGit(std::move(work));
+        text = co_await job;
     } catch (const std::exception &) {
         // A diff that could not be read is a failure, not an empty answer.
         co_return CommandReply{false, QStringLiteral("Não consegui ler o diff. Confira se o branch %1 ainda existe e tente "

@@ -165,9 +165,7 @@ void RequestBridge::poll(const QList<RequestFolder> &folders)
 void RequestBridge::vetThenClaim(const RequestFolder &folder, const QStringList &requestNames)
 {
     // The git check runs on a worker; the claim comes back to the main
-    // thread. (A plain hand-back rather than awaiting the QFuture: a
-    // QFutureWatcher may report "finished" twice, which would resume an
-    // awaiting coroutine twice.)
+    // thread, where the bridge may be gone by then.
     QPointer<RequestBridge> self(this);
     QThreadPool::globalInstance()->start([self, folder, requestNames] {
         QSet<QString> tracked = trackedNames(folder.path, requestNames);
