@@ -155,7 +155,7 @@ void AgentChannels::askUser(const ApprovalRequest &request, const QUuid &task, c
     m_team.requestAttention();
 }
 
-void AgentChannels::answerApproval(const Decision &decision, bool approve, bool always)
+void AgentChannels::answerApproval(Decision decision, bool approve, bool always)
 {
     if (decision.plan) {
         answerPlan(decision, approve, std::nullopt);
@@ -206,7 +206,7 @@ QJsonObject AgentChannels::planResponse(bool approve, bool autonomous, const std
         {{QStringLiteral("behavior"), QStringLiteral("deny")}, {QStringLiteral("message"), message}});
 }
 
-void AgentChannels::answerPlan(const Decision &decision, bool approve, const std::optional<QString> &feedback)
+void AgentChannels::answerPlan(Decision decision, bool approve, std::optional<QString> feedback)
 {
     removeDecision(decision.id);
     const std::optional<TaskItem> task = m_store.task(decision.taskID);

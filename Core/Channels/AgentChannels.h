@@ -46,9 +46,10 @@ public:
     QCoro::Task<CommandReply> handleCommand(QString command, QJsonObject args, std::optional<QUuid> caller);
 
     // The user's answer to a permission question (the store's one answer
-    // path calls it for questions of kind approval).
-    void answerApproval(const Decision &decision, bool approve, bool always);
-    void answerPlan(const Decision &decision, bool approve, const std::optional<QString> &feedback);
+    // path calls it for questions of kind approval). The question is taken
+    // by value: it is removed from the store's list while it is answered.
+    void answerApproval(Decision decision, bool approve, bool always);
+    void answerPlan(Decision decision, bool approve, std::optional<QString> feedback);
 
     // Services of the Maestro's team and the attention subsystem, with
     // harmless defaults until those are built.
