@@ -108,6 +108,14 @@ QString RepeatRule::label() const
     return daily;
 }
 
+QList<qint64> RepeatRule::workdays()
+{
+    QList<qint64> days;
+    for (qint64 day = 2; day <= 6; ++day)
+        days.append(day);
+    return days;
+}
+
 const QList<int> &RepeatRule::displayOrder()
 {
     static const QList<int> order{2, 3, 4, 5, 6, 7, 1};
@@ -167,7 +175,7 @@ std::optional<RepeatRule> RepeatRule::fromJson(const QJsonValue &value)
     }, Kind::daily);
     r.hour = qBound(qint64(0), in.get<qint64>("hour", Json::integerFrom, 9), qint64(23));
     r.minute = qBound(qint64(0), in.get<qint64>("minute", Json::integerFrom, 0), qint64(59));
-    r.weekdays = in.get<QList<qint64>>("weekdays", Json::integerListFrom, QList<qint64>{2, 3, 4, 5, 6});
+    r.weekdays = in.get<QList<qint64>>("weekdays", Json::integerListFrom, workdays());
     r.weekdays.removeIf([](qint64 d) { return d < 1 || d > 7; });
     r.everyHours = qBound<qint64>(1, in.get<qint64>("everyHours", Json::integerFrom, 4), maxEveryHours);
     return r;

@@ -27,7 +27,7 @@ public:
     Kind kind = Kind::daily;
     qint64 hour = 9;
     qint64 minute = 0;
-    QList<qint64> weekdays{2, 3, 4, 5, 6}; // 1 Sunday ... 7 Saturday
+    QList<qint64> weekdays = workdays(); // 1 Sunday ... 7 Saturday
     qint64 everyHours = 4;
 
     // Intervals are kept below this many hours (about a century), so that
@@ -43,6 +43,8 @@ public:
     // "Todo dia às 9:00", "Seg a sex às 7:05", "A cada 3 horas", ...
     QString label() const;
 
+    // Monday to Friday, the days a new rule starts with.
+    static QList<qint64> workdays();
     // Weekday numbers in screen order, Monday first.
     static const QList<int> &displayOrder();
     // Short day names indexed by weekday number minus 1 ("dom" ... "sáb").

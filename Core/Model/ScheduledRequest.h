@@ -30,7 +30,7 @@ public:
     QString prompt;
     bool useMaestro = false;
     std::optional<QUuid> profileID;
-    QDateTime runAt;
+    QDateTime runAt = QDateTime::currentDateTimeUtc();
     QString label;
     std::optional<RepeatRule> repeatRule;
     std::optional<QDateTime> lastRun;

@@ -5,6 +5,7 @@
 // earlier step, with what was learned about it afterwards.
 
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -18,6 +19,11 @@ enum class TurnKind { agent, auto_, manual, restore };
 QString rawText(TurnKind kind);
 std::optional<TurnKind> turnKindFromRaw(const QString &raw);
 const QList<TurnKind> &allTurnKinds();
+
+inline size_t qHash(TurnKind kind, size_t seed = 0) noexcept
+{
+    return ::qHash(int(kind), seed);
+}
 
 // The test run made after a step.
 struct TestResult
@@ -33,7 +39,7 @@ public:
     QString command;
     double seconds = 0;
     QString tail;
-    QDateTime date;
+    QDateTime date = QDateTime::currentDateTimeUtc();
 
     QJsonObject toJson() const;
     static std::optional<TestResult> fromJson(const QJsonValue &value);
@@ -50,7 +56,7 @@ struct StepReview
 public:
     QString reviewer;
     QString text;
-    QDateTime date;
+    QDateTime date = QDateTime::currentDateTimeUtc();
 
     QJsonObject toJson() const;
     static std::optional<StepReview> fromJson(const QJsonValue &value);
