@@ -333,6 +333,9 @@ Q_SIGNALS:
 private:
     void readSettings();
     void reportSaveFailure(const QString &reason);
+    // Copies the state file beside itself as "state-ilegivel-<seconds>.json";
+    // the copy's path, or none when it could not be made.
+    std::optional<QString> copyAside(const QString &path) const;
     void runStatusReactions(const QUuid &taskID, TaskStatus before);
     int indexOfTask(const QUuid &id) const;
     void applyDefaultBrowseAnswer(const Decision &decision, bool approve, bool always);

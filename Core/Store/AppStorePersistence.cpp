@@ -33,6 +33,8 @@ QString writeState(const PersistedState &doc)
     QSaveFile file(Paths::state());
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
+    // The state may hold environment lines with secrets: the owner only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -142,6 +144,19 @@ void AppStore::reportSaveFailure(const QString &reason)
                         .arg(QDir::toNativeSeparators(Paths::state()), reason));
 }
 
+std::optional<QString> AppStore::copyAside(const QString &path) const
+{
+    const QDir root(Paths::root());
+    const qint64 seconds = now().toSecsSinceEpoch();
+    QString backup = root.filePath(QStringLiteral("state-ilegivel-%1.json").arg(seconds));
+    for (int n = 2; QFileInfo::exists(backup); ++n)
+        backup = root.filePath(QStringLiteral("state-ilegivel-%1-%2.json").arg(seconds).arg(n));
+    if (!QFile::copy(path, backup))
+        return std::nullopt;
+    QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return backup;
+}
+
 void AppStore::load()
 {
     const QString path = Paths::state();
@@ -160,14 +175,10 @@ void AppStore::load()
 
     if (!doc) {
         // Keep the file the user's work is in before anything can replace it.
-        const QDir root(Paths::root());
-        const qint64 seconds = now().toSecsSinceEpoch();
-        QString backup = root.filePath(QStringLiteral("state-ilegivel-%1.json").arg(seconds));
-        for (int n = 2; QFileInfo::exists(backup); ++n)
-            backup = root.filePath(QStringLiteral("state-ilegivel-%1-%2.json").arg(seconds).arg(n));
-        if (QFile::copy(path, backup)) {
+        const std::optional<QString> backup = copyAside(path);
+        if (backup) {
             setErrorMessage(QStringLiteral("Não consegui ler o estado salvo. Guardei uma cópia em ")
-                            + QDir::toNativeSeparators(backup)
+                            + QDir::toNativeSeparators(*backup)
                             + QStringLiteral(" e comecei do zero."));
         } else {
             m_saveBlocked = true;
@@ -179,6 +190,28 @@ void AppStore::load()
                     .arg(QDir::toNativeSeparators(path)));
         }
         return;
+    }
+
+    if (doc->droppedElements > 0) {
+        // Some records could not be read (a damaged entry, or a file written
+        // by a newer version): the next save would lose them for good, so
+        // the file as it was is kept first.
+        const std::optional<QString> backup = copyAside(path);
+        if (backup) {
+            setErrorMessage(QStringLiteral("Não consegui ler %1 registro(s) do estado salvo e eles "
+                                           "ficaram de fora. Guardei uma cópia do arquivo original em "
+                                           "%2.")
+                                .arg(doc->droppedElements)
+                                .arg(QDir::toNativeSeparators(*backup)));
+        } else {
+            m_saveBlocked = true;
+            setErrorMessage(QStringLiteral("Não consegui ler %1 registro(s) do estado salvo em %2 nem "
+                                           "guardar uma cópia dele. Abri o que deu, mas não vou gravar "
+                                           "nada por cima desse arquivo: copie-o para um lugar seguro e "
+                                           "abra o Varnel de novo.")
+                                .arg(doc->droppedElements)
+                                .arg(QDir::toNativeSeparators(path)));
+        }
     }
 
     setProjects(doc->projects);

@@ -210,7 +210,16 @@ private Q_SLOTS:
         writeFile(statePath(), doc);
         auto store = freshStore();
         store->load();
-        QVERIFY(!store->errorMessage());
+        // The three unreadable records are left out, but the file as it was
+        // is kept before the first save can drop them for good.
+        const QStringList copies = backups();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readAll(QDir(home()).filePath(copies.first())), doc);
+        QCOMPARE(*store->errorMessage(),
+                 QStringLiteral("Não consegui ler 3 registro(s) do estado salvo e eles ficaram de fora. "
+                                "Guardei uma cópia do arquivo original em ")
+                     + QDir(home()).filePath(copies.first()) + QStringLiteral("."));
+        QVERIFY(store->savingAllowed());
         QCOMPARE(store->projects().size(), 1);
         QCOMPARE(store->projects().first().id, projectID);
         QCOMPARE(store->tasks().size(), 1);
@@ -223,6 +232,20 @@ private Q_SLOTS:
         store->waitForWrites();
         const QString saved = QString::fromUtf8(readAll(statePath()));
         QVERIFY(!saved.contains(QStringLiteral("somethingElse")));
+    }
+
+    void readableDocumentKeepsNoCopy()
+    {
+        auto writer = freshStore();
+        writer->setProjects({makeProject(QStringLiteral("p"))});
+        writer->save();
+        writer.reset();
+        auto store = freshStore();
+        store->load();
+        QVERIFY(!store->errorMessage());
+        QVERIFY(backups().isEmpty());
+        QCOMPARE(QFileInfo(statePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
     }
 
     void emptyObjectIsAnEmptyState()
