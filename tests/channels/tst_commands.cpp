@@ -316,6 +316,17 @@ private Q_SLOTS:
         QCOMPARE(m_store->task(m_sibling.id)->pendingPrompt, std::optional<QString>("siga"));
     }
 
+    void sendReopensAClosedTerminal()
+    {
+        QStringList reopened;
+        m_commands->services().isRunning = [](const QUuid &) { return false; };
+        m_commands->services().reopen = [&](const QUuid &task) { reopened << shortTaskId(task); };
+        QVERIFY(run(*m_commands, "send", {{"id", "222222"}, {"text", "continue"}}, m_maestro.id).ok);
+        QCOMPARE(reopened, QStringList{"222222"});
+        QCOMPARE(m_store->terminalEpoch().value(m_sub.id), 1);
+        QCOMPARE(m_typed, QStringList{"222222:continue"});
+    }
+
     void status()
     {
         QStringList seen;
