@@ -99,8 +99,8 @@ std::optional<ApprovalRequest> ApprovalRequest::parse(const QByteArray &bytes)
     } else {
         QString name = tool;
         if (tool.startsWith(QLatin1String("mcp__"))) {
-            const QStringList pieces = tool.split(QLatin1Char('_'), Qt::SkipEmptyParts);
-            name = pieces.isEmpty() ? QString() : pieces.last();
+            const QStringList chunks = tool.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+            name = chunks.isEmpty() ? QString() : chunks.last();
         }
         request.title = QStringLiteral("Quer usar ") + name;
         if (!input.isEmpty())

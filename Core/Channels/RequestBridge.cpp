@@ -188,7 +188,7 @@ void RequestBridge::claimVetted(const RequestFolder &folder, const QStringList &
         if (tracked.contains(name)) {
             const QString file = QDir(folder.path).filePath(name);
             if (!m_tracked.contains(file))
-                qWarning("Request file %s is part of the repository; not run", qPrintable(file));
+                qWarning("Request file %s is tracked by the repository; not run", qPrintable(file));
             m_tracked.insert(file);
         } else {
             served.append(name);

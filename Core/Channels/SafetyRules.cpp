@@ -20,19 +20,19 @@ QString trimmed(const QString &text)
 
 QStringList splitAll(const QString &line, const QStringList &separators)
 {
-    QStringList pieces{line};
+    QStringList chunks{line};
     for (const QString &separator : separators) {
         QStringList next;
-        for (const QString &piece : std::as_const(pieces))
-            next += piece.split(separator);
-        pieces = next;
+        for (const QString &chunk : std::as_const(chunks))
+            next += chunk.split(separator);
+        chunks = next;
     }
     QStringList out;
-    for (QString piece : std::as_const(pieces)) {
-        piece = piece.trimmed();
-        piece.replace(QLatin1String("  "), QLatin1String(" "));
-        if (!piece.isEmpty())
-            out.append(piece);
+    for (QString chunk : std::as_const(chunks)) {
+        chunk = chunk.trimmed();
+        chunk.replace(QLatin1String("  "), QLatin1String(" "));
+        if (!chunk.isEmpty())
+            out.append(chunk);
     }
     return out;
 }
