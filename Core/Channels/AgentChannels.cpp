@@ -1,5 +1,7 @@
 #include "Channels/AgentChannels.h"
 
+#include "Team/ActsAlone.h"
+
 #include "Channels/ApprovalAnswers.h"
 #include "Channels/HookInstaller.h"
 #include "Store/AppStore.h"
@@ -180,12 +182,7 @@ void AgentChannels::answerApproval(Decision decision, bool approve, bool always)
 
 bool AgentChannels::actsAlone(const TaskItem &task) const
 {
-    if (!m_store.teamActsAlone() || task.isDemo())
-        return false;
-    if (task.isMaestro())
-        return true;
-    const std::optional<TaskItem> parent = task.parentID ? m_store.task(*task.parentID) : std::nullopt;
-    return parent && parent->isMaestro();
+    return ::actsAlone(m_store, task);
 }
 
 QJsonObject AgentChannels::planResponse(bool approve, bool autonomous, const std::optional<QString> &feedback)
