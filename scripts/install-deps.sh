@@ -21,7 +21,7 @@ PACKAGES=(
   # terminal engine, keychain, signatures, QR codes, JSON for the CLI
   libvterm-dev libsecret-1-dev libssl-dev libqrencode-dev nlohmann-json3-dev
   # fonts and icons the views use
-  fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont
+  fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-wqy-microhei
   # test services: private session bus, keychain daemon, notification tests
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   python3
