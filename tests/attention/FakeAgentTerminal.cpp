@@ -61,17 +61,10 @@ void FakeAgentTerminal::react(const QByteArray &bytes)
 {
     QByteArray rest = bytes;
     while (!rest.isEmpty()) {
-        const bool app = m_engine->applicationCursorKeys();
-        auto arrow = [&](const char *normal, const char *application) {
-            if (rest.startsWith(normal)) {
-                rest.remove(0, 3);
-                return followsNormalArrows || app;
-            }
-            if (rest.startsWith(application)) {
-                rest.remove(0, 3);
-                return app;
-            }
-            return false;
+        auto arrow = [&](const char *normal, const char *) {
+            const bool isNormal = rest.startsWith(normal);
+            rest.remove(0, 3);
+            return !isNormal || followsNormalArrows;
         };
         if (rest.startsWith("\x1b[A") || rest.startsWith("\x1bOA")) {
             if (arrow("\x1b[A", "\x1bOA") && m_selected > 0)
@@ -113,7 +106,7 @@ TerminalAccess FakeAgentTerminal::access(const QUuid &task)
         return true;
     };
     a.press = [this, task](TerminalManager::Key key, const QUuid &id) {
-        if (id != task || !open || keyboardDead)
+        if (id != task || !open)
             return;
         switch (key) {
         case TerminalManager::Key::Up: m_engine->sendKey(TerminalEngine::Key::Up); break;

@@ -38,12 +38,11 @@ public:
     // The option confirmed with Enter, or -1.
     int confirmed = -1;
     bool refused = false;
-    // Whether the program reacts to arrows arriving in normal cursor mode.
+    // Whether the program takes arrows in the normal cursor-key form (it
+    // always takes the application form).
     bool followsNormalArrows = true;
     // The terminal is open (false: closed, nothing is delivered).
     bool open = true;
-    // Drop keys pressed "through the keyboard" (a view that ignores them).
-    bool keyboardDead = false;
 
     TerminalAccess access(const QUuid &task);
 
