@@ -115,6 +115,9 @@ QCoro::Task<> trustJob(QPointer<AppStore> store, QUuid task)
     const std::optional<TaskItem> again = store->task(task);
     if (!again || !again->initialPrompt)
         co_return;
+    // A menu still asking would take the request as its answer.
+    if (ScreenReading::isTrustPrompt(screenOf(task, 40)))
+        co_return;
     const QString shown = screenOf(task, 30).toLower();
     const bool ready = shown.contains(QStringLiteral("ask codex to do anything"))
         || shown.contains(QStringLiteral("type your message"));
@@ -190,6 +193,11 @@ void answer(AppStore &store, const Decision &decision, bool approve, bool always
         return;
     case Decision::Kind::trust:
         if (approve) {
+            // Nothing could reach the agent's menu: the question stays.
+            if (!attentionHooks().terminals.isRunning(decision.taskID)) {
+                store.setErrorMessage(closedTerminalMessage());
+                return;
+            }
             removeDecision(store, decision.id);
             store.update(decision.taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
             trustJob(QPointer<AppStore>(&store), decision.taskID);

@@ -112,6 +112,7 @@ private Q_SLOTS:
         QTest::newRow("permission allow") << int(Decision::Kind::permission) << true;
         QTest::newRow("permission deny") << int(Decision::Kind::permission) << false;
         QTest::newRow("trust refuse") << int(Decision::Kind::trust) << false;
+        QTest::newRow("trust approve") << int(Decision::Kind::trust) << true;
     }
 
     void closedTerminalIsAFailure()
