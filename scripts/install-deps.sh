@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtcharts
-  qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects qml6-module-qtqml
+  qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects qml6-module-qtqml qml6-module-qtqml-models
   libgl-dev
   # coroutines over Qt
   qcoro-qt6-dev

@@ -4,15 +4,16 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <spawn.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -65,13 +66,24 @@ PtyProcess::~PtyProcess()
         ::kill(pid_t(-m_pid), SIGHUP);
         ::kill(pid_t(m_pid), SIGHUP);
     }
-    stopReader();
-    if (m_pid > 0 && !m_finished) {
-        int status = 0;
-        ::waitpid(pid_t(m_pid), &status, WNOHANG);
-    }
+    const bool reaped = stopReader();
+    delete m_writeNotifier; // before its descriptor closes
+    m_writeNotifier = nullptr;
     if (m_master >= 0)
         ::close(m_master);
+    if (m_pid > 0 && !reaped) {
+        // Reap the child once it has gone, so no zombie stays behind; one that
+        // ignores the hang-up for long is killed.
+        std::thread([pid = pid_t(m_pid)] {
+            for (int i = 0; i < 50; ++i) {
+                if (::waitpid(pid, nullptr, WNOHANG) != 0)
+                    return;
+                ::usleep(100 * 1000);
+            }
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }).detach();
+    }
 }
 
 bool PtyProcess::start(const QString &program, const QStringList &arguments, const QStringList &environment,
@@ -86,18 +98,27 @@ bool PtyProcess::start(const QString &program, const QStringList &arguments, con
     argv += arguments;
     CStringList cargv(argv);
     CStringList cenv(environment);
-    const QByteArray cprogram = program.toLocal8Bit();
+    // A bare name is looked up in the PATH the program will get.
+    QString resolved = program;
+    if (!program.contains(QLatin1Char('/'))) {
+        QStringList paths;
+        for (const QString &entry : environment) {
+            if (entry.startsWith(QLatin1String("PATH=")))
+                paths = entry.mid(5).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        }
+        resolved = QStandardPaths::findExecutable(program, paths);
+        if (resolved.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Não encontrei o programa %1.").arg(program);
+            return false;
+        }
+    }
+    const QByteArray executable = QFile::encodeName(resolved);
     const QByteArray cdir = workingDirectory.isEmpty() ? QByteArray() : QFile::encodeName(workingDirectory);
     if (!cdir.isEmpty() && !QDir(workingDirectory).exists()) {
         if (error)
             *error = QStringLiteral("A pasta %1 não existe mais; abra o terminal de novo depois de recriá-la.")
                          .arg(workingDirectory);
-        return false;
-    }
-
-    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        if (error)
-            *error = QStringLiteral("Não consegui criar o terminal: %1.").arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
 
@@ -125,35 +146,67 @@ bool PtyProcess::start(const QString &program, const QStringList &arguments, con
     cfsetispeed(&attrs, B38400);
     cfsetospeed(&attrs, B38400);
 
-    int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, &attrs, &size);
-    if (pid < 0) {
+    // posix_spawn starts the child without copying the application's
+    // memory map (a fork of a large GUI process costs tens of milliseconds
+    // on the GUI thread). The child becomes a session leader and opens the
+    // terminal's slave side, which makes it its controlling terminal.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char slaveName[128] = {};
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0
+        || ::ptsname_r(master, slaveName, sizeof slaveName) != 0) {
+        const int err = errno;
+        if (master >= 0)
+            ::close(master);
+        if (error)
+            *error = QStringLiteral("Não consegui criar o terminal: %1.").arg(QString::fromLocal8Bit(strerror(err)));
+        return false;
+    }
+    ::ioctl(master, TIOCSWINSZ, &size);
+    if (const int slave = ::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC); slave >= 0) {
+        ::tcsetattr(slave, TCSANOW, &attrs);
+        ::close(slave);
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slaveName, O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!cdir.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, cdir.constData());
+    posix_spawnattr_t spawnAttrs;
+    posix_spawnattr_init(&spawnAttrs);
+    sigset_t all;
+    sigfillset(&all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&spawnAttrs, &all);
+    posix_spawnattr_setsigmask(&spawnAttrs, &none);
+    posix_spawnattr_setflags(&spawnAttrs, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, executable.constData(), &actions, &spawnAttrs, cargv.data(), cenv.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&spawnAttrs);
+    if (spawned != 0) {
+        ::close(master);
+        if (error)
+            *error = QStringLiteral("Não consegui iniciar %1: %2.").arg(program, QString::fromLocal8Bit(strerror(spawned)));
+        return false;
+    }
+
+    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        // Without its reader the terminal cannot work; the child goes again.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ::close(master);
         if (error)
             *error = QStringLiteral("Não consegui criar o terminal: %1.").arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    if (pid == 0) {
-        // Child: only async-signal-safe calls from here to exec.
-        ::syscall(SYS_close_range, 3u, ~0u, 0u);
-        struct sigaction dfl {};
-        dfl.sa_handler = SIG_DFL;
-        for (int sig = 1; sig < NSIG; ++sig)
-            ::sigaction(sig, &dfl, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (!cdir.isEmpty() && ::chdir(cdir.constData()) != 0)
-            ::_exit(126);
-        environ = cenv.data();
-        ::execvp(cprogram.constData(), cargv.data());
-        static const char failed[] = "\r\nNão consegui iniciar o programa deste terminal.\r\n";
-        (void)!::write(STDERR_FILENO, failed, sizeof failed - 1);
-        ::_exit(127);
-    }
-
     m_master = master;
     m_pid = pid;
-    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_reader = std::thread([this] { readerLoop(); });
     return true;
@@ -197,6 +250,7 @@ void PtyProcess::readerLoop()
         int status = 0;
         const pid_t done = ::waitpid(pid_t(m_pid), &status, WNOHANG);
         if (done == pid_t(m_pid)) {
+            m_reaped = true;
             exitCode = statusToExitCode(status);
             // Collect what the program wrote just before it ended.
             for (;;) {
@@ -208,8 +262,10 @@ void PtyProcess::readerLoop()
             }
             break;
         }
-        if (done < 0 && errno == ECHILD)
+        if (done < 0 && errno == ECHILD) {
+            m_reaped = true; // someone else collected it
             break;
+        }
     }
     {
         std::lock_guard lock(m_mutex);
@@ -230,10 +286,10 @@ void PtyProcess::onReaderDone(int exitCode)
     Q_EMIT finished(exitCode);
 }
 
-void PtyProcess::stopReader()
+bool PtyProcess::stopReader()
 {
     if (!m_reader.joinable())
-        return;
+        return true;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -247,6 +303,7 @@ void PtyProcess::stopReader()
             ::close(fd);
         fd = -1;
     }
+    return m_reaped;
 }
 
 void PtyProcess::append(const char *data, qsizetype size)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,7 +15,7 @@
 
 class QSocketNotifier;
 
-// A child process in a pseudo-terminal of our own (forkpty). A reader thread
+// A child process in a pseudo-terminal of our own. A reader thread
 // takes the output off the GUI thread and keeps it until take() collects it;
 // when the collector falls behind the reader stops reading, so the program
 // waits instead of the application's memory growing. The process has ended
@@ -62,7 +63,7 @@ private:
     void append(const char *data, qsizetype size); // with m_mutex held
     void flushWrites();
     void onReaderDone(int exitCode);
-    void stopReader();
+    bool stopReader(); // true when the child was collected
 
     int m_master = -1;
     qint64 m_pid = 0;
@@ -78,6 +79,7 @@ private:
     qsizetype m_buffered = 0;
     bool m_notified = false;
     bool m_stop = false;
+    std::atomic_bool m_reaped = false;
 
     QByteArray m_writeBuffer;
     QSocketNotifier *m_writeNotifier = nullptr;

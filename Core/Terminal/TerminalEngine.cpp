@@ -11,9 +11,9 @@
 
 namespace {
 
-// A chunk is parsed in pieces of this size so the time budget of a slice is
+// A chunk is parsed in steps of this size so the time budget of a slice is
 // checked often enough.
-constexpr size_t parsePiece = 16 * 1024;
+constexpr size_t parseStep = 4 * 1024;
 // Below this many pending bytes the source may send more.
 constexpr qsizetype lowWater = 256 * 1024;
 
@@ -43,9 +43,9 @@ struct TerminalEngineCallbacks {
         self(user)->putGlyph(info->chars, info->width, pos.row, pos.col);
         return 1;
     }
-    static int movecursor(VTermPos, VTermPos, int, void *user)
+    static int movecursor(VTermPos pos, VTermPos oldpos, int, void *user)
     {
-        self(user)->markDirty();
+        self(user)->markRows(std::min(pos.row, oldpos.row), std::max(pos.row, oldpos.row));
         return 1;
     }
     static int scrollrect(VTermRect rect, int downward, int rightward, void *user)
@@ -194,6 +194,8 @@ TerminalEngine::TerminalEngine(int rows, int columns, QObject *parent)
     vterm_state_reset(m_state, 1);
 
     m_dirty = false; // nothing drawn yet, nothing to announce
+    m_dirtyFirst = m_rows;
+    m_dirtyLast = -1;
     m_syncTimer.setSingleShot(true);
     m_syncTimer.setInterval(1000);
     connect(&m_syncTimer, &QTimer::timeout, this, &TerminalEngine::endSync);
@@ -233,10 +235,10 @@ void TerminalEngine::processSlice()
     while (!m_pending.empty() && clock.elapsed() < m_sliceBudgetMs) {
         const QByteArray &front = m_pending.front();
         const size_t left = size_t(front.size() - m_pendingOffset);
-        const size_t piece = std::min(left, parsePiece);
-        consume(front.constData() + m_pendingOffset, piece);
-        m_pendingOffset += qsizetype(piece);
-        m_pendingSize -= qsizetype(piece);
+        const size_t step = std::min(left, parseStep);
+        consume(front.constData() + m_pendingOffset, step);
+        m_pendingOffset += qsizetype(step);
+        m_pendingSize -= qsizetype(step);
         if (m_pendingOffset >= front.size()) {
             m_pending.pop_front();
             m_pendingOffset = 0;
@@ -313,8 +315,12 @@ void TerminalEngine::announce()
     }
     if (m_syncHold || !m_dirty)
         return;
+    const int first = std::clamp(m_dirtyFirst, 0, m_rows - 1);
+    const int last = std::clamp(m_dirtyLast, first, m_rows - 1);
     m_dirty = false;
-    Q_EMIT screenChanged();
+    m_dirtyFirst = m_rows;
+    m_dirtyLast = -1;
+    Q_EMIT screenChanged(first, last);
 }
 
 void TerminalEngine::writeOut(const char *bytes, size_t len)
@@ -348,6 +354,8 @@ void TerminalEngine::resizeGrids(int rows, int columns, int *cursorRowDelta)
 {
     rows = std::max(1, rows);
     columns = std::max(1, columns);
+    normalize(0);
+    normalize(1);
     const int oldRows = m_rows;
     m_rows = rows;
     m_columns = columns;
@@ -459,7 +467,7 @@ void TerminalEngine::putGlyph(const uint32_t *chars, int width, int row, int col
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return;
-    TerminalLine &line = grid()[size_t(row)];
+    TerminalLine &line = rowAt(row);
     std::vector<TerminalCell> &cells = line.cells;
     width = width == 2 && column + 1 < m_columns ? 2 : 1;
 
@@ -500,18 +508,43 @@ void TerminalEngine::putGlyph(const uint32_t *chars, int width, int row, int col
         right.bg = m_pen.bg;
         right.attrs = m_pen.attrs;
     }
-    markDirty();
+    markRows(row, row);
+}
+
+void TerminalEngine::normalize(int screen)
+{
+    int &first = m_first[screen];
+    if (first == 0)
+        return;
+    std::vector<TerminalLine> &rows = m_grids[screen];
+    std::rotate(rows.begin(), rows.begin() + first, rows.end());
+    first = 0;
 }
 
 bool TerminalEngine::scrollRows(int top, int bottom, int count)
 {
-    std::vector<TerminalLine> &rows = grid();
     top = std::clamp(top, 0, m_rows);
     bottom = std::clamp(bottom, top, m_rows);
     const int height = bottom - top;
     const int n = std::min(std::abs(count), height);
     if (n == 0)
         return true;
+    const int screen = m_altScreen ? 1 : 0;
+    if (top == 0 && bottom == m_rows && count > 0) {
+        // The usual case, a new line at the bottom of the whole screen: the
+        // top rows become history and then the new blank bottom rows.
+        for (int i = 0; i < n; ++i) {
+            TerminalLine &leaving = rowAt(0);
+            if (!m_altScreen)
+                pushHistory(leaving);
+            blankLine(leaving);
+            m_first[screen] = m_first[screen] + 1 == m_rows ? 0 : m_first[screen] + 1;
+        }
+        markRows(top, bottom - 1);
+        return true;
+    }
+    normalize(screen);
+    std::vector<TerminalLine> &rows = grid();
     auto first = rows.begin() + top;
     auto end = rows.begin() + bottom;
     if (count > 0) {
@@ -528,12 +561,13 @@ bool TerminalEngine::scrollRows(int top, int bottom, int count)
         for (int i = top; i < top + n; ++i)
             blankLine(rows[size_t(i)]);
     }
-    markDirty();
+    markRows(top, bottom - 1);
     return true;
 }
 
 void TerminalEngine::moveRect(int destRow, int destColumn, int srcRow, int srcColumn, int rows, int columns)
 {
+    normalize(m_altScreen ? 1 : 0);
     std::vector<TerminalLine> &lines = grid();
     if (rows <= 0 || columns <= 0)
         return;
@@ -560,19 +594,18 @@ void TerminalEngine::moveRect(int destRow, int destColumn, int srcRow, int srcCo
         for (auto &extra : moved)
             dest.extras.push_back(std::move(extra));
     }
-    markDirty();
+    markRows(destRow, destRow + rows - 1);
 }
 
 void TerminalEngine::eraseRect(int top, int left, int bottom, int right)
 {
-    std::vector<TerminalLine> &lines = grid();
     top = std::clamp(top, 0, m_rows);
     bottom = std::clamp(bottom, top, m_rows);
     left = std::clamp(left, 0, m_columns);
     right = std::clamp(right, left, m_columns);
     const TerminalCell blank = blankCell();
     for (int row = top; row < bottom; ++row) {
-        TerminalLine &line = lines[size_t(row)];
+        TerminalLine &line = rowAt(row);
         std::fill(line.cells.begin() + left, line.cells.begin() + right, blank);
         if (!line.extras.empty()) {
             std::erase_if(line.extras, [&](const auto &extra) { return extra.first >= left && extra.first < right; });
@@ -583,7 +616,8 @@ void TerminalEngine::eraseRect(int top, int left, int bottom, int right)
         if (right < m_columns && line.cells[size_t(right)].width == 0)
             line.cells[size_t(right)] = blank;
     }
-    markDirty();
+    if (bottom > top)
+        markRows(top, bottom - 1);
 }
 
 // ---- reading --------------------------------------------------------------
@@ -595,7 +629,7 @@ const TerminalLine *TerminalEngine::lineAt(qint64 line) const
         return index < 0 ? nullptr : &m_history[size_t(index)];
     }
     const qint64 row = line - m_historyEnd;
-    return row < m_rows ? &grid()[size_t(row)] : nullptr;
+    return row < m_rows ? &rowAt(int(row)) : nullptr;
 }
 
 void TerminalEngine::readLine(qint64 line, TerminalLine &out) const

@@ -10,17 +10,21 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 
-#include <vterm.h>
+struct VTerm;
+struct VTermState;
 
 class TerminalSink;
 
 // The terminal's screen. libvterm parses the output and keeps the terminal's
 // state (cursor, modes, pen, scroll region); the cells of the main and the
 // alternate screen and the bounded history are kept here. Scrolling rotates
-// rows instead of copying the whole screen, and a row that leaves the top
-// moves into the history as it is, which keeps long output fast. The class
+// rows instead of copying the whole screen (libvterm's own screen copies it
+// for every line, which made long output slow), and a row that leaves the
+// top goes into the history without its trailing blanks. The class
 // also tracks what changed and turns keys, mouse and pastes into input for
 // the sink.
 //
@@ -114,7 +118,9 @@ public:
     void focusOut();
 
 Q_SIGNALS:
-    void screenChanged();
+    // Rows firstRow..lastRow of the screen (inclusive) changed; the whole
+    // screen when they span all rows.
+    void screenChanged(int firstRow, int lastRow);
     void sizeChanged();
     void titleChanged();
     void modesChanged();
@@ -130,12 +136,32 @@ private:
     void parse(const char *data, size_t size);
     void onEvent(OutputScanner::Event event);
     void endSync();
-    void markDirty() { m_dirty = true; }
+    void markDirty() { markRows(0, m_rows - 1); }
+    void markRows(int first, int last)
+    {
+        m_dirty = true;
+        m_dirtyFirst = std::min(m_dirtyFirst, first);
+        m_dirtyLast = std::max(m_dirtyLast, last);
+    }
     void announce();
     void writeOut(const char *bytes, size_t len);
     // Screen cells, driven by libvterm's state callbacks.
+    // Each screen is a ring of rows: scrolling the whole screen only moves
+    // where row 0 starts. normalize() puts row 0 first again for the rarer
+    // operations that work on the plain vector.
     std::vector<TerminalLine> &grid() { return m_grids[m_altScreen ? 1 : 0]; }
     const std::vector<TerminalLine> &grid() const { return m_grids[m_altScreen ? 1 : 0]; }
+    TerminalLine &rowAt(int row)
+    {
+        const int index = m_first[m_altScreen ? 1 : 0] + row;
+        return grid()[size_t(index >= m_rows ? index - m_rows : index)];
+    }
+    const TerminalLine &rowAt(int row) const
+    {
+        const int index = m_first[m_altScreen ? 1 : 0] + row;
+        return grid()[size_t(index >= m_rows ? index - m_rows : index)];
+    }
+    void normalize(int screen);
     TerminalCell blankCell() const;
     void blankLine(TerminalLine &line) const;
     void putGlyph(const uint32_t *chars, int width, int row, int column);
@@ -154,6 +180,7 @@ private:
     VTerm *m_vt = nullptr;
     VTermState *m_state = nullptr;
     std::vector<TerminalLine> m_grids[2];
+    int m_first[2] = {0, 0}; // where row 0 of each screen sits in its vector
     Pen m_pen;
     std::vector<TerminalCell> m_scratch;
     TerminalSink *m_sink = nullptr;
@@ -170,9 +197,11 @@ private:
     qsizetype m_pendingSize = 0;
     qsizetype m_pendingOffset = 0;
     bool m_sliceScheduled = false;
-    int m_sliceBudgetMs = 6;
+    int m_sliceBudgetMs = 5;
 
     bool m_dirty = false;
+    int m_dirtyFirst = 0;
+    int m_dirtyLast = -1;
     bool m_syncHold = false;
     QTimer m_syncTimer;
 

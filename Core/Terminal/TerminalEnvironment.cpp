@@ -34,9 +34,10 @@ TerminalEnvironment TerminalEnvironment::build(const QProcessEnvironment &applic
         env.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
     for (auto it = launch.cbegin(); it != launch.cend(); ++it)
         env.insert(it.key(), it.value());
-    const QString path = env.value(QStringLiteral("PATH"));
-    env.insert(QStringLiteral("PATH"),
-               toolFolder + QLatin1Char(':') + (env.contains(QStringLiteral("PATH")) ? path : QStringLiteral("/usr/bin:/bin")));
+    const QString path = env.contains(QStringLiteral("PATH")) ? env.value(QStringLiteral("PATH")) : QStringLiteral("/usr/bin:/bin");
+    // An empty tool folder would put an empty entry, the current folder,
+    // first on the search path.
+    env.insert(QStringLiteral("PATH"), toolFolder.isEmpty() ? path : toolFolder + QLatin1Char(':') + path);
 
     TerminalEnvironment out;
     const QString shell = env.value(QStringLiteral("SHELL"));

@@ -102,13 +102,16 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
 
     const TerminalEnvironment env = TerminalEnvironment::build(m_appEnvironment, launch.environment, m_toolFolder);
     QStringList shellArgs{QStringLiteral("-il")};
-    if (launch.commandLine) {
+    if (launch.commandLine && !m_toolFolder.isEmpty()) {
         // The tool folder goes first again after the login files ran; when the
         // agent exits the terminal keeps a usable shell.
         const QString wrapper = QStringLiteral("export PATH=") + terminalShellQuote(m_toolFolder)
             + QStringLiteral(":\"$PATH\"; ") + *launch.commandLine + QStringLiteral("; exec ")
             + terminalShellQuote(env.shell) + QStringLiteral(" -il");
         shellArgs << QStringLiteral("-c") << wrapper;
+    } else if (launch.commandLine) {
+        shellArgs << QStringLiteral("-c")
+                  << *launch.commandLine + QStringLiteral("; exec ") + terminalShellQuote(env.shell) + QStringLiteral(" -il");
     }
 
     m_views.insert(id, session);

@@ -187,18 +187,26 @@ void TerminalItem::fitEngineToSize()
     m_engine->resize(rows, columns);
 }
 
-void TerminalItem::onScreenChanged()
+void TerminalItem::onScreenChanged(int firstRow, int lastRow)
 {
     if (!m_engine)
         return;
     // Keep the lines the user scrolled back to in place while output arrives.
     const qint64 end = m_engine->historyEnd();
-    if (m_scrollOffset > 0 && end != m_lastHistoryEnd) {
-        m_scrollOffset = int(std::clamp<qint64>(m_scrollOffset + (end - m_lastHistoryEnd), 0, m_engine->historySize()));
-        Q_EMIT scrollOffsetChanged();
+    if (m_scrollOffset > 0) {
+        // The history may also have been cleared or cut at its start.
+        const int offset = int(std::clamp<qint64>(m_scrollOffset + (end - m_lastHistoryEnd), 0, m_engine->historySize()));
+        if (offset != m_scrollOffset) {
+            m_scrollOffset = offset;
+            Q_EMIT scrollOffsetChanged();
+        }
+        m_lastHistoryEnd = end;
+        update();
+        return;
     }
     m_lastHistoryEnd = end;
-    update();
+    // Only the rows that changed are painted again.
+    update(QRectF(0, firstRow * m_cellHeight, width(), (lastRow - firstRow + 1) * m_cellHeight).toAlignedRect());
 }
 
 void TerminalItem::setScrollOffset(int lines)
@@ -244,13 +252,26 @@ void TerminalItem::paint(QPainter *painter)
     const bool drawCursor = m_engine->cursorVisible() && cursorRow < rows;
 
     if (m_palette.background.alpha() > 0)
-        painter->fillRect(QRectF(0, 0, width(), height()), m_palette.background);
+        painter->fillRect(painter->hasClipping() ? painter->clipBoundingRect() : QRectF(0, 0, width(), height()),
+                          m_palette.background);
 
-    TerminalLine line;
+    // Only the rows inside the area being repainted.
+    int firstRow = 0;
+    int lastRow = rows - 1;
+    if (painter->hasClipping()) {
+        const QRectF clip = painter->clipBoundingRect();
+        if (!clip.isEmpty()) {
+            firstRow = std::clamp(int(clip.top() / m_cellHeight), 0, rows - 1);
+            lastRow = std::clamp(int(std::ceil(clip.bottom() / m_cellHeight)), firstRow, rows - 1);
+        }
+    }
+
+    TerminalLine blank;
     QString run;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = firstRow; row <= lastRow; ++row) {
         const qint64 lineId = top + row;
-        m_engine->readLine(lineId, line);
+        const TerminalLine *found = m_engine->lineAt(lineId);
+        const TerminalLine &line = found ? *found : blank;
         const int count = std::min<int>(columns, int(line.cells.size()));
         const qreal y = row * m_cellHeight;
 

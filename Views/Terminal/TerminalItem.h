@@ -93,7 +93,7 @@ private:
 
     void updateMetrics();
     void fitEngineToSize();
-    void onScreenChanged();
+    void onScreenChanged(int firstRow, int lastRow);
     Position positionAt(QPointF point) const;
     QPoint cellAt(QPointF point) const;
     bool reportsMouse(Qt::KeyboardModifiers modifiers) const;

@@ -105,6 +105,18 @@ void TestItem::rendersAKnownScreen()
     QCOMPARE(pixel(QPointF(f.cellCenter(6, 13).x(), f.cellCenter(6, 13).y() - 3)), palette.cursor);
     // The transparent background lets the window colour through.
     QCOMPARE(pixel(f.cellCenter(8, 30)), QColor(18, 18, 18));
+
+    // A change to one row repaints that row only, and the rest stays drawn.
+    f.engine.feed("\x1b[9;1H\x1b[42m   \x1b[0m");
+    QTest::qWait(100);
+    const QImage again = f.window.grabWindow();
+    auto pixel2 = [&](QPointF p) { return again.pixelColor(int(p.x() * dpr), int(p.y() * dpr)); };
+    QCOMPARE(pixel2(f.cellCenter(8, 1)), palette.ansi.at(2));
+    QCOMPARE(pixel2(f.cellCenter(5, 1)), palette.ansi.at(1));
+    QCOMPARE(pixel2(f.cellCenter(2, 10)), QColor(50, 80, 205));
+    // The cursor moved to row 8: the old cursor cell is plain again.
+    QCOMPARE(pixel2(QPointF(f.cellCenter(6, 13).x(), f.cellCenter(6, 13).y() - 3)), QColor(18, 18, 18));
+    QCOMPARE(pixel2(QPointF(f.cellCenter(8, 3).x(), f.cellCenter(8, 3).y() - 3)), palette.cursor);
 }
 
 void TestItem::sizeFollowsTheItem()
@@ -225,6 +237,14 @@ void TestItem::wheelScrollsHistoryAndStaysAnchored()
     // More output keeps the same lines in view.
     f.engine.feed("more\r\nand more\r\n");
     QCOMPARE(f.item->scrollOffset(), 5);
+    // Clearing the history takes the view back to the screen.
+    f.engine.feed("\x1b[3J");
+    QCOMPARE(f.item->scrollOffset(), 0);
+    QGuiApplication::sendEvent(&f.window, &up);
+    QCOMPARE(f.item->scrollOffset(), 0); // nothing left to scroll back to
+    f.engine.feed(out);
+    QGuiApplication::sendEvent(&f.window, &up);
+    QCOMPARE(f.item->scrollOffset(), 3);
     // Typing returns to the live screen.
     QTest::keyClick(&f.window, Qt::Key_X);
     QCOMPARE(f.item->scrollOffset(), 0);

@@ -8,6 +8,8 @@
 #include "Terminal/TerminalViews.h"
 
 #include <QCoro/QCoroTask>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QFile>
 #include <QQuickWindow>
 #include <QSettings>
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void colourScheme_data();
     void colourScheme();
     void hostMovesTheOneTerminal();
+    void hostFromQml();
 };
 
 void TestManager::initTestCase()
@@ -145,6 +148,11 @@ void TestManager::environment()
     QVERIFY(env.entries.contains("PATH=/d/bin:/opt/x"));
     QVERIFY(env.entries.contains("VARNEL_TASK=ABC"));
     QVERIFY(env.entries.contains("CODEX_HOME=/own"));
+
+    // Without a tool folder the search path is left alone: an empty entry
+    // would make the shell run programs from the current folder.
+    env = TerminalEnvironment::build(app, {}, QString());
+    QVERIFY(env.entries.contains("PATH=/usr/bin"));
 
     // Nothing inherited: defaults.
     env = TerminalEnvironment::build(QProcessEnvironment(), {}, QStringLiteral("/d/bin"));
@@ -448,6 +456,40 @@ void TestManager::hostMovesTheOneTerminal()
     f.manager.close(task.id);
     QTRY_VERIFY(!watch);
     QVERIFY(first->childItems().isEmpty());
+}
+
+void TestManager::hostFromQml()
+{
+    // The screens place a host in QML; it attaches once it is complete.
+    TerminalHost::registerTypes();
+    Fixture f;
+    TerminalManager &shared = TerminalManager::shared();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), f.dir.path());
+    env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+    shared.setApplicationEnvironment(env);
+    shared.setToolFolder(f.tools);
+    TerminalViews::shared(); // the shared views follow the shared manager
+    const QUuid id = QUuid::createUuid();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral(R"(import QtQuick
+        import Varnel.Terminal
+        TerminalHost { width: 300; height: 200; taskId: "%1"; worktree: "%2" })")
+                          .arg(id.toString(QUuid::WithoutBraces), f.worktree)
+                          .toUtf8(),
+                      QUrl());
+    QScopedPointer<QObject> host(component.create());
+    QVERIFY2(host, qPrintable(component.errorString()));
+    QVERIFY(shared.existingView(id));
+    TerminalItem *item = TerminalViews::shared().item(id);
+    QCOMPARE(item->parentItem(), qobject_cast<QQuickItem *>(host.get()));
+    QCOMPARE(item->size(), QSizeF(288, 190));
+    host.reset();
+    QVERIFY(item); // the terminal outlives the screen that showed it
+    QCOMPARE(item->parentItem(), nullptr);
+    shared.close(id);
 }
 
 QTEST_MAIN(TestManager)

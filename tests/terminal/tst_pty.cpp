@@ -52,8 +52,11 @@ private Q_SLOTS:
     void exitCodeIsReported_data();
     void exitCodeIsReported();
     void missingFolderIsRefused();
+    void destroyedTerminalLeavesNoZombie();
+    void controllingTerminalAndSignals();
     void floodOfOutputArrivesWhole();
     void terminateHangsUp();
+    void largeInputReachesASlowReader();
     void visitOrder();
     void processTreeIsEndedCompletely();
 };
@@ -129,13 +132,53 @@ void TestPty::missingFolderIsRefused()
     QVERIFY(error.contains(QLatin1String("/nao/existe/mesmo")));
     QVERIFY(!session.isStarted());
 
-    // A program that cannot run ends with 127 and says so on the screen.
+    // A program that cannot run is refused with the reason.
     TerminalSession other(5, 60);
-    QSignalSpy finished(&other, &TerminalSession::finished);
-    QVERIFY(other.start(QStringLiteral("/nao/existe/programa"), {}, shellEnvironment(), QString()));
+    QVERIFY(!other.start(QStringLiteral("/nao/existe/programa"), {}, shellEnvironment(), QString(), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Não consegui iniciar /nao/existe/programa")), qPrintable(error));
+    QVERIFY(!other.start(QStringLiteral("programa-que-nao-existe"), {}, shellEnvironment(), QString(), &error));
+    QCOMPARE(error, QStringLiteral("Não encontrei o programa programa-que-nao-existe."));
+
+    // A bare name is found through the PATH the program gets.
+    TerminalSession third(5, 60);
+    QSignalSpy finished(&third, &TerminalSession::finished);
+    QVERIFY(third.start(QStringLiteral("echo"), {QStringLiteral("achei")}, shellEnvironment(), QString()));
     QVERIFY(finished.wait(10000));
-    QCOMPARE(finished.at(0).at(0).toInt(), 127);
-    QTRY_VERIFY(screen(other.engine()).contains(QStringLiteral("Não consegui iniciar")));
+    QTRY_COMPARE(third.engine()->screenRowText(0), QStringLiteral("achei"));
+}
+
+void TestPty::destroyedTerminalLeavesNoZombie()
+{
+    qint64 pid = 0;
+    {
+        TerminalSession session(5, 40);
+        QVERIFY(session.start(QStringLiteral("/bin/sh"), {QStringLiteral("-i")}, shellEnvironment(), QString()));
+        pid = session.pid();
+        QTRY_VERIFY(hasPrompt(session.engine()));
+    }
+    QTRY_VERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
+}
+
+void TestPty::controllingTerminalAndSignals()
+{
+    // The shell owns its terminal: Ctrl+C interrupts the foreground job, and
+    // the job-control shell sees a real tty.
+    TerminalSession session(10, 60);
+    QVERIFY(session.start(QStringLiteral("/bin/sh"), {QStringLiteral("-i")}, shellEnvironment(), QString()));
+    QTRY_VERIFY(hasPrompt(session.engine()));
+    session.engine()->sendText(QStringLiteral("tty; sleep 30\r"));
+    QTRY_VERIFY(screen(session.engine()).contains(QLatin1String("/dev/pts/")));
+    QTest::qWait(200);
+    session.engine()->sendCharacter(U'c', TerminalEngine::Ctrl);
+    session.engine()->sendText(QStringLiteral("echo volta\r"));
+    // Only an interrupted sleep lets the shell answer within the wait.
+    auto answered = [&] {
+        const QStringList rows = session.engine()->screenText();
+        return std::any_of(rows.begin(), rows.end(), [](const QString &row) {
+            return row.endsWith(QLatin1String("volta")) && !row.contains(QLatin1String("echo"));
+        });
+    };
+    QTRY_VERIFY2(answered(), qPrintable(screen(session.engine())));
 }
 
 void TestPty::floodOfOutputArrivesWhole()
@@ -171,6 +214,19 @@ void TestPty::terminateHangsUp()
     session.terminate();
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.at(0).at(0).toInt(), 128 + SIGHUP);
+}
+
+void TestPty::largeInputReachesASlowReader()
+{
+    // More than the terminal buffers while the program is not reading yet:
+    // the rest waits in the application and is sent when it reads.
+    TerminalSession session(5, 40);
+    QVERIFY(session.start(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), QStringLiteral("stty raw -echo; echo pronto; sleep 1; head -c 300000 | wc -c")},
+                          shellEnvironment(), QString()));
+    QTRY_VERIFY(screen(session.engine()).contains(QLatin1String("pronto")));
+    session.engine()->sendBytes(QByteArray(300000, 'a'));
+    QTRY_VERIFY_WITH_TIMEOUT(screen(session.engine()).contains(QLatin1String("300000")), 20000);
 }
 
 void TestPty::visitOrder()
