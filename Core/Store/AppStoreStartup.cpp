@@ -123,10 +123,9 @@ void AppStore::installCLI()
         return;
     QFile::remove(destination);
     QFile::copy(source, destination);
-    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                           | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                           | QFileDevice::ExeOther);
+    // Only the user's own agents run it; the data folder is private too.
+    QFile::setPermissions(destination,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void AppStore::detectAgents()

@@ -57,7 +57,7 @@ void AppStore::saveOffsets()
 
 void AppStore::saveOffsetsNow()
 {
-    m_fileQueue->pool()->waitForDone();
+    waitForWrites();
     EventOffsets::save(offsets);
 }
 

@@ -115,16 +115,19 @@ private Q_SLOTS:
     void changingProjectKeepsOrClearsTheTaskAndSaves()
     {
         store->setSelectedProjectID(p1.id);
+        store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
         store->setSelectedTaskID(t1.id);
 
         QFile::remove(statePath());
         store->setSelectedProjectID(p1.id); // the same: neither clears nor saves
+        store->waitForWrites();
         QVERIFY(!QFile::exists(statePath()));
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(t1.id));
 
         store->setSelectedProjectID(p2.id);
         QVERIFY(!store->selectedTaskID());
+        store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
 
         store->setSelectedTaskID(t2.id);

@@ -146,9 +146,11 @@ private Q_SLOTS:
         QCOMPARE(store->profiles()[0].account, QStringLiteral("eu@exemplo.com"));
         QCOMPARE(store->profiles()[0].plan, QStringLiteral("Max"));
         QCOMPARE(store->profiles()[1].account, QStringLiteral("outro@exemplo.com"));
+        store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
         QFile::remove(statePath());
         store->refreshPlans(); // nothing new: nothing saved
+        store->waitForWrites();
         QVERIFY(!QFile::exists(statePath()));
     }
 
@@ -233,6 +235,7 @@ private Q_SLOTS:
         QCOMPARE(store->profiles()[1].version, QStringLiteral("2.0"));
         // The Maestro is the first Claude profile.
         QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(store->profiles()[1].id));
+        store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
 
         // Found again: the matching profile only gets its version.
