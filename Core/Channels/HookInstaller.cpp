@@ -1,6 +1,10 @@
 #include "Channels/HookInstaller.h"
 
 #include "Channels/HookScript.h"
+#include "Foundation/Paths.h"
+#include "Foundation/ShellQuote.h"
+#include "Git/Git.h"
+#include "Git/GitError.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSaveFile>
 
 namespace {
@@ -32,9 +35,7 @@ constexpr HookEvent kEvents[] = {
 
 QString quoted(const QString &word)
 {
-    QString out = word;
-    out.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
+    return shellQuote(word);
 }
 
 QString hookScriptPath(const QString &dataDir)
@@ -177,12 +178,12 @@ QJsonObject readSettings(const QString &path)
 
 std::optional<QString> gitCommonDir(const QString &worktree)
 {
-    QProcess git;
-    git.setWorkingDirectory(worktree);
-    git.start(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("--git-common-dir")});
-    if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
+    QString dir;
+    try {
+        dir = Git::run({QStringLiteral("rev-parse"), QStringLiteral("--git-common-dir")}, worktree).trimmed();
+    } catch (const GitError &) {
         return std::nullopt;
-    const QString dir = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
+    }
     if (dir.isEmpty())
         return std::nullopt;
     return QDir::isAbsolutePath(dir) ? dir : QDir(worktree).filePath(dir);
@@ -214,6 +215,17 @@ void excludeFromGit(const QString &worktree)
 }
 
 } // namespace
+
+bool HookInstaller::writeScript()
+{
+    return writeScript(Paths::root());
+}
+
+void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool team,
+                            const std::optional<QString> &claudeConfigDir)
+{
+    install(worktree, allowVarnelCLI, team, claudeConfigDir, Paths::root());
+}
 
 bool HookInstaller::writeScript(const QString &dataDir)
 {

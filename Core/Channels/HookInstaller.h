@@ -22,6 +22,11 @@ private:
     QString m_message;
 };
 
+// The same in the app's data folder.
+bool writeScript();
+void install(const QString &worktree, bool allowVarnelCLI, bool team,
+             const std::optional<QString> &claudeConfigDir);
+
 // Writes "<dataDir>/hook.sh" atomically with mode 0755. Called at every
 // start-up; false when it could not be written (nothing else is reported).
 bool writeScript(const QString &dataDir);

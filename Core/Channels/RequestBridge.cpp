@@ -1,17 +1,17 @@
 #include "Channels/RequestBridge.h"
 
+#include "Git/Git.h"
+#include "Git/GitError.h"
 #include "Model/TaskItem.h"
+#include "Projects/ProjectTools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QProcess>
-#include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
+#include <QCoreApplication>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -58,16 +58,16 @@ std::optional<QUuid> taskIdFrom(const QJsonValue &value)
 // on a worker thread. A folder outside any repository tracks nothing.
 QSet<QString> trackedNames(const QString &folder, const QStringList &names)
 {
-    QProcess git;
-    git.setWorkingDirectory(folder);
-    git.start(QStringLiteral("git"), QStringList{QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--")} + names);
-    if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
+    QString listed;
+    try {
+        listed = Git::run(QStringList{QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--")} + names,
+                          folder);
+    } catch (const GitError &) {
         return {};
-    QSet<QString> tracked;
-    for (const QByteArray &name : git.readAllStandardOutput().split('\0')) {
-        if (!name.isEmpty())
-            tracked.insert(QFile::decodeName(name));
     }
+    QSet<QString> tracked;
+    for (const QString &name : listed.split(QLatin1Char('\0'), Qt::SkipEmptyParts))
+        tracked.insert(name);
     return tracked;
 }
 
@@ -82,40 +82,6 @@ QCoro::Task<> serve(RequestBridge::Handler handler, QString responsePath, QStrin
         reply = {false, QStringLiteral("O Varnel não conseguiu concluir o comando. Tente de novo.")};
     }
     RequestBridge::writeResponse(reply.ok, reply.text, responsePath);
-}
-
-// Keeps "/.varnel" out of the repository's changes, through the exclude file
-// that every worktree of the repository shares.
-void excludeAgentFolder(const QString &taskCopy)
-{
-    QProcess git;
-    git.setWorkingDirectory(taskCopy);
-    git.start(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("--git-common-dir")});
-    if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
-        return;
-    QString common = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
-    if (common.isEmpty())
-        return;
-    if (!QDir::isAbsolutePath(common))
-        common = QDir(taskCopy).filePath(common);
-    const QString info = QDir(common).filePath(QStringLiteral("info"));
-    const QString path = QDir(info).filePath(QStringLiteral("exclude"));
-    QString text;
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly))
-        text = QString::fromUtf8(in.readAll());
-    const QString pattern = QStringLiteral("/.varnel");
-    if (text.split(QLatin1Char('\n')).contains(pattern))
-        return;
-    QDir().mkpath(info);
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
-    text += pattern + QLatin1Char('\n');
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(text.toUtf8());
-        out.commit();
-    }
 }
 
 } // namespace
@@ -196,17 +162,29 @@ void RequestBridge::poll(const QList<RequestFolder> &folders)
     }
 }
 
-QCoro::Task<> RequestBridge::vetThenClaim(RequestFolder folder, QStringList requestNames)
+void RequestBridge::vetThenClaim(const RequestFolder &folder, const QStringList &requestNames)
 {
+    // The git check runs on a worker; the claim comes back to the main
+    // thread, where the bridge may be gone by then.
     QPointer<RequestBridge> self(this);
-    const QString path = folder.path;
-    const QSet<QString> tracked =
-        co_await QtConcurrent::run([path, requestNames] { return trackedNames(path, requestNames); });
-    if (!self)
-        co_return;
+    QThreadPool::globalInstance()->start([self, folder, requestNames] {
+        QSet<QString> tracked = trackedNames(folder.path, requestNames);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, folder, requestNames, tracked = std::move(tracked)] {
+                if (self)
+                    self->claimVetted(folder, requestNames, tracked);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RequestBridge::claimVetted(const RequestFolder &folder, const QStringList &requestNames,
+                                const QSet<QString> &tracked)
+{
     m_vetting.remove(folder.path);
     QStringList served;
-    for (const QString &name : std::as_const(requestNames)) {
+    for (const QString &name : requestNames) {
         if (tracked.contains(name)) {
             const QString file = QDir(folder.path).filePath(name);
             if (!m_tracked.contains(file))
@@ -292,7 +270,7 @@ void RequestBridge::sweep(const QString &folder, const QStringList &names, const
 void RequestBridge::prepareAgentFolder(const QString &taskCopy)
 {
     QDir().mkpath(QDir(taskCopy).filePath(QStringLiteral(".varnel/rpc")));
-    excludeAgentFolder(taskCopy);
+    ProjectTools::exclude({QStringLiteral("/.varnel")}, taskCopy);
 }
 
 std::optional<QString> RequestBridge::agentRPCDir(const QString &taskCopy)

@@ -81,7 +81,8 @@ public:
 private:
     void claimAll(const RequestFolder &folder, const QStringList &requestNames);
     void claim(const RequestFolder &folder, const QString &requestName);
-    QCoro::Task<> vetThenClaim(RequestFolder folder, QStringList requestNames);
+    void vetThenClaim(const RequestFolder &folder, const QStringList &requestNames);
+    void claimVetted(const RequestFolder &folder, const QStringList &requestNames, const QSet<QString> &tracked);
     bool liesInItsCopy(const RequestFolder &folder) const;
 
     Handler m_handler;
