@@ -8,6 +8,8 @@
 #include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswering.h"
 #include "Attention/HookEvents.h"
+#include "Attention/ScreenReading.h"
+#include "Attention/TerminalWatch.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/HookInstaller.h"
 #include "Foundation/Paths.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
@@ -75,6 +78,101 @@ class RealAgentTest : public QObject
     QString model;
     std::unique_ptr<TerminalSession> session;
     std::unique_ptr<QProcess> server;
+    QString port;
+
+    // Starts the scripted model; its port is in `port`.
+    void startModel(const QByteArray &rules)
+    {
+        const QString rulesPath = scratch().filePath(QStringLiteral("rules.json"));
+        writeFile(rulesPath, rules);
+        const QString portFile = scratch().filePath(QStringLiteral("port"));
+        QFile::remove(portFile);
+        server = std::make_unique<QProcess>();
+        server->start(QStringLiteral("python3"), {model, QStringLiteral("--port"), QStringLiteral("0"),
+                                                  QStringLiteral("--script"), rulesPath,
+                                                  QStringLiteral("--port-file"), portFile});
+        QVERIFY(server->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(portFile).size() > 0, 10000);
+        QFile pf(portFile);
+        QVERIFY(pf.open(QIODevice::ReadOnly));
+        port = QString::fromUtf8(pf.readAll()).trimmed();
+    }
+
+    // Starts Claude Code in a real terminal on the task folder, with a home
+    // of its own: onboarding done, key approved, the folder trusted or not.
+    void startAgent(const QUuid &task, const QString &folder, bool trusted, const QStringList &arguments)
+    {
+        const QString claudeHome = scratch().filePath(QStringLiteral("claude-home"));
+        QDir(claudeHome).removeRecursively();
+        const QByteArray key(kKey);
+        QVariantMap projects;
+        if (trusted)
+            projects.insert(QFileInfo(folder).canonicalFilePath(),
+                            QVariantMap{{QStringLiteral("hasTrustDialogAccepted"), true}});
+        writeFile(QDir(claudeHome).filePath(QStringLiteral(".claude.json")),
+                  QJsonDocument::fromVariant(QVariantMap{
+                      {QStringLiteral("hasCompletedOnboarding"), true},
+                      {QStringLiteral("theme"), QStringLiteral("dark")},
+                      {QStringLiteral("customApiKeyResponses"),
+                       QVariantMap{{QStringLiteral("approved"), QStringList{QString::fromLatin1(key.right(20))}},
+                                   {QStringLiteral("rejected"), QStringList()}}},
+                      {QStringLiteral("projects"), projects}})
+                      .toJson());
+        const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+        const QStringList env{
+            QStringLiteral("PATH=") + system.value(QStringLiteral("PATH")),
+            QStringLiteral("HOME=") + claudeHome,
+            QStringLiteral("TERM=xterm-256color"),
+            QStringLiteral("LANG=C.UTF-8"),
+            QStringLiteral("ANTHROPIC_BASE_URL=http://127.0.0.1:") + port,
+            QStringLiteral("ANTHROPIC_API_KEY=") + QString::fromLatin1(key),
+            QStringLiteral("DISABLE_AUTOUPDATER=1"),
+            QStringLiteral("CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1"),
+            QStringLiteral("VARNEL_TASK=") + task.toString(QUuid::WithoutBraces).toUpper(),
+            QStringLiteral("VARNEL_HOME=") + home(),
+        };
+        session = std::make_unique<TerminalSession>(40, 120);
+        QString error;
+        // The permission mode of a task terminal: each tool asks.
+        QVERIFY2(session->start(claude, QStringList{QStringLiteral("--permission-mode"), QStringLiteral("default")} + arguments,
+                                env, folder, &error),
+                 qPrintable(error));
+    }
+
+    QString screen(int lines = 40) const
+    {
+        QStringList rows = session->engine()->screenText();
+        static const QRegularExpression trailing(QStringLiteral("\\s+$"));
+        for (QString &row : rows)
+            row.remove(trailing);
+        while (!rows.isEmpty() && rows.last().isEmpty())
+            rows.removeLast();
+        return rows.mid(std::max<qsizetype>(0, rows.size() - lines)).join(QLatin1Char('\n'));
+    }
+
+    void useTerminal(const QUuid &task)
+    {
+        TerminalAccess &t = attentionHooks().terminals;
+        t.tail = [this](const QUuid &, int lines) -> std::optional<QString> { return screen(lines); };
+        t.isRunning = [this, task](const QUuid &id) { return id == task && session && session->isRunning(); };
+        t.type = [this, task](const QString &text, const QUuid &id) {
+            if (id != task || !session || !session->isRunning())
+                return false;
+            session->engine()->sendText(text);
+            return true;
+        };
+        t.press = [this](TerminalManager::Key key, const QUuid &) {
+            switch (key) {
+            case TerminalManager::Key::Up: session->engine()->sendKey(TerminalEngine::Key::Up); break;
+            case TerminalManager::Key::Down: session->engine()->sendKey(TerminalEngine::Key::Down); break;
+            case TerminalManager::Key::Enter: session->engine()->sendKey(TerminalEngine::Key::Enter); break;
+            case TerminalManager::Key::Escape: session->engine()->sendKey(TerminalEngine::Key::Escape); break;
+            }
+        };
+        t.applicationCursorKeys = [this](const QUuid &) -> std::optional<bool> {
+            return session->engine()->applicationCursorKeys();
+        };
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -88,9 +186,10 @@ private Q_SLOTS:
             QSKIP("fake-model.py ou python3 não encontrado (defina VARNEL_SHARED_DIR).");
     }
 
+    void init() { resetCase(); }
+
     void runningWaitingReview()
     {
-        resetCase();
         const QString folder = scratch().filePath(QStringLiteral("copy"));
         QDir().mkpath(folder);
         QVERIFY(HookInstaller::writeScript(home()));
@@ -98,44 +197,15 @@ private Q_SLOTS:
 
         // The scripted model: write a file (asks permission), then finish.
         const QString created = QDir(folder).filePath(QStringLiteral("ola.txt"));
-        const QJsonDocument rules = QJsonDocument::fromJson(
-            QStringLiteral("{\"rules\": ["
-                           "{\"first_user\": \"CRIE\", \"after_tool\": false, \"times\": 1, \"reply\": ["
-                           "{\"text\": \"Vou criar.\"},"
-                           "{\"tool_use\": {\"name\": \"Write\", \"input\": {\"file_path\": \"%1\", \"content\": \"ola\\n\"}}}]},"
-                           "{\"first_user\": \"CRIE\", \"after_tool\": true, \"reply\": [{\"text\": \"Pronto, arquivo criado.\"}]}"
-                           "]}")
-                .arg(created)
-                .toUtf8());
-        QVERIFY(!rules.isNull());
-        const QString rulesPath = scratch().filePath(QStringLiteral("rules.json"));
-        writeFile(rulesPath, rules.toJson());
-        const QString portFile = scratch().filePath(QStringLiteral("port"));
-        QFile::remove(portFile);
-        QProcess &server = *(this->server = std::make_unique<QProcess>());
-        server.start(QStringLiteral("python3"), {model, QStringLiteral("--port"), QStringLiteral("0"),
-                                                 QStringLiteral("--script"), rulesPath,
-                                                 QStringLiteral("--port-file"), portFile});
-        QVERIFY(server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(portFile).size() > 0, 10000);
-        QFile pf(portFile);
-        QVERIFY(pf.open(QIODevice::ReadOnly));
-        const QString port = QString::fromUtf8(pf.readAll()).trimmed();
-
-        // Claude Code's own home: onboarding done, key approved, folder trusted.
-        const QString claudeHome = scratch().filePath(QStringLiteral("claude-home"));
-        const QByteArray key(kKey);
-        writeFile(QDir(claudeHome).filePath(QStringLiteral(".claude.json")),
-                  QJsonDocument::fromVariant(QVariantMap{
-                      {QStringLiteral("hasCompletedOnboarding"), true},
-                      {QStringLiteral("theme"), QStringLiteral("dark")},
-                      {QStringLiteral("customApiKeyResponses"),
-                       QVariantMap{{QStringLiteral("approved"), QStringList{QString::fromLatin1(key.right(20))}},
-                                   {QStringLiteral("rejected"), QStringList()}}},
-                      {QStringLiteral("projects"),
-                       QVariantMap{{QFileInfo(folder).canonicalFilePath(),
-                                    QVariantMap{{QStringLiteral("hasTrustDialogAccepted"), true}}}}}})
-                      .toJson());
+        QFile::remove(created);
+        startModel(QStringLiteral("{\"rules\": ["
+                                  "{\"first_user\": \"CRIE\", \"after_tool\": false, \"times\": 1, \"reply\": ["
+                                  "{\"text\": \"Vou criar.\"},"
+                                  "{\"tool_use\": {\"name\": \"Write\", \"input\": {\"file_path\": \"%1\", \"content\": \"ola\\n\"}}}]},"
+                                  "{\"first_user\": \"CRIE\", \"after_tool\": true, \"reply\": [{\"text\": \"Pronto, arquivo criado.\"}]}"
+                                  "]}")
+                       .arg(created)
+                       .toUtf8());
 
         AppStore store;
         Recorder rec;
@@ -145,31 +215,17 @@ private Q_SLOTS:
         task.worktree = folder;
         store.setTasks({task});
 
-        TerminalSession &session = *(this->session = std::make_unique<TerminalSession>(40, 120));
-        QStringList env;
-        const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-        env << QStringLiteral("PATH=") + system.value(QStringLiteral("PATH"))
-            << QStringLiteral("HOME=") + claudeHome << QStringLiteral("TERM=xterm-256color")
-            << QStringLiteral("LANG=C.UTF-8")
-            << QStringLiteral("ANTHROPIC_BASE_URL=http://127.0.0.1:") + port
-            << QStringLiteral("ANTHROPIC_API_KEY=") + QString::fromLatin1(key)
-            << QStringLiteral("DISABLE_AUTOUPDATER=1") << QStringLiteral("CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1")
-            << QStringLiteral("VARNEL_TASK=") + task.id.toString(QUuid::WithoutBraces).toUpper()
-            << QStringLiteral("VARNEL_HOME=") + home();
-
         AgentChannels channels(store, Paths::rpc(), Paths::approvals());
-        channels.commands().services().isRunning = [&](const QUuid &id) {
-            return id == task.id && session.isRunning();
+        channels.commands().services().isRunning = [this, &task](const QUuid &id) {
+            return id == task.id && session && session->isRunning();
         };
         AttentionHooks &hooks = attentionHooks();
+        useTerminal(task.id);
         hooks.answerApproval = [&](const Decision &d, bool approve, bool always) {
             channels.answerApproval(d, approve, always);
         };
         hooks.finishAgentTurn = [&](const QUuid &id, std::optional<QString>, std::function<std::optional<QString>()>) {
             store.update(id, [](TaskItem &t) { t.status = TaskStatus::review; });
-        };
-        hooks.terminals.tail = [&](const QUuid &, int lines) -> std::optional<QString> {
-            return session.engine()->screenText().mid(std::max(0, 40 - lines)).join(QLatin1Char('\n'));
         };
 
         QList<TaskStatus> seen;
@@ -187,15 +243,8 @@ private Q_SLOTS:
         connect(&poll, &QTimer::timeout, &channels, &AgentChannels::pollBridge);
         poll.start(250);
 
-        QString error;
-        // The permission mode of a task terminal: each tool asks.
-        QVERIFY2(session.start(claude,
-                               {QStringLiteral("--permission-mode"), QStringLiteral("default"),
-                                QStringLiteral("CRIE o arquivo ola.txt")},
-                               env, folder, &error),
-                 qPrintable(error));
+        startAgent(task.id, folder, true, {QStringLiteral("CRIE o arquivo ola.txt")});
 
-        auto screen = [&] { return session.engine()->screenText().join(QLatin1Char('\n')); };
         auto approvalPending = [&] {
             for (const Decision &d : store.decisions())
                 if (d.kind == Decision::Kind::approval)
@@ -213,9 +262,44 @@ private Q_SLOTS:
         QVERIFY(seen.contains(TaskStatus::running));
         QVERIFY(seen.indexOf(TaskStatus::waiting) < seen.lastIndexOf(TaskStatus::running));
         QCOMPARE(seen.last(), TaskStatus::review);
+    }
 
-        tick.stop();
-        poll.stop();
+    void trustPromptOnTheRealScreen()
+    {
+        const QString folder = scratch().filePath(QStringLiteral("untrusted"));
+        QDir().mkpath(folder);
+        startModel("{\"rules\": []}");
+
+        AppStore store;
+        Recorder rec;
+        rec.install(store);
+        TaskItem task = makeTask(QUuid::createUuid(), QStringLiteral("Pasta nova"), TaskStatus::idle);
+        task.agent = AgentKind::claude;
+        task.worktree = folder;
+        store.setTasks({task});
+        useTerminal(task.id);
+
+        startAgent(task.id, folder, false, {});
+        auto check = [&] {
+            TerminalWatch::checkTrustPrompt(store, *store.task(task.id));
+            return !store.decisions().isEmpty();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(check(), qPrintable(screen()), 60000);
+        const Decision d = store.decisions().first();
+        QCOMPARE(d.kind, Decision::Kind::trust);
+        QCOMPARE(store.task(task.id)->status, TaskStatus::waiting);
+
+        DecisionAnswering::answer(store, d, true, false);
+        QTRY_VERIFY2_WITH_TIMEOUT(!ScreenReading::isTrustPrompt(screen()), qPrintable(screen()), 30000);
+        // Claude Code remembers the folder as trusted.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QFile f(scratch().filePath(QStringLiteral("claude-home/.claude.json")));
+                return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"hasTrustDialogAccepted\": true");
+            }(),
+            30000);
+        TerminalWatch::checkTrustPrompt(store, *store.task(task.id));
+        QVERIFY(store.decisions().isEmpty());
     }
 
     // The agent and the model server end whatever the test's outcome.
