@@ -9,6 +9,7 @@
 #include "Attention/HookEvents.h"
 #include "Attention/TerminalWatch.h"
 #include "Attention/ToastTiming.h"
+#include "Channels/AgentChannels.h"
 #include "Store/AppStore.h"
 
 #include <QGuiApplication>
@@ -82,6 +83,15 @@ Attention::Attention(AppStore *store, TerminalManager *terminals, Inbox *inbox, 
         return Celebration::claimFirstMerge(now, settings);
     };
     m_notifier->setup();
+}
+
+void Attention::useChannels(AgentChannels *channels)
+{
+    QPointer<AgentChannels> c(channels);
+    attentionHooks().answerApproval = [c](const Decision &d, bool approve, bool always) {
+        if (c)
+            c->answerApproval(d, approve, always);
+    };
 }
 
 void Attention::answer(const QString &decisionID, bool approve, bool always)

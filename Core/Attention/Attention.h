@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QVariant>
 
+class AgentChannels;
 class AppStore;
 class TerminalManager;
 
@@ -25,6 +26,9 @@ public:
     // Wires the store's attention entries to the real services. The
     // terminal manager may be absent (then terminal checks see no terminal).
     Attention(AppStore *store, TerminalManager *terminals, Inbox *inbox, QObject *parent = nullptr);
+
+    // Approval questions are answered through the agent channels.
+    void useChannels(AgentChannels *channels);
 
     Inbox *inbox() const { return m_inbox; }
     Notifier *notifier() const { return m_notifier; }
