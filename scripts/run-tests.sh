@@ -5,4 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+# The real Claude Code, run offline against a scripted model in the
+# end-to-end tests.
+bash scripts/install-claude-code.sh "${VARNEL_BUILD_DIR:-build}"
 exec dbus-run-session -- bash scripts/test-session.sh "$@"

@@ -4,6 +4,8 @@
 #include "Agents/LaunchSpec.h"
 #include "Agents/MaestroBrief.h"
 #include "Agents/PlanDetector.h"
+#include "Attention/Attention.h"
+#include "Attention/Inbox.h"
 #include "Channels/AgentChannels.h"
 #include "Foundation/Paths.h"
 #include "Sessions/PTYSessions.h"
@@ -71,6 +73,10 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Hooks, approvals and the command bridge.
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());
     m_channels->install();
+
+    // Task state from hook events, decisions, notifications, toasts, sounds.
+    m_attention = new Attention(&store, &terminals, &Inbox::shared(), this);
+    m_attention->useChannels(m_channels.get());
 }
 
 AppServices::~AppServices() = default;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AgentChannels;
+class Attention;
 class AppStore;
 class TerminalManager;
 struct TaskItem;
@@ -25,6 +26,7 @@ public:
     ~AppServices() override;
 
     AgentChannels &channels() { return *m_channels; }
+    Attention &attention() { return *m_attention; }
 
     // Ends the sessions no wanted task owns and attaches a terminal to every
     // wanted task whose session still answers; answers those tasks' ids.
@@ -38,4 +40,5 @@ private:
     TerminalManager &m_terminals;
     SecretsStore m_secrets;
     std::unique_ptr<AgentChannels> m_channels;
+    Attention *m_attention = nullptr;
 };

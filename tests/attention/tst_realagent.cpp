@@ -1,7 +1,7 @@
 // End to end with the real Claude Code, driven offline by the scripted
 // model: its real hooks move a task through running, waiting on a
 // permission request answered through the app, and review. Skipped when
-// Claude Code is not installed (tests/attention/install-claude-code.sh).
+// Claude Code is not installed (scripts/install-claude-code.sh).
 
 #include "store/StoreTestEnv.h"
 
@@ -181,7 +181,7 @@ private Q_SLOTS:
         claude = claudeProgram();
         model = fakeModel();
         if (claude.isEmpty())
-            QSKIP("Claude Code não está instalado: rode tests/attention/install-claude-code.sh <build>.");
+            QSKIP("Claude Code não está instalado: rode scripts/install-claude-code.sh <build>.");
         if (model.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
             QSKIP("fake-model.py ou python3 não encontrado (defina VARNEL_SHARED_DIR).");
     }

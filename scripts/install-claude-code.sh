@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the pinned Claude Code into the build folder for the end-to-end
-# attention test (tests/attention/tst_realagent.cpp). The test skips with a
+# attention test (the end-to-end tests with a real agent). The test skips with a
 # clear message when it is not installed.
-#   tests/attention/install-claude-code.sh [build folder]
+#   scripts/install-claude-code.sh [build folder]
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 BUILD_DIR="${1:-${VARNEL_BUILD_DIR:-build}}"
 TARGET="$BUILD_DIR/claude-code"
 if ls "$TARGET"/node_modules/@anthropic-ai/claude-code-linux-*/claude >/dev/null 2>&1; then
