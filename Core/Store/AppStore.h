@@ -261,8 +261,13 @@ public:
 
     // Runs blocking work (git commands, file work) on the serial git queue
     // and hands its result, or its exception, back to the awaiting caller.
+    // Use: `auto work = [=] { return Git::run(...); };
+    //       QString out = co_await store->runGit(std::move(work));`
+    // Keep the work a named local: GCC 12 destroys a temporary with a
+    // destructor (a lambda capturing a QString, say) that is passed as an
+    // argument inside a co_await expression twice.
     template<class F>
-    auto runGit(F work) -> QCoro::Task<std::invoke_result_t<F>>
+    SerialQueue::Pending<std::invoke_result_t<F>> runGit(F work)
     {
         return m_gitQueue->run(std::move(work));
     }
