@@ -5,6 +5,16 @@
 // It lives on the main thread. Views read its fields as QML properties and
 // are told through each field's change signal; features change a task only
 // through update(). See StoreField.h for the rule by which fields notify.
+//
+// The application creates it once, after QCoreApplication's organisation
+// and application names are set (the settings live under them):
+//     auto *store = new AppStore(&app);
+//     AppStore::setShared(store);
+//     store->services().closeTerminal = ...;   // install the real services
+//     store->start();                           // data folder, state, timers
+//     qmlRegisterSingletonInstance("Varnel", 1, 0, "Store", store);
+// and, at quit, the store writes its pending saves and the event offsets by
+// itself (QCoreApplication::aboutToQuit).
 
 #include "Store/JobChain.h"
 #include "Store/LiveRecords.h"
