@@ -5,6 +5,16 @@
 // It lives on the main thread. Views read its fields as QML properties and
 // are told through each field's change signal; features change a task only
 // through update(). See StoreField.h for the rule by which fields notify.
+//
+// The application creates it once, after QCoreApplication's organisation
+// and application names are set (the settings live under them):
+//     auto *store = new AppStore(&app);
+//     AppStore::setShared(store);
+//     store->services().closeTerminal = ...;   // install the real services
+//     store->start();                           // data folder, state, timers
+//     qmlRegisterSingletonInstance("Varnel", 1, 0, "Store", store);
+// and, at quit, the store writes its pending saves and the event offsets by
+// itself (QCoreApplication::aboutToQuit).
 
 #include "Store/JobChain.h"
 #include "Store/LiveRecords.h"
@@ -261,8 +271,13 @@ public:
 
     // Runs blocking work (git commands, file work) on the serial git queue
     // and hands its result, or its exception, back to the awaiting caller.
+    // Use: `auto work = [=] { return Git::run(...); };
+    //       QString out = co_await store->runGit(std::move(work));`
+    // Keep the work a named local: GCC 12 destroys a temporary with a
+    // destructor (a lambda capturing a QString, say) that is passed as an
+    // argument inside a co_await expression twice.
     template<class F>
-    auto runGit(F work) -> QCoro::Task<std::invoke_result_t<F>>
+    SerialQueue::Pending<std::invoke_result_t<F>> runGit(F work)
     {
         return m_gitQueue->run(std::move(work));
     }

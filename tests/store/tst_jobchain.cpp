@@ -4,6 +4,9 @@
 
 #include "store/StoreTestEnv.h"
 
+#include "Git/Git.h"
+#include "Git/GitError.h"
+
 #include <QCoroFuture>
 #include <QCoroTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -129,7 +132,7 @@ private Q_SLOTS:
             };
         };
         auto driver = [&](AppStore *s) -> QCoro::Task<void> {
-            std::vector<QCoro::Task<int>> started;
+            std::vector<SerialQueue::Pending<int>> started;
             for (int i = 0; i < 4; ++i)
                 started.push_back(s->runGit(work(i)));
             for (auto &t : started)
@@ -146,6 +149,31 @@ private Q_SLOTS:
         QVERIFY(!overlapped);
         QCOMPARE(results, (QList<int>{0, 1, 2, 3}));
         QCOMPARE(error, QStringLiteral("git falhou"));
+    }
+
+    void gitErrorsReachTheAwaitingCaller()
+    {
+        AppStore store;
+        QTemporaryDir notARepo;
+        const QString folder = notARepo.path();
+        QString message;
+        bool done = false;
+        auto driver = [&](AppStore *s) -> QCoro::Task<void> {
+            // The work is a named local: GCC 12 destroys a temporary passed
+            // as an argument inside a co_await expression twice.
+            auto work = [folder] {
+                return Git::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, folder);
+            };
+            try {
+                co_await s->runGit(std::move(work));
+            } catch (const GitError &e) {
+                message = e.message();
+            }
+            done = true;
+        };
+        auto task = driver(&store);
+        QTRY_VERIFY(done);
+        QVERIFY(!message.isEmpty());
     }
 };
 
