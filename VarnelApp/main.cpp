@@ -1,8 +1,12 @@
+#include "App/AppServices.h"
 #include "Design/DesignTypes.h"
+#include "Store/AppStore.h"
 #include "Terminal/TerminalHost.h"
+#include "Terminal/TerminalManager.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QUrl>
 
 #include <csignal>
@@ -13,17 +17,26 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     QApplication app(argc, argv);
+    // The user settings are stored under these names: set them first.
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationDomain(QStringLiteral("dev.varnel"));
 
+    auto *store = new AppStore(&app);
+    AppStore::setShared(store);
+    AppServices services(*store, TerminalManager::shared());
+    store->start();
+
     registerDesignTypes();
     TerminalHost::registerTypes();
+    qmlRegisterSingletonInstance("Varnel", 1, 0, "Store", store);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/Views"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Views/Main.qml")));
-    return app.exec();
+    const int code = app.exec();
+    store->waitForWrites();
+    return code;
 }

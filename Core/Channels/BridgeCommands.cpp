@@ -464,7 +464,7 @@ QCoro::Task<CommandReply> BridgeCommands::diff(QJsonObject args, Context context
     };
     QString text;
     try {
-        QCoro::Task<QString> job = m_store.runGit(std::move(work));
+        auto job = m_store.runGit(std::move(work));
         text = co_await job;
     } catch (const std::exception &) {
         // A diff that could not be read is a failure, not an empty answer.
