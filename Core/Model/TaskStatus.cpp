@@ -1,0 +1,27 @@
+#include "Model/TaskStatus.h"
+
+QString rawText(TaskStatus status)
+{
+    switch (status) {
+    case TaskStatus::running: return QStringLiteral("running");
+    case TaskStatus::waiting: return QStringLiteral("waiting");
+    case TaskStatus::review: return QStringLiteral("review");
+    case TaskStatus::idle: return QStringLiteral("idle");
+    }
+    return QStringLiteral("idle");
+}
+
+std::optional<TaskStatus> taskStatusFromRaw(const QString &raw)
+{
+    for (TaskStatus status : allTaskStatuses())
+        if (rawText(status) == raw)
+            return status;
+    return std::nullopt;
+}
+
+const QList<TaskStatus> &allTaskStatuses()
+{
+    static const QList<TaskStatus> all{TaskStatus::running, TaskStatus::waiting,
+                                       TaskStatus::review, TaskStatus::idle};
+    return all;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Where a task stands. Order matters: screens list the cases in this order.
+enum class TaskStatus { running, waiting, review, idle };
+
+QString rawText(TaskStatus status);
+std::optional<TaskStatus> taskStatusFromRaw(const QString &raw);
+const QList<TaskStatus> &allTaskStatuses();
+
+// Running and waiting count as busy; nothing else does.
+inline bool isBusy(TaskStatus status)
+{
+    return status == TaskStatus::running || status == TaskStatus::waiting;
+}

@@ -1,0 +1,350 @@
+#pragma once
+
+// The application's one central store: every persisted record, every user
+// setting and the live state that more than one screen or service needs.
+// It lives on the main thread. Views read its fields as QML properties and
+// are told through each field's change signal; features change a task only
+// through update(). See StoreField.h for the rule by which fields notify.
+
+#include "Store/JobChain.h"
+#include "Store/LiveRecords.h"
+#include "Store/SerialQueue.h"
+#include "Store/SettingKinds.h"
+#include "Store/StoreField.h"
+#include "Store/StoreServices.h"
+#include "Store/StoreValues.h"
+
+#include "Model/AgentProfile.h"
+#include "Model/Project.h"
+#include "Model/ScheduledRequest.h"
+#include "Model/TaskItem.h"
+#include "Model/TaskListTracker.h"
+#include "Model/UsageInfo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QUuid>
+#include <QVariant>
+
+#include <QCoroTask>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+
+// Map types of the store's fields (named, so the field macros take them).
+using IdTextMap = QMap<QUuid, QString>;
+using IdDateMap = QMap<QUuid, QDateTime>;
+using IdPulseMap = QMap<QUuid, OrchestraPulse>;
+using IdRewindMap = QMap<QUuid, RewindEvent>;
+using IdMomentMap = QMap<QUuid, AvatarMoment>;
+using IdUsageMap = QMap<QUuid, UsageInfo>;
+using IdCountMap = QMap<QUuid, int>;
+using IdListMap = QMap<QUuid, QVariantList>;
+using IdValueMap = QMap<QUuid, QVariant>;
+using IdHostsMap = QMap<QUuid, QSet<QString>>;
+
+class AppStore : public QObject
+{
+    Q_OBJECT
+
+    // Persisted records.
+    STORE_FIELD(QList<Project>, projects, Projects)
+    STORE_FIELD(QList<ScheduledRequest>, scheduled, Scheduled)
+    STORE_FIELD(std::optional<QUuid>, maestroProfileID, MaestroProfileID)
+    STORE_FIELD(QList<AgentProfile>, profiles, Profiles)
+    STORE_FIELD_WH(std::optional<QUuid>, selectedProjectID, SelectedProjectID)
+
+    // Selection and navigation.
+    STORE_FIELD_WH(std::optional<QUuid>, selectedTaskID, SelectedTaskID)
+    STORE_FIELD_W(std::optional<int>, selectedTurnIndex, SelectedTurnIndex)
+    STORE_FIELD(std::optional<ComparePair>, comparing, Comparing)
+    STORE_FIELD_W(PanelTab, tab, Tab)
+    STORE_FIELD_W(std::optional<QString>, focusFile, FocusFile)
+    STORE_FIELD_W(std::optional<QUuid>, reviewingTaskID, ReviewingTaskID)
+    STORE_FIELD_W(std::optional<QUuid>, detachRequest, DetachRequest)
+    STORE_FIELD(QSet<QUuid>, detachedTasks, DetachedTasks)
+    STORE_FIELD_W(bool, appActive, AppActive)
+
+    // Screens, sheets and messages.
+    STORE_FIELD_W(bool, showingAgents, ShowingAgents)
+    STORE_FIELD_W(bool, showingBrowser, ShowingBrowser)
+    STORE_FIELD(std::optional<AskAbout>, askingAbout, AskingAbout)
+    STORE_FIELD_W(bool, showingDaily, ShowingDaily)
+    STORE_FIELD_W(bool, showingCosts, ShowingCosts)
+    STORE_FIELD_W(bool, showingRoutines, ShowingRoutines)
+    STORE_FIELD_W(std::optional<QUuid>, deliverRequest, DeliverRequest)
+    STORE_FIELD_W(std::optional<QUuid>, deliveryQueueProjectID, DeliveryQueueProjectID)
+    STORE_FIELD_W(std::optional<QUuid>, timelineProjectID, TimelineProjectID)
+    STORE_FIELD_W(std::optional<QUuid>, editingProjectID, EditingProjectID)
+    STORE_FIELD_W(bool, paletteOpen, PaletteOpen)
+    STORE_FIELD_W(bool, showingCleanup, ShowingCleanup)
+    STORE_FIELD_W(bool, tourOpen, TourOpen)
+    STORE_FIELD_W(std::optional<QString>, errorMessage, ErrorMessage)
+    STORE_FIELD_W(std::optional<QString>, homeDraft, HomeDraft)
+    STORE_FIELD_W(std::optional<QString>, homeNotice, HomeNotice)
+    STORE_FIELD_W(std::optional<QString>, homeAttach, HomeAttach)
+
+    // Live task state.
+    STORE_FIELD_H(QList<Decision>, decisions, Decisions)
+    // The banner of the decision answered last (a value of the attention
+    // subsystem, held as is).
+    STORE_FIELD(QVariant, answered, Answered)
+    STORE_FIELD(IdTextMap, activity, Activity)
+    STORE_FIELD(IdDateMap, runningSince, RunningSince)
+    STORE_FIELD(QSet<QUuid>, busy, Busy)
+    STORE_FIELD(bool, creating, Creating)
+    STORE_FIELD(bool, detecting, Detecting)
+    STORE_FIELD(QSet<QUuid>, testing, Testing)
+    STORE_FIELD(QSet<QUuid>, reviewingTasks, ReviewingTasks)
+    STORE_FIELD(std::optional<IslandFlash>, flash, Flash)
+    STORE_FIELD(ToastQueue, toasts, Toasts)
+    STORE_FIELD(std::optional<QUuid>, confettiKey, ConfettiKey)
+    STORE_FIELD(IdPulseMap, orchestraPulses, OrchestraPulses)
+    STORE_FIELD(IdRewindMap, rewinds, Rewinds)
+    STORE_FIELD(IdMomentMap, avatarMoments, AvatarMoments)
+    STORE_FIELD(IdUsageMap, usage, Usage)
+    STORE_FIELD(QSet<QUuid>, generatingAvatars, GeneratingAvatars)
+    STORE_FIELD(IdCountMap, terminalEpoch, TerminalEpoch)
+    // Per task, review comments not yet sent (values of the delivery
+    // subsystem, held as is).
+    STORE_FIELD(IdListMap, diffComments, DiffComments)
+    STORE_FIELD(IdValueMap, prStatus, PrStatus)
+    STORE_FIELD(IdValueMap, deliveryQueues, DeliveryQueues)
+    STORE_FIELD(IdHostsMap, browseAllowed, BrowseAllowed)
+    STORE_FIELD(bool, demoRunning, DemoRunning)
+    STORE_FIELD(int, flowsVersion, FlowsVersion)
+    STORE_FIELD(int, previewVersion, PreviewVersion)
+    STORE_FIELD(int, avatarVersion, AvatarVersion)
+    STORE_FIELD(WallpaperPicture, wallpaperImage, WallpaperImage)
+    STORE_FIELD(bool, wallpaperBusy, WallpaperBusy)
+
+    // User settings (written to the user settings at every assignment).
+    STORE_FIELD_WH(bool, autoSwitchAccounts, AutoSwitchAccounts)
+    STORE_FIELD_WH(AppTheme, theme, Theme)
+    STORE_FIELD_WH(double, terminalFontSize, TerminalFontSize)
+    STORE_FIELD_WH(bool, sidebarCollapsed, SidebarCollapsed)
+    STORE_FIELD_H(QSet<QUuid>, collapsedProjects, CollapsedProjects)
+    STORE_FIELD_WH(SidebarGrouping, sidebarGrouping, SidebarGrouping)
+    STORE_FIELD_H(QSet<QString>, collapsedStateGroups, CollapsedStateGroups)
+    STORE_FIELD_WH(bool, autoArchiveClosedPRs, AutoArchiveClosedPRs)
+    STORE_FIELD_WH(bool, sounds, Sounds)
+    STORE_FIELD_WH(WallpaperSource, wallpaperSource, WallpaperSource)
+    STORE_FIELD_WH(WallpaperFilter, wallpaperFilter, WallpaperFilter)
+    STORE_FIELD_WH(double, wallpaperDim, WallpaperDim)
+    STORE_FIELD_WH(bool, livingBackground, LivingBackground)
+    STORE_FIELD_WH(bool, teamActsAlone, TeamActsAlone)
+    STORE_FIELD_WH(bool, autoWake, AutoWake)
+    STORE_FIELD_WH(bool, aiTitles, AiTitles)
+
+    // Tasks: observed like the others, but written through update() or the
+    // setter below, which keeps a running mutation safe.
+    Q_PROPERTY(QVariant tasks READ tasksValue NOTIFY tasksChanged)
+    Q_PROPERTY(QVariant selectedTask READ selectedTaskValue NOTIFY selectedTaskChanged)
+
+public:
+    explicit AppStore(QObject *parent = nullptr);
+    ~AppStore() override;
+
+    // The one store of the application (set by whoever created it).
+    static AppStore *shared();
+    static void setShared(AppStore *store);
+
+    // The start-up sequence after the initial values: data folder, scripts,
+    // command-line tool, state file, terminal callbacks, timers, preview
+    // hook, re-attachment, agents, usage, wallpaper, activation, demo.
+    void start(bool withTimers = true);
+
+    StoreServices &services() { return m_services; }
+
+    // Current time; tests may replace it.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    QDateTime now() const { return clock(); }
+
+    // ---- Tasks ----
+    const QList<TaskItem> &tasks() const { return m_tasks; }
+    void setTasks(QList<TaskItem> value);
+    template<class F>
+    void editTasks(F &&change)
+    {
+        change(m_tasks);
+        Q_EMIT tasksChanged();
+    }
+    QVariant tasksValue() const { return StoreQml::toQml(m_tasks); }
+
+    // The one path that changes a task: runs the mutation on the task with
+    // this id (nothing when there is none) and reacts to a status change.
+    void update(const QUuid &taskID, const std::function<void(TaskItem &)> &mutation);
+
+    // ---- Queries ----
+    std::optional<TaskItem> task(const QUuid &id) const;
+    std::optional<Project> project(const QUuid &id) const;
+    std::optional<AgentProfile> profile(const std::optional<QUuid> &id) const;
+    QString agentName(const TaskItem &task) const;
+    QList<TaskItem> children(const QUuid &taskID) const;
+    QList<TaskItem> reviewTasks() const;
+    std::optional<TaskItem> selectedTask() const;
+    QVariant selectedTaskValue() const;
+    std::optional<Project> currentProject() const;
+    int snapshotsToday() const;
+    int waitingCount() const;
+    int runningCount() const;
+    std::optional<AgentProfile> maestroProfile() const;
+    QList<TaskItem> forks(const QUuid &taskID) const;
+    std::optional<TaskItem> maestro(const QUuid &projectID) const;
+    int taskCount(const QUuid &projectID) const;
+    int activeCount(const QUuid &profileID) const;
+    std::optional<Turn> currentTurn(const TaskItem &task) const;
+    QList<QPair<TaskItem, int>> flattenedTasks(const QUuid &projectID) const;
+    std::optional<TaskItem> islandTask() const;
+    QList<Project> closedProjects() const;
+
+    // ---- Navigation and small operations ----
+    Q_INVOKABLE void open(const QString &taskID) { open(QUuid::fromString(taskID)); }
+    void open(const QUuid &taskID);
+    Q_INVOKABLE void goHome();
+    Q_INVOKABLE void showAgents();
+    Q_INVOKABLE void selectTurn(const QString &taskID, int index)
+    {
+        selectTurn(QUuid::fromString(taskID), index);
+    }
+    void selectTurn(const QUuid &taskID, int index);
+    Q_INVOKABLE void toggleSidebar();
+    Q_INVOKABLE void toggleProject(const QString &projectID)
+    {
+        toggleProject(QUuid::fromString(projectID));
+    }
+    void toggleProject(const QUuid &projectID);
+    Q_INVOKABLE void restartAgent(const QString &taskID) { restartAgent(QUuid::fromString(taskID)); }
+    void restartAgent(const QUuid &taskID);
+    Q_INVOKABLE void archive(const QString &taskID) { archive(QUuid::fromString(taskID)); }
+    void archive(const QUuid &taskID);
+    void showFlash(const QUuid &taskID, const QString &text, IslandFlash::Kind kind);
+    void answerBrowse(const Decision &decision, bool approve, bool always);
+    Q_INVOKABLE QVariant taskValue(const QString &taskID) const;
+    Q_INVOKABLE QVariant projectValue(const QString &projectID) const;
+
+    // ---- Persistence ----
+    struct Persistable
+    {
+        QList<Project> projects;
+        QList<TaskItem> tasks;
+        std::optional<QUuid> selected;
+    };
+    static Persistable persistable(const QList<Project> &projects, const QList<TaskItem> &tasks,
+                                   const std::optional<QUuid> &selected);
+    // Writes the state file at once. A failure is reported through
+    // errorMessage; the store stays as it is.
+    void save();
+    // Reads the state file into the store (run once, by start()).
+    void load();
+    // False while an unreadable state file could not be copied aside: the
+    // store then never writes over it.
+    bool savingAllowed() const { return !m_saveBlocked; }
+
+    // ---- Jobs and queues ----
+    void enqueue(JobChain::Job job) { m_chain->enqueue(std::move(job)); }
+    void enqueueNaming(JobChain::Job job) { m_namingChain->enqueue(std::move(job)); }
+    JobChain *chain() const { return m_chain; }
+
+    // Runs blocking work (git commands, file work) on the serial git queue
+    // and hands its result, or its exception, back to the awaiting caller.
+    template<class F>
+    auto runGit(F work) -> QCoro::Task<std::invoke_result_t<F>>
+    {
+        return m_gitQueue->run(std::move(work));
+    }
+    SerialQueue &gitQueue() { return *m_gitQueue; }
+
+    // ---- Tick and refreshes ----
+    void tick();
+    void pollBridge();
+    void refreshUsage();
+    void refreshPlans();
+    void refreshMaestroBriefs();
+    void detectAgents();
+    // Copies the command-line tool that ships next to the application into
+    // the data folder's bin folder.
+    static void installCLI();
+    // Writes the event-offsets file off the main thread (every fifth tick),
+    // or at once and waiting for earlier writes (at quit).
+    void saveOffsets();
+    void saveOffsetsNow();
+    // Applies the result of an agent detection (main thread).
+    void applyDetectedAgents(const QList<StoreServices::FoundAgent> &found);
+    // The preview manager's change callback: raises previewVersion.
+    void notePreviewChanged();
+
+    // ---- Terminal manager callbacks ----
+    void terminalLaunched(const QUuid &taskID);
+    void terminalTerminated(const QUuid &taskID);
+
+    // ---- Avatars ----
+    void generateAvatar(const AgentProfile &profile);
+    void useGalleryAvatar(const QString &name, const AgentProfile &profile);
+    void resetAvatar(const AgentProfile &profile);
+    static QString avatarFolder();
+
+    // ---- Bookkeeping (plain fields: reading or writing tells nobody) ----
+    QMap<QUuid, std::function<void(bool)>> browseWaiters;
+    QSet<QUuid> prChecking;
+    QSet<QUuid> racesAnnounced;
+    QMap<QUuid, double> workSeconds;
+    QMap<QUuid, int> budgetRounds;
+    QMap<QUuid, TaskListTracker> taskLists;
+    QMap<QUuid, std::optional<QString>> activityBeforeTests;
+    std::function<void()> demoTask; // cancels the running demo
+    QString wallpaperKey;
+    QMap<QUuid, quint64> offsets;
+    QMap<QUuid, QString> codexLogs;
+    QMap<QUuid, quint64> codexOffsets;
+    QMap<QUuid, QDateTime> codexLookups;
+    QMap<QUuid, QDateTime> idleChecked;
+    QMap<QUuid, TaskStatus> statusBeforeOutput;
+    int trustTick = 0;
+    QMap<QUuid, int> pendingSpawns;
+    int bridgeSweep = 0;
+    QMap<QUuid, QMap<QUuid, QString>> wakeQueue;
+    QMap<QUuid, QDateTime> wakeReadyAt;
+    QMap<QString, QVariant> maestroAsks;
+    int nextAskNumber = 0;
+    QMap<QUuid, QStringList> maestroQuestions;
+
+    // How long a flash stays up, and the confetti key lives.
+    static constexpr int flashLifetimeMs = 4000;
+    static constexpr int confettiLifetimeMs = 1600;
+
+Q_SIGNALS:
+    void tasksChanged();
+    void selectedTaskChanged();
+
+private:
+    void readSettings();
+    void reportSaveFailure(const QString &reason);
+    void runStatusReactions(const QUuid &taskID, TaskStatus before);
+    int indexOfTask(const QUuid &id) const;
+    void applyDefaultBrowseAnswer(const Decision &decision, bool approve, bool always);
+
+    QList<TaskItem> m_tasks;
+    StoreServices m_services;
+    std::unique_ptr<SerialQueue> m_gitQueue;
+    std::unique_ptr<SerialQueue> m_fileQueue;
+    QPointer<JobChain> m_chain;
+    QPointer<JobChain> m_namingChain;
+    QTimer *m_timer = nullptr;
+    QTimer *m_bridgeTimer = nullptr;
+    bool m_saveBlocked = false;
+    bool m_started = false;
+
+    // A mutation running inside update(): further updates it asks for wait
+    // until it has been written back, so none of them is lost.
+    int m_mutationDepth = 0;
+    std::deque<std::pair<QUuid, std::function<void(TaskItem &)>>> m_deferredUpdates;
+};

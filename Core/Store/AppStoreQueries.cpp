@@ -1,0 +1,336 @@
+// The store's lookups, derived lists and navigation. Every lookup is a
+// linear scan that returns a copy; the earlier of two records with the same
+// id wins.
+
+#include "Store/AppStore.h"
+
+#include "Store/UserSettings.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+std::optional<TaskItem> AppStore::task(const QUuid &id) const
+{
+    for (const TaskItem &t : m_tasks) {
+        if (t.id == id)
+            return t;
+    }
+    return std::nullopt;
+}
+
+std::optional<Project> AppStore::project(const QUuid &id) const
+{
+    for (const Project &p : m_projects) {
+        if (p.id == id)
+            return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<AgentProfile> AppStore::profile(const std::optional<QUuid> &id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const AgentProfile &p : m_profiles) {
+        if (p.id == *id)
+            return p;
+    }
+    return std::nullopt;
+}
+
+QString AppStore::agentName(const TaskItem &task) const
+{
+    if (const auto p = profile(task.profileID))
+        return p->name;
+    return label(task.agent);
+}
+
+QList<TaskItem> AppStore::children(const QUuid &taskID) const
+{
+    QList<TaskItem> out;
+    for (const TaskItem &t : m_tasks) {
+        if (t.parentID == taskID && !t.archived)
+            out.append(t);
+    }
+    return out;
+}
+
+QList<TaskItem> AppStore::reviewTasks() const
+{
+    QSet<QUuid> closed;
+    for (const Project &p : m_projects) {
+        if (p.closed.value_or(false))
+            closed.insert(p.id);
+    }
+    QList<TaskItem> out;
+    for (const TaskItem &t : m_tasks) {
+        if (!t.archived && t.status == TaskStatus::review && !closed.contains(t.projectID))
+            out.append(t);
+    }
+    return out;
+}
+
+std::optional<TaskItem> AppStore::selectedTask() const
+{
+    if (!m_selectedTaskID)
+        return std::nullopt;
+    return task(*m_selectedTaskID);
+}
+
+QVariant AppStore::selectedTaskValue() const
+{
+    const auto t = selectedTask();
+    return t ? QVariant::fromValue(*t) : QVariant();
+}
+
+std::optional<Project> AppStore::currentProject() const
+{
+    if (!m_selectedProjectID)
+        return std::nullopt;
+    return project(*m_selectedProjectID);
+}
+
+int AppStore::snapshotsToday() const
+{
+    const QDate today = now().toLocalTime().date();
+    int count = 0;
+    for (const TaskItem &t : m_tasks) {
+        for (const Turn &turn : t.ownTurns()) {
+            if (turn.date.toLocalTime().date() == today)
+                ++count;
+        }
+    }
+    return count;
+}
+
+int AppStore::waitingCount() const
+{
+    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [](const TaskItem &t) {
+        return !t.archived && t.status == TaskStatus::waiting;
+    }));
+}
+
+int AppStore::runningCount() const
+{
+    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [](const TaskItem &t) {
+        return !t.archived && !t.isMaestro() && t.status == TaskStatus::running;
+    }));
+}
+
+std::optional<AgentProfile> AppStore::maestroProfile() const
+{
+    if (m_maestroProfileID) {
+        for (const AgentProfile &p : m_profiles) {
+            if (p.id == *m_maestroProfileID && p.enabled)
+                return p;
+        }
+    }
+    for (const AgentProfile &p : m_profiles) {
+        if (p.enabled && p.kind == AgentKind::claude)
+            return p;
+    }
+    return std::nullopt;
+}
+
+QList<TaskItem> AppStore::forks(const QUuid &taskID) const
+{
+    QList<TaskItem> out;
+    for (const TaskItem &t : m_tasks) {
+        if (!t.archived && t.forkedFrom && t.forkedFrom->taskID == taskID)
+            out.append(t);
+    }
+    return out;
+}
+
+std::optional<TaskItem> AppStore::maestro(const QUuid &projectID) const
+{
+    for (const TaskItem &t : m_tasks) {
+        if (t.projectID == projectID && t.isMaestro() && !t.archived)
+            return t;
+    }
+    return std::nullopt;
+}
+
+int AppStore::taskCount(const QUuid &projectID) const
+{
+    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &t) {
+        return t.projectID == projectID && !t.archived;
+    }));
+}
+
+int AppStore::activeCount(const QUuid &profileID) const
+{
+    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &t) {
+        return t.profileID == profileID && !t.archived && !t.isMaestro() && t.isBusy();
+    }));
+}
+
+std::optional<Turn> AppStore::currentTurn(const TaskItem &task) const
+{
+    if (m_selectedTaskID == task.id && m_selectedTurnIndex) {
+        for (const Turn &turn : task.turns) {
+            if (turn.index == *m_selectedTurnIndex)
+                return turn;
+        }
+    }
+    if (task.turns.isEmpty())
+        return std::nullopt;
+    return task.turns.last();
+}
+
+QList<QPair<TaskItem, int>> AppStore::flattenedTasks(const QUuid &projectID) const
+{
+    QList<TaskItem> live;
+    for (const TaskItem &t : m_tasks) {
+        if (t.projectID == projectID && !t.archived)
+            live.append(t);
+    }
+    QSet<QUuid> ids;
+    for (const TaskItem &t : live)
+        ids.insert(t.id);
+
+    auto link = [](const TaskItem &t) -> std::optional<QUuid> {
+        if (t.parentID)
+            return t.parentID;
+        if (t.forkedFrom)
+            return t.forkedFrom->taskID;
+        return std::nullopt;
+    };
+
+    QList<TaskItem> roots;
+    for (const TaskItem &t : live) {
+        const auto l = link(t);
+        if (!l || !ids.contains(*l))
+            roots.append(t);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const TaskItem &a, const TaskItem &b) {
+        if (a.isMaestro() != b.isMaestro())
+            return a.isMaestro();
+        return a.createdAt < b.createdAt;
+    });
+
+    QList<QPair<TaskItem, int>> out;
+    QSet<QUuid> listed;
+    std::function<void(const TaskItem &, int)> visit = [&](const TaskItem &t, int depth) {
+        if (listed.contains(t.id))
+            return;
+        listed.insert(t.id);
+        out.append({t, depth});
+        for (const TaskItem &c : live) {
+            if (link(c) == t.id)
+                visit(c, depth + 1);
+        }
+    };
+    for (const TaskItem &root : roots)
+        visit(root, 0);
+    return out;
+}
+
+std::optional<TaskItem> AppStore::islandTask() const
+{
+    const std::optional<TaskItem> selected = selectedTask();
+    if (selected) {
+        if (!selected->isMaestro() || selected->status != TaskStatus::idle)
+            return selected;
+        const QList<TaskItem> kids = children(selected->id);
+        if (std::any_of(kids.cbegin(), kids.cend(),
+                        [](const TaskItem &c) { return c.status == TaskStatus::running; }))
+            return selected;
+    }
+    std::optional<TaskItem> best;
+    QDateTime bestSince;
+    for (const TaskItem &t : m_tasks) {
+        if (t.archived || !t.isBusy())
+            continue;
+        const QDateTime since = m_runningSince.value(t.id);
+        if (!best || (since.isValid() && (!bestSince.isValid() || since > bestSince))) {
+            best = t;
+            bestSince = since;
+        }
+    }
+    return best ? best : selected;
+}
+
+QList<Project> AppStore::closedProjects() const
+{
+    QList<Project> out;
+    for (const Project &p : m_projects) {
+        if (p.closed.value_or(false))
+            out.append(p);
+    }
+    return out;
+}
+
+QVariant AppStore::taskValue(const QString &taskID) const
+{
+    const auto t = task(QUuid::fromString(taskID));
+    return t ? QVariant::fromValue(*t) : QVariant();
+}
+
+QVariant AppStore::projectValue(const QString &projectID) const
+{
+    const auto p = project(QUuid::fromString(projectID));
+    return p ? QVariant::fromValue(*p) : QVariant();
+}
+
+// ---- Navigation ----
+
+void AppStore::open(const QUuid &taskID)
+{
+    setComparing(std::nullopt);
+    setSelectedTaskID(taskID);
+    setShowingAgents(false);
+    setTab(PanelTab::agent);
+}
+
+void AppStore::goHome()
+{
+    setComparing(std::nullopt);
+    setSelectedTaskID(std::nullopt);
+    setShowingAgents(false);
+    setShowingBrowser(false);
+}
+
+void AppStore::showAgents()
+{
+    setComparing(std::nullopt);
+    setSelectedTaskID(std::nullopt);
+    if (m_showingBrowser)
+        setShowingBrowser(false);
+    setShowingAgents(true);
+}
+
+void AppStore::selectTurn(const QUuid &taskID, int index)
+{
+    setSelectedTaskID(taskID);
+    setSelectedTurnIndex(index);
+    if (m_tab != PanelTab::changes)
+        setTab(PanelTab::changes);
+}
+
+void AppStore::toggleSidebar()
+{
+    // The handler writes the key; the sidebar animates its own width.
+    setSidebarCollapsed(!m_sidebarCollapsed);
+}
+
+void AppStore::toggleProject(const QUuid &projectID)
+{
+    editCollapsedProjects([&](QSet<QUuid> &set) {
+        if (set.contains(projectID))
+            set.remove(projectID);
+        else
+            set.insert(projectID);
+    });
+}
+
+void AppStore::restartAgent(const QUuid &taskID)
+{
+    m_services.closeTerminal(taskID);
+    QList<Decision> kept = m_decisions;
+    kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
+    setDecisions(kept);
+    update(taskID, [](TaskItem &t) { t.status = TaskStatus::idle; });
+    editTerminalEpoch([&](IdCountMap &m) { m[taskID] = m.value(taskID, 0) + 1; });
+}

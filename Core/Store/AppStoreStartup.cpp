@@ -1,0 +1,238 @@
+// The start-up sequence, the terminal manager's callbacks, agent detection
+// and the copy of the command-line tool.
+
+#include "Store/AppStore.h"
+
+#include "Foundation/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+namespace {
+
+struct DefaultProfile
+{
+    QString name;
+    QString command;
+    QString strengths;
+};
+
+DefaultProfile defaultProfileFor(AgentKind kind)
+{
+    switch (kind) {
+    case AgentKind::claude:
+        return {QStringLiteral("Claude Code"), QStringLiteral("claude"),
+                QStringLiteral("planejar, revisar, código difícil")};
+    case AgentKind::codex:
+        return {QStringLiteral("Codex"), QStringLiteral("codex"),
+                QStringLiteral("implementar tarefas bem definidas, testes")};
+    case AgentKind::gemini:
+        return {QStringLiteral("Gemini CLI"), QStringLiteral("gemini"),
+                QStringLiteral("ler muito código de uma vez, pesquisa")};
+    case AgentKind::opencode:
+        return {QStringLiteral("OpenCode"), QStringLiteral("opencode"),
+                QStringLiteral("tarefas gerais")};
+    case AgentKind::custom:
+        return {QStringLiteral("Outra CLI"), QString(), QString()};
+    case AgentKind::shell:
+        return {QStringLiteral("Terminal"), QString(), QString()};
+    }
+    return {};
+}
+
+QCoro::Task<void> runDetection(QPointer<AppStore> store,
+                               std::function<QList<StoreServices::FoundAgent>()> detect)
+{
+    QList<StoreServices::FoundAgent> found;
+    try {
+        found = co_await QtConcurrent::run([detect] { return detect(); });
+    } catch (...) {
+        found.clear();
+    }
+    if (!store)
+        co_return;
+    store->applyDetectedAgents(found);
+}
+
+} // namespace
+
+void AppStore::start(bool withTimers)
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    Paths::ensure();
+    m_services.writeHookScript();
+    m_services.writeStatusLineScript();
+    installCLI();
+    load();
+    m_services.installTerminalCallbacks();
+
+    if (withTimers) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(1000);
+        connect(m_timer, &QTimer::timeout, this, &AppStore::tick);
+        m_timer->start();
+        m_bridgeTimer = new QTimer(this);
+        m_bridgeTimer->setInterval(250);
+        connect(m_bridgeTimer, &QTimer::timeout, this, &AppStore::pollBridge);
+        m_bridgeTimer->start();
+    }
+
+    const QList<QUuid> reattached = m_services.reattachSessions(m_tasks);
+    for (const QUuid &id : reattached)
+        editTerminalEpoch([&](IdCountMap &m) { m[id] = m.value(id, 0) + 1; });
+
+    if (m_profiles.isEmpty())
+        detectAgents();
+    else
+        refreshPlans();
+    refreshUsage();
+    m_services.reloadWallpaper();
+
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive) {
+                setAppActive(true);
+                m_services.reloadWallpaper();
+            } else {
+                setAppActive(false);
+            }
+        });
+    }
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AppStore::saveOffsetsNow);
+
+    if (qgetenv("VARNEL_DEMO") == "1")
+        QTimer::singleShot(0, this, [this] { m_services.startDemo(); });
+}
+
+void AppStore::notePreviewChanged()
+{
+    setPreviewVersion(m_previewVersion + 1);
+}
+
+void AppStore::installCLI()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    if (folder.isEmpty())
+        return;
+    // The tool ships next to the application as "varnel" (or, in packages
+    // that rename it, "varnel-cli").
+    QString source = QDir(folder).filePath(QStringLiteral("varnel"));
+    if (!QFileInfo(source).isFile())
+        source = QDir(folder).filePath(QStringLiteral("varnel-cli"));
+    if (!QFileInfo(source).isFile())
+        return;
+    const QString destination = QDir(Paths::bin()).filePath(QStringLiteral("varnel"));
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(destination).canonicalFilePath())
+        return;
+    QFile::remove(destination);
+    QFile::copy(source, destination);
+    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                           | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                           | QFileDevice::ExeOther);
+}
+
+void AppStore::detectAgents()
+{
+    setDetecting(true);
+    runDetection(QPointer<AppStore>(this), m_services.detectAgents);
+}
+
+void AppStore::applyDetectedAgents(const QList<StoreServices::FoundAgent> &found)
+{
+    setDetecting(false);
+    QList<AgentProfile> profiles = m_profiles;
+    for (const StoreServices::FoundAgent &f : found) {
+        const DefaultProfile def = defaultProfileFor(f.kind);
+        bool matched = false;
+        for (AgentProfile &p : profiles) {
+            if (p.kind == f.kind && p.command == def.command && p.configDir.isEmpty()) {
+                p.version = f.version;
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        AgentProfile p;
+        p.id = QUuid::createUuid();
+        p.name = def.name;
+        p.kind = f.kind;
+        p.command = def.command;
+        p.account.clear();
+        p.plan.clear();
+        p.strengths = def.strengths;
+        p.configDir.clear();
+        p.extraEnv.clear();
+        p.maxParallel = 2;
+        p.autonomy = Autonomy::ask;
+        p.enabled = true;
+        p.version = f.version;
+        profiles.append(p);
+    }
+    setProfiles(profiles);
+
+    if (!m_maestroProfileID) {
+        std::optional<QUuid> choice;
+        for (const AgentProfile &p : m_profiles) {
+            if (p.kind == AgentKind::claude) {
+                choice = p.id;
+                break;
+            }
+        }
+        if (!choice && !m_profiles.isEmpty())
+            choice = m_profiles.first().id;
+        setMaestroProfileID(choice);
+    }
+
+    refreshPlans();
+    if (found.isEmpty() && m_profiles.isEmpty())
+        setErrorMessage(QStringLiteral(
+            "Não achei nenhuma CLI de agente (claude, codex, gemini, opencode) no seu PATH. "
+            "Você pode cadastrar à mão em Agentes e contas."));
+    save();
+    refreshMaestroBriefs();
+}
+
+void AppStore::terminalLaunched(const QUuid &taskID)
+{
+    QTimer::singleShot(0, this, [this, taskID] {
+        codexLogs.remove(taskID);
+        codexLookups.remove(taskID);
+        const std::optional<TaskItem> t = task(taskID);
+        if (t && t->agent != AgentKind::claude) {
+            update(taskID, [](TaskItem &item) { item.launched = true; });
+            save();
+        }
+    });
+}
+
+void AppStore::terminalTerminated(const QUuid &taskID)
+{
+    m_services.markTerminalDead(taskID);
+    const std::optional<TaskItem> t = task(taskID);
+    if (t && t->isBusy()) {
+        const QDateTime moment = now();
+        editAvatarMoments([&](IdMomentMap &m) {
+            m.insert(taskID, AvatarMoment::make(AvatarMoment::Kind::droop, moment));
+        });
+    }
+    update(taskID, [](TaskItem &item) {
+        if (item.isBusy())
+            item.status = TaskStatus::idle;
+    });
+    QList<Decision> kept = m_decisions;
+    kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
+    setDecisions(kept);
+}

@@ -1,0 +1,139 @@
+// The one-second tick that drives every background check, and the
+// refreshes of plan usage, plans and Maestro briefs.
+
+#include "Store/AppStore.h"
+
+#include "Store/EventOffsets.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+namespace {
+
+QCoro::Task<void> runUsageRefresh(
+    QPointer<AppStore> store, QList<AgentProfile> profiles,
+    std::function<std::optional<UsageInfo>(const AgentProfile &)> read)
+{
+    IdUsageMap fresh;
+    try {
+        fresh = co_await QtConcurrent::run([profiles, read] {
+            IdUsageMap map;
+            for (const AgentProfile &p : profiles) {
+                if (const auto info = read(p))
+                    map.insert(p.id, *info);
+            }
+            return map;
+        });
+    } catch (...) {
+        co_return;
+    }
+    if (!store)
+        co_return;
+    if (fresh != store->usage())
+        store->setUsage(fresh);
+}
+
+} // namespace
+
+void AppStore::tick()
+{
+    ++trustTick;
+    if (trustTick % 5 == 0)
+        saveOffsets();
+
+    // Walk the list as it is now: tasks added during the walk are seen from
+    // the next tick, a task removed during it is still visited once.
+    const QList<TaskItem> snapshot = m_tasks;
+    for (const TaskItem &t : snapshot) {
+        if (t.archived)
+            continue;
+        if (t.agent == AgentKind::claude) {
+            m_services.readEvents(t);
+        } else if (!m_services.pollCodex(t)) {
+            m_services.checkIdle(t);
+        }
+        if (trustTick % 2 == 0)
+            m_services.checkTrustPrompt(t);
+    }
+    m_services.deliverWakes();
+    m_services.runDueSchedules();
+    m_services.checkBudgets();
+    if (trustTick % 60 == 0)
+        m_services.watchPullRequests();
+    if (trustTick % 60 == 0)
+        refreshUsage();
+}
+
+void AppStore::pollBridge()
+{
+    m_services.pollBridge();
+}
+
+void AppStore::saveOffsets()
+{
+    // A copy goes to the one file-writing thread, so writes land in order
+    // and the main thread never waits on the disk.
+    QFuture<void> pending =
+        QtConcurrent::run(m_fileQueue->pool(), [copy = offsets] { EventOffsets::save(copy); });
+    Q_UNUSED(pending);
+}
+
+void AppStore::saveOffsetsNow()
+{
+    m_fileQueue->pool()->waitForDone();
+    EventOffsets::save(offsets);
+}
+
+void AppStore::refreshUsage()
+{
+    runUsageRefresh(QPointer<AppStore>(this), m_profiles, m_services.readUsage);
+}
+
+void AppStore::refreshPlans()
+{
+    if (m_profiles.isEmpty())
+        return;
+    QList<AgentProfile> profiles = m_profiles;
+    bool changed = false;
+    for (AgentProfile &p : profiles) {
+        const StoreServices::PlanInfo info = m_services.detectPlan(p);
+        if (info.plan && *info.plan != p.plan) {
+            p.plan = *info.plan;
+            changed = true;
+        }
+        if (p.account.isEmpty() && info.account && !info.account->isEmpty()) {
+            p.account = *info.account;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    setProfiles(profiles);
+    save();
+    refreshMaestroBriefs();
+}
+
+void AppStore::refreshMaestroBriefs()
+{
+    for (const TaskItem &t : m_tasks) {
+        if (!t.isMaestro() || t.archived)
+            continue;
+        const std::optional<Project> p = project(t.projectID);
+        if (!p)
+            continue;
+        const QString text = m_services.maestroBrief(*p, m_profiles, profile(t.profileID));
+        if (text.isEmpty())
+            continue;
+        const QByteArray bytes = text.toUtf8();
+        for (const char *name : {"CLAUDE.md", "AGENTS.md", "GEMINI.md"}) {
+            QSaveFile file(QDir(t.worktree).filePath(QLatin1String(name)));
+            if (!file.open(QIODevice::WriteOnly))
+                continue;
+            file.write(bytes);
+            file.commit();
+        }
+    }
+}

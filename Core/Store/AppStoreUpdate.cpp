@@ -1,0 +1,192 @@
+// The one path by which a task changes, its reactions to a status change,
+// island flashes and archiving.
+
+#include "Store/AppStore.h"
+
+#include "Store/UserSettings.h"
+
+#include <QDate>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// "+12 −3": the plus sign followed directly by the added count, a space, a
+// U+2212 MINUS SIGN and the deleted count.
+QString lineCounts(qint64 added, qint64 deleted)
+{
+    return QStringLiteral("+%1 \u2212%2").arg(added).arg(deleted);
+}
+
+bool claimFirstMergeOfDay(const QDateTime &now)
+{
+    const QDate day = now.toLocalTime().date();
+    const QString key = QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
+    QSettings settings;
+    const QVariant stored = settings.value(QLatin1String(UserSettings::lastMergeDay));
+    if (stored.typeId() == QMetaType::QString && stored.toString() == key)
+        return false;
+    settings.setValue(QLatin1String(UserSettings::lastMergeDay), key);
+    return true;
+}
+
+} // namespace
+
+void AppStore::update(const QUuid &taskID, const std::function<void(TaskItem &)> &mutation)
+{
+    if (m_mutationDepth > 0) {
+        // Asked for from inside a running mutation: applied right after the
+        // running one is written back, so neither change overwrites the other.
+        m_deferredUpdates.emplace_back(taskID, mutation);
+        return;
+    }
+
+    const int index = indexOfTask(taskID);
+    if (index < 0)
+        return;
+
+    // The mutation works on a copy, so whatever it (or anything it calls)
+    // does to the task list cannot leave it holding a dangling reference.
+    TaskItem working = m_tasks[index];
+    const TaskStatus before = working.status;
+    ++m_mutationDepth;
+    try {
+        mutation(working);
+    } catch (...) {
+        --m_mutationDepth;
+        m_deferredUpdates.clear();
+        throw;
+    }
+    --m_mutationDepth;
+
+    // Written back to the task with that id where it is now; a mutation that
+    // removed its own task leaves it removed.
+    const int now = indexOfTask(taskID);
+    if (now >= 0) {
+        m_tasks[now] = std::move(working);
+        Q_EMIT tasksChanged();
+        runStatusReactions(taskID, before);
+    }
+
+    while (!m_deferredUpdates.empty() && m_mutationDepth == 0) {
+        auto [id, deferred] = std::move(m_deferredUpdates.front());
+        m_deferredUpdates.pop_front();
+        update(id, deferred);
+    }
+}
+
+void AppStore::runStatusReactions(const QUuid &taskID, TaskStatus before)
+{
+    const std::optional<TaskItem> after = task(taskID);
+    if (!after || after->status == before)
+        return;
+
+    if (after->isBusy()) {
+        if (!m_runningSince.contains(taskID))
+            editRunningSince([&](IdDateMap &m) { m.insert(taskID, now()); });
+        return;
+    }
+
+    editRunningSince([&](IdDateMap &m) { m.remove(taskID); });
+    editActivity([&](IdTextMap &m) { m.remove(taskID); });
+    if (after->status == TaskStatus::idle)
+        return;
+
+    // Arrived in review.
+    if (after->isMaestro())
+        return;
+    const QDateTime moment = now();
+    editAvatarMoments([&](IdMomentMap &m) {
+        m.insert(taskID, AvatarMoment::make(AvatarMoment::Kind::celebrate, moment));
+    });
+    m_services.playChime(ChimeKind::done, m_sounds, moment);
+
+    qint64 added = 0;
+    qint64 deleted = 0;
+    for (const Turn &turn : after->ownTurns()) {
+        added += turn.added;
+        deleted += turn.deleted;
+    }
+    showFlash(taskID, QStringLiteral("Pronto · ") + lineCounts(added, deleted),
+              IslandFlash::Kind::done);
+    m_services.notifyFinished(*after, agentName(*after),
+                              QStringLiteral("pronto pra revisar · ") + lineCounts(added, deleted));
+}
+
+void AppStore::showFlash(const QUuid &taskID, const QString &text, IslandFlash::Kind kind)
+{
+    const QDateTime moment = now();
+    const IslandFlash made = IslandFlash::make(taskID, text, kind, moment);
+    setFlash(made);
+    editToasts([&](ToastQueue &q) { q.push(made, moment); });
+
+    const std::optional<TaskItem> t = task(taskID);
+    if (kind == IslandFlash::Kind::merged && !(t && t->isDemo())) {
+        const bool first = m_services.claimFirstMerge ? m_services.claimFirstMerge(moment)
+                                                      : claimFirstMergeOfDay(moment);
+        if (first) {
+            setConfettiKey(made.id);
+            const QUuid key = made.id;
+            QTimer::singleShot(confettiLifetimeMs, this, [this, key] {
+                if (m_confettiKey == key)
+                    setConfettiKey(std::nullopt);
+            });
+        }
+    }
+
+    const QString agent = t ? agentName(*t) : QStringLiteral("Agente");
+    const std::optional<QUuid> viewing = m_appActive ? m_selectedTaskID : std::nullopt;
+    m_services.notifyFlashed(made, t, agent, viewing);
+
+    QTimer::singleShot(flashLifetimeMs, this, [this, made] {
+        if (m_flash == made)
+            setFlash(std::nullopt);
+    });
+}
+
+void AppStore::answerBrowse(const Decision &decision, bool approve, bool always)
+{
+    if (m_services.answerBrowse) {
+        m_services.answerBrowse(decision, approve, always);
+        return;
+    }
+    applyDefaultBrowseAnswer(decision, approve, always);
+}
+
+void AppStore::applyDefaultBrowseAnswer(const Decision &decision, bool approve, bool always)
+{
+    QList<Decision> kept = m_decisions;
+    kept.removeIf([&](const Decision &d) { return d.id == decision.id; });
+    setDecisions(kept);
+    if (approve && always && decision.detail) {
+        const QString host = QUrl(*decision.detail).host();
+        if (!host.isEmpty())
+            editBrowseAllowed([&](IdHostsMap &m) { m[decision.taskID].insert(host); });
+    }
+    if (auto waiter = browseWaiters.take(decision.id))
+        waiter(approve);
+}
+
+void AppStore::archive(const QUuid &taskID)
+{
+    m_services.closeTerminal(taskID);
+    m_services.stopPreview(taskID);
+    m_services.closeBrowserTask(taskID);
+
+    const QList<Decision> pending = m_decisions;
+    for (const Decision &d : pending) {
+        if (d.taskID == taskID && d.kind == Decision::Kind::browse)
+            answerBrowse(d, false, false);
+    }
+
+    update(taskID, [](TaskItem &t) { t.archived = true; });
+
+    QList<Decision> kept = m_decisions;
+    kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
+    setDecisions(kept);
+
+    if (m_selectedTaskID == taskID)
+        setSelectedTaskID(std::nullopt);
+    save();
+}

@@ -1,0 +1,326 @@
+// The state file: what is written, that nothing changes between two saves,
+// and every way a start can find it (missing, unreadable, not JSON, partly
+// damaged), plus the event offsets carried across launches.
+
+#include "store/StoreTestEnv.h"
+
+#include "Store/EventOffsets.h"
+#include "Store/PersistedState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace StoreTest;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList backups()
+{
+    return QDir(home()).entryList({QStringLiteral("state-ilegivel-*.json")}, QDir::Files);
+}
+
+} // namespace
+
+class StateFileTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    Recorder rec;
+
+    std::unique_ptr<AppStore> freshStore()
+    {
+        auto store = std::make_unique<AppStore>();
+        rec = Recorder();
+        rec.install(*store);
+        store->clock = [] { return QDateTime(QDate(2026, 12, 16), QTime(2, 36, 12), Qt::UTC); };
+        return store;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+    void init() { resetCase(); }
+
+    void emptyStoreSavesFourEmptyLists()
+    {
+        auto store = freshStore();
+        store->save();
+        const QJsonObject root = QJsonDocument::fromJson(readAll(statePath())).object();
+        QCOMPARE(root.keys(), (QStringList{QStringLiteral("profiles"), QStringLiteral("projects"),
+                                           QStringLiteral("scheduled"), QStringLiteral("tasks")}));
+        for (const QString &key : root.keys())
+            QVERIFY(root.value(key).toArray().isEmpty());
+    }
+
+    void roundTripIsByteStableAndKeepsRecords()
+    {
+        auto store = freshStore();
+        Project p = makeProject(QStringLiteral("loja"));
+        Project demo = makeProject(QStringLiteral("demo"));
+        demo.demo = true;
+        TaskItem t = makeTask(p.id, QStringLiteral("cupom"), TaskStatus::review);
+        t.turns = {makeTurn(1, 3, 1), makeTurn(2, 5, 0)};
+        t.pendingPrompt = QStringLiteral("Faça o cupom");
+        TaskItem demoTask = makeTask(p.id, QStringLiteral("demo"));
+        demoTask.demo = true;
+        AgentProfile profile;
+        profile.name = QStringLiteral("Claude Code");
+        profile.kind = AgentKind::claude;
+        store->setProjects({demo, p});
+        store->setTasks({t, demoTask});
+        store->setProfiles({profile});
+        store->setMaestroProfileID(QUuid::createUuid()); // names no profile: still written
+        store->setSelectedProjectID(demo.id);            // saves through its handler
+
+        const QByteArray first = readAll(statePath());
+        store->save();
+        QCOMPARE(readAll(statePath()), first);
+
+        const QString text = QString::fromUtf8(first);
+        QVERIFY(text.contains(t.id.toString(QUuid::WithoutBraces).toUpper()));
+        QVERIFY(!text.contains(demoTask.id.toString(QUuid::WithoutBraces).toUpper()));
+        QVERIFY(!text.contains(demo.id.toString(QUuid::WithoutBraces).toUpper()));
+        QVERIFY(text.contains(QStringLiteral("\"2026-03-01T14:05:09Z\"")));
+        // The store keeps its own selection; the file names the first kept project.
+        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(demo.id));
+        const auto doc = PersistedState::decode(first);
+        QVERIFY(doc);
+        QCOMPARE(doc->selectedProjectID, std::optional<QUuid>(p.id));
+        QCOMPARE(doc->tasks, QList<TaskItem>{t});
+        QCOMPARE(doc->profiles, QList<AgentProfile>{profile});
+        QCOMPARE(doc->maestroProfileID, store->maestroProfileID());
+
+        // A second start reads back what was written.
+        store.reset();
+        auto again = freshStore();
+        again->load();
+        QCOMPARE(again->tasks(), QList<TaskItem>{t});
+        QCOMPARE(again->projects(), QList<Project>{p});
+        QCOMPARE(again->selectedProjectID(), std::optional<QUuid>(p.id));
+    }
+
+    void missingFileStartsEmptyInSilence()
+    {
+        auto store = freshStore();
+        store->load();
+        QVERIFY(store->tasks().isEmpty());
+        QVERIFY(!store->errorMessage());
+        QVERIFY(!QFile::exists(statePath()));
+        QVERIFY(store->savingAllowed());
+    }
+
+    void undecodableFileIsCopiedAsideFirst_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not JSON") << QByteArray("{ isto não é json");
+        QTest::newRow("array at the top") << QByteArray("[1, 2, 3]");
+        QTest::newRow("truncated") << QByteArray("{\"tasks\": [ {\"id\": \"A");
+    }
+
+    void undecodableFileIsCopiedAsideFirst()
+    {
+        QFETCH(QByteArray, bytes);
+        writeFile(statePath(), bytes);
+        auto store = freshStore();
+        store->load();
+        const QStringList copies = backups();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.first(), QStringLiteral("state-ilegivel-%1.json")
+                                     .arg(store->now().toSecsSinceEpoch()));
+        const QString copy = QDir(home()).filePath(copies.first());
+        QCOMPARE(readAll(copy), bytes);
+        QCOMPARE(*store->errorMessage(),
+                 QStringLiteral("Não consegui ler o estado salvo. Guardei uma cópia em ") + copy
+                     + QStringLiteral(" e comecei do zero."));
+        QVERIFY(store->tasks().isEmpty());
+        // With the copy safe, the next save may replace the damaged file.
+        store->save();
+        QVERIFY(PersistedState::decode(readAll(statePath())));
+    }
+
+    void unreadableFileWithoutCopyIsNeverOverwritten()
+    {
+        // A state "file" that cannot be read or copied (here a folder, which
+        // even the superuser cannot read as a file).
+        QVERIFY(QDir().mkpath(statePath()));
+        writeFile(QDir(statePath()).filePath(QStringLiteral("keep")), "dados");
+        auto store = freshStore();
+        store->load();
+        QVERIFY(backups().isEmpty());
+        QVERIFY(store->errorMessage());
+        QVERIFY(!store->errorMessage()->contains(QStringLiteral("Guardei uma cópia")));
+        QVERIFY(store->errorMessage()->contains(statePath()));
+        QVERIFY(!store->savingAllowed());
+
+        store->setProjects({makeProject(QStringLiteral("x"))});
+        store->save();
+        QVERIFY(QFileInfo(statePath()).isDir());
+        QCOMPARE(readAll(QDir(statePath()).filePath(QStringLiteral("keep"))), QByteArray("dados"));
+    }
+
+    void failedSaveIsReported()
+    {
+        auto store = freshStore();
+        QVERIFY(QDir().mkpath(statePath())); // nothing can be renamed over a folder
+        QSignalSpy spy(store.get(), &AppStore::errorMessageChanged);
+        store->save();
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não consegui salvar o estado em ")));
+    }
+
+    void partlyDamagedDocumentKeepsTheRest()
+    {
+        const QUuid projectID = QUuid::createUuid();
+        const QUuid goodTask = QUuid::createUuid();
+        const QByteArray doc = QStringLiteral(R"({
+            "projects": [ {"id": "%1", "name": "loja", "path": "/tmp/loja"}, {"name": "sem id"} ],
+            "tasks": [
+                {"id": "%2", "projectID": "%1", "worktree": "/tmp/w", "status": "waiting"},
+                {"id": "nao-e-id", "projectID": "%1", "worktree": "/tmp/w"},
+                {"projectID": "%1"}
+            ],
+            "scheduled": "um texto",
+            "selectedProjectID": "isto não é um id",
+            "somethingElse": 42
+        })").arg(projectID.toString(QUuid::WithoutBraces).toLower(),
+                 goodTask.toString(QUuid::WithoutBraces))
+                                 .toUtf8();
+        writeFile(statePath(), doc);
+        auto store = freshStore();
+        store->load();
+        QVERIFY(!store->errorMessage());
+        QCOMPARE(store->projects().size(), 1);
+        QCOMPARE(store->projects().first().id, projectID);
+        QCOMPARE(store->tasks().size(), 1);
+        // Waiting with no live session comes back idle.
+        QCOMPARE(store->tasks().first().status, TaskStatus::idle);
+        QVERIFY(store->scheduled().isEmpty());
+        QVERIFY(store->profiles().isEmpty());
+        // No readable selection: the first project, saved right away.
+        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(projectID));
+        const QString saved = QString::fromUtf8(readAll(statePath()));
+        QVERIFY(!saved.contains(QStringLiteral("somethingElse")));
+    }
+
+    void emptyObjectIsAnEmptyState()
+    {
+        writeFile(statePath(), "{}");
+        auto store = freshStore();
+        store->load();
+        QVERIFY(!store->errorMessage());
+        QVERIFY(backups().isEmpty());
+        QVERIFY(!store->selectedProjectID());
+    }
+
+    void busyTasksFollowTheirSessions()
+    {
+        auto writer = freshStore();
+        const Project p = makeProject(QStringLiteral("p"));
+        const TaskItem running = makeTask(p.id, QStringLiteral("a"), TaskStatus::waiting);
+        const TaskItem dead = makeTask(p.id, QStringLiteral("b"), TaskStatus::running);
+        const TaskItem review = makeTask(p.id, QStringLiteral("c"), TaskStatus::review);
+        writer->setProjects({p});
+        writer->setTasks({running, dead, review});
+        writer->save();
+        writer.reset();
+
+        auto store = freshStore();
+        rec.live = {running.id, review.id};
+        store->load();
+        QCOMPARE(store->task(running.id)->status, TaskStatus::running);
+        QCOMPARE(store->task(dead.id)->status, TaskStatus::idle);
+        QCOMPARE(store->task(review.id)->status, TaskStatus::review);
+    }
+
+    void offsetsResumeOnlyForLiveTasksWithinTheirFile()
+    {
+        auto writer = freshStore();
+        const Project p = makeProject(QStringLiteral("p"));
+        const TaskItem resumes = makeTask(p.id, QStringLiteral("a"), TaskStatus::running);
+        const TaskItem pastEnd = makeTask(p.id, QStringLiteral("b"), TaskStatus::running);
+        const TaskItem notLive = makeTask(p.id, QStringLiteral("c"), TaskStatus::running);
+        const TaskItem noFile = makeTask(p.id, QStringLiteral("d"), TaskStatus::running);
+        writer->setProjects({p});
+        writer->setTasks({resumes, pastEnd, notLive, noFile});
+        writer->save();
+        writer.reset();
+
+        QDir().mkpath(QDir(home()).filePath(QStringLiteral("events")));
+        auto eventFile = [](const TaskItem &t) {
+            return QDir(home()).filePath(QStringLiteral("events/")
+                                         + t.id.toString(QUuid::WithoutBraces).toUpper()
+                                         + QStringLiteral(".jsonl"));
+        };
+        writeFile(eventFile(resumes), QByteArray(1500, 'x'));
+        writeFile(eventFile(pastEnd), QByteArray(1500, 'x'));
+        writeFile(eventFile(notLive), QByteArray(700, 'x'));
+        QVERIFY(EventOffsets::save({{resumes.id, 1200}, {pastEnd.id, 1800}, {notLive.id, 10},
+                                    {noFile.id, 99}}));
+
+        auto store = freshStore();
+        rec.live = {resumes.id, pastEnd.id, noFile.id};
+        store->load();
+        QCOMPARE(store->offsets.value(resumes.id), quint64(1200));
+        QCOMPARE(store->offsets.value(pastEnd.id), quint64(1500));
+        QCOMPARE(store->offsets.value(notLive.id), quint64(700));
+        QCOMPARE(store->offsets.value(noFile.id), quint64(0));
+    }
+
+    void offsetsFileDecoding_data()
+    {
+        const QUuid id = QUuid::fromString(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("count");
+        QTest::newRow("upper case") << QByteArray(R"({"E621E1F8-C36C-495A-93FC-0C247A3E6E5F": 4096})") << 1;
+        QTest::newRow("lower case") << QByteArray(R"({"e621e1f8-c36c-495a-93fc-0c247a3e6e5f": 4096})") << 1;
+        QTest::newRow("not an id skipped")
+            << QByteArray(R"({"tarefa": 1, "E621E1F8-C36C-495A-93FC-0C247A3E6E5F": 4096})") << 1;
+        QTest::newRow("negative value spoils all")
+            << QByteArray(R"({"tarefa": -1, "E621E1F8-C36C-495A-93FC-0C247A3E6E5F": 4096})") << 0;
+        QTest::newRow("text value spoils all")
+            << QByteArray(R"({"E621E1F8-C36C-495A-93FC-0C247A3E6E5F": "4096"})") << 0;
+        QTest::newRow("array") << QByteArray("[4096]") << 0;
+        QTest::newRow("broken") << QByteArray("{\"E6") << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+        Q_UNUSED(id);
+    }
+
+    void offsetsFileDecoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, count);
+        const auto map = EventOffsets::decode(bytes);
+        QCOMPARE(map.size(), count);
+        if (count)
+            QCOMPARE(map.value(QUuid::fromString(QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"))),
+                     quint64(4096));
+    }
+
+    void offsetsRoundTrip()
+    {
+        const QUuid a = QUuid::createUuid();
+        QVERIFY(EventOffsets::save({{a, 123456789012ULL}}));
+        QCOMPARE(EventOffsets::load().value(a), 123456789012ULL);
+        QVERIFY(EventOffsets::save({}));
+        QCOMPARE(readAll(EventOffsets::path()), QByteArray("{}"));
+    }
+};
+
+QTEST_GUILESS_MAIN(StateFileTest)
+#include "tst_statefile.moc"
