@@ -1,0 +1,303 @@
+#include "Foundation/ProcessRunner.h"
+
+#include "Foundation/Background.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int pollMilliseconds = 50;
+constexpr size_t readSize = 65536;
+constexpr double drainSeconds = 0.2;
+
+double secondsSince(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+class Descriptor
+{
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor() { close(); }
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    void reset(int fd) { close(); m_fd = fd; }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // a failure to close changes nothing for the caller
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Owns the spawn attributes so every exit path releases them.
+struct SpawnSetup
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+
+    SpawnSetup()
+    {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup &) = delete;
+    SpawnSetup &operator=(const SpawnSetup &) = delete;
+};
+
+// Keeps the encoded strings alive for the argv/envp pointer arrays.
+struct CStringList
+{
+    std::vector<std::string> storage;
+    std::vector<char *> pointers;
+
+    void add(const QString &text) { storage.push_back(QFile::encodeName(text).toStdString()); }
+    char **finish()
+    {
+        pointers.clear();
+        for (std::string &item : storage)
+            pointers.push_back(item.data());
+        pointers.push_back(nullptr);
+        return pointers.data();
+    }
+};
+
+ssize_t readRetrying(int fd, char *buffer, size_t size)
+{
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, size);
+        if (count < 0 && errno == EINTR)
+            continue; // a signal must never cut the output short
+        return count;
+    }
+}
+
+int statusOf(int waitStatus)
+{
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus))
+        return WTERMSIG(waitStatus);
+    return -1;
+}
+
+ProcessLaunchError launchError(int error, const QString &executable, const std::optional<QString> &cwd)
+{
+    using Reason = ProcessLaunchError::Reason;
+    if (cwd && !QFileInfo(*cwd).isDir())
+        return ProcessLaunchError(Reason::FolderMissing, error, executable, *cwd);
+    switch (error) {
+    case ENOENT:
+    case EACCES:
+    case ENOEXEC:
+    case ENOTDIR:
+    case EISDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return ProcessLaunchError(Reason::ProgramMissing, error, executable, cwd.value_or(QString()));
+    default:
+        return ProcessLaunchError(Reason::Other, error, executable, cwd.value_or(QString()));
+    }
+}
+
+} // namespace
+
+ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStringList &arguments,
+                                         const std::optional<QString> &cwd,
+                                         const std::optional<Environment> &env,
+                                         std::optional<double> timeout)
+{
+    int outPipe[2];
+    int errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0)
+        throw launchError(errno, executable, cwd);
+    Descriptor outRead(outPipe[0]);
+    Descriptor outWrite(outPipe[1]);
+    if (::pipe2(errPipe, O_CLOEXEC) != 0)
+        throw launchError(errno, executable, cwd);
+    Descriptor errRead(errPipe[0]);
+    Descriptor errWrite(errPipe[1]);
+
+    SpawnSetup setup;
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.actions, errWrite.get(), STDERR_FILENO);
+    // The app's other descriptors (sockets, pipes of other children) must not
+    // leak into the child: a leaked pipe would keep another runner waiting.
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+    const QByteArray folder = cwd ? QFile::encodeName(*cwd) : QByteArray();
+    if (cwd)
+        posix_spawn_file_actions_addchdir_np(&setup.actions, folder.constData());
+
+    // A session of its own makes the child the leader of a process group that
+    // the time-out can end as a whole, and detaches it from any terminal so that
+    // nothing can stop to ask for a password there. Signals the app ignores or
+    // blocks (SIGPIPE above all) go back to their defaults.
+    sigset_t defaults;
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
+    sigset_t emptyMask;
+    sigemptyset(&emptyMask);
+    posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+    posix_spawnattr_setsigmask(&setup.attributes, &emptyMask);
+    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    CStringList argv;
+    argv.add(executable);
+    for (const QString &argument : arguments)
+        argv.add(argument);
+    CStringList envp;
+    if (env) {
+        for (auto it = env->cbegin(); it != env->cend(); ++it)
+            envp.add(it.key() + QLatin1Char('=') + it.value());
+    }
+
+    const QByteArray program = QFile::encodeName(executable);
+    pid_t pid = 0;
+    const int spawnError = posix_spawn(&pid, program.constData(), &setup.actions, &setup.attributes,
+                                       argv.finish(), env ? envp.finish() : environ);
+    if (spawnError != 0)
+        throw launchError(spawnError, executable, cwd);
+
+    outWrite.close();
+    errWrite.close();
+
+    Output output;
+    const auto start = Clock::now();
+    std::optional<Clock::time_point> exitSeen;
+    std::optional<Clock::time_point> terminateSent;
+    bool killSent = false;
+    bool exited = false;
+    int waitStatus = 0;
+    int idleWait = 1;
+    std::vector<char> buffer(readSize);
+    Descriptor *readEnds[2] = {&outRead, &errRead};
+    QByteArray *sinks[2] = {&output.out, &output.err};
+
+    for (;;) {
+        const bool anyOpen = outRead.isOpen() || errRead.isOpen();
+        if (!anyOpen && exited)
+            break;
+
+        int ready = 0;
+        if (anyOpen) {
+            pollfd entries[2] = {{outRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}};
+            ready = ::poll(entries, 2, pollMilliseconds); // a closed entry (-1) is skipped
+            if (ready < 0)
+                ready = 0; // an interrupted poll is a pass with nothing ready
+            if (ready > 0) {
+                for (int i = 0; i < 2; ++i) {
+                    if (!readEnds[i]->isOpen() || entries[i].revents == 0)
+                        continue;
+                    const ssize_t count = readRetrying(readEnds[i]->get(), buffer.data(), buffer.size());
+                    if (count <= 0)
+                        readEnds[i]->close();
+                    else
+                        sinks[i]->append(buffer.data(), count);
+                }
+            }
+        } else {
+            // Both streams closed: usually the child is exiting right now, so
+            // look again soon, then less and less often.
+            ::poll(nullptr, 0, idleWait);
+            idleWait = std::min(idleWait * 2, pollMilliseconds);
+        }
+
+        if (!exited) {
+            const pid_t waited = ::waitpid(pid, &waitStatus, WNOHANG);
+            if (waited == pid) {
+                exited = true;
+            } else if (waited < 0 && errno == ECHILD) {
+                exited = true; // reaped elsewhere; the status is lost
+                waitStatus = -1;
+            }
+        }
+
+        if (timeout && secondsSince(start) > *timeout) {
+            if (!terminateSent)
+                terminateSent = Clock::now();
+            if (!killSent && secondsSince(*terminateSent) > killGraceSeconds) {
+                ::kill(-pid, SIGKILL);
+                killSent = true;
+            } else if (!killSent) {
+                ::kill(-pid, SIGTERM);
+            }
+        }
+
+        if (exited) {
+            if (!exitSeen)
+                exitSeen = Clock::now();
+            // Something the child started may still hold a pipe open without
+            // writing; once the pipes fall quiet after the exit, stop reading.
+            if (ready == 0 && secondsSince(*exitSeen) > drainSeconds)
+                break;
+        }
+    }
+
+    // The time-out ends the whole group: what ignored SIGTERM gets SIGKILL
+    // once the grace has passed.
+    if (terminateSent && !killSent) {
+        while (::kill(-pid, 0) == 0 && secondsSince(*terminateSent) <= killGraceSeconds)
+            ::poll(nullptr, 0, pollMilliseconds);
+        ::kill(-pid, SIGKILL);
+    }
+
+    output.status = waitStatus == -1 ? -1 : statusOf(waitStatus);
+    output.timedOut = terminateSent.has_value();
+    return output;
+}
+
+Q_GLOBAL_STATIC(QThreadPool, runnerPool)
+
+QThreadPool *ProcessRunner::pool()
+{
+    QThreadPool *pool = runnerPool();
+    static const bool configured = [pool] {
+        pool->setMaxThreadCount(qMax(16, QThread::idealThreadCount() * 2));
+        return true;
+    }();
+    Q_UNUSED(configured);
+    return pool;
+}
+
+QCoro::Task<ProcessRunner::Output> ProcessRunner::runAsync(QString executable, QStringList arguments,
+                                                           std::optional<QString> cwd,
+                                                           std::optional<Environment> env,
+                                                           std::optional<double> timeout)
+{
+    co_return co_await runInPool(pool(), [=] { return run(executable, arguments, cwd, env, timeout); });
+}

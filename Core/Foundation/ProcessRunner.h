@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Foundation/ProcessLaunchError.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class QThreadPool;
+
+// The one way the app runs a child program and collects what it prints. The
+// program starts directly (no shell, no search-path lookup) in a session and
+// process group of its own, with no input, and both output streams are read
+// completely and separately.
+//
+// run() blocks its thread: call it on a worker (the git queue, a thread pool),
+// never on the GUI thread. runAsync() is the form for the main thread.
+class ProcessRunner
+{
+public:
+    ProcessRunner() = delete;
+
+    using Environment = QMap<QString, QString>;
+
+    struct Output
+    {
+        // The exit code, or the number of the signal that ended the child.
+        int status = 0;
+        QByteArray out;
+        QByteArray err;
+        // True when the time-out fired and the child's group was told to stop.
+        bool timedOut = false;
+    };
+
+    // executable: the program file, used unchanged. cwd: the child's working
+    // folder (absent: the app's). env: when present, the child's whole
+    // environment. timeout: seconds after which the child's whole process group
+    // gets SIGTERM, and SIGKILL after a short grace.
+    //
+    // Throws ProcessLaunchError when the program cannot be started; a child that
+    // starts is never an error, however it ends. The call always returns: a
+    // child that exits while a process it started still holds a pipe open is
+    // drained for 0.2 seconds and then left behind.
+    static Output run(const QString &executable, const QStringList &arguments,
+                      const std::optional<QString> &cwd = std::nullopt,
+                      const std::optional<Environment> &env = std::nullopt,
+                      std::optional<double> timeout = std::nullopt);
+
+    // run() on the runner's thread pool; a launch error is rethrown at co_await.
+    static QCoro::Task<Output> runAsync(QString executable, QStringList arguments,
+                                        std::optional<QString> cwd = std::nullopt,
+                                        std::optional<Environment> env = std::nullopt,
+                                        std::optional<double> timeout = std::nullopt);
+
+    // The pool runAsync() uses. Its threads mostly wait on children, so it is
+    // wider than the CPU count.
+    static QThreadPool *pool();
+
+    // How long a timed-out group may take to stop after SIGTERM before SIGKILL.
+    static constexpr double killGraceSeconds = 2.0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Foundation/ProcessRunner.h"
+
+#include <QString>
+#include <QStringList>
+
+// Runs git for the whole app. Every call gets "-c core.quotePath=false" (accented
+// file names print as they are), GIT_TERMINAL_PROMPT=0 (git fails instead of
+// waiting for a password nobody can type) and a time-out of 300 seconds.
+class Git
+{
+public:
+    Git() = delete;
+
+    using Environment = ProcessRunner::Environment;
+
+    static constexpr double timeoutSeconds = 300;
+
+    // Runs one git command in the folder `in` with `env` over the app's own
+    // environment, and returns its standard output (UTF-8, untrimmed). Throws
+    // GitError when git ends with a non-zero status ("git <command>: <git's
+    // error text>", or "git <command>: falhou (código <status>)" when git said
+    // nothing) and when git cannot be started at all. Blocks: call it on a
+    // worker, never on the GUI thread.
+    static QString run(const QStringList &arguments, const QString &in, const Environment &env = {});
+
+    // The author and committer identity of commits the app makes itself.
+    static const Environment &identity();
+
+    // The git program: /usr/bin/git, or git found on the search path when that
+    // file is missing.
+    static QString program();
+    // Replaces the program (an empty text restores the default). For
+    // installations with git elsewhere and for tests.
+    static void setProgram(const QString &path);
+};
