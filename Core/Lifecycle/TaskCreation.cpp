@@ -57,15 +57,15 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     if (!store)
         throw std::runtime_error("O app está fechando.");
 
-    const Worktrees::Created made = co_await store->runGit(
-        [repo = project.path, name = project.name, title]() { return Worktrees::create(repo, name, title); });
+    const Worktrees::Created made =
+        co_await store->runGit([&]() { return Worktrees::create(project.path, project.name, title); });
     if (!store)
         throw std::runtime_error("O app está fechando.");
 
-    auto prepare = Lifecycle::services().prepareCopy;
-    co_await store->runGit([prepare, project, path = made.path]() {
+    const auto prepare = Lifecycle::services().prepareCopy;
+    co_await store->runGit([&]() {
         if (prepare)
-            prepare(project, path);
+            prepare(project, made.path);
     });
     if (!store)
         throw std::runtime_error("O app está fechando.");

@@ -23,7 +23,7 @@ QCoro::Task<void> reviewJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID
                             QString folder, QString base, QString commit, QString prompt, QString command,
                             QMap<QString, QString> env)
 {
-    const QString text = co_await runInPool(ProcessRunner::pool(), [=]() {
+    const QString text = co_await runInPool(ProcessRunner::pool(), [&]() {
         QString diff;
         try {
             diff = Snapshots::diffText(folder, base, commit);

@@ -59,9 +59,11 @@ QCoro::Task<QList<FileDiff>> loadDiff(AppStore *storePtr, TaskItem task, Turn tu
         co_return {};
     const QString base = diffBase(*store, task, turn, cumulative);
     try {
-        co_return co_await store->runGit([folder = task.worktree, base, commit = turn.commit]() {
-            return DiffParser::parse(Snapshots::diffText(folder, base, commit), Snapshots::stepDiffLineLimit);
+        QList<FileDiff> files = co_await store->runGit([&]() {
+            return DiffParser::parse(Snapshots::diffText(task.worktree, base, turn.commit),
+                                     Snapshots::stepDiffLineLimit);
         });
+        co_return files;
     } catch (...) {
         co_return {};
     }
@@ -87,8 +89,9 @@ QCoro::Task<std::optional<CompareData>> compareData(AppStore *storePtr, TaskItem
         co_return std::nullopt;
     Snapshots::Comparison c;
     try {
-        c = co_await store->runGit(
-            [folder = a.worktree, ha = headOf(a), hb = headOf(b)]() { return Snapshots::compare(folder, ha, hb); });
+        const QString ha = headOf(a);
+        const QString hb = headOf(b);
+        c = co_await store->runGit([&]() { return Snapshots::compare(a.worktree, ha, hb); });
     } catch (...) {
         co_return std::nullopt;
     }

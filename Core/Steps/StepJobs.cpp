@@ -73,9 +73,8 @@ QCoro::Task<void> snapshotJob(QPointer<AppStore> store, QUuid id, TurnKind kind,
     std::optional<Turn> turn;
     std::exception_ptr failure;
     try {
-        turn = co_await store->runGit([t = *task, kind, prompt, summary, force]() {
-            return Snapshots::take(t, kind, prompt, summary, force);
-        });
+        const TaskItem &t = *task;
+        turn = co_await store->runGit([&]() { return Snapshots::take(t, kind, prompt, summary, force); });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -120,7 +119,8 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
     std::optional<Turn> turn;
     std::exception_ptr failure;
     try {
-        turn = co_await store->runGit([t = *task, prompt, summary]() {
+        const TaskItem &t = *task;
+        turn = co_await store->runGit([&]() {
             const std::optional<QString> said = summary ? summary() : std::nullopt;
             return Snapshots::take(t, TurnKind::agent, prompt, said, true);
         });
@@ -174,7 +174,8 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
     // saved as a step before any file is written back.
     std::exception_ptr failure;
     try {
-        const std::optional<Turn> safety = co_await store->runGit([t = *task]() {
+        const TaskItem &t = *task;
+        const std::optional<Turn> safety = co_await store->runGit([&]() {
             return Snapshots::take(t, TurnKind::manual, std::nullopt, QStringLiteral("Estado antes de voltar"),
                                    false);
         });
@@ -199,7 +200,9 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
 
     std::optional<Turn> restored;
     try {
-        restored = co_await store->runGit([t = *fresh, turn = *target, index]() {
+        const TaskItem &t = *fresh;
+        const Turn &turn = *target;
+        restored = co_await store->runGit([&]() {
             Snapshots::restoreFiles(t, turn);
             return Snapshots::take(t, TurnKind::restore, std::nullopt, std::nullopt, true, index);
         });
@@ -242,14 +245,15 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     Worktrees::Location made;
     std::exception_ptr failure;
     try {
-        made = co_await store->runGit([p = *project, branch = source->branch, index, commit = target->commit]() {
-            return Worktrees::fork(p.path, p.name, branch, int(index), commit);
-        });
+        const Project &p = *project;
+        const QString &branch = source->branch;
+        const QString &commit = target->commit;
+        made = co_await store->runGit([&]() { return Worktrees::fork(p.path, p.name, branch, int(index), commit); });
         if (store) {
-            auto prepare = Lifecycle::services().prepareCopy;
-            co_await store->runGit([prepare, p = *project, path = made.path]() {
+            const auto prepare = Lifecycle::services().prepareCopy;
+            co_await store->runGit([&]() {
                 if (prepare)
-                    prepare(p, path);
+                    prepare(p, made.path);
             });
         }
         if (store && source->agent == AgentKind::claude) {

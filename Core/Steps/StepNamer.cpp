@@ -56,15 +56,17 @@ QCoro::Task<void> nameJob(QPointer<AppStore> store, QUuid taskID, Turn turn, QSt
         co_return;
     QString diff;
     try {
-        diff = co_await store->runGit([folder, parent = turn.parent, commit = turn.commit]() {
-            return Snapshots::diffText(folder, parent, commit, {QStringLiteral("--stat"), QStringLiteral("-p")});
+        diff = co_await store->runGit([&]() {
+            return Snapshots::diffText(folder, turn.parent, turn.commit,
+                                       {QStringLiteral("--stat"), QStringLiteral("-p")});
         });
     } catch (...) {
         diff.clear();
     }
     if (!store)
         co_return;
-    const std::optional<QString> title = co_await name(input(turn.prompt, turn.summary, diff));
+    const QString modelInput = input(turn.prompt, turn.summary, diff);
+    const std::optional<QString> title = co_await name(modelInput);
     if (!store || !title)
         co_return;
     store->update(taskID, [&](TaskItem &t) {

@@ -19,7 +19,7 @@ namespace {
 
 QCoro::Task<void> runJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID, QString command, QString folder)
 {
-    TestResult result = co_await runInPool(ProcessRunner::pool(), [command, folder]() { return execute(command, folder); });
+    const TestResult result = co_await runInPool(ProcessRunner::pool(), [&]() { return execute(command, folder); });
     if (!store)
         co_return;
     store->editTesting([&](QSet<QUuid> &s) { s.remove(taskID); });
