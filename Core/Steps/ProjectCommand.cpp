@@ -58,4 +58,21 @@ QString stripEscapes(const QString &text)
     return out;
 }
 
+QByteArray withoutShellNotices(const QByteArray &err)
+{
+    static const QRegularExpression notice(QStringLiteral(
+        "cannot set terminal process group|no job control in this shell|can't access tty; job control turned off"));
+    const QList<QByteArray> lines = err.split('\n');
+    QByteArray kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        if (notice.match(QString::fromUtf8(line)).hasMatch())
+            continue;
+        kept += line;
+        if (i + 1 < lines.size())
+            kept += '\n';
+    }
+    return kept;
+}
+
 } // namespace ProjectCommand

@@ -25,4 +25,9 @@ QString script(const QString &folder, const QString &command);
 // Removes terminal colour and cursor sequences (ESC [ ... letter).
 QString stripEscapes(const QString &text);
 
+// The error output without the lines an interactive shell writes when it
+// runs without a terminal ("no job control in this shell" and the like),
+// which say nothing about the command.
+QByteArray withoutShellNotices(const QByteArray &err);
+
 } // namespace ProjectCommand

@@ -207,7 +207,7 @@ QString runReview(const QString &command, const QString &prompt, const QString &
         if (out.status == 0 && !out.timedOut && !cleaned.isEmpty()) {
             result = cleaned.right(4000);
         } else {
-            QString detail = TextRules::trimmed(QString::fromUtf8(out.err));
+            QString detail = TextRules::trimmed(QString::fromUtf8(ProjectCommand::withoutShellNotices(out.err)));
             if (detail.isEmpty())
                 detail = cleaned;
             result = failurePrefix + detail.right(400);

@@ -101,7 +101,7 @@ TestResult execute(const QString &command, const QString &folder, double timeout
                                                              {QStringLiteral("-ilc"), script}, std::nullopt, env,
                                                              timeoutSeconds);
         result.passed = out.status == 0 && !out.timedOut;
-        bytes = out.out + out.err;
+        bytes = out.out + ProjectCommand::withoutShellNotices(out.err);
     } catch (...) {
         result.passed = false;
     }
