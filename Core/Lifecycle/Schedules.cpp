@@ -151,6 +151,8 @@ namespace {
 
 QCoro::Task<void> handOff(QPointer<AppStore> store, QUuid projectID, QString prompt, std::optional<IssueRef> issue)
 {
+    // The caller gets control back first; the rest runs as its own job.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!store)
         co_return;
     TaskItem maestro;
