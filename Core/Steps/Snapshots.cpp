@@ -76,14 +76,18 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
         Git::run({QStringLiteral("read-tree"), parent}, folder, env);
     }
 
-    Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
-
     // The agent settings the app writes into a copy stay out of steps
     // unless the project itself tracks them.
+    bool tracksSettings = true;
     try {
         Git::run({QStringLiteral("cat-file"), QStringLiteral("-e"), task.baseCommit + QLatin1Char(':') + agentSettings},
                  folder);
     } catch (const GitError &) {
+        tracksSettings = false;
+    }
+
+    Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
+    if (!tracksSettings) {
         try {
             Git::run({QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-q"),
                       QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), agentSettings},
