@@ -1,3 +1,5 @@
+#include "Design/DesignTypes.h"
+
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -13,6 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationDomain(QStringLiteral("dev.varnel"));
+
+    registerDesignTypes();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/Views"));

@@ -14,14 +14,14 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qt-labs-platform
   qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtcharts
-  qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects qml6-module-qtqml
+  qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects qml6-module-qtqml qml6-module-qtqml-models
   libgl-dev
   # coroutines over Qt
   qcoro-qt6-dev
   # terminal engine, keychain, signatures, QR codes, JSON for the CLI
   libvterm-dev libsecret-1-dev libssl-dev libqrencode-dev nlohmann-json3-dev
   # fonts and icons the views use
-  fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont
+  fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-wqy-microhei
   # test services: private session bus, keychain daemon, notification tests
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   python3

@@ -265,6 +265,10 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
             // writing; once the pipes fall quiet after the exit, stop reading.
             if (ready == 0 && secondsSince(*exitSeen) > drainSeconds)
                 break;
+            // After SIGKILL only a process that left the group can still be
+            // writing; the time-out does not wait for it.
+            if (killSent && secondsSince(*exitSeen) > drainSeconds)
+                break;
         }
     }
 

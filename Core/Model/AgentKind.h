@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 
@@ -11,6 +12,11 @@ enum class AgentKind { claude, codex, gemini, opencode, custom, shell };
 QString rawText(AgentKind kind);
 std::optional<AgentKind> agentKindFromRaw(const QString &raw);
 const QList<AgentKind> &allAgentKinds();
+
+inline size_t qHash(AgentKind kind, size_t seed = 0) noexcept
+{
+    return ::qHash(int(kind), seed);
+}
 
 // Display name: "Claude Code", "Codex", "Gemini CLI", "OpenCode", "Outra CLI", "Terminal".
 QString label(AgentKind kind);
@@ -25,3 +31,8 @@ enum class Autonomy { ask, edits };
 QString rawText(Autonomy autonomy);
 std::optional<Autonomy> autonomyFromRaw(const QString &raw);
 const QList<Autonomy> &allAutonomies();
+
+inline size_t qHash(Autonomy autonomy, size_t seed = 0) noexcept
+{
+    return ::qHash(int(autonomy), seed);
+}

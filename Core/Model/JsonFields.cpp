@@ -1,6 +1,5 @@
 #include "Model/JsonFields.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace Json {
@@ -10,14 +9,23 @@ QString uuidText(const QUuid &id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+static bool isHex(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
 std::optional<QUuid> uuidFromText(const QString &text)
 {
     // QUuid::fromString also takes braces and other shapes; stored ids are
     // exactly the 8-4-4-4-12 hexadecimal form.
-    static const QRegularExpression shape(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    if (text.size() != 36 || !shape.match(text).hasMatch())
+    if (text.size() != 36)
         return std::nullopt;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? text.at(i) != QLatin1Char('-') : !isHex(text.at(i)))
+            return std::nullopt;
+    }
     return QUuid::fromString(text);
 }
 
@@ -35,32 +43,91 @@ QString dateText(const QDateTime &moment)
     const QDateTime utc = moment.isValid() ? moment.toUTC() : QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
     const QDate d = utc.date();
     const QTime t = utc.time();
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(),
-                             t.hour(), t.minute(), t.second());
+    if (d.year() < 0 || d.year() > 9999)
+        return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(),
+                                 t.hour(), t.minute(), t.second());
+    char16_t out[20];
+    const auto put = [&out](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[at + i] = char16_t('0' + value % 10);
+            value /= 10;
+        }
+    };
+    put(0, d.year(), 4);
+    out[4] = '-';
+    put(5, d.month(), 2);
+    out[7] = '-';
+    put(8, d.day(), 2);
+    out[10] = 'T';
+    put(11, t.hour(), 2);
+    out[13] = ':';
+    put(14, t.minute(), 2);
+    out[16] = ':';
+    put(17, t.second(), 2);
+    out[19] = 'Z';
+    return QString(reinterpret_cast<const QChar *>(out), 20);
+}
+
+// Reads `count` decimal digits at `at`; -1 when one is not a digit.
+static int digits(const QString &text, qsizetype at, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 std::optional<QDateTime> dateFromText(const QString &text)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})[Tt ](\\d{2}):(\\d{2}):(\\d{2})(?:[.,]\\d+)?"
-        "(?:([Zz])|([+-])(\\d{2}):?(\\d{2}))$"));
-    const QRegularExpressionMatch m = shape.match(text);
-    if (!m.hasMatch())
+    // yyyy-MM-ddTHH:mm:ss, then an optional fraction, then Z or an offset.
+    if (text.size() < 20)
         return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    const QChar sep = text.at(10);
+    if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')
+        || (sep != QLatin1Char('T') && sep != QLatin1Char('t') && sep != QLatin1Char(' '))
+        || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
+        return std::nullopt;
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    QDateTime moment(date, time, QTimeZone::utc());
-    if (m.captured(7).isEmpty()) {
-        const int hours = m.captured(9).toInt();
-        const int minutes = m.captured(10).toInt();
-        if (hours > 23 || minutes > 59)
+
+    qsizetype at = 19;
+    if (text.at(at) == QLatin1Char('.') || text.at(at) == QLatin1Char(',')) {
+        ++at;
+        const qsizetype first = at;
+        while (at < text.size() && text.at(at).unicode() >= '0' && text.at(at).unicode() <= '9')
+            ++at;
+        if (at == first || at >= text.size())
             return std::nullopt;
-        const int offset = (hours * 3600 + minutes * 60) * (m.captured(8) == QLatin1String("-") ? -1 : 1);
-        moment = moment.addSecs(-offset);
     }
-    return moment;
+
+    int offset = 0;
+    const QStringView zone = QStringView(text).mid(at);
+    if (zone == QLatin1String("Z") || zone == QLatin1String("z")) {
+        offset = 0;
+    } else if ((zone.size() == 6 || zone.size() == 5)
+               && (zone.at(0) == QLatin1Char('+') || zone.at(0) == QLatin1Char('-'))) {
+        const bool colon = zone.size() == 6;
+        if (colon && zone.at(3) != QLatin1Char(':'))
+            return std::nullopt;
+        const int hours = digits(text, at + 1, 2);
+        const int minutes = digits(text, at + (colon ? 4 : 3), 2);
+        if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59)
+            return std::nullopt;
+        offset = (hours * 3600 + minutes * 60) * (zone.at(0) == QLatin1Char('-') ? -1 : 1);
+    } else {
+        return std::nullopt;
+    }
+    return QDateTime(date, time, QTimeZone::utc()).addSecs(-offset);
 }
 
 std::optional<QDateTime> dateFrom(const QJsonValue &value)

@@ -1,10 +1,10 @@
 #include "Model/SavedPromptLibrary.h"
 
 #include "Model/JsonFields.h"
+#include "Model/Lossy.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QSettings>
 
 SavedPromptLibrary::SavedPromptLibrary(QObject *parent)
@@ -48,9 +48,5 @@ QByteArray SavedPromptLibrary::encode(const QList<SavedPrompt> &prompts)
 
 QList<SavedPrompt> SavedPromptLibrary::decode(const QByteArray &data)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
-        return {};
-    return Json::lossyList<SavedPrompt>(QJsonValue(doc.array()), SavedPrompt::fromJson);
+    return Lossy<SavedPrompt>::document(data);
 }

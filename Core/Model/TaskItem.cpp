@@ -1,6 +1,7 @@
 #include "Model/TaskItem.h"
 
 #include "Model/JsonFields.h"
+#include "Model/Lossy.h"
 
 QList<Turn> TaskItem::ownTurns() const
 {
@@ -112,7 +113,7 @@ std::optional<TaskItem> TaskItem::fromJson(const QJsonValue &value)
     t.branch = in.get<QString>("branch", Json::textFrom, QString());
     t.baseCommit = in.get<QString>("baseCommit", Json::textFrom, QString());
     t.status = in.get<TaskStatus>("status", taskStatusFrom, TaskStatus::idle);
-    t.turns = Json::lossyList<Turn>(in.raw("turns"), Turn::fromJson);
+    t.turns = Lossy<Turn>::list(in.raw("turns"));
     t.x = in.get<double>("x", Json::numberFrom, 40);
     t.y = in.get<double>("y", Json::numberFrom, 40);
     t.forkedFrom = in.optional<ForkInfo>("forkedFrom", ForkInfo::fromJson);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 
@@ -11,6 +12,12 @@ enum class TaskStatus { running, waiting, review, idle };
 QString rawText(TaskStatus status);
 std::optional<TaskStatus> taskStatusFromRaw(const QString &raw);
 const QList<TaskStatus> &allTaskStatuses();
+
+// So that statuses can key hashes and sets.
+inline size_t qHash(TaskStatus status, size_t seed = 0) noexcept
+{
+    return ::qHash(int(status), seed);
+}
 
 // Running and waiting count as busy; nothing else does.
 inline bool isBusy(TaskStatus status)

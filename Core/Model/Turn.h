@@ -5,6 +5,7 @@
 // earlier step, with what was learned about it afterwards.
 
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -18,6 +19,11 @@ enum class TurnKind { agent, auto_, manual, restore };
 QString rawText(TurnKind kind);
 std::optional<TurnKind> turnKindFromRaw(const QString &raw);
 const QList<TurnKind> &allTurnKinds();
+
+inline size_t qHash(TurnKind kind, size_t seed = 0) noexcept
+{
+    return ::qHash(int(kind), seed);
+}
 
 // The test run made after a step.
 struct TestResult

@@ -240,9 +240,14 @@ public:
     };
     static Persistable persistable(const QList<Project> &projects, const QList<TaskItem> &tasks,
                                    const std::optional<QUuid> &selected);
-    // Writes the state file at once. A failure is reported through
-    // errorMessage; the store stays as it is.
+    // Writes the state file: the document is taken from the store at once
+    // and written on the file thread, so the window never waits on the disk;
+    // of several saves waiting there only the latest is written. A failure
+    // is reported through errorMessage; the store stays as it is.
     void save();
+    // Waits until every save and offsets write asked for so far is on disk
+    // and its failure, if any, reported (at quit, and for tests).
+    void waitForWrites();
     // Reads the state file into the store (run once, by start()).
     void load();
     // False while an unreadable state file could not be copied aside: the
@@ -328,6 +333,9 @@ Q_SIGNALS:
 private:
     void readSettings();
     void reportSaveFailure(const QString &reason);
+    // Copies the state file beside itself as "state-ilegivel-<seconds>.json";
+    // the copy's path, or none when it could not be made.
+    std::optional<QString> copyAside(const QString &path) const;
     void runStatusReactions(const QUuid &taskID, TaskStatus before);
     int indexOfTask(const QUuid &id) const;
     void applyDefaultBrowseAnswer(const Decision &decision, bool approve, bool always);
@@ -341,6 +349,8 @@ private:
     QTimer *m_timer = nullptr;
     QTimer *m_bridgeTimer = nullptr;
     bool m_saveBlocked = false;
+    struct SaveSlot;
+    std::shared_ptr<SaveSlot> m_saveSlot;
     bool m_started = false;
 
     // A mutation running inside update(): further updates it asks for wait

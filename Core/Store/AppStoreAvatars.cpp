@@ -11,7 +11,7 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <QCoroFuture>
+#include <QFutureWatcher>
 
 #include <exception>
 
@@ -28,43 +28,6 @@ struct Generated
     QByteArray bytes;
     QString error;
 };
-
-QCoro::Task<void> runAvatarGeneration(
-    QPointer<AppStore> store, AgentProfile profile, QString prompt, QString command,
-    std::function<QByteArray(const QString &, const QString &)> generate,
-    std::function<void(const QString &)> dropCache)
-{
-    const Generated result = co_await QtConcurrent::run([generate, prompt, command]() -> Generated {
-        if (!generate)
-            return {QByteArray(),
-                    QStringLiteral("A geração de avatares ainda não está disponível nesta versão.")};
-        try {
-            return {generate(prompt, command), QString()};
-        } catch (const std::exception &e) {
-            return {QByteArray(), QString::fromUtf8(e.what())};
-        } catch (...) {
-            return {QByteArray(), QStringLiteral("Erro desconhecido.")};
-        }
-    });
-    if (!store)
-        co_return;
-
-    const QString failure = QStringLiteral("Não deu pra gerar o avatar.\n\n");
-    if (!result.error.isEmpty()) {
-        store->setErrorMessage(failure + result.error);
-    } else {
-        const QString path = avatarFile(profile);
-        QSaveFile file(path);
-        if (!QDir().mkpath(AppStore::avatarFolder()) || !file.open(QIODevice::WriteOnly)
-            || file.write(result.bytes) != result.bytes.size() || !file.commit()) {
-            store->setErrorMessage(failure + file.errorString());
-        } else {
-            dropCache(path);
-            store->setAvatarVersion(store->avatarVersion() + 1);
-        }
-    }
-    store->editGeneratingAvatars([&](QSet<QUuid> &s) { s.remove(profile.id); });
-}
 
 } // namespace
 
@@ -87,8 +50,49 @@ void AppStore::generateAvatar(const AgentProfile &profile)
     }
     const QString prompt = m_services.avatarPrompt(profile);
     editGeneratingAvatars([&](QSet<QUuid> &s) { s.insert(profile.id); });
-    runAvatarGeneration(QPointer<AppStore>(this), profile, prompt, command,
-                        m_services.generateAvatar, m_services.dropAvatarCache);
+
+    auto *watcher = new QFutureWatcher<Generated>(this);
+    const QUuid id = profile.id;
+    const QString path = avatarFile(profile);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id, path] {
+        watcher->deleteLater();
+        const Generated result = watcher->isCanceled()
+            ? Generated{QByteArray(), QStringLiteral("A geração foi interrompida.")}
+            : watcher->result();
+        const QString failure = QStringLiteral("Não deu pra gerar o avatar.\n\n");
+        if (!result.error.isEmpty()) {
+            setErrorMessage(failure + result.error);
+        } else {
+            QSaveFile file(path);
+            if (!QDir().mkpath(avatarFolder())) {
+                setErrorMessage(failure
+                                + QStringLiteral("Não consegui criar a pasta %1.").arg(avatarFolder()));
+            } else if (!file.open(QIODevice::WriteOnly)
+                       || file.write(result.bytes) != result.bytes.size() || !file.commit()) {
+                setErrorMessage(failure + file.errorString());
+            } else {
+                m_services.dropAvatarCache(path);
+                setAvatarVersion(m_avatarVersion + 1);
+            }
+        }
+        editGeneratingAvatars([&](QSet<QUuid> &s) { s.remove(id); });
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [generate = m_services.generateAvatar, prompt, command]() -> Generated {
+            if (!generate)
+                return {QByteArray(),
+                        QStringLiteral("A geração de avatares ainda não está disponível nesta versão.")};
+            try {
+                const QByteArray bytes = generate(prompt, command);
+                if (QImage::fromData(bytes).isNull())
+                    return {QByteArray(), QStringLiteral("O Codex não gerou a imagem.")};
+                return {bytes, QString()};
+            } catch (const std::exception &e) {
+                return {QByteArray(), QString::fromUtf8(e.what())};
+            } catch (...) {
+                return {QByteArray(), QStringLiteral("Erro desconhecido.")};
+            }
+        }));
 }
 
 void AppStore::useGalleryAvatar(const QString &name, const AgentProfile &profile)

@@ -6,10 +6,46 @@
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+// The state waiting to be written, handed from the main thread to the file
+// thread. Only the latest one matters: a newer save replaces an older one
+// that has not been written yet.
+struct AppStore::SaveSlot
+{
+    QMutex mutex;
+    std::optional<PersistedState> next;
+    bool writerScheduled = false;
+};
+
+namespace {
+
+// Encodes and writes one document; an empty text on success, else why not.
+QString writeState(const PersistedState &doc)
+{
+    const QByteArray bytes = doc.encode();
+    QSaveFile file(Paths::state());
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // The state may hold environment lines with secrets: the owner only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+} // namespace
 
 AppStore::Persistable AppStore::persistable(const QList<Project> &projects,
                                             const QList<TaskItem> &tasks,
@@ -59,21 +95,45 @@ void AppStore::save()
         if (keptProjects.contains(s.projectID))
             doc.scheduled.append(s);
     }
-    const QByteArray bytes = doc.encode();
 
-    QSaveFile file(Paths::state());
-    if (!file.open(QIODevice::WriteOnly)) {
-        reportSaveFailure(file.errorString());
+    if (!m_saveSlot)
+        m_saveSlot = std::make_shared<SaveSlot>();
+    const std::shared_ptr<SaveSlot> slot = m_saveSlot;
+    QMutexLocker lock(&slot->mutex);
+    slot->next = std::move(doc);
+    if (slot->writerScheduled)
         return;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        reportSaveFailure(reason);
-        return;
-    }
-    if (!file.commit())
-        reportSaveFailure(file.errorString());
+    slot->writerScheduled = true;
+    lock.unlock();
+
+    QFuture<void> writer = QtConcurrent::run(m_fileQueue->pool(), [slot, store = this] {
+        for (;;) {
+            QMutexLocker guard(&slot->mutex);
+            if (!slot->next) {
+                slot->writerScheduled = false;
+                return;
+            }
+            PersistedState doc = std::move(*slot->next);
+            slot->next.reset();
+            guard.unlock();
+            const QString failure = writeState(doc);
+            if (!failure.isEmpty()) {
+                // The store outlives this job: it waits for the file thread
+                // before it goes away, and a report still queued then is
+                // dropped with it.
+                QMetaObject::invokeMethod(
+                    store, [store, failure] { store->reportSaveFailure(failure); },
+                    Qt::QueuedConnection);
+            }
+        }
+    });
+    Q_UNUSED(writer);
+}
+
+void AppStore::waitForWrites()
+{
+    m_fileQueue->pool()->waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void AppStore::reportSaveFailure(const QString &reason)
@@ -82,6 +142,19 @@ void AppStore::reportSaveFailure(const QString &reason)
                                    "ainda não estão no disco: libere espaço ou confira as permissões "
                                    "da pasta; o Varnel tenta de novo na próxima mudança.")
                         .arg(QDir::toNativeSeparators(Paths::state()), reason));
+}
+
+std::optional<QString> AppStore::copyAside(const QString &path) const
+{
+    const QDir root(Paths::root());
+    const qint64 seconds = now().toSecsSinceEpoch();
+    QString backup = root.filePath(QStringLiteral("state-ilegivel-%1.json").arg(seconds));
+    for (int n = 2; QFileInfo::exists(backup); ++n)
+        backup = root.filePath(QStringLiteral("state-ilegivel-%1-%2.json").arg(seconds).arg(n));
+    if (!QFile::copy(path, backup))
+        return std::nullopt;
+    QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return backup;
 }
 
 void AppStore::load()
@@ -102,14 +175,10 @@ void AppStore::load()
 
     if (!doc) {
         // Keep the file the user's work is in before anything can replace it.
-        const QDir root(Paths::root());
-        const qint64 seconds = now().toSecsSinceEpoch();
-        QString backup = root.filePath(QStringLiteral("state-ilegivel-%1.json").arg(seconds));
-        for (int n = 2; QFileInfo::exists(backup); ++n)
-            backup = root.filePath(QStringLiteral("state-ilegivel-%1-%2.json").arg(seconds).arg(n));
-        if (QFile::copy(path, backup)) {
+        const std::optional<QString> backup = copyAside(path);
+        if (backup) {
             setErrorMessage(QStringLiteral("Não consegui ler o estado salvo. Guardei uma cópia em ")
-                            + QDir::toNativeSeparators(backup)
+                            + QDir::toNativeSeparators(*backup)
                             + QStringLiteral(" e comecei do zero."));
         } else {
             m_saveBlocked = true;
@@ -121,6 +190,28 @@ void AppStore::load()
                     .arg(QDir::toNativeSeparators(path)));
         }
         return;
+    }
+
+    if (doc->droppedElements > 0) {
+        // Some records could not be read (a damaged entry, or a file written
+        // by a newer version): the next save would lose them for good, so
+        // the file as it was is kept first.
+        const std::optional<QString> backup = copyAside(path);
+        if (backup) {
+            setErrorMessage(QStringLiteral("Não consegui ler %1 registro(s) do estado salvo e eles "
+                                           "ficaram de fora. Guardei uma cópia do arquivo original em "
+                                           "%2.")
+                                .arg(doc->droppedElements)
+                                .arg(QDir::toNativeSeparators(*backup)));
+        } else {
+            m_saveBlocked = true;
+            setErrorMessage(QStringLiteral("Não consegui ler %1 registro(s) do estado salvo em %2 nem "
+                                           "guardar uma cópia dele. Abri o que deu, mas não vou gravar "
+                                           "nada por cima desse arquivo: copie-o para um lugar seguro e "
+                                           "abra o Varnel de novo.")
+                                .arg(doc->droppedElements)
+                                .arg(QDir::toNativeSeparators(path)));
+        }
     }
 
     setProjects(doc->projects);

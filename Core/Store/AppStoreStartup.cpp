@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <QCoroFuture>
+#include <QFutureWatcher>
 
 namespace {
 
@@ -45,20 +45,6 @@ DefaultProfile defaultProfileFor(AgentKind kind)
         return {QStringLiteral("Terminal"), QString(), QString()};
     }
     return {};
-}
-
-QCoro::Task<void> runDetection(QPointer<AppStore> store,
-                               std::function<QList<StoreServices::FoundAgent>()> detect)
-{
-    QList<StoreServices::FoundAgent> found;
-    try {
-        found = co_await QtConcurrent::run([detect] { return detect(); });
-    } catch (...) {
-        found.clear();
-    }
-    if (!store)
-        co_return;
-    store->applyDetectedAgents(found);
 }
 
 } // namespace
@@ -137,16 +123,28 @@ void AppStore::installCLI()
         return;
     QFile::remove(destination);
     QFile::copy(source, destination);
-    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                           | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                           | QFileDevice::ExeOther);
+    // Only the user's own agents run it; the data folder is private too.
+    QFile::setPermissions(destination,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void AppStore::detectAgents()
 {
     setDetecting(true);
-    runDetection(QPointer<AppStore>(this), m_services.detectAgents);
+    // Detection runs login shells: on a worker, never on the main thread.
+    auto *watcher = new QFutureWatcher<QList<StoreServices::FoundAgent>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        applyDetectedAgents(watcher->isCanceled() ? QList<StoreServices::FoundAgent>()
+                                                  : watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([detect = m_services.detectAgents] {
+        try {
+            return detect();
+        } catch (...) {
+            return QList<StoreServices::FoundAgent>();
+        }
+    }));
 }
 
 void AppStore::applyDetectedAgents(const QList<StoreServices::FoundAgent> &found)

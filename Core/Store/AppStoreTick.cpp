@@ -9,34 +9,8 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <QCoroFuture>
+#include <QFutureWatcher>
 
-namespace {
-
-QCoro::Task<void> runUsageRefresh(
-    QPointer<AppStore> store, QList<AgentProfile> profiles,
-    std::function<std::optional<UsageInfo>(const AgentProfile &)> read)
-{
-    IdUsageMap fresh;
-    try {
-        fresh = co_await QtConcurrent::run([profiles, read] {
-            IdUsageMap map;
-            for (const AgentProfile &p : profiles) {
-                if (const auto info = read(p))
-                    map.insert(p.id, *info);
-            }
-            return map;
-        });
-    } catch (...) {
-        co_return;
-    }
-    if (!store)
-        co_return;
-    if (fresh != store->usage())
-        store->setUsage(fresh);
-}
-
-} // namespace
 
 void AppStore::tick()
 {
@@ -83,13 +57,35 @@ void AppStore::saveOffsets()
 
 void AppStore::saveOffsetsNow()
 {
-    m_fileQueue->pool()->waitForDone();
+    waitForWrites();
     EventOffsets::save(offsets);
 }
 
 void AppStore::refreshUsage()
 {
-    runUsageRefresh(QPointer<AppStore>(this), m_profiles, m_services.readUsage);
+    // The files are read on a worker with a copy of the profiles; the map
+    // comes back to the main thread and replaces `usage` only when it differs.
+    auto *watcher = new QFutureWatcher<IdUsageMap>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher->isCanceled())
+            return;
+        const IdUsageMap fresh = watcher->result();
+        if (fresh != m_usage)
+            setUsage(fresh);
+    });
+    watcher->setFuture(QtConcurrent::run([profiles = m_profiles, read = m_services.readUsage] {
+        IdUsageMap map;
+        for (const AgentProfile &p : profiles) {
+            try {
+                if (const auto info = read(p))
+                    map.insert(p.id, *info);
+            } catch (...) {
+                // An account whose usage cannot be read simply has no entry.
+            }
+        }
+        return map;
+    }));
 }
 
 void AppStore::refreshPlans()

@@ -5,6 +5,35 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <vector>
+
+namespace {
+
+// Tasks carry most of the document (every step of every task); they are
+// decoded on all cores, element by element, dropping those that fail and
+// keeping the order of the rest.
+QList<TaskItem> decodeTasks(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return {};
+    const QJsonArray array = value.toArray();
+    std::vector<QJsonValue> elements(array.begin(), array.end());
+    const std::vector<std::optional<TaskItem>> decoded = QtConcurrent::blockingMapped<
+        std::vector<std::optional<TaskItem>>>(elements, [](const QJsonValue &v) {
+        return TaskItem::fromJson(v);
+    });
+    QList<TaskItem> out;
+    out.reserve(qsizetype(decoded.size()));
+    for (const std::optional<TaskItem> &t : decoded) {
+        if (t)
+            out.append(*t);
+    }
+    return out;
+}
+
+} // namespace
 
 std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
 {
@@ -17,13 +46,19 @@ std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
     PersistedState state;
     state.projects = Json::lossyList<Project>(root.value(QLatin1String("projects")),
                                               [](const QJsonValue &v) { return Project::fromJson(v); });
-    state.tasks = Json::lossyList<TaskItem>(root.value(QLatin1String("tasks")),
-                                            [](const QJsonValue &v) { return TaskItem::fromJson(v); });
+    state.tasks = decodeTasks(root.value(QLatin1String("tasks")));
     state.profiles = Json::lossyList<AgentProfile>(
         root.value(QLatin1String("profiles")), [](const QJsonValue &v) { return AgentProfile::fromJson(v); });
     state.scheduled = Json::lossyList<ScheduledRequest>(
         root.value(QLatin1String("scheduled")),
         [](const QJsonValue &v) { return ScheduledRequest::fromJson(v); });
+    auto arraySize = [&root](const char *key) {
+        const QJsonValue v = root.value(QLatin1String(key));
+        return v.isArray() ? int(v.toArray().size()) : 0;
+    };
+    state.droppedElements = arraySize("projects") - int(state.projects.size())
+        + arraySize("tasks") - int(state.tasks.size()) + arraySize("profiles")
+        - int(state.profiles.size()) + arraySize("scheduled") - int(state.scheduled.size());
     state.selectedProjectID = Json::uuidFrom(root.value(QLatin1String("selectedProjectID")));
     state.maestroProfileID = Json::uuidFrom(root.value(QLatin1String("maestroProfileID")));
     return state;

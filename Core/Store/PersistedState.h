@@ -26,6 +26,10 @@ struct PersistedState
     std::optional<QUuid> maestroProfileID;
     QList<ScheduledRequest> scheduled;
 
+    // How many elements of the four lists could not be read and were left
+    // out (known after decode only; never written).
+    int droppedElements = 0;
+
     // Fails (none) only when the bytes are not JSON or the top level is not
     // an object.
     static std::optional<PersistedState> decode(const QByteArray &bytes);

@@ -155,13 +155,16 @@ inline std::optional<std::optional<QString>> fromQml<std::optional<QString>>(con
 template<>
 inline std::optional<std::optional<int>> fromQml<std::optional<int>>(const QVariant &v)
 {
-    if (!v.isValid() || v.isNull())
-        return std::optional<int>();
+    std::optional<std::optional<int>> out;
+    if (!v.isValid() || v.isNull()) {
+        out.emplace();
+        return out;
+    }
     bool ok = false;
     const int i = v.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return std::optional<int>(i);
+    if (ok)
+        out.emplace(std::in_place, i);
+    return out;
 }
 
 template<>

@@ -1,3 +1,4 @@
+#include "Foundation/Background.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
 #include "support/TempGitRepo.h"
@@ -159,6 +160,37 @@ private Q_SLOTS:
         } catch (const GitError &caught) {
             QCOMPARE(caught.message(), error.message());
         }
+    }
+
+    // The git queue is a one-thread pool; what a job throws must reach the
+    // awaiting coroutine as the GitError it was, and jobs run in order.
+    void gitErrorsCrossTheQueue()
+    {
+        TempGitRepo repo;
+        QThreadPool queue;
+        queue.setMaxThreadCount(1);
+        QStringList order;
+        QString message;
+        bool done = false;
+        QEventLoop loop;
+        auto job = [&]() -> QCoro::Task<> {
+            const QString head = co_await runInPool(&queue, [&] {
+                return Git::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repo.path()).trimmed();
+            });
+            order << head;
+            try {
+                co_await runInPool(&queue, [&] { Git::run({QStringLiteral("log"), QStringLiteral("nada")}, repo.path()); });
+            } catch (const GitError &error) {
+                message = error.message();
+            }
+            done = true;
+            loop.quit();
+        };
+        auto running = job();
+        if (!done)
+            loop.exec();
+        QCOMPARE(order, QStringList{repo.head()});
+        QVERIFY2(message.startsWith(QStringLiteral("git log: fatal: ")), qPrintable(message));
     }
 
     void identityCommits()

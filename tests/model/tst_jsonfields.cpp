@@ -1,4 +1,6 @@
 #include "Model/JsonFields.h"
+#include "Model/Lossy.h"
+#include "Model/SavedPrompt.h"
 #include "Model/TextRules.h"
 #include "model/JsonText.h"
 
@@ -58,6 +60,13 @@ private Q_SLOTS:
         QTest::newRow("bad day") << QStringLiteral("2026-02-30T02:36:12Z") << QString();
         QTest::newRow("bad offset") << QStringLiteral("2026-12-16T02:36:12+25:00") << QString();
         QTest::newRow("words") << QStringLiteral("ontem") << QString();
+        QTest::newRow("empty fraction") << QStringLiteral("2026-12-16T02:36:12.Z") << QString();
+        QTest::newRow("fraction without zone") << QStringLiteral("2026-12-16T02:36:12.5") << QString();
+        QTest::newRow("space separator") << QStringLiteral("2026-12-16 02:36:12Z") << at;
+        QTest::newRow("trailing text") << QStringLiteral("2026-12-16T02:36:12Zx") << QString();
+        QTest::newRow("hour 24") << QStringLiteral("2026-12-16T24:00:00Z") << QString();
+        QTest::newRow("signed year") << QStringLiteral("+026-12-16T02:36:12Z") << QString();
+        QTest::newRow("offset bad colon") << QStringLiteral("2026-12-16T02:36:12+01-00") << QString();
     }
     void dateReading()
     {
@@ -114,6 +123,29 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QStringList, expected);
         QCOMPARE(QStringList(Json::lossyList<QString>(JsonText::parse(json), Json::textFrom)), expected);
+    }
+
+    void wholeDocumentReading_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("names");
+        const QByteArray good = "{\"id\":\"6F1C2B3A-9D4E-4F5A-8B6C-7D8E9FA0B1C2\",\"name\":\"a\",\"text\":\"t\"}";
+        const QByteArray bad = "{\"id\":\"6F1C2B3A-9D4E-4F5A-8B6C-7D8E9FA0B1C2\",\"name\":\"b\"}";
+        QTest::newRow("one bad element") << QByteArray("[" + bad + "," + good + ",null,7]") << QStringList{"a"};
+        QTest::newRow("empty array") << QByteArray("[]") << QStringList{};
+        QTest::newRow("not json") << QByteArray("[{") << QStringList{};
+        QTest::newRow("object at top") << QByteArray(good) << QStringList{};
+        QTest::newRow("no data") << QByteArray() << QStringList{};
+    }
+    void wholeDocumentReading()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, names);
+        QStringList read;
+        for (const SavedPrompt &p : Lossy<SavedPrompt>::document(data))
+            read.append(p.name);
+        QCOMPARE(read, names);
+        QVERIFY(!Lossy<SavedPrompt>::read(QJsonValue(3)).value);
     }
 
     void wholeListFailsOnOneBadElement()

@@ -269,6 +269,26 @@ private Q_SLOTS:
         QCOMPARE(options.first().date, now.addSecs(120));
     }
 
+    void runLaterOptionsOnADaylightSavingEvening()
+    {
+        // New York falls back on 2024-11-03 at 02:00; "tomorrow at 7" is still
+        // 07:00 on the wall clock, now five hours behind UTC instead of four.
+        const QTimeZone ny(QByteArrayLiteral("America/New_York"));
+        const QDateTime now(QDate(2024, 11, 2), QTime(20, 0), ny);
+        const QList<Schedule::Option> options = Schedule::options(now, std::nullopt, ny);
+        QCOMPARE(options.size(), 3);
+        QCOMPARE(options.at(1).date.toUTC(), QDateTime(QDate(2024, 11, 3), QTime(2, 0), QTimeZone::utc()));
+        QCOMPARE(options.at(2).date.toUTC(), QDateTime(QDate(2024, 11, 3), QTime(12, 0), QTimeZone::utc()));
+    }
+
+    void resetTexts()
+    {
+        const QDateTime now = utc(16, 12); // Wednesday
+        QCOMPARE(UsageInfo::resetText(utc(16, 23, 59), now, kUtc), QStringLiteral("hoje 23:59"));
+        const QString later = UsageInfo::resetText(utc(19, 14, 5), now, kUtc);
+        QVERIFY2(later.startsWith(QStringLiteral("sáb")) && later.endsWith(QStringLiteral(" 14:05")), qPrintable(later));
+    }
+
     void limitReset_data()
     {
         QTest::addColumn<double>("shortUsed");

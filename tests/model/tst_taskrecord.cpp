@@ -3,6 +3,8 @@
 #include "model/JsonText.h"
 
 #include <QJsonArray>
+#include <QMetaProperty>
+#include <QSet>
 #include <QTest>
 #include <QTimeZone>
 
@@ -159,6 +161,25 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument(back->toJson()).toJson(), QJsonDocument(json).toJson());
     }
 
+    void viewsReadFieldsThroughTheMetaObject()
+    {
+        const TaskItem t = fullTask();
+        const QMetaObject &mo = TaskItem::staticMetaObject;
+        const auto read = [&](const char *name) {
+            const int index = mo.indexOfProperty(name);
+            return index < 0 ? QVariant() : mo.property(index).readOnGadget(&t);
+        };
+        QCOMPARE(read("status").toString(), QStringLiteral("review"));
+        QCOMPARE(read("agentLabel").toString(), QStringLiteral("Codex"));
+        QCOMPARE(read("id").toString(), Json::uuidText(t.id));
+        QCOMPARE(read("cardSummary").toString(), QStringLiteral("Terminei."));
+        const QList<Turn> turns = read("turns").value<QList<Turn>>();
+        QCOMPARE(turns.size(), 2);
+        const QMetaObject &turnMo = Turn::staticMetaObject;
+        QCOMPARE(turnMo.property(turnMo.indexOfProperty("title")).readOnGadget(&turns.first()).toString(),
+                 QStringLiteral("Botão corrigido"));
+    }
+
     void unreadableRequiredFieldDropsTask_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -304,6 +325,8 @@ private Q_SLOTS:
         QVERIFY(isBusy(TaskStatus::running) && isBusy(TaskStatus::waiting));
         QVERIFY(!isBusy(TaskStatus::review) && !isBusy(TaskStatus::idle));
         QVERIFY(!taskStatusFromRaw(QStringLiteral("Running")));
+        const QSet<TaskStatus> busy{TaskStatus::running, TaskStatus::waiting, TaskStatus::running};
+        QCOMPARE(busy.size(), 2);
     }
 
     void sideRecordsWriteExactlyTheirKeys()

@@ -61,6 +61,7 @@ private Q_SLOTS:
     {
         auto store = freshStore();
         store->save();
+        store->waitForWrites();
         const QJsonObject root = QJsonDocument::fromJson(readAll(statePath())).object();
         QCOMPARE(root.keys(), (QStringList{QStringLiteral("profiles"), QStringLiteral("projects"),
                                            QStringLiteral("scheduled"), QStringLiteral("tasks")}));
@@ -88,8 +89,10 @@ private Q_SLOTS:
         store->setMaestroProfileID(QUuid::createUuid()); // names no profile: still written
         store->setSelectedProjectID(demo.id);            // saves through its handler
 
+        store->waitForWrites();
         const QByteArray first = readAll(statePath());
         store->save();
+        store->waitForWrites();
         QCOMPARE(readAll(statePath()), first);
 
         const QString text = QString::fromUtf8(first);
@@ -151,6 +154,7 @@ private Q_SLOTS:
         QVERIFY(store->tasks().isEmpty());
         // With the copy safe, the next save may replace the damaged file.
         store->save();
+        store->waitForWrites();
         QVERIFY(PersistedState::decode(readAll(statePath())));
     }
 
@@ -170,6 +174,7 @@ private Q_SLOTS:
 
         store->setProjects({makeProject(QStringLiteral("x"))});
         store->save();
+        store->waitForWrites();
         QVERIFY(QFileInfo(statePath()).isDir());
         QCOMPARE(readAll(QDir(statePath()).filePath(QStringLiteral("keep"))), QByteArray("dados"));
     }
@@ -180,6 +185,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(statePath())); // nothing can be renamed over a folder
         QSignalSpy spy(store.get(), &AppStore::errorMessageChanged);
         store->save();
+        store->waitForWrites();
         QCOMPARE(spy.count(), 1);
         QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não consegui salvar o estado em ")));
     }
@@ -204,7 +210,16 @@ private Q_SLOTS:
         writeFile(statePath(), doc);
         auto store = freshStore();
         store->load();
-        QVERIFY(!store->errorMessage());
+        // The three unreadable records are left out, but the file as it was
+        // is kept before the first save can drop them for good.
+        const QStringList copies = backups();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readAll(QDir(home()).filePath(copies.first())), doc);
+        QCOMPARE(*store->errorMessage(),
+                 QStringLiteral("Não consegui ler 3 registro(s) do estado salvo e eles ficaram de fora. "
+                                "Guardei uma cópia do arquivo original em ")
+                     + QDir(home()).filePath(copies.first()) + QStringLiteral("."));
+        QVERIFY(store->savingAllowed());
         QCOMPARE(store->projects().size(), 1);
         QCOMPARE(store->projects().first().id, projectID);
         QCOMPARE(store->tasks().size(), 1);
@@ -214,8 +229,23 @@ private Q_SLOTS:
         QVERIFY(store->profiles().isEmpty());
         // No readable selection: the first project, saved right away.
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(projectID));
+        store->waitForWrites();
         const QString saved = QString::fromUtf8(readAll(statePath()));
         QVERIFY(!saved.contains(QStringLiteral("somethingElse")));
+    }
+
+    void readableDocumentKeepsNoCopy()
+    {
+        auto writer = freshStore();
+        writer->setProjects({makeProject(QStringLiteral("p"))});
+        writer->save();
+        writer.reset();
+        auto store = freshStore();
+        store->load();
+        QVERIFY(!store->errorMessage());
+        QVERIFY(backups().isEmpty());
+        QCOMPARE(QFileInfo(statePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
     }
 
     void emptyObjectIsAnEmptyState()

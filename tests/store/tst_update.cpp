@@ -301,6 +301,7 @@ private Q_SLOTS:
         QCOMPARE(store->task(id)->status, TaskStatus::waiting);
         QCOMPARE(store->decisions(), QList<Decision>{keep});
         QVERIFY(!store->selectedTaskID());
+        store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
         // The archived task stops counting.
         QCOMPARE(store->waitingCount(), 1);

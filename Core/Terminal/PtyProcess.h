@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Terminal/TerminalSink.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+class QSocketNotifier;
+
+// A child process in a pseudo-terminal of our own. A reader thread
+// takes the output off the GUI thread and keeps it until take() collects it;
+// when the collector falls behind the reader stops reading, so the program
+// waits instead of the application's memory growing. The process has ended
+// when the child itself exits (finished()), even if something it started
+// still holds the terminal open.
+class PtyProcess : public QObject, public TerminalSink
+{
+    Q_OBJECT
+
+public:
+    explicit PtyProcess(QObject *parent = nullptr);
+    ~PtyProcess() override;
+
+    // Starts `program` (looked up in PATH when it has no slash) with its
+    // arguments, an environment of "NAME=value" entries and a working folder
+    // (empty: the current one). Answers false with a Portuguese sentence in
+    // `error` when the terminal or the process cannot be created.
+    bool start(const QString &program, const QStringList &arguments, const QStringList &environment,
+               const QString &workingDirectory, int rows, int columns, QString *error = nullptr);
+
+    qint64 pid() const { return m_pid; }
+    bool isRunning() const { return m_pid > 0 && !m_finished; }
+    int exitCode() const { return m_exitCode; }
+
+    // Output read so far, at most `maxBytes` of it.
+    QByteArray take(qsizetype maxBytes);
+    qsizetype available() const;
+
+    // TerminalSink
+    void writeInput(const QByteArray &bytes) override;
+    void resizeTerminal(int rows, int columns) override;
+
+    // Hangs up the terminal's process group (SIGHUP, as closing a terminal
+    // window does). The end is reported by finished().
+    void terminate();
+
+Q_SIGNALS:
+    // Output is waiting in take(); sent once until take() empties the buffer.
+    void readyRead();
+    // The child exited: its status, or 128 plus the signal that ended it.
+    void finished(int exitCode);
+
+private:
+    void readerLoop();
+    void append(const char *data, qsizetype size); // with m_mutex held
+    void flushWrites();
+    void onReaderDone(int exitCode);
+    bool stopReader(); // true when the child was collected
+
+    int m_master = -1;
+    qint64 m_pid = 0;
+    bool m_finished = false;
+    int m_exitCode = -1;
+
+    int m_wakePipe[2] = {-1, -1};
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_roomAvailable;
+    // Output in chunks of at most 64 KiB, so growing it never copies much.
+    std::deque<QByteArray> m_chunks;
+    qsizetype m_buffered = 0;
+    bool m_notified = false;
+    bool m_stop = false;
+    std::atomic_bool m_reaped = false;
+
+    QByteArray m_writeBuffer;
+    QSocketNotifier *m_writeNotifier = nullptr;
+};

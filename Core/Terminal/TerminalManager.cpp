@@ -1,0 +1,299 @@
+#include "Terminal/TerminalManager.h"
+
+#include "Terminal/ProcessTree.h"
+#include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalEnvironment.h"
+#include "Terminal/TerminalSession.h"
+
+#include <QCoro/QCoroTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <chrono>
+
+namespace {
+
+constexpr int terminalRows = 32;    // 520 points high at the start, refitted by the view
+constexpr int terminalColumns = 110; // 900 points wide
+constexpr int tailRows = 400;
+
+} // namespace
+
+QString TerminalManager::keyName(Key key)
+{
+    switch (key) {
+    case Key::Up: return QStringLiteral("up");
+    case Key::Down: return QStringLiteral("down");
+    case Key::Enter: return QStringLiteral("enter");
+    case Key::Escape: return QStringLiteral("escape");
+    }
+    return {};
+}
+
+std::optional<TerminalManager::Key> TerminalManager::keyFromName(const QString &name)
+{
+    for (Key key : {Key::Up, Key::Down, Key::Enter, Key::Escape}) {
+        if (keyName(key) == name)
+            return key;
+    }
+    return std::nullopt;
+}
+
+TerminalManager::TerminalManager(QObject *parent)
+    : QObject(parent)
+{
+    bool ok = false;
+    const double size = QSettings().value(QStringLiteral("varnel.terminal.font")).toDouble(&ok);
+    if (ok && size > 0)
+        m_fontSize = size;
+}
+
+TerminalManager::~TerminalManager()
+{
+    // Terminals end with the application; sessions of varnel-pty live on.
+    for (TerminalSession *session : std::as_const(m_views)) {
+        disconnect(session, nullptr, this, nullptr);
+        delete session;
+    }
+}
+
+TerminalManager &TerminalManager::shared()
+{
+    static auto *instance = new TerminalManager;
+    return *instance;
+}
+
+bool TerminalManager::sessionsUsable() const
+{
+    return m_sessions.usable && m_sessions.binary && m_sessions.socket && m_sessions.answers && m_sessions.usable()
+        && !m_sessions.binary().isEmpty();
+}
+
+QString TerminalManager::socketFor(const QUuid &id) const
+{
+    return m_sessions.socket ? m_sessions.socket(id) : QString();
+}
+
+TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<QString> prompt)
+{
+    if (TerminalSession *existing = m_views.value(task.id))
+        return existing;
+
+    auto *session = new TerminalSession(terminalRows, terminalColumns);
+    const QUuid id = task.id;
+    connect(session, &TerminalSession::outputArrived, this, [this, id] {
+        m_lastOutput.insert(id, QDateTime::currentDateTimeUtc());
+    });
+    connect(session, &TerminalSession::finished, this, [this, id] {
+        if (onTerminated)
+            onTerminated(id);
+    });
+
+    // A live session is joined as it is: no command line, no launch variables.
+    const bool withSessions = sessionsUsable();
+    const QString socket = withSessions ? socketFor(id) : QString();
+    const bool reattach = withSessions && m_sessions.answers(socket);
+    Launch launch;
+    if (!reattach && resolveLaunch)
+        launch = resolveLaunch(task, prompt);
+
+    const TerminalEnvironment env = TerminalEnvironment::build(m_appEnvironment, launch.environment, m_toolFolder);
+    QStringList shellArgs{QStringLiteral("-il")};
+    if (launch.commandLine && !m_toolFolder.isEmpty()) {
+        // The tool folder goes first again after the login files ran; when the
+        // agent exits the terminal keeps a usable shell.
+        const QString wrapper = QStringLiteral("export PATH=") + terminalShellQuote(m_toolFolder)
+            + QStringLiteral(":\"$PATH\"; ") + *launch.commandLine + QStringLiteral("; exec ")
+            + terminalShellQuote(env.shell) + QStringLiteral(" -il");
+        shellArgs << QStringLiteral("-c") << wrapper;
+    } else if (launch.commandLine) {
+        shellArgs << QStringLiteral("-c")
+                  << *launch.commandLine + QStringLiteral("; exec ") + terminalShellQuote(env.shell) + QStringLiteral(" -il");
+    }
+
+    m_views.insert(id, session);
+    m_openedAt.insert(id, QDateTime::currentDateTimeUtc());
+
+    QString program = env.shell;
+    QStringList arguments = shellArgs;
+    if (withSessions) {
+        program = m_sessions.binary();
+        arguments = QStringList{QStringLiteral("open"), socket, QStringLiteral("--home"), m_dataRoot, QStringLiteral("--"),
+                                env.shell}
+            + shellArgs;
+    }
+    QString error;
+    if (!session->start(program, arguments, env.entries, task.worktree, &error)) {
+        // Nothing runs: say so in the terminal and report it as ended.
+        session->engine()->feed(QStringLiteral("\r\n%1\r\n").arg(error).toUtf8());
+        QMetaObject::invokeMethod(
+            this, [this, id, session] {
+                if (m_views.value(id) == session && onTerminated)
+                    onTerminated(id);
+            },
+            Qt::QueuedConnection);
+    }
+
+    if (reattach) {
+        m_reattached.insert(id);
+    } else {
+        m_reattached.remove(id);
+        if (onLaunched)
+            onLaunched(id);
+    }
+    Q_EMIT viewCreated(id);
+    return session;
+}
+
+bool TerminalManager::isRunning(const QUuid &id) const
+{
+    return m_views.contains(id) && !m_dead.contains(id);
+}
+
+bool TerminalManager::type(const QString &text, const QUuid &id)
+{
+    TerminalSession *session = m_views.value(id);
+    if (!session || m_dead.contains(id))
+        return false;
+    session->engine()->sendText(text);
+    return true;
+}
+
+QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
+{
+    if (!type(text, id))
+        co_return false;
+    QPointer<TerminalManager> self(this);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(350));
+    if (!self)
+        co_return false;
+    co_return type(QStringLiteral("\r"), id);
+}
+
+void TerminalManager::press(Key key, const QUuid &id)
+{
+    TerminalSession *session = m_views.value(id);
+    if (!session || m_dead.contains(id))
+        return;
+    // Through the terminal's keyboard, so the cursor keys follow the
+    // program's cursor-key mode.
+    TerminalEngine::Key engineKey = TerminalEngine::Key::Enter;
+    switch (key) {
+    case Key::Up: engineKey = TerminalEngine::Key::Up; break;
+    case Key::Down: engineKey = TerminalEngine::Key::Down; break;
+    case Key::Enter: engineKey = TerminalEngine::Key::Enter; break;
+    case Key::Escape: engineKey = TerminalEngine::Key::Escape; break;
+    }
+    session->engine()->sendKey(engineKey);
+}
+
+std::optional<QString> TerminalManager::tail(const QUuid &id, int lines) const
+{
+    const TerminalSession *session = m_views.value(id);
+    if (!session || lines < 1)
+        return std::nullopt;
+    const TerminalEngine *engine = session->engine();
+    QStringList rows = engine->screenText(0, std::min(engine->rows(), tailRows) - 1);
+    static const QRegularExpression trailing(QStringLiteral("\\s+$"));
+    for (QString &row : rows)
+        row.remove(trailing);
+    while (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows.mid(std::max<qsizetype>(0, rows.size() - lines)).join(QLatin1Char('\n'));
+}
+
+void TerminalManager::markDead(const QUuid &id)
+{
+    if (m_views.contains(id))
+        m_dead.insert(id);
+}
+
+void TerminalManager::removeView(const QUuid &id)
+{
+    TerminalSession *session = m_views.take(id);
+    m_dead.remove(id);
+    if (!session)
+        return;
+    // The view is gone: its end is no longer reported.
+    disconnect(session, nullptr, this, nullptr);
+    Q_EMIT viewRemoved(id);
+    session->deleteLater();
+}
+
+void TerminalManager::close(const QUuid &id)
+{
+    if (m_sessions.end && m_sessions.socket)
+        m_sessions.end(socketFor(id));
+    m_reattached.remove(id);
+    if (TerminalSession *session = m_views.value(id)) {
+        if (session->pid() > 0)
+            killTree(session->pid());
+        session->terminate();
+    }
+    removeView(id);
+    m_lastOutput.remove(id);
+}
+
+void TerminalManager::forget(const QUuid &id)
+{
+    // With a session this ends only the attached client; the agent lives on.
+    if (TerminalSession *session = m_views.value(id))
+        session->terminate();
+    removeView(id);
+}
+
+TerminalSession *TerminalManager::reopen(const TerminalTask &task)
+{
+    if (sessionsUsable() && m_sessions.answers(socketFor(task.id)))
+        forget(task.id);
+    else
+        close(task.id);
+    return view(task);
+}
+
+void TerminalManager::stopAll()
+{
+    const QList<QUuid> ids = m_views.keys();
+    for (const QUuid &id : ids)
+        close(id);
+    if (m_sessions.liveIds && m_sessions.end && m_sessions.socket) {
+        const QList<QUuid> live = m_sessions.liveIds();
+        for (const QUuid &id : live)
+            m_sessions.end(socketFor(id));
+    }
+}
+
+void TerminalManager::setFontSize(qreal size)
+{
+    if (size <= 0 || qFuzzyCompare(size, m_fontSize))
+        return;
+    m_fontSize = size;
+    Q_EMIT fontSizeChanged();
+}
+
+bool TerminalManager::darkScheme() const
+{
+    const QString theme = QSettings().value(QStringLiteral("varnel.theme"), QStringLiteral("dark")).toString();
+    if (theme == QLatin1String("dark"))
+        return true;
+    if (theme != QLatin1String("system"))
+        return false;
+    if (systemIsDark)
+        return systemIsDark();
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return true;
+}
+
+void TerminalManager::applyAppearance()
+{
+    Q_EMIT appearanceChanged();
+}
+
+void TerminalManager::killTree(qint64 pid)
+{
+    ProcessTree::kill(pid);
+}

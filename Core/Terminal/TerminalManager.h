@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class TerminalSession;
+
+// What the terminal manager needs of a task: its id and the folder its
+// terminal starts in.
+struct TerminalTask {
+    QUuid id;
+    QString worktree;
+};
+
+// The one terminal of each task, kept for the application's whole life. A
+// terminal starts in the user's login shell, directly or inside a persistent
+// session of varnel-pty that outlives the application; the rest of the
+// system types into it, presses keys, reads its screen back, and closes,
+// reopens or stops it. Closing ends the agent's whole process tree.
+//
+// The manager decides neither the agent's command line nor how sessions are
+// reached: the store installs `resolveLaunch`, and the session client's
+// operations come in through `Sessions`. Main thread only, except killTree().
+class TerminalManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(bool darkScheme READ darkScheme NOTIFY appearanceChanged)
+
+public:
+    // The keys the system presses in a terminal, with their raw texts.
+    enum class Key { Up, Down, Enter, Escape };
+    static QString keyName(Key key);
+    static std::optional<Key> keyFromName(const QString &name);
+
+    // A launch specification: the agent's command line (none for a plain
+    // shell) and the launch variables.
+    struct Launch {
+        std::optional<QString> commandLine;
+        QMap<QString, QString> environment;
+    };
+
+    // Persistent sessions, as the session client offers them. Without these
+    // (the default) every terminal runs its shell directly.
+    struct Sessions {
+        std::function<bool()> usable;                     // on, server found, socket folder usable
+        std::function<QString()> binary;                  // path of varnel-pty
+        std::function<QString(const QUuid &)> socket;     // socket path of a task
+        std::function<bool(const QString &)> answers;     // a session answers on that socket
+        std::function<void(const QString &)> end;         // kill frame when it answers, then remove the file
+        std::function<QList<QUuid>()> liveIds;            // sessions of this data folder that answer
+    };
+
+    explicit TerminalManager(QObject *parent = nullptr);
+    ~TerminalManager() override;
+
+    static TerminalManager &shared();
+
+    // Installed by the store.
+    std::function<void(const QUuid &)> onTerminated;
+    std::function<void(const QUuid &)> onLaunched;
+    std::function<Launch(const TerminalTask &, const std::optional<QString> &)> resolveLaunch;
+
+    void setSessions(Sessions sessions) { m_sessions = std::move(sessions); }
+    void setDataRoot(const QString &path) { m_dataRoot = path; }
+    void setToolFolder(const QString &path) { m_toolFolder = path; }
+    // The environment terminals start from; the process's own by default.
+    void setApplicationEnvironment(const QProcessEnvironment &env) { m_appEnvironment = env; }
+    // Whether the desktop is dark, for the "system" theme.
+    std::function<bool()> systemIsDark;
+
+    // The task's terminal, created and started when it has none.
+    TerminalSession *view(const TerminalTask &task, std::optional<QString> prompt = std::nullopt);
+    TerminalSession *existingView(const QUuid &id) const { return m_views.value(id); }
+    QList<QUuid> taskIds() const { return m_views.keys(); }
+
+    bool isRunning(const QUuid &id) const;
+    bool type(const QString &text, const QUuid &id);
+    QCoro::Task<bool> submit(QString text, QUuid id);
+    void press(Key key, const QUuid &id);
+    std::optional<QString> tail(const QUuid &id, int lines) const;
+    void markDead(const QUuid &id);
+    void close(const QUuid &id);
+    TerminalSession *reopen(const TerminalTask &task);
+    void stopAll();
+
+    QHash<QUuid, QDateTime> lastOutput() const { return m_lastOutput; }
+    QHash<QUuid, QDateTime> openedAt() const { return m_openedAt; }
+    bool isReattached(const QUuid &id) const { return m_reattached.contains(id); }
+
+    qreal fontSize() const { return m_fontSize; }
+    void setFontSize(qreal size);
+    bool darkScheme() const;
+    void applyAppearance();
+
+    // Ends a process and all its descendants; any thread.
+    static void killTree(qint64 pid);
+
+Q_SIGNALS:
+    void viewCreated(const QUuid &id);
+    void viewRemoved(const QUuid &id);
+    void fontSizeChanged();
+    void appearanceChanged();
+
+private:
+    void forget(const QUuid &id);
+    void removeView(const QUuid &id);
+    bool sessionsUsable() const;
+    QString socketFor(const QUuid &id) const;
+
+    QHash<QUuid, TerminalSession *> m_views;
+    QSet<QUuid> m_dead;
+    QHash<QUuid, QDateTime> m_lastOutput;
+    QHash<QUuid, QDateTime> m_openedAt;
+    QSet<QUuid> m_reattached;
+    qreal m_fontSize = 12;
+
+    Sessions m_sessions;
+    QString m_dataRoot;
+    QString m_toolFolder;
+    QProcessEnvironment m_appEnvironment = QProcessEnvironment::systemEnvironment();
+};

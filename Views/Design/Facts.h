@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPair>
+#include <QStringList>
+#include <QVariantList>
+
+// The small rules behind the fact views: key caps of a shortcut, the five
+// squares of a change, the glyph ids of a morphing text.
+class Facts : public QObject
+{
+    Q_OBJECT
+    // Type information for QML tooling (registration itself is explicit).
+    Q_CLASSINFO("QML.Element", "Facts")
+    Q_CLASSINFO("QML.Singleton", "true")
+    Q_CLASSINFO("QML.Creatable", "false")
+    Q_CLASSINFO("QML.UncreatableReason", "a shared instance")
+public:
+    explicit Facts(QObject *parent = nullptr);
+    static Facts *instance();
+
+    // "⌘ Enter" -> ⌘, Enter; "⇧⌘P" -> ⇧, ⌘, P; "F12" -> F, 1, 2.
+    static QStringList splitKeys(const QString &text);
+    // (green, red) squares out of five for a change of added/deleted lines.
+    static QPair<int, int> splitBlocks(int added, int deleted);
+    // One id per character: its position, a colon and the character.
+    static QStringList glyphIds(const QString &text);
+
+    Q_INVOKABLE QStringList keycapSplit(const QString &text) const { return splitKeys(text); }
+    // [green, red]
+    Q_INVOKABLE QVariantList diffBlocksSplit(int added, int deleted) const;
+    // [{ id, char }]
+    Q_INVOKABLE QVariantList morphGlyphs(const QString &text) const;
+    // The facts joined with " · ", empty and missing parts dropped.
+    Q_INVOKABLE QString metaLine(const QVariantList &parts) const;
+    // Whether the dot-matrix font can draw every character of the text.
+    Q_INVOKABLE bool dotSupports(const QString &text) const;
+};

@@ -1,0 +1,73 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQml.Models
+import Design
+
+// A text whose characters change one by one with a small vertical slide:
+// a character that stays at its place keeps its glyph, every other position
+// swaps its glyph.
+ListView {
+    id: root
+
+    property string text
+    property font font: Qt.font({ family: Theme.fontFamily, pixelSize: 13 })
+    property color color: Theme.text
+
+    orientation: ListView.Horizontal
+    interactive: false
+    spacing: 0
+    width: contentWidth
+    height: metrics.height
+    implicitWidth: contentWidth
+    implicitHeight: metrics.height
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+
+    TextMetrics { id: metrics; font: root.font; text: "0" }
+
+    model: ListModel { id: glyphs }
+
+    function sync() {
+        const wanted = Facts.morphGlyphs(root.text)
+        const keep = {}
+        for (const g of wanted)
+            keep[g.id] = true
+        for (let i = glyphs.count - 1; i >= 0; --i) {
+            if (!keep[glyphs.get(i).gid])
+                glyphs.remove(i)
+        }
+        for (let i = 0; i < wanted.length; ++i) {
+            if (i >= glyphs.count || glyphs.get(i).gid !== wanted[i].id)
+                glyphs.insert(i, { gid: wanted[i].id, ch: wanted[i]["char"] })
+        }
+    }
+    onTextChanged: sync()
+    Component.onCompleted: sync()
+
+    delegate: Text {
+        required property string ch
+        text: ch
+        font: root.font
+        color: root.color
+        height: root.height
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    add: Transition {
+        enabled: !Motion.reduceMotion
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 }
+            NumberAnimation { property: "scale"; from: 0.7; to: 1; duration: 260; easing.type: Easing.OutBack }
+            NumberAnimation { property: "y"; from: 6; to: 0; duration: 260; easing.type: Easing.OutQuad }
+        }
+    }
+    remove: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; to: 0; duration: Motion.reduceMotion ? 120 : 200 }
+            NumberAnimation { property: "y"; to: Motion.reduceMotion ? 0 : -6; duration: 200 }
+        }
+    }
+    addDisplaced: Transition { MotionAnimation { property: "x"; motion: Motion.spring(0.26, 0.85) } }
+    removeDisplaced: Transition { MotionAnimation { property: "x"; motion: Motion.spring(0.26, 0.85) } }
+}

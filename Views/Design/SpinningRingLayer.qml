@@ -1,0 +1,33 @@
+import QtQuick
+import Design
+
+// A ring with a tapering tail that turns once every 1.6 s; the turn runs on
+// the render thread and restarts from angle 0 when the diameter changes.
+Item {
+    id: root
+
+    property color color: Theme.blue
+    property real diameter: 16
+
+    implicitWidth: diameter
+    implicitHeight: diameter
+
+    RingItem {
+        id: ring
+        anchors.centerIn: parent
+        width: root.diameter
+        height: root.diameter
+        color: root.color
+    }
+
+    RotationAnimator {
+        id: spin
+        target: ring
+        from: 0
+        to: 360
+        duration: 1600
+        loops: Animation.Infinite
+        running: root.visible
+    }
+    onDiameterChanged: if (spin.running) spin.restart()
+}

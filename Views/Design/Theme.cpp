@@ -1,0 +1,227 @@
+#include "Design/Theme.h"
+
+#include "Design/DesktopSettings.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPalette>
+#include <QSettings>
+
+namespace {
+
+const QString kThemeKey = QStringLiteral("varnel.theme");
+
+const QHash<QString, ThemeToken> &tokens()
+{
+    static const QHash<QString, ThemeToken> table = {
+        {QStringLiteral("panel"), {0xF3F3F6, 0x111113}},
+        {QStringLiteral("raised"), {0xFFFFFF, 0x18181B}},
+        {QStringLiteral("ink"), {0x000000, 0xFFFFFF}},
+        {QStringLiteral("hairline"), {0x000000, 0xFFFFFF, 0.09, 0.07}},
+        {QStringLiteral("hover"), {0x000000, 0xFFFFFF, 0.045, 0.05}},
+        {QStringLiteral("selected"), {0x000000, 0xFFFFFF, 0.075, 0.09}},
+        {QStringLiteral("well"), {0x000000, 0x000000, 0.05, 0.3}},
+        {QStringLiteral("text"), {0x1C1C1E, 0xF4F4F5}},
+        {QStringLiteral("text2"), {0x3A3A40, 0xCDCDD3}},
+        {QStringLiteral("text3"), {0x5C5C64, 0xA2A2AA}},
+        {QStringLiteral("text4"), {0x84848C, 0x82828A}},
+        {QStringLiteral("amber"), {0xB97800, 0xF5B544}},
+        {QStringLiteral("blue"), {0x0A66D9, 0x6CB4FF}},
+        {QStringLiteral("green"), {0x0E8F74, 0x4FD1B5}},
+        {QStringLiteral("coral"), {0xC8582F, 0xE58A6B}},
+        {QStringLiteral("accent"), {0x007AFF, 0x0A84FF}},
+        {QStringLiteral("addText"), {0x0B7A61, 0x7FE3CB}},
+        {QStringLiteral("delText"), {0xB8430F, 0xF7B59A}},
+        {QStringLiteral("red"), {0xC9302C, 0xFF6B61}},
+    };
+    return table;
+}
+
+} // namespace
+
+QColor ThemeToken::resolve(bool isDark) const
+{
+    const quint32 rgb = (isDark ? dark : light) & 0xFFFFFF;
+    QColor c = QColor::fromRgbF(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
+                                float(rgb & 0xFF) / 255.0f, float(isDark ? darkOpacity : lightOpacity));
+    return c.toRgb();
+}
+
+Theme::Theme(QObject *parent) : QObject(parent)
+{
+    m_mode = modeFromSetting(QSettings().value(kThemeKey));
+    auto *desktop = DesktopSettings::instance();
+    connect(desktop, &DesktopSettings::colorSchemeChanged, this, &Theme::updateSystemDark);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+    updateSystemDark();
+    m_lastDark = dark();
+}
+
+Theme *Theme::instance()
+{
+    static Theme *self = new Theme(QCoreApplication::instance());
+    return self;
+}
+
+const ThemeToken *Theme::token(const QString &name)
+{
+    const auto &table = tokens();
+    const auto it = table.constFind(name);
+    return it == table.cend() ? nullptr : &it.value();
+}
+
+QStringList Theme::tokenNames()
+{
+    QStringList names = tokens().keys();
+    names.sort();
+    return names;
+}
+
+QString Theme::modeFromSetting(const QVariant &stored)
+{
+    const QString raw = stored.toString();
+    if (raw == QLatin1String("system") || raw == QLatin1String("light"))
+        return raw;
+    return QStringLiteral("dark");
+}
+
+std::optional<QString> Theme::parseMode(const QString &raw)
+{
+    if (raw == QLatin1String("dark") || raw == QLatin1String("light") || raw == QLatin1String("system"))
+        return raw;
+    return std::nullopt;
+}
+
+void Theme::setMode(const QString &mode)
+{
+    const auto parsed = parseMode(mode);
+    if (!parsed)
+        return;
+    QSettings().setValue(kThemeKey, *parsed);
+    if (*parsed == m_mode)
+        return;
+    m_mode = *parsed;
+    Q_EMIT modeChanged();
+    if (dark() != m_lastDark) {
+        m_lastDark = dark();
+        Q_EMIT darkChanged();
+    }
+}
+
+void Theme::reload()
+{
+    const QString stored = modeFromSetting(QSettings().value(kThemeKey));
+    if (stored == m_mode)
+        return;
+    m_mode = stored;
+    Q_EMIT modeChanged();
+    if (dark() != m_lastDark) {
+        m_lastDark = dark();
+        Q_EMIT darkChanged();
+    }
+}
+
+bool Theme::dark() const
+{
+    if (m_mode == QLatin1String("light"))
+        return false;
+    if (m_mode == QLatin1String("system"))
+        return m_systemDark;
+    return true;
+}
+
+void Theme::updateSystemDark()
+{
+    // The portal's answer wins; without one (no portal, or "no preference")
+    // the palette's lightness tells.
+    bool isDark = false;
+    const auto scheme = DesktopSettings::instance()->colorScheme();
+    if (scheme && *scheme != 0) {
+        isDark = *scheme == 1;
+    } else if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        isDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    }
+    if (isDark != m_systemDark) {
+        m_systemDark = isDark;
+        Q_EMIT systemDarkChanged();
+    }
+    if (dark() != m_lastDark) {
+        m_lastDark = dark();
+        Q_EMIT darkChanged();
+    }
+}
+
+bool Theme::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+        updateSystemDark();
+    return QObject::eventFilter(watched, event);
+}
+
+QString Theme::fontFamily() const { return QStringLiteral("Inter"); }
+QString Theme::monoFamily() const { return QStringLiteral("JetBrains Mono"); }
+QString Theme::symbolFamily() const { return QStringLiteral("Material Icons"); }
+
+QColor Theme::get(const char *name) const
+{
+    return tokenFor(QString::fromLatin1(name), dark());
+}
+
+QColor Theme::windowBackground() const
+{
+    // The window colour behind glass: the desktop's own in the light
+    // appearance is not reliable on every desktop, so take the panel token.
+    return panel();
+}
+
+QColor Theme::tokenFor(const QString &name, bool isDark) const
+{
+    const ThemeToken *t = token(name);
+    return t ? t->resolve(isDark) : QColor();
+}
+
+QColor Theme::brandColor(const QString &kind) const
+{
+    if (kind == QLatin1String("claude"))
+        return QColor::fromRgbF(0.851f, 0.467f, 0.341f, 1.0f);
+    if (kind == QLatin1String("codex"))
+        return text();
+    if (kind == QLatin1String("gemini"))
+        return QColor::fromRgbF(0.37f, 0.56f, 0.98f, 1.0f);
+    if (kind == QLatin1String("opencode"))
+        return green();
+    if (kind == QLatin1String("custom"))
+        return amber();
+    return text3();
+}
+
+QString Theme::ageText(qint64 s)
+{
+    if (s < 10)
+        return QStringLiteral("agora");
+    if (s < 60)
+        return QString::number(s) + QLatin1Char('s');
+    if (s < 3600)
+        return QString::number(s / 60) + QLatin1Char('m');
+    if (s < 86400)
+        return QString::number(s / 3600) + QLatin1Char('h');
+    return QString::number(s / 86400) + QLatin1Char('d');
+}
+
+QString Theme::age(const QDateTime &since, const QDateTime &now) const
+{
+    // Whole seconds, fractions dropped toward zero.
+    return ageText(since.msecsTo(now) / 1000);
+}
+
+QVariantList Theme::modes() const
+{
+    return {
+        QVariantMap{{QStringLiteral("value"), QStringLiteral("dark")}, {QStringLiteral("label"), QStringLiteral("Escuro")}},
+        QVariantMap{{QStringLiteral("value"), QStringLiteral("light")}, {QStringLiteral("label"), QStringLiteral("Claro")}},
+        QVariantMap{{QStringLiteral("value"), QStringLiteral("system")}, {QStringLiteral("label"), QStringLiteral("Do sistema")}},
+    };
+}

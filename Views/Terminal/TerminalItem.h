@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalPalette.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QQuickPaintedItem>
+
+// Draws a terminal engine's screen and history, and turns keys, mouse,
+// wheel and pastes into the engine's input. Plain Ctrl keys belong to the
+// program in the terminal; Ctrl+Shift keys are left to the application,
+// except Ctrl+Shift+C and Ctrl+Shift+V (copy and paste).
+class TerminalItem : public QQuickPaintedItem
+{
+    Q_OBJECT
+    Q_PROPERTY(TerminalEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontChanged)
+    Q_PROPERTY(qreal fontPointSize READ fontPointSize WRITE setFontPointSize NOTIFY fontChanged)
+    Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor NOTIFY paletteChanged)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY paletteChanged)
+    Q_PROPERTY(bool darkPalette READ darkPalette WRITE setDarkPalette NOTIFY paletteChanged)
+    Q_PROPERTY(int scrollOffset READ scrollOffset WRITE setScrollOffset NOTIFY scrollOffsetChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+
+public:
+    explicit TerminalItem(QQuickItem *parent = nullptr);
+
+    TerminalEngine *engine() const { return m_engine; }
+    void setEngine(TerminalEngine *engine);
+
+    QString fontFamily() const { return m_font.family(); }
+    void setFontFamily(const QString &family);
+    qreal fontPointSize() const { return m_font.pointSizeF(); }
+    void setFontPointSize(qreal size);
+
+    const TerminalPalette &palette() const { return m_palette; }
+    void setPalette(const TerminalPalette &palette);
+    bool darkPalette() const { return m_dark; }
+    void setDarkPalette(bool dark)
+    {
+        m_dark = dark;
+        setPalette(dark ? TerminalPalette::dark() : TerminalPalette::light());
+    }
+    QColor foregroundColor() const { return m_palette.foreground; }
+    void setForegroundColor(const QColor &color);
+    QColor backgroundColor() const { return m_palette.background; }
+    void setBackgroundColor(const QColor &color);
+
+    QSizeF cellSize() const { return {m_cellWidth, m_cellHeight}; }
+
+    // Lines scrolled back into the history; 0 shows the live screen.
+    int scrollOffset() const { return m_scrollOffset; }
+    void setScrollOffset(int lines);
+
+    bool hasSelection() const { return m_selecting || m_selectionStart != m_selectionEnd; }
+    QString selectedText() const;
+    void selectAll();
+    Q_INVOKABLE void clearSelection();
+    Q_INVOKABLE void copy();
+    Q_INVOKABLE void paste();
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void engineChanged();
+    void fontChanged();
+    void paletteChanged();
+    void scrollOffsetChanged();
+    void selectionChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void hoverMoveEvent(QHoverEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    struct Position {
+        qint64 line = 0;
+        int column = 0;
+        auto operator<=>(const Position &) const = default;
+    };
+
+    void updateMetrics();
+    void fitEngineToSize();
+    void onScreenChanged(int firstRow, int lastRow);
+    Position positionAt(QPointF point) const;
+    QPoint cellAt(QPointF point) const;
+    bool reportsMouse(Qt::KeyboardModifiers modifiers) const;
+    bool isSelected(qint64 line, int column) const;
+    const QFont &fontFor(uint16_t attrs, bool shaped = true) const;
+    void scrollToBottom();
+
+    QPointer<TerminalEngine> m_engine;
+    TerminalPalette m_palette = TerminalPalette::dark();
+    bool m_dark = true;
+    QFont m_font;
+    QFont m_fonts[8]; // regular, bold, italic, bold italic; then the same without shaping
+    qreal m_cellWidth = 8;
+    qreal m_cellHeight = 16;
+    qreal m_ascent = 12;
+
+    int m_scrollOffset = 0;
+    qint64 m_lastHistoryEnd = 0;
+
+    bool m_selecting = false;
+    Position m_selectionStart;
+    Position m_selectionEnd;
+    int m_pressedButton = 0;
+};

@@ -1,0 +1,257 @@
+// Streams 256 MiB of program output to a viewer: straight from a
+// pseudo-terminal (the limit), through a varnel-pty session to a frame
+// client and to `varnel-pty open` in a terminal, and, when installed,
+// through tmux and dtach. Prints MB/s and the ratio to the limit.
+// The server is a program of its own; its frame codec is built in here.
+#include "../pty-server/Frame.cpp"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr unsigned long long kBytes = 268435456ull;
+constexpr int kRuns = 3;
+
+std::string workload()
+{
+    return "echo ready; read x; head -c " + std::to_string(kBytes) + " /dev/zero | tr '\\0' x; exit 0";
+}
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool haveCommand(const char *name)
+{
+    const std::string line = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(line.c_str()) == 0;
+}
+
+struct Result {
+    bool ok = false;
+    double seconds = 0;
+    unsigned long long bytes = 0;
+};
+
+// Runs argv in a fresh pseudo-terminal of 50x200, waits for "ready", presses
+// Enter and reads everything until the terminal closes.
+Result throughPty(const std::vector<std::string> &argv)
+{
+    std::vector<char *> args;
+    for (const auto &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    winsize size{};
+    size.ws_row = 50;
+    size.ws_col = 200;
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    std::vector<char> buffer(65536);
+    std::string seen;
+    Result result;
+    bool started = false;
+    double start = 0;
+    const double giveUp = now() + 120;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 1000) < 0 && errno != EINTR)
+            break;
+        if (now() > giveUp)
+            break;
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        const ssize_t n = ::read(master, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (!started) {
+            seen.append(buffer.data(), std::size_t(n));
+            if (seen.find("ready") != std::string::npos) {
+                started = true;
+                start = now();
+                vpty::writeAll(master, "\r");
+            }
+        } else {
+            result.bytes += std::size_t(n);
+        }
+    }
+    result.seconds = now() - start;
+    ::close(master);
+    int status = 0;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+    result.ok = started;
+    return result;
+}
+
+// A raw frame client on a varnel-pty session: the bytes that reach the
+// terminal view's process, without the view's own terminal in between.
+Result throughSessionSocket(const std::string &binary, const std::string &sock)
+{
+    const pid_t server = fork();
+    if (server == 0) {
+        execl(binary.c_str(), binary.c_str(), "serve", sock.c_str(), "--rows", "50", "--cols", "200", "--",
+              "/bin/sh", "-c", workload().c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    int fd = -1;
+    for (int attempt = 0; attempt < 200 && fd < 0; ++attempt) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, sock.c_str(), sizeof address.sun_path - 1);
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            fd = -1;
+            usleep(10000);
+        }
+    }
+    Result result;
+    if (fd < 0)
+        return result;
+    vpty::writeAll(fd, vpty::frame(vpty::Frame::Attach, {}));
+    vpty::FrameReader reader;
+    std::vector<char> buffer(65536);
+    std::string seen;
+    bool started = false, ended = false;
+    double start = 0;
+    while (!ended) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (const auto &f : reader.feed(std::string_view(buffer.data(), std::size_t(n)))) {
+            if (f.type == std::uint8_t(vpty::Frame::Exit)) {
+                ended = true;
+            } else if (f.type == std::uint8_t(vpty::Frame::Output)) {
+                if (started) {
+                    result.bytes += f.payload.size();
+                } else {
+                    seen += f.payload;
+                    if (seen.find("ready") != std::string::npos) {
+                        started = true;
+                        start = now();
+                        vpty::writeAll(fd, vpty::frame(vpty::Frame::Input, "\r"));
+                    }
+                }
+            }
+        }
+    }
+    result.seconds = now() - start;
+    result.ok = started && ended;
+    ::close(fd);
+    int status = 0;
+    ::waitpid(server, &status, 0);
+    return result;
+}
+
+struct Path {
+    std::string name;
+    std::function<Result()> run;
+    std::vector<Result> results;
+};
+
+// Runs every path a few times, one round after another, so that a busy
+// machine slows them alike; each path's runs come back fastest first.
+void runRounds(std::vector<Path> &paths)
+{
+    for (int round = 0; round < kRuns; ++round) {
+        for (auto &path : paths)
+            path.results.push_back(path.run());
+    }
+    for (auto &path : paths) {
+        std::sort(path.results.begin(), path.results.end(), [](const Result &a, const Result &b) {
+            if (a.ok != b.ok)
+                return a.ok;
+            return a.seconds < b.seconds;
+        });
+    }
+}
+
+double rateOf(const Result &r)
+{
+    return double(kBytes) / 1e6 / r.seconds;
+}
+
+void report(const char *name, const std::vector<Result> &runs, double limit, double limitMedian)
+{
+    const Result &best = runs.front();
+    const Result &middle = runs[runs.size() / 2];
+    if (!best.ok || !middle.ok) {
+        std::printf("%-34s failed\n", name);
+        return;
+    }
+    std::printf("%-34s best %7.1f MB/s (ratio %.2f)  median %7.1f MB/s (ratio %.2f)  %llu bytes seen\n", name,
+                rateOf(best), limit > 0 ? rateOf(best) / limit : 1.0, rateOf(middle),
+                limitMedian > 0 ? rateOf(middle) / limitMedian : 1.0, best.bytes);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string binary = argc > 1 ? argv[1] : VARNEL_PTY_BIN;
+    char dirTemplate[] = "/tmp/vbench-XXXXXX";
+    const std::string dir = mkdtemp(dirTemplate);
+    const std::string script = workload();
+    std::printf("streaming %llu bytes (%.0f MiB) of program output\n", kBytes, double(kBytes) / 1048576.0);
+
+    int n = 0;
+    auto sock = [&](const char *name) { return dir + "/" + name + std::to_string(++n) + ".sock"; };
+    std::vector<Path> paths;
+    paths.push_back({"direct pseudo-terminal (limit)", [&] { return throughPty({"/bin/sh", "-c", script}); }, {}});
+    paths.push_back({"varnel-pty session, frame client", [&] { return throughSessionSocket(binary, sock("a")); }, {}});
+    paths.push_back({"varnel-pty open in a terminal",
+                     [&] { return throughPty({binary, "open", sock("b"), "--", "/bin/sh", "-c", script}); }, {}});
+    if (haveCommand("tmux")) {
+        paths.push_back({"tmux (renders; fewer bytes reach it)", [&] {
+                             return throughPty({"tmux", "-S", sock("tmux"), "-f", "/dev/null", "new-session", script});
+                         }, {}});
+    } else {
+        std::printf("%-34s skipped (not installed)\n", "tmux");
+    }
+    if (haveCommand("dtach")) {
+        paths.push_back({"dtach", [&] {
+                             return throughPty({"dtach", "-c", sock("dtach"), "-E", "-z", "/bin/sh", "-c", script});
+                         }, {}});
+    } else {
+        std::printf("%-34s skipped (not installed)\n", "dtach");
+    }
+    runRounds(paths);
+
+    const auto &direct = paths.front().results;
+    const double limit = direct.front().ok ? rateOf(direct.front()) : 0;
+    const double limitMedian = direct[direct.size() / 2].ok ? rateOf(direct[direct.size() / 2]) : 0;
+    std::printf("ratios: best against the best direct run, median against the median one\n");
+    for (const auto &path : paths)
+        report(path.name.c_str(), path.results, limit, limitMedian);
+    std::string cleanup = "rm -rf '" + dir + "'";
+    return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+}

@@ -1,0 +1,111 @@
+#include "Frame.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+namespace vpty {
+
+namespace {
+
+void putU32(Bytes &out, std::uint32_t v)
+{
+    out.push_back(char((v >> 24) & 0xFF));
+    out.push_back(char((v >> 16) & 0xFF));
+    out.push_back(char((v >> 8) & 0xFF));
+    out.push_back(char(v & 0xFF));
+}
+
+} // namespace
+
+void appendFrame(Bytes &out, Frame type, std::string_view payload)
+{
+    if (payload.size() > 0xFFFFFFFFull)
+        std::abort(); // no caller sends anything near 4 GiB
+    out.reserve(out.size() + kFrameHeaderSize + payload.size());
+    out.push_back(char(type));
+    putU32(out, std::uint32_t(payload.size()));
+    out.append(payload);
+}
+
+Bytes frame(Frame type, std::string_view payload)
+{
+    Bytes out;
+    appendFrame(out, type, payload);
+    return out;
+}
+
+Bytes resizePayload(std::uint16_t cols, std::uint16_t rows)
+{
+    Bytes out;
+    out.push_back(char(cols >> 8));
+    out.push_back(char(cols & 0xFF));
+    out.push_back(char(rows >> 8));
+    out.push_back(char(rows & 0xFF));
+    return out;
+}
+
+Bytes u32Payload(std::uint32_t value)
+{
+    Bytes out;
+    putU32(out, value);
+    return out;
+}
+
+std::uint32_t readU32(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8)
+        | std::uint32_t(u[3]);
+}
+
+std::uint16_t readU16(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return std::uint16_t((u[0] << 8) | u[1]);
+}
+
+std::vector<DecodedFrame> FrameReader::feed(std::string_view bytes)
+{
+    std::vector<DecodedFrame> frames;
+    m_buffer.append(bytes);
+    std::size_t pos = 0;
+    while (m_buffer.size() - pos >= kFrameHeaderSize) {
+        const std::uint32_t length = readU32(m_buffer.data() + pos + 1);
+        if (length > kMaxFramePayload) {
+            // No attempt to resynchronise: the rest of this read goes too.
+            m_buffer.clear();
+            return frames;
+        }
+        if (m_buffer.size() - pos - kFrameHeaderSize < length)
+            break;
+        frames.push_back({std::uint8_t(m_buffer[pos]), m_buffer.substr(pos + kFrameHeaderSize, length)});
+        pos += kFrameHeaderSize + length;
+    }
+    m_buffer.erase(0, pos);
+    return frames;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const timespec pause{0, 2 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace vpty

@@ -1,0 +1,61 @@
+// The session frame: one type byte, a 4-byte big-endian payload length and
+// the payload. Every conversation on a session socket is a run of frames.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vpty {
+
+using Bytes = std::string;
+
+enum class Frame : std::uint8_t {
+    Attach = 'a',
+    Input = 'i',
+    Resize = 'r',
+    Kill = 'k',
+    Output = 'o',
+    Exit = 'x',
+};
+
+constexpr std::size_t kFrameHeaderSize = 5;
+// A receiver drops everything buffered on a connection that announces more.
+constexpr std::uint32_t kMaxFramePayload = 8388608;
+
+// The header followed by the payload.
+Bytes frame(Frame type, std::string_view payload);
+
+// Appends a whole frame to `out` without building a temporary.
+void appendFrame(Bytes &out, Frame type, std::string_view payload);
+
+Bytes resizePayload(std::uint16_t cols, std::uint16_t rows);
+Bytes u32Payload(std::uint32_t value);
+std::uint32_t readU32(const char *p);
+std::uint16_t readU16(const char *p);
+
+struct DecodedFrame {
+    std::uint8_t type;
+    Bytes payload;
+};
+
+// Decodes frames out of a byte stream cut at arbitrary places.
+class FrameReader
+{
+public:
+    std::vector<DecodedFrame> feed(std::string_view bytes);
+    const Bytes &buffer() const { return m_buffer; }
+    void clear() { m_buffer.clear(); }
+
+private:
+    Bytes m_buffer;
+};
+
+// Writes everything to a descriptor, retrying interrupted and would-block
+// writes; false on any other error.
+bool writeAll(int fd, std::string_view bytes);
+
+} // namespace vpty

@@ -1,0 +1,29 @@
+// The raw output history a session replays to a viewer that attaches.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vpty {
+
+class Scrollback
+{
+public:
+    static constexpr std::size_t kDefaultLimit = 2097152;
+
+    explicit Scrollback(std::size_t limit = kDefaultLimit) : m_limit(limit) { }
+
+    // Appends output; past the limit keeps at most half of it, starting
+    // after a line feed when the kept part has one.
+    void append(std::string_view bytes);
+
+    const std::string &bytes() const { return m_bytes; }
+    std::size_t limit() const { return m_limit; }
+
+private:
+    std::size_t m_limit;
+    std::string m_bytes;
+};
+
+} // namespace vpty

@@ -1,0 +1,161 @@
+#include "Design/DotFont.h"
+#include "Design/Facts.h"
+
+#include <QtTest>
+
+class TestFacts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keycaps_data();
+    void keycaps();
+    void diffBlocks_data();
+    void diffBlocks();
+    void metaLineDropsEmptyParts();
+    void glyphIds_data();
+    void glyphIds();
+    void dotSupport_data();
+    void dotSupport();
+    void dotLayout_data();
+    void dotLayout();
+    void dotLayoutPlacesGlyphs();
+};
+
+void TestFacts::keycaps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("caps");
+    QTest::newRow("symbol and word") << QStringLiteral("⌘ Enter") << QStringList{"⌘", "Enter"};
+    QTest::newRow("symbols together") << QStringLiteral("⇧⌘P") << QStringList{"⇧", "⌘", "P"};
+    QTest::newRow("digits are not letters") << QStringLiteral("F12") << QStringList{"F", "1", "2"};
+    QTest::newRow("words stay whole") << QStringLiteral("Esc  Tab") << QStringList{"Esc", "Tab"};
+    QTest::newRow("accented word") << QStringLiteral("Espaço") << QStringList{"Espaço"};
+    QTest::newRow("one character") << QStringLiteral(" K ") << QStringList{"K"};
+    QTest::newRow("empty") << QString() << QStringList{};
+    QTest::newRow("spaces") << QStringLiteral("   ") << QStringList{};
+}
+
+void TestFacts::keycaps()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, caps);
+    QCOMPARE(Facts::splitKeys(text), caps);
+}
+
+void TestFacts::diffBlocks_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("red");
+    QTest::newRow("nothing") << 0 << 0 << 0 << 0;
+    QTest::newRow("5 added") << 5 << 0 << 1 << 0;
+    QTest::newRow("4 deleted") << 0 << 4 << 0 << 1;
+    QTest::newRow("6 and 3") << 6 << 3 << 0 << 1;
+    QTest::newRow("30 and 10") << 30 << 10 << 1 << 1;
+    QTest::newRow("1 and 999") << 1 << 999 << 1 << 4;
+    QTest::newRow("900 added") << 900 << 0 << 5 << 0;
+    QTest::newRow("half of four rounds away from zero") << 250 << 250 << 2 << 2;
+    QTest::newRow("negative counts") << -3 << -4 << 0 << 0;
+}
+
+void TestFacts::diffBlocks()
+{
+    QFETCH(int, added);
+    QFETCH(int, deleted);
+    QFETCH(int, green);
+    QFETCH(int, red);
+    const auto [g, r] = Facts::splitBlocks(added, deleted);
+    QCOMPARE(g, green);
+    QCOMPARE(r, red);
+}
+
+void TestFacts::metaLineDropsEmptyParts()
+{
+    Facts facts;
+    QCOMPARE(facts.metaLine({QStringLiteral("Claude Code"), QVariant(), QString(), QStringLiteral("porta 3001")}),
+             QStringLiteral("Claude Code · porta 3001"));
+    QCOMPARE(facts.metaLine({}), QString());
+}
+
+void TestFacts::glyphIds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("two letters") << "ab" << QStringList{"0:a", "1:b"};
+    QTest::newRow("repeated") << "aa" << QStringList{"0:a", "1:a"};
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("12") << "12" << QStringList{"0:1", "1:2"};
+}
+
+void TestFacts::glyphIds()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, ids);
+    QCOMPARE(Facts::glyphIds(text), ids);
+    // 12 -> 13 swaps only the second glyph; 9 -> 10 swaps the first and adds one
+    const QStringList a = Facts::glyphIds(QStringLiteral("12"));
+    const QStringList b = Facts::glyphIds(QStringLiteral("13"));
+    QCOMPARE(a.first(), b.first());
+    QVERIFY(a.last() != b.last());
+}
+
+void TestFacts::dotSupport_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("supported");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("clock") << "12:30" << true;
+    QTest::newRow("tokens") << "1,5k" << true;
+    QTest::newRow("money") << "$ 3.50" << true;
+    QTest::newRow("percent and M") << "-12% 4M" << true;
+    QTest::newRow("other letter") << "12s" << false;
+}
+
+void TestFacts::dotSupport()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, supported);
+    QCOMPARE(DotFont::supports(text), supported);
+}
+
+void TestFacts::dotLayout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cols");
+    QTest::newRow("1") << "1" << 5;
+    QTest::newRow("12") << "12" << 11;
+    QTest::newRow("1,5k") << "1,5k" << 19;
+    QTest::newRow("nothing drawable") << "abc" << 0;
+    QTest::newRow("skips unknown") << "1x2" << 11;
+}
+
+void TestFacts::dotLayout()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cols);
+    const DotFont::Layout l = DotFont::layout(text);
+    QCOMPARE(l.cols, cols);
+    QCOMPARE(l.lit.size(), qsizetype(cols) * 7);
+}
+
+void TestFacts::dotLayoutPlacesGlyphs()
+{
+    // "1:" - the colon sits after a blank column, lit in rows 3 and 5
+    const DotFont::Layout l = DotFont::layout(QStringLiteral("1:"));
+    QCOMPARE(l.cols, 7);
+    auto lit = [&](int r, int c) { return l.lit.at(r * l.cols + c); };
+    QVERIFY(lit(0, 2));  // top of the 1
+    QVERIFY(!lit(0, 5)); // the gap
+    QVERIFY(lit(2, 6) && lit(4, 6));
+    QVERIFY(!lit(3, 6));
+    // 12:59 -> 13:00 keeps the colon's column lit
+    const auto a = DotFont::layout(QStringLiteral("12:59"));
+    const auto b = DotFont::layout(QStringLiteral("13:00"));
+    QCOMPARE(a.cols, b.cols);
+    QVERIFY(a.lit.at(2 * a.cols + 12) && b.lit.at(2 * b.cols + 12));
+}
+
+QTEST_APPLESS_MAIN(TestFacts)
+#include "tst_facts.moc"

@@ -1,0 +1,145 @@
+#include "Design/Choreo.h"
+#include "Design/DesignTypes.h"
+#include "Design/Motion.h"
+#include "Design/Theme.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+// Renders every shared control offscreen in the dark and the light
+// appearance into PNG files anyone can open, and checks pixels that show
+// the theme reached them.
+class TestRenders : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void gallery_data();
+    void gallery();
+    void flightSnapshot();
+
+private:
+    QString m_outDir;
+};
+
+void TestRenders::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    registerDesignTypes();
+    Motion::instance()->setReduceMotion(true); // still frames, no pops
+    const QByteArray custom = qgetenv("VARNEL_RENDER_DIR");
+    m_outDir = custom.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/design-renders")
+                                : QString::fromLocal8Bit(custom);
+    QVERIFY(QDir().mkpath(m_outDir));
+    qInfo("renders written to %s", qPrintable(m_outDir));
+}
+
+void TestRenders::gallery_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QColor>("panel");
+    QTest::newRow("dark") << QStringLiteral("dark") << QColor(0x11, 0x11, 0x13);
+    QTest::newRow("light") << QStringLiteral("light") << QColor(0xF3, 0xF3, 0xF6);
+}
+
+void TestRenders::gallery()
+{
+    QFETCH(QString, mode);
+    QFETCH(QColor, panel);
+    Theme::instance()->setMode(mode);
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/Views"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(720, 520);
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(VARNEL_SOURCE_DIR "/tests/design/Gallery.qml")));
+    const auto errors = view.errors();
+    for (const auto &e : errors)
+        qWarning() << e.toString();
+    QVERIFY2(errors.isEmpty(), "the gallery must load without errors");
+    QVERIFY(view.rootObject());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(150);
+
+    const QImage image = view.grabWindow();
+    QVERIFY(!image.isNull());
+    const QString file = m_outDir + QStringLiteral("/gallery-") + mode + QStringLiteral(".png");
+    QVERIFY(image.save(file));
+
+    // A pixel of a named item, `inset` points in from its left edge, on its
+    // middle line (away from any label).
+    auto at = [&](const char *name, qreal inset = -1) {
+        QQuickItem *probe = view.rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        if (!probe)
+            return QColor();
+        const QPointF c = probe->mapToScene(QPointF(inset < 0 ? probe->width() / 2 : inset, probe->height() / 2));
+        return image.pixelColor(int(c.x() * image.devicePixelRatio()), int(c.y() * image.devicePixelRatio()));
+    };
+    auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+            && std::abs(a.blue() - b.blue()) <= 3;
+    };
+
+    // The background is the panel token of this appearance.
+    QVERIFY2(near(image.pixelColor(4, 4), panel), qPrintable(image.pixelColor(4, 4).name()));
+    // A review dot is the green of this appearance.
+    const QColor green = Theme::instance()->tokenFor(QStringLiteral("green"), mode == QLatin1String("dark"));
+    QVERIFY2(near(at("reviewDot"), green), qPrintable(at("reviewDot").name() + " vs " + green.name()));
+    // A primary capsule is tinted with the accent over the panel.
+    const QColor primary = at("primaryButton", 6);
+    QVERIFY2(primary.blue() > primary.red() + 60, qPrintable(primary.name()));
+    // The raised card shows the raised token.
+    const QColor raised = Theme::instance()->tokenFor(QStringLiteral("raised"), mode == QLatin1String("dark"));
+    QVERIFY2(near(at("raisedCard", 8), raised), qPrintable(at("raisedCard", 8).name()));
+}
+
+// A task flight and a prompt flight part-way, for the eye (the movement
+// itself is covered by the view tests).
+void TestRenders::flightSnapshot()
+{
+    Motion::instance()->setReduceMotion(false);
+    Theme::instance()->setMode(QStringLiteral("dark"));
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/Views"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(720, 420);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Design\nRectangle { color: Theme.panel; FlightLayer {} }",
+                      QUrl(QStringLiteral("qrc:/tests/flight.qml")));
+    auto *root = qobject_cast<QQuickItem *>(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    view.setContent(QUrl(), &component, root);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    Choreo *c = Choreo::shared();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    c->setFrame("row-avatar-" + id, QRectF(16, 300, 20, 20));
+    c->setFrame("row-title-" + id, QRectF(44, 302, 160, 16));
+    c->setFrame("top-avatar", QRectF(300, 16, 12, 12));
+    c->setFrame("top-title", QRectF(320, 13, 200, 18));
+    c->setFrame("composer", QRectF(160, 340, 400, 60));
+    c->fly({{"id", id}, {"title", QStringLiteral("Corrigir o login com Google")}, {"agent", "claude"}});
+    c->send(QStringLiteral("Adicione testes ao fluxo de login"));
+    QTest::qWait(120);
+    const QImage image = view.grabWindow();
+    QVERIFY(image.save(m_outDir + QStringLiteral("/flight-dark.png")));
+    QTRY_VERIFY(c->taskFlight().isEmpty() && c->sendFlight().isEmpty());
+    Motion::instance()->setReduceMotion(true);
+}
+
+QTEST_MAIN(TestRenders)
+#include "tst_renders.moc"

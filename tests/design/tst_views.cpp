@@ -1,0 +1,324 @@
+#include "Design/Choreo.h"
+#include "Design/DesignTypes.h"
+#include "Design/DotFont.h"
+#include "Design/DotMatrix.h"
+#include "Design/Motion.h"
+#include "Design/NotchGlowItem.h"
+#include "Design/Theme.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+// The shared views' behaviour, driven through QML as the screens use them.
+class TestViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void statusDotPopsOnlyOnEnteringReview();
+    void statusDotDoesNotPopUnderReduceMotion();
+    void tokensFollowTheThemeLive();
+    void glassSegmentsChooseByClick();
+    void anchorsRecordWindowFrames();
+    void taskFlightWithoutTopBarClearsAtOnce();
+    void flightsClearThemselves();
+    void morphTextSwapsOnlyChangedPositions();
+    void dotDigitsBlendToTheNewText();
+    void confettiRunsOnceAndRestartsOnANewKey();
+    void notchGlowRestartsOnlyOnAChangeOfKey();
+    void notchGlowTrimsItsOutline();
+    void screenSwitcherSwapsScreens();
+
+private:
+    QObject *create(const QByteArray &qml);
+    QQmlEngine *m_engine = nullptr;
+    QList<QObject *> m_created;
+};
+
+void TestViews::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    registerDesignTypes();
+    m_engine = new QQmlEngine(this);
+    m_engine->addImportPath(QStringLiteral("qrc:/Views"));
+}
+
+void TestViews::init()
+{
+    qDeleteAll(m_created);
+    m_created.clear();
+    Motion::instance()->setReduceMotion(false);
+    Theme::instance()->setMode(QStringLiteral("dark"));
+    Choreo::shared()->reset();
+}
+
+QObject *TestViews::create(const QByteArray &qml)
+{
+    QQmlComponent component(m_engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tests/inline.qml")));
+    QObject *o = component.create();
+    if (!o)
+        qWarning() << component.errors();
+    m_created << o;
+    return o;
+}
+
+void TestViews::statusDotPopsOnlyOnEnteringReview()
+{
+    QObject *dot = create("import Design\nStatusDot { status: \"running\"; size: 8 }");
+    QVERIFY(dot);
+    QCOMPARE(dot->property("pops").toInt(), 0);
+    dot->setProperty("status", "review");
+    QCOMPARE(dot->property("pops").toInt(), 1);
+    dot->setProperty("status", "review");
+    QCOMPARE(dot->property("pops").toInt(), 1);
+    dot->setProperty("status", "idle");
+    QCOMPARE(dot->property("pops").toInt(), 1);
+    dot->setProperty("status", "review");
+    QCOMPARE(dot->property("pops").toInt(), 2);
+    dot->setProperty("status", 0); // running, by its index
+    QCOMPARE(dot->property("Accessible.name"), QVariant());
+    QCOMPARE(dot->property("state_").toString(), QStringLiteral("running"));
+
+    // A dot first shown in review does not pop.
+    QObject *ready = create("import Design\nStatusDot { status: \"review\" }");
+    QCOMPARE(ready->property("pops").toInt(), 0);
+}
+
+void TestViews::statusDotDoesNotPopUnderReduceMotion()
+{
+    Motion::instance()->setReduceMotion(true);
+    QObject *dot = create("import Design\nStatusDot { status: \"waiting\" }");
+    dot->setProperty("status", "review");
+    QCOMPARE(dot->property("pops").toInt(), 0);
+}
+
+void TestViews::tokensFollowTheThemeLive()
+{
+    QObject *box = create("import QtQuick\nimport Design\nRectangle { color: Theme.panel; border.color: Theme.hairline }");
+    QCOMPARE(box->property("color").value<QColor>(), QColor(0x11, 0x11, 0x13));
+    Theme::instance()->setMode(QStringLiteral("light"));
+    QCOMPARE(box->property("color").value<QColor>(), QColor(0xF3, 0xF3, 0xF6));
+    QCOMPARE(QSettings().value(QStringLiteral("varnel.theme")).toString(), QStringLiteral("light"));
+}
+
+void TestViews::glassSegmentsChooseByClick()
+{
+    QObject *root = create(R"(
+import QtQuick
+import Design
+Window {
+    width: 400; height: 100; visible: true
+    property alias seg: seg
+    GlassSegments {
+        id: seg
+        objectName: "seg"
+        x: 10; y: 10
+        items: [{ value: "agent", title: "Agente" }, { value: "changes", title: "Mudanças" }]
+        selection: "agent"
+    }
+})");
+    QVERIFY(root);
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *seg = root->property("seg").value<QQuickItem *>();
+    QSignalSpy activated(seg, SIGNAL(activated(QVariant)));
+
+    // click right of the middle: the second item
+    const QPointF at = seg->mapToScene(QPointF(seg->width() * 0.75, seg->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+    QCOMPARE(seg->property("selection").toString(), QStringLiteral("changes"));
+    QCOMPARE(activated.count(), 1);
+    QVERIFY(seg->property("hasChoice").toBool());
+
+    seg->setProperty("selection", "browser"); // no item has it: no lens
+    QVERIFY(!seg->property("hasChoice").toBool());
+}
+
+void TestViews::anchorsRecordWindowFrames()
+{
+    QObject *root = create(R"(
+import QtQuick
+import Design
+Window {
+    width: 400; height: 300; visible: true
+    property alias box: box
+    Item {
+        x: 100; y: 20
+        Rectangle { id: box; x: 30; y: 40; width: 20; height: 10 }
+    }
+    ChoreoAnchor { target: box; name: "composer" }
+})");
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(Choreo::shared()->hasFrame(QStringLiteral("composer")));
+    QCOMPARE(Choreo::shared()->frame(QStringLiteral("composer")), QRectF(130, 60, 20, 10));
+    auto *box = root->property("box").value<QQuickItem *>();
+    box->setWidth(50);
+    QCOMPARE(Choreo::shared()->frame(QStringLiteral("composer")), QRectF(130, 60, 50, 10));
+}
+
+void TestViews::taskFlightWithoutTopBarClearsAtOnce()
+{
+    QObject *root = create(R"(
+import QtQuick
+import Design
+Window { width: 600; height: 400; visible: true; FlightLayer {} }
+)");
+    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow *>(root)));
+    Choreo *c = Choreo::shared();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    c->setFrame("row-avatar-" + id, QRectF(10, 100, 20, 20));
+    c->setFrame("row-title-" + id, QRectF(36, 102, 120, 16));
+    QObject *bar = create(("import QtQuick\nimport Design\nItem { opacity: Choreo.hiddenTaskId === Choreo.canonical(\""
+                           + id.toLower() + "\") ? 0 : 1 }").toUtf8());
+    QCOMPARE(bar->property("opacity").toReal(), 1.0);
+    c->fly({{"id", id}, {"title", "Corrigir login"}, {"agent", "codex"}});
+    QVERIFY(c->hides(id));
+    QCOMPARE(bar->property("opacity").toReal(), 0.0); // the top bar hides its own mark
+    QTRY_VERIFY(!c->hides(id)); // no "top-avatar"/"top-title": cleared after the short wait
+    QCOMPARE(bar->property("opacity").toReal(), 1.0);
+}
+
+void TestViews::flightsClearThemselves()
+{
+    QObject *root = create(R"(
+import QtQuick
+import Design
+Window { width: 600; height: 400; visible: true; FlightLayer { objectName: "layer" } }
+)");
+    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow *>(root)));
+    Choreo *c = Choreo::shared();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    c->setFrame("row-avatar-" + id, QRectF(10, 100, 20, 20));
+    c->setFrame("row-title-" + id, QRectF(36, 102, 120, 16));
+    c->setFrame("top-avatar", QRectF(300, 10, 12, 12));
+    c->setFrame("top-title", QRectF(320, 8, 200, 18));
+    c->setFrame("composer", QRectF(100, 300, 400, 60));
+    c->fly({{"id", id}, {"title", "Corrigir login"}, {"agent", "claude"}});
+    c->send("Adicione testes");
+    auto *layer = root->findChild<QQuickItem *>("layer");
+    QVERIFY(layer);
+    QVERIFY(!layer->isEnabled()); // clicks pass through
+    QTRY_VERIFY_WITH_TIMEOUT(c->taskFlight().isEmpty() && c->sendFlight().isEmpty(), 5000);
+}
+
+void TestViews::morphTextSwapsOnlyChangedPositions()
+{
+    QObject *text = create("import Design\nMorphText { text: \"9\" }");
+    QVERIFY(text);
+    QCOMPARE(text->property("count").toInt(), 1);
+    text->setProperty("text", "10");
+    QCOMPARE(text->property("count").toInt(), 2);
+    text->setProperty("text", "");
+    QCOMPARE(text->property("count").toInt(), 0);
+}
+
+void TestViews::dotDigitsBlendToTheNewText()
+{
+    QObject *o = create("import Design\nDotDigits { text: \"12:59\"; dot: 3 }");
+    auto *m = qobject_cast<DotMatrix *>(o);
+    QVERIFY(m);
+    QCOMPARE(m->columns(), DotFont::layout(QStringLiteral("12:59")).cols);
+    QCOMPARE(m->implicitHeight(), 7 * 3.9 - 0.9);
+    m->setText(QStringLiteral("13:00"));
+    const DotFont::Layout target = DotFont::layout(QStringLiteral("13:00"));
+    QTRY_VERIFY([&] {
+        const QList<double> now = m->currentField();
+        for (qsizetype i = 0; i < target.lit.size(); ++i)
+            if (std::abs(now.value(i) - (target.lit.at(i) ? 1.0 : 0.0)) > 1e-9)
+                return false;
+        return true;
+    }());
+}
+
+void TestViews::confettiRunsOnceAndRestartsOnANewKey()
+{
+    QObject *burst = create("import Design\nConfettiBurst { width: 300; height: 120; key: \"A\" }");
+    QVERIFY(burst);
+    QVERIFY(burst->property("active").toBool());
+    QVERIFY(!burst->property("done").toBool());
+    QTRY_VERIFY(burst->property("done").toBool()); // over after its 1.35 s
+    burst->setProperty("key", QUuid::createUuid().toString());
+    QVERIFY(!burst->property("done").toBool());
+
+    // Under reduce motion nothing runs.
+    Motion::instance()->setReduceMotion(true);
+    QVERIFY(!burst->property("active").toBool());
+    QVERIFY(burst->property("done").toBool());
+    burst->setProperty("key", QUuid::createUuid().toString());
+    QVERIFY(burst->property("done").toBool());
+}
+
+void TestViews::notchGlowRestartsOnlyOnAChangeOfKey()
+{
+    QObject *o = create("import Design\nNotchGlowLayer { width: 240; height: 60; mode: \"working\"; color: \"#6CB4FF\";"
+                        " outline: \"M0 0 L20 0 C40 0 40 40 60 40 L180 40 C200 40 200 0 220 0 L240 0\" }");
+    auto *glow = qobject_cast<NotchGlowItem *>(o);
+    QVERIFY(glow);
+    QSignalSpy keys(glow, &NotchGlowItem::keyChanged);
+    glow->setColor(QColor(0x6C, 0xB4, 0xFF)); // the same: the comet keeps running
+    glow->setMode(QStringLiteral("working"));
+    QCOMPARE(keys.count(), 0);
+    glow->setLive(false);
+    QCOMPARE(keys.count(), 1);
+    QVERIFY(glow->key().endsWith(QLatin1String("-false")));
+    glow->setMode(QStringLiteral("done"));
+    glow->setDoneId(QStringLiteral("one"));
+    const QString first = glow->key();
+    glow->setDoneId(QStringLiteral("two")); // a second done event replays
+    QVERIFY(glow->key() != first);
+    QVERIFY(!o->property("enabled").toBool());
+}
+
+void TestViews::notchGlowTrimsItsOutline()
+{
+    const QPolygonF line{QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)};
+    const QList<qreal> cumulative{0, 10, 20};
+    QCOMPARE(NotchGlowItem::trim(line, cumulative, 0.25, 0.75),
+             (QPolygonF{QPointF(5, 0), QPointF(10, 0), QPointF(10, 5)}));
+    // a segment reaching before the start or past the end is clipped
+    QCOMPARE(NotchGlowItem::trim(line, cumulative, -0.22, 0.1), (QPolygonF{QPointF(0, 0), QPointF(2, 0)}));
+    QCOMPARE(NotchGlowItem::trim(line, cumulative, 1.0, 1.22), QPolygonF());
+}
+
+void TestViews::screenSwitcherSwapsScreens()
+{
+    QObject *root = create(R"(
+import QtQuick
+import Design
+Window {
+    width: 300; height: 200; visible: true
+    property alias switcher: switcher
+    property Component home: Rectangle { objectName: "home" }
+    property Component task: Rectangle { objectName: "task" }
+    ScreenSwitcher { id: switcher; anchors.fill: parent }
+})");
+    QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow *>(root)));
+    QObject *switcher = root->property("switcher").value<QObject *>();
+    auto current = [&] {
+        auto *item = switcher->property("currentItem").value<QQuickItem *>();
+        return item ? item->objectName() : QString();
+    };
+    QMetaObject::invokeMethod(switcher, "show", Q_ARG(QVariant, root->property("home")), Q_ARG(QVariant, QVariant()));
+    QCOMPARE(current(), QStringLiteral("home"));
+    QMetaObject::invokeMethod(switcher, "show", Q_ARG(QVariant, root->property("task")), Q_ARG(QVariant, QVariant()));
+    QCOMPARE(current(), QStringLiteral("task"));
+    QTRY_COMPARE(switcher->property("busy").toBool(), false);
+    QCOMPARE(switcher->property("depth").toInt(), 1);
+}
+
+QTEST_MAIN(TestViews)
+#include "tst_views.moc"

@@ -1,0 +1,296 @@
+// The observation rule of the store's fields, the change handlers of the
+// selection and of the pending decisions, and the queries and navigation
+// built on them.
+
+#include "store/StoreTestEnv.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace StoreTest;
+
+class ObservationTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    Recorder rec;
+    Project p1;
+    Project p2;
+    TaskItem t1;
+    TaskItem t2;
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+
+    void init()
+    {
+        resetCase();
+        store = std::make_unique<AppStore>();
+        rec = Recorder();
+        rec.install(*store);
+        p1 = makeProject(QStringLiteral("um"));
+        p2 = makeProject(QStringLiteral("dois"));
+        t1 = makeTask(p1.id, QStringLiteral("a"));
+        t2 = makeTask(p2.id, QStringLiteral("b"));
+        t1.turns = {makeTurn(1, 1, 1), makeTurn(3, 2, 2)};
+        store->setProjects({p1, p2});
+        store->setTasks({t1, t2});
+    }
+
+    void cleanup() { store.reset(); }
+
+    void equalAssignmentTellsNobodyAndChangeTellsOnce()
+    {
+        QSignalSpy tasksSpy(store.get(), &AppStore::tasksChanged);
+        store->setTasks({t1, t2});
+        QCOMPARE(tasksSpy.count(), 0);
+        TaskItem changed = t2;
+        changed.title = QStringLiteral("outro");
+        store->setTasks({t1, changed});
+        QCOMPARE(tasksSpy.count(), 1);
+
+        QSignalSpy versionSpy(store.get(), &AppStore::flowsVersionChanged);
+        store->setFlowsVersion(0);
+        QCOMPARE(versionSpy.count(), 0);
+        store->setFlowsVersion(store->flowsVersion() + 1);
+        QCOMPARE(versionSpy.count(), 1);
+    }
+
+    void inPlaceChangeAlwaysTells()
+    {
+        QSignalSpy spy(store.get(), &AppStore::busyChanged);
+        store->editBusy([&](QSet<QUuid> &s) { s.remove(t1.id); }); // nothing to remove
+        QCOMPARE(spy.count(), 1);
+        store->editBusy([&](QSet<QUuid> &s) { s.insert(t1.id); });
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void bookkeepingTellsNobody()
+    {
+        QSignalSpy spy(store.get(), &AppStore::tasksChanged);
+        store->offsets.insert(t1.id, 10);
+        store->trustTick = 7;
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void qmlSeesValues()
+    {
+        const QVariant tasks = store->property("tasks");
+        QCOMPARE(tasks.toList().size(), 2);
+        QCOMPARE(tasks.toList().first().value<TaskItem>().id, t1.id);
+        QVERIFY(!store->property("selectedTaskID").isValid());
+        store->open(t1.id);
+        QCOMPARE(store->property("selectedTaskID").toString(),
+                 t1.id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(store->property("tab").toString(), QStringLiteral("Agente"));
+        store->setProperty("tab", QStringLiteral("Mudanças"));
+        QCOMPARE(store->tab(), PanelTab::changes);
+        QCOMPARE(store->selectedTaskValue().value<TaskItem>().id, t1.id);
+    }
+
+    void selectingATaskHidesFullScreensEvenWhenTheSame()
+    {
+        store->setSelectedTaskID(t1.id);
+        store->setSelectedTurnIndex(3);
+        store->setShowingAgents(true);
+        store->setShowingBrowser(true);
+        QSignalSpy spy(store.get(), &AppStore::selectedTaskIDChanged);
+        store->setSelectedTaskID(t1.id);
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!store->showingAgents());
+        QVERIFY(!store->showingBrowser());
+        QCOMPARE(store->selectedTurnIndex(), std::optional<int>(3));
+
+        store->setSelectedTaskID(t2.id);
+        QVERIFY(!store->selectedTurnIndex());
+        store->setSelectedTurnIndex(1);
+        store->setShowingAgents(true);
+        store->setSelectedTaskID(std::nullopt);
+        QVERIFY(!store->selectedTurnIndex());
+        QVERIFY(store->showingAgents());
+    }
+
+    void changingProjectKeepsOrClearsTheTaskAndSaves()
+    {
+        store->setSelectedProjectID(p1.id);
+        store->waitForWrites();
+        QVERIFY(QFile::exists(statePath()));
+        store->setSelectedTaskID(t1.id);
+
+        QFile::remove(statePath());
+        store->setSelectedProjectID(p1.id); // the same: neither clears nor saves
+        store->waitForWrites();
+        QVERIFY(!QFile::exists(statePath()));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(t1.id));
+
+        store->setSelectedProjectID(p2.id);
+        QVERIFY(!store->selectedTaskID());
+        store->waitForWrites();
+        QVERIFY(QFile::exists(statePath()));
+
+        store->setSelectedTaskID(t2.id);
+        store->setSelectedProjectID(std::nullopt);
+        QVERIFY(!store->selectedTaskID());
+
+        // A selected id naming no task: any project clears it, none keeps it.
+        store->setSelectedTaskID(QUuid::createUuid());
+        store->setSelectedProjectID(std::nullopt);
+        QVERIFY(store->selectedTaskID());
+        store->setSelectedProjectID(p1.id);
+        QVERIFY(!store->selectedTaskID());
+    }
+
+    void newDecisionsAreAnnouncedOnceAndGoneOnesWithdrawn()
+    {
+        store->setAppActive(true);
+        store->setSelectedTaskID(t2.id);
+        const Decision d1 = Decision::make(t1.id, QStringLiteral("um"), Decision::Kind::permission, QDateTime());
+        const Decision d2 = Decision::make(QUuid::createUuid(), QStringLiteral("dois"), Decision::Kind::trust, QDateTime());
+        store->setDecisions({d1, d2});
+        QCOMPARE(rec.chimes.size(), 1);
+        QCOMPARE(rec.chimes.first().first, ChimeKind::attention);
+        QCOMPARE(rec.requested, (QList<Decision>{d1, d2}));
+        QCOMPARE(rec.requestedAgents, (QStringList{QStringLiteral("Claude Code"), QStringLiteral("Agente")}));
+        QCOMPARE(rec.requestedViewing.first(), std::optional<QUuid>(t2.id));
+        QCOMPARE(rec.resolved, QList<QList<QUuid>>{{}});
+
+        QSignalSpy spy(store.get(), &AppStore::decisionsChanged);
+        store->setDecisions({d2, d1}); // reordered: told, nothing announced
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(rec.chimes.size(), 1);
+        QCOMPARE(rec.requested.size(), 2);
+
+        store->setAppActive(false);
+        const Decision d3 = Decision::make(t1.id, QStringLiteral("três"), Decision::Kind::budget, QDateTime());
+        store->setDecisions({d3});
+        QCOMPARE(rec.requestedViewing.last(), std::optional<QUuid>());
+        QCOMPARE(QSet<QUuid>(rec.resolved.last().begin(), rec.resolved.last().end()),
+                 (QSet<QUuid>{d1.id, d2.id}));
+    }
+
+    void queries()
+    {
+        TaskItem maestro = makeTask(p1.id, QStringLiteral("m"), TaskStatus::running);
+        maestro.maestroFlag = true;
+        maestro.createdAt = t1.createdAt.addDays(1);
+        TaskItem child = makeTask(p1.id, QStringLiteral("c"), TaskStatus::waiting);
+        child.parentID = maestro.id;
+        TaskItem archivedChild = makeTask(p1.id, QStringLiteral("ac"), TaskStatus::running);
+        archivedChild.parentID = maestro.id;
+        archivedChild.archived = true;
+        TaskItem fork = makeTask(p1.id, QStringLiteral("f"), TaskStatus::review);
+        fork.forkedFrom = ForkInfo{child.id, 0};
+        TaskItem orphanFork = makeTask(p1.id, QStringLiteral("o"), TaskStatus::review);
+        orphanFork.forkedFrom = ForkInfo{archivedChild.id, 0};
+        store->setTasks({t1, t2, maestro, child, archivedChild, fork, orphanFork});
+
+        QCOMPARE(store->children(maestro.id).size(), 1);
+        QCOMPARE(store->waitingCount(), 1);
+        QCOMPARE(store->runningCount(), 0); // a running Maestro does not count
+        QCOMPARE(store->forks(child.id).size(), 1);
+        QCOMPARE(store->maestro(p1.id)->id, maestro.id);
+        QCOMPARE(store->taskCount(p1.id), 5);
+        QCOMPARE(store->reviewTasks().size(), 2);
+        Project closed = p1;
+        closed.closed = true;
+        store->setProjects({closed, p2});
+        QCOMPARE(store->reviewTasks().size(), 0);
+        QCOMPARE(store->closedProjects().size(), 1);
+
+        const auto flat = store->flattenedTasks(p1.id);
+        QStringList order;
+        for (const auto &[t, depth] : flat)
+            order.append(QStringLiteral("%1:%2").arg(t.title).arg(depth));
+        QCOMPARE(order, (QStringList{QStringLiteral("m:0"), QStringLiteral("c:1"), QStringLiteral("f:2"),
+                                     QStringLiteral("a:0"), QStringLiteral("o:0")}));
+
+        // The step shown: by its number, never its position; the last otherwise.
+        store->selectTurn(t1.id, 3);
+        QCOMPARE(store->tab(), PanelTab::changes);
+        QCOMPARE(store->currentTurn(*store->task(t1.id))->index, 3);
+        store->setSelectedTurnIndex(2);
+        QCOMPARE(store->currentTurn(*store->task(t1.id))->index, 3);
+        store->setSelectedTurnIndex(1);
+        QCOMPARE(store->currentTurn(*store->task(t1.id))->index, 1);
+    }
+
+    void maestroProfilePassesOverDisabledChoice()
+    {
+        AgentProfile chosen;
+        chosen.kind = AgentKind::claude;
+        chosen.enabled = false;
+        AgentProfile codex;
+        codex.kind = AgentKind::codex;
+        AgentProfile claude;
+        claude.kind = AgentKind::claude;
+        store->setProfiles({chosen, codex, claude});
+        store->setMaestroProfileID(chosen.id);
+        QCOMPARE(store->maestroProfile()->id, claude.id);
+        store->setProfiles({chosen, codex});
+        QVERIFY(!store->maestroProfile());
+    }
+
+    void islandTaskPrefersTheLatestRunning()
+    {
+        TaskItem a = makeTask(p1.id, QStringLiteral("a"), TaskStatus::running);
+        TaskItem b = makeTask(p1.id, QStringLiteral("b"), TaskStatus::running);
+        store->setTasks({a, b});
+        QCOMPARE(store->islandTask()->id, a.id); // no start times: store order
+        store->editRunningSince([&](IdDateMap &m) {
+            m.insert(a.id, QDateTime::fromSecsSinceEpoch(100));
+            m.insert(b.id, QDateTime::fromSecsSinceEpoch(200));
+        });
+        QCOMPARE(store->islandTask()->id, b.id);
+    }
+
+    void navigation()
+    {
+        store->setComparing(ComparePair{t1.id, t2.id});
+        store->setShowingBrowser(true);
+        store->open(t1.id);
+        QVERIFY(!store->comparing());
+        QVERIFY(!store->showingBrowser());
+        QCOMPARE(store->tab(), PanelTab::agent);
+
+        store->showAgents();
+        QVERIFY(store->showingAgents());
+        QVERIFY(!store->selectedTaskID());
+
+        QSignalSpy spy(store.get(), &AppStore::selectedTaskIDChanged);
+        store->goHome();
+        store->goHome();
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!store->showingAgents());
+    }
+
+    void restartAgentDropsDecisionsAndBumpsEpoch()
+    {
+        store->update(t1.id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+        store->setDecisions({Decision::make(t1.id, QStringLiteral("?"), Decision::Kind::permission, QDateTime())});
+        store->restartAgent(t1.id);
+        QVERIFY(store->decisions().isEmpty());
+        QCOMPARE(store->task(t1.id)->status, TaskStatus::idle);
+        QCOMPARE(store->terminalEpoch().value(t1.id), 1);
+        QVERIFY(rec.calls.contains(QStringLiteral("close ") + t1.id.toString()));
+    }
+
+    void endedTerminalIdlesTaskAndDropsItsDecisions()
+    {
+        store->update(t1.id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+        store->setDecisions({Decision::make(t1.id, QStringLiteral("?"), Decision::Kind::permission, QDateTime())});
+        store->terminalTerminated(t1.id);
+        QCOMPARE(store->task(t1.id)->status, TaskStatus::idle);
+        QVERIFY(store->decisions().isEmpty());
+        QCOMPARE(store->avatarMoments().value(t1.id).kind, AvatarMoment::Kind::droop);
+
+        store->update(t2.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        store->terminalTerminated(t2.id);
+        QCOMPARE(store->task(t2.id)->status, TaskStatus::review);
+        QCOMPARE(store->avatarMoments().value(t2.id).kind, AvatarMoment::Kind::celebrate);
+    }
+};
+
+QTEST_GUILESS_MAIN(ObservationTest)
+#include "tst_observation.moc"

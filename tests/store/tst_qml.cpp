@@ -1,0 +1,147 @@
+// The store as QML sees it: bindings read its fields (lists of records,
+// ids, settings) and follow their changes; writes from QML reach the store.
+// Also the avatar operations that the agents screen calls.
+
+#include "store/StoreTestEnv.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+using namespace StoreTest;
+
+class QmlTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+    void init() { resetCase(); }
+
+    void bindingsFollowTheStore()
+    {
+        AppStore store;
+        const Project p = makeProject(QStringLiteral("loja"));
+        TaskItem t = makeTask(p.id, QStringLiteral("cupom"));
+        store.setProjects({p});
+        store.setTasks({t});
+
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("store"), &store);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            QtObject {
+                property int count: store.tasks.length
+                property string firstTitle: store.tasks.length > 0 ? store.tasks[0].title : ""
+                property string firstStatus: store.tasks.length > 0 ? store.tasks[0].status : ""
+                property string theme: store.theme
+                property bool hasSelection: store.selectedTaskID !== undefined
+                property string selectedTitle: store.selectedTask ? store.selectedTask.title : ""
+                function pickLight() { store.theme = "light" }
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+
+        QCOMPARE(object->property("count").toInt(), 1);
+        QCOMPARE(object->property("firstTitle").toString(), QStringLiteral("cupom"));
+        QCOMPARE(object->property("firstStatus").toString(), QStringLiteral("idle"));
+        QCOMPARE(object->property("theme").toString(), QStringLiteral("dark"));
+        QCOMPARE(object->property("hasSelection").toBool(), false);
+
+        store.update(t.id, [](TaskItem &item) {
+            item.title = QStringLiteral("cupom novo");
+            item.status = TaskStatus::running;
+        });
+        QCOMPARE(object->property("firstTitle").toString(), QStringLiteral("cupom novo"));
+        QCOMPARE(object->property("firstStatus").toString(), QStringLiteral("running"));
+
+        store.open(t.id);
+        QCOMPARE(object->property("hasSelection").toBool(), true);
+        QCOMPARE(object->property("selectedTitle").toString(), QStringLiteral("cupom novo"));
+
+        QMetaObject::invokeMethod(object.get(), "pickLight");
+        QCOMPARE(store.theme(), AppTheme::light);
+        QCOMPARE(object->property("theme").toString(), QStringLiteral("light"));
+    }
+
+    void avatarOperations()
+    {
+        AppStore store;
+        AgentProfile profile;
+        QTemporaryDir gallery;
+        const QString picture = gallery.filePath(QStringLiteral("coruja.png"));
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture));
+        store.services().galleryAvatar = [&](const QString &name) {
+            return name == QStringLiteral("coruja") ? picture : QString();
+        };
+        QStringList dropped;
+        store.services().dropAvatarCache = [&](const QString &path) { dropped.append(path); };
+        const QString file = QDir(AppStore::avatarFolder())
+                                 .filePath(profile.id.toString(QUuid::WithoutBraces).toUpper()
+                                           + QStringLiteral(".png"));
+
+        store.useGalleryAvatar(QStringLiteral("nenhuma"), profile);
+        QCOMPARE(store.avatarVersion(), 0);
+        QVERIFY(!store.errorMessage());
+
+        store.useGalleryAvatar(QStringLiteral("coruja"), profile);
+        QCOMPARE(store.avatarVersion(), 1);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(dropped, QStringList{file});
+
+        store.resetAvatar(profile);
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(store.avatarVersion(), 2);
+        store.resetAvatar(profile); // nothing there: still counts
+        QCOMPARE(store.avatarVersion(), 3);
+
+        // Generation: one at a time per profile, its result stored.
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        std::atomic<int> runs{0};
+        QString usedCommand;
+        AgentProfile codex;
+        codex.kind = AgentKind::codex;
+        codex.command = QStringLiteral("  codex --profile work ");
+        store.setProfiles({codex});
+        store.services().generateAvatar = [&](const QString &, const QString &command) {
+            ++runs;
+            usedCommand = command;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return png;
+        };
+        store.generateAvatar(profile);
+        store.generateAvatar(profile);
+        QVERIFY(store.generatingAvatars().contains(profile.id));
+        QTRY_VERIFY(!store.generatingAvatars().contains(profile.id));
+        QCOMPARE(runs.load(), 1);
+        QCOMPARE(usedCommand, QStringLiteral("codex --profile work"));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(store.avatarVersion(), 4);
+
+        store.services().generateAvatar = [](const QString &, const QString &) -> QByteArray {
+            throw std::runtime_error("O Codex não gerou a imagem.");
+        };
+        store.generateAvatar(profile);
+        QTRY_VERIFY(!store.generatingAvatars().contains(profile.id));
+        QCOMPARE(*store.errorMessage(),
+                 QStringLiteral("Não deu pra gerar o avatar.\n\nO Codex não gerou a imagem."));
+    }
+};
+
+QTEST_MAIN(QmlTest)
+#include "tst_qml.moc"

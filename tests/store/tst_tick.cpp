@@ -1,0 +1,262 @@
+// The one-second tick's cadences (driven by calling tick() directly), the
+// start-up sequence, and the refreshes of usage, plans and briefs.
+
+#include "store/StoreTestEnv.h"
+
+#include "Store/EventOffsets.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace StoreTest;
+
+class TickTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    QStringList log;
+
+    void recordTickWork()
+    {
+        StoreServices &s = store->services();
+        s.readEvents = [this](const TaskItem &t) { log.append(QStringLiteral("events ") + t.title); };
+        s.pollCodex = [this](const TaskItem &t) {
+            log.append(QStringLiteral("codex ") + t.title);
+            return t.agent == AgentKind::codex && t.title == QStringLiteral("codexFound");
+        };
+        s.checkIdle = [this](const TaskItem &t) { log.append(QStringLiteral("idle ") + t.title); };
+        s.checkTrustPrompt = [this](const TaskItem &t) { log.append(QStringLiteral("trust ") + t.title); };
+        s.deliverWakes = [this] { log.append(QStringLiteral("wakes")); };
+        s.runDueSchedules = [this] { log.append(QStringLiteral("schedules")); };
+        s.checkBudgets = [this] { log.append(QStringLiteral("budgets")); };
+        s.watchPullRequests = [this] { log.append(QStringLiteral("prs")); };
+        s.readUsage = [this](const AgentProfile &) {
+            return std::optional<UsageInfo>();
+        };
+    }
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+
+    void init()
+    {
+        resetCase();
+        log.clear();
+        store = std::make_unique<AppStore>();
+        recordTickWork();
+    }
+
+    void cleanup() { store.reset(); }
+
+    void perTaskWorkByKind()
+    {
+        const QUuid p = QUuid::createUuid();
+        TaskItem claude = makeTask(p, QStringLiteral("claude"));
+        TaskItem codex = makeTask(p, QStringLiteral("codexFound"));
+        codex.agent = AgentKind::codex;
+        TaskItem gemini = makeTask(p, QStringLiteral("gemini"));
+        gemini.agent = AgentKind::gemini;
+        TaskItem archived = makeTask(p, QStringLiteral("archived"));
+        archived.archived = true;
+        store->setTasks({claude, codex, gemini, archived});
+
+        store->tick();
+        QCOMPARE(log, (QStringList{QStringLiteral("events claude"), QStringLiteral("codex codexFound"),
+                                   QStringLiteral("codex gemini"), QStringLiteral("idle gemini"),
+                                   QStringLiteral("wakes"), QStringLiteral("schedules"),
+                                   QStringLiteral("budgets")}));
+        log.clear();
+        store->tick();
+        QCOMPARE(log, (QStringList{QStringLiteral("events claude"), QStringLiteral("trust claude"),
+                                   QStringLiteral("codex codexFound"), QStringLiteral("trust codexFound"),
+                                   QStringLiteral("codex gemini"), QStringLiteral("idle gemini"),
+                                   QStringLiteral("trust gemini"), QStringLiteral("wakes"),
+                                   QStringLiteral("schedules"), QStringLiteral("budgets")}));
+    }
+
+    void cadences()
+    {
+        int usageReads = 0;
+        AgentProfile profile;
+        store->setProfiles({profile});
+        store->services().readUsage = [&usageReads](const AgentProfile &) {
+            ++usageReads;
+            return std::optional<UsageInfo>();
+        };
+        for (int i = 1; i <= 120; ++i) {
+            log.clear();
+            store->tick();
+            QCOMPARE(store->trustTick, i);
+            QCOMPARE(log.contains(QStringLiteral("prs")), i % 60 == 0);
+            if (i == 60) // after the budget check of the same tick
+                QCOMPARE(log.last(), QStringLiteral("prs"));
+        }
+        QTRY_COMPARE(usageReads, 2);
+    }
+
+    void offsetsSavedEveryFifthTickAsTheyWereBeforeIt()
+    {
+        const QUuid id = QUuid::createUuid();
+        store->offsets.insert(id, 42);
+        store->services().readEvents = [this, id](const TaskItem &) { store->offsets[id] = 99; };
+        store->setTasks({makeTask(QUuid::createUuid(), QStringLiteral("a"))});
+        for (int i = 0; i < 4; ++i)
+            store->tick();
+        store->saveOffsetsNow(); // waits for writes already queued
+        store->offsets[id] = 42;
+        QFile::remove(EventOffsets::path());
+        for (int i = 0; i < 4; ++i)
+            store->tick(); // ticks 5..8
+        store->gitQueue(); // keep the store alive while the file thread writes
+        QTRY_VERIFY(QFile::exists(EventOffsets::path()));
+        QTRY_COMPARE(EventOffsets::load().value(id), quint64(42));
+    }
+
+    void usageIsReplacedOnlyWhenItChanged()
+    {
+        AgentProfile a;
+        AgentProfile b;
+        store->setProfiles({a, b});
+        UsageInfo info;
+        info.week = UsageWindow{40.0, std::nullopt};
+        store->services().readUsage = [&](const AgentProfile &p) {
+            return p.id == a.id ? std::optional<UsageInfo>(info) : std::nullopt;
+        };
+        QSignalSpy spy(store.get(), &AppStore::usageChanged);
+        store->refreshUsage();
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(store->usage().keys(), QList<QUuid>{a.id});
+        store->refreshUsage();
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void refreshPlansKeepsTypedAccountsAndSavesOnChange()
+    {
+        AgentProfile typed;
+        typed.account = QStringLiteral("eu@exemplo.com");
+        AgentProfile empty;
+        store->setProfiles({typed, empty});
+        store->services().detectPlan = [](const AgentProfile &) {
+            return StoreServices::PlanInfo{QStringLiteral("Max"), QStringLiteral("outro@exemplo.com")};
+        };
+        store->refreshPlans();
+        QCOMPARE(store->profiles()[0].account, QStringLiteral("eu@exemplo.com"));
+        QCOMPARE(store->profiles()[0].plan, QStringLiteral("Max"));
+        QCOMPARE(store->profiles()[1].account, QStringLiteral("outro@exemplo.com"));
+        store->waitForWrites();
+        QVERIFY(QFile::exists(statePath()));
+        QFile::remove(statePath());
+        store->refreshPlans(); // nothing new: nothing saved
+        store->waitForWrites();
+        QVERIFY(!QFile::exists(statePath()));
+    }
+
+    void maestroBriefsGoIntoLiveMaestroFolders()
+    {
+        QTemporaryDir work;
+        Project p = makeProject(QStringLiteral("p"));
+        TaskItem m = makeTask(p.id, QStringLiteral("m"));
+        m.maestroFlag = true;
+        m.worktree = work.path();
+        TaskItem archived = m;
+        archived.id = QUuid::createUuid();
+        archived.archived = true;
+        archived.worktree = work.filePath(QStringLiteral("old"));
+        QDir().mkpath(archived.worktree);
+        store->setProjects({p});
+        store->setTasks({m, archived});
+        store->services().maestroBrief = [](const Project &project, const QList<AgentProfile> &,
+                                            const std::optional<AgentProfile> &) {
+            return QStringLiteral("# Maestro de ") + project.name;
+        };
+        store->refreshMaestroBriefs();
+        for (const char *name : {"CLAUDE.md", "AGENTS.md", "GEMINI.md"}) {
+            QFile f(work.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("# Maestro de p"));
+        }
+        QVERIFY(!QFile::exists(QDir(archived.worktree).filePath(QStringLiteral("CLAUDE.md"))));
+    }
+
+    void startUpRunsInOrder()
+    {
+        Project p = makeProject(QStringLiteral("p"));
+        AgentProfile profile;
+        {
+            AppStore writer;
+            writer.setProjects({p});
+            writer.setProfiles({profile});
+            writer.save();
+        }
+        StoreServices &s = store->services();
+        s.writeHookScript = [this] { log.append(QStringLiteral("hook")); };
+        s.writeStatusLineScript = [this] { log.append(QStringLiteral("statusline")); };
+        s.liveSessionIDs = [this] {
+            log.append(QStringLiteral("load"));
+            return QSet<QUuid>();
+        };
+        s.installTerminalCallbacks = [this] { log.append(QStringLiteral("callbacks")); };
+        s.reattachSessions = [this](const QList<TaskItem> &) {
+            log.append(QStringLiteral("reattach"));
+            return QList<QUuid>();
+        };
+        s.detectAgents = [this] {
+            log.append(QStringLiteral("detect"));
+            return QList<StoreServices::FoundAgent>();
+        };
+        s.detectPlan = [this](const AgentProfile &) {
+            log.append(QStringLiteral("plans"));
+            return StoreServices::PlanInfo();
+        };
+        s.reloadWallpaper = [this] { log.append(QStringLiteral("wallpaper")); };
+        store->start(false);
+        QCOMPARE(log, (QStringList{QStringLiteral("hook"), QStringLiteral("statusline"),
+                                   QStringLiteral("load"), QStringLiteral("callbacks"),
+                                   QStringLiteral("reattach"), QStringLiteral("plans"),
+                                   QStringLiteral("wallpaper")}));
+        QVERIFY(QDir(home()).exists(QStringLiteral("events")));
+        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(p.id));
+    }
+
+    void firstStartDetectsAgents()
+    {
+        store->services().detectAgents = [] {
+            return QList<StoreServices::FoundAgent>{{AgentKind::codex, QStringLiteral("0.9")},
+                                                     {AgentKind::claude, QStringLiteral("2.0")}};
+        };
+        store->start(false);
+        QTRY_VERIFY(!store->detecting());
+        QCOMPARE(store->profiles().size(), 2);
+        QCOMPARE(store->profiles()[0].name, QStringLiteral("Codex"));
+        QCOMPARE(store->profiles()[0].strengths, QStringLiteral("implementar tarefas bem definidas, testes"));
+        QCOMPARE(store->profiles()[1].version, QStringLiteral("2.0"));
+        // The Maestro is the first Claude profile.
+        QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(store->profiles()[1].id));
+        store->waitForWrites();
+        QVERIFY(QFile::exists(statePath()));
+
+        // Found again: the matching profile only gets its version.
+        store->services().detectAgents = [] {
+            return QList<StoreServices::FoundAgent>{{AgentKind::claude, QStringLiteral("2.1")}};
+        };
+        store->detectAgents();
+        QTRY_VERIFY(!store->detecting());
+        QCOMPARE(store->profiles().size(), 2);
+        QCOMPARE(store->profiles()[1].version, QStringLiteral("2.1"));
+    }
+
+    void nothingFoundOnFirstStartSaysSo()
+    {
+        store->start(false);
+        QTRY_VERIFY(store->errorMessage());
+        QCOMPARE(*store->errorMessage(),
+                 QStringLiteral("Não achei nenhuma CLI de agente (claude, codex, gemini, opencode) no "
+                                "seu PATH. Você pode cadastrar à mão em Agentes e contas."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TickTest)
+#include "tst_tick.moc"

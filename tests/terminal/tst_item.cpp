@@ -1,0 +1,259 @@
+#include "terminal/RecordingSink.h"
+
+#include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalItem.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A window with one terminal item filling it, focused.
+struct Fixture {
+    QQuickWindow window;
+    TerminalEngine engine{10, 40};
+    RecordingSink sink;
+    TerminalItem *item = nullptr;
+
+    explicit Fixture(QSize size = QSize(640, 320))
+    {
+        engine.setSink(&sink);
+        window.resize(size);
+        window.setColor(QColor(18, 18, 18));
+        item = new TerminalItem(window.contentItem());
+        item->setFontPointSize(12);
+        item->setSize(size);
+        item->setEngine(&engine);
+        window.show();
+        item->forceActiveFocus();
+    }
+    bool ready() { return QTest::qWaitForWindowExposed(&window) && item->hasActiveFocus(); }
+    QPointF cellCenter(int row, int column) const
+    {
+        const QSizeF cell = item->cellSize();
+        return {(column + 0.5) * cell.width(), (row + 0.5) * cell.height()};
+    }
+};
+
+} // namespace
+
+class TestItem : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void rendersAKnownScreen();
+    void sizeFollowsTheItem();
+    void keysReachTheProgram_data();
+    void keysReachTheProgram();
+    void plainCtrlKeysBeatShortcuts();
+    void selectionAndCopy();
+    void wheelScrollsHistoryAndStaysAnchored();
+};
+
+void TestItem::initTestCase()
+{
+    QVERIFY2(QFontDatabase::families().contains(QStringLiteral("JetBrains Mono")), "fonts-jetbrains-mono is missing");
+}
+
+void TestItem::rendersAKnownScreen()
+{
+    Fixture f(QSize(720, 260));
+    QVERIFY(f.ready());
+    QByteArray screen;
+    screen += "\x1b[1mbold\x1b[0m \x1b[3mitalic\x1b[0m \x1b[4munderline\x1b[0m \x1b[7minverse\x1b[0m \x1b[9mstrike\x1b[0m\r\n";
+    for (int i = 0; i < 16; ++i)
+        screen += "\x1b[48;5;" + QByteArray::number(i) + "m  ";
+    screen += "\x1b[0m\r\n";
+    for (int i = 0; i < 48; ++i)
+        screen += "\x1b[48;2;" + QByteArray::number(i * 5) + ";80;" + QByteArray::number(255 - i * 5) + "m ";
+    screen += "\x1b[0m\r\n";
+    screen += "\x1b[31mred \x1b[32mgreen \x1b[34mblue \x1b[38;5;208morange256 \x1b[38;2;255;105;180mtruecolor\x1b[0m\r\n";
+    screen += "Largura: 日本語 | emoji: \xf0\x9f\x98\x80\xf0\x9f\x9a\x80 | ação\r\n";
+    screen += "\x1b[41m   \x1b[0m <- red block\r\n";
+    screen += "$ cursor here";
+    f.engine.feed(screen);
+    QTRY_VERIFY(f.item->isVisible());
+    QTest::qWait(100);
+    const QImage image = f.window.grabWindow();
+    QVERIFY(!image.isNull());
+
+    const QString folder = QDir::temp().filePath(QStringLiteral("varnel-terminal-render"));
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(QStringLiteral("known-screen.png"));
+    QVERIFY(image.save(file));
+    qInfo("terminal rendering written to %s", qPrintable(file));
+
+    const qreal dpr = image.devicePixelRatio();
+    auto pixel = [&](QPointF p) { return image.pixelColor(int(p.x() * dpr), int(p.y() * dpr)); };
+    const TerminalPalette palette = f.item->palette();
+    // Row 5: a red background block.
+    QCOMPARE(pixel(f.cellCenter(5, 1)), palette.ansi.at(1));
+    // Row 1: the 16 base colours as backgrounds, two cells each.
+    QCOMPARE(pixel(f.cellCenter(1, 2 * 4)), palette.ansi.at(4));
+    // Row 2: true-colour backgrounds.
+    QCOMPARE(pixel(f.cellCenter(2, 10)), QColor(50, 80, 205));
+    // The focused block cursor after "$ cursor here".
+    QCOMPARE(pixel(QPointF(f.cellCenter(6, 13).x(), f.cellCenter(6, 13).y() - 3)), palette.cursor);
+    // The transparent background lets the window colour through.
+    QCOMPARE(pixel(f.cellCenter(8, 30)), QColor(18, 18, 18));
+
+    // A change to one row repaints that row only, and the rest stays drawn.
+    f.engine.feed("\x1b[9;1H\x1b[42m   \x1b[0m");
+    QTest::qWait(100);
+    const QImage again = f.window.grabWindow();
+    auto pixel2 = [&](QPointF p) { return again.pixelColor(int(p.x() * dpr), int(p.y() * dpr)); };
+    QCOMPARE(pixel2(f.cellCenter(8, 1)), palette.ansi.at(2));
+    QCOMPARE(pixel2(f.cellCenter(5, 1)), palette.ansi.at(1));
+    QCOMPARE(pixel2(f.cellCenter(2, 10)), QColor(50, 80, 205));
+    // The cursor moved to row 8: the old cursor cell is plain again.
+    QCOMPARE(pixel2(QPointF(f.cellCenter(6, 13).x(), f.cellCenter(6, 13).y() - 3)), QColor(18, 18, 18));
+    QCOMPARE(pixel2(QPointF(f.cellCenter(8, 3).x(), f.cellCenter(8, 3).y() - 3)), palette.cursor);
+}
+
+void TestItem::sizeFollowsTheItem()
+{
+    Fixture f(QSize(400, 200));
+    QVERIFY(f.ready());
+    const QSizeF cell = f.item->cellSize();
+    QCOMPARE(f.engine.columns(), int(400 / cell.width()));
+    QCOMPARE(f.engine.rows(), int(200 / cell.height()));
+    f.item->setSize(QSizeF(800, 400));
+    QCOMPARE(f.engine.columns(), int(800 / cell.width()));
+    QCOMPARE(f.sink.sizes.last(), QSize(f.engine.columns(), f.engine.rows()));
+}
+
+void TestItem::keysReachTheProgram_data()
+{
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QByteArray>("expected");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("letter") << QByteArray() << int(Qt::Key_A) << none << QByteArray("a");
+    QTest::newRow("return") << QByteArray() << int(Qt::Key_Return) << none << QByteArray("\r");
+    QTest::newRow("up") << QByteArray() << int(Qt::Key_Up) << none << QByteArray("\x1b[A");
+    QTest::newRow("up, application mode") << QByteArray("\x1b[?1h") << int(Qt::Key_Up) << none << QByteArray("\x1bOA");
+    QTest::newRow("ctrl up") << QByteArray() << int(Qt::Key_Up) << int(Qt::ControlModifier) << QByteArray("\x1b[1;5A");
+    QTest::newRow("ctrl c") << QByteArray() << int(Qt::Key_C) << int(Qt::ControlModifier) << QByteArray("\x03");
+    QTest::newRow("ctrl l") << QByteArray() << int(Qt::Key_L) << int(Qt::ControlModifier) << QByteArray("\x0c");
+    QTest::newRow("alt b") << QByteArray() << int(Qt::Key_B) << int(Qt::AltModifier) << QByteArray("\x1b" "b");
+    QTest::newRow("shift tab") << QByteArray() << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << QByteArray("\x1b[Z");
+    QTest::newRow("f1") << QByteArray() << int(Qt::Key_F1) << none << QByteArray("\x1bOP");
+    QTest::newRow("escape") << QByteArray() << int(Qt::Key_Escape) << none << QByteArray("\x1b");
+    QTest::newRow("ctrl shift c copies, sends nothing")
+        << QByteArray() << int(Qt::Key_C) << int(Qt::ControlModifier | Qt::ShiftModifier) << QByteArray();
+    QTest::newRow("ctrl shift k is the application's")
+        << QByteArray() << int(Qt::Key_K) << int(Qt::ControlModifier | Qt::ShiftModifier) << QByteArray();
+}
+
+void TestItem::keysReachTheProgram()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QByteArray, expected);
+    Fixture f;
+    QVERIFY(f.ready());
+    f.engine.feed(setup);
+    f.sink.takeInput();
+    QTest::keyClick(&f.window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.sink.takeInput(), expected);
+}
+
+void TestItem::plainCtrlKeysBeatShortcuts()
+{
+    Fixture f;
+    QQmlEngine qml;
+    QQmlComponent component(&qml);
+    component.setData(R"(import QtQuick
+        Item {
+            property int plain: 0
+            property int app: 0
+            Shortcut { sequence: "Ctrl+R"; context: Qt.ApplicationShortcut; onActivated: plain++ }
+            Shortcut { sequence: "Ctrl+Shift+R"; context: Qt.ApplicationShortcut; onActivated: app++ }
+        })", QUrl());
+    QScopedPointer<QObject> shortcuts(component.create());
+    QVERIFY2(shortcuts, qPrintable(component.errorString()));
+    qobject_cast<QQuickItem *>(shortcuts.get())->setParentItem(f.window.contentItem());
+    QVERIFY(f.ready());
+    QTest::keyClick(&f.window, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(f.sink.takeInput(), QByteArray("\x12")); // reverse search in the shell
+    QCOMPARE(shortcuts->property("plain").toInt(), 0);
+    QTest::keyClick(&f.window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(shortcuts->property("app").toInt(), 1);
+    QCOMPARE(f.sink.takeInput(), QByteArray());
+}
+
+void TestItem::selectionAndCopy()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    f.engine.feed("first line\r\nsecond line here");
+    QTest::mousePress(&f.window, Qt::LeftButton, {}, f.cellCenter(0, 6).toPoint() - QPoint(int(f.item->cellSize().width() / 2) - 1, 0));
+    QTest::mouseMove(&f.window, f.cellCenter(1, 5).toPoint() + QPoint(int(f.item->cellSize().width() / 2) - 1, 0));
+    QTest::mouseRelease(&f.window, Qt::LeftButton, {}, f.cellCenter(1, 5).toPoint() + QPoint(int(f.item->cellSize().width() / 2) - 1, 0));
+    QVERIFY(f.item->hasSelection());
+    QCOMPARE(f.item->selectedText(), QStringLiteral("line\nsecond"));
+    QVERIFY(f.sink.takeInput().isEmpty()); // no mouse mode: selecting sends nothing
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+    QTest::keyClick(&f.window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+
+    // Ctrl+Shift+V pastes, bracketed when the program asked for it.
+    f.engine.feed("\x1b[?2004h");
+    QTest::keyClick(&f.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.sink.takeInput(), QByteArray("\x1b[200~line\rsecond\x1b[201~"));
+
+    // With mouse reporting on, a click goes to the program instead.
+    f.engine.feed("\x1b[?1000h\x1b[?1006h");
+    QTest::mouseClick(&f.window, Qt::LeftButton, {}, f.cellCenter(2, 3).toPoint());
+    QCOMPARE(f.sink.takeInput(), QByteArray("\x1b[<0;4;3M\x1b[<0;4;3m"));
+}
+
+void TestItem::wheelScrollsHistoryAndStaysAnchored()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    QByteArray out;
+    for (int i = 0; i < 100; ++i)
+        out += "line " + QByteArray::number(i) + "\r\n";
+    f.engine.feed(out);
+    const QPointF middle = f.cellCenter(2, 2);
+    QWheelEvent up(middle, f.window.mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(&f.window, &up);
+    QCOMPARE(f.item->scrollOffset(), 3);
+    // More output keeps the same lines in view.
+    f.engine.feed("more\r\nand more\r\n");
+    QCOMPARE(f.item->scrollOffset(), 5);
+    // Clearing the history takes the view back to the screen.
+    f.engine.feed("\x1b[3J");
+    QCOMPARE(f.item->scrollOffset(), 0);
+    QGuiApplication::sendEvent(&f.window, &up);
+    QCOMPARE(f.item->scrollOffset(), 0); // nothing left to scroll back to
+    f.engine.feed(out);
+    QGuiApplication::sendEvent(&f.window, &up);
+    QCOMPARE(f.item->scrollOffset(), 3);
+    // Typing returns to the live screen.
+    QTest::keyClick(&f.window, Qt::Key_X);
+    QCOMPARE(f.item->scrollOffset(), 0);
+    // On the alternate screen the wheel becomes cursor keys.
+    f.engine.feed("\x1b[?1049h");
+    f.sink.takeInput();
+    QGuiApplication::sendEvent(&f.window, &up);
+    QCOMPARE(f.sink.takeInput(), QByteArray("\x1b[A\x1b[A\x1b[A"));
+}
+
+QTEST_MAIN(TestItem)
+#include "tst_item.moc"

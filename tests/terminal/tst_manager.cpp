@@ -1,0 +1,496 @@
+#include "Terminal/ProcessTree.h"
+#include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalEnvironment.h"
+#include "Terminal/TerminalHost.h"
+#include "Terminal/TerminalItem.h"
+#include "Terminal/TerminalManager.h"
+#include "Terminal/TerminalSession.h"
+#include "Terminal/TerminalViews.h"
+
+#include <QCoro/QCoroTask>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QFile>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString screen(TerminalSession *session)
+{
+    return session->engine()->screenText().join(QLatin1Char('\n'));
+}
+
+QStringList commandLineOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray &part : file.readAll().split('\0'))
+        out << QString::fromLocal8Bit(part);
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+bool isGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// A manager over a private home, tool folder and environment.
+struct Fixture {
+    QTemporaryDir dir;
+    TerminalManager manager;
+    QString tools;
+    QString worktree;
+    int launches = 0;
+    std::optional<QString> lastPrompt;
+    std::optional<QString> commandLine;
+    QList<QUuid> launched;
+    QList<QUuid> terminated;
+
+    Fixture()
+    {
+        tools = dir.filePath(QStringLiteral("bin"));
+        worktree = dir.filePath(QStringLiteral("copia"));
+        QDir().mkpath(tools);
+        QDir().mkpath(worktree);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("VARNEL_DEMO"), QStringLiteral("1"));
+        manager.setApplicationEnvironment(env);
+        manager.setToolFolder(tools);
+        manager.setDataRoot(dir.filePath(QStringLiteral("home")));
+        manager.resolveLaunch = [this](const TerminalTask &task, const std::optional<QString> &prompt) {
+            ++launches;
+            lastPrompt = prompt;
+            TerminalManager::Launch launch;
+            launch.commandLine = commandLine;
+            launch.environment.insert(QStringLiteral("VARNEL_TASK"), task.id.toString(QUuid::WithoutBraces).toUpper());
+            return launch;
+        };
+        manager.onLaunched = [this](const QUuid &id) { launched << id; };
+        manager.onTerminated = [this](const QUuid &id) {
+            terminated << id;
+            manager.markDead(id);
+        };
+    }
+    TerminalTask task(const QUuid &id = QUuid::createUuid()) const { return {id, worktree}; }
+};
+
+} // namespace
+
+class TestManager : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void environment();
+    void directStartRunsTheAgentInALoginShell();
+    void plainShellTask();
+    void sessionsAttachOrStart();
+    void typeSubmitPressAndTail();
+    void endOfTheProgramIsReportedOnce();
+    void closeEndsTheWholeTree();
+    void stopAllEndsSessionsWithoutView();
+    void startFailureIsShown();
+    void colourScheme_data();
+    void colourScheme();
+    void hostMovesTheOneTerminal();
+    void hostFromQml();
+};
+
+void TestManager::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("varnel-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_terminal_manager"));
+    QSettings().clear();
+}
+
+void TestManager::environment()
+{
+    QProcessEnvironment app;
+    app.insert(QStringLiteral("CLAUDECODE"), QStringLiteral("1"));
+    app.insert(QStringLiteral("CLAUDE_CODE_ENTRYPOINT"), QStringLiteral("cli"));
+    app.insert(QStringLiteral("VARNEL_DEMO"), QStringLiteral("1"));
+    app.insert(QStringLiteral("CODEX_SANDBOX"), QStringLiteral("seatbelt"));
+    app.insert(QStringLiteral("CODEX_HOME"), QStringLiteral("/c"));
+    app.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
+    app.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    app.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+    app.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/bash"));
+    TerminalEnvironment env = TerminalEnvironment::build(app, {}, QStringLiteral("/d/bin"));
+    QStringList expected{"CODEX_HOME=/c", "COLORTERM=truecolor", "LANG=en_US.UTF-8", "PATH=/d/bin:/usr/bin",
+                         "SHELL=/bin/bash", "TERM=xterm-256color"};
+    QCOMPARE(env.entries, expected);
+    QCOMPARE(env.shell, QStringLiteral("/bin/bash"));
+
+    // Launch variables win, and the tool folder still comes first.
+    env = TerminalEnvironment::build(app,
+                                     {{"TERM", "screen"}, {"PATH", "/opt/x"}, {"VARNEL_TASK", "ABC"}, {"CODEX_HOME", "/own"}},
+                                     QStringLiteral("/d/bin"));
+    QVERIFY(env.entries.contains("TERM=screen"));
+    QVERIFY(env.entries.contains("PATH=/d/bin:/opt/x"));
+    QVERIFY(env.entries.contains("VARNEL_TASK=ABC"));
+    QVERIFY(env.entries.contains("CODEX_HOME=/own"));
+
+    // Without a tool folder the search path is left alone: an empty entry
+    // would make the shell run programs from the current folder.
+    env = TerminalEnvironment::build(app, {}, QString());
+    QVERIFY(env.entries.contains("PATH=/usr/bin"));
+
+    // Nothing inherited: defaults.
+    env = TerminalEnvironment::build(QProcessEnvironment(), {}, QStringLiteral("/d/bin"));
+    QVERIFY(env.entries.contains("PATH=/d/bin:/usr/bin:/bin"));
+    QVERIFY(env.entries.contains("LANG=pt_BR.UTF-8"));
+    QCOMPARE(env.shell, TerminalEnvironment::accountShell());
+
+    QCOMPARE(terminalShellQuote(QStringLiteral("don't")), QStringLiteral("'don'\\''t'"));
+    QCOMPARE(terminalShellQuote(QString()), QStringLiteral("''"));
+}
+
+void TestManager::directStartRunsTheAgentInALoginShell()
+{
+    Fixture f;
+    f.commandLine = QStringLiteral("printf 'agente:%s\\n' \"$VARNEL_TASK\"; echo \"[$PATH]\"; echo \"[$VARNEL_DEMO]\"");
+    const TerminalTask task = f.task();
+    const QString id = task.id.toString(QUuid::WithoutBraces).toUpper();
+    TerminalSession *session = f.manager.view(task, QStringLiteral("faça isso"));
+    QVERIFY(session);
+    QCOMPARE(f.launches, 1);
+    QCOMPARE(f.lastPrompt, std::optional<QString>(QStringLiteral("faça isso")));
+    QCOMPARE(f.launched, QList<QUuid>{task.id});
+    QVERIFY(!f.manager.isReattached(task.id));
+    QVERIFY(f.manager.isRunning(task.id));
+    QVERIFY(f.manager.openedAt().contains(task.id));
+
+    const QString wrapper = QStringLiteral("export PATH='%1':\"$PATH\"; %2; exec '/bin/sh' -il").arg(f.tools, *f.commandLine);
+    QTRY_COMPARE(commandLineOf(session->pid()), (QStringList{"/bin/sh", "-il", "-c", wrapper}));
+    QTRY_VERIFY(screen(session).contains(QStringLiteral("agente:") + id));
+    // The tool folder is first even after the login files set their own PATH.
+    QTRY_VERIFY(screen(session).contains(QStringLiteral("[") + f.tools + QLatin1Char(':')));
+    QVERIFY(screen(session).contains(QStringLiteral("[]"))); // inherited VARNEL_ variables are gone
+    QTRY_VERIFY(f.manager.lastOutput().contains(task.id));
+
+    // A second request answers the same terminal and starts nothing.
+    QCOMPARE(f.manager.view(task, QStringLiteral("outra coisa")), session);
+    QCOMPARE(f.launches, 1);
+    QCOMPARE(f.launched.size(), 1);
+}
+
+void TestManager::plainShellTask()
+{
+    Fixture f;
+    const TerminalTask task = f.task();
+    TerminalSession *session = f.manager.view(task);
+    QTRY_COMPARE(commandLineOf(session->pid()), (QStringList{"/bin/sh", "-il"}));
+    QCOMPARE(f.launched.size(), 1);
+}
+
+void TestManager::sessionsAttachOrStart()
+{
+    Fixture f;
+    f.commandLine = QStringLiteral("claude -- 'oi'");
+    // A stand-in for varnel-pty that shows how it was called.
+    const QString fake = f.dir.filePath(QStringLiteral("fake-pty"));
+    {
+        QFile script(fake);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '<%s>\\n' \"$a\"; done\nexec sleep 60\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+    }
+    bool live = true;
+    QStringList ended;
+    TerminalManager::Sessions sessions;
+    sessions.usable = [] { return true; };
+    sessions.binary = [fake] { return fake; };
+    sessions.socket = [&f](const QUuid &id) { return f.dir.filePath(id.toString(QUuid::WithoutBraces) + ".sock"); };
+    sessions.answers = [&live](const QString &) { return live; };
+    sessions.end = [&ended](const QString &path) { ended << path; };
+    f.manager.setSessions(sessions);
+
+    const TerminalTask task = f.task();
+    const QString socket = sessions.socket(task.id);
+    TerminalSession *session = f.manager.view(task, QStringLiteral("oi"));
+    QCOMPARE(f.launches, 0);
+    QVERIFY(f.launched.isEmpty());
+    QVERIFY(f.manager.isReattached(task.id));
+    const QString expected = QStringList{"<open>", "<" + socket + ">", "<--home>", "<" + f.dir.filePath("home") + ">",
+                                         "<-->", "</bin/sh>", "<-il>"}
+                                 .join('\n');
+    QTRY_COMPARE(screen(session).trimmed(), expected);
+
+    // Reopening a task whose session is gone closes it and starts anew.
+    live = false;
+    session = f.manager.reopen(task);
+    QCOMPARE(ended, QStringList{socket});
+    QCOMPARE(f.launches, 1);
+    QCOMPARE(f.launched, QList<QUuid>{task.id});
+    QVERIFY(!f.manager.isReattached(task.id));
+    QTRY_VERIFY(screen(session).contains(QStringLiteral("<-c>")));
+
+    // Reopening while the session answers only re-attaches.
+    live = true;
+    TerminalSession *again = f.manager.reopen(task);
+    QVERIFY(again != session);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(f.launches, 1);
+    QVERIFY(f.manager.isReattached(task.id));
+}
+
+void TestManager::typeSubmitPressAndTail()
+{
+    Fixture f;
+    f.commandLine = QStringLiteral("stty raw -echo; printf '\\033[?1hpronto\\r\\n'; cat -v");
+    const TerminalTask task = f.task();
+    TerminalSession *session = f.manager.view(task);
+    QCOMPARE(f.manager.tail(task.id, 0), std::nullopt);
+    QCOMPARE(f.manager.tail(QUuid::createUuid(), 5), std::nullopt);
+    QTRY_VERIFY(screen(session).contains(QStringLiteral("pronto")));
+    QTRY_VERIFY(session->engine()->applicationCursorKeys());
+
+    QVERIFY(f.manager.type(QStringLiteral("abc"), task.id));
+    QVERIFY(QCoro::waitFor(f.manager.submit(QStringLiteral("oi"), task.id)));
+    f.manager.press(TerminalManager::Key::Up, task.id);
+    f.manager.press(TerminalManager::Key::Escape, task.id);
+    QTRY_COMPARE(f.manager.tail(task.id, 1).value_or("-"), QStringLiteral("abcoi^M^[OA^["));
+    QCOMPARE(f.manager.tail(task.id, 2), std::optional<QString>(QStringLiteral("pronto\nabcoi^M^[OA^[")));
+
+    // A terminal whose program ended takes no more typing.
+    f.manager.markDead(task.id);
+    QVERIFY(!f.manager.isRunning(task.id));
+    QVERIFY(!f.manager.type(QStringLiteral("x"), task.id));
+    QVERIFY(!QCoro::waitFor(f.manager.submit(QStringLiteral("x"), task.id)));
+    QVERIFY(!f.manager.type(QStringLiteral("x"), QUuid::createUuid()));
+
+    QCOMPARE(TerminalManager::keyName(TerminalManager::Key::Escape), QStringLiteral("escape"));
+    QCOMPARE(TerminalManager::keyFromName(QStringLiteral("down")), std::optional(TerminalManager::Key::Down));
+    QCOMPARE(TerminalManager::keyFromName(QStringLiteral("Down")), std::nullopt);
+}
+
+void TestManager::endOfTheProgramIsReportedOnce()
+{
+    Fixture f;
+    const TerminalTask task = f.task();
+    TerminalSession *session = f.manager.view(task);
+    QTRY_VERIFY(!screen(session).trimmed().isEmpty());
+    QVERIFY(f.manager.type(QStringLiteral("exit 7\r"), task.id));
+    QTRY_COMPARE(f.terminated, QList<QUuid>{task.id});
+    QVERIFY(!f.manager.isRunning(task.id));
+    QCOMPARE(f.manager.existingView(task.id), session); // the screen stays readable
+    QVERIFY(f.manager.tail(task.id, 3).has_value());
+    QTest::qWait(100);
+    QCOMPARE(f.terminated.size(), 1);
+}
+
+void TestManager::closeEndsTheWholeTree()
+{
+    Fixture f;
+    f.commandLine = QStringLiteral("sleep 300 & sh -c 'trap \"\" HUP; sleep 301 & wait' & wait");
+    QStringList ended;
+    TerminalManager::Sessions sessions;
+    sessions.socket = [](const QUuid &id) { return QStringLiteral("/tmp/x-") + id.toString(QUuid::WithoutBraces) + ".sock"; };
+    sessions.end = [&ended](const QString &path) { ended << path; };
+    f.manager.setSessions(sessions);
+    QSignalSpy removed(&f.manager, &TerminalManager::viewRemoved);
+
+    const TerminalTask task = f.task();
+    TerminalSession *session = f.manager.view(task);
+    const qint64 root = session->pid();
+    QList<qint64> tree;
+    QTRY_VERIFY((tree = ProcessTree::visitOrder(root, ProcessTree::children())).size() >= 4);
+    f.manager.close(task.id);
+    QCOMPARE(ended, QStringList{sessions.socket(task.id)});
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(!f.manager.existingView(task.id));
+    QVERIFY(!f.manager.isRunning(task.id));
+    QVERIFY(!f.manager.lastOutput().contains(task.id));
+    // Also the inner shell and its child, which ignore SIGHUP.
+    for (qint64 pid : tree)
+        QTRY_VERIFY2(isGone(pid), qPrintable(QStringLiteral("process %1 survived").arg(pid)));
+    QTest::qWait(100);
+    QVERIFY(f.terminated.isEmpty()); // a closed terminal reports nothing more
+}
+
+void TestManager::stopAllEndsSessionsWithoutView()
+{
+    Fixture f;
+    const QUuid orphan = QUuid::createUuid();
+    QStringList ended;
+    TerminalManager::Sessions sessions;
+    sessions.socket = [](const QUuid &id) { return id.toString(QUuid::WithoutBraces) + ".sock"; };
+    sessions.end = [&ended](const QString &path) { ended << path; };
+    sessions.liveIds = [orphan] { return QList<QUuid>{orphan}; };
+    f.manager.setSessions(sessions);
+    const TerminalTask a = f.task();
+    const TerminalTask b = f.task();
+    f.manager.view(a);
+    f.manager.view(b);
+    f.manager.stopAll();
+    QVERIFY(f.manager.taskIds().isEmpty());
+    QCOMPARE(ended.size(), 3);
+    QVERIFY(ended.contains(sessions.socket(a.id)));
+    QVERIFY(ended.contains(sessions.socket(b.id)));
+    QCOMPARE(ended.last(), sessions.socket(orphan));
+}
+
+void TestManager::startFailureIsShown()
+{
+    Fixture f;
+    TerminalTask task = f.task();
+    task.worktree = f.dir.filePath(QStringLiteral("apagada"));
+    TerminalSession *session = f.manager.view(task);
+    QVERIFY(session);
+    QVERIFY(screen(session).contains(QStringLiteral("não existe mais")));
+    QTRY_COMPARE(f.terminated, QList<QUuid>{task.id});
+    QVERIFY(!f.manager.type(QStringLiteral("ls\r"), task.id));
+}
+
+void TestManager::colourScheme_data()
+{
+    QTest::addColumn<QVariant>("theme");
+    QTest::addColumn<bool>("systemDark");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("absent") << QVariant() << false << true;
+    QTest::newRow("dark") << QVariant("dark") << false << true;
+    QTest::newRow("light") << QVariant("light") << true << false;
+    QTest::newRow("system, light desktop") << QVariant("system") << false << false;
+    QTest::newRow("system, dark desktop") << QVariant("system") << true << true;
+}
+
+void TestManager::colourScheme()
+{
+    QFETCH(QVariant, theme);
+    QFETCH(bool, systemDark);
+    QFETCH(bool, dark);
+    QSettings settings;
+    if (theme.isValid())
+        settings.setValue(QStringLiteral("varnel.theme"), theme);
+    else
+        settings.remove(QStringLiteral("varnel.theme"));
+    Fixture f;
+    f.manager.systemIsDark = [systemDark] { return systemDark; };
+    QCOMPARE(f.manager.darkScheme(), dark);
+
+    // The terminal items follow the scheme and the font size.
+    TerminalViews views(&f.manager);
+    const TerminalTask task = f.task();
+    f.manager.view(task);
+    TerminalItem *item = views.item(task.id);
+    QVERIFY(item);
+    QCOMPARE(item->darkPalette(), dark);
+    QCOMPARE(item->backgroundColor().alpha(), 0);
+    f.manager.setFontSize(15);
+    QCOMPARE(item->fontPointSize(), 15.0);
+    settings.remove(QStringLiteral("varnel.theme"));
+    f.manager.applyAppearance();
+    QVERIFY(item->darkPalette());
+}
+
+void TestManager::hostMovesTheOneTerminal()
+{
+    Fixture f;
+    TerminalViews views(&f.manager);
+    QQuickWindow window;
+    window.resize(800, 600);
+    auto makeHost = [&](QPointF at) {
+        auto *host = new TerminalHost;
+        host->setViews(&views);
+        host->setWorktree(f.worktree);
+        host->setPosition(at);
+        host->setSize(QSizeF(400, 300));
+        host->setParentItem(window.contentItem());
+        return host;
+    };
+    TerminalHost *first = makeHost(QPointF(0, 0));
+    TerminalHost *second = makeHost(QPointF(400, 0));
+    auto *leftover = new QQuickItem(second);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const TerminalTask task = f.task();
+    QVERIFY(!f.manager.existingView(task.id));
+    first->setTaskId(task.id.toString());
+    QVERIFY(f.manager.existingView(task.id)); // the host started the terminal
+    QCOMPARE(f.launches, 1);
+    QCOMPARE(f.lastPrompt, std::nullopt);
+    TerminalItem *item = views.item(task.id);
+    QCOMPARE(item->parentItem(), first);
+    QCOMPARE(item->position(), QPointF(8, 6));
+    QCOMPARE(item->size(), QSizeF(388, 290));
+    QTRY_VERIFY(item->hasActiveFocus());
+
+    second->setTaskId(task.id.toString());
+    QCOMPARE(views.item(task.id), item); // the same item, moved
+    QCOMPARE(item->parentItem(), second);
+    QVERIFY(first->childItems().isEmpty());
+    QCOMPARE(second->childItems(), QList<QQuickItem *>{item}); // leftovers removed
+    QVERIFY(!leftover->parentItem());
+    delete leftover;
+
+    // Attaching again where it already is changes nothing.
+    second->attach();
+    QCOMPARE(item->parentItem(), second);
+    first->attach();
+    QCOMPARE(item->parentItem(), first);
+    QCOMPARE(f.launches, 1);
+
+    // Closing the terminal takes the item away.
+    QPointer<TerminalItem> watch(item);
+    f.manager.close(task.id);
+    QTRY_VERIFY(!watch);
+    QVERIFY(first->childItems().isEmpty());
+}
+
+void TestManager::hostFromQml()
+{
+    // The screens place a host in QML; it attaches once it is complete.
+    TerminalHost::registerTypes();
+    Fixture f;
+    TerminalManager &shared = TerminalManager::shared();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), f.dir.path());
+    env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+    shared.setApplicationEnvironment(env);
+    shared.setToolFolder(f.tools);
+    TerminalViews::shared(); // the shared views follow the shared manager
+    const QUuid id = QUuid::createUuid();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral(R"(import QtQuick
+        import Varnel.Terminal
+        TerminalHost { width: 300; height: 200; taskId: "%1"; worktree: "%2" })")
+                          .arg(id.toString(QUuid::WithoutBraces), f.worktree)
+                          .toUtf8(),
+                      QUrl());
+    QScopedPointer<QObject> host(component.create());
+    QVERIFY2(host, qPrintable(component.errorString()));
+    QVERIFY(shared.existingView(id));
+    TerminalItem *item = TerminalViews::shared().item(id);
+    QCOMPARE(item->parentItem(), qobject_cast<QQuickItem *>(host.get()));
+    QCOMPARE(item->size(), QSizeF(288, 190));
+    host.reset();
+    QVERIFY(item); // the terminal outlives the screen that showed it
+    QCOMPARE(item->parentItem(), nullptr);
+    shared.close(id);
+}
+
+QTEST_MAIN(TestManager)
+#include "tst_manager.moc"
