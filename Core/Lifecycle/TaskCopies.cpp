@@ -6,6 +6,7 @@
 #include "Git/Git.h"
 #include "Git/GitError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +65,19 @@ bool preserve(const QString &path, const std::optional<TaskItem> &task)
         copy.worktree = path;
         if (copy.baseCommit.isEmpty() && copy.turns.isEmpty())
             return false;
-        Snapshots::take(copy, TurnKind::manual, std::nullopt, QStringLiteral("Antes de remover a cópia"), false);
+        const std::optional<Turn> kept =
+            Snapshots::take(copy, TurnKind::manual, std::nullopt, QStringLiteral("Antes de remover a cópia"), false);
+        if (kept) {
+            // Kept under a name of its own: the task (an archived one may
+            // come back) would otherwise reuse the step number and move the
+            // ref away from this commit.
+            const QString keptRef = QStringLiteral("refs/varnel/") + copy.id.toString(QUuid::WithoutBraces).toLower()
+                + QStringLiteral("/removida-") + QString::number(QDateTime::currentSecsSinceEpoch());
+            Git::run({QStringLiteral("update-ref"), keptRef, kept->commit}, path);
+            Git::run({QStringLiteral("update-ref"), QStringLiteral("-d"), Snapshots::refName(copy.id, kept->index),
+                      kept->commit},
+                     path);
+        }
         if (!task)
             QFile::remove(Snapshots::indexPath(copy.id));
         return true;
