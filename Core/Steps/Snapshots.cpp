@@ -86,14 +86,14 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
         tracksSettings = false;
     }
 
-    Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
-    if (!tracksSettings) {
-        try {
-            Git::run({QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-q"),
-                      QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), agentSettings},
-                     folder, env);
-        } catch (const GitError &) {
-        }
+    if (tracksSettings) {
+        Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
+    } else {
+        // Everything but the settings file. The private index never holds
+        // it then: it is only ever seeded from steps made this way.
+        Git::run({QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("--"), QStringLiteral(":/"),
+                  QStringLiteral(":(top,exclude)") + agentSettings},
+                 folder, env);
     }
 
     const QString tree = trimmedOutput(Git::run({QStringLiteral("write-tree")}, folder, env));
