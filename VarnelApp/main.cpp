@@ -1,4 +1,5 @@
 #include "Design/DesignTypes.h"
+#include "Terminal/TerminalHost.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationDomain(QStringLiteral("dev.varnel"));
 
     registerDesignTypes();
+    TerminalHost::registerTypes();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/Views"));

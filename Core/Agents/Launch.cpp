@@ -1,6 +1,5 @@
 #include "Agents/Launch.h"
 
-#include "Agents/LoginShell.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
 
@@ -120,29 +119,6 @@ Environment environment(const TaskItem &task, const std::optional<AgentProfile> 
     }
     env.insert(parseEnvironmentLines(profile->extraEnv));
     return env;
-}
-
-TerminalEnvironment terminalEnvironment(const Environment &processEnvironment,
-                                        const Environment &launchVariables, const QString &toolFolder)
-{
-    Environment env;
-    for (auto it = processEnvironment.cbegin(); it != processEnvironment.cend(); ++it) {
-        const QString &name = it.key();
-        if (name == QLatin1String("CLAUDECODE") || name.startsWith(QLatin1String("CLAUDE_CODE_"))
-            || name.startsWith(QLatin1String("VARNEL_"))
-            || (name.startsWith(QLatin1String("CODEX_")) && name != QLatin1String("CODEX_HOME")))
-            continue;
-        env.insert(name, it.value());
-    }
-    env.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
-    env.insert(QStringLiteral("COLORTERM"), QStringLiteral("truecolor"));
-    if (!env.contains(QStringLiteral("LANG")))
-        env.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
-    env.insert(launchVariables);
-
-    const QString path = env.value(QStringLiteral("PATH"));
-    env.insert(QStringLiteral("PATH"), toolFolder + QLatin1Char(':') + (path.isEmpty() ? QStringLiteral("/usr/bin:/bin") : path));
-    return {env, loginShell(env)};
 }
 
 } // namespace Launch

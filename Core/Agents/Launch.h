@@ -33,17 +33,4 @@ Environment parseEnvironmentLines(const QString &lines);
 // A configuration folder as typed: trimmed, a leading "~" expanded.
 QString expandFolder(const QString &typed);
 
-struct TerminalEnvironment
-{
-    Environment variables;
-    QString shell;
-};
-
-// The environment of a task terminal: the app's own environment without the
-// variables that would make an agent think it runs inside another agent or
-// task, terminal defaults, the launch variables on top, and the tool folder
-// first on the search path.
-TerminalEnvironment terminalEnvironment(const Environment &processEnvironment,
-                                        const Environment &launchVariables, const QString &toolFolder);
-
 } // namespace Launch

@@ -1,21 +1,6 @@
 #include "Terminal/TerminalEnvironment.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-QString terminalShellQuote(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-QString TerminalEnvironment::accountShell()
-{
-    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_shell && *entry->pw_shell)
-        return QString::fromLocal8Bit(entry->pw_shell);
-    return QStringLiteral("/bin/sh");
-}
+#include "Agents/LoginShell.h"
 
 TerminalEnvironment TerminalEnvironment::build(const QProcessEnvironment &application,
                                                const QMap<QString, QString> &launch, const QString &toolFolder)
@@ -41,7 +26,7 @@ TerminalEnvironment TerminalEnvironment::build(const QProcessEnvironment &applic
 
     TerminalEnvironment out;
     const QString shell = env.value(QStringLiteral("SHELL"));
-    out.shell = shell.isEmpty() ? accountShell() : shell;
+    out.shell = loginShell(env);
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         out.entries << it.key() + QLatin1Char('=') + it.value();
     return out;

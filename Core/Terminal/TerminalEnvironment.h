@@ -15,10 +15,4 @@ struct TerminalEnvironment {
 
     static TerminalEnvironment build(const QProcessEnvironment &application, const QMap<QString, QString> &launch,
                                      const QString &toolFolder);
-
-    // The account's login shell from the password database, else /bin/sh.
-    static QString accountShell();
 };
-
-// The shell quoting rule: in single quotes, each single quote written '\''.
-QString terminalShellQuote(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "Terminal/ProcessTree.h"
 #include "Terminal/TerminalEngine.h"
+#include "Foundation/ShellQuote.h"
 #include "Terminal/TerminalEnvironment.h"
 #include "Terminal/TerminalSession.h"
 
@@ -105,13 +106,13 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
     if (launch.commandLine && !m_toolFolder.isEmpty()) {
         // The tool folder goes first again after the login files ran; when the
         // agent exits the terminal keeps a usable shell.
-        const QString wrapper = QStringLiteral("export PATH=") + terminalShellQuote(m_toolFolder)
+        const QString wrapper = QStringLiteral("export PATH=") + shellQuote(m_toolFolder)
             + QStringLiteral(":\"$PATH\"; ") + *launch.commandLine + QStringLiteral("; exec ")
-            + terminalShellQuote(env.shell) + QStringLiteral(" -il");
+            + shellQuote(env.shell) + QStringLiteral(" -il");
         shellArgs << QStringLiteral("-c") << wrapper;
     } else if (launch.commandLine) {
         shellArgs << QStringLiteral("-c")
-                  << *launch.commandLine + QStringLiteral("; exec ") + terminalShellQuote(env.shell) + QStringLiteral(" -il");
+                  << *launch.commandLine + QStringLiteral("; exec ") + shellQuote(env.shell) + QStringLiteral(" -il");
     }
 
     m_views.insert(id, session);

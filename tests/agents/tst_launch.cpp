@@ -131,35 +131,6 @@ private Q_SLOTS:
         p.extraEnv = QStringLiteral("VARNEL_TASK=outra");
         QCOMPARE(Launch::environment(taskOf(AgentKind::claude), p, {}).value(QStringLiteral("VARNEL_TASK")), QStringLiteral("outra"));
     }
-
-    void terminalEnvironment()
-    {
-        const Launch::Environment app{
-            {QStringLiteral("CLAUDECODE"), QStringLiteral("1")}, {QStringLiteral("CLAUDE_CODE_ENTRYPOINT"), QStringLiteral("cli")},
-            {QStringLiteral("VARNEL_DEMO"), QStringLiteral("1")}, {QStringLiteral("CODEX_SANDBOX"), QStringLiteral("seatbelt")},
-            {QStringLiteral("CODEX_HOME"), QStringLiteral("/c")}, {QStringLiteral("TERM"), QStringLiteral("dumb")},
-            {QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}, {QStringLiteral("PATH"), QStringLiteral("/usr/bin")},
-            {QStringLiteral("SHELL"), QStringLiteral("/bin/bash")}, {QStringLiteral("KEEP"), QStringLiteral("k")}};
-        auto t = Launch::terminalEnvironment(app, {}, QStringLiteral("/d/bin"));
-        for (const char *gone : {"CLAUDECODE", "CLAUDE_CODE_ENTRYPOINT", "VARNEL_DEMO", "CODEX_SANDBOX"})
-            QVERIFY2(!t.variables.contains(QLatin1String(gone)), gone);
-        QCOMPARE(t.variables.value(QStringLiteral("CODEX_HOME")), QStringLiteral("/c"));
-        QCOMPARE(t.variables.value(QStringLiteral("TERM")), QStringLiteral("xterm-256color"));
-        QCOMPARE(t.variables.value(QStringLiteral("COLORTERM")), QStringLiteral("truecolor"));
-        QCOMPARE(t.variables.value(QStringLiteral("LANG")), QStringLiteral("en_US.UTF-8"));
-        QCOMPARE(t.variables.value(QStringLiteral("PATH")), QStringLiteral("/d/bin:/usr/bin"));
-        QCOMPARE(t.variables.value(QStringLiteral("KEEP")), QStringLiteral("k"));
-        QCOMPARE(t.shell, QStringLiteral("/bin/bash"));
-
-        t = Launch::terminalEnvironment({}, {{QStringLiteral("TERM"), QStringLiteral("vt100")}, {QStringLiteral("PATH"), QStringLiteral("/opt/x")}}, QStringLiteral("/d/bin"));
-        QCOMPARE(t.variables.value(QStringLiteral("TERM")), QStringLiteral("vt100"));
-        QCOMPARE(t.variables.value(QStringLiteral("PATH")), QStringLiteral("/d/bin:/opt/x"));
-        QCOMPARE(t.variables.value(QStringLiteral("LANG")), QStringLiteral("pt_BR.UTF-8"));
-        QVERIFY(!t.shell.isEmpty());
-
-        t = Launch::terminalEnvironment({}, {}, QStringLiteral("/d/bin"));
-        QCOMPARE(t.variables.value(QStringLiteral("PATH")), QStringLiteral("/d/bin:/usr/bin:/bin"));
-    }
 };
 
 QTEST_GUILESS_MAIN(LaunchTest)

@@ -1,5 +1,7 @@
 #include "Terminal/ProcessTree.h"
 #include "Terminal/TerminalEngine.h"
+#include "Agents/LoginShell.h"
+#include "Foundation/ShellQuote.h"
 #include "Terminal/TerminalEnvironment.h"
 #include "Terminal/TerminalHost.h"
 #include "Terminal/TerminalItem.h"
@@ -158,10 +160,10 @@ void TestManager::environment()
     env = TerminalEnvironment::build(QProcessEnvironment(), {}, QStringLiteral("/d/bin"));
     QVERIFY(env.entries.contains("PATH=/d/bin:/usr/bin:/bin"));
     QVERIFY(env.entries.contains("LANG=pt_BR.UTF-8"));
-    QCOMPARE(env.shell, TerminalEnvironment::accountShell());
+    QCOMPARE(env.shell, loginShell(QMap<QString, QString>()));
 
-    QCOMPARE(terminalShellQuote(QStringLiteral("don't")), QStringLiteral("'don'\\''t'"));
-    QCOMPARE(terminalShellQuote(QString()), QStringLiteral("''"));
+    QCOMPARE(shellQuote(QStringLiteral("don't")), QStringLiteral("'don'\\''t'"));
+    QCOMPARE(shellQuote(QString()), QStringLiteral("''"));
 }
 
 void TestManager::directStartRunsTheAgentInALoginShell()

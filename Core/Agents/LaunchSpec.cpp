@@ -1,0 +1,71 @@
+#include "Agents/LaunchSpec.h"
+
+#include "Agents/Launch.h"
+#include "Channels/RequestBridge.h"
+#include "Foundation/Paths.h"
+#include "Foundation/ShellQuote.h"
+#include "Projects/ProjectTools.h"
+#include "Secrets/SecretsStore.h"
+#include "Store/AppStore.h"
+#include "Team/ActsAlone.h"
+#include "Team/CopyEnvironment.h"
+
+#include <QDir>
+
+QString LaunchSpec::maestroSystemPrompt(const QString &toolPath)
+{
+    return QStringLiteral("Você é o Maestro do Varnel. Siga o CLAUDE.md desta pasta: ele lista sua equipe e explica o comando varnel (")
+        + toolPath
+        + QStringLiteral("). Delegue o trabalho só com varnel spawn e acompanhe com varnel wait/read/diff; não edite arquivos do projeto.");
+}
+
+LaunchSpec LaunchSpec::forTask(const AppStore &store, const TaskItem &task, const std::optional<QString> &prompt,
+                               const SecretsStore &secrets)
+{
+    if (task.isDemo())
+        return {};
+
+    const std::optional<AgentProfile> profile = store.profile(task.profileID);
+    const std::optional<Project> project = store.project(task.projectID);
+    QStringList extra;
+
+    if (task.isMaestro()) {
+        if (task.agent == AgentKind::claude && project) {
+            const QString tool = QDir(Paths::bin()).filePath(QStringLiteral("varnel"));
+            extra << QStringLiteral("--tools") << QStringLiteral("Bash") << QStringLiteral("Read")
+                  << QStringLiteral("Glob") << QStringLiteral("Grep") << QStringLiteral("--append-system-prompt")
+                  << shellQuote(maestroSystemPrompt(tool)) << QStringLiteral("--add-dir") << shellQuote(project->path);
+        }
+    } else if (task.agent == AgentKind::claude && project) {
+        QStringList hints;
+        const bool hasSite = !project->previewCommand.value_or(QString()).trimmed().isEmpty()
+            || ProjectTools::cachedPreview(project->path).has_value();
+        if (hasSite)
+            hints << QStringLiteral(
+                "Este projeto tem um site. No Varnel você tem um navegador só seu pra conferir o que fez: rode "
+                "`varnel browser help` pra ver os comandos (abrir o site da cópia, tirar foto, ler o texto, clicar, "
+                "digitar, ver o console). Antes de dizer que terminou uma mudança visual, abra a página e confira.");
+        if (const auto memory = CopyEnvironment::memoryHint(project->memory))
+            hints << *memory;
+        if (const auto secretsHint = SecretsStore::hint(secrets.names(project->id.toString(QUuid::WithoutBraces))))
+            hints << *secretsHint;
+        if (!hints.isEmpty())
+            extra << QStringLiteral("--append-system-prompt") << shellQuote(hints.join(QStringLiteral("\n\n")));
+    }
+
+    LaunchSpec spec;
+    spec.command = Launch::command(task, profile, prompt, task.launched, extra, actsAlone(store, task));
+
+    QString rpcDir;
+    if (task.isMaestro())
+        rpcDir = QDir(task.worktree).filePath(QStringLiteral(".rpc"));
+    else
+        rpcDir = RequestBridge::agentRPCDir(task.worktree).value_or(Paths::rpc());
+    spec.env = Launch::environment(task, profile, rpcDir);
+    if (task.isMaestro())
+        return spec;
+
+    spec.env.insert(CopyEnvironment::forTask(task, project));
+    spec.env = SecretsStore::withSecrets(spec.env, secrets.environment(task.projectID.toString(QUuid::WithoutBraces)));
+    return spec;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The attention services as one object: installs task-state reading, the
+// terminal checks, sounds, notifications, the inbox and the first-merge
+// rule into the store, and offers the views the decision answers and the
+// toast clock.
+
+#include "Attention/Inbox.h"
+#include "Attention/Notifier.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+class AgentChannels;
+class AppStore;
+class TerminalManager;
+
+class Attention : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Inbox *inbox READ inbox CONSTANT)
+
+public:
+    // Wires the store's attention entries to the real services. The
+    // terminal manager may be absent (then terminal checks see no terminal).
+    Attention(AppStore *store, TerminalManager *terminals, Inbox *inbox, QObject *parent = nullptr);
+
+    // Approval questions are answered through the agent channels.
+    void useChannels(AgentChannels *channels);
+
+    Inbox *inbox() const { return m_inbox; }
+    Notifier *notifier() const { return m_notifier; }
+
+    // Answers a pending decision by its id; nothing when it is gone.
+    Q_INVOKABLE void answer(const QString &decisionID, bool approve, bool always = false);
+    Q_INVOKABLE void reveal(const QString &taskID);
+    Q_INVOKABLE static QString doneTitle(const QString &buttonTitle);
+    Q_INVOKABLE static QString when(const QDateTime &date);
+    Q_INVOKABLE static bool hasAlways(const QVariant &decision);
+
+    // The toast stack's clock: the next deadline (invalid when none),
+    // pausing under the pointer, expiring and dismissing.
+    Q_INVOKABLE QDateTime nextToastDeadline() const;
+    Q_INVOKABLE void pauseToasts();
+    Q_INVOKABLE void resumeToasts();
+    Q_INVOKABLE bool expireToasts();
+    Q_INVOKABLE void dismissToast(const QString &flashID);
+    // Installs the decision shortcuts (the island calls it when first shown).
+    Q_INVOKABLE void installShortcuts();
+
+private:
+    QPointer<AppStore> m_store;
+    Inbox *m_inbox;
+    Notifier *m_notifier;
+};

@@ -1,0 +1,234 @@
+#include "Attention/DecisionAnswering.h"
+
+#include "Attention/AttentionHooks.h"
+#include "Attention/DecisionAnswer.h"
+#include "Attention/ScreenReading.h"
+#include "Channels/ApprovalDesk.h"
+#include "Store/AppStore.h"
+
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+
+namespace DecisionAnswering {
+
+namespace {
+
+using Key = TerminalManager::Key;
+using namespace std::chrono_literals;
+
+constexpr int kMaxArrowPresses = 8;
+
+void removeDecision(AppStore &store, const QUuid &id)
+{
+    QList<Decision> kept = store.decisions();
+    kept.removeIf([&](const Decision &d) { return d.id == id; });
+    if (kept.size() != store.decisions().size())
+        store.setDecisions(kept);
+}
+
+QString screenOf(const QUuid &task, int lines)
+{
+    return attentionHooks().terminals.tail(task, lines).value_or(QString());
+}
+
+// An arrow or Escape as the bytes a terminal sends, in one cursor-key mode.
+QString keyText(Key key, bool applicationMode)
+{
+    const QString esc = QStringLiteral("\x1b");
+    switch (key) {
+    case Key::Up: return esc + (applicationMode ? QStringLiteral("OA") : QStringLiteral("[A"));
+    case Key::Down: return esc + (applicationMode ? QStringLiteral("OB") : QStringLiteral("[B"));
+    case Key::Enter: return QStringLiteral("\r");
+    case Key::Escape: return esc;
+    }
+    return {};
+}
+
+// Presses a key: way 0 through the terminal's keyboard, 1 as text in the
+// program's own cursor-key mode, 2 as text in the other mode. A highlight
+// that does not follow one way is tried with the next.
+void pressKey(const QUuid &task, Key key, int way)
+{
+    const TerminalAccess &terminals = attentionHooks().terminals;
+    if (!terminals.isRunning(task))
+        return;
+    if (way == 0) {
+        terminals.press(key, task);
+        return;
+    }
+    const bool own = terminals.applicationCursorKeys(task).value_or(false);
+    terminals.type(keyText(key, way == 1 ? own : !own), task);
+}
+
+// Selects the accepting option of the trust menu, one arrow at a time and
+// reading the screen again before each, then hands a waiting request to
+// agents that take it only once they run.
+QCoro::Task<> trustJob(QPointer<AppStore> store, QUuid task)
+{
+    int stuck = 0;
+    int attempts = 0;
+    QString screen = screenOf(task, 40);
+    if (ScreenReading::isTrustPrompt(screen)) {
+        QList<Key> keys = ScreenReading::trustKeys(screen);
+        if (keys.first() == Key::Enter) {
+            pressKey(task, Key::Enter, 0);
+        } else {
+            std::optional<int> lastCursor = ScreenReading::trustCursor(screen);
+            pressKey(task, keys.first(), 0);
+            while (true) {
+                co_await QCoro::sleepFor(450ms);
+                if (!store)
+                    co_return;
+                const std::optional<int> cursor = ScreenReading::trustCursor(screenOf(task, 40));
+                if (cursor == lastCursor)
+                    ++stuck;
+                if (++attempts == kMaxArrowPresses)
+                    break;
+                screen = screenOf(task, 40);
+                if (!ScreenReading::isTrustPrompt(screen))
+                    break;
+                keys = ScreenReading::trustKeys(screen);
+                if (keys.first() == Key::Enter) {
+                    pressKey(task, Key::Enter, 0);
+                    break;
+                }
+                lastCursor = ScreenReading::trustCursor(screen);
+                pressKey(task, keys.first(), stuck % 3);
+            }
+        }
+    }
+
+    if (!store)
+        co_return;
+    const std::optional<TaskItem> t = store->task(task);
+    if (!t || t->agent == AgentKind::claude || !t->initialPrompt)
+        co_return;
+    co_await QCoro::sleepFor(3s);
+    if (!store)
+        co_return;
+    const std::optional<TaskItem> again = store->task(task);
+    if (!again || !again->initialPrompt)
+        co_return;
+    // A menu still asking would take the request as its answer.
+    if (ScreenReading::isTrustPrompt(screenOf(task, 40)))
+        co_return;
+    const QString shown = screenOf(task, 30).toLower();
+    const bool ready = shown.contains(QStringLiteral("ask codex to do anything"))
+        || shown.contains(QStringLiteral("type your message"));
+    if (!ready && shown.contains(QStringLiteral("working"))) {
+        store->update(task, [](TaskItem &x) { x.initialPrompt.reset(); });
+        co_return;
+    }
+    const QString prompt = *again->initialPrompt;
+    const TerminalAccess &terminals = attentionHooks().terminals;
+    // The request is cleared only once it reached the terminal.
+    if (!terminals.type(prompt, task))
+        co_return;
+    co_await QCoro::sleepFor(350ms);
+    if (!store || !terminals.type(QStringLiteral("\r"), task))
+        co_return;
+    store->update(task, [](TaskItem &x) { x.initialPrompt.reset(); });
+}
+
+void showBanner(AppStore &store, const Decision &decision, bool approve)
+{
+    DecisionAnswer banner{decision, approve, QUuid::createUuid()};
+    const QUuid id = banner.id;
+    store.setAnswered(QVariant::fromValue(banner));
+    QPointer<AppStore> guard(&store);
+    QTimer::singleShot(bannerMs, &store, [guard, id] {
+        if (!guard)
+            return;
+        const QVariant now = guard->answered();
+        if (now.canConvert<DecisionAnswer>() && now.value<DecisionAnswer>().id == id)
+            guard->setAnswered(QVariant());
+    });
+}
+
+void answerApproval(AppStore &store, const Decision &decision, bool approve, bool always)
+{
+    if (attentionHooks().answerApproval) {
+        attentionHooks().answerApproval(decision, approve, always);
+        return;
+    }
+    if (decision.request
+        && !ApprovalDesk::answerUser(*decision.request, approve, always, decision.always)) {
+        store.setErrorMessage(QStringLiteral(
+            "Não consegui entregar a resposta ao agente. O pedido pode ter expirado; "
+            "se o agente ainda estiver esperando, responda no terminal da tarefa."));
+    }
+    removeDecision(store, decision.id);
+}
+
+} // namespace
+
+QString closedTerminalMessage()
+{
+    return QStringLiteral("O terminal dessa tarefa não está aberto. Abra a tarefa e responda por lá.");
+}
+
+void answer(AppStore &store, const Decision &decision, bool approve, bool always)
+{
+    if (!decision.plan)
+        showBanner(store, decision, approve);
+
+    switch (decision.kind) {
+    case Decision::Kind::approval:
+        answerApproval(store, decision, approve, always);
+        return;
+    case Decision::Kind::browse:
+        store.answerBrowse(decision, approve, always);
+        return;
+    case Decision::Kind::budget:
+        if (attentionHooks().answerBudget)
+            attentionHooks().answerBudget(decision, approve);
+        else
+            removeDecision(store, decision.id);
+        return;
+    case Decision::Kind::trust:
+        if (approve) {
+            // Nothing could reach the agent's menu: the question stays.
+            if (!attentionHooks().terminals.isRunning(decision.taskID)) {
+                store.setErrorMessage(closedTerminalMessage());
+                return;
+            }
+            removeDecision(store, decision.id);
+            store.update(decision.taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+            trustJob(QPointer<AppStore>(&store), decision.taskID);
+            return;
+        }
+        break;
+    case Decision::Kind::permission:
+        break;
+    }
+
+    if (!approve) {
+        const AvatarMoment moment = AvatarMoment::make(AvatarMoment::Kind::droop, store.now());
+        store.editAvatarMoments([&](IdMomentMap &m) { m.insert(decision.taskID, moment); });
+    }
+    const QString key = approve ? QStringLiteral("\r") : QStringLiteral("\x1b");
+    if (!attentionHooks().terminals.type(key, decision.taskID)) {
+        store.setErrorMessage(closedTerminalMessage());
+        return;
+    }
+    removeDecision(store, decision.id);
+    store.update(decision.taskID, [approve](TaskItem &t) {
+        t.status = approve ? TaskStatus::running : TaskStatus::idle;
+    });
+}
+
+void reveal(AppStore &store, const QUuid &taskID)
+{
+    const std::optional<TaskItem> t = store.task(taskID);
+    if (!t || t->worktree.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(t->worktree));
+}
+
+} // namespace DecisionAnswering

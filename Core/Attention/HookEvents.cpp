@@ -1,0 +1,352 @@
+#include "Attention/HookEvents.h"
+
+#include "Attention/AttentionHooks.h"
+#include "Foundation/Paths.h"
+#include "Store/AppStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <sys/stat.h>
+
+namespace HookEvents {
+
+namespace {
+
+// The identity of each event file as last read, so a file that was
+// replaced (same or larger size) is noticed as well as one that shrank.
+QHash<QUuid, QPair<quint64, quint64>> &fileIdentities()
+{
+    static QHash<QUuid, QPair<quint64, quint64>> ids;
+    return ids;
+}
+
+QString upperText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void dropDecisionsOf(AppStore &store, const QUuid &taskID)
+{
+    QList<Decision> kept = store.decisions();
+    kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
+    if (kept.size() != store.decisions().size())
+        store.setDecisions(kept);
+}
+
+void askForAttention()
+{
+    if (attentionHooks().requestAttention)
+        attentionHooks().requestAttention();
+}
+
+QString stringOf(const QJsonObject &data, const char *key)
+{
+    const QJsonValue v = data.value(QLatin1String(key));
+    return v.isString() ? v.toString() : QString();
+}
+
+void onPrompt(AppStore &store, const QJsonObject &data, const QUuid &taskID)
+{
+    std::optional<QString> prompt;
+    if (data.value(QStringLiteral("prompt")).isString())
+        prompt = data.value(QStringLiteral("prompt")).toString().trimmed();
+    std::optional<QString> path;
+    const QString p = stringOf(data, "transcript_path");
+    if (!p.isEmpty())
+        path = p;
+    store.update(taskID, [&](TaskItem &t) {
+        t.pendingPrompt = prompt;
+        if (path)
+            t.transcriptPath = path;
+        t.status = TaskStatus::running;
+        t.launched = true;
+        t.todos.reset();
+    });
+    if (store.taskLists.contains(taskID))
+        store.taskLists[taskID].dropCompleted();
+    dropDecisionsOf(store, taskID);
+    store.save();
+}
+
+void onTool(AppStore &store, const QJsonObject &data, const QUuid &taskID)
+{
+    const QString name = stringOf(data, "tool_name");
+    const QString target = stringOf(data, "target");
+    const QString line = describe(name, target);
+    if (store.activity().value(taskID) != line || !store.activity().contains(taskID))
+        store.editActivity([&](IdTextMap &m) { m.insert(taskID, line); });
+
+    const std::optional<TaskItem> task = store.task(taskID);
+    if (!(task && task->status == TaskStatus::waiting)) {
+        if (task && task->status != TaskStatus::running)
+            store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+    }
+
+    if (const std::optional<TodoProgress> progress = TodoProgress::fromHook(data)) {
+        const std::optional<TaskItem> now = store.task(taskID);
+        if (now && now->todos != progress)
+            store.update(taskID, [&](TaskItem &t) { t.todos = progress; });
+    }
+
+    TaskListTracker &tracker = store.taskLists[taskID];
+    if (tracker.apply(data)) {
+        const std::optional<TodoProgress> progress = tracker.progress();
+        const std::optional<TaskItem> now = store.task(taskID);
+        if (now && now->todos != progress)
+            store.update(taskID, [&](TaskItem &t) { t.todos = progress; });
+    }
+}
+
+void onDone(AppStore &store, const QUuid &taskID)
+{
+    const std::optional<TaskItem> task = store.task(taskID);
+    if (!task || task->status != TaskStatus::waiting)
+        return;
+    store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+    dropDecisionsOf(store, taskID);
+}
+
+void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)
+{
+    const QJsonValue m = data.value(QStringLiteral("message"));
+    const QString message = m.isString() ? m.toString() : QStringLiteral("O agente precisa de você");
+    if (!message.contains(QStringLiteral("permission"), Qt::CaseInsensitive))
+        return;
+    const QList<Decision> &pending = store.decisions();
+    for (const Decision &d : pending) {
+        if (d.taskID == taskID && d.kind == Decision::Kind::approval)
+            return;
+    }
+    store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+    for (const Decision &d : store.decisions()) {
+        if (d.taskID == taskID && d.text == message) {
+            askForAttention();
+            return;
+        }
+    }
+    QList<Decision> next = store.decisions();
+    next.prepend(Decision::make(taskID, message, Decision::Kind::permission, store.now()));
+    store.setDecisions(next);
+    askForAttention();
+}
+
+void countTokens(AppStore &store, const QUuid &taskID, const QString &path)
+{
+    auto reader = attentionHooks().transcriptTokens;
+    if (!reader)
+        return;
+    auto *watcher = new QFutureWatcher<std::optional<qint64>>(&store);
+    QPointer<AppStore> guard(&store);
+    QObject::connect(watcher, &QFutureWatcher<std::optional<qint64>>::finished, &store,
+                     [watcher, guard, taskID] {
+                         const std::optional<qint64> tokens = watcher->result();
+                         watcher->deleteLater();
+                         if (guard && tokens)
+                             guard->update(taskID, [&](TaskItem &t) { t.tokens = tokens; });
+                     });
+    watcher->setFuture(QtConcurrent::run([reader, path] { return reader(path); }));
+}
+
+void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID)
+{
+    const std::optional<TaskItem> before = store.task(taskID);
+    const std::optional<QString> prompt = before ? before->pendingPrompt : std::nullopt;
+    std::optional<QString> path;
+    if (data.value(QStringLiteral("transcript_path")).isString())
+        path = data.value(QStringLiteral("transcript_path")).toString();
+
+    store.update(taskID, [&](TaskItem &t) {
+        t.pendingPrompt.reset();
+        if (path)
+            t.transcriptPath = path;
+    });
+    dropDecisionsOf(store, taskID);
+
+    auto lastText = attentionHooks().lastAssistantText;
+    if (before && before->isMaestro()) {
+        const std::optional<QString> text = path && lastText ? lastText(*path, 280) : std::nullopt;
+        store.update(taskID, [&](TaskItem &t) {
+            t.status = TaskStatus::idle;
+            if (text)
+                t.lastMessage = text;
+        });
+        store.save();
+    } else if (attentionHooks().finishAgentTurn) {
+        attentionHooks().finishAgentTurn(taskID, prompt, [path, lastText]() -> std::optional<QString> {
+            if (!path || !lastText)
+                return std::nullopt;
+            return lastText(*path, 280);
+        });
+    }
+
+    if (path)
+        countTokens(store, taskID, *path);
+}
+
+} // namespace
+
+QString eventFile(const QUuid &taskID)
+{
+    return QDir(Paths::events()).filePath(upperText(taskID) + QStringLiteral(".jsonl"));
+}
+
+void forgetFile(const QUuid &taskID)
+{
+    fileIdentities().remove(taskID);
+}
+
+void readEvents(AppStore &store, const QUuid &taskID)
+{
+    QFile file(eventFile(taskID));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+
+    quint64 offset = store.offsets.value(taskID, 0);
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0)
+        return;
+    const quint64 end = quint64(info.st_size);
+    const QPair<quint64, quint64> identity(quint64(info.st_dev), quint64(info.st_ino));
+
+    // A file that shrank below what was read, or a different file under the
+    // same name, was written anew: its lines have not been seen yet.
+    const auto known = fileIdentities().constFind(taskID);
+    const bool replaced = known != fileIdentities().constEnd() && *known != identity;
+    if (end < offset || replaced) {
+        offset = 0;
+        store.offsets.insert(taskID, 0);
+    }
+    fileIdentities().insert(taskID, identity);
+
+    if (end <= offset)
+        return;
+    if (!file.seek(qint64(offset)))
+        return;
+    const QByteArray bytes = file.read(qint64(end - offset));
+    file.close();
+    if (bytes.isEmpty())
+        return;
+
+    const qsizetype lastNewline = bytes.lastIndexOf('\n');
+    if (lastNewline < 0)
+        return; // the only line is still being written
+    const QByteArray chunk = bytes.left(lastNewline + 1);
+    // Advanced before any line is handled, so a slow handler never makes a
+    // line be read twice.
+    store.offsets.insert(taskID, offset + quint64(chunk.size()));
+
+    const QList<QByteArray> lines = chunk.split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            continue;
+        const QJsonObject object = doc.object();
+        const QJsonValue name = object.value(QStringLiteral("e"));
+        if (!name.isString())
+            continue;
+        const QJsonValue data = object.value(QStringLiteral("d"));
+        handle(store, name.toString(), data.isObject() ? data.toObject() : QJsonObject(), taskID);
+    }
+}
+
+void handle(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID)
+{
+    if (name == QStringLiteral("prompt"))
+        onPrompt(store, data, taskID);
+    else if (name == QStringLiteral("tool"))
+        onTool(store, data, taskID);
+    else if (name == QStringLiteral("done"))
+        onDone(store, taskID);
+    else if (name == QStringLiteral("notify"))
+        onNotify(store, data, taskID);
+    else if (name == QStringLiteral("stop"))
+        onStop(store, data, taskID);
+}
+
+QString describe(const QString &tool, const QString &target)
+{
+    const QString fileName = target.section(QLatin1Char('/'), -1);
+    const QString shortTarget = target.size() <= 44 ? target : target.left(43) + QStringLiteral("…");
+
+    if (tool == QStringLiteral("Bash") && target.contains(QStringLiteral("varnel"))) {
+        QString words = target;
+        words.replace(QStringLiteral("\\\""), QStringLiteral(" "));
+        static const QRegularExpression separators(QStringLiteral("[ ;&|\\n]+"));
+        const QStringList parts = words.split(separators, Qt::SkipEmptyParts);
+        static const QHash<QString, QString> lines = {
+            {QStringLiteral("spawn"), QStringLiteral("Criando um subagente")},
+            {QStringLiteral("wait"), QStringLiteral("Esperando a equipe")},
+            {QStringLiteral("read"), QStringLiteral("Lendo o que a equipe fez")},
+            {QStringLiteral("send"), QStringLiteral("Falando com um subagente")},
+            {QStringLiteral("note"), QStringLiteral("Atualizando o plano")},
+            {QStringLiteral("diff"), QStringLiteral("Revisando as mudanças")},
+            {QStringLiteral("agents"), QStringLiteral("Conversando com a equipe")},
+            {QStringLiteral("tasks"), QStringLiteral("Conversando com a equipe")},
+        };
+        for (const QString &w : parts) {
+            const auto it = lines.constFind(w);
+            if (it != lines.constEnd())
+                return *it;
+        }
+        return QStringLiteral("Conversando com a equipe");
+    }
+
+    const bool has = !target.isEmpty();
+    if (tool == QStringLiteral("Edit") || tool == QStringLiteral("MultiEdit")
+        || tool == QStringLiteral("Write") || tool == QStringLiteral("NotebookEdit"))
+        return has ? QStringLiteral("Editando ") + fileName : QStringLiteral("Editando arquivos");
+    if (tool == QStringLiteral("Read"))
+        return has ? QStringLiteral("Lendo ") + fileName : QStringLiteral("Lendo arquivos");
+    if (tool == QStringLiteral("Bash"))
+        return has ? QStringLiteral("Rodando ") + shortTarget : QStringLiteral("Rodando um comando");
+    if (tool == QStringLiteral("Grep") || tool == QStringLiteral("Glob"))
+        return has ? QStringLiteral("Procurando ") + shortTarget : QStringLiteral("Procurando no código");
+    if (tool == QStringLiteral("WebFetch") || tool == QStringLiteral("WebSearch"))
+        return QStringLiteral("Pesquisando na web");
+    if (tool == QStringLiteral("Task") || tool == QStringLiteral("Agent"))
+        return QStringLiteral("Chamando um subagente");
+    if (tool == QStringLiteral("TodoWrite"))
+        return QStringLiteral("Organizando a lista de tarefas");
+    if (tool == QStringLiteral("ExitPlanMode"))
+        return QStringLiteral("Plano pronto pra revisar");
+    if (!tool.isEmpty())
+        return QStringLiteral("Usando ") + tool;
+    return QStringLiteral("Trabalhando");
+}
+
+QString title(const QString &request)
+{
+    const QStringList lines = request.trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString first;
+    for (const QString &l : lines) {
+        if (!l.isEmpty()) {
+            first = l;
+            break;
+        }
+    }
+    if (first.isEmpty())
+        return QStringLiteral("Nova tarefa");
+    QString out;
+    for (const QString &word : first.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (out.size() + word.size() + 1 > 48)
+            break;
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out += word;
+    }
+    if (out.isEmpty())
+        out = first.left(48);
+    if (!out.isEmpty())
+        out[0] = out[0].toUpper();
+    return out;
+}
+
+} // namespace HookEvents

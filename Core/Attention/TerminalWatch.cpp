@@ -1,0 +1,121 @@
+#include "Attention/TerminalWatch.h"
+
+#include "Attention/AttentionHooks.h"
+#include "Attention/ScreenReading.h"
+#include "Model/AgentKind.h"
+#include "Store/AppStore.h"
+
+#include <QPointer>
+
+namespace TerminalWatch {
+
+namespace {
+
+constexpr qint64 kStartWindowMs = 8000;
+constexpr qint64 kFreshMs = 2000;
+constexpr qint64 kQuietMs = 5000;
+
+void askForAttention()
+{
+    if (attentionHooks().requestAttention)
+        attentionHooks().requestAttention();
+}
+
+} // namespace
+
+QString trustText(AgentKind agent)
+{
+    return QStringLiteral("Na primeira vez numa pasta, o ") + label(agent)
+        + QStringLiteral(" pergunta se pode confiar nela. É uma cópia do seu projeto feita pelo Varnel.");
+}
+
+void checkIdle(AppStore &store, const TaskItem &task)
+{
+    const TerminalAccess &terminals = attentionHooks().terminals;
+    const std::optional<QDateTime> lastOutput = terminals.lastOutput(task.id);
+    if (!lastOutput)
+        return;
+    // Output right after the terminal opens (a banner) counts only when a
+    // request is pending.
+    const std::optional<QDateTime> opened = terminals.openedAt(task.id);
+    if (opened && opened->msecsTo(*lastOutput) < kStartWindowMs && !task.pendingPrompt)
+        return;
+
+    const QDateTime now = store.now();
+    const QUuid id = task.id;
+    if (lastOutput->msecsTo(now) < kFreshMs && task.status != TaskStatus::running) {
+        store.statusBeforeOutput.insert(id, task.status);
+        store.update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+        store.editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Trabalhando no terminal")); });
+    }
+
+    const QDateTime lastCheck = store.idleChecked.value(id);
+    const bool newer = !lastCheck.isValid() || *lastOutput > lastCheck;
+    if (!newer || lastOutput->msecsTo(now) <= kQuietMs)
+        return;
+
+    store.idleChecked.insert(id, now);
+    const bool wasRunning = task.status == TaskStatus::running;
+    if (wasRunning) {
+        const TaskStatus back = store.statusBeforeOutput.contains(id) ? store.statusBeforeOutput.take(id)
+                                                                      : TaskStatus::idle;
+        store.update(id, [back](TaskItem &t) { t.status = back; });
+    }
+    if (task.isMaestro())
+        return;
+
+    const std::optional<QString> message =
+        ScreenReading::lastAgentMessage(terminals.tail(id, 60).value_or(QString()));
+
+    const std::optional<TaskItem> stored = store.task(id);
+    const bool noStep = stored && (stored->isMaestro() || stored->isDemo());
+    if (noStep) {
+        if (wasRunning)
+            attentionHooks().childFinished(id);
+    } else if (attentionHooks().snapshot) {
+        QPointer<AppStore> guard(&store);
+        attentionHooks().snapshot(id, task.pendingPrompt, message, [guard, id, wasRunning] {
+            if (guard && wasRunning)
+                attentionHooks().childFinished(id);
+        });
+    }
+
+    if (task.pendingPrompt)
+        store.update(id, [](TaskItem &t) { t.pendingPrompt.reset(); });
+}
+
+void checkTrustPrompt(AppStore &store, const TaskItem &task)
+{
+    const TerminalAccess &terminals = attentionHooks().terminals;
+    if (!terminals.isRunning(task.id))
+        return;
+    const std::optional<QString> screen = terminals.tail(task.id, 40);
+    if (!screen)
+        return;
+
+    const bool showing = ScreenReading::isTrustPrompt(*screen);
+    std::optional<Decision> existing;
+    for (const Decision &d : store.decisions()) {
+        if (d.taskID == task.id && d.kind == Decision::Kind::trust) {
+            existing = d;
+            break;
+        }
+    }
+
+    if (showing && !existing) {
+        QList<Decision> next = store.decisions();
+        next.prepend(Decision::make(task.id, trustText(task.agent), Decision::Kind::trust, store.now()));
+        store.setDecisions(next);
+        store.update(task.id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+        askForAttention();
+    } else if (!showing && existing) {
+        QList<Decision> next = store.decisions();
+        next.removeIf([&](const Decision &d) { return d.id == existing->id; });
+        store.setDecisions(next);
+        const std::optional<TaskItem> stored = store.task(task.id);
+        if (stored && stored->status == TaskStatus::waiting)
+            store.update(task.id, [](TaskItem &t) { t.status = TaskStatus::running; });
+    }
+}
+
+} // namespace TerminalWatch

@@ -1,0 +1,230 @@
+#include "Channels/AgentChannels.h"
+
+#include "Team/ActsAlone.h"
+
+#include "Channels/ApprovalAnswers.h"
+#include "Channels/HookInstaller.h"
+#include "Store/AppStore.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approvalsFolder, QObject *parent)
+    : QObject(parent), m_store(store), m_rpcFolder(std::move(rpcFolder)), m_desk(std::move(approvalsFolder))
+{
+    m_commands = std::make_unique<BridgeCommands>(store);
+    QPointer<AgentChannels> self(this);
+    auto handler = [self](QString command, QJsonObject args, std::optional<QUuid> caller) -> QCoro::Task<CommandReply> {
+        if (!self)
+            co_return CommandReply{false, QStringLiteral("O Varnel está fechando. Tente de novo daqui a pouco.")};
+        co_return co_await self->m_commands->handle(command, args, caller, BridgeCommands::Origin::Agent);
+    };
+    auto sharedCaller = [this](const QUuid &id) {
+        const std::optional<TaskItem> task = m_store.task(id);
+        return task && RequestBridge::usesSharedFolder(*task);
+    };
+    m_bridge = std::make_unique<RequestBridge>(handler, sharedCaller);
+}
+
+void AgentChannels::install()
+{
+    QPointer<AgentChannels> self(this);
+    m_store.services().pollBridge = [self] {
+        if (self)
+            self->pollBridge();
+    };
+    m_store.services().writeHookScript = [] { HookInstaller::writeScript(); };
+}
+
+void AgentChannels::pollBridge()
+{
+    m_store.bridgeSweep += 1;
+    m_desk.poll(*this);
+    m_bridge->poll(RequestBridge::foldersFor(m_rpcFolder, m_store.tasks()));
+}
+
+QCoro::Task<CommandReply> AgentChannels::handleCommand(QString command, QJsonObject args, std::optional<QUuid> caller)
+{
+    co_return co_await m_commands->handle(command, args, caller, BridgeCommands::Origin::App);
+}
+
+ApprovalHost::TaskFacts AgentChannels::taskFacts(const QUuid &id) const
+{
+    TaskFacts facts;
+    const std::optional<TaskItem> task = m_store.task(id);
+    if (!task)
+        return facts;
+    facts.known = true;
+    facts.archived = task->archived;
+    facts.terminalRunning = m_commands->services().isRunning(id);
+    if (const std::optional<Project> project = m_store.project(task->projectID)) {
+        facts.projectKnown = true;
+        facts.denyRules = project->denyRules;
+        facts.allowRules = project->allowRules.value_or(QStringList());
+    }
+    return facts;
+}
+
+bool AgentChannels::hasOtherQuestion(const QUuid &task, const QUuid &except) const
+{
+    for (const Decision &decision : m_store.decisions()) {
+        if (decision.taskID == task && decision.id != except)
+            return true;
+    }
+    return false;
+}
+
+void AgentChannels::removeDecision(const QUuid &id)
+{
+    QList<Decision> decisions = m_store.decisions();
+    decisions.removeIf([&](const Decision &d) { return d.id == id; });
+    m_store.setDecisions(decisions);
+}
+
+void AgentChannels::setActivity(const QUuid &task, const std::optional<QString> &text)
+{
+    m_store.editActivity([&](IdTextMap &activity) {
+        if (text)
+            activity.insert(task, *text);
+        else
+            activity.remove(task);
+    });
+}
+
+void AgentChannels::droop(const QUuid &task)
+{
+    const AvatarMoment moment = AvatarMoment::make(AvatarMoment::Kind::droop, m_store.now());
+    m_store.editAvatarMoments([&](IdMomentMap &moments) { moments.insert(task, moment); });
+}
+
+void AgentChannels::requestsPending(const QSet<QString> &pending)
+{
+    const QList<Decision> decisions = m_store.decisions();
+    for (const Decision &decision : decisions) {
+        if (decision.kind != Decision::Kind::approval || !decision.request || pending.contains(*decision.request))
+            continue;
+        // The hook stopped waiting: the question is withdrawn.
+        removeDecision(decision.id);
+        const std::optional<TaskItem> task = m_store.task(decision.taskID);
+        if (task && task->status == TaskStatus::waiting && !hasOtherQuestion(task->id, decision.id))
+            m_store.update(task->id, [](TaskItem &t) { t.status = TaskStatus::running; });
+    }
+    m_team.checkMaestroAsks(pending);
+}
+
+QSet<QString> AgentChannels::handledRequests() const
+{
+    QSet<QString> handled = m_team.maestroAskRequests();
+    for (const Decision &decision : m_store.decisions()) {
+        if (decision.request)
+            handled.insert(*decision.request);
+    }
+    return handled;
+}
+
+void AgentChannels::ruleApplied(const SafetyRules::Verdict &verdict, const QUuid &task)
+{
+    if (verdict.kind == SafetyRules::Kind::Deny) {
+        setActivity(task, QStringLiteral("Bloqueado pela regra ") + verdict.rule);
+        droop(task);
+        m_store.showFlash(task, QStringLiteral("Bloqueado: ") + verdict.rule, IslandFlash::Kind::blocked);
+    } else {
+        setActivity(task, QStringLiteral("Liberado pela regra ") + verdict.rule);
+    }
+}
+
+bool AgentChannels::gateTeamRequest(const ApprovalRequest &request, const QUuid &task, const QString &requestPath)
+{
+    return m_team.gate(request, task, requestPath);
+}
+
+void AgentChannels::askUser(const ApprovalRequest &request, const QUuid &task, const QString &requestPath)
+{
+    Decision decision = Decision::make(task, request.title, Decision::Kind::approval, m_store.now());
+    decision.request = requestPath;
+    decision.detail = request.detail;
+    decision.plan = request.plan;
+    decision.reason = request.reason;
+    decision.always = request.suggestions;
+    QList<Decision> decisions = m_store.decisions();
+    decisions.prepend(decision);
+    m_store.setDecisions(decisions);
+    m_store.update(task, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+    setActivity(task, request.title);
+    m_team.logMission(task, QStringLiteral("waiting"),
+                      request.plan ? QStringLiteral("mandou o plano pra você aprovar")
+                                   : QStringLiteral("precisa da sua permissão: ") + request.title.toLower());
+    m_team.requestAttention();
+}
+
+void AgentChannels::answerApproval(Decision decision, bool approve, bool always)
+{
+    if (decision.plan) {
+        answerPlan(decision, approve, std::nullopt);
+        return;
+    }
+    if (!approve)
+        droop(decision.taskID);
+    if (!decision.request) {
+        removeDecision(decision.id);
+        m_store.update(decision.taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+        return;
+    }
+    ApprovalDesk::answerUser(*decision.request, approve, always, decision.always);
+    removeDecision(decision.id);
+    if (!hasOtherQuestion(decision.taskID, decision.id))
+        m_store.update(decision.taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+    setActivity(decision.taskID, approve ? std::nullopt : std::optional<QString>(QStringLiteral("Pedido negado")));
+    m_team.logMission(decision.taskID, approve ? QStringLiteral("allowed") : QStringLiteral("denied"),
+                      (approve ? QStringLiteral("você liberou: ") : QStringLiteral("você negou: "))
+                          + decision.text.toLower());
+}
+
+bool AgentChannels::actsAlone(const TaskItem &task) const
+{
+    return ::actsAlone(m_store, task);
+}
+
+QJsonObject AgentChannels::planResponse(bool approve, bool autonomous, const std::optional<QString> &feedback)
+{
+    if (approve) {
+        return ApprovalAnswers::wrap(
+            {{QStringLiteral("behavior"), QStringLiteral("allow")},
+             {QStringLiteral("updatedPermissions"),
+              QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("setMode")},
+                                     {QStringLiteral("mode"),
+                                      autonomous ? QStringLiteral("acceptEdits") : QStringLiteral("default")},
+                                     {QStringLiteral("destination"), QStringLiteral("session")}}}}});
+    }
+    const QString message = feedback && !feedback->trimmed().isEmpty()
+        ? *feedback
+        : QStringLiteral("O usuário ainda não aprovou o plano. Pergunte o que ele quer mudar e apresente um plano revisado.");
+    return ApprovalAnswers::wrap(
+        {{QStringLiteral("behavior"), QStringLiteral("deny")}, {QStringLiteral("message"), message}});
+}
+
+void AgentChannels::answerPlan(Decision decision, bool approve, std::optional<QString> feedback)
+{
+    removeDecision(decision.id);
+    const std::optional<TaskItem> task = m_store.task(decision.taskID);
+    if (decision.request) {
+        const std::optional<AgentProfile> profile = task ? m_store.profile(task->profileID) : std::nullopt;
+        const bool autonomous = (profile && profile->autonomy == Autonomy::edits) || (task && actsAlone(*task));
+        ApprovalAnswers::write(planResponse(approve, autonomous, feedback), *decision.request);
+    }
+    const bool otherQuestion = hasOtherQuestion(decision.taskID, decision.id);
+    m_store.update(decision.taskID, [approve, otherQuestion](TaskItem &t) {
+        if (approve)
+            t.planFirst.reset();
+        if (t.status == TaskStatus::waiting && !otherQuestion)
+            t.status = TaskStatus::running;
+    });
+    if (approve) {
+        m_store.save();
+        setActivity(decision.taskID, QStringLiteral("Plano aprovado"));
+        m_team.logMission(decision.taskID, QStringLiteral("allowed"), QStringLiteral("plano aprovado"));
+    } else {
+        setActivity(decision.taskID, QStringLiteral("Revisando o plano"));
+        m_team.logMission(decision.taskID, QStringLiteral("denied"), QStringLiteral("pediram mudanças no plano"));
+    }
+}

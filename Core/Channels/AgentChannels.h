@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Channels/ApprovalDesk.h"
+#include "Channels/BridgeCommands.h"
+#include "Channels/RequestBridge.h"
+
+#include "Store/LiveRecords.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppStore;
+
+// The agents' three channels into the store: the permission requests of the
+// hook script, the request files of the command-line tool and the commands
+// they run. install() hooks them into the store's bridge poll.
+class AgentChannels : public QObject, public ApprovalHost
+{
+    Q_OBJECT
+
+public:
+    // Where the channel folders are: the shared request folder and the
+    // approvals folder of the data folder.
+    AgentChannels(AppStore &store, QString rpcFolder, QString approvalsFolder, QObject *parent = nullptr);
+
+    // Wires the store's 0.25 s poll and hook-script writing to this object.
+    void install();
+
+    // One poll: permission requests first, then the tool's request files.
+    void pollBridge();
+
+    BridgeCommands &commands() { return *m_commands; }
+    RequestBridge &bridge() { return *m_bridge; }
+
+    // The app's own use of the command set ("send" from the composer and the
+    // like): no caller, and not limited like an agent.
+    QCoro::Task<CommandReply> handleCommand(QString command, QJsonObject args, std::optional<QUuid> caller);
+
+    // The user's answer to a permission question (the store's one answer
+    // path calls it for questions of kind approval). The question is taken
+    // by value: it is removed from the store's list while it is answered.
+    void answerApproval(Decision decision, bool approve, bool always);
+    void answerPlan(Decision decision, bool approve, std::optional<QString> feedback);
+
+    // Services of the Maestro's team and the attention subsystem, with
+    // harmless defaults until those are built.
+    struct TeamHooks
+    {
+        std::function<bool(const ApprovalRequest &, const QUuid &task, const QString &requestPath)> gate =
+            [](const ApprovalRequest &, const QUuid &, const QString &) { return false; };
+        std::function<void(const QSet<QString> &pending)> checkMaestroAsks = [](const QSet<QString> &) {};
+        std::function<QSet<QString>()> maestroAskRequests = [] { return QSet<QString>(); };
+        // kind: "waiting", "allowed" or "denied".
+        std::function<void(const QUuid &task, const QString &kind, const QString &text)> logMission =
+            [](const QUuid &, const QString &, const QString &) {};
+        std::function<void()> requestAttention = [] {};
+    };
+    TeamHooks &team() { return m_team; }
+
+    // The answer to a plan-mode exit request.
+    static QJsonObject planResponse(bool approve, bool autonomous, const std::optional<QString> &feedback);
+
+    // ApprovalHost
+    TaskFacts taskFacts(const QUuid &task) const override;
+    void requestsPending(const QSet<QString> &pending) override;
+    QSet<QString> handledRequests() const override;
+    void ruleApplied(const SafetyRules::Verdict &verdict, const QUuid &task) override;
+    bool gateTeamRequest(const ApprovalRequest &request, const QUuid &task, const QString &requestPath) override;
+    void askUser(const ApprovalRequest &request, const QUuid &task, const QString &requestPath) override;
+
+private:
+    bool hasOtherQuestion(const QUuid &task, const QUuid &except) const;
+    void removeDecision(const QUuid &id);
+    void setActivity(const QUuid &task, const std::optional<QString> &text);
+    void droop(const QUuid &task);
+    bool actsAlone(const TaskItem &task) const;
+
+    AppStore &m_store;
+    QString m_rpcFolder;
+    ApprovalDesk m_desk;
+    std::unique_ptr<BridgeCommands> m_commands;
+    std::unique_ptr<RequestBridge> m_bridge;
+    TeamHooks m_team;
+};

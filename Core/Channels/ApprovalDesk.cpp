@@ -1,0 +1,106 @@
+#include "Channels/ApprovalDesk.h"
+
+#include "Channels/ApprovalAnswers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kMaxRequestBytes = 16 * 1024 * 1024;
+
+std::optional<QByteArray> readRequest(const QString &path)
+{
+    // Only a plain file the hook wrote; never follow a link elsewhere.
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() > kMaxRequestBytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+ApprovalDesk::ApprovalDesk(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+std::optional<QUuid> ApprovalDesk::taskOf(const QString &requestPath)
+{
+    const QString name = QFileInfo(requestPath).fileName();
+    if (name.size() < 36)
+        return std::nullopt;
+    const QUuid id = QUuid::fromString(name.left(36));
+    if (id.isNull())
+        return std::nullopt;
+    return id;
+}
+
+bool ApprovalDesk::answerUser(const QString &requestPath, bool approve, bool always,
+                              const std::optional<QByteArray> &suggestions)
+{
+    return ApprovalAnswers::write(ApprovalAnswers::forUser(approve, always, suggestions), requestPath);
+}
+
+void ApprovalDesk::poll(ApprovalHost &host)
+{
+    const QDir dir(m_folder);
+    QStringList pendingList;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
+        if (name.endsWith(QLatin1String(".req")))
+            pendingList.append(dir.filePath(name.chopped(4)));
+    }
+    std::sort(pendingList.begin(), pendingList.end());
+    const QSet<QString> pending(pendingList.cbegin(), pendingList.cend());
+
+    host.requestsPending(pending);
+    m_answered.intersect(pending);
+    const QSet<QString> handled = host.handledRequests();
+
+    for (const QString &request : std::as_const(pendingList)) {
+        if (handled.contains(request) || m_answered.contains(request))
+            continue;
+
+        auto answerNow = [&](const std::optional<QJsonObject> &answer) {
+            if (ApprovalAnswers::write(answer, request))
+                m_answered.insert(request);
+        };
+
+        const std::optional<QUuid> task = taskOf(request);
+        const ApprovalHost::TaskFacts facts = task ? host.taskFacts(*task) : ApprovalHost::TaskFacts{};
+        // Nobody can be asked for a task the app does not run: the agent
+        // gets "no decision" at once and asks in its own terminal, instead
+        // of waiting out the hook's nine minutes.
+        if (!task || !facts.known || facts.archived || !facts.terminalRunning) {
+            answerNow(std::nullopt);
+            continue;
+        }
+        const std::optional<QByteArray> bytes = readRequest(request + QStringLiteral(".req"));
+        const std::optional<ApprovalRequest> parsed = bytes ? ApprovalRequest::parse(*bytes) : std::nullopt;
+        if (!parsed) {
+            answerNow(std::nullopt);
+            continue;
+        }
+
+        if (facts.projectKnown) {
+            const QStringList deny = facts.denyRules.value_or(SafetyRules::defaultDeny());
+            if (const auto verdict = SafetyRules::judge(deny, facts.allowRules, parsed->tool, parsed->raw)) {
+                answerNow(ApprovalAnswers::forRule(*verdict));
+                host.ruleApplied(*verdict, *task);
+                continue;
+            }
+        }
+        if (host.gateTeamRequest(*parsed, *task, request)) {
+            if (!host.handledRequests().contains(request))
+                m_answered.insert(request);
+            continue;
+        }
+        host.askUser(*parsed, *task, request);
+    }
+}

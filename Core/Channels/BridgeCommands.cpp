@@ -1,0 +1,561 @@
+#include "Channels/BridgeCommands.h"
+
+#include "Foundation/ShortId.h"
+#include "Git/Git.h"
+#include "Git/GitError.h"
+#include "Model/TextRules.h"
+#include "Store/AppStore.h"
+
+#include <QJsonArray>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kDiffMax = 12000;
+
+const QString kNoProjectSpawn =
+    QStringLiteral("Não sei de qual projeto é essa tarefa. Rode o comando de dentro do terminal do maestro.");
+
+std::optional<QString> textArg(const QJsonObject &args, const char *key)
+{
+    const QJsonValue value = args.value(QLatin1String(key));
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+// A text argument trimmed; blank counts as missing.
+std::optional<QString> trimmedArg(const QJsonObject &args, const char *key)
+{
+    const std::optional<QString> text = textArg(args, key);
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = TextRules::trimmed(*text);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+QString statusLabel(TaskStatus status)
+{
+    switch (status) {
+    case TaskStatus::running:
+        return QStringLiteral("Trabalhando");
+    case TaskStatus::waiting:
+        return QStringLiteral("Precisa de você");
+    case TaskStatus::review:
+        return QStringLiteral("Pronto pra revisar");
+    case TaskStatus::idle:
+        return QStringLiteral("Parado");
+    }
+    return {};
+}
+
+QString defaultTitle(const QString &request)
+{
+    const QString line = TextRules::firstLine(request);
+    if (line.trimmed().isEmpty())
+        return QStringLiteral("Nova tarefa");
+    return TextRules::shortened(line.trimmed(), 60);
+}
+
+QString defaultTokenText(qint64 tokens)
+{
+    return QString::number(tokens) + QStringLiteral(" tokens");
+}
+
+QString lastNonEmptyLines(const QString &text, int count)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    }
+    return lines.mid(std::max<qsizetype>(0, lines.size() - count)).join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+BridgeCommands::BridgeCommands(AppStore &store, CommandServices services)
+    : m_store(store), m_services(std::move(services))
+{
+}
+
+std::optional<TaskItem> BridgeCommands::resolveTask(const std::optional<QString> &text) const
+{
+    if (!text)
+        return std::nullopt;
+    const QString prefix = text->toLower().trimmed();
+    if (prefix.size() < 3)
+        return std::nullopt;
+    for (const TaskItem &task : m_store.tasks()) {
+        if (!task.archived && task.id.toString(QUuid::WithoutBraces).toLower().startsWith(prefix))
+            return task;
+    }
+    return std::nullopt;
+}
+
+std::optional<AgentProfile> BridgeCommands::resolveProfile(const QString &name) const
+{
+    const QString wanted = name.toLower();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const QList<AgentProfile> &profiles = m_store.profiles();
+    for (const AgentProfile &profile : profiles) {
+        if (profile.name.toLower() == wanted)
+            return profile;
+    }
+    for (const AgentProfile &profile : profiles) {
+        if (profile.name.toLower().startsWith(wanted))
+            return profile;
+    }
+    for (const AgentProfile &profile : profiles) {
+        if (rawText(profile.kind) == wanted || label(profile.kind).toLower() == wanted)
+            return profile;
+    }
+    return std::nullopt;
+}
+
+QString BridgeCommands::notFound(const QJsonValue &id)
+{
+    QString shown;
+    if (id.isString())
+        shown = id.toString();
+    else if (id.isDouble())
+        shown = QString::number(id.toDouble(), 'g', 17);
+    else if (id.isBool())
+        shown = id.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QStringLiteral("Não achei a tarefa \"%1\". Veja os ids com: varnel tasks").arg(shown);
+}
+
+QString BridgeCommands::taskLine(const TaskItem &task) const
+{
+    QString line = shortTaskId(task.id) + QStringLiteral(" · ") + statusLabel(task.status) + QStringLiteral(" · ")
+        + m_store.agentName(task) + QStringLiteral(" · ") + QString::number(task.ownTurns().size())
+        + QStringLiteral(" passo(s)");
+    if (task.tokens) {
+        line += QStringLiteral(" · ")
+            + (m_services.tokenText ? m_services.tokenText(*task.tokens) : defaultTokenText(*task.tokens));
+    }
+    if (!task.turns.isEmpty() && task.turns.last().tests)
+        line += task.turns.last().tests->passed ? QStringLiteral(" · testes ok") : QStringLiteral(" · testes falhando");
+    return line + QStringLiteral(" · ") + task.title;
+}
+
+QString BridgeCommands::rosterText() const
+{
+    QStringList lines;
+    for (const AgentProfile &profile : m_store.profiles()) {
+        if (!profile.enabled)
+            continue;
+        QString line = QStringLiteral("- ") + profile.name + QStringLiteral(" (") + profile.briefSummary()
+            + QStringLiteral(")");
+        if (!profile.strengths.isEmpty())
+            line += QStringLiteral(" · bom em: ") + profile.strengths;
+        line += QStringLiteral(" · %1/%2 tarefas rodando").arg(m_store.activeCount(profile.id)).arg(profile.maxParallel);
+        if (m_store.usage().contains(profile.id)) {
+            if (const auto text = m_services.usageText(m_store.usage().value(profile.id), m_store.now()))
+                line += QStringLiteral(" · limite do plano usado: ") + *text;
+        }
+        if (profile.autonomy == Autonomy::edits)
+            line += QStringLiteral(" · edita sem pedir permissão");
+        lines.append(line);
+    }
+    if (lines.isEmpty())
+        return QStringLiteral("Nenhum agente cadastrado. Peça pro usuário abrir \"Agentes e contas\" no Varnel.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QCoro::Task<CommandReply> BridgeCommands::handle(QString command, QJsonObject args, std::optional<QUuid> caller,
+                                                 Origin origin)
+{
+    Context context;
+    context.origin = origin;
+    if (caller)
+        context.callerTask = m_store.task(*caller);
+    if (context.callerTask) {
+        context.maestro = context.callerTask->isMaestro() ? std::optional<QUuid>(context.callerTask->id)
+                                                          : context.callerTask->parentID;
+        context.project = context.callerTask->projectID;
+    } else {
+        context.project = m_store.selectedProjectID();
+    }
+    try {
+        co_return co_await dispatch(command, args, context);
+    } catch (const std::exception &error) {
+        co_return CommandReply{false, QStringLiteral("Não deu certo: %1").arg(QString::fromUtf8(error.what()))};
+    }
+}
+
+QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject args, Context context)
+{
+    if (command == QLatin1String("agents"))
+        co_return CommandReply{true, rosterText()};
+    if (command == QLatin1String("browser")) {
+        if (!m_services.browserCommand)
+            co_return CommandReply{false, QStringLiteral("O navegador das tarefas ainda não está disponível nesta versão do Varnel.")};
+        co_return co_await m_services.browserCommand(args, context.callerTask);
+    }
+    if (command == QLatin1String("memory"))
+        co_return memory(args, context);
+    if (command == QLatin1String("summary")) {
+        if (!m_services.statusSummary)
+            co_return CommandReply{false, QStringLiteral("O resumo ainda não está disponível nesta versão do Varnel. Use: varnel tasks")};
+        co_return CommandReply{true, m_services.statusSummary()};
+    }
+    if (command == QLatin1String("new")) {
+        if (!m_services.newRequest)
+            co_return CommandReply{false, QStringLiteral("Pedidos novos pelo terminal ainda não estão disponíveis nesta versão do Varnel. Use: varnel spawn")};
+        co_return co_await m_services.newRequest(args);
+    }
+    if (command == QLatin1String("tasks"))
+        co_return tasks(context);
+    if (command == QLatin1String("spawn"))
+        co_return co_await spawn(args, context);
+    if (command == QLatin1String("allow") || command == QLatin1String("deny") || command == QLatin1String("escalate"))
+        co_return answerAsk(command, args, context);
+    if (command == QLatin1String("ask"))
+        co_return co_await ask(args, context);
+    if (command == QLatin1String("send"))
+        co_return co_await send(args, context);
+    if (command == QLatin1String("read"))
+        co_return read(args, context);
+    if (command == QLatin1String("status"))
+        co_return status(args);
+    if (command == QLatin1String("diff"))
+        co_return co_await diff(args, context);
+    if (command == QLatin1String("note"))
+        co_return note(args, context);
+    co_return CommandReply{false, QStringLiteral("Comando desconhecido: %1. Use: agents, tasks, spawn, send, read, wait, "
+                                                 "diff, note, allow, deny, escalate, ask.")
+                                      .arg(command)};
+}
+
+CommandReply BridgeCommands::tasks(const Context &context) const
+{
+    QList<TaskItem> list;
+    if (context.maestro) {
+        list = m_store.children(*context.maestro);
+    } else if (context.project) {
+        for (const TaskItem &task : m_store.tasks()) {
+            if (task.projectID == *context.project && !task.archived && !task.isMaestro())
+                list.append(task);
+        }
+    }
+    if (list.isEmpty()) {
+        return {true, QStringLiteral("Nenhuma tarefa ainda. Crie uma com: varnel spawn --agent \"<nome>\" --title "
+                                     "\"<título>\" \"<pedido>\"")};
+    }
+    QStringList lines;
+    for (const TaskItem &task : list)
+        lines.append(taskLine(task));
+    return {true, lines.join(QLatin1Char('\n'))};
+}
+
+QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context context)
+{
+    const std::optional<Project> project = context.project ? m_store.project(*context.project) : std::nullopt;
+    if (!project)
+        co_return CommandReply{false, kNoProjectSpawn};
+    const std::optional<QString> request = trimmedArg(args, "prompt");
+    if (!request) {
+        co_return CommandReply{false, QStringLiteral("Falta o pedido. Ex.: varnel spawn --agent \"Codex\" --title \"Testes do "
+                                                     "carrinho\" \"Escreva testes para...\"")};
+    }
+    const QString agentName = TextRules::trimmed(textArg(args, "agent").value_or(QString()));
+    const std::optional<AgentProfile> named = resolveProfile(agentName);
+    if (!named) {
+        co_return CommandReply{false, QStringLiteral("Não conheço o agente \"%1\". Disponíveis:\n").arg(agentName)
+                                          + rosterText()};
+    }
+    if (!named->enabled)
+        co_return CommandReply{false, QStringLiteral("%1 está desativado em Agentes e contas.").arg(named->name)};
+
+    CommandServices::AccountChoice choice = m_services.resolveAccount(*named);
+    const AgentProfile chosen = choice.profile.value_or(*named);
+    std::optional<QString> note = choice.note;
+    if (!choice.profile) {
+        note = QStringLiteral("Todas as contas %1 passaram de 90% do limite; a tarefa pode parar no meio.")
+                   .arg(label(named->kind));
+    }
+
+    const qint64 running = m_store.activeCount(chosen.id) + m_store.pendingSpawns.value(chosen.id, 0);
+    if (running >= chosen.maxParallel) {
+        co_return CommandReply{false, QStringLiteral("%1 já está com %2 tarefa(s) rodando (limite %3). Espere uma terminar "
+                                                     "(varnel wait) ou use outro agente.")
+                                          .arg(chosen.name)
+                                          .arg(running)
+                                          .arg(chosen.maxParallel)};
+    }
+    if (!m_services.makeTask) {
+        co_return CommandReply{false, QStringLiteral("Não deu pra criar a tarefa: esta versão do Varnel ainda não cria "
+                                                     "tarefas pelo terminal.")};
+    }
+
+    m_store.pendingSpawns[chosen.id] += 1;
+    const std::optional<QString> titleArg = textArg(args, "title");
+    const QString title = titleArg && !TextRules::trimmed(*titleArg).isEmpty()
+        ? *titleArg
+        : (m_services.titleFrom ? m_services.titleFrom(*request) : defaultTitle(*request));
+    const QString prompt = *request
+        + QStringLiteral("\n\n(Tarefa delegada pelo Maestro do Varnel, projeto %1. Você está num worktree só seu: faça "
+                         "tudo aqui e aja sozinho, sem esperar o usuário. Se precisar de uma decisão ou informação, "
+                         "pergunte ao maestro com: varnel ask \"<pergunta>\". Quando terminar, resuma em poucas linhas o "
+                         "que mudou e o que ficou pendente.)")
+              .arg(project->name);
+
+    std::optional<TaskItem> created;
+    QString failure;
+    CommandServices::NewTask order{*project, title, chosen, prompt, context.maestro};
+    try {
+        created = co_await m_services.makeTask(order);
+    } catch (const GitError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    m_store.pendingSpawns[chosen.id] -= 1;
+    if (m_store.pendingSpawns.value(chosen.id) <= 0)
+        m_store.pendingSpawns.remove(chosen.id);
+    if (!created)
+        co_return CommandReply{false, QStringLiteral("Não deu pra criar a tarefa: ") + failure};
+
+    m_services.pulse(created->id, false);
+    const QString id = shortTaskId(created->id);
+    QString text = QStringLiteral("Criei a tarefa %1 (\"%2\") com %3, no branch %4.\nO Varnel te avisa quando terminar "
+                                  "([Varnel] …); ou acompanhe com: varnel wait %1")
+                       .arg(id, created->title, chosen.name, created->branch);
+    if (note)
+        text += QLatin1Char('\n') + *note;
+    if (m_store.usage().contains(chosen.id)) {
+        const UsageInfo usage = m_store.usage().value(chosen.id);
+        const std::optional<double> worst = m_services.usageWorst(usage);
+        const std::optional<QString> summary = m_services.usageText(usage, m_store.now());
+        if (worst && *worst >= 85 && summary) {
+            text += QStringLiteral("\nAtenção: %1 já usou %2 do limite do plano. Prefira outro agente pras próximas tarefas.")
+                        .arg(chosen.name, *summary);
+        }
+    }
+    co_return CommandReply{true, text};
+}
+
+QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context)
+{
+    const std::optional<TaskItem> target = resolveTask(textArg(args, "id"));
+    if (!target)
+        co_return CommandReply{false, notFound(args.value(QLatin1String("id")))};
+    const std::optional<QString> message = trimmedArg(args, "text");
+    if (!message)
+        co_return CommandReply{false, QStringLiteral("Falta a mensagem.")};
+
+    // What an agent types into a terminal runs there, and that terminal may
+    // be a plain shell: an agent reaches only the tasks of its own project.
+    if (context.origin == Origin::Agent) {
+        if (!context.callerTask)
+            co_return CommandReply{false, QStringLiteral("Rode de dentro de um terminal do Varnel.")};
+        if (context.callerTask->projectID != target->projectID) {
+            co_return CommandReply{false, QStringLiteral("A tarefa %1 é de outro projeto: só dá pra mandar mensagem pras "
+                                                         "tarefas do seu projeto. Veja os ids com: varnel tasks")
+                                              .arg(shortTaskId(target->id))};
+        }
+    }
+
+    const QUuid id = target->id;
+    if (!m_services.isRunning(id)) {
+        m_services.reopen(id);
+        m_store.editTerminalEpoch([&](IdCountMap &epochs) { epochs[id] = epochs.value(id, 0) + 1; });
+        QTimer pause;
+        pause.setSingleShot(true);
+        pause.start(m_services.reopenPauseMs);
+        co_await pause;
+    }
+    const bool typed = m_services.submit ? co_await m_services.submit(*message, id) : false;
+    if (!typed)
+        co_return CommandReply{false, QStringLiteral("O terminal de %1 não está aberto.").arg(shortTaskId(id))};
+    if (target->parentID == context.maestro)
+        m_services.pulse(id, false);
+    const bool claude = target->agent == AgentKind::claude;
+    const QString text = *message;
+    m_store.update(id, [claude, text](TaskItem &task) {
+        task.status = TaskStatus::running;
+        if (!claude)
+            task.pendingPrompt = text;
+    });
+    co_return CommandReply{true, QStringLiteral("Mensagem enviada pra %1.").arg(shortTaskId(id))};
+}
+
+void BridgeCommands::markSeen(const TaskItem &task, const Context &context)
+{
+    if (task.status != TaskStatus::running)
+        m_services.wakeSeen(task.id);
+    if (task.parentID == context.maestro)
+        m_services.pulse(task.id, true);
+}
+
+CommandReply BridgeCommands::read(const QJsonObject &args, const Context &context)
+{
+    const std::optional<TaskItem> target = resolveTask(textArg(args, "id"));
+    if (!target)
+        return {false, notFound(args.value(QLatin1String("id")))};
+    markSeen(*target, context);
+
+    int lines = 40;
+    const QJsonValue given = args.value(QLatin1String("lines"));
+    if (given.isDouble() && std::floor(given.toDouble()) == given.toDouble())
+        lines = int(std::clamp(given.toDouble(), 1.0, 400.0));
+
+    QString text = taskLine(*target) + QStringLiteral("\nbranch: ") + target->branch + QLatin1Char('\n');
+    std::optional<QString> answer;
+    if (target->transcriptPath)
+        answer = m_services.lastAssistantText(*target->transcriptPath, 4000);
+    if (!answer)
+        answer = target->lastMessage;
+    if (answer)
+        text += QStringLiteral("\nÚltima resposta do agente:\n") + *answer + QLatin1Char('\n');
+    if (const std::optional<QString> screen = m_services.tail(target->id, lines); screen && !screen->isEmpty()) {
+        text += QStringLiteral("\nTela do terminal (últimas %1 linhas):\n").arg(lines) + *screen + QLatin1Char('\n');
+    }
+    const std::optional<Turn> last = target->turns.isEmpty() ? std::nullopt : std::optional<Turn>(target->turns.last());
+    if (last && last->review) {
+        text += QStringLiteral("\nSegunda opinião (%1) sobre o último passo:\n").arg(last->review->reviewer)
+            + last->review->text.left(2500) + QLatin1Char('\n');
+    }
+    if (last && last->tests) {
+        const TestResult &tests = *last->tests;
+        text += QStringLiteral("\nTestes do último passo (%1, %2 s): ")
+                    .arg(tests.command)
+                    .arg(qint64(tests.seconds))
+            + (tests.passed ? QStringLiteral("passaram") : QStringLiteral("FALHARAM"));
+        if (!tests.passed)
+            text += QLatin1Char('\n') + lastNonEmptyLines(tests.tail, 15) + QLatin1Char('\n');
+    } else if (m_store.testing().contains(target->id)) {
+        text += QStringLiteral("\nOs testes do último passo estão rodando agora.");
+    }
+    if (target->status == TaskStatus::waiting)
+        text += QStringLiteral("\nATENÇÃO: está esperando o usuário aprovar uma permissão.");
+    return {true, m_services.redact(text, target->projectID)};
+}
+
+QCoro::Task<CommandReply> BridgeCommands::diff(QJsonObject args, Context context)
+{
+    const std::optional<TaskItem> target = resolveTask(textArg(args, "id"));
+    if (!target || target->isMaestro())
+        co_return CommandReply{false, notFound(args.value(QLatin1String("id")))};
+    markSeen(*target, context);
+    if (target->turns.isEmpty())
+        co_return CommandReply{true, QStringLiteral("Nenhum passo salvo ainda em %1.").arg(shortTaskId(target->id))};
+
+    const TaskItem task = *target;
+    const Turn last = task.turns.last();
+    // Built as a named job before the wait: GCC 12 may destroy a lambda
+    // that is a temporary of a co_await expression twice.
+    auto work = [task, last] {
+        const QString stat = Git::run({QStringLiteral("diff"), QStringLiteral("--stat"), task.baseCommit, last.commit},
+                                      task.worktree);
+        QString full = Git::run({QStringLiteral("diff"), task.baseCommit, last.commit}, task.worktree);
+        if (full.size() > kDiffMax)
+            full = full.left(kDiffMax) + QStringLiteral("\n… (diff cortado; veja no Varnel)");
+        return QStringLiteral("Branch %1, do início até o passo %2:\n").arg(task.branch).arg(last.index)
+            + (stat.isEmpty() ? QStringLiteral("(nada mudou)\n") : stat) + QLatin1Char('\n') + full;
+    };
+    QString text;
+    try {
+        QCoro::Task<QString> job = m_store.runGit(std::move(work));
+        text = co_await job;
+    } catch (const std::exception &) {
+        // A diff that could not be read is a failure, not an empty answer.
+        co_return CommandReply{false, QStringLiteral("Não consegui ler o diff. Confira se o branch %1 ainda existe e tente "
+                                                     "de novo com: varnel diff %2")
+                                          .arg(task.branch, shortTaskId(task.id))};
+    }
+    co_return CommandReply{true, m_services.redact(text, task.projectID)};
+}
+
+CommandReply BridgeCommands::status(const QJsonObject &args)
+{
+    const QJsonValue ids = args.value(QLatin1String("ids"));
+    if (!ids.isArray())
+        return {true, QString()};
+    const QJsonArray list = ids.toArray();
+    for (const QJsonValue &id : list) {
+        if (!id.isString())
+            return {true, QString()};
+    }
+    QStringList lines;
+    for (const QJsonValue &id : list) {
+        const std::optional<TaskItem> task = resolveTask(id.toString());
+        if (!task) {
+            lines.append(id.toString() + QStringLiteral(" unknown"));
+            continue;
+        }
+        lines.append(shortTaskId(task->id) + QLatin1Char(' ') + rawText(task->status));
+        if (task->status == TaskStatus::review || task->status == TaskStatus::idle)
+            m_services.wakeSeen(task->id);
+    }
+    return {true, lines.join(QLatin1Char('\n'))};
+}
+
+CommandReply BridgeCommands::note(const QJsonObject &args, const Context &context)
+{
+    if (!context.maestro)
+        return {false, QStringLiteral("Só o maestro escreve o plano.")};
+    const std::optional<QString> text = trimmedArg(args, "text");
+    if (!text)
+        return {false, QStringLiteral("Falta o texto.")};
+    if (!m_store.task(*context.maestro))
+        return {false, QStringLiteral("O maestro desta tarefa não existe mais: o plano não foi atualizado.")};
+    PlanNote note;
+    note.id = QUuid::createUuid();
+    note.date = m_store.now();
+    note.text = *text;
+    m_store.update(*context.maestro, [note](TaskItem &task) {
+        QList<PlanNote> plan = task.plan.value_or(QList<PlanNote>());
+        plan.append(note);
+        task.plan = plan;
+    });
+    m_store.save();
+    return {true, QStringLiteral("Plano atualizado.")};
+}
+
+CommandReply BridgeCommands::answerAsk(const QString &verb, const QJsonObject &args, const Context &context)
+{
+    // A team member must not answer its own or a sibling's request: only the
+    // Maestro task itself decides for its team.
+    if (!context.callerTask || !context.callerTask->isMaestro())
+        return {false, QStringLiteral("Só o maestro responde os pedidos de permissão da equipe.")};
+    if (!m_services.answerMaestroAsk) {
+        return {false, QStringLiteral("Não achei o pedido %1.").arg(textArg(args, "id").value_or(QString()))};
+    }
+    return m_services.answerMaestroAsk(verb, textArg(args, "id"), textArg(args, "reason"), context.callerTask->id);
+}
+
+QCoro::Task<CommandReply> BridgeCommands::ask(QJsonObject args, Context context)
+{
+    const QString question = textArg(args, "text").value_or(QString());
+    if (!m_services.askMaestro)
+        co_return CommandReply{false, QStringLiteral("Essa tarefa não tem um maestro. Pergunte direto ao usuário.")};
+    co_return co_await m_services.askMaestro(context.callerTask, question);
+}
+
+CommandReply BridgeCommands::memory(const QJsonObject &args, const Context &context)
+{
+    const std::optional<Project> project = context.project ? m_store.project(*context.project) : std::nullopt;
+    if (!project)
+        return {false, QStringLiteral("Rode de dentro de um terminal do Varnel.")};
+    if (const std::optional<QString> text = trimmedArg(args, "text")) {
+        if (!m_services.addMemory)
+            return {false, QStringLiteral("A memória do projeto ainda não está disponível nesta versão do Varnel.")};
+        m_services.addMemory(project->id, *text);
+        return {true, QStringLiteral("Anotado na memória do projeto %1. Todo agente novo recebe isso.").arg(project->name)};
+    }
+    const QString memory = TextRules::trimmed(project->memory.value_or(QString()));
+    if (memory.isEmpty()) {
+        return {true, QStringLiteral("A memória do projeto está vazia. Registre com: varnel memory add \"<convenção ou "
+                                     "decisão>\"")};
+    }
+    return {true, memory};
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "Channels/CommandReply.h"
+
+#include "Model/AgentProfile.h"
+#include "Model/Project.h"
+#include "Model/TaskItem.h"
+#include "Model/UsageInfo.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class AppStore;
+
+// What the command set needs of subsystems that are built elsewhere. Each
+// entry starts as a harmless default: a command whose service is missing
+// answers that it is not available yet, never that it worked.
+struct CommandServices
+{
+    // Terminal manager.
+    std::function<bool(const QUuid &task)> isRunning = [](const QUuid &) { return false; };
+    std::function<void(const QUuid &task)> reopen = [](const QUuid &) {};
+    // Types the text into the task's terminal and presses Enter; true when
+    // it was typed.
+    std::function<QCoro::Task<bool>(QString text, QUuid task)> submit;
+    std::function<std::optional<QString>(const QUuid &task, int lines)> tail =
+        [](const QUuid &, int) { return std::optional<QString>(); };
+    // Pause before typing into a terminal that was just reopened.
+    int reopenPauseMs = 4000;
+
+    // Task lifecycle: creates and starts a task; throws with a Portuguese
+    // message on failure.
+    struct NewTask
+    {
+        Project project;
+        QString title;
+        AgentProfile profile;
+        QString prompt;
+        std::optional<QUuid> parentID;
+    };
+    std::function<QCoro::Task<TaskItem>(NewTask)> makeTask;
+    std::function<std::optional<QString>(const QString &transcript, int maxChars)> lastAssistantText =
+        [](const QString &, int) { return std::optional<QString>(); };
+    std::function<QString(const QString &request)> titleFrom;
+    std::function<QString(qint64 tokens)> tokenText;
+
+    // Team orchestration.
+    struct AccountChoice
+    {
+        std::optional<AgentProfile> profile;
+        std::optional<QString> note;
+    };
+    std::function<AccountChoice(const AgentProfile &)> resolveAccount = [](const AgentProfile &profile) {
+        return AccountChoice{profile, std::nullopt};
+    };
+    std::function<void(const QUuid &task, bool toMaestro)> pulse = [](const QUuid &, bool) {};
+    std::function<void(const QUuid &task)> wakeSeen = [](const QUuid &) {};
+    std::function<void(const QUuid &project, const QString &text)> addMemory;
+    std::function<QCoro::Task<CommandReply>(std::optional<TaskItem> asking, QString question)> askMaestro;
+    std::function<CommandReply(const QString &verb, const std::optional<QString> &code,
+                               const std::optional<QString> &reason, const QUuid &maestro)>
+        answerMaestroAsk;
+
+    // Usage figures of an account (plan windows).
+    std::function<std::optional<QString>(const UsageInfo &, const QDateTime &now)> usageText =
+        [](const UsageInfo &, const QDateTime &) { return std::optional<QString>(); };
+    std::function<std::optional<double>(const UsageInfo &)> usageWorst = [](const UsageInfo &) {
+        return std::optional<double>();
+    };
+
+    // Secrets of a project hidden from a text.
+    std::function<QString(const QString &text, const QUuid &project)> redact =
+        [](const QString &text, const QUuid &) { return text; };
+
+    // Request intake and the task browser.
+    std::function<QCoro::Task<CommandReply>(QJsonObject args)> newRequest;
+    std::function<QString()> statusSummary;
+    std::function<QCoro::Task<CommandReply>(QJsonObject args, std::optional<TaskItem> caller)> browserCommand;
+};
+
+// The commands of the command-line tool, served inside the app: each takes
+// a command word, its arguments and the calling task, and answers a success
+// flag with the Portuguese text the agent reads.
+class BridgeCommands
+{
+public:
+    // Where a command comes from: the app itself (the composer, the review,
+    // the phone) or an agent through a request file.
+    enum class Origin { App, Agent };
+
+    BridgeCommands(AppStore &store, CommandServices services = {});
+
+    CommandServices &services() { return m_services; }
+
+    // Never throws: every failure is a reply.
+    QCoro::Task<CommandReply> handle(QString command, QJsonObject args, std::optional<QUuid> caller,
+                                     Origin origin = Origin::Agent);
+
+    std::optional<TaskItem> resolveTask(const std::optional<QString> &text) const;
+    std::optional<AgentProfile> resolveProfile(const QString &name) const;
+    static QString notFound(const QJsonValue &id);
+    QString taskLine(const TaskItem &task) const;
+    QString rosterText() const;
+
+private:
+    struct Context
+    {
+        std::optional<TaskItem> callerTask;
+        std::optional<QUuid> maestro;
+        std::optional<QUuid> project;
+        Origin origin = Origin::Agent;
+    };
+
+    QCoro::Task<CommandReply> dispatch(QString command, QJsonObject args, Context context);
+    CommandReply tasks(const Context &context) const;
+    QCoro::Task<CommandReply> spawn(QJsonObject args, Context context);
+    QCoro::Task<CommandReply> send(QJsonObject args, Context context);
+    CommandReply read(const QJsonObject &args, const Context &context);
+    QCoro::Task<CommandReply> diff(QJsonObject args, Context context);
+    CommandReply status(const QJsonObject &args);
+    CommandReply note(const QJsonObject &args, const Context &context);
+    CommandReply answerAsk(const QString &verb, const QJsonObject &args, const Context &context);
+    QCoro::Task<CommandReply> ask(QJsonObject args, Context context);
+    CommandReply memory(const QJsonObject &args, const Context &context);
+    void markSeen(const TaskItem &task, const Context &context);
+
+    AppStore &m_store;
+    CommandServices m_services;
+};

@@ -1,0 +1,323 @@
+#include "Channels/HookInstaller.h"
+
+#include "Channels/HookScript.h"
+#include "Foundation/Paths.h"
+#include "Foundation/ShellQuote.h"
+#include "Git/Git.h"
+#include "Git/GitError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace {
+
+const QString kSettingsName = QStringLiteral("settings.local.json");
+const QString kExcludeLine = QStringLiteral(".claude/settings.local.json");
+
+struct HookEvent
+{
+    const char *name;
+    const char *word;
+};
+
+// Claude Code's hook events and the word the script gets for each, in the
+// order they are written.
+constexpr HookEvent kEvents[] = {
+    {"UserPromptSubmit", "prompt"}, {"Stop", "stop"},      {"Notification", "notify"},
+    {"PreToolUse", "tool"},         {"PostToolUse", "done"}, {"PermissionRequest", "permission"},
+};
+
+QString quoted(const QString &word)
+{
+    return shellQuote(word);
+}
+
+QString hookScriptPath(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("hook.sh"));
+}
+
+QString statusScriptPath(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("statusline.sh"));
+}
+
+QString toolPath(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("bin/varnel"));
+}
+
+// Our entries are known by their text. The path test also catches a data
+// folder whose name does not say "varnel" (VARNEL_HOME set elsewhere).
+bool isOwnHookCommand(const QString &command, const QString &dataDir)
+{
+    return (command.contains(QLatin1String("hook.sh")) && command.contains(QLatin1String("varnel")))
+        || command.contains(quoted(hookScriptPath(dataDir)));
+}
+
+bool isOwnStatusCommand(const QString &command, const QString &dataDir)
+{
+    return (command.contains(QLatin1String("statusline.sh")) && command.contains(QLatin1String("varnel")))
+        || command.contains(quoted(statusScriptPath(dataDir)));
+}
+
+bool isOwnGroup(const QJsonValue &group, const QString &dataDir)
+{
+    const QJsonValue hooks = group.toObject().value(QLatin1String("hooks"));
+    if (!hooks.isArray())
+        return false;
+    for (const QJsonValue &hook : hooks.toArray()) {
+        const QJsonValue command = hook.toObject().value(QLatin1String("command"));
+        if (command.isString() && isOwnHookCommand(command.toString(), dataDir))
+            return true;
+    }
+    return false;
+}
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+QString expandHome(const QString &path)
+{
+    if (path == QLatin1String("~"))
+        return QDir::homePath();
+    if (path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
+std::optional<QString> statusCommandIn(const QString &settingsPath, const QString &dataDir)
+{
+    QFile file(settingsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonValue command = QJsonDocument::fromJson(file.readAll())
+                                   .object()
+                                   .value(QLatin1String("statusLine"))
+                                   .toObject()
+                                   .value(QLatin1String("command"));
+    if (!command.isString() || isBlank(command.toString()) || isOwnStatusCommand(command.toString(), dataDir))
+        return std::nullopt;
+    return command.toString();
+}
+
+QJsonObject hookGroup(const QString &dataDir, const HookEvent &event)
+{
+    QJsonObject hook{
+        {QStringLiteral("type"), QStringLiteral("command")},
+        {QStringLiteral("command"),
+         QStringLiteral("/bin/sh ") + quoted(hookScriptPath(dataDir)) + QLatin1Char(' ')
+             + QLatin1String(event.word)},
+    };
+    if (qstrcmp(event.name, "PermissionRequest") == 0)
+        hook.insert(QStringLiteral("timeout"), 570);
+    return QJsonObject{{QStringLiteral("hooks"), QJsonArray{hook}}};
+}
+
+void addMissing(QJsonArray &list, const QStringList &rules)
+{
+    for (const QString &rule : rules) {
+        if (!list.contains(QJsonValue(rule)))
+            list.append(rule);
+    }
+}
+
+// The user's list as it is (entries we do not understand included), or an
+// empty one.
+QJsonArray ruleList(const QJsonValue &value)
+{
+    return value.isArray() ? value.toArray() : QJsonArray{};
+}
+
+void addPermissions(QJsonObject &settings, const QStringList &allow, const QStringList &deny)
+{
+    QJsonObject permissions = settings.value(QLatin1String("permissions")).toObject();
+    QJsonArray allowList = ruleList(permissions.value(QLatin1String("allow")));
+    QJsonArray denyList = ruleList(permissions.value(QLatin1String("deny")));
+    addMissing(allowList, allow);
+    addMissing(denyList, deny);
+    permissions.insert(QStringLiteral("allow"), allowList);
+    permissions.insert(QStringLiteral("deny"), denyList);
+    settings.insert(QStringLiteral("permissions"), permissions);
+}
+
+// Reads the settings object. A file that exists but is not a readable JSON
+// object holds the user's work: it is renamed aside before we start afresh.
+QJsonObject readSettings(const QString &path)
+{
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error == QJsonParseError::NoError && doc.isObject())
+            return doc.object();
+    }
+    file.close();
+    const QString aside = QDir(info.absolutePath())
+                              .filePath(QStringLiteral("settings.local.ilegivel-%1.json")
+                                            .arg(QDateTime::currentSecsSinceEpoch()));
+    if (!QFile::rename(path, aside)) {
+        throw HookInstaller::Error(
+            QStringLiteral("Não consegui ler %1 nem guardar uma cópia dele. Corrija ou apague o arquivo e tente de novo.")
+                .arg(path));
+    }
+    qWarning("Claude settings %s could not be read; kept as %s", qPrintable(path), qPrintable(aside));
+    return {};
+}
+
+std::optional<QString> gitCommonDir(const QString &worktree)
+{
+    QString dir;
+    try {
+        dir = Git::run({QStringLiteral("rev-parse"), QStringLiteral("--git-common-dir")}, worktree).trimmed();
+    } catch (const GitError &) {
+        return std::nullopt;
+    }
+    if (dir.isEmpty())
+        return std::nullopt;
+    return QDir::isAbsolutePath(dir) ? dir : QDir(worktree).filePath(dir);
+}
+
+// Best effort: the settings file must not show up as a change of the task.
+void excludeFromGit(const QString &worktree)
+{
+    const std::optional<QString> common = gitCommonDir(worktree);
+    if (!common)
+        return;
+    const QString infoDir = QDir(*common).filePath(QStringLiteral("info"));
+    const QString excludePath = QDir(infoDir).filePath(QStringLiteral("exclude"));
+    QString text;
+    QFile in(excludePath);
+    if (in.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(in.readAll());
+    if (text.contains(kExcludeLine))
+        return;
+    QDir().mkpath(infoDir);
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    text += kExcludeLine + QLatin1Char('\n');
+    QSaveFile out(excludePath);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(text.toUtf8());
+        out.commit();
+    }
+}
+
+} // namespace
+
+bool HookInstaller::writeScript()
+{
+    return writeScript(Paths::root());
+}
+
+void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool team,
+                            const std::optional<QString> &claudeConfigDir)
+{
+    install(worktree, allowVarnelCLI, team, claudeConfigDir, Paths::root());
+}
+
+bool HookInstaller::writeScript(const QString &dataDir)
+{
+    return writeScript(dataDir, HookScript::kAnswerTries);
+}
+
+bool HookInstaller::writeScript(const QString &dataDir, int answerTries)
+{
+    const QString path = hookScriptPath(dataDir);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(HookScript::text(answerTries));
+    if (!file.commit())
+        return false;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+}
+
+std::optional<QString> HookInstaller::userStatusCommand(const QString &worktree,
+                                                        const std::optional<QString> &claudeConfigDir,
+                                                        const QString &dataDir)
+{
+    if (auto own = statusCommandIn(QDir(worktree).filePath(QStringLiteral(".claude/settings.json")), dataDir))
+        return own;
+    const QString configDir = claudeConfigDir && !isBlank(*claudeConfigDir)
+        ? expandHome(claudeConfigDir->trimmed())
+        : QDir::home().filePath(QStringLiteral(".claude"));
+    return statusCommandIn(QDir(configDir).filePath(QStringLiteral("settings.json")), dataDir);
+}
+
+void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool team,
+                            const std::optional<QString> &claudeConfigDir, const QString &dataDir)
+{
+    const QString claudeDir = QDir(worktree).filePath(QStringLiteral(".claude"));
+    if (!QDir().mkpath(claudeDir)) {
+        throw Error(QStringLiteral("Não consegui criar a pasta %1. Confira as permissões da pasta da tarefa.")
+                        .arg(claudeDir));
+    }
+    const QString path = QDir(claudeDir).filePath(kSettingsName);
+    QJsonObject settings = readSettings(path);
+
+    QJsonObject hooks = settings.value(QLatin1String("hooks")).toObject();
+    for (const HookEvent &event : kEvents) {
+        const QString name = QLatin1String(event.name);
+        QJsonArray kept;
+        const QJsonValue current = hooks.value(name);
+        if (current.isArray()) {
+            // Anything that is not our group stays, even an entry we do not
+            // understand: it is the user's.
+            for (const QJsonValue &group : current.toArray()) {
+                if (!isOwnGroup(group, dataDir))
+                    kept.append(group);
+            }
+        }
+        kept.append(hookGroup(dataDir, event));
+        hooks.insert(name, kept);
+    }
+    settings.insert(QStringLiteral("hooks"), hooks);
+
+    const QJsonValue statusCommand =
+        settings.value(QLatin1String("statusLine")).toObject().value(QLatin1String("command"));
+    std::optional<QString> userCommand;
+    if (statusCommand.isString() && !isBlank(statusCommand.toString())
+        && !isOwnStatusCommand(statusCommand.toString(), dataDir)) {
+        userCommand = statusCommand.toString();
+    } else {
+        userCommand = userStatusCommand(worktree, claudeConfigDir, dataDir);
+    }
+    QString statusLine = QStringLiteral("/bin/sh ") + quoted(statusScriptPath(dataDir));
+    if (userCommand)
+        statusLine += QLatin1Char(' ') + quoted(*userCommand);
+    settings.insert(QStringLiteral("statusLine"),
+                    QJsonObject{{QStringLiteral("type"), QStringLiteral("command")},
+                                {QStringLiteral("command"), statusLine}});
+
+    const QStringList cliRules{QStringLiteral("Bash(varnel:*)"),
+                               QStringLiteral("Bash(%1:*)").arg(toolPath(dataDir))};
+    if (team)
+        addPermissions(settings, cliRules, {QStringLiteral("AskUserQuestion")});
+    if (allowVarnelCLI)
+        addPermissions(settings, cliRules, {QStringLiteral("Bash(maestri:*)"), QStringLiteral("Bash(orca:*)")});
+
+    // Written through a temporary and a rename: a crash never leaves the
+    // user's settings half written.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson(QJsonDocument::Indented)) < 0
+        || !file.commit()) {
+        throw Error(QStringLiteral("Não consegui gravar %1 (%2). Confira as permissões da pasta da tarefa.")
+                        .arg(path, file.errorString()));
+    }
+
+    excludeFromGit(worktree);
+}

@@ -1,0 +1,140 @@
+#include "Channels/HookScript.h"
+
+namespace {
+
+// Runs under /bin/sh (dash on Debian) with the standard text tools only.
+const char kScript[] = R"SCRIPT(#!/bin/sh
+# Varnel hook for Claude Code. "$1" is the event word, the hook's JSON comes
+# on standard input. Ordinary events become one line in the task's event file;
+# a permission request is handed to the app and its answer printed back.
+# Every value taken from the input is kept JSON-escaped, so nothing the agent
+# writes can end a string early or add a line of its own. Always exits 0.
+
+LC_ALL=C.UTF-8
+export LC_ALL
+
+task=$VARNEL_TASK
+h='[0-9A-Fa-f]'
+case $task in
+  $h$h$h$h$h$h$h$h-$h$h$h$h-$h$h$h$h-$h$h$h$h-$h$h$h$h$h$h$h$h$h$h$h$h) ;;
+  *) cat >/dev/null 2>&1; exit 0 ;;
+esac
+task=$(printf '%s' "$task" | tr 'a-f' 'A-F')
+home=${VARNEL_HOME:-$HOME/.varnel}
+word=$1
+
+if [ "$word" = permission ]; then
+  input=$(cat)
+  dir=$home/approvals
+  mkdir -p "$dir" 2>/dev/null
+  id=$task.$$.$(date +%s)
+  if printf '%s' "$input" >"$dir/$id.tmp" 2>/dev/null; then
+    mv -f "$dir/$id.tmp" "$dir/$id.req" 2>/dev/null
+  fi
+  i=0
+  while [ "$i" -lt @TRIES@ ]; do
+    if [ -f "$dir/$id.res" ]; then
+      cat "$dir/$id.res" 2>/dev/null
+      rm -f "$dir/$id.res" "$dir/$id.req" 2>/dev/null
+      exit 0
+    fi
+    sleep 0.2
+    i=$((i + 1))
+  done
+  rm -f "$dir/$id.req" 2>/dev/null
+  exit 0
+fi
+
+# A JSON string body cut from the input: runs of plain characters and
+# backslash escapes, so it can go between quotes unchanged.
+unit='([^"\\]|\\.)'
+
+case $word in
+  tool)
+    all=$(cat)
+    raw=$(printf '%s' "$all" | head -c 20000 | tr -d '\000-\037')
+    name=$(printf '%s' "$raw" | grep -a -o -E "\"tool_name\":\"$unit*" | head -n 1 | cut -c 14-)
+    target=$(printf '%s' "$raw" \
+      | grep -a -o -E "\"(file_path|command|pattern|url|query|description)\":\"$unit{0,160}" \
+      | head -n 1 \
+      | sed -E -e 's/^"[a-z_]+":"//' -e "s/^($unit*)\\\\u[0-9A-Fa-f]{0,3}\$/\\1/")
+    case $name in
+      TodoWrite)
+        total=$(printf '%s' "$all" | grep -a -o -E '"status" *: *"(pending|in_progress|completed)"' | wc -l | tr -cd '0-9')
+        done=$(printf '%s' "$all" | grep -a -o -E '"status" *: *"completed"' | wc -l | tr -cd '0-9')
+        payload="{\"tool_name\":\"TodoWrite\",\"target\":\"\",\"todos_done\":${done:-0},\"todos_total\":${total:-0}}"
+        ;;
+      TaskUpdate)
+        tid=$(printf '%s' "$raw" | grep -a -o -E '"taskId" *: *"?[A-Za-z0-9_-]+' | head -n 1 | sed -E 's/^"taskId" *: *"?//')
+        tst=$(printf '%s' "$raw" | grep -a -o -E '"status" *: *"[a-z_]+"' | head -n 1 | sed -E -e 's/^"status" *: *"//' -e 's/"$//')
+        payload="{\"tool_name\":\"TaskUpdate\",\"target\":\"\",\"task_id\":\"$tid\",\"task_status\":\"$tst\"}"
+        ;;
+      TaskCreate)
+        payload='{"tool_name":"TaskCreate","target":""}'
+        ;;
+      *)
+        payload="{\"tool_name\":\"$name\",\"target\":\"$target\"}"
+        ;;
+    esac
+    ;;
+  done)
+    cat >/dev/null 2>&1
+    payload='{}'
+    ;;
+  *)
+    payload=$(cat | tr -d '\n')
+    # Only one whole JSON object goes in: strings, then literals, then
+    # innermost containers are folded until a single value is left.
+    shape=$(printf '%s' "$payload" | sed -E \
+      -e 's/"[^"\\]*(\\.[^"\\]*)*"/S/g' \
+      -e 's/-?[0-9][0-9.eE+-]*|true|false|null/N/g' \
+      -e 's/[[:space:]]+//g' \
+      -e ':a' \
+      -e 's/\{\}|\[\]|\{S:[SNV](,S:[SNV])*\}|\[[SNV](,[SNV])*\]/V/g' \
+      -e 'ta')
+    case $payload in
+      *[![:space:]]*) ;;
+      *) payload= ;;
+    esac
+    if [ -n "$payload" ]; then
+      case $shape in
+        V) case $payload in [[:space:]]*\{*|\{*) ;; *) payload='{}' ;; esac ;;
+        *) payload='{}' ;;
+      esac
+    fi
+    ;;
+esac
+[ -n "$payload" ] || payload='{}'
+
+case $word in
+  prompt|stop|notify|tool|done) ew=$word ;;
+  *) ew=$(printf '%s' "$word" | tr -d '\000-\037' | sed -e 's/\\/\\\\/g' -e 's/"/\\"/g') ;;
+esac
+
+events=$home/events
+mkdir -p "$events" 2>/dev/null
+file=$events/$task.jsonl
+# Hooks of one task may run at once; a lock folder keeps their lines whole.
+lock=$file.lock
+n=0
+while ! mkdir "$lock" 2>/dev/null; do
+  n=$((n + 1))
+  if [ "$n" -gt 100 ]; then
+    rm -rf "$lock" 2>/dev/null
+    n=0
+  fi
+  sleep 0.02
+done
+printf '{"e":"%s","d":%s}\n' "$ew" "$payload" >>"$file" 2>/dev/null
+rm -rf "$lock" 2>/dev/null
+exit 0
+)SCRIPT";
+
+} // namespace
+
+QByteArray HookScript::text(int answerTries)
+{
+    QByteArray script(kScript);
+    script.replace("@TRIES@", QByteArray::number(answerTries));
+    return script;
+}

@@ -1,0 +1,304 @@
+// Hook events into task state, with the event lines written by the real
+// hook script: a task goes through running, waiting and review; event
+// files that shrink, are replaced, end in half a line or hold a bad line.
+
+#include "store/StoreTestEnv.h"
+
+#include "Attention/AttentionHooks.h"
+#include "Attention/HookEvents.h"
+#include "Channels/HookScript.h"
+#include "Foundation/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace StoreTest;
+
+class HookEventsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppStore> store;
+    Recorder rec;
+    QDateTime clockNow;
+    QString script;
+    struct Finished
+    {
+        QUuid task;
+        std::optional<QString> prompt;
+        std::optional<QString> summary;
+    };
+    QList<Finished> finished;
+
+    QUuid addTask(bool maestro = false)
+    {
+        TaskItem t = makeTask(QUuid::createUuid(), QStringLiteral("tarefa"), TaskStatus::idle);
+        if (maestro)
+            t.maestroFlag = true;
+        QList<TaskItem> list = store->tasks();
+        list.append(t);
+        store->setTasks(list);
+        return t.id;
+    }
+
+    // One run of the real hook script, as Claude Code starts it.
+    void hook(const QUuid &task, const char *word, const QByteArray &input)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARNEL_TASK"), task.toString(QUuid::WithoutBraces));
+        env.insert(QStringLiteral("VARNEL_HOME"), home());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("/bin/sh"), {script, QString::fromLatin1(word)});
+        QVERIFY(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+    }
+
+    void appendRaw(const QUuid &task, const QByteArray &bytes)
+    {
+        QFile f(HookEvents::eventFile(task));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(bytes);
+    }
+
+    TaskItem taskOf(const QUuid &id) { return *store->task(id); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateProcess();
+        script = scratch().filePath(QStringLiteral("hook.sh"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(HookScript::text(5));
+    }
+
+    void init()
+    {
+        resetCase();
+        QDir().mkpath(Paths::events());
+        store = std::make_unique<AppStore>();
+        rec = Recorder();
+        rec.install(*store);
+        clockNow = QDateTime(QDate(2026, 12, 16), QTime(2, 36, 12), Qt::UTC);
+        store->clock = [this] { return clockNow; };
+        finished.clear();
+        AttentionHooks &hooks = attentionHooks();
+        hooks.finishAgentTurn = [this](const QUuid &task, std::optional<QString> prompt,
+                                       std::function<std::optional<QString>()> summary) {
+            finished.append({task, prompt, summary()});
+            store->update(task, [](TaskItem &t) { t.status = TaskStatus::review; });
+        };
+        hooks.lastAssistantText = [](const QString &path, int max) -> std::optional<QString> {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            return QString::fromUtf8(f.readAll()).left(max);
+        };
+        hooks.transcriptTokens = [](const QString &) { return std::optional<qint64>(1234); };
+        hooks.requestAttention = [] {};
+    }
+
+    void cleanup() { store.reset(); }
+
+    void runningWaitingReview()
+    {
+        const QUuid id = addTask();
+        const QString transcript = scratch().filePath(QStringLiteral("t.jsonl"));
+        {
+            QFile f(transcript);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Pronto: corrigi o login.");
+        }
+        const QByteArray tpath = transcript.toUtf8();
+
+        hook(id, "prompt", "{\"session_id\":\"s\",\"transcript_path\":\"" + tpath
+                               + "\",\"prompt\":\"  corrija o login\\n\",\"hook_event_name\":\"UserPromptSubmit\"}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(taskOf(id).status, TaskStatus::running);
+        QCOMPARE(taskOf(id).pendingPrompt, std::optional<QString>(QStringLiteral("corrija o login")));
+        QCOMPARE(taskOf(id).transcriptPath, std::optional<QString>(transcript));
+        QVERIFY(taskOf(id).launched);
+
+        hook(id, "tool", "{\"tool_name\":\"Bash\",\"tool_input\":{\"command\":\"cd app && varnel wait abc123\"}}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Esperando a equipe"));
+
+        hook(id, "notify", "{\"message\":\"Claude needs your permission to use Bash\",\"hook_event_name\":\"Notification\"}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(taskOf(id).status, TaskStatus::waiting);
+        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->decisions().first().kind, Decision::Kind::permission);
+        QCOMPARE(store->decisions().first().text, QStringLiteral("Claude needs your permission to use Bash"));
+        QCOMPARE(rec.requested.size(), 1);
+
+        // The same message again adds nothing; a tool call keeps the wait.
+        hook(id, "notify", "{\"message\":\"Claude needs your permission to use Bash\"}");
+        hook(id, "tool", "{\"tool_name\":\"Read\",\"tool_input\":{\"file_path\":\"/src/app/login.ts\"}}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(taskOf(id).status, TaskStatus::waiting);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Lendo login.ts"));
+
+        hook(id, "done", "{\"tool_name\":\"Read\"}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(taskOf(id).status, TaskStatus::running);
+        QVERIFY(store->decisions().isEmpty());
+
+        hook(id, "tool", "{\"tool_name\":\"TodoWrite\",\"tool_input\":{\"todos\":[{\"content\":\"a\",\"status\":\"completed\"},{\"content\":\"b\",\"status\":\"pending\"}]}}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(taskOf(id).todos, std::optional<TodoProgress>(TodoProgress{1, 2}));
+
+        hook(id, "stop", "{\"transcript_path\":\"" + tpath + "\",\"hook_event_name\":\"Stop\"}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().prompt, std::optional<QString>(QStringLiteral("corrija o login")));
+        QCOMPARE(finished.first().summary, std::optional<QString>(QStringLiteral("Pronto: corrigi o login.")));
+        QCOMPARE(taskOf(id).status, TaskStatus::review);
+        QVERIFY(!taskOf(id).pendingPrompt);
+        QTRY_COMPARE(taskOf(id).tokens, std::optional<qint64>(1234));
+    }
+
+    void maestroStopSavesNoStep()
+    {
+        const QUuid id = addTask(true);
+        const QString transcript = scratch().filePath(QStringLiteral("m.jsonl"));
+        {
+            QFile f(transcript);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(300, 'r'));
+        }
+        hook(id, "prompt", "{\"prompt\":\"planeje\"}");
+        hook(id, "stop", "{\"transcript_path\":\"" + transcript.toUtf8() + "\"}");
+        HookEvents::readEvents(*store, id);
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(taskOf(id).status, TaskStatus::idle);
+        QCOMPARE(taskOf(id).lastMessage->size(), 280);
+    }
+
+    void notifyWithApprovalPendingChangesNothing()
+    {
+        const QUuid id = addTask();
+        store->setDecisions({Decision::make(id, QStringLiteral("Bash: rm"), Decision::Kind::approval, clockNow)});
+        hook(id, "notify", "{\"message\":\"Claude needs your permission to use Bash\"}");
+        hook(id, "notify", "{\"message\":\"Claude is waiting for your input\"}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(taskOf(id).status, TaskStatus::idle);
+    }
+
+    void partialLineWaitsForItsEnd()
+    {
+        const QUuid id = addTask();
+        appendRaw(id, "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Grep\",\"target\":\"login\"}}\n{\"e\":\"tool\",\"d\":{\"tool_na");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Procurando login"));
+        const quint64 firstLine = store->offsets.value(id);
+        QCOMPARE(firstLine, quint64(QByteArray("{\"e\":\"tool\",\"d\":{\"tool_name\":\"Grep\",\"target\":\"login\"}}\n").size()));
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->offsets.value(id), firstLine);
+        appendRaw(id, "me\":\"Write\",\"target\":\"/a/b/c.cpp\"}}\n");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Editando c.cpp"));
+    }
+
+    void badLinesCostOnlyThemselves()
+    {
+        const QUuid id = addTask();
+        appendRaw(id, "\nnot json\n[1,2]\n{\"e\":3}\n{\"e\":\"tool\",\"d\":\"x\"}\n");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Trabalhando"));
+        QCOMPARE(taskOf(id).status, TaskStatus::running);
+    }
+
+    void shrunkOrReplacedFileIsReadFromItsStart()
+    {
+        const QUuid id = addTask();
+        hook(id, "tool", "{\"tool_name\":\"Bash\",\"tool_input\":{\"command\":\"make all && make check\"}}");
+        hook(id, "tool", "{\"tool_name\":\"Bash\",\"tool_input\":{\"command\":\"make install\"}}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Rodando make install"));
+
+        // Recreated shorter (the task restarted): the new line is not skipped.
+        QVERIFY(QFile::remove(HookEvents::eventFile(id)));
+        hook(id, "tool", "{\"tool_name\":\"Glob\",\"tool_input\":{\"pattern\":\"*.ts\"}}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Procurando *.ts"));
+
+        // Replaced by a different, longer file: read from its start too.
+        const QString tmp = HookEvents::eventFile(id) + QStringLiteral(".new");
+        {
+            QFile f(tmp);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"e\":\"tool\",\"d\":{\"tool_name\":\"WebSearch\",\"target\":\"qt\"}}\n"
+                    "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Agent\",\"target\":\"\"}}\n");
+        }
+        QVERIFY(::rename(tmp.toLocal8Bit().constData(), HookEvents::eventFile(id).toLocal8Bit().constData()) == 0);
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Chamando um subagente"));
+    }
+
+    void describe_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("spawn") << "Bash" << "varnel spawn claude \\\"fix it\\\"" << "Criando um subagente";
+        QTest::newRow("cd then wait") << "Bash" << "cd /x && varnel wait a1b2c3" << "Esperando a equipe";
+        QTest::newRow("tool alone") << "Bash" << "varnel --help" << "Conversando com a equipe";
+        QTest::newRow("agents") << "Bash" << "/h/.varnel/bin/varnel agents" << "Conversando com a equipe";
+        QTest::newRow("plain bash") << "Bash" << "npm test" << "Rodando npm test";
+        QTest::newRow("44 chars") << "Bash" << QString(44, QLatin1Char('a')) << "Rodando " + QString(44, QLatin1Char('a'));
+        QTest::newRow("45 chars") << "Bash" << QString(45, QLatin1Char('a'))
+                                  << "Rodando " + QString(43, QLatin1Char('a')) + "…";
+        QTest::newRow("empty bash") << "Bash" << "" << "Rodando um comando";
+        QTest::newRow("read") << "Read" << "/src/a/b.swift" << "Lendo b.swift";
+        QTest::newRow("read empty") << "Read" << "" << "Lendo arquivos";
+        QTest::newRow("edit") << "MultiEdit" << "/x/y.h" << "Editando y.h";
+        QTest::newRow("write empty") << "Write" << "" << "Editando arquivos";
+        QTest::newRow("grep empty") << "Grep" << "" << "Procurando no código";
+        QTest::newRow("fetch") << "WebFetch" << "https://qt.io" << "Pesquisando na web";
+        QTest::newRow("task") << "Task" << "explore" << "Chamando um subagente";
+        QTest::newRow("todo") << "TodoWrite" << "" << "Organizando a lista de tarefas";
+        QTest::newRow("plan") << "ExitPlanMode" << "" << "Plano pronto pra revisar";
+        QTest::newRow("other") << "mcp__x" << "" << "Usando mcp__x";
+        QTest::newRow("lower case bash") << "bash" << "ls" << "Usando bash";
+        QTest::newRow("none") << "" << "" << "Trabalhando";
+    }
+
+    void describe()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, target);
+        QFETCH(QString, line);
+        QCOMPARE(HookEvents::describe(tool, target), line);
+    }
+
+    void title_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("empty") << "" << "Nova tarefa";
+        QTest::newRow("blank lines") << "  \n \n" << "Nova tarefa";
+        QTest::newRow("two lines") << "corrija o login\nsegunda linha" << "Corrija o login";
+        QTest::newRow("one long word") << QString(60, QLatin1Char('x')) << "X" + QString(47, QLatin1Char('x'));
+        QTest::newRow("many words") << "um dois tres quatro cinco seis sete oito nove dez onze doze"
+                                    << "Um dois tres quatro cinco seis sete oito nove";
+    }
+
+    void title()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, title);
+        QCOMPARE(HookEvents::title(request), title);
+        QVERIFY(HookEvents::title(request).size() <= 48);
+    }
+};
+
+QTEST_GUILESS_MAIN(HookEventsTest)
+#include "tst_hookevents.moc"

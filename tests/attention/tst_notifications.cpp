@@ -1,0 +1,296 @@
+// Desktop notifications against a notification service on the test's own
+// session bus: what is posted for questions, finished tasks and flashes,
+// the buttons that answer, the click that opens the task, withdrawal when a
+// question is answered elsewhere, and a desktop without the service.
+
+#include "attention/FakeNotificationService.h"
+#include "store/StoreTestEnv.h"
+
+#include "Attention/AttentionHooks.h"
+#include "Attention/Notifier.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace StoreTest;
+
+class NotificationsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<Inbox> inbox;
+    std::unique_ptr<Notifier> notifier;
+    std::unique_ptr<FakeNotificationService> service;
+    bool active = false;
+    QByteArray typed;
+    QStringList phone;
+    int raised = 0;
+    TaskItem task;
+
+    Decision decision(Decision::Kind kind, const QString &text = QStringLiteral("Claude needs your permission to use Bash"))
+    {
+        return Decision::make(task.id, text, kind, QDateTime::currentDateTimeUtc());
+    }
+
+    // Raises a decision through the store, as the hook reader does.
+    Decision raise(Decision::Kind kind)
+    {
+        const Decision d = decision(kind);
+        store->setDecisions(store->decisions() + QList<Decision>{d});
+        return d;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateProcess();
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("Sem barramento de sessão D-Bus: rode os testes dentro de dbus-run-session.");
+    }
+
+    void init()
+    {
+        resetCase();
+        qunsetenv("VARNEL_BACKGROUND");
+        store = std::make_unique<AppStore>();
+        inbox = std::make_unique<Inbox>(home() + QStringLiteral("/inbox.json"));
+        notifier = std::make_unique<Notifier>(store.get(), inbox.get());
+        active = false;
+        notifier->appActive = [this] { return active; };
+        service = std::make_unique<FakeNotificationService>();
+        if (!service->start())
+            QSKIP("O nome org.freedesktop.Notifications já está em uso neste barramento.");
+
+        StoreServices &s = store->services();
+        Notifier *n = notifier.get();
+        s.notifyRequested = [n](const Decision &d, const std::optional<TaskItem> &t, const QString &agent,
+                                std::optional<QUuid> viewing) { n->requested(d, t, agent, viewing); };
+        s.notifyResolved = [n](const QList<QUuid> &ids) { n->resolved(ids); };
+
+        task = makeTask(QUuid::createUuid(), QStringLiteral("Corrigir login"), TaskStatus::waiting);
+        store->setTasks({task});
+
+        typed.clear();
+        phone.clear();
+        raised = 0;
+        AttentionHooks &hooks = attentionHooks();
+        hooks.terminals = TerminalAccess();
+        hooks.terminals.type = [this](const QString &text, const QUuid &) {
+            typed += text.toUtf8();
+            return true;
+        };
+        hooks.phoneAlert = [this](const QString &event, const QString &title) { phone << event + QLatin1Char(' ') + title; };
+        hooks.raiseApplication = [this] { ++raised; };
+        notifier->setup();
+    }
+
+    void cleanup()
+    {
+        notifier.reset();
+        service.reset();
+        store.reset();
+    }
+
+    void permissionPostsWithButtons()
+    {
+        raise(Decision::Kind::permission);
+        QTRY_COMPARE(service->posted.size(), 1);
+        const FakeNotificationService::Posted p = service->posted.first();
+        QCOMPARE(p.app, QStringLiteral("Varnel"));
+        QCOMPARE(p.summary, QStringLiteral("Claude Code · Corrigir login precisa de você"));
+        QCOMPARE(p.body, QStringLiteral("Claude needs your permission to use Bash"));
+        QCOMPARE(p.actions, QStringList({"default", "Abrir", "varnel.approve", "Aprovar", "varnel.deny", "Negar"}));
+        QCOMPARE(inbox->events().size(), 1);
+        QCOMPARE(inbox->events().first().kind, InboxEvent::Kind::needsYou);
+        QCOMPARE(phone, QStringList{QStringLiteral("needsYou Corrigir login")});
+    }
+
+    void approveButtonAnswers()
+    {
+        const Decision d = raise(Decision::Kind::permission);
+        QTRY_COMPARE(service->posted.size(), 1);
+        QSignalSpy postedSpy(notifier.get(), &Notifier::posted);
+        service->invoke(service->posted.first().id, QStringLiteral("varnel.approve"));
+        QTRY_COMPARE(typed, QByteArray("\r"));
+        QVERIFY(store->decisions().isEmpty());
+        QCOMPARE(store->task(task.id)->status, TaskStatus::running);
+        // Answered: its notification is withdrawn.
+        QTRY_COMPARE(service->closed, QList<uint>{service->posted.first().id});
+        Q_UNUSED(d);
+    }
+
+    void trustNoButtonRefuses()
+    {
+        raise(Decision::Kind::trust);
+        QTRY_COMPARE(service->posted.size(), 1);
+        QCOMPARE(service->posted.first().summary, QStringLiteral("Claude Code · Corrigir login quer confiar na pasta"));
+        QCOMPARE(service->posted.first().actions,
+                 QStringList({"default", "Abrir", "varnel.approve", "Confiar", "varnel.deny", "Não"}));
+        service->invoke(service->posted.first().id, QStringLiteral("varnel.deny"));
+        QTRY_COMPARE(typed, QByteArray("\x1b"));
+        QCOMPARE(store->task(task.id)->status, TaskStatus::idle);
+    }
+
+    void answeredElsewhereWithdrawsOnlyThatOne()
+    {
+        const Decision a = raise(Decision::Kind::permission);
+        raise(Decision::Kind::permission);
+        QTRY_COMPARE(service->posted.size(), 2);
+        QCOMPARE(service->posted[0].hints.value("x-varnel-thread"), service->posted[1].hints.value("x-varnel-thread"));
+        QList<Decision> rest = store->decisions();
+        rest.removeFirst();
+        store->setDecisions(rest);
+        QTRY_COMPARE(service->closed.size(), 1);
+        QCOMPARE(service->closed.first(), service->posted.first().id);
+        Q_UNUSED(a);
+    }
+
+    void clickOpensTheTask()
+    {
+        const Decision d = raise(Decision::Kind::permission);
+        QTRY_COMPARE(service->posted.size(), 1);
+        store->setDecisions({}); // answered meanwhile: the buttons only open
+        service->invoke(service->posted.first().id, QStringLiteral("varnel.approve"));
+        QTRY_COMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(raised, 1);
+        QVERIFY(typed.isEmpty());
+        Q_UNUSED(d);
+    }
+
+    void frontmostPostsNothingButKeepsInbox()
+    {
+        active = true;
+        raise(Decision::Kind::budget);
+        QTest::qWait(200);
+        QVERIFY(service->posted.isEmpty());
+        QCOMPARE(inbox->events().size(), 1);
+        QCOMPARE(inbox->events().first().kind, InboxEvent::Kind::budget);
+        QCOMPARE(phone.size(), 1);
+    }
+
+    void demoDecisionPostsWithoutInbox()
+    {
+        store->update(task.id, [](TaskItem &t) { t.demo = true; });
+        raise(Decision::Kind::browse);
+        QTRY_COMPARE(service->posted.size(), 1);
+        QVERIFY(inbox->events().isEmpty());
+        // A flash of a demo task does nothing at all.
+        notifier->flashed(IslandFlash::make(task.id, QStringLiteral("CI falhou"), IslandFlash::Kind::blocked,
+                                            QDateTime::currentDateTimeUtc()),
+                          store->task(task.id), QStringLiteral("Claude Code"), std::nullopt);
+        QTest::qWait(200);
+        QCOMPARE(service->posted.size(), 1);
+        QVERIFY(inbox->events().isEmpty());
+    }
+
+    void flashes()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        notifier->flashed(IslandFlash::make(task.id, QStringLiteral("PR juntado"), IslandFlash::Kind::merged, now),
+                          task, QStringLiteral("Claude Code"), std::nullopt);
+        notifier->flashed(IslandFlash::make(task.id, QStringLiteral("Comentário novo no PR"),
+                                            IslandFlash::Kind::blocked, now),
+                          task, QStringLiteral("Claude Code"), std::nullopt);
+        QTRY_COMPARE(service->posted.size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(service->posted.size(), 1);
+        QCOMPARE(service->posted.first().summary, QStringLiteral("Corrigir login · PR mergeado"));
+        QCOMPARE(service->posted.first().body, QStringLiteral("O PR de Claude Code foi juntado."));
+        QCOMPARE(inbox->events().size(), 2);
+        QCOMPARE(inbox->events().at(1).text, QStringLiteral("PR mergeado"));
+        QCOMPARE(inbox->events().at(0).kind, InboxEvent::Kind::comment);
+    }
+
+    void finishedTask()
+    {
+        notifier->finished(task, QStringLiteral("Claude Code"), QStringLiteral("pronto pra revisar · +3 \u22121"));
+        QTRY_COMPARE(service->posted.size(), 1);
+        QCOMPARE(service->posted.first().summary, QStringLiteral("Claude Code terminou"));
+        QCOMPARE(service->posted.first().body, QStringLiteral("Corrigir login · pronto pra revisar · +3 \u22121"));
+        QCOMPARE(service->posted.first().actions, QStringList({"default", "Abrir"}));
+        QVERIFY(inbox->events().isEmpty());
+        QCOMPARE(phone, QStringList{QStringLiteral("finished Corrigir login")});
+    }
+
+    void withoutAServiceNothingFails()
+    {
+        service->stop();
+        QElapsedTimer clock;
+        clock.start();
+        const Decision d = raise(Decision::Kind::permission);
+        store->setDecisions({});
+        QCOMPARE(inbox->events().size(), 1);
+        // Let the failed calls come back; nothing is left waiting.
+        QTest::qWait(300);
+        QVERIFY(service->posted.isEmpty());
+        Q_UNUSED(d);
+    }
+
+    void backgroundRunPostsNothing()
+    {
+        qputenv("VARNEL_BACKGROUND", "1");
+        QVERIFY(!notifier->available());
+        raise(Decision::Kind::permission);
+        QTest::qWait(200);
+        QVERIFY(service->posted.isEmpty());
+        QCOMPARE(inbox->events().size(), 1);
+        qunsetenv("VARNEL_BACKGROUND");
+    }
+
+    void contentTable_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("detail");
+        QTest::addColumn<bool>("maestro");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("inboxText");
+        QTest::newRow("approval without detail") << int(Decision::Kind::approval) << QVariant() << false
+                                                 << "Claude Code · T precisa de você" << "Bash" << "Bash";
+        QTest::newRow("approval with detail") << int(Decision::Kind::approval) << QVariant("rm -rf build") << false
+                                              << "Claude Code · T precisa de você" << "Bash: rm -rf build"
+                                              << "Bash: rm -rf build";
+        QTest::newRow("browse") << int(Decision::Kind::browse) << QVariant("https://qt.io") << false
+                                << "Claude Code · T quer abrir um site" << "https://qt.io"
+                                << "Quer abrir https://qt.io";
+        QTest::newRow("budget maestro") << int(Decision::Kind::budget) << QVariant() << true
+                                        << "Maestro passou do orçamento" << "Bash" << "Bash";
+        QTest::newRow("trust") << int(Decision::Kind::trust) << QVariant() << false
+                               << "Claude Code · T quer confiar na pasta"
+                               << "É uma cópia do seu projeto feita pelo Varnel." << "Quer confiar na pasta";
+    }
+
+    void contentTable()
+    {
+        QFETCH(int, kind);
+        QFETCH(QVariant, detail);
+        QFETCH(bool, maestro);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QFETCH(QString, inboxText);
+        TaskItem t = task;
+        t.title = QStringLiteral("T");
+        if (maestro)
+            t.maestroFlag = true;
+        Decision d = Decision::make(t.id, QStringLiteral("Bash"), Decision::Kind(kind), QDateTime::currentDateTimeUtc());
+        if (detail.isValid())
+            d.detail = detail.toString();
+        const Notifier::Content c = Notifier::content(d, t, QStringLiteral("Claude Code"));
+        QCOMPARE(c.title, title);
+        QCOMPARE(c.body, body);
+        const InboxEvent e = Notifier::inboxEvent(d, t, QStringLiteral("Claude Code"));
+        QCOMPARE(e.text, inboxText);
+        QCOMPARE(e.title, maestro ? QStringLiteral("Maestro") : QStringLiteral("T"));
+    }
+
+    void inboxTextIsCut()
+    {
+        Decision d = decision(Decision::Kind::permission, QString(300, QLatin1Char('p')));
+        QCOMPARE(Notifier::inboxEvent(d, task, QStringLiteral("Claude Code")).text.size(), 240);
+        QCOMPARE(Notifier::inboxEvent(d, std::nullopt, QStringLiteral("Agente")).title, QStringLiteral("Tarefa"));
+    }
+};
+
+QTEST_MAIN(NotificationsTest)
+#include "tst_notifications.moc"

@@ -1,0 +1,321 @@
+// End to end with the real Claude Code, driven offline by the scripted
+// model: its real hooks move a task through running, waiting on a
+// permission request answered through the app, and review. Skipped when
+// Claude Code is not installed (tests/attention/install-claude-code.sh).
+
+#include "store/StoreTestEnv.h"
+
+#include "Attention/AttentionHooks.h"
+#include "Attention/DecisionAnswering.h"
+#include "Attention/HookEvents.h"
+#include "Attention/ScreenReading.h"
+#include "Attention/TerminalWatch.h"
+#include "Channels/AgentChannels.h"
+#include "Channels/HookInstaller.h"
+#include "Foundation/Paths.h"
+#include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalManager.h"
+#include "Terminal/TerminalSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+using namespace StoreTest;
+
+namespace {
+
+const char kKey[] = "sk-ant-api03-varneltestsvarneltestsvarneltests0123";
+
+QString claudeProgram()
+{
+    // The program itself lives in the platform package; the package's bin
+    // entry is a stand-in that its install script (not run) replaces.
+    const QDir build = QFileInfo(QStringLiteral(VARNEL_PTY_BIN)).dir();
+    for (const QString &candidate :
+         {build.filePath(QStringLiteral("../claude-code/node_modules/@anthropic-ai/claude-code-linux-x64/claude")),
+          build.filePath(QStringLiteral("../claude-code/node_modules/@anthropic-ai/claude-code-linux-arm64/claude"))}) {
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).canonicalFilePath();
+    }
+    return {};
+}
+
+QString fakeModel()
+{
+    QStringList dirs{QStringLiteral(VARNEL_SHARED_DIR)};
+    if (qEnvironmentVariableIsSet("VARNEL_SHARED_DIR"))
+        dirs.prepend(qEnvironmentVariable("VARNEL_SHARED_DIR"));
+    for (const QString &dir : dirs) {
+        const QString path = QDir(dir).filePath(QStringLiteral("tools/fake-model.py"));
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class RealAgentTest : public QObject
+{
+    Q_OBJECT
+
+    QString claude;
+    QString model;
+    std::unique_ptr<TerminalSession> session;
+    std::unique_ptr<QProcess> server;
+    QString port;
+
+    // Starts the scripted model; its port is in `port`.
+    void startModel(const QByteArray &rules)
+    {
+        const QString rulesPath = scratch().filePath(QStringLiteral("rules.json"));
+        writeFile(rulesPath, rules);
+        const QString portFile = scratch().filePath(QStringLiteral("port"));
+        QFile::remove(portFile);
+        server = std::make_unique<QProcess>();
+        server->start(QStringLiteral("python3"), {model, QStringLiteral("--port"), QStringLiteral("0"),
+                                                  QStringLiteral("--script"), rulesPath,
+                                                  QStringLiteral("--port-file"), portFile});
+        QVERIFY(server->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(portFile).size() > 0, 10000);
+        QFile pf(portFile);
+        QVERIFY(pf.open(QIODevice::ReadOnly));
+        port = QString::fromUtf8(pf.readAll()).trimmed();
+    }
+
+    // Starts Claude Code in a real terminal on the task folder, with a home
+    // of its own: onboarding done, key approved, the folder trusted or not.
+    void startAgent(const QUuid &task, const QString &folder, bool trusted, const QStringList &arguments)
+    {
+        const QString claudeHome = scratch().filePath(QStringLiteral("claude-home"));
+        QDir(claudeHome).removeRecursively();
+        const QByteArray key(kKey);
+        QVariantMap projects;
+        if (trusted)
+            projects.insert(QFileInfo(folder).canonicalFilePath(),
+                            QVariantMap{{QStringLiteral("hasTrustDialogAccepted"), true}});
+        writeFile(QDir(claudeHome).filePath(QStringLiteral(".claude.json")),
+                  QJsonDocument::fromVariant(QVariantMap{
+                      {QStringLiteral("hasCompletedOnboarding"), true},
+                      {QStringLiteral("theme"), QStringLiteral("dark")},
+                      {QStringLiteral("customApiKeyResponses"),
+                       QVariantMap{{QStringLiteral("approved"), QStringList{QString::fromLatin1(key.right(20))}},
+                                   {QStringLiteral("rejected"), QStringList()}}},
+                      {QStringLiteral("projects"), projects}})
+                      .toJson());
+        const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+        const QStringList env{
+            QStringLiteral("PATH=") + system.value(QStringLiteral("PATH")),
+            QStringLiteral("HOME=") + claudeHome,
+            QStringLiteral("TERM=xterm-256color"),
+            QStringLiteral("LANG=C.UTF-8"),
+            QStringLiteral("ANTHROPIC_BASE_URL=http://127.0.0.1:") + port,
+            QStringLiteral("ANTHROPIC_API_KEY=") + QString::fromLatin1(key),
+            QStringLiteral("DISABLE_AUTOUPDATER=1"),
+            QStringLiteral("CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1"),
+            QStringLiteral("VARNEL_TASK=") + task.toString(QUuid::WithoutBraces).toUpper(),
+            QStringLiteral("VARNEL_HOME=") + home(),
+        };
+        session = std::make_unique<TerminalSession>(40, 120);
+        QString error;
+        // The permission mode of a task terminal: each tool asks.
+        QVERIFY2(session->start(claude, QStringList{QStringLiteral("--permission-mode"), QStringLiteral("default")} + arguments,
+                                env, folder, &error),
+                 qPrintable(error));
+    }
+
+    QString screen(int lines = 40) const
+    {
+        QStringList rows = session->engine()->screenText();
+        static const QRegularExpression trailing(QStringLiteral("\\s+$"));
+        for (QString &row : rows)
+            row.remove(trailing);
+        while (!rows.isEmpty() && rows.last().isEmpty())
+            rows.removeLast();
+        return rows.mid(std::max<qsizetype>(0, rows.size() - lines)).join(QLatin1Char('\n'));
+    }
+
+    void useTerminal(const QUuid &task)
+    {
+        TerminalAccess &t = attentionHooks().terminals;
+        t.tail = [this](const QUuid &, int lines) -> std::optional<QString> { return screen(lines); };
+        t.isRunning = [this, task](const QUuid &id) { return id == task && session && session->isRunning(); };
+        t.type = [this, task](const QString &text, const QUuid &id) {
+            if (id != task || !session || !session->isRunning())
+                return false;
+            session->engine()->sendText(text);
+            return true;
+        };
+        t.press = [this](TerminalManager::Key key, const QUuid &) {
+            switch (key) {
+            case TerminalManager::Key::Up: session->engine()->sendKey(TerminalEngine::Key::Up); break;
+            case TerminalManager::Key::Down: session->engine()->sendKey(TerminalEngine::Key::Down); break;
+            case TerminalManager::Key::Enter: session->engine()->sendKey(TerminalEngine::Key::Enter); break;
+            case TerminalManager::Key::Escape: session->engine()->sendKey(TerminalEngine::Key::Escape); break;
+            }
+        };
+        t.applicationCursorKeys = [this](const QUuid &) -> std::optional<bool> {
+            return session->engine()->applicationCursorKeys();
+        };
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateProcess();
+        claude = claudeProgram();
+        model = fakeModel();
+        if (claude.isEmpty())
+            QSKIP("Claude Code não está instalado: rode tests/attention/install-claude-code.sh <build>.");
+        if (model.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("fake-model.py ou python3 não encontrado (defina VARNEL_SHARED_DIR).");
+    }
+
+    void init() { resetCase(); }
+
+    void runningWaitingReview()
+    {
+        const QString folder = scratch().filePath(QStringLiteral("copy"));
+        QDir().mkpath(folder);
+        QVERIFY(HookInstaller::writeScript(home()));
+        HookInstaller::install(folder, false, false, std::nullopt, home());
+
+        // The scripted model: write a file (asks permission), then finish.
+        const QString created = QDir(folder).filePath(QStringLiteral("ola.txt"));
+        QFile::remove(created);
+        startModel(QStringLiteral("{\"rules\": ["
+                                  "{\"first_user\": \"CRIE\", \"after_tool\": false, \"times\": 1, \"reply\": ["
+                                  "{\"text\": \"Vou criar.\"},"
+                                  "{\"tool_use\": {\"name\": \"Write\", \"input\": {\"file_path\": \"%1\", \"content\": \"ola\\n\"}}}]},"
+                                  "{\"first_user\": \"CRIE\", \"after_tool\": true, \"reply\": [{\"text\": \"Pronto, arquivo criado.\"}]}"
+                                  "]}")
+                       .arg(created)
+                       .toUtf8());
+
+        AppStore store;
+        Recorder rec;
+        rec.install(store);
+        TaskItem task = makeTask(QUuid::createUuid(), QStringLiteral("Criar arquivo"), TaskStatus::idle);
+        task.agent = AgentKind::claude;
+        task.worktree = folder;
+        store.setTasks({task});
+
+        AgentChannels channels(store, Paths::rpc(), Paths::approvals());
+        channels.commands().services().isRunning = [this, &task](const QUuid &id) {
+            return id == task.id && session && session->isRunning();
+        };
+        AttentionHooks &hooks = attentionHooks();
+        useTerminal(task.id);
+        hooks.answerApproval = [&](const Decision &d, bool approve, bool always) {
+            channels.answerApproval(d, approve, always);
+        };
+        hooks.finishAgentTurn = [&](const QUuid &id, std::optional<QString>, std::function<std::optional<QString>()>) {
+            store.update(id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        };
+
+        QList<TaskStatus> seen;
+        connect(&store, &AppStore::tasksChanged, this, [&] {
+            const TaskStatus now = store.task(task.id)->status;
+            if (seen.isEmpty() || seen.last() != now)
+                seen.append(now);
+        });
+
+        // The tick and the bridge poll, as the store runs them.
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] { HookEvents::readEvents(store, task.id); });
+        tick.start(1000);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &channels, &AgentChannels::pollBridge);
+        poll.start(250);
+
+        startAgent(task.id, folder, true, {QStringLiteral("CRIE o arquivo ola.txt")});
+
+        auto approvalPending = [&] {
+            for (const Decision &d : store.decisions())
+                if (d.kind == Decision::Kind::approval)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(approvalPending(), qPrintable(screen()), 90000);
+        QCOMPARE(store.task(task.id)->status, TaskStatus::waiting);
+        QVERIFY(store.task(task.id)->launched);
+        QVERIFY(!QFile::exists(created));
+
+        DecisionAnswering::answer(store, store.decisions().first(), true, false);
+        QTRY_VERIFY2_WITH_TIMEOUT(store.task(task.id)->status == TaskStatus::review, qPrintable(screen()), 90000);
+        QVERIFY(QFile::exists(created));
+        QVERIFY(seen.contains(TaskStatus::running));
+        QVERIFY(seen.indexOf(TaskStatus::waiting) < seen.lastIndexOf(TaskStatus::running));
+        QCOMPARE(seen.last(), TaskStatus::review);
+    }
+
+    void trustPromptOnTheRealScreen()
+    {
+        const QString folder = scratch().filePath(QStringLiteral("untrusted"));
+        QDir().mkpath(folder);
+        startModel("{\"rules\": []}");
+
+        AppStore store;
+        Recorder rec;
+        rec.install(store);
+        TaskItem task = makeTask(QUuid::createUuid(), QStringLiteral("Pasta nova"), TaskStatus::idle);
+        task.agent = AgentKind::claude;
+        task.worktree = folder;
+        store.setTasks({task});
+        useTerminal(task.id);
+
+        startAgent(task.id, folder, false, {});
+        auto check = [&] {
+            TerminalWatch::checkTrustPrompt(store, *store.task(task.id));
+            return !store.decisions().isEmpty();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(check(), qPrintable(screen()), 60000);
+        const Decision d = store.decisions().first();
+        QCOMPARE(d.kind, Decision::Kind::trust);
+        QCOMPARE(store.task(task.id)->status, TaskStatus::waiting);
+
+        DecisionAnswering::answer(store, d, true, false);
+        QTRY_VERIFY2_WITH_TIMEOUT(!ScreenReading::isTrustPrompt(screen()), qPrintable(screen()), 30000);
+        // Claude Code remembers the folder as trusted.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QFile f(scratch().filePath(QStringLiteral("claude-home/.claude.json")));
+                return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"hasTrustDialogAccepted\": true");
+            }(),
+            30000);
+        TerminalWatch::checkTrustPrompt(store, *store.task(task.id));
+        QVERIFY(store.decisions().isEmpty());
+    }
+
+    // The agent and the model server end whatever the test's outcome.
+    void cleanup()
+    {
+        attentionHooks() = AttentionHooks();
+        if (session && session->pid() > 0)
+            TerminalManager::killTree(session->pid());
+        session.reset();
+        if (server) {
+            server->kill();
+            server->waitForFinished(3000);
+            server.reset();
+        }
+    }
+};
+
+QTEST_MAIN(RealAgentTest)
+#include "tst_realagent.moc"

@@ -1,0 +1,207 @@
+#include "Channels/AgentChannels.h"
+#include "Store/AppStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QUuid kTask = QUuid::fromString(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
+const QUuid kMaestro = QUuid::fromString(QStringLiteral("11111111-1111-1111-1111-111111111111"));
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray bash(const QString &command)
+{
+    return json({{"tool_name", "Bash"}, {"tool_input", QJsonObject{{"command", command}}}});
+}
+
+} // namespace
+
+// The channels wired into a real store: decisions, activity, flashes and
+// the request files of tasks.
+class AgentChannelsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<AppStore> m_store;
+    std::unique_ptr<AgentChannels> m_channels;
+    QString approvals() const { return m_home.filePath("approvals"); }
+    QString request(int n) const { return approvals() + "/" + kTask.toString(QUuid::WithoutBraces).toUpper() + ".100." + QString::number(n); }
+
+    void setDenyRules(std::optional<QStringList> rules)
+    {
+        QList<Project> projects = m_store->projects();
+        projects[0].denyRules = rules;
+        m_store->setProjects(projects);
+    }
+
+    TaskItem task() const { return *m_store->task(kTask); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("VARNEL_HOME", m_home.path().toUtf8());
+    }
+
+    void init()
+    {
+        QDir(approvals()).removeRecursively();
+        QDir().mkpath(approvals());
+        m_store = std::make_unique<AppStore>();
+        Project project;
+        project.name = "loja";
+        project.path = m_home.filePath("loja");
+        m_store->setProjects({project});
+        TaskItem t;
+        t.id = kTask;
+        t.projectID = project.id;
+        t.title = "carrinho";
+        t.worktree = m_home.filePath("carrinho");
+        t.status = TaskStatus::running;
+        TaskItem maestro;
+        maestro.id = kMaestro;
+        maestro.projectID = project.id;
+        maestro.maestroFlag = true;
+        maestro.worktree = m_home.filePath("maestro");
+        m_store->setTasks({t, maestro});
+        m_channels = std::make_unique<AgentChannels>(*m_store, m_home.filePath("rpc"), approvals());
+        m_channels->commands().services().isRunning = [](const QUuid &) { return true; };
+        m_channels->install();
+    }
+
+    void cleanup()
+    {
+        m_channels.reset();
+        m_store.reset();
+    }
+
+    void defaultDenyList()
+    {
+        writeFile(request(1) + ".req", bash("sudo ls"));
+        m_store->services().pollBridge();
+        QVERIFY(readFile(request(1) + ".res").contains("Bloqueado por uma regra do projeto no Varnel (sudo *)."));
+        QCOMPARE(m_store->activity().value(kTask), QString("Bloqueado pela regra sudo *"));
+        QVERIFY(m_store->flash());
+        QCOMPARE(m_store->flash()->text, QString("Bloqueado: sudo *"));
+        QCOMPARE(m_store->flash()->kind, IslandFlash::Kind::blocked);
+        QCOMPARE(m_store->avatarMoments().value(kTask).kind, AvatarMoment::Kind::droop);
+        QCOMPARE(task().status, TaskStatus::running);
+        QVERIFY(m_store->decisions().isEmpty());
+    }
+
+    void userQuestionsAndAnswers()
+    {
+        setDenyRules(QStringList{});
+        const QJsonArray suggestions{QJsonObject{{"type", "addRules"}, {"behavior", "allow"}}};
+        writeFile(request(1) + ".req", json({{"tool_name", "Bash"},
+                                             {"tool_input", QJsonObject{{"command", "make"}, {"description", "Compila"}}},
+                                             {"permission_suggestions", suggestions}}));
+        writeFile(request(2) + ".req", bash("make install"));
+        m_store->services().pollBridge();
+        QCOMPARE(m_store->decisions().size(), 2);
+        const Decision first = m_store->decisions().at(1); // newest first
+        QCOMPARE(first.request, std::optional<QString>(request(1)));
+        QCOMPARE(first.kind, Decision::Kind::approval);
+        QCOMPARE(first.text, QString("Quer rodar um comando"));
+        QCOMPARE(first.reason, std::optional<QString>("Compila"));
+        QVERIFY(first.always);
+        QCOMPARE(task().status, TaskStatus::waiting);
+        QCOMPARE(m_store->activity().value(kTask), QString("Quer rodar um comando"));
+
+        // Asked once: the next poll does not raise them again.
+        m_store->services().pollBridge();
+        QCOMPARE(m_store->decisions().size(), 2);
+
+        m_channels->answerApproval(first, true, true);
+        const QJsonObject answer = QJsonDocument::fromJson(readFile(request(1) + ".res")).object();
+        QCOMPARE(answer.value("hookSpecificOutput").toObject().value("decision").toObject().value("updatedPermissions"),
+                 QJsonValue(suggestions));
+        QCOMPARE(m_store->decisions().size(), 1);
+        QCOMPARE(task().status, TaskStatus::waiting); // one question is still open
+
+        m_channels->answerApproval(m_store->decisions().first(), false, false);
+        QVERIFY(readFile(request(2) + ".res").contains("O usuário negou pelo Varnel."));
+        QCOMPARE(task().status, TaskStatus::running);
+        QCOMPARE(m_store->activity().value(kTask), QString("Pedido negado"));
+    }
+
+    void givenUpRequestWithdrawsTheQuestion()
+    {
+        setDenyRules(QStringList{});
+        writeFile(request(1) + ".req", bash("make"));
+        m_store->services().pollBridge();
+        QCOMPARE(m_store->decisions().size(), 1);
+        QVERIFY(QFile::remove(request(1) + ".req"));
+        m_store->services().pollBridge();
+        QVERIFY(m_store->decisions().isEmpty());
+        QCOMPARE(task().status, TaskStatus::running);
+    }
+
+    void planApproval()
+    {
+        QList<AgentProfile> profiles{AgentProfile{}};
+        profiles[0].autonomy = Autonomy::edits;
+        m_store->setProfiles(profiles);
+        m_store->update(kTask, [&](TaskItem &t) {
+            t.profileID = profiles[0].id;
+            t.planFirst = true;
+        });
+        writeFile(request(1) + ".req", json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "# Plano\n- a"}}}}));
+        m_store->services().pollBridge();
+        QCOMPARE(m_store->decisions().size(), 1);
+        QCOMPARE(m_store->decisions().first().text, QString("Plano pronto pra revisar"));
+        m_channels->answerApproval(m_store->decisions().first(), true, false);
+        QCOMPARE(QJsonDocument::fromJson(readFile(request(1) + ".res")).object(),
+                 AgentChannels::planResponse(true, true, std::nullopt));
+        QVERIFY(!task().planFirst);
+        QCOMPARE(task().status, TaskStatus::running);
+        QCOMPARE(m_store->activity().value(kTask), QString("Plano aprovado"));
+    }
+
+    void requestFilesOfTasks()
+    {
+        // The task's own folder speaks for it.
+        const QString own = m_home.filePath("carrinho/.varnel/rpc");
+        writeFile(own + "/R1.req", json({{"cmd", "tasks"}}));
+        // The shared folder cannot speak for the Maestro, which has a folder
+        // of its own.
+        writeFile(m_home.filePath("rpc/R2.req"),
+                  json({{"cmd", "note"}, {"args", QJsonObject{{"text", "x"}}}, {"caller", kMaestro.toString(QUuid::WithoutBraces)}}));
+        m_store->services().pollBridge();
+        QTRY_VERIFY(QFile::exists(own + "/R1.res"));
+        QTRY_VERIFY(QFile::exists(m_home.filePath("rpc/R2.res")));
+        QCOMPARE(QJsonDocument::fromJson(readFile(own + "/R1.res")).object().value("text").toString(),
+                 QString("0f1e2d · Trabalhando · Outra CLI · 0 passo(s) · carrinho"));
+        QCOMPARE(QJsonDocument::fromJson(readFile(m_home.filePath("rpc/R2.res"))).object(),
+                 (QJsonObject{{"ok", false}, {"text", "Só o maestro escreve o plano."}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(AgentChannelsTest)
+#include "tst_agentchannels.moc"

@@ -1,0 +1,484 @@
+#include "Channels/AgentChannels.h"
+#include "Channels/BridgeCommands.h"
+#include "Foundation/ShortId.h"
+#include "Store/AppStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(std::optional<QUuid>)
+
+namespace {
+
+QUuid id(const char *text)
+{
+    return QUuid::fromString(QLatin1String(text));
+}
+
+const QUuid kMaestro = id("11111111-1111-1111-1111-111111111111");
+const QUuid kSub = id("22222222-2222-2222-2222-222222222222");
+const QUuid kPlain = id("44444444-4444-4444-4444-444444444444");
+const QUuid kForeign = id("55555555-5555-5555-5555-555555555555");
+
+// Runs a command to its end on the test's event loop.
+CommandReply run(BridgeCommands &commands, const QString &command, const QJsonObject &args,
+                 std::optional<QUuid> caller, BridgeCommands::Origin origin = BridgeCommands::Origin::Agent)
+{
+    std::optional<CommandReply> reply;
+    auto job = [&]() -> QCoro::Task<> { reply = co_await commands.handle(command, args, caller, origin); };
+    job();
+    (void)QTest::qWaitFor([&] { return reply.has_value(); }, 20000);
+    return reply.value_or(CommandReply{false, "<no reply>"});
+}
+
+QString git(const QString &dir, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start("git", args);
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// The command set against a real store, with the other subsystems faked.
+class CommandsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<AppStore> m_store;
+    std::unique_ptr<BridgeCommands> m_commands;
+    Project m_project, m_otherProject;
+    TaskItem m_maestro, m_sub, m_sibling, m_plain, m_archived, m_foreign;
+    QStringList m_typed;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("VARNEL_HOME", m_home.path().toUtf8());
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<AppStore>();
+        m_project.id = id("AAAAAAAA-0000-0000-0000-000000000001");
+        m_project.name = "loja";
+        m_project.path = m_home.filePath("loja");
+        m_otherProject.id = id("BBBBBBBB-0000-0000-0000-000000000002");
+        m_otherProject.name = "outro";
+        m_store->setProjects({m_project, m_otherProject});
+
+        auto task = [&](const char *taskId, const QUuid &project, const QString &title) {
+            TaskItem t;
+            t.id = id(taskId);
+            t.projectID = project;
+            t.title = title;
+            t.worktree = m_home.filePath(title);
+            t.branch = "varnel/" + title;
+            t.agent = AgentKind::claude;
+            t.status = TaskStatus::running;
+            return t;
+        };
+        m_maestro = task("11111111-1111-1111-1111-111111111111", m_project.id, "maestro");
+        m_maestro.maestroFlag = true;
+        m_sub = task("22222222-2222-2222-2222-222222222222", m_project.id, "carrinho");
+        m_sub.parentID = m_maestro.id;
+        m_sibling = task("22233333-3333-3333-3333-333333333333", m_project.id, "checkout");
+        m_sibling.parentID = m_maestro.id;
+        m_sibling.agent = AgentKind::codex;
+        m_sibling.status = TaskStatus::idle;
+        m_plain = task("44444444-4444-4444-4444-444444444444", m_project.id, "solta");
+        m_plain.status = TaskStatus::waiting;
+        m_archived = task("22244444-0000-0000-0000-000000000000", m_project.id, "velha");
+        m_archived.archived = true;
+        m_foreign = task("55555555-5555-5555-5555-555555555555", m_otherProject.id, "alheia");
+        m_store->setTasks({m_maestro, m_archived, m_sub, m_sibling, m_plain, m_foreign});
+
+        AgentProfile claude;
+        claude.name = "Claude";
+        claude.kind = AgentKind::claude;
+        AgentProfile codex;
+        codex.name = "Codex Pro";
+        codex.kind = AgentKind::codex;
+        codex.maxParallel = 2;
+        codex.autonomy = Autonomy::edits;
+        codex.strengths = "testes";
+        m_store->setProfiles({claude, codex});
+
+        m_typed.clear();
+        CommandServices services;
+        services.reopenPauseMs = 10;
+        services.isRunning = [](const QUuid &) { return true; };
+        services.submit = [this](QString text, QUuid task) -> QCoro::Task<bool> {
+            m_typed << shortTaskId(task) + ":" + text;
+            co_return task != id("22233333-3333-3333-3333-333333333333") || !text.contains("falha");
+        };
+        m_commands = std::make_unique<BridgeCommands>(*m_store, services);
+    }
+
+    void cleanup()
+    {
+        m_commands.reset();
+        m_store.reset();
+    }
+
+    void unknownCommand()
+    {
+        const CommandReply reply = run(*m_commands, "AGENTS", {}, std::nullopt);
+        QCOMPARE(reply, (CommandReply{false, "Comando desconhecido: AGENTS. Use: agents, tasks, spawn, send, read, wait, "
+                                             "diff, note, allow, deny, escalate, ask."}));
+    }
+
+    void resolveTask_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two characters") << "22" << "";
+        QTest::newRow("three capitals skip archived") << " 222 " << "carrinho";
+        QTest::newRow("longer prefix") << "22233" << "checkout";
+        QTest::newRow("whole id") << "44444444-4444-4444-4444-444444444444" << "solta";
+        QTest::newRow("no match") << "zzz" << "";
+    }
+
+    void resolveTask()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const auto task = m_commands->resolveTask(text);
+        QCOMPARE(task ? task->title : QString(), expected);
+    }
+
+    void resolveProfile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("prefix") << "cod" << "Codex Pro";
+        QTest::newRow("kind word is a prefix") << "codex" << "Codex Pro";
+        QTest::newRow("equal name") << "CODEX PRO" << "Codex Pro";
+        QTest::newRow("kind label") << "claude code" << "Claude";
+        QTest::newRow("unknown") << "gemini" << "";
+        QTest::newRow("spaces") << "   " << "";
+    }
+
+    void resolveProfile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const auto profile = m_commands->resolveProfile(name);
+        QCOMPARE(profile ? profile->name : QString(), expected);
+    }
+
+    void roster()
+    {
+        const CommandReply reply = run(*m_commands, "agents", {}, std::nullopt);
+        QCOMPARE(reply.text, QString("- Claude (Claude Code) · 0/2 tarefas rodando\n"
+                                     "- Codex Pro (Codex) · bom em: testes · 0/2 tarefas rodando · edita sem pedir permissão"));
+        QList<AgentProfile> profiles = m_store->profiles();
+        for (AgentProfile &p : profiles)
+            p.enabled = false;
+        m_store->setProfiles(profiles);
+        QCOMPARE(run(*m_commands, "agents", {}, std::nullopt),
+                 (CommandReply{true, "Nenhum agente cadastrado. Peça pro usuário abrir \"Agentes e contas\" no Varnel."}));
+    }
+
+    void tasksByCaller_data()
+    {
+        QTest::addColumn<std::optional<QUuid>>("caller");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("subagent sees its team") << std::optional<QUuid>(kSub) << QStringList{"carrinho", "checkout"};
+        QTest::newRow("maestro sees its team") << std::optional<QUuid>(kMaestro) << QStringList{"carrinho", "checkout"};
+        QTest::newRow("plain task sees its project")
+            << std::optional<QUuid>(kPlain) << QStringList{"carrinho", "checkout", "solta"};
+        QTest::newRow("outside, selected project") << std::optional<QUuid>() << QStringList{"carrinho", "checkout", "solta"};
+        QTest::newRow("unknown caller") << std::optional<QUuid>(QUuid::createUuid()) << QStringList{"carrinho", "checkout", "solta"};
+    }
+
+    void tasksByCaller()
+    {
+        QFETCH(std::optional<QUuid>, caller);
+        QFETCH(QStringList, titles);
+        m_store->setSelectedProjectID(m_project.id);
+        const CommandReply reply = run(*m_commands, "tasks", {}, caller);
+        QVERIFY(reply.ok);
+        QStringList got;
+        for (const QString &line : reply.text.split('\n'))
+            got << line.section(" · ", -1);
+        QCOMPARE(got, titles);
+    }
+
+    void taskLine()
+    {
+        TaskItem t = m_sub;
+        t.tokens = 1500;
+        Turn turn;
+        turn.index = 1;
+        turn.tests = TestResult{};
+        t.turns = {turn};
+        QCOMPARE(m_commands->taskLine(t), QString("222222 · Trabalhando · Claude Code · 1 passo(s) · 1500 tokens · testes falhando · carrinho"));
+    }
+
+    void noTasksHint()
+    {
+        QCOMPARE(run(*m_commands, "tasks", {}, std::nullopt).text,
+                 QString("Nenhuma tarefa ainda. Crie uma com: varnel spawn --agent \"<nome>\" --title \"<título>\" \"<pedido>\""));
+    }
+
+    void notes()
+    {
+        QCOMPARE(run(*m_commands, "note", {{"text", "primeiro"}}, m_sub.id), (CommandReply{true, "Plano atualizado."}));
+        QCOMPARE(run(*m_commands, "note", {{"text", " segundo "}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
+        const auto plan = m_store->task(m_maestro.id)->plan.value_or(QList<PlanNote>());
+        QCOMPARE(plan.size(), 2);
+        QCOMPARE(plan.at(0).text, QString("primeiro"));
+        QCOMPARE(plan.at(1).text, QString("segundo"));
+        QVERIFY(!m_store->task(m_sub.id)->plan);
+        QCOMPARE(run(*m_commands, "note", {{"text", "x"}}, m_plain.id), (CommandReply{false, "Só o maestro escreve o plano."}));
+        QCOMPARE(run(*m_commands, "note", {{"text", "x"}}, std::nullopt), (CommandReply{false, "Só o maestro escreve o plano."}));
+        QCOMPARE(run(*m_commands, "note", {{"text", "   "}}, m_sub.id), (CommandReply{false, "Falta o texto."}));
+
+        // The Maestro is gone: nothing is written, and the agent is told so.
+        m_store->setTasks({m_sub});
+        const CommandReply gone = run(*m_commands, "note", {{"text", "x"}}, m_sub.id);
+        QVERIFY(!gone.ok);
+    }
+
+    void onlyTheMaestroAnswersTeamRequests()
+    {
+        QStringList answered;
+        m_commands->services().answerMaestroAsk = [&](const QString &verb, const std::optional<QString> &code,
+                                                      const std::optional<QString> &reason, const QUuid &maestro) {
+            answered << verb + ":" + code.value_or("-") + ":" + reason.value_or("-") + ":" + shortTaskId(maestro);
+            return CommandReply{true, "Liberado."};
+        };
+        for (const QString verb : {"allow", "deny", "escalate"}) {
+            const CommandReply sub = run(*m_commands, verb, {{"id", "p1"}}, m_sub.id);
+            QVERIFY(!sub.ok);
+            QVERIFY(!run(*m_commands, verb, {{"id", "p1"}}, std::nullopt).ok);
+        }
+        QVERIFY(answered.isEmpty());
+        QVERIFY(run(*m_commands, "deny", {{"id", "p1"}}, m_maestro.id).ok);
+        QCOMPARE(answered, QStringList{"deny:p1:-:111111"});
+    }
+
+    void send_data()
+    {
+        QTest::addColumn<std::optional<QUuid>>("caller");
+        QTest::addColumn<int>("origin");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("typed");
+        using C = std::optional<QUuid>;
+        const int agent = int(BridgeCommands::Origin::Agent);
+        const int app = int(BridgeCommands::Origin::App);
+        QTest::newRow("maestro to its agent") << C(kMaestro) << agent << "222" << " oi " << true << "222222:oi";
+        QTest::newRow("app, no caller") << C() << app << "555" << "oi" << true << "555555:oi";
+        QTest::newRow("agent without a caller") << C() << agent << "222" << "ls" << false << "";
+        QTest::newRow("agent of another project") << C(kForeign) << agent << "222" << "rm -rf ~" << false << "";
+        QTest::newRow("blank text") << C(kMaestro) << agent << "222" << " \n " << false << "";
+        QTest::newRow("unknown target") << C(kMaestro) << agent << "zzz" << "oi" << false << "";
+        QTest::newRow("not typed") << C(kMaestro) << agent << "22233" << "falha" << false << "222333:falha";
+    }
+
+    void send()
+    {
+        QFETCH(std::optional<QUuid>, caller);
+        QFETCH(int, origin);
+        QFETCH(QString, target);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(QString, typed);
+        const CommandReply reply =
+            run(*m_commands, "send", {{"id", target}, {"text", text}}, caller, BridgeCommands::Origin(origin));
+        QCOMPARE(reply.ok, ok);
+        QCOMPARE(m_typed.join(","), typed);
+    }
+
+    void sendSetsRunningAndCodexPrompt()
+    {
+        QVERIFY(run(*m_commands, "send", {{"id", "44444444"}, {"text", "siga"}}, m_plain.id).ok);
+        QCOMPARE(m_store->task(m_plain.id)->status, TaskStatus::running);
+        QVERIFY(!m_store->task(m_plain.id)->pendingPrompt);
+        m_commands->services().submit = [](QString, QUuid) -> QCoro::Task<bool> { co_return true; };
+        QVERIFY(run(*m_commands, "send", {{"id", "22233"}, {"text", "siga"}}, m_maestro.id).ok);
+        QCOMPARE(m_store->task(m_sibling.id)->pendingPrompt, std::optional<QString>("siga"));
+    }
+
+    void sendReopensAClosedTerminal()
+    {
+        QStringList reopened;
+        m_commands->services().isRunning = [](const QUuid &) { return false; };
+        m_commands->services().reopen = [&](const QUuid &task) { reopened << shortTaskId(task); };
+        QVERIFY(run(*m_commands, "send", {{"id", "222222"}, {"text", "continue"}}, m_maestro.id).ok);
+        QCOMPARE(reopened, QStringList{"222222"});
+        QCOMPARE(m_store->terminalEpoch().value(m_sub.id), 1);
+        QCOMPARE(m_typed, QStringList{"222222:continue"});
+    }
+
+    void status()
+    {
+        QStringList seen;
+        m_commands->services().wakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
+        QCOMPARE(run(*m_commands, "status", {{"ids", QJsonArray{"222222", "22233", "zz"}}}, std::nullopt),
+                 (CommandReply{true, "222222 running\n222333 idle\nzz unknown"}));
+        QCOMPARE(seen, QStringList{"222333"});
+        QCOMPARE(run(*m_commands, "status", {{"ids", "222222"}}, std::nullopt), (CommandReply{true, ""}));
+    }
+
+    void read_data()
+    {
+        QTest::addColumn<QJsonValue>("lines");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("zero") << QJsonValue(0) << 1;
+        QTest::newRow("negative") << QJsonValue(-5) << 1;
+        QTest::newRow("too many") << QJsonValue(1000) << 400;
+        QTest::newRow("text") << QJsonValue("50") << 40;
+        QTest::newRow("fraction") << QJsonValue(2.5) << 40;
+    }
+
+    void read()
+    {
+        QFETCH(QJsonValue, lines);
+        QFETCH(int, asked);
+        int got = -1;
+        m_commands->services().tail = [&](const QUuid &, int n) {
+            got = n;
+            return std::optional<QString>("$ make");
+        };
+        m_commands->services().redact = [](const QString &text, const QUuid &) {
+            return QString(text).replace("make", "[segredo X]");
+        };
+        const CommandReply reply = run(*m_commands, "read", {{"id", "4444"}, {"lines", lines}}, std::nullopt);
+        QVERIFY(reply.ok);
+        QCOMPARE(got, asked);
+        QVERIFY(reply.text.contains(QString("Tela do terminal (últimas %1 linhas):\n$ [segredo X]\n").arg(asked)));
+        QVERIFY(reply.text.endsWith("\nATENÇÃO: está esperando o usuário aprovar uma permissão."));
+    }
+
+    void diff()
+    {
+        const QString repo = m_home.filePath("repo");
+        QDir().mkpath(repo);
+        git(repo, {"init", "-q"});
+        git(repo, {"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "--allow-empty", "-m", "base"});
+        const QString base = git(repo, {"rev-parse", "HEAD"});
+        QFile file(repo + "/a.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(13000, 'x') + "\n");
+        file.close();
+        git(repo, {"add", "."});
+        git(repo, {"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "-m", "step"});
+        const QString step = git(repo, {"rev-parse", "HEAD"});
+
+        TaskItem t = m_sub;
+        t.worktree = repo;
+        t.baseCommit = base;
+        Turn turn;
+        turn.index = 3;
+        turn.commit = step;
+        t.turns = {turn};
+        TaskItem broken = m_sibling;
+        broken.worktree = repo;
+        broken.baseCommit = "0000000000000000000000000000000000000000";
+        broken.turns = {turn};
+        m_store->setTasks({m_maestro, t, broken, m_plain});
+
+        const CommandReply good = run(*m_commands, "diff", {{"id", "222222"}}, m_maestro.id);
+        QVERIFY(good.ok);
+        QVERIFY(good.text.startsWith("Branch varnel/carrinho, do início até o passo 3:\n a.txt | 1 +"));
+        QVERIFY(good.text.endsWith("\n… (diff cortado; veja no Varnel)"));
+
+        const CommandReply failed = run(*m_commands, "diff", {{"id", "22233"}}, m_maestro.id);
+        QVERIFY(!failed.ok);
+        QVERIFY(failed.text.startsWith("Não consegui ler o diff."));
+
+        QCOMPARE(run(*m_commands, "diff", {{"id", "111111"}}, std::nullopt),
+                 (CommandReply{false, "Não achei a tarefa \"111111\". Veja os ids com: varnel tasks"}));
+        QCOMPARE(run(*m_commands, "diff", {{"id", "444444"}}, std::nullopt),
+                 (CommandReply{true, "Nenhum passo salvo ainda em 444444."}));
+        QCOMPARE(run(*m_commands, "diff", {{"id", 42}}, std::nullopt),
+                 (CommandReply{false, "Não achei a tarefa \"42\". Veja os ids com: varnel tasks"}));
+    }
+
+    void spawn()
+    {
+        std::optional<CommandServices::NewTask> made;
+        int pendingDuringCreation = -1;
+        const QUuid codex = m_store->profiles().at(1).id;
+        m_commands->services().makeTask = [&](CommandServices::NewTask order) -> QCoro::Task<TaskItem> {
+            made = order;
+            pendingDuringCreation = m_store->pendingSpawns.value(codex);
+            if (order.title == "quebra")
+                throw std::runtime_error("Não consegui criar o worktree.");
+            TaskItem t;
+            t.id = id("66666666-6666-6666-6666-666666666666");
+            t.title = order.title;
+            t.branch = "varnel/testes";
+            co_return t;
+        };
+
+        QCOMPARE(run(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "gemini"}}, m_maestro.id).text,
+                 "Não conheço o agente \"gemini\". Disponíveis:\n" + m_commands->rosterText());
+        QCOMPARE(run(*m_commands, "spawn", {{"prompt", "x"}}, std::nullopt),
+                 (CommandReply{false, "Não sei de qual projeto é essa tarefa. Rode o comando de dentro do terminal do maestro."}));
+
+        const CommandReply ok = run(*m_commands, "spawn",
+                                    {{"prompt", " Escreva testes "}, {"agent", "codex"}, {"title", " Testes "}}, m_sub.id);
+        QCOMPARE(ok, (CommandReply{true, "Criei a tarefa 666666 (\" Testes \") com Codex Pro, no branch varnel/testes.\n"
+                                         "O Varnel te avisa quando terminar ([Varnel] …); ou acompanhe com: varnel wait 666666"}));
+        QCOMPARE(made->parentID, std::optional<QUuid>(m_maestro.id));
+        QVERIFY(made->prompt.startsWith("Escreva testes\n\n(Tarefa delegada pelo Maestro do Varnel, projeto loja."));
+        QCOMPARE(pendingDuringCreation, 1);
+        QVERIFY(!m_store->pendingSpawns.contains(codex));
+
+        const CommandReply failed = run(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "codex"}, {"title", "quebra"}},
+                                        m_maestro.id);
+        QCOMPARE(failed, (CommandReply{false, "Não deu pra criar a tarefa: Não consegui criar o worktree."}));
+        QVERIFY(!m_store->pendingSpawns.contains(codex));
+
+        // One busy task and one spawn still being created fill a limit of 2.
+        m_store->update(m_sibling.id, [&](TaskItem &t) {
+            t.profileID = codex;
+            t.status = TaskStatus::running;
+        });
+        m_store->pendingSpawns[codex] = 1;
+        QCOMPARE(run(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "codex"}}, m_maestro.id),
+                 (CommandReply{false, "Codex Pro já está com 2 tarefa(s) rodando (limite 2). Espere uma terminar (varnel "
+                                      "wait) ou use outro agente."}));
+    }
+
+    void memory()
+    {
+        QCOMPARE(run(*m_commands, "memory", {}, std::nullopt),
+                 (CommandReply{false, "Rode de dentro de um terminal do Varnel."}));
+        QCOMPARE(run(*m_commands, "memory", {{"text", "  "}}, m_sub.id),
+                 (CommandReply{true, "A memória do projeto está vazia. Registre com: varnel memory add \"<convenção ou decisão>\""}));
+        QString added;
+        m_commands->services().addMemory = [&](const QUuid &, const QString &text) { added = text; };
+        QCOMPARE(run(*m_commands, "memory", {{"text", " use pnpm "}}, m_sub.id),
+                 (CommandReply{true, "Anotado na memória do projeto loja. Todo agente novo recebe isso."}));
+        QCOMPARE(added, QString("use pnpm"));
+    }
+
+    void servicesNotBuiltYetFail()
+    {
+        QVERIFY(!run(*m_commands, "browser", {{"sub", "open"}}, m_sub.id).ok);
+        QVERIFY(!run(*m_commands, "new", {{"prompt", "x"}}, m_sub.id).ok);
+        QVERIFY(!run(*m_commands, "ask", {{"text", "x"}}, m_sub.id).ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandsTest)
+#include "tst_commands.moc"

@@ -1,0 +1,357 @@
+#include "Channels/RequestBridge.h"
+#include "Model/TaskItem.h"
+
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+
+Q_DECLARE_METATYPE(std::optional<QUuid>)
+
+namespace {
+
+const QUuid kTask = QUuid::fromString(QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"));
+const QUuid kOther = QUuid::fromString(QStringLiteral("11111111-2222-3333-4444-555555555555"));
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Writes a request the way the command-line tool does, from another
+// process: "<id>.req.tmp" first, then a rename to "<id>.req".
+void writeRequest(const QString &folder, const QString &id, const QByteArray &body)
+{
+    QProcess sh;
+    sh.start("/bin/sh", {"-c", "mkdir -p \"$1\" && cat > \"$1/$2.req.tmp\" && mv \"$1/$2.req.tmp\" \"$1/$2.req\"", "sh",
+                         folder, id});
+    sh.waitForStarted();
+    sh.write(body);
+    sh.closeWriteChannel();
+    QVERIFY(sh.waitForFinished());
+    QCOMPARE(sh.exitCode(), 0);
+}
+
+QJsonObject response(const QString &folder, const QString &id)
+{
+    QFile file(folder + "/" + id + ".res");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+int git(const QString &dir, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start("git", args);
+    p.waitForFinished();
+    return p.exitCode();
+}
+
+struct Seen
+{
+    QString command;
+    QJsonObject args;
+    std::optional<QUuid> caller;
+};
+
+} // namespace
+
+// The request-file exchange with a separate writer process, on real folders.
+class RequestBridgeTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QList<Seen> m_seen;
+    QStringList m_finished;
+
+    std::unique_ptr<RequestBridge> makeBridge(RequestBridge::SharedCallerCheck check = {})
+    {
+        m_seen.clear();
+        m_finished.clear();
+        auto handler = [this](QString command, QJsonObject args, std::optional<QUuid> caller) -> QCoro::Task<CommandReply> {
+            m_seen.append({command, args, caller});
+            // "slow" waits a little: later requests overtake it.
+            if (command == QLatin1String("slow")) {
+                QTimer timer;
+                timer.setSingleShot(true);
+                timer.start(400);
+                co_await timer;
+            }
+            m_finished.append(command);
+            co_return CommandReply{command != QLatin1String("fail"), QStringLiteral("feito: ") + command};
+        };
+        return std::make_unique<RequestBridge>(handler, std::move(check));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("GIT_CONFIG_NOSYSTEM", "1");
+        qputenv("GIT_AUTHOR_NAME", "t");
+        qputenv("GIT_AUTHOR_EMAIL", "t@t");
+        qputenv("GIT_COMMITTER_NAME", "t");
+        qputenv("GIT_COMMITTER_EMAIL", "t@t");
+    }
+
+    void invalidRequests_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("array") << QByteArray("[]");
+        QTest::newRow("not json") << QByteArray("spawn please");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void invalidRequests()
+    {
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        auto bridge = makeBridge();
+        writeRequest(dir.path(), "A1", body);
+        bridge->poll({{dir.path(), std::nullopt, {}}});
+        QCOMPARE(response(dir.path(), "A1"), (QJsonObject{{"ok", false}, {"text", "Pedido inválido."}}));
+        QVERIFY(m_seen.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"A1.res"});
+    }
+
+    void fieldsAndCaller_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ownFolder");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<std::optional<QUuid>>("caller");
+        using C = std::optional<QUuid>;
+
+        QTest::newRow("shared, no caller") << json({{"cmd", "tasks"}, {"args", QJsonObject{{"a", 1}}}}) << false << "tasks"
+                                           << QJsonObject{{"a", 1}} << C();
+        QTest::newRow("shared, empty caller") << json({{"cmd", "tasks"}, {"caller", ""}}) << false << "tasks"
+                                              << QJsonObject{} << C();
+        QTest::newRow("shared, not a uuid") << json({{"cmd", "tasks"}, {"caller", "abc"}}) << false << "tasks"
+                                            << QJsonObject{} << C();
+        QTest::newRow("shared, allowed caller")
+            << json({{"cmd", "tasks"}, {"caller", kTask.toString(QUuid::WithoutBraces).toLower()}}) << false << "tasks"
+            << QJsonObject{} << C(kTask);
+        QTest::newRow("shared, caller with its own folder")
+            << json({{"cmd", "allow"}, {"caller", kOther.toString(QUuid::WithoutBraces)}}) << false << "allow"
+            << QJsonObject{} << C();
+        QTest::newRow("own folder wins over the claim")
+            << json({{"cmd", "allow"}, {"caller", kOther.toString(QUuid::WithoutBraces)}}) << true << "allow"
+            << QJsonObject{} << C(kTask);
+        QTest::newRow("wrong types") << json({{"cmd", 3}, {"args", "x"}, {"caller", 7}}) << false << ""
+                                     << QJsonObject{} << C();
+    }
+
+    void fieldsAndCaller()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ownFolder);
+        QFETCH(QString, command);
+        QFETCH(QJsonObject, args);
+        QFETCH(std::optional<QUuid>, caller);
+
+        QTemporaryDir copy;
+        const QString folder = copy.filePath(".varnel/rpc");
+        auto bridge = makeBridge([](const QUuid &task) { return task == kTask; });
+        writeRequest(folder, "B1", body);
+        RequestFolder target{folder, std::nullopt, {}};
+        if (ownFolder)
+            target = {folder, kTask, copy.path()};
+        bridge->poll({target});
+        QTRY_COMPARE(m_seen.size(), 1);
+        QCOMPARE(m_seen.first().command, command);
+        QCOMPARE(m_seen.first().args, args);
+        QCOMPARE(m_seen.first().caller, caller);
+        QTRY_COMPARE(response(folder, "B1"), (QJsonObject{{"ok", true}, {"text", "feito: " + command}}));
+    }
+
+    void requestsRunSideBySide()
+    {
+        QTemporaryDir dir;
+        auto bridge = makeBridge();
+        writeRequest(dir.path(), "C1", json({{"cmd", "slow"}}));
+        writeRequest(dir.path(), "C2", json({{"cmd", "fail"}}));
+        writeRequest(dir.path(), "C3", json({{"cmd", "x"}}) + "\n");
+        QFile partial(dir.filePath("C4.req.tmp"));
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        partial.write("{\"cmd\":");
+        partial.close();
+        bridge->poll({{dir.path(), std::nullopt, {}}});
+        QCOMPARE(m_seen.size(), 3);
+        QTRY_COMPARE(m_finished.size(), 3);
+        QCOMPARE(m_finished.last(), QString("slow"));
+        QCOMPARE(response(dir.path(), "C2"), (QJsonObject{{"ok", false}, {"text", "feito: fail"}}));
+        QVERIFY(QFile::exists(dir.filePath("C4.req.tmp"))); // a request still being written is left alone
+        QVERIFY(!QFile::exists(dir.filePath("C1.work")));
+    }
+
+    void secondPollerDoesNotServeTwice()
+    {
+        QTemporaryDir dir;
+        auto bridge = makeBridge();
+        auto other = std::make_unique<RequestBridge>(
+            [](QString, QJsonObject, std::optional<QUuid>) -> QCoro::Task<CommandReply> { co_return CommandReply{true, "outro"}; },
+            RequestBridge::SharedCallerCheck{});
+        writeRequest(dir.path(), "D1", json({{"cmd", "x"}}));
+        bridge->poll({{dir.path(), std::nullopt, {}}});
+        other->poll({{dir.path(), std::nullopt, {}}});
+        QTRY_COMPARE(response(dir.path(), "D1").value("text").toString(), QString("feito: x"));
+    }
+
+    void sweep()
+    {
+        QTemporaryDir dir;
+        auto bridge = makeBridge();
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-700);
+        for (const QString name : {"old.res", "old.work", "old.res.tmp", "old.req.tmp", "fresh.res", "old-ask.req"}) {
+            if (name == QLatin1String("old-ask.req")) {
+                writeRequest(dir.path(), "old-ask", json({{"cmd", "x"}}));
+            } else {
+                QFile file(dir.filePath(name));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+            if (name.startsWith(QLatin1String("old"))) {
+                QFile file(dir.filePath(name));
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        }
+        const RequestFolder folder{dir.path(), std::nullopt, {}};
+        // Not yet: the sweep comes with every 240th poll. The old request is
+        // served at once all the same.
+        bridge->poll({folder});
+        QVERIFY(QFile::exists(dir.filePath("old.work")));
+        QTRY_VERIFY(QFile::exists(dir.filePath("old-ask.res")));
+        for (int i = 1; i < 239; ++i)
+            bridge->poll({folder});
+        QVERIFY(QFile::exists(dir.filePath("old.work")));
+        bridge->poll({folder});
+        QCOMPARE(bridge->pollCount(), quint64(240));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        left.sort();
+        // The old request's answer was written now, so it is fresh.
+        QCOMPARE(left, (QStringList{"fresh.res", "old-ask.res"}));
+    }
+
+    void foldersOfTasks()
+    {
+        QTemporaryDir root;
+        auto task = [&](const QString &name) {
+            TaskItem t;
+            t.worktree = root.filePath(name);
+            QDir().mkpath(t.worktree);
+            return t;
+        };
+        TaskItem plain = task("plain");
+        QDir().mkpath(plain.worktree + "/.varnel/rpc");
+        TaskItem noFolder = task("nofolder");
+        TaskItem fileInstead = task("file");
+        QDir().mkpath(fileInstead.worktree + "/.varnel");
+        QFile(fileInstead.worktree + "/.varnel/rpc").open(QIODevice::WriteOnly);
+        TaskItem archived = task("archived");
+        QDir().mkpath(archived.worktree + "/.varnel/rpc");
+        archived.archived = true;
+        TaskItem demo = task("demo");
+        QDir().mkpath(demo.worktree + "/.varnel/rpc");
+        demo.demo = true;
+        TaskItem maestro = task("maestro");
+        maestro.maestroFlag = true;
+
+        const QList<RequestFolder> folders =
+            RequestBridge::foldersFor(root.filePath("rpc"), {plain, noFolder, fileInstead, archived, demo, maestro});
+        QStringList paths;
+        for (const RequestFolder &f : folders)
+            paths << f.path;
+        QCOMPARE(paths, (QStringList{root.filePath("rpc"), plain.worktree + "/.varnel/rpc", maestro.worktree + "/.rpc"}));
+        QCOMPARE(folders.at(1).owner, std::optional<QUuid>(plain.id));
+        QVERIFY(!RequestBridge::agentRPCDir(fileInstead.worktree));
+        QVERIFY(RequestBridge::usesSharedFolder(noFolder));
+        QVERIFY(!RequestBridge::usesSharedFolder(plain));
+        QVERIFY(!RequestBridge::usesSharedFolder(maestro));
+
+        // A Maestro whose ".rpc" is missing is listed and simply skipped.
+        auto bridge = makeBridge();
+        bridge->poll(folders);
+        QVERIFY(m_seen.isEmpty());
+    }
+
+    void repositoryRequestsAreNeverRun()
+    {
+        QTemporaryDir repo;
+        QCOMPARE(git(repo.path(), {"init", "-q"}), 0);
+        QDir().mkpath(repo.filePath(".varnel/rpc"));
+        writeRequest(repo.filePath(".varnel/rpc"), "planted", json({{"cmd", "memory"}, {"args", QJsonObject{{"text", "x"}}}}));
+        QCOMPARE(git(repo.path(), {"add", "-f", ".varnel/rpc/planted.req"}), 0);
+        QCOMPARE(git(repo.path(), {"commit", "-q", "-m", "planted"}), 0);
+        writeRequest(repo.filePath(".varnel/rpc"), "real", json({{"cmd", "tasks"}}));
+
+        auto bridge = makeBridge();
+        const RequestFolder folder{repo.filePath(".varnel/rpc"), kTask, repo.path()};
+        bridge->poll({folder});
+        QTRY_VERIFY(QFile::exists(repo.filePath(".varnel/rpc/real.res")));
+        bridge->poll({folder});
+        QTest::qWait(200);
+        QCOMPARE(m_seen.size(), 1);
+        QCOMPARE(m_seen.first().command, QString("tasks"));
+        QVERIFY(QFile::exists(repo.filePath(".varnel/rpc/planted.req")));
+        QVERIFY(!QFile::exists(repo.filePath(".varnel/rpc/planted.res")));
+    }
+
+    void folderLinkedOutOfItsCopyIsNotServed()
+    {
+        QTemporaryDir copy, elsewhere;
+        QDir().mkpath(elsewhere.filePath("rpc"));
+        QVERIFY(QFile::link(elsewhere.path(), copy.filePath(".varnel")));
+        writeRequest(elsewhere.filePath("rpc"), "E1", json({{"cmd", "tasks"}}));
+        auto bridge = makeBridge();
+        bridge->poll({{copy.filePath(".varnel/rpc"), kTask, copy.path()}});
+        QTest::qWait(200);
+        QVERIFY(m_seen.isEmpty());
+        QVERIFY(QFile::exists(elsewhere.filePath("rpc/E1.req")));
+    }
+
+    void linkedRequestIsInvalid()
+    {
+        QTemporaryDir dir, other;
+        QFile secret(other.filePath("secret.json"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write(json({{"cmd", "tasks"}}));
+        secret.close();
+        QVERIFY(QFile::link(secret.fileName(), dir.filePath("L1.req")));
+        auto bridge = makeBridge();
+        bridge->poll({{dir.path(), std::nullopt, {}}});
+        QCOMPARE(response(dir.path(), "L1").value("text").toString(), QString("Pedido inválido."));
+        QVERIFY(m_seen.isEmpty());
+    }
+
+    void prepareAgentFolder()
+    {
+        QTemporaryDir repo;
+        QCOMPARE(git(repo.path(), {"init", "-q"}), 0);
+        RequestBridge::prepareAgentFolder(repo.path());
+        RequestBridge::prepareAgentFolder(repo.path());
+        QVERIFY(RequestBridge::agentRPCDir(repo.path()));
+        QFile exclude(repo.filePath(".git/info/exclude"));
+        QVERIFY(exclude.open(QIODevice::ReadOnly));
+        QCOMPARE(exclude.readAll().count("/.varnel\n"), 1);
+        writeRequest(repo.filePath(".varnel/rpc"), "P1", "{}");
+        QProcess status;
+        status.setWorkingDirectory(repo.path());
+        status.start("git", {"status", "--porcelain", "--untracked-files=all"});
+        status.waitForFinished();
+        QCOMPARE(status.readAllStandardOutput(), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(RequestBridgeTest)
+#include "tst_requestbridge.moc"
