@@ -1,0 +1,80 @@
+#include "Lifecycle/LifecycleServices.h"
+
+#include "Model/TextRules.h"
+#include "Projects/ProjectTools.h"
+#include "Secrets/SecretsStore.h"
+
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QTcpServer>
+
+namespace {
+
+QCoro::Task<bool> noTerminal(QString, QUuid)
+{
+    co_return false;
+}
+
+QCoro::Task<bool> refusePrepare(QString, bool, int)
+{
+    co_return false;
+}
+
+QCoro::Task<std::optional<QString>> noModel(QString, QString)
+{
+    co_return std::nullopt;
+}
+
+qint64 bindFreePort()
+{
+    QTcpServer server;
+    if (server.listen(QHostAddress::LocalHost, 0) && server.serverPort() != 0)
+        return server.serverPort();
+    return 4300 + QRandomGenerator::global()->bounded(500);
+}
+
+LifecycleServices makeDefaults()
+{
+    LifecycleServices s;
+    s.submit = noTerminal;
+    s.confirmPrepare = refusePrepare;
+    s.askLanguageModel = noModel;
+    s.freePort = bindFreePort;
+    s.prepareCopy = [](const Project &project, const QString &worktree) {
+        if (project.sharesDependencies())
+            ProjectTools::shareDependencies(project.path, worktree);
+    };
+    s.titleFromRequest = [](const QString &request) {
+        const QString line = TextRules::trimmed(TextRules::firstLine(request));
+        return line.isEmpty() ? QStringLiteral("Tarefa") : TextRules::shortened(line, 48);
+    };
+    s.removeSecrets = [](const QUuid &projectID) {
+        try {
+            SecretsStore().removeAll(projectID.toString(QUuid::WithoutBraces).toUpper());
+        } catch (...) {
+        }
+    };
+    return s;
+}
+
+LifecycleServices &instance()
+{
+    static LifecycleServices s = makeDefaults();
+    return s;
+}
+
+} // namespace
+
+namespace Lifecycle {
+
+LifecycleServices &services()
+{
+    return instance();
+}
+
+void resetServices()
+{
+    instance() = makeDefaults();
+}
+
+} // namespace Lifecycle

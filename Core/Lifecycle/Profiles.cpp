@@ -1,0 +1,65 @@
+#include "Lifecycle/Profiles.h"
+
+#include "Lifecycle/LifecycleServices.h"
+
+#include "Store/AppStore.h"
+
+namespace Profiles {
+
+void saveProfile(AppStore &store, const AgentProfile &profile)
+{
+    QList<AgentProfile> list = store.profiles();
+    bool replaced = false;
+    for (AgentProfile &p : list) {
+        if (p.id == profile.id) {
+            p = profile;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        list.append(profile);
+    store.setProfiles(list);
+    if (!store.maestroProfileID())
+        store.setMaestroProfileID(profile.id);
+    store.save();
+    store.refreshMaestroBriefs();
+}
+
+void deleteProfile(AppStore &store, const QUuid &id)
+{
+    QList<AgentProfile> list = store.profiles();
+    list.removeIf([&](const AgentProfile &p) { return p.id == id; });
+    store.setProfiles(list);
+    if (store.maestroProfileID() == id)
+        store.setMaestroProfileID(list.isEmpty() ? std::nullopt : std::optional<QUuid>(list.first().id));
+    store.save();
+    store.refreshMaestroBriefs();
+}
+
+} // namespace Profiles
+
+namespace AllAgents {
+
+void stopAllAgents(AppStore &store)
+{
+    Lifecycle::services().stopAllTerminals();
+    QList<QUuid> busy;
+    for (const TaskItem &t : store.tasks()) {
+        if (t.isBusy())
+            busy.append(t.id);
+    }
+    for (const QUuid &id : busy)
+        store.update(id, [](TaskItem &t) { t.status = TaskStatus::idle; });
+    QList<Decision> kept = store.decisions();
+    kept.removeIf([](const Decision &d) {
+        return d.kind == Decision::Kind::permission || d.kind == Decision::Kind::approval;
+    });
+    store.setDecisions(kept);
+    store.editTerminalEpoch([&](IdCountMap &epochs) {
+        for (const TaskItem &t : store.tasks())
+            epochs[t.id] = epochs.value(t.id, 0) + 1;
+    });
+}
+
+} // namespace AllAgents

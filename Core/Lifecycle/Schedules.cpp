@@ -1,0 +1,212 @@
+#include "Lifecycle/Schedules.h"
+
+#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/TaskCreation.h"
+
+#include "Foundation/Paths.h"
+#include "Foundation/PrivateFiles.h"
+#include "Git/GitError.h"
+#include "Git/Worktrees.h"
+#include "Model/Routines.h"
+#include "Model/TextRules.h"
+#include "Store/AppStore.h"
+
+#include <QDir>
+#include <QPointer>
+
+#include <QCoroTimer>
+
+#include <chrono>
+
+namespace Schedules {
+
+void runDueSchedules(AppStore &store)
+{
+    const QDateTime now = store.now();
+    bool anyDue = false;
+    for (const ScheduledRequest &r : store.scheduled()) {
+        if (r.runAt <= now && !r.isPaused()) {
+            anyDue = true;
+            break;
+        }
+    }
+    if (!anyDue || store.creating())
+        return;
+    const Routines::DueResult result = Routines::due(store.scheduled(), now);
+    store.setScheduled(result.keep);
+    store.save();
+    for (const ScheduledRequest &r : result.run)
+        start(store, r);
+}
+
+void start(AppStore &store, const ScheduledRequest &request)
+{
+    if (!store.project(request.projectID))
+        return;
+    if (request.useMaestro) {
+        MaestroHandOff::sendToMaestro(store, request.projectID, request.prompt, std::nullopt);
+        return;
+    }
+    const std::optional<AgentProfile> profile = store.profile(request.profileID);
+    const QString title = Lifecycle::services().titleFromRequest(request.prompt);
+    TaskCreation::createTask(store, request.projectID, title, profile,
+                             profile ? profile->kind : AgentKind::claude, request.prompt, std::nullopt, false);
+}
+
+void markRoutineRan(AppStore &store, const QUuid &id, const QDateTime &at)
+{
+    QList<ScheduledRequest> list = store.scheduled();
+    for (ScheduledRequest &r : list) {
+        if (r.id == id) {
+            r.lastRun = at;
+            break;
+        }
+    }
+    store.setScheduled(list);
+}
+
+void runScheduleNow(AppStore &store, const QUuid &id)
+{
+    std::optional<ScheduledRequest> taken;
+    for (const ScheduledRequest &r : store.scheduled()) {
+        if (r.id == id) {
+            taken = r;
+            break;
+        }
+    }
+    if (!taken)
+        return;
+    if (taken->isRoutine()) {
+        markRoutineRan(store, id, store.now());
+    } else {
+        QList<ScheduledRequest> list = store.scheduled();
+        list.removeIf([&](const ScheduledRequest &r) { return r.id == id; });
+        store.setScheduled(list);
+    }
+    store.save();
+    start(store, *taken);
+}
+
+void cancelSchedule(AppStore &store, const QUuid &id)
+{
+    QList<ScheduledRequest> list = store.scheduled();
+    list.removeIf([&](const ScheduledRequest &r) { return r.id == id; });
+    store.setScheduled(list);
+    store.save();
+}
+
+} // namespace Schedules
+
+namespace MaestroHandOff {
+
+TaskItem ensureMaestro(AppStore &store, const QUuid &projectID)
+{
+    if (const std::optional<TaskItem> existing = store.maestro(projectID))
+        return *existing;
+    const std::optional<Project> project = store.project(projectID);
+    if (!project)
+        throw GitError(QStringLiteral("Projeto não encontrado."));
+    const std::optional<AgentProfile> profile = store.maestroProfile();
+    if (!profile)
+        throw GitError(QStringLiteral("Escolha quem vai ser o maestro em Agentes e contas."));
+    if (profile->kind == AgentKind::shell
+        || (profile->kind == AgentKind::custom && TextRules::trimmed(profile->command).isEmpty()))
+        throw GitError(QStringLiteral("O maestro precisa ser uma IA (Claude, Codex, Gemini…)."));
+
+    const QString folder = Paths::maestros() + QLatin1Char('/') + Worktrees::slugify(project->name)
+        + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6).toLower();
+    if (!PrivateFiles::makeFolder(folder + QStringLiteral("/.rpc")))
+        throw GitError(QStringLiteral("Não consegui criar a pasta do maestro em ") + folder
+                       + QStringLiteral(". Veja se há espaço e permissão na pasta de dados do Varnel."));
+
+    const QString brief = store.services().maestroBrief(*project, store.profiles(), profile);
+    for (const char *name : {"CLAUDE.md", "AGENTS.md", "GEMINI.md"})
+        PrivateFiles::writeAtomically(folder + QLatin1Char('/') + QLatin1String(name), brief.toUtf8());
+
+    if (profile->kind == AgentKind::claude)
+        Lifecycle::services().installHooks(folder, true, false, TaskCreation::claudeConfigDir(profile));
+
+    TaskItem t;
+    t.id = QUuid::createUuid();
+    t.projectID = projectID;
+    t.title = QStringLiteral("Maestro");
+    t.agent = profile->kind;
+    t.branch.clear();
+    t.baseCommit.clear();
+    t.worktree = folder;
+    t.status = TaskStatus::idle;
+    t.x = 40;
+    t.y = 40;
+    t.createdAt = store.now();
+    t.profileID = profile->id;
+    t.maestroFlag = true;
+    t.plan = QList<PlanNote>();
+    store.editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
+    store.offsets[t.id] = 0;
+    store.save();
+    return t;
+}
+
+namespace {
+
+QCoro::Task<void> handOff(QPointer<AppStore> store, QUuid projectID, QString prompt, std::optional<IssueRef> issue)
+{
+    // The caller gets control back first; the rest runs as its own job.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!store)
+        co_return;
+    TaskItem maestro;
+    try {
+        maestro = ensureMaestro(*store, projectID);
+    } catch (...) {
+        store->setErrorMessage(TaskCreation::describe(std::current_exception()));
+        store->setCreating(false);
+        co_return;
+    }
+    const QUuid id = maestro.id;
+    store->update(id, [&](TaskItem &t) { t.issue = issue; });
+    store->setSelectedProjectID(projectID);
+    store->open(id);
+
+    if (maestro.isDemo()) {
+        store->update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+        store->editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Lendo o seu pedido")); });
+        co_await QCoro::sleepFor(std::chrono::seconds(2));
+        if (!store)
+            co_return;
+        store->update(id, [](TaskItem &t) { t.status = TaskStatus::idle; });
+        store->setCreating(false);
+        co_return;
+    }
+
+    store->refreshMaestroBriefs();
+    store->update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+    LifecycleServices &services = Lifecycle::services();
+    const std::optional<TaskItem> current = store->task(id);
+    if (services.isTerminalRunning(id)) {
+        QCoro::Task<bool> typing = services.submit(prompt, id);
+        co_await std::move(typing);
+    } else if (current && current->launched) {
+        services.openTerminal(*current, std::nullopt);
+        co_await QCoro::sleepFor(std::chrono::seconds(4));
+        if (!store)
+            co_return;
+        QCoro::Task<bool> typing = services.submit(prompt, id);
+        co_await std::move(typing);
+    } else if (current) {
+        services.openTerminal(*current, prompt);
+    }
+    if (store)
+        store->setCreating(false);
+}
+
+} // namespace
+
+void sendToMaestro(AppStore &store, const QUuid &projectID, const QString &prompt,
+                   const std::optional<IssueRef> &issue)
+{
+    store.setCreating(true);
+    handOff(QPointer<AppStore>(&store), projectID, prompt, issue);
+}
+
+} // namespace MaestroHandOff

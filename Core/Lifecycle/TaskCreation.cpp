@@ -1,0 +1,168 @@
+#include "Lifecycle/TaskCreation.h"
+
+#include "Lifecycle/LifecycleServices.h"
+
+#include "Git/GitError.h"
+#include "Git/Worktrees.h"
+#include "Model/TextRules.h"
+#include "Store/AppStore.h"
+
+#include <QDir>
+#include <QPointer>
+
+#include <exception>
+#include <stdexcept>
+
+namespace TaskCreation {
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const GitError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Erro desconhecido.");
+}
+
+std::optional<QString> claudeConfigDir(const std::optional<AgentProfile> &profile)
+{
+    if (!profile)
+        return std::nullopt;
+    QString dir = TextRules::trimmed(profile->configDir);
+    if (dir.isEmpty())
+        return std::nullopt;
+    if (dir.startsWith(QLatin1Char('~')))
+        dir = QDir::homePath() + dir.mid(1);
+    return dir;
+}
+
+QString finalRequest(const QString &prompt, const Project &project, AgentKind kind, bool planFirst)
+{
+    LifecycleServices &services = Lifecycle::services();
+    QString text = prompt;
+    if (planFirst && kind != AgentKind::shell)
+        text = services.planFirstPrompt(text, kind);
+    return services.withMemory(text, project, kind);
+}
+
+QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString title, AgentKind agent,
+                               std::optional<AgentProfile> profile, QString prompt, std::optional<QUuid> parentID,
+                               std::optional<IssueRef> issue, bool planFirst)
+{
+    QPointer<AppStore> store(storePtr);
+    if (!store)
+        throw std::runtime_error("O app está fechando.");
+
+    const Worktrees::Created made =
+        co_await store->runGit([&]() { return Worktrees::create(project.path, project.name, title); });
+    if (!store)
+        throw std::runtime_error("O app está fechando.");
+
+    const auto prepare = Lifecycle::services().prepareCopy;
+    co_await store->runGit([&]() {
+        if (prepare)
+            prepare(project, made.path);
+    });
+    if (!store)
+        throw std::runtime_error("O app está fechando.");
+
+    LifecycleServices &services = Lifecycle::services();
+    std::optional<TaskItem> parent;
+    if (parentID)
+        parent = store->task(*parentID);
+    const bool team = store->teamActsAlone() && parent && parent->isMaestro();
+    if (agent == AgentKind::claude)
+        services.installHooks(made.path, false, team, claudeConfigDir(profile));
+
+    const QString text = finalRequest(prompt, project, agent, planFirst);
+    const bool blank = TextRules::trimmed(text).isEmpty();
+
+    TaskItem t;
+    t.id = QUuid::createUuid();
+    t.projectID = project.id;
+    t.title = title;
+    t.agent = agent;
+    t.branch = made.branch;
+    t.worktree = made.path;
+    t.baseCommit = made.base;
+    t.status = blank ? TaskStatus::idle : TaskStatus::running;
+    t.x = 40;
+    t.y = 40;
+    if (agent != AgentKind::claude && !blank)
+        t.pendingPrompt = text;
+    t.launched = false;
+    t.archived = false;
+    t.createdAt = store->now();
+    if (profile)
+        t.profileID = profile->id;
+    t.parentID = parentID;
+    if (acceptsInitialPrompt(agent) && !blank)
+        t.initialPrompt = text;
+    t.issue = issue ? issue : (parent ? parent->issue : std::nullopt);
+    t.port = services.freePort();
+    if (planFirst && agent == AgentKind::claude)
+        t.planFirst = true;
+
+    store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
+    store->offsets[t.id] = 0;
+    services.writeCopyEnvironment(project, t);
+    store->save();
+    services.openTerminal(t, acceptsInitialPrompt(agent) ? std::optional<QString>(text) : std::nullopt);
+    co_return t;
+}
+
+namespace {
+
+QCoro::Task<void> createJob(QPointer<AppStore> store, Project project, QString title, AgentKind agent,
+                            std::optional<AgentProfile> profile, QString prompt, std::optional<IssueRef> issue,
+                            bool planFirst)
+{
+    std::optional<TaskItem> made;
+    std::exception_ptr failure;
+    try {
+        made = co_await makeTask(store.data(), project, title, agent, profile, prompt, std::nullopt, issue,
+                                 planFirst);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!store)
+        co_return;
+    if (made) {
+        store->setSelectedProjectID(project.id);
+        store->open(made->id);
+    } else {
+        store->setErrorMessage(QStringLiteral("Não deu pra criar a tarefa.\n\n") + describe(failure));
+    }
+    store->setCreating(false);
+}
+
+} // namespace
+
+void createTask(AppStore &store, const QUuid &projectID, const QString &title,
+                const std::optional<AgentProfile> &profile, AgentKind agent, const QString &prompt,
+                const std::optional<IssueRef> &issue, bool planFirst)
+{
+    const std::optional<Project> project = store.project(projectID);
+    if (!project)
+        return;
+    std::optional<AgentProfile> chosen;
+    if (profile) {
+        auto [account, note] = Lifecycle::services().resolveAccount(*profile);
+        if (!account) {
+            Lifecycle::services().queueUntilReset(prompt, projectID, *profile);
+            return;
+        }
+        chosen = account;
+        if (note)
+            store.setHomeNotice(note);
+    }
+    store.setCreating(true);
+    const AgentKind kind = chosen ? chosen->kind : agent;
+    createJob(QPointer<AppStore>(&store), *project, title, kind, chosen, prompt, issue, planFirst);
+}
+
+} // namespace TaskCreation

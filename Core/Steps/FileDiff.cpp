@@ -1,0 +1,201 @@
+#include "Steps/FileDiff.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+QString DiffLine::kindText() const
+{
+    switch (kind) {
+    case Kind::add:
+        return QStringLiteral("add");
+    case Kind::del:
+        return QStringLiteral("del");
+    case Kind::ctx:
+        return QStringLiteral("ctx");
+    case Kind::hunk:
+        return QStringLiteral("hunk");
+    case Kind::info:
+        return QStringLiteral("info");
+    }
+    return QStringLiteral("ctx");
+}
+
+namespace DiffParser {
+
+namespace {
+
+// Reads one C-quoted token starting at `from` (which holds the opening
+// quote); returns the decoded text and moves `from` past the closing quote.
+QString readQuoted(const QString &text, qsizetype &from)
+{
+    QByteArray bytes;
+    qsizetype i = from + 1;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"')) {
+            ++i;
+            break;
+        }
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            const QChar e = text.at(i + 1);
+            if (e >= QLatin1Char('0') && e <= QLatin1Char('7')) {
+                int value = 0;
+                int digits = 0;
+                qsizetype j = i + 1;
+                while (digits < 3 && j < text.size() && text.at(j) >= QLatin1Char('0')
+                       && text.at(j) <= QLatin1Char('7')) {
+                    value = value * 8 + (text.at(j).unicode() - '0');
+                    ++j;
+                    ++digits;
+                }
+                bytes.append(char(value & 0xFF));
+                i = j;
+                continue;
+            }
+            char decoded = 0;
+            switch (e.unicode()) {
+            case 'a': decoded = '\a'; break;
+            case 'b': decoded = '\b'; break;
+            case 't': decoded = '\t'; break;
+            case 'n': decoded = '\n'; break;
+            case 'v': decoded = '\v'; break;
+            case 'f': decoded = '\f'; break;
+            case 'r': decoded = '\r'; break;
+            default: decoded = 0; break;
+            }
+            if (decoded)
+                bytes.append(decoded);
+            else
+                bytes.append(QString(e).toUtf8());
+            i += 2;
+            continue;
+        }
+        bytes.append(QString(c).toUtf8());
+        ++i;
+    }
+    from = i;
+    return QString::fromUtf8(bytes);
+}
+
+QString dropPrefix(const QString &path, const QString &prefix)
+{
+    return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
+}
+
+} // namespace
+
+QString unquotePath(const QString &text)
+{
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"')))
+        return text;
+    qsizetype at = 0;
+    return readQuoted(text, at);
+}
+
+QString headerPath(const QString &line)
+{
+    static const QString head = QStringLiteral("diff --git ");
+    const QString rest = line.startsWith(head) ? line.mid(head.size()) : line;
+
+    // Both sides quoted, or the old side quoted.
+    if (rest.startsWith(QLatin1Char('"'))) {
+        qsizetype at = 0;
+        readQuoted(rest, at);
+        if (at < rest.size() && rest.at(at) == QLatin1Char(' '))
+            ++at;
+        const QString second = rest.mid(at);
+        const QString path = second.startsWith(QLatin1Char('"')) ? unquotePath(second) : second;
+        return dropPrefix(path, QStringLiteral("b/"));
+    }
+    // The new side quoted.
+    if (rest.endsWith(QLatin1Char('"'))) {
+        const qsizetype at = rest.lastIndexOf(QStringLiteral(" \"b/"));
+        if (at > 0)
+            return dropPrefix(unquotePath(rest.mid(at + 1)), QStringLiteral("b/"));
+    }
+    // "a/X b/X": the same name on both sides, whatever it holds.
+    if (rest.startsWith(QStringLiteral("a/"))) {
+        const qsizetype n = rest.size();
+        if (n >= 5 && (n - 5) % 2 == 0) {
+            const qsizetype len = (n - 5) / 2;
+            if (rest.mid(2 + len, 3) == QStringLiteral(" b/") && rest.mid(2, len) == rest.mid(5 + len))
+                return rest.mid(2, len);
+        }
+    }
+    const qsizetype at = line.indexOf(QStringLiteral(" b/"));
+    return at < 0 ? line : line.mid(at + 3);
+}
+
+QList<FileDiff> parse(const QString &text, int maxLines)
+{
+    QList<FileDiff> result;
+    if (text.isEmpty())
+        return result;
+
+    std::optional<FileDiff> current;
+    int counter = 0;
+    bool inHunk = false;
+
+    auto push = [&](DiffLine::Kind kind, const QString &lineText) {
+        DiffLine l;
+        l.id = counter++;
+        l.kind = kind;
+        l.text = lineText;
+        current->lines.append(std::move(l));
+    };
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("diff --git "))) {
+            if (current)
+                result.append(std::move(*current));
+            current.emplace();
+            current->path = headerPath(line);
+            inHunk = false;
+            continue;
+        }
+        if (!current)
+            continue;
+        if (counter >= maxLines) {
+            if (current->lines.isEmpty() || current->lines.last().text != cutMarker)
+                push(DiffLine::Kind::info, cutMarker);
+            continue;
+        }
+        if (inHunk) {
+            if (line.startsWith(QStringLiteral("@@"))) {
+                push(DiffLine::Kind::hunk, line);
+            } else if (line.startsWith(QLatin1Char('+'))) {
+                push(DiffLine::Kind::add, line.mid(1));
+                ++current->added;
+            } else if (line.startsWith(QLatin1Char('-'))) {
+                push(DiffLine::Kind::del, line.mid(1));
+                ++current->deleted;
+            } else if (line.startsWith(QLatin1Char(' '))) {
+                push(DiffLine::Kind::ctx, line.mid(1));
+            }
+            continue;
+        }
+        if (line.startsWith(QStringLiteral("new file mode"))) {
+            push(DiffLine::Kind::info, QStringLiteral("Arquivo novo"));
+        } else if (line.startsWith(QStringLiteral("deleted file mode"))) {
+            push(DiffLine::Kind::info, QStringLiteral("Arquivo apagado"));
+        } else if (line.startsWith(QStringLiteral("rename from "))) {
+            push(DiffLine::Kind::info, QStringLiteral("Renomeado de ") + unquotePath(line.mid(12)));
+        } else if (line.startsWith(QStringLiteral("rename to "))) {
+            // The header line cannot always be split without doubt; this
+            // line names the new path exactly.
+            current->path = unquotePath(line.mid(10));
+        } else if (line.startsWith(QStringLiteral("Binary files"))) {
+            push(DiffLine::Kind::info, QStringLiteral("Arquivo binário"));
+        } else if (line.startsWith(QStringLiteral("@@"))) {
+            push(DiffLine::Kind::hunk, line);
+            inHunk = true;
+        }
+    }
+    if (current)
+        result.append(std::move(*current));
+    return result;
+}
+
+} // namespace DiffParser

@@ -1,0 +1,206 @@
+#include "Steps/Snapshots.h"
+
+#include "Foundation/Paths.h"
+#include "Git/Git.h"
+#include "Git/GitError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Snapshots {
+
+namespace {
+
+const QString agentSettings = QStringLiteral(".claude/settings.local.json");
+
+QString trimmedOutput(const QString &text)
+{
+    return text.trimmed();
+}
+
+// True when `path` (inside the copy) may be deleted: its folder, with links
+// resolved, lies inside the copy. A name that leads out of the copy through
+// a linked folder is refused.
+bool insideCopy(const QString &copyRoot, const QString &path)
+{
+    const QString parent = QFileInfo(path).absolutePath();
+    const QString resolved = QFileInfo(parent).canonicalFilePath();
+    if (resolved.isEmpty())
+        return false;
+    return resolved == copyRoot || resolved.startsWith(copyRoot + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString indexPath(const QUuid &taskID)
+{
+    return Paths::indexes() + QLatin1Char('/') + taskID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+Environment indexEnv(const QUuid &taskID)
+{
+    Environment env = Git::identity();
+    env.insert(QStringLiteral("GIT_INDEX_FILE"), indexPath(taskID));
+    return env;
+}
+
+QString refName(const QUuid &taskID, qint64 n)
+{
+    return QStringLiteral("refs/varnel/") + taskID.toString(QUuid::WithoutBraces).toLower()
+        + QLatin1Char('/') + QString::number(n);
+}
+
+QString message(qint64 n, const std::optional<QString> &prompt)
+{
+    QString text = QStringLiteral("Varnel · turno ") + QString::number(n);
+    if (prompt && !prompt->isEmpty())
+        text += QStringLiteral("\n\n") + *prompt;
+    return text;
+}
+
+std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optional<QString> &prompt,
+                         const std::optional<QString> &summary, bool force,
+                         std::optional<qint64> restoredFrom)
+{
+    const QString folder = task.worktree;
+    const QString parent = task.turns.isEmpty() ? task.baseCommit : task.turns.last().commit;
+    const qint64 n = task.turns.isEmpty() ? 1 : task.turns.last().index + 1;
+    const Environment env = indexEnv(task.id);
+
+    // A missing private index starts from the parent's tree, so that the
+    // first `add -A` only records what changed.
+    const QString index = env.value(QStringLiteral("GIT_INDEX_FILE"));
+    if (!index.isEmpty() && !QFileInfo::exists(index)) {
+        QDir().mkpath(QFileInfo(index).absolutePath());
+        Git::run({QStringLiteral("read-tree"), parent}, folder, env);
+    }
+
+    // The agent settings the app writes into a copy stay out of steps
+    // unless the project itself tracks them.
+    bool tracksSettings = true;
+    try {
+        Git::run({QStringLiteral("cat-file"), QStringLiteral("-e"), task.baseCommit + QLatin1Char(':') + agentSettings},
+                 folder);
+    } catch (const GitError &) {
+        tracksSettings = false;
+    }
+
+    if (tracksSettings) {
+        Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
+    } else {
+        // Everything but the settings file. The private index never holds
+        // it then: it is only ever seeded from steps made this way.
+        Git::run({QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("--"), QStringLiteral(":/"),
+                  QStringLiteral(":(top,exclude)") + agentSettings},
+                 folder, env);
+    }
+
+    const QString tree = trimmedOutput(Git::run({QStringLiteral("write-tree")}, folder, env));
+    const QString parentTree =
+        trimmedOutput(Git::run({QStringLiteral("rev-parse"), parent + QStringLiteral("^{tree}")}, folder));
+    if (tree == parentTree && !force)
+        return std::nullopt;
+
+    const QString commit = trimmedOutput(Git::run({QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), parent,
+                                                   QStringLiteral("-m"), message(n, prompt)},
+                                                  folder, env));
+    Git::run({QStringLiteral("update-ref"), refName(task.id, n), commit}, folder);
+    const LineCounts counts = numstat(folder, parent, commit);
+
+    Turn turn;
+    turn.id = QUuid::createUuid();
+    turn.index = n;
+    turn.commit = commit;
+    turn.parent = parent;
+    turn.date = QDateTime::currentDateTimeUtc();
+    turn.kind = kind;
+    turn.prompt = prompt;
+    turn.summary = summary;
+    turn.restoredFrom = restoredFrom;
+    turn.added = counts.added;
+    turn.deleted = counts.deleted;
+    turn.files = counts.files;
+    return turn;
+}
+
+LineCounts parseNumstat(const QString &output)
+{
+    LineCounts counts;
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        // At most two splits: a path may hold tabs of its own.
+        QStringList parts;
+        qsizetype start = 0;
+        for (int split = 0; split < 2; ++split) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'), start);
+            if (tab < 0)
+                break;
+            parts.append(line.mid(start, tab - start));
+            start = tab + 1;
+        }
+        parts.append(line.mid(start));
+        parts.removeIf([](const QString &p) { return p.isEmpty(); });
+        if (parts.size() != 3)
+            continue;
+        counts.files += 1;
+        bool ok = false;
+        const qint64 added = parts.at(0).toLongLong(&ok);
+        if (ok)
+            counts.added += added;
+        const qint64 deleted = parts.at(1).toLongLong(&ok);
+        if (ok)
+            counts.deleted += deleted;
+    }
+    return counts;
+}
+
+LineCounts numstat(const QString &folder, const QString &from, const QString &to)
+{
+    return parseNumstat(
+        Git::run({QStringLiteral("diff"), QStringLiteral("--numstat"), QStringLiteral("-M"), from, to}, folder));
+}
+
+void restoreFiles(const TaskItem &task, const Turn &target)
+{
+    if (task.turns.isEmpty())
+        return;
+    const QString folder = task.worktree;
+    // NUL-separated, so that any file name comes back exactly.
+    const QString added =
+        Git::run({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"),
+                  QStringLiteral("--diff-filter=A"), QStringLiteral("-z"), target.commit, task.turns.last().commit},
+                 folder);
+    const QString copyRoot = QFileInfo(folder).canonicalFilePath();
+    for (const QString &path : added.split(QChar(0), Qt::SkipEmptyParts)) {
+        if (path.isEmpty() || copyRoot.isEmpty())
+            continue;
+        const QString full = folder + QLatin1Char('/') + path;
+        if (!insideCopy(copyRoot, full))
+            continue;
+        QFile::remove(full); // a link is removed itself, never followed
+    }
+    Git::run({QStringLiteral("checkout"), target.commit, QStringLiteral("--"), QStringLiteral(".")}, folder,
+             indexEnv(task.id));
+}
+
+QString diffText(const QString &folder, const QString &from, const QString &to, const QStringList &extra)
+{
+    QStringList args{QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff"),
+                     QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/")};
+    args += extra;
+    args += {QStringLiteral("-M"), from, to};
+    return Git::run(args, folder);
+}
+
+Comparison compare(const QString &folder, const QString &a, const QString &b)
+{
+    Comparison c;
+    c.base = Git::run({QStringLiteral("merge-base"), a, b}, folder).trimmed();
+    c.left = DiffParser::parse(diffText(folder, c.base, a), compareLineLimit);
+    c.right = DiffParser::parse(diffText(folder, c.base, b), compareLineLimit);
+    c.between = DiffParser::parse(diffText(folder, a, b), compareLineLimit);
+    return c;
+}
+
+} // namespace Snapshots

@@ -1,0 +1,62 @@
+#pragma once
+
+// Step diffs and the comparison of two tasks, for the change review and the
+// comparison screen. Git runs on the store's git queue; a git failure gives
+// an empty result and no alert.
+
+#include "Steps/FileDiff.h"
+
+#include "Model/TaskItem.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppStore;
+
+struct CompareData
+{
+    Q_GADGET
+    Q_PROPERTY(QString baseLabel MEMBER baseLabel)
+    Q_PROPERTY(QList<FileDiff> left MEMBER left)
+    Q_PROPERTY(QList<FileDiff> right MEMBER right)
+    Q_PROPERTY(QList<FileDiff> between MEMBER between)
+
+public:
+    QString baseLabel;
+    QList<FileDiff> left;
+    QList<FileDiff> right;
+    QList<FileDiff> between;
+
+    bool operator==(const CompareData &) const = default;
+};
+
+namespace StepDiffs {
+
+// The commit a step's diff starts from: its parent, or for the cumulative
+// diff the first commit of the task (for a step a fork inherited, the base
+// of the first task of the fork chain).
+QString diffBase(const AppStore &store, const TaskItem &task, const Turn &turn, bool cumulative);
+
+QCoro::Task<QList<FileDiff>> loadDiff(AppStore *store, TaskItem task, Turn turn, bool cumulative);
+
+// The label of the common point of two tasks.
+QString baseLabel(const TaskItem &a, const TaskItem &b, const QString &base);
+
+QCoro::Task<std::optional<CompareData>> compareData(AppStore *store, TaskItem a, TaskItem b);
+
+// The tasks a task can be compared with: related ones (same fork root, or
+// siblings under one parent) first, newest first in each group.
+QList<TaskItem> compareCandidates(const AppStore &store, const TaskItem &task);
+
+// Opens the comparison of two tasks.
+void compare(AppStore &store, const QUuid &a, const QUuid &b);
+
+} // namespace StepDiffs
+
+Q_DECLARE_METATYPE(CompareData)

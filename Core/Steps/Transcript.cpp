@@ -1,0 +1,62 @@
+#include "Steps/Transcript.h"
+
+#include "Model/TextRules.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace Transcript {
+
+std::optional<QString> lastAssistantText(const QString &path, int maxChars)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file.size();
+    if (size >= windowBytes && !file.seek(size - windowBytes))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QJsonDocument doc = QJsonDocument::fromJson(lines.at(i).toUtf8());
+        if (!doc.isObject())
+            continue;
+        const QJsonObject entry = doc.object();
+        if (entry.value(QStringLiteral("type")).toString() != QStringLiteral("assistant"))
+            continue;
+        const QJsonValue message = entry.value(QStringLiteral("message"));
+        if (!message.isObject())
+            continue;
+        const QJsonValue content = message.toObject().value(QStringLiteral("content"));
+        if (!content.isArray())
+            continue;
+        QStringList texts;
+        bool allObjects = true;
+        for (const QJsonValue &item : content.toArray()) {
+            if (!item.isObject()) {
+                allObjects = false;
+                break;
+            }
+            const QJsonObject o = item.toObject();
+            if (o.value(QStringLiteral("type")).toString() == QStringLiteral("text")
+                && o.value(QStringLiteral("text")).isString())
+                texts.append(o.value(QStringLiteral("text")).toString());
+        }
+        if (!allObjects)
+            continue;
+        QString text = texts.join(QLatin1Char(' ')).trimmed();
+        if (maxChars <= 400)
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (text.isEmpty())
+            continue;
+        return TextRules::shortened(text, maxChars);
+    }
+    return std::nullopt;
+}
+
+} // namespace Transcript

@@ -1,0 +1,20 @@
+#pragma once
+
+// Reads what an agent last said from its Claude session transcript (one
+// JSON object per line), to become the summary of the step it ended.
+
+#include <QString>
+
+#include <optional>
+
+namespace Transcript {
+
+// The text of the latest assistant entry that has any, read from at most
+// the last 400,000 bytes of the file; limited to maxChars characters (the
+// cut text ends in "…"); line breaks become spaces for limits up to 400.
+// Nothing when the file cannot be read or holds no such entry.
+std::optional<QString> lastAssistantText(const QString &path, int maxChars);
+
+inline constexpr qint64 windowBytes = 400000;
+
+} // namespace Transcript
