@@ -5,10 +5,17 @@
 #include "Agents/MaestroBrief.h"
 #include "Agents/PlanDetector.h"
 #include "Attention/Attention.h"
+#include "Attention/AttentionHooks.h"
 #include "Attention/Inbox.h"
 #include "Channels/AgentChannels.h"
+#include "Channels/HookInstaller.h"
+#include "Channels/RequestBridge.h"
 #include "Foundation/Paths.h"
+#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/LifecycleWiring.h"
 #include "Sessions/PTYSessions.h"
+#include "Steps/StepJobs.h"
+#include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
 
@@ -77,6 +84,37 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Task state from hook events, decisions, notifications, toasts, sounds.
     m_attention = new Attention(&store, &terminals, &Inbox::shared(), this);
     m_attention->useChannels(m_channels.get());
+
+    // Tasks, projects and steps.
+    Lifecycle::install(store);
+    LifecycleServices &life = Lifecycle::services();
+    life.installHooks = [](const QString &folder, bool allowVarnelCLI, bool team,
+                           const std::optional<QString> &claudeConfigDir) {
+        HookInstaller::install(folder, allowVarnelCLI, team, claudeConfigDir);
+    };
+    // A new copy also gets its own request folder for the varnel tool.
+    life.prepareCopy = [shareOnly = life.prepareCopy](const Project &project, const QString &worktree) {
+        if (shareOnly)
+            shareOnly(project, worktree);
+        RequestBridge::prepareAgentFolder(worktree);
+    };
+
+    AttentionHooks &hooks = attentionHooks();
+    hooks.finishAgentTurn = [&store](const QUuid &task, std::optional<QString> prompt,
+                                     std::function<std::optional<QString>()> summary) {
+        Steps::finishAgentTurn(store, task, prompt, std::move(summary));
+    };
+    hooks.snapshot = [&store](const QUuid &task, std::optional<QString> prompt, std::optional<QString> summary,
+                              std::function<void()> then) {
+        Steps::snapshot(store, task, TurnKind::auto_, prompt, summary, false,
+                        [then = std::move(then)](std::optional<Turn>) {
+                            if (then)
+                                then();
+                        });
+    };
+    hooks.lastAssistantText = [](const QString &path, int maxChars) {
+        return Transcript::lastAssistantText(path, maxChars);
+    };
 }
 
 AppServices::~AppServices() = default;
