@@ -13,6 +13,7 @@
 #include "Foundation/Paths.h"
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/LifecycleWiring.h"
+#include "Lifecycle/TaskCreation.h"
 #include "Sessions/PTYSessions.h"
 #include "Steps/StepJobs.h"
 #include "Steps/Transcript.h"
@@ -80,6 +81,25 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Hooks, approvals and the command bridge.
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());
     m_channels->install();
+    CommandServices &cmd = m_channels->commands().services();
+    cmd.isRunning = [this](const QUuid &id) { return m_terminals.isRunning(id); };
+    cmd.reopen = [this](const QUuid &id) {
+        if (const std::optional<TaskItem> task = m_store.task(id))
+            m_terminals.reopen(TerminalTask{task->id, task->worktree});
+    };
+    cmd.submit = [this](QString text, QUuid id) { return m_terminals.submit(std::move(text), id); };
+    cmd.tail = [this](const QUuid &id, int lines) { return m_terminals.tail(id, lines); };
+    cmd.makeTask = [store = &m_store](CommandServices::NewTask request) {
+        return TaskCreation::makeTask(store, request.project, request.title, request.profile.kind, request.profile,
+                                      request.prompt, request.parentID, std::nullopt, false);
+    };
+    cmd.lastAssistantText = [](const QString &path, int maxChars) {
+        return Transcript::lastAssistantText(path, maxChars);
+    };
+    // What agents read back never shows a project's secret values.
+    cmd.redact = [this](const QString &text, const QUuid &project) {
+        return SecretsStore::redact(text, m_secrets.environment(project.toString(QUuid::WithoutBraces)));
+    };
 
     // Task state from hook events, decisions, notifications, toasts, sounds.
     m_attention = new Attention(&store, &terminals, &Inbox::shared(), this);
