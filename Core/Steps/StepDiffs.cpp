@@ -38,16 +38,9 @@ QString diffBase(const AppStore &store, const TaskItem &task, const Turn &turn, 
     if (!cumulative)
         return turn.parent;
     if (task.forkedFrom && task.forkedFrom->turnIndex >= turn.index) {
-        TaskItem current = task;
-        QSet<QUuid> seen{current.id};
-        while (current.forkedFrom) {
-            const std::optional<TaskItem> next = store.task(current.forkedFrom->taskID);
-            if (!next || seen.contains(next->id))
-                break;
-            seen.insert(next->id);
-            current = *next;
-        }
-        return current.baseCommit;
+        // A step inherited through a fork counts from the first task's base.
+        const std::optional<TaskItem> root = store.task(rootOf(store, task));
+        return root ? root->baseCommit : task.baseCommit;
     }
     return task.baseCommit;
 }
