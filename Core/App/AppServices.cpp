@@ -106,7 +106,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     m_attention->useChannels(m_channels.get());
 
     // Tasks, projects and steps.
-    Lifecycle::install(store);
+    Lifecycle::install(store, terminals);
     LifecycleServices &life = Lifecycle::services();
     life.installHooks = [](const QString &folder, bool allowVarnelCLI, bool team,
                            const std::optional<QString> &claudeConfigDir) {

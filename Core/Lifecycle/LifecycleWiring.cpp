@@ -10,16 +10,17 @@
 
 namespace Lifecycle {
 
-void install(AppStore &store)
+void install(AppStore &store, TerminalManager &terminals)
 {
+    TerminalManager *t = &terminals;
     LifecycleServices &s = services();
-    s.openTerminal = [](const TaskItem &task, const std::optional<QString> &prompt) {
-        TerminalManager::shared().view(TerminalTask{task.id, task.worktree}, prompt);
+    s.openTerminal = [t](const TaskItem &task, const std::optional<QString> &prompt) {
+        t->view(TerminalTask{task.id, task.worktree}, prompt);
     };
-    s.isTerminalRunning = [](const QUuid &id) { return TerminalManager::shared().isRunning(id); };
-    s.typeText = [](const QString &text, const QUuid &id) { return TerminalManager::shared().type(text, id); };
-    s.submit = [](QString text, QUuid id) { return TerminalManager::shared().submit(std::move(text), id); };
-    s.stopAllTerminals = [] { TerminalManager::shared().stopAll(); };
+    s.isTerminalRunning = [t](const QUuid &id) { return t->isRunning(id); };
+    s.typeText = [t](const QString &text, const QUuid &id) { return t->type(text, id); };
+    s.submit = [t](QString text, QUuid id) { return t->submit(std::move(text), id); };
+    s.stopAllTerminals = [t] { t->stopAll(); };
 
     QPointer<AppStore> target(&store);
     store.services().runDueSchedules = [target] {

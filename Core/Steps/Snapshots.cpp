@@ -76,24 +76,22 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
         Git::run({QStringLiteral("read-tree"), parent}, folder, env);
     }
 
+    Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
+
     // The agent settings the app writes into a copy stay out of steps
-    // unless the project itself tracks them.
-    bool tracksSettings = true;
+    // unless the project itself tracks them. (Naming the file in a pathspec
+    // of `add` instead fails outright once the file is ignored, as the
+    // app's own exclude rules make it.)
     try {
         Git::run({QStringLiteral("cat-file"), QStringLiteral("-e"), task.baseCommit + QLatin1Char(':') + agentSettings},
                  folder);
     } catch (const GitError &) {
-        tracksSettings = false;
-    }
-
-    if (tracksSettings) {
-        Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
-    } else {
-        // Everything but the settings file. The private index never holds
-        // it then: it is only ever seeded from steps made this way.
-        Git::run({QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("--"), QStringLiteral(":/"),
-                  QStringLiteral(":(top,exclude)") + agentSettings},
-                 folder, env);
+        try {
+            Git::run({QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-q"),
+                      QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), agentSettings},
+                     folder, env);
+        } catch (const GitError &) {
+        }
     }
 
     const QString tree = trimmedOutput(Git::run({QStringLiteral("write-tree")}, folder, env));

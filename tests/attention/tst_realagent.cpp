@@ -4,6 +4,7 @@
 // Claude Code is not installed (scripts/install-claude-code.sh).
 
 #include "store/StoreTestEnv.h"
+#include "support/RealClaude.h"
 
 #include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswering.h"
@@ -20,83 +21,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
 using namespace StoreTest;
 
-namespace {
-
-const char kKey[] = "sk-ant-api03-varneltestsvarneltestsvarneltests0123";
-
-QString claudeProgram()
-{
-    // The program itself lives in the platform package; the package's bin
-    // entry is a stand-in that its install script (not run) replaces.
-    const QDir build = QFileInfo(QStringLiteral(VARNEL_PTY_BIN)).dir();
-    for (const QString &candidate :
-         {build.filePath(QStringLiteral("../claude-code/node_modules/@anthropic-ai/claude-code-linux-x64/claude")),
-          build.filePath(QStringLiteral("../claude-code/node_modules/@anthropic-ai/claude-code-linux-arm64/claude"))}) {
-        if (QFileInfo(candidate).isExecutable())
-            return QFileInfo(candidate).canonicalFilePath();
-    }
-    return {};
-}
-
-QString fakeModel()
-{
-    QStringList dirs{QStringLiteral(VARNEL_SHARED_DIR)};
-    if (qEnvironmentVariableIsSet("VARNEL_SHARED_DIR"))
-        dirs.prepend(qEnvironmentVariable("VARNEL_SHARED_DIR"));
-    for (const QString &dir : dirs) {
-        const QString path = QDir(dir).filePath(QStringLiteral("tools/fake-model.py"));
-        if (QFileInfo::exists(path))
-            return path;
-    }
-    return {};
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
-
 class RealAgentTest : public QObject
 {
     Q_OBJECT
 
-    QString claude;
-    QString model;
+    RealClaude claude;
     std::unique_ptr<TerminalSession> session;
-    std::unique_ptr<QProcess> server;
-    QString port;
 
-    // Starts the scripted model; its port is in `port`.
-    void startModel(const QByteArray &rules)
-    {
-        const QString rulesPath = scratch().filePath(QStringLiteral("rules.json"));
-        writeFile(rulesPath, rules);
-        const QString portFile = scratch().filePath(QStringLiteral("port"));
-        QFile::remove(portFile);
-        server = std::make_unique<QProcess>();
-        server->start(QStringLiteral("python3"), {model, QStringLiteral("--port"), QStringLiteral("0"),
-                                                  QStringLiteral("--script"), rulesPath,
-                                                  QStringLiteral("--port-file"), portFile});
-        QVERIFY(server->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(portFile).size() > 0, 10000);
-        QFile pf(portFile);
-        QVERIFY(pf.open(QIODevice::ReadOnly));
-        port = QString::fromUtf8(pf.readAll()).trimmed();
-    }
+    void startModel(const QByteArray &rules) { QVERIFY(claude.startModel(scratch().path(), rules)); }
 
     // Starts Claude Code in a real terminal on the task folder, with a home
     // of its own: onboarding done, key approved, the folder trusted or not.
@@ -104,37 +42,20 @@ class RealAgentTest : public QObject
     {
         const QString claudeHome = scratch().filePath(QStringLiteral("claude-home"));
         QDir(claudeHome).removeRecursively();
-        const QByteArray key(kKey);
-        QVariantMap projects;
-        if (trusted)
-            projects.insert(QFileInfo(folder).canonicalFilePath(),
-                            QVariantMap{{QStringLiteral("hasTrustDialogAccepted"), true}});
-        writeFile(QDir(claudeHome).filePath(QStringLiteral(".claude.json")),
-                  QJsonDocument::fromVariant(QVariantMap{
-                      {QStringLiteral("hasCompletedOnboarding"), true},
-                      {QStringLiteral("theme"), QStringLiteral("dark")},
-                      {QStringLiteral("customApiKeyResponses"),
-                       QVariantMap{{QStringLiteral("approved"), QStringList{QString::fromLatin1(key.right(20))}},
-                                   {QStringLiteral("rejected"), QStringList()}}},
-                      {QStringLiteral("projects"), projects}})
-                      .toJson());
+        QVERIFY(RealClaude::writeHome(claudeHome, trusted ? QStringList{folder} : QStringList()));
         const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-        const QStringList env{
+        const QStringList env = QStringList{
             QStringLiteral("PATH=") + system.value(QStringLiteral("PATH")),
             QStringLiteral("HOME=") + claudeHome,
             QStringLiteral("TERM=xterm-256color"),
             QStringLiteral("LANG=C.UTF-8"),
-            QStringLiteral("ANTHROPIC_BASE_URL=http://127.0.0.1:") + port,
-            QStringLiteral("ANTHROPIC_API_KEY=") + QString::fromLatin1(key),
-            QStringLiteral("DISABLE_AUTOUPDATER=1"),
-            QStringLiteral("CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1"),
             QStringLiteral("VARNEL_TASK=") + task.toString(QUuid::WithoutBraces).toUpper(),
             QStringLiteral("VARNEL_HOME=") + home(),
-        };
+        } + claude.environment();
         session = std::make_unique<TerminalSession>(40, 120);
         QString error;
         // The permission mode of a task terminal: each tool asks.
-        QVERIFY2(session->start(claude, QStringList{QStringLiteral("--permission-mode"), QStringLiteral("default")} + arguments,
+        QVERIFY2(session->start(RealClaude::program(), QStringList{QStringLiteral("--permission-mode"), QStringLiteral("default")} + arguments,
                                 env, folder, &error),
                  qPrintable(error));
     }
@@ -178,12 +99,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         isolateProcess();
-        claude = claudeProgram();
-        model = fakeModel();
-        if (claude.isEmpty())
-            QSKIP("Claude Code não está instalado: rode scripts/install-claude-code.sh <build>.");
-        if (model.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-            QSKIP("fake-model.py ou python3 não encontrado (defina VARNEL_SHARED_DIR).");
+        if (const QString why = RealClaude::missing(); !why.isEmpty())
+            QSKIP(qPrintable(why));
     }
 
     void init() { resetCase(); }
@@ -309,11 +226,7 @@ private Q_SLOTS:
         if (session && session->pid() > 0)
             TerminalManager::killTree(session->pid());
         session.reset();
-        if (server) {
-            server->kill();
-            server->waitForFinished(3000);
-            server.reset();
-        }
+        claude.stopModel();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "Git/GitError.h"
 #include "Steps/Snapshots.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -132,14 +133,24 @@ private Q_SLOTS:
     void agentSettingsFollowTheBaseCommit_data()
     {
         QTest::addColumn<bool>("tracked");
-        QTest::newRow("not tracked by the project") << false;
-        QTest::newRow("tracked by the project") << true;
+        QTest::addColumn<bool>("excluded");
+        QTest::newRow("not tracked by the project") << false << false;
+        QTest::newRow("tracked by the project") << true << false;
+        // The hook installer lists the file in the repository's exclude rules.
+        QTest::newRow("excluded, as the app installs it") << false << true;
     }
 
     void agentSettingsFollowTheBaseCommit()
     {
         QFETCH(bool, tracked);
+        QFETCH(bool, excluded);
         TaskCopy c = TaskCopy::make();
+        if (excluded) {
+            const QString common = c.git({QStringLiteral("rev-parse"), QStringLiteral("--git-common-dir")}).trimmed();
+            QFile exclude(QDir(c.task.worktree).absoluteFilePath(common + QStringLiteral("/info/exclude")));
+            QVERIFY(exclude.open(QIODevice::Append));
+            exclude.write("\n.claude/settings.local.json\n");
+        }
         if (tracked) {
             c.repo->writeFile(QStringLiteral(".claude/settings.local.json"), "{}\n");
             const QString base = c.repo->commitAll(QStringLiteral("settings"));
