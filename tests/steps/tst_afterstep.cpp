@@ -236,7 +236,12 @@ private Q_SLOTS:
         AgentProfile reviewer;
         reviewer.kind = AgentKind::codex;
         reviewer.name = QStringLiteral("Codex revisor");
-        reviewer.command = script(QStringLiteral("codex"), "echo \"revisado: $(echo \"$5\" | head -c 20)\"\n");
+        // The reviewer waits for the test's go, so the review is seen running.
+        const QString go = tools.path() + QStringLiteral("/pode-revisar");
+        QFile::remove(go);
+        reviewer.command = script(QStringLiteral("codex"),
+                                  "i=0; while [ ! -e '" + go.toUtf8() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                  "echo \"revisado: $(echo \"$5\" | head -c 20)\"\n");
         store.setProfiles({reviewer});
         p.autoReviewer = reviewer.id;
         store.setProjects({p});
@@ -247,6 +252,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!store.task(c.task.id)->turns.isEmpty(), 60000);
         QCOMPARE(store.reviewingTasks().size(), 1);
         QCOMPARE(store.activity().value(c.task.id), QStringLiteral("Codex revisor está revisando"));
+        QFile gate(go);
+        QVERIFY(gate.open(QIODevice::WriteOnly));
+        gate.close();
         QTRY_VERIFY_WITH_TIMEOUT(store.task(c.task.id)->turns.last().review.has_value(), 60000);
         const StepReview r = *store.task(c.task.id)->turns.last().review;
         QCOMPARE(r.reviewer, QStringLiteral("Codex revisor"));
