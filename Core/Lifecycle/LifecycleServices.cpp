@@ -1,6 +1,5 @@
 #include "Lifecycle/LifecycleServices.h"
 
-#include "Model/TextRules.h"
 #include "Projects/ProjectTools.h"
 #include "Secrets/SecretsStore.h"
 
@@ -43,10 +42,6 @@ LifecycleServices makeDefaults()
     s.prepareCopy = [](const Project &project, const QString &worktree) {
         if (project.sharesDependencies())
             ProjectTools::shareDependencies(project.path, worktree);
-    };
-    s.titleFromRequest = [](const QString &request) {
-        const QString line = TextRules::trimmed(TextRules::firstLine(request));
-        return line.isEmpty() ? QStringLiteral("Tarefa") : TextRules::shortened(line, 48);
     };
     s.removeSecrets = [](const QUuid &projectID) {
         try {

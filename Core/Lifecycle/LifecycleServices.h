@@ -80,10 +80,6 @@ struct LifecycleServices
     std::function<void(const QUuid &, const Turn &)> browserAfterTurn = [](const QUuid &, const Turn &) {};
     std::function<void(const QUuid &, const Turn &)> flowsAfter = [](const QUuid &, const Turn &) {};
 
-    // ---- Request intake ----
-    // The title of a task made from a request text.
-    std::function<QString(const QString &request)> titleFromRequest;
-
     // ---- Dialogs ----
     // Asks whether a folder may be prepared as a project (first button).
     // The default refuses, so nothing changes without the user's yes.

@@ -2,6 +2,7 @@
 
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/ProjectLifecycle.h"
+#include "Lifecycle/TaskCreation.h"
 
 #include "Foundation/PrivateFiles.h"
 #include "Git/Git.h"
@@ -202,7 +203,10 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
     QPointer<AppStore> store(storePtr);
     if (!store)
         co_return;
-    State state = co_await store->runGit([&]() { return inspect(path); });
+    // Work handed to the git queue is named before it is awaited: GCC 12
+    // destroys a temporary lambda built inside a co_await expression twice.
+    auto inspectWork = [path]() { return inspect(path); };
+    State state = co_await store->runGit(std::move(inspectWork));
     if (!store)
         co_return;
     QString top = state.top;
@@ -212,7 +216,8 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
                                    + QStringLiteral("). Escolha a pasta de um projeto específico."));
             co_return;
         }
-        const int files = co_await store->runGit([&]() { return fileCount(path, countLimit); });
+        auto countWork = [path]() { return fileCount(path, countLimit); };
+        const int files = co_await store->runGit(std::move(countWork));
         if (!store)
             co_return;
         const auto confirm = Lifecycle::services().confirmPrepare;
@@ -224,19 +229,19 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
         if (!store || !yes)
             co_return;
         store->setCreating(true);
-        QString failure;
+        std::exception_ptr failure;
         try {
-            top = co_await store->runGit([&]() { return prepare(path); });
-        } catch (const GitError &e) {
-            failure = e.message();
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+            auto prepareWork = [path]() { return prepare(path); };
+            top = co_await store->runGit(std::move(prepareWork));
+        } catch (...) {
+            failure = std::current_exception();
         }
         if (!store)
             co_return;
         store->setCreating(false);
-        if (!failure.isEmpty()) {
-            store->setErrorMessage(QStringLiteral("Não consegui preparar a pasta.\n\n") + failure);
+        if (failure) {
+            store->setErrorMessage(QStringLiteral("Não consegui preparar a pasta.\n\n")
+                                   + TaskCreation::describe(failure));
             co_return;
         }
     }

@@ -3,6 +3,7 @@
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/TaskCreation.h"
 
+#include "Attention/HookEvents.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"
 #include "Git/GitError.h"
@@ -48,7 +49,7 @@ void start(AppStore &store, const ScheduledRequest &request)
         return;
     }
     const std::optional<AgentProfile> profile = store.profile(request.profileID);
-    const QString title = Lifecycle::services().titleFromRequest(request.prompt);
+    const QString title = HookEvents::title(request.prompt);
     TaskCreation::createTask(store, request.projectID, title, profile,
                              profile ? profile->kind : AgentKind::claude, request.prompt, std::nullopt, false);
 }

@@ -8,9 +8,11 @@
 #include "Store/AppStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 
 #include <exception>
+#include <pwd.h>
 #include <stdexcept>
 
 namespace TaskCreation {
@@ -35,8 +37,17 @@ std::optional<QString> claudeConfigDir(const std::optional<AgentProfile> &profil
     QString dir = TextRules::trimmed(profile->configDir);
     if (dir.isEmpty())
         return std::nullopt;
-    if (dir.startsWith(QLatin1Char('~')))
-        dir = QDir::homePath() + dir.mid(1);
+    if (!dir.startsWith(QLatin1Char('~')))
+        return dir;
+    // "~" and "~/…" are the user's home; "~name/…" is that account's home,
+    // and stays as written when there is no such account.
+    const qsizetype slash = dir.indexOf(QLatin1Char('/'));
+    const QString user = dir.mid(1, slash < 0 ? -1 : slash - 1);
+    const QString rest = slash < 0 ? QString() : dir.mid(slash);
+    if (user.isEmpty())
+        return QDir::homePath() + rest;
+    if (const passwd *account = ::getpwnam(user.toLocal8Bit().constData()); account && account->pw_dir)
+        return QFile::decodeName(account->pw_dir) + rest;
     return dir;
 }
 
@@ -57,16 +68,18 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     if (!store)
         throw std::runtime_error("O app está fechando.");
 
-    const Worktrees::Created made =
-        co_await store->runGit([&]() { return Worktrees::create(project.path, project.name, title); });
+    // The work is named before it is awaited: GCC 12 destroys a temporary
+    // lambda built inside a co_await expression twice.
+    auto createCopy = [project, title]() { return Worktrees::create(project.path, project.name, title); };
+    const Worktrees::Created made = co_await store->runGit(std::move(createCopy));
     if (!store)
         throw std::runtime_error("O app está fechando.");
 
-    const auto prepare = Lifecycle::services().prepareCopy;
-    co_await store->runGit([&]() {
+    auto prepareWork = [prepare = Lifecycle::services().prepareCopy, project, folder = made.path]() {
         if (prepare)
-            prepare(project, made.path);
-    });
+            prepare(project, folder);
+    };
+    co_await store->runGit(std::move(prepareWork));
     if (!store)
         throw std::runtime_error("O app está fechando.");
 

@@ -21,6 +21,22 @@ QCoro::Task<bool> yes(QString, bool, int)
     co_return true;
 }
 
+struct Asked
+{
+    QString folder;
+    bool alreadyRepo = false;
+    int files = -1;
+};
+QList<Asked> asked;
+bool answer = false;
+
+// Records what the dialog would show and gives the chosen answer.
+QCoro::Task<bool> recordAndAnswer(QString folder, bool alreadyRepo, int files)
+{
+    asked.append({folder, alreadyRepo, files});
+    co_return answer;
+}
+
 QCoro::Task<void> run(QCoro::Task<void> task, bool *done)
 {
     co_await std::move(task);
@@ -52,7 +68,12 @@ private:
 private Q_SLOTS:
     void initTestCase() { isolateProcess(); }
 
-    void init() { Lifecycle::resetServices(); }
+    void init()
+    {
+        Lifecycle::resetServices();
+        asked.clear();
+        answer = false;
+    }
 
     void broadFolders_data()
     {
@@ -173,6 +194,65 @@ private Q_SLOTS:
         QVERIFY(store.errorMessage());
         QVERIFY(store.errorMessage()->startsWith(QStringLiteral("Essa pasta é ampla demais pra virar um projeto (")));
         QCOMPARE(store.projects().size(), 2);
+    }
+
+    void repositoryWithoutCommitsIsAskedThenCommitted()
+    {
+        AppStore store;
+        TempGitRepo repo(TempGitRepo::Start::Empty);
+        repo.writeFile(QStringLiteral("a.txt"), "a\n");
+        repo.writeFile(QStringLiteral("src/b.txt"), "b\n");
+        Lifecycle::services().confirmPrepare = recordAndAnswer;
+
+        // Cancelled: nothing changes, on disk or in the store.
+        add(store, repo.path());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].folder, repo.path());
+        QVERIFY(asked[0].alreadyRepo);
+        QCOMPARE(asked[0].files, 2);
+        QVERIFY(store.projects().isEmpty());
+        QCOMPARE(ProjectSetup::inspect(repo.path()).kind, ProjectSetup::Kind::noCommits);
+        QVERIFY(!QFileInfo::exists(repo.filePath(QStringLiteral(".gitignore"))));
+
+        answer = true;
+        add(store, repo.path());
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(store.projects().size(), 1);
+        QCOMPARE(store.projects()[0].path, repo.path());
+        QCOMPARE(store.projects()[0].name, QFileInfo(repo.path()).fileName());
+        QCOMPARE(store.selectedProjectID(), std::optional<QUuid>(store.projects()[0].id));
+        QVERIFY(!store.creating());
+        QVERIFY(!store.errorMessage());
+        QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}).trimmed(),
+                 ProjectSetup::firstCommitMessage);
+        const QString tracked = repo.git({QStringLiteral("ls-files")});
+        QVERIFY(tracked.contains(QStringLiteral("src/b.txt")));
+        QVERIFY(tracked.contains(QStringLiteral(".gitignore")));
+
+        // Ready now: added again without a question, and not twice.
+        add(store, repo.path());
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(store.projects().size(), 1);
+    }
+
+    void failedPreparationIsReported()
+    {
+        AppStore store;
+        QTemporaryDir dir;
+        // A broken .git file: git can neither read nor make a repository here.
+        writeFile(dir.path() + QStringLiteral("/.git"), "lixo\n");
+        writeFile(dir.path() + QStringLiteral("/a.txt"), "a\n");
+        Lifecycle::services().confirmPrepare = recordAndAnswer;
+        answer = true;
+        add(store, dir.path());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!asked[0].alreadyRepo);
+        QCOMPARE(asked[0].files, 1);
+        QVERIFY(store.errorMessage());
+        QVERIFY2(store.errorMessage()->startsWith(QStringLiteral("Não consegui preparar a pasta.\n\ngit init")),
+                 qPrintable(*store.errorMessage()));
+        QVERIFY(!store.creating());
+        QVERIFY(store.projects().isEmpty());
     }
 };
 

@@ -188,6 +188,49 @@ private Q_SLOTS:
         QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não deu pra criar a tarefa.\n\ngit ")));
     }
 
+    void claudeConfigFolders_data()
+    {
+        QTest::addColumn<QString>("configDir");
+        QTest::addColumn<QString>("expected"); // empty: none
+        const QString home = QDir::homePath();
+        QTest::newRow("blank") << " \n\t" << "";
+        QTest::newRow("tilde alone") << "~" << home;
+        QTest::newRow("tilde and a blank at the end") << "~/.claude-b \n" << home + "/.claude-b";
+        QTest::newRow("plain path") << "  /opt/contas/b" << "/opt/contas/b";
+        QTest::newRow("root's home") << "~root/.claude" << "/root/.claude";
+        QTest::newRow("unknown account") << "~ninguem-aqui-xyz/c" << "~ninguem-aqui-xyz/c";
+    }
+
+    void claudeConfigFolders()
+    {
+        QFETCH(QString, configDir);
+        QFETCH(QString, expected);
+        AgentProfile p = AgentProfile::ofKind(AgentKind::claude);
+        p.configDir = configDir;
+        QCOMPARE(TaskCreation::claudeConfigDir(p).value_or(QString()), expected);
+        QVERIFY(!TaskCreation::claudeConfigDir(std::nullopt));
+    }
+
+    void hookFailureLeavesTheCopyButNoTask()
+    {
+        Lifecycle::services().installHooks = [](const QString &, bool, bool, const std::optional<QString> &) {
+            throw std::runtime_error("sem espaço no disco");
+        };
+        QString error;
+        QVERIFY(!make(AgentKind::claude, QStringLiteral("x"), std::nullopt, false, std::nullopt, &error));
+        QCOMPARE(error, QStringLiteral("sem espaço no disco"));
+        QVERIFY(store->tasks().isEmpty());
+        QVERIFY(opened.isEmpty());
+        // What git already made stays for the leftover cleanup to find.
+        const QString branches = repo->git({QStringLiteral("branch"), QStringLiteral("--list"), QStringLiteral("varnel/*")});
+        QVERIFY(branches.contains(QStringLiteral("varnel/minha-tarefa")));
+        const QString worktrees = repo->git({QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")});
+        QCOMPARE(worktrees.count(QStringLiteral("worktree ")), 2);
+
+        // A codex task gets no hook settings, so it is made.
+        QVERIFY(make(AgentKind::codex, QStringLiteral("x")));
+    }
+
     void createTaskPicksTheProfilesKindAndOpensTheTask()
     {
         AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
