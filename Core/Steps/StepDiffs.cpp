@@ -52,10 +52,11 @@ QCoro::Task<QList<FileDiff>> loadDiff(AppStore *storePtr, TaskItem task, Turn tu
         co_return {};
     const QString base = diffBase(*store, task, turn, cumulative);
     try {
-        QList<FileDiff> files = co_await store->runGit([&]() {
+        auto work = [&]() {
             return DiffParser::parse(Snapshots::diffText(task.worktree, base, turn.commit),
                                      Snapshots::stepDiffLineLimit);
-        });
+        };
+        QList<FileDiff> files = co_await store->runGit(std::move(work));
         co_return files;
     } catch (...) {
         co_return {};
@@ -84,7 +85,8 @@ QCoro::Task<std::optional<CompareData>> compareData(AppStore *storePtr, TaskItem
     try {
         const QString ha = headOf(a);
         const QString hb = headOf(b);
-        c = co_await store->runGit([&]() { return Snapshots::compare(a.worktree, ha, hb); });
+        auto work = [&]() { return Snapshots::compare(a.worktree, ha, hb); };
+        c = co_await store->runGit(std::move(work));
     } catch (...) {
         co_return std::nullopt;
     }

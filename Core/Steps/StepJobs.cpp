@@ -74,7 +74,8 @@ QCoro::Task<void> snapshotJob(QPointer<AppStore> store, QUuid id, TurnKind kind,
     std::exception_ptr failure;
     try {
         const TaskItem &t = *task;
-        turn = co_await store->runGit([&]() { return Snapshots::take(t, kind, prompt, summary, force); });
+        auto work = [&]() { return Snapshots::take(t, kind, prompt, summary, force); };
+        turn = co_await store->runGit(std::move(work));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -120,10 +121,11 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
     std::exception_ptr failure;
     try {
         const TaskItem &t = *task;
-        turn = co_await store->runGit([&]() {
+        auto work = [&]() {
             const std::optional<QString> said = summary ? summary() : std::nullopt;
             return Snapshots::take(t, TurnKind::agent, prompt, said, true);
-        });
+        };
+        turn = co_await store->runGit(std::move(work));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -175,10 +177,11 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
     std::exception_ptr failure;
     try {
         const TaskItem &t = *task;
-        const std::optional<Turn> safety = co_await store->runGit([&]() {
+        auto work = [&]() {
             return Snapshots::take(t, TurnKind::manual, std::nullopt, QStringLiteral("Estado antes de voltar"),
                                    false);
-        });
+        };
+        const std::optional<Turn> safety = co_await store->runGit(std::move(work));
         if (store && safety)
             appendTurn(*store, id, *safety);
     } catch (...) {
@@ -202,10 +205,11 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
     try {
         const TaskItem &t = *fresh;
         const Turn &turn = *target;
-        restored = co_await store->runGit([&]() {
+        auto work = [&]() {
             Snapshots::restoreFiles(t, turn);
             return Snapshots::take(t, TurnKind::restore, std::nullopt, std::nullopt, true, index);
-        });
+        };
+        restored = co_await store->runGit(std::move(work));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -248,13 +252,15 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
         const Project &p = *project;
         const QString &branch = source->branch;
         const QString &commit = target->commit;
-        made = co_await store->runGit([&]() { return Worktrees::fork(p.path, p.name, branch, int(index), commit); });
+        auto makeCopy = [&]() { return Worktrees::fork(p.path, p.name, branch, int(index), commit); };
+        made = co_await store->runGit(std::move(makeCopy));
         if (store) {
             const auto prepare = Lifecycle::services().prepareCopy;
-            co_await store->runGit([&]() {
+            auto prepareWork = [&]() {
                 if (prepare)
                     prepare(p, made.path);
-            });
+            };
+            co_await store->runGit(std::move(prepareWork));
         }
         if (store && source->agent == AgentKind::claude) {
             Lifecycle::services().installHooks(made.path, false, false,

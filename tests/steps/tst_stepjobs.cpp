@@ -14,6 +14,8 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace StepsTest;
@@ -36,6 +38,14 @@ T await(QCoro::Task<T> task)
     if (!QTest::qWaitFor([&] { return done; }, 60000))
         throw std::runtime_error("the task never finished");
     return std::move(*result);
+}
+
+ForkInfo forkInfo(const QUuid &source, qint64 index)
+{
+    ForkInfo f;
+    f.taskID = source;
+    f.turnIndex = index;
+    return f;
 }
 
 } // namespace
@@ -307,6 +317,379 @@ private Q_SLOTS:
 
         StepDiffs::compare(*store, a.task.id, b.id);
         QVERIFY(store->comparing());
+    }
+
+    // After a step, the store is updated first, then the after-step work
+    // runs in its fixed order; an agent's turn then tells the team.
+    void afterStepWorkRunsInOrderOnAnUpdatedTask()
+    {
+        TaskCopy c = addCopy();
+        QStringList log;
+        auto note = [&](const QString &what, const QUuid &id) {
+            QCOMPARE(id, c.task.id);
+            log.append(what);
+        };
+        LifecycleServices &services = Lifecycle::services();
+        services.previewAfter = [&](const QUuid &id, const Turn &turn) {
+            note(QStringLiteral("preview"), id);
+            // The step is already on the task when the after-step work sees it.
+            const TaskItem t = *store->task(id);
+            QCOMPARE(t.turns.last().id, turn.id);
+            log.append(QStringLiteral("status=") + t.statusText());
+        };
+        services.browserAfterTurn = [&](const QUuid &id, const Turn &) { note(QStringLiteral("browser"), id); };
+        services.flowsAfter = [&](const QUuid &id, const Turn &) { note(QStringLiteral("flows"), id); };
+        services.childFinished = [&](const QUuid &id) { note(QStringLiteral("child"), id); };
+        services.raceCheck = [&](const QUuid &id) { note(QStringLiteral("race"), id); };
+        services.advancePipeline = [&](const QUuid &id) { note(QStringLiteral("pipeline"), id); };
+
+        c.write(QStringLiteral("a.txt"), "1\n");
+        bool answered = false;
+        Steps::snapshot(*store, c.task.id, TurnKind::manual, std::nullopt, std::nullopt, false,
+                        [&](std::optional<Turn> t) {
+                            QVERIFY(t);
+                            log.append(QStringLiteral("then"));
+                            answered = true;
+                        });
+        QTRY_VERIFY_WITH_TIMEOUT(answered && idle(), 60000);
+        // A manual step leaves the status alone and is no agent turn.
+        QCOMPARE(log, (QStringList{QStringLiteral("preview"), QStringLiteral("status=idle"),
+                                   QStringLiteral("browser"), QStringLiteral("then")}));
+
+        log.clear();
+        c.write(QStringLiteral("a.txt"), "2\n");
+        Steps::finishAgentTurn(*store, c.task.id, QStringLiteral("Muda a"), {});
+        QTRY_VERIFY_WITH_TIMEOUT(idle() && store->task(c.task.id)->turns.size() == 2, 60000);
+        QCOMPARE(log, (QStringList{QStringLiteral("preview"), QStringLiteral("status=review"),
+                                   QStringLiteral("browser"), QStringLiteral("flows"), QStringLiteral("child"),
+                                   QStringLiteral("race"), QStringLiteral("pipeline")}));
+        QCOMPARE(store->task(c.task.id)->turns.last().prompt, std::optional<QString>(QStringLiteral("Muda a")));
+    }
+
+    void failedAgentTurnStillEndsTheTurn()
+    {
+        TaskCopy c = addCopy();
+        QStringList log;
+        LifecycleServices &services = Lifecycle::services();
+        services.childFinished = [&](const QUuid &) { log.append(QStringLiteral("child")); };
+        services.raceCheck = [&](const QUuid &) { log.append(QStringLiteral("race")); };
+        services.advancePipeline = [&](const QUuid &) { log.append(QStringLiteral("pipeline")); };
+        services.previewAfter = [&](const QUuid &, const Turn &) { log.append(QStringLiteral("preview")); };
+        store->update(c.task.id, [](TaskItem &t) {
+            t.status = TaskStatus::running;
+            t.baseCommit = QStringLiteral("naoexiste");
+            t.lastMessage = QStringLiteral("antes");
+        });
+        c.write(QStringLiteral("a.txt"), "1\n");
+        Steps::finishAgentTurn(*store, c.task.id, QStringLiteral("pedido"),
+                               [] { return std::optional<QString>(QStringLiteral("resposta")); });
+        QTRY_VERIFY_WITH_TIMEOUT(idle() && log.size() == 3, 60000);
+        QCOMPARE(log, (QStringList{QStringLiteral("child"), QStringLiteral("race"), QStringLiteral("pipeline")}));
+        QVERIFY(store->errorMessage());
+        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("git ")));
+        const TaskItem t = *store->task(c.task.id);
+        QVERIFY(t.turns.isEmpty());
+        QCOMPARE(t.status, TaskStatus::running);
+        QCOMPARE(t.lastMessage, std::optional<QString>(QStringLiteral("antes")));
+    }
+
+    // The task is in the busy set for as long as its job waits on git: the
+    // git queue is held by the test until it has looked.
+    void busyWhileTheJobWaitsOnGit_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("snapshot") << QStringLiteral("snapshot");
+        QTest::newRow("agent turn") << QStringLiteral("finish");
+        QTest::newRow("rewind") << QStringLiteral("restore");
+        QTest::newRow("fork") << QStringLiteral("fork");
+    }
+
+    void busyWhileTheJobWaitsOnGit()
+    {
+        QFETCH(QString, operation);
+        TaskCopy c = addCopy();
+        c.write(QStringLiteral("a.txt"), "1\n");
+        QVERIFY(snapshotNow(c.task.id, TurnKind::manual, false));
+        c.write(QStringLiteral("a.txt"), "2\n");
+        const qsizetype tasksBefore = store->tasks().size();
+
+        QSemaphore gate;
+        auto hold = [&gate]() { gate.acquire(); };
+        auto held = store->gitQueue().run(std::move(hold));
+        Q_UNUSED(held);
+        // Never leave the queue held, even when a check below fails.
+        auto open = qScopeGuard([&gate] {
+            if (gate.available() == 0)
+                gate.release();
+        });
+        if (operation == QStringLiteral("snapshot"))
+            Steps::snapshot(*store, c.task.id, TurnKind::manual, std::nullopt, std::nullopt, false);
+        else if (operation == QStringLiteral("finish"))
+            Steps::finishAgentTurn(*store, c.task.id, std::nullopt, {});
+        else if (operation == QStringLiteral("restore"))
+            Steps::restore(*store, c.task.id, 1);
+        else
+            Steps::fork(*store, c.task.id, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(store->busy().contains(c.task.id), 60000);
+        QCOMPARE(store->busy().size(), 1);
+        open.dismiss();
+        gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
+        if (operation == QStringLiteral("fork"))
+            QCOMPARE(store->tasks().size(), tasksBefore + 1);
+        else
+            QVERIFY(store->task(c.task.id)->turns.size() >= 2);
+    }
+
+    void rewindFailureNamesTheStep()
+    {
+        TaskCopy c = addCopy();
+        Turn bogus;
+        bogus.index = 1;
+        bogus.commit = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+        bogus.parent = c.task.baseCommit;
+        store->update(c.task.id, [&](TaskItem &t) { t.turns = {bogus}; });
+        c.write(QStringLiteral("a.txt"), "1\n");
+        Steps::restore(*store, c.task.id, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(store->errorMessage().has_value() && idle(), 60000);
+        QVERIFY2(store->errorMessage()->startsWith(QStringLiteral("Não deu pra voltar pro passo 1.\n\ngit ")),
+                 qPrintable(*store->errorMessage()));
+        QCOMPARE(store->task(c.task.id)->turns.size(), 1);
+        QVERIFY(typed.isEmpty());
+    }
+
+    void forkFailureAddsNoTask_data()
+    {
+        QTest::addColumn<bool>("badProject");
+        QTest::newRow("the copy cannot be made") << true;
+        QTest::newRow("the agent settings cannot be written") << false;
+    }
+
+    void forkFailureAddsNoTask()
+    {
+        QFETCH(bool, badProject);
+        TaskCopy c = addCopy();
+        c.write(QStringLiteral("a.txt"), "1\n");
+        QVERIFY(snapshotNow(c.task.id, TurnKind::manual, false));
+        if (badProject) {
+            QTemporaryDir notARepo;
+            project.path = notARepo.path() + QStringLiteral("/sumiu");
+            store->setProjects({project});
+        } else {
+            Lifecycle::services().installHooks = [](const QString &, bool, bool, const std::optional<QString> &) {
+                throw std::runtime_error("Sem permissão para escrever.");
+            };
+        }
+        Steps::fork(*store, c.task.id, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(store->errorMessage().has_value() && idle(), 60000);
+        if (badProject)
+            QVERIFY2(store->errorMessage()->startsWith(QStringLiteral("Não deu pra criar o fork.\n\n")),
+                     qPrintable(*store->errorMessage()));
+        else
+            QCOMPARE(*store->errorMessage(), QStringLiteral("Não deu pra criar o fork.\n\nSem permissão para escrever."));
+        QCOMPARE(store->tasks().size(), 1);
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>());
+    }
+
+    void forkTakesOnlyWhatTheTableSays()
+    {
+        TaskCopy c = addCopy(AgentKind::opencode);
+        c.write(QStringLiteral("a.txt"), "1\n");
+        QVERIFY(snapshotNow(c.task.id, TurnKind::manual, false));
+        const QUuid profile = QUuid::createUuid();
+        const QUuid parent = QUuid::createUuid();
+        store->update(c.task.id, [&](TaskItem &t) {
+            t.status = TaskStatus::review;
+            t.pendingPrompt = QStringLiteral("pendente");
+            t.lastMessage = QStringLiteral("última");
+            t.launched = true;
+            t.profileID = profile;
+            t.parentID = parent;
+            t.transcriptPath = QStringLiteral("/tmp/transcript.jsonl");
+            t.initialPrompt = QStringLiteral("inicial");
+            t.tokens = 99;
+            t.x = 300;
+            t.y = 200;
+        });
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        Steps::fork(*store, c.task.id, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(idle() && store->tasks().size() == 2, 60000);
+        const TaskItem f = store->tasks().last();
+        QCOMPARE(f.projectID, project.id);
+        QCOMPARE(f.agent, AgentKind::opencode);
+        QCOMPARE(f.status, TaskStatus::idle);
+        QCOMPARE(f.x, 40.0);
+        QCOMPARE(f.y, 40.0);
+        QCOMPARE(f.forkedFrom->taskID, c.task.id);
+        QVERIFY(!f.pendingPrompt);
+        QVERIFY(!f.lastMessage);
+        QVERIFY(!f.launched);
+        QVERIFY(!f.archived);
+        QCOMPARE(f.profileID, std::optional<QUuid>(profile));
+        QVERIFY(!f.parentID);
+        QVERIFY(!f.transcriptPath);
+        QVERIFY(!f.initialPrompt);
+        QVERIFY(!f.tokens);
+        QVERIFY(f.createdAt >= before);
+        QCOMPARE(store->offsets.value(f.id, 99), quint64(0));
+        QVERIFY(QFileInfo(f.worktree).isDir());
+        // An agent that takes no first request starts without one.
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].first, f.id);
+        QVERIFY(!opened[0].second);
+    }
+
+    void forkBriefingText_data()
+    {
+        QTest::addColumn<int>("agent");
+        QTest::addColumn<QStringList>("prompts"); // of steps 1, 2, 3; "<none>" for no prompt
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("expected"); // "<none>" for no briefing
+
+        const QString head = QStringLiteral(
+            "NÃO FAÇA NADA AGORA: não rode comandos nem edite arquivos; só responda \"Pronto, aguardando\" e espere "
+            "minha próxima mensagem. Contexto: você está num fork da tarefa \"Deixa o login mais rápido\", a partir "
+            "do passo ");
+        QTest::newRow("earlier requests, first lines only, up to the step")
+            << int(AgentKind::claude)
+            << QStringList{QStringLiteral("  Primeiro pedido\ncom detalhe\n"), QStringLiteral("<none>"),
+                           QStringLiteral("Segundo"), QStringLiteral("Depois do fork")}
+            << 3
+            << head + QStringLiteral("3; os arquivos já estão no estado desse ponto. O que já foi pedido e feito "
+                                     "antes (não refaça): \"Primeiro pedido\"; \"Segundo\".");
+        QTest::newRow("all requests empty") << int(AgentKind::codex)
+                                            << QStringList{QStringLiteral(" \n "), QStringLiteral("<none>")} << 2
+                                            << head + QStringLiteral("2; os arquivos já estão no estado desse ponto.");
+        QTest::newRow("gemini") << int(AgentKind::gemini) << QStringList{QStringLiteral("Um")} << 1
+                                << head + QStringLiteral("1; os arquivos já estão no estado desse ponto. O que já foi "
+                                                         "pedido e feito antes (não refaça): \"Um\".");
+        QTest::newRow("opencode") << int(AgentKind::opencode) << QStringList{QStringLiteral("Um")} << 1
+                                  << QStringLiteral("<none>");
+        QTest::newRow("custom") << int(AgentKind::custom) << QStringList{QStringLiteral("Um")} << 1
+                                << QStringLiteral("<none>");
+        QTest::newRow("shell") << int(AgentKind::shell) << QStringList{QStringLiteral("Um")} << 1
+                               << QStringLiteral("<none>");
+    }
+
+    void forkBriefingText()
+    {
+        QFETCH(int, agent);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, at);
+        QFETCH(QString, expected);
+        TaskItem source;
+        source.title = QStringLiteral("Deixa o login mais rápido");
+        source.agent = AgentKind(agent);
+        for (qsizetype i = 0; i < prompts.size(); ++i) {
+            Turn t;
+            t.index = i + 1;
+            if (prompts[i] != QStringLiteral("<none>"))
+                t.prompt = prompts[i];
+            source.turns.append(t);
+        }
+        const std::optional<QString> got = Steps::forkBriefing(source, at);
+        if (expected == QStringLiteral("<none>")) {
+            QVERIFY(!got);
+        } else {
+            QVERIFY(got);
+            QCOMPARE(*got, expected);
+            QVERIFY(!got->contains(QLatin1Char('\n')));
+        }
+    }
+
+    void compareLabels_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the second is a fork of the first") << 1 << QStringLiteral("o passo 3, onde o fork começou");
+        QTest::newRow("the first is a fork of the second") << 2 << QStringLiteral("o passo 5, onde o fork começou");
+        QTest::newRow("both from the base") << 3 << QStringLiteral("o mesmo commit do projeto (abcdef1)");
+        QTest::newRow("another common point") << 4 << QStringLiteral("o ponto em comum (abcdef1)");
+    }
+
+    void compareLabels()
+    {
+        QFETCH(int, rule);
+        QFETCH(QString, expected);
+        const QString base = QStringLiteral("abcdef1234567890");
+        TaskItem a;
+        TaskItem b;
+        a.baseCommit = base;
+        b.baseCommit = rule == 4 ? QStringLiteral("0000000") : base;
+        if (rule == 1)
+            b.forkedFrom = forkInfo(a.id, 3);
+        if (rule == 2)
+            a.forkedFrom = forkInfo(b.id, 5);
+        QCOMPARE(StepDiffs::baseLabel(a, b, base), expected);
+    }
+
+    void compareCandidatesLeaveOutWhatCannotBeCompared()
+    {
+        const QUuid projectID = QUuid::createUuid();
+        const QUuid maestroID = QUuid::createUuid();
+        const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-01T10:00:00Z"), Qt::ISODate);
+        auto make = [&](const QString &title, int minutes) {
+            TaskItem t;
+            t.title = title;
+            t.projectID = projectID;
+            t.branch = QStringLiteral("varnel/") + title;
+            t.createdAt = t0.addSecs(minutes * 60);
+            return t;
+        };
+        TaskItem given = make(QStringLiteral("dada"), 0);
+        given.parentID = maestroID;
+        TaskItem maestro = make(QStringLiteral("maestro"), 1);
+        maestro.maestroFlag = true;
+        TaskItem archived = make(QStringLiteral("arquivada"), 2);
+        archived.archived = true;
+        TaskItem noBranch = make(QStringLiteral("sem-ramo"), 3);
+        noBranch.branch.clear();
+        TaskItem otherProject = make(QStringLiteral("outro"), 4);
+        otherProject.projectID = QUuid::createUuid();
+        TaskItem olderStranger = make(QStringLiteral("velha"), 5);
+        TaskItem newerStranger = make(QStringLiteral("nova"), 9);
+        TaskItem sibling = make(QStringLiteral("irma"), 6);
+        sibling.parentID = maestroID;
+        TaskItem fork = make(QStringLiteral("fork"), 7);
+        fork.forkedFrom = forkInfo(given.id, 1);
+        TaskItem forkOfFork = make(QStringLiteral("fork-do-fork"), 8);
+        forkOfFork.forkedFrom = forkInfo(fork.id, 1);
+        // A fork whose source is gone is its own root.
+        TaskItem orphan = make(QStringLiteral("orfa"), 10);
+        orphan.forkedFrom = forkInfo(QUuid::createUuid(), 1);
+        store->setTasks({given, maestro, archived, noBranch, otherProject, olderStranger, newerStranger, sibling,
+                         fork, forkOfFork, orphan});
+
+        QStringList titles;
+        for (const TaskItem &t : StepDiffs::compareCandidates(*store, given))
+            titles.append(t.title);
+        QCOMPARE(titles, (QStringList{QStringLiteral("fork-do-fork"), QStringLiteral("fork"), QStringLiteral("irma"),
+                                      QStringLiteral("orfa"), QStringLiteral("nova"), QStringLiteral("velha")}));
+
+        // Opening a comparison leaves the agents and browser screens.
+        store->setShowingAgents(true);
+        store->setShowingBrowser(true);
+        StepDiffs::compare(*store, given.id, fork.id);
+        QCOMPARE(store->comparing()->a, given.id);
+        QCOMPARE(store->comparing()->b, fork.id);
+        QVERIFY(!store->showingAgents());
+        QVERIFY(!store->showingBrowser());
+    }
+
+    void failingGitGivesEmptyDiffsWithoutAnAlert()
+    {
+        TaskItem gone;
+        gone.worktree = QStringLiteral("/nonexistent/varnel/copia");
+        gone.baseCommit = QStringLiteral("0123456");
+        Turn t;
+        t.index = 1;
+        t.commit = QStringLiteral("89abcde");
+        t.parent = gone.baseCommit;
+        gone.turns = {t};
+        QVERIFY(await(StepDiffs::loadDiff(store.get(), gone, t, false)).isEmpty());
+        QVERIFY(!await(StepDiffs::compareData(store.get(), gone, gone)));
+        QVERIFY(!store->errorMessage());
     }
 };
 
