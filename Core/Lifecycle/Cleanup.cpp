@@ -115,7 +115,10 @@ QCoro::Task<void> cleanUp(AppStore *storePtr, QList<Leftover> list, bool deleteM
                 tasks.insert(*l.taskID, *t);
         }
     }
-    co_await store->runGit([&]() {
+    // Named before the wait, and holding references only (to this
+    // coroutine's own values): GCC 12 destroys twice a temporary with a
+    // destructor built inside a co_await expression.
+    auto work = [&list, &tasks, deleteMergedBranches]() {
         for (const Leftover &l : list) {
             std::optional<TaskItem> task;
             if (l.taskID && tasks.contains(*l.taskID))
@@ -128,7 +131,8 @@ QCoro::Task<void> cleanUp(AppStore *storePtr, QList<Leftover> list, bool deleteM
                 }
             }
         }
-    });
+    };
+    co_await store->runGit(work);
 }
 
 void removeWorktreeAfterDelivery(AppStore &store, const QUuid &taskID)

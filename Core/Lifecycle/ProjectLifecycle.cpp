@@ -146,7 +146,7 @@ void forgetProject(AppStore &store, const QUuid &projectID)
     QList<TaskItem> copies;
     for (const TaskItem &t : tasks) {
         if (!t.isMaestro() && !t.isDemo())
-            copies.append(*store.task(t.id));
+            copies.append(store.task(t.id).value_or(t)); // as archiving left it
     }
 
     // Off the main thread, after any git work queued before. Each copy's

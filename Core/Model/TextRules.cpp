@@ -48,6 +48,37 @@ QString shortened(const QString &text, qsizetype limit)
     return text;
 }
 
+QString firstCharacters(const QString &text, qsizetype count)
+{
+    // A character is at least one code unit, so a text no longer than the
+    // limit in code units is within it.
+    if (text.size() <= count)
+        return text;
+    if (count <= 0)
+        return QString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype seen = 0;
+    qsizetype position = 0;
+    while (seen < count && (position = finder.toNextBoundary()) != -1)
+        ++seen;
+    return position == -1 ? text : text.left(position);
+}
+
+QString lastCharacters(const QString &text, qsizetype count)
+{
+    if (text.size() <= count)
+        return text;
+    if (count <= 0)
+        return QString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    qsizetype seen = 0;
+    qsizetype position = text.size();
+    while (seen < count && (position = finder.toPreviousBoundary()) != -1)
+        ++seen;
+    return position == -1 ? text : text.mid(position);
+}
+
 QString firstLine(const QString &text)
 {
     const QStringList lines = trimmed(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -23,6 +23,11 @@ qsizetype graphemeCount(const QString &text);
 // otherwise its first `limit - 1` of them followed by "…".
 QString shortened(const QString &text, qsizetype limit);
 
+// The first or the last `count` user-perceived characters of a text (a
+// letter with its accents, an emoji), so that a cut never splits one.
+QString firstCharacters(const QString &text, qsizetype count);
+QString lastCharacters(const QString &text, qsizetype count);
+
 // The first non-empty line of the trimmed text (its own blanks kept), or the
 // empty text.
 QString firstLine(const QString &text);

@@ -23,7 +23,11 @@ QCoro::Task<void> reviewJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID
                             QString folder, QString base, QString commit, QString prompt, QString command,
                             QMap<QString, QString> env)
 {
-    const QString text = co_await runInPool(ProcessRunner::pool(), [&]() {
+    // Named before the wait, and holding references only: GCC 12 destroys
+    // twice a temporary with a destructor built inside a co_await
+    // expression, and the copy handed to runInPool is such a temporary.
+    // The references are to this coroutine's own parameters.
+    auto work = [&folder, &base, &commit, &prompt, &command, &env]() {
         QString diff;
         try {
             diff = Snapshots::diffText(folder, base, commit);
@@ -31,7 +35,8 @@ QCoro::Task<void> reviewJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID
             diff.clear();
         }
         return runReview(command, fullPrompt(prompt, diff), folder, env);
-    });
+    };
+    const QString text = co_await runInPool(ProcessRunner::pool(), work);
     if (!store)
         co_return;
     store->editReviewingTasks([&](QSet<QUuid> &s) { s.remove(taskID); });
@@ -137,7 +142,7 @@ QString reviewPrompt(const TaskItem &task, const Turn &turn, const QString &agen
     if (turn.prompt) {
         const QString asked = TextRules::trimmed(*turn.prompt);
         if (!asked.isEmpty())
-            text += QStringLiteral("\n\nO pedido foi: ") + asked.left(1500);
+            text += QStringLiteral("\n\nO pedido foi: ") + TextRules::firstCharacters(asked, 1500);
     }
     if (turn.tests) {
         text += QStringLiteral("\n\nTestes (") + turn.tests->command + QStringLiteral("): ")
@@ -180,7 +185,8 @@ QString reviewCommand(const AgentProfile &reviewer)
 
 QString fullPrompt(const QString &prompt, const QString &diff)
 {
-    return prompt + QStringLiteral("\n\n```diff\n") + diff.left(40000) + QStringLiteral("\n```");
+    return prompt + QStringLiteral("\n\n```diff\n") + TextRules::firstCharacters(diff, 40000)
+        + QStringLiteral("\n```");
 }
 
 QString runReview(const QString &command, const QString &prompt, const QString &folder,
@@ -205,12 +211,12 @@ QString runReview(const QString &command, const QString &prompt, const QString &
                                                              std::nullopt, env, timeoutSeconds);
         const QString cleaned = TextRules::trimmed(ProjectCommand::stripEscapes(QString::fromUtf8(out.out)));
         if (out.status == 0 && !out.timedOut && !cleaned.isEmpty()) {
-            result = cleaned.right(4000);
+            result = TextRules::lastCharacters(cleaned, 4000);
         } else {
             QString detail = TextRules::trimmed(QString::fromUtf8(ProjectCommand::withoutShellNotices(out.err)));
             if (detail.isEmpty())
                 detail = cleaned;
-            result = failurePrefix + detail.right(400);
+            result = failurePrefix + TextRules::lastCharacters(detail, 400);
         }
     } catch (...) {
         result = failurePrefix;

@@ -56,17 +56,22 @@ QCoro::Task<void> nameJob(QPointer<AppStore> store, QUuid taskID, Turn turn, QSt
         co_return;
     QString diff;
     try {
-        diff = co_await store->runGit([&]() {
+        // Named before the wait, and holding references only (to this
+        // coroutine's parameters): GCC 12 destroys twice a temporary with a
+        // destructor built inside a co_await expression.
+        auto work = [&folder, &turn]() {
             return Snapshots::diffText(folder, turn.parent, turn.commit,
                                        {QStringLiteral("--stat"), QStringLiteral("-p")});
-        });
+        };
+        diff = co_await store->runGit(work);
     } catch (...) {
         diff.clear();
     }
     if (!store)
         co_return;
     const QString modelInput = input(turn.prompt, turn.summary, diff);
-    const std::optional<QString> title = co_await name(modelInput);
+    QCoro::Task<std::optional<QString>> naming = name(modelInput);
+    const std::optional<QString> title = co_await std::move(naming);
     if (!store || !title)
         co_return;
     store->update(taskID, [&](TaskItem &t) {
@@ -84,16 +89,16 @@ QCoro::Task<void> nameJob(QPointer<AppStore> store, QUuid taskID, Turn turn, QSt
 
 QString input(const std::optional<QString> &prompt, const std::optional<QString> &summary, const QString &diff)
 {
-    QString text = QStringLiteral("Mudanças (diff):\n") + diff.left(3500) + QStringLiteral("\n");
+    QString text = QStringLiteral("Mudanças (diff):\n") + TextRules::firstCharacters(diff, 3500) + QStringLiteral("\n");
     if (prompt) {
         const QString asked = TextRules::trimmed(*prompt);
         if (!asked.isEmpty())
-            text += QStringLiteral("Contexto, o pedido: ") + asked.left(400) + QStringLiteral("\n");
+            text += QStringLiteral("Contexto, o pedido: ") + TextRules::firstCharacters(asked, 400) + QStringLiteral("\n");
     }
     if (summary) {
         const QString said = TextRules::trimmed(*summary);
         if (!said.isEmpty())
-            text += QStringLiteral("Contexto, o que o agente disse: ") + said.left(400) + QStringLiteral("\n");
+            text += QStringLiteral("Contexto, o que o agente disse: ") + TextRules::firstCharacters(said, 400) + QStringLiteral("\n");
     }
     return text;
 }
@@ -141,7 +146,8 @@ QCoro::Task<std::optional<QString>> name(QString modelInput)
     LifecycleServices &services = Lifecycle::services();
     if (!services.languageModelAvailable() || !services.askLanguageModel)
         co_return std::nullopt;
-    const std::optional<QString> answer = co_await services.askLanguageModel(instructions, modelInput);
+    QCoro::Task<std::optional<QString>> asking = services.askLanguageModel(instructions, modelInput);
+    const std::optional<QString> answer = co_await std::move(asking);
     if (!answer)
         co_return std::nullopt;
     co_return clean(*answer);

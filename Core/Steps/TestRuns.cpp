@@ -19,7 +19,12 @@ namespace {
 
 QCoro::Task<void> runJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID, QString command, QString folder)
 {
-    const TestResult result = co_await runInPool(ProcessRunner::pool(), [&]() { return execute(command, folder); });
+    // Named before the wait, and holding references only: GCC 12 destroys
+    // twice a temporary with a destructor built inside a co_await
+    // expression, and the copy handed to runInPool is such a temporary.
+    // The references are to this coroutine's own parameters.
+    auto work = [&command, &folder]() { return execute(command, folder); };
+    const TestResult result = co_await runInPool(ProcessRunner::pool(), work);
     if (!store)
         co_return;
     store->editTesting([&](QSet<QUuid> &s) { s.remove(taskID); });
@@ -81,7 +86,7 @@ QString tail(const QString &output)
     if (lines.size() > 40)
         lines = lines.mid(lines.size() - 40);
     const QString joined = TextRules::trimmed(lines.join(QLatin1Char('\n')));
-    return joined.size() > 4000 ? joined.right(4000) : joined;
+    return TextRules::lastCharacters(joined, 4000);
 }
 
 TestResult execute(const QString &command, const QString &folder, double timeoutSeconds)

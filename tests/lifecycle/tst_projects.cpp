@@ -269,6 +269,117 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(outside.path() + QStringLiteral("/fica.txt")));
     }
 
+    void closingAnotherProjectKeepsTheSelection()
+    {
+        Project a = makeProject(QStringLiteral("/a"));
+        Project b = makeProject(QStringLiteral("/b"));
+        store->setProjects({a, b});
+        TaskItem onScreen;
+        onScreen.projectID = b.id;
+        onScreen.status = TaskStatus::review;
+        store->setTasks({onScreen});
+        store->setSelectedProjectID(b.id);
+        store->setSelectedTaskID(onScreen.id);
+        ProjectLifecycle::markAllReviewed(*store, a.id); // nothing of a to mark
+        QCOMPARE(store->task(onScreen.id)->status, TaskStatus::review);
+        ProjectLifecycle::closeProject(*store, a.id);
+        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(b.id));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(onScreen.id));
+        ProjectLifecycle::closeProject(*store, b.id);
+        QCOMPARE(store->selectedProjectID(), std::nullopt);
+        QVERIFY(!store->selectedTaskID());
+    }
+
+    // A demo task's copy is never touched by forgetting its project.
+    void forgetLeavesDemoCopies()
+    {
+        TaskCopy demo = TaskCopy::make(QStringLiteral("demo"));
+        Project p = makeProject(demo.repo->path());
+        store->setProjects({p});
+        TaskItem t = taskIn(demo, p);
+        t.demo = true;
+        store->setTasks({t});
+        ProjectLifecycle::forgetProject(*store, p.id);
+        drainGitQueue();
+        QVERIFY(store->tasks().isEmpty());
+        QVERIFY(QFileInfo(demo.task.worktree).isDir());
+        ProjectLifecycle::forgetProject(*store, p.id); // gone already: nothing happens
+        QCOMPARE(secretsRemoved, QList<QUuid>{p.id});
+    }
+
+    // Cleaning without merged branches, a task whose project is gone, and
+    // an archived Maestro copy, which is never a leftover.
+    void leftoversWithoutBranchesOrProject()
+    {
+        TaskCopy kept = TaskCopy::make(QStringLiteral("com-projeto"));
+        TaskCopy orphan = TaskCopy::make(QStringLiteral("sem-projeto"));
+        TaskCopy maestro = TaskCopy::make(QStringLiteral("maestro"));
+        Project p = makeProject(kept.repo->path());
+        store->setProjects({p});
+        TaskItem a = taskIn(kept, p);
+        a.archived = true;
+        TaskItem b = orphan.task;
+        b.projectID = QUuid::createUuid();
+        b.archived = true;
+        TaskItem m = taskIn(maestro, p);
+        m.archived = true;
+        m.maestroFlag = true;
+        store->setTasks({a, b, m});
+
+        const QList<Leftover> list = Cleanup::leftovers(*store);
+        QStringList paths;
+        for (const Leftover &l : list)
+            paths.append(l.path);
+        // Earlier cases of this run leave copies of their own in the
+        // shared data folder: only these three are looked at.
+        QVERIFY(!paths.contains(maestro.task.worktree));
+        QCOMPARE(paths.indexOf(a.worktree), 0);
+        QCOMPARE(paths.indexOf(b.worktree), 1);
+        QCOMPARE(list.at(1).taskID, std::optional<QUuid>(b.id));
+        QCOMPARE(list.at(1).repo, std::nullopt);
+        QCOMPARE(list.at(1).branch, std::optional<QString>(b.branch));
+
+        bool done = false;
+        run(Cleanup::cleanUp(store.get(), {list.at(0)}, false), &done);
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 60000));
+        QVERIFY(!QFileInfo::exists(a.worktree));
+        QVERIFY(kept.repo->git({QStringLiteral("branch"), QStringLiteral("--list")}).contains(a.branch.mid(7)));
+
+        // No repository known: the folder goes, the branch and the
+        // repository's own records are not touched.
+        done = false;
+        run(Cleanup::cleanUp(store.get(), {list.at(1)}, true), &done);
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 60000));
+        QVERIFY(!QFileInfo::exists(b.worktree));
+        QVERIFY(orphan.repo->git({QStringLiteral("branch"), QStringLiteral("--list")}).contains(b.branch.mid(7)));
+        QVERIFY(orphan.repo->git({QStringLiteral("worktree"), QStringLiteral("list")}).contains(b.worktree));
+        QVERIFY(QFileInfo(maestro.task.worktree).isDir());
+    }
+
+    void deliveryRemovesTheCopyButNotTheBranch()
+    {
+        TaskCopy c = TaskCopy::make(QStringLiteral("entregue"));
+        Project p = makeProject(c.repo->path());
+        TaskItem t = taskIn(c, p);
+        TaskItem lost = t;
+        lost.id = QUuid::createUuid();
+        lost.projectID = QUuid::createUuid();
+        store->setTasks({t, lost});
+        // Unknown task, and a task whose project is gone: nothing happens.
+        Cleanup::removeWorktreeAfterDelivery(*store, QUuid::createUuid());
+        Cleanup::removeWorktreeAfterDelivery(*store, lost.id);
+        drainGitQueue();
+        QVERIFY(QFileInfo(t.worktree).isDir());
+
+        store->setProjects({p});
+        Cleanup::removeWorktreeAfterDelivery(*store, t.id);
+        drainGitQueue();
+        QVERIFY(!QFileInfo::exists(t.worktree));
+        QCOMPARE(store->task(t.id)->worktree, t.worktree);
+        QVERIFY(c.repo->git({QStringLiteral("branch"), QStringLiteral("--list")}).contains(t.branch.mid(7)));
+        QVERIFY(!c.repo->git({QStringLiteral("worktree"), QStringLiteral("list")}).contains(t.worktree));
+    }
+
     void stopAllAgents()
     {
         TaskItem running;

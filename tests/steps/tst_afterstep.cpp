@@ -13,6 +13,8 @@
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 
+#include <QCoroTimer>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,6 +90,37 @@ private Q_SLOTS:
         QVERIFY(r.passed);
         QVERIFY2(r.tail.contains(QStringLiteral("it's here")), qPrintable(r.tail));
         QVERIFY2(r.tail.contains(QStringLiteral("ci=1 fc=0 v=none c=none e=none")), qPrintable(r.tail));
+    }
+
+    void onlyColourAndCursorSequencesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clean");
+        const QString esc(QChar(27));
+        QTest::newRow("colour") << esc + "[1;31mErro" + esc + "[0m" << "Erro";
+        QTest::newRow("private mode") << esc + "[?25lok" + esc + "[?25h" << "ok";
+        QTest::newRow("not a bracket") << esc + "(Bfim" << esc + "(Bfim";
+        QTest::newRow("bracket without a letter") << esc + "[12" << esc + "[12";
+    }
+
+    void onlyColourAndCursorSequencesAreRemoved()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, clean);
+        QCOMPARE(ProjectCommand::stripEscapes(text), clean);
+    }
+
+    // Without SHELL the account's shell (else /bin/sh) runs the command.
+    void emptyShellFallsBackToTheAccountShell()
+    {
+        QTemporaryDir folder;
+        qputenv("SHELL", "");
+        const QString shell = ProjectCommand::loginShell();
+        const TestResult r = TestRuns::execute(QStringLiteral("echo funcionou"), folder.path());
+        qputenv("SHELL", "/bin/sh");
+        QVERIFY2(QFileInfo(shell).isExecutable(), qPrintable(shell));
+        QVERIFY2(r.passed, qPrintable(r.tail));
+        QVERIFY(r.tail.endsWith(QStringLiteral("funcionou")));
     }
 
     void tailKeepsTheEnd()
@@ -262,6 +295,237 @@ private Q_SLOTS:
         QVERIFY(store.reviewingTasks().isEmpty());
         QVERIFY(!store.activity().contains(c.task.id));
         QCOMPARE(store.flash()->text, QStringLiteral("Segunda opinião de Codex revisor"));
+    }
+
+    // Which steps start tests and a second opinion by themselves. The
+    // starts are seen in the store's sets, which a start fills before it
+    // returns; the runs that do start are let finish.
+    void automaticRunsOnlyForChangedAgentSteps_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("tests");
+        QTest::addColumn<bool>("review");
+        QTest::newRow("agent step") << "" << true << true;
+        QTest::newRow("auto step") << "auto" << true << true;
+        QTest::newRow("task without a profile") << "no profile" << true << true;
+        QTest::newRow("no changed file") << "no files" << false << false;
+        QTest::newRow("manual step") << "manual" << false << false;
+        QTest::newRow("restore step") << "restore" << false << false;
+        QTest::newRow("demo task") << "demo" << false << false;
+        QTest::newRow("tests setting absent") << "tests absent" << false << true;
+        QTest::newRow("tests setting off") << "tests off" << false << true;
+        QTest::newRow("maestro task") << "maestro" << true << false;
+        QTest::newRow("no automatic reviewer") << "no reviewer" << true << false;
+        QTest::newRow("reviewer is the task's own profile") << "own reviewer" << true << false;
+        QTest::newRow("reviewer disabled") << "reviewer disabled" << true << false;
+        QTest::newRow("reviewer gone") << "reviewer gone" << true << false;
+    }
+
+    void automaticRunsOnlyForChangedAgentSteps()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, tests);
+        QFETCH(bool, review);
+        QTemporaryDir copy;
+        AppStore store;
+        AgentProfile author;
+        author.kind = AgentKind::claude;
+        author.name = QStringLiteral("Autor");
+        AgentProfile reviewer;
+        reviewer.kind = AgentKind::codex;
+        reviewer.name = QStringLiteral("Revisor");
+        reviewer.command = script(QStringLiteral("revisor-gate"), "echo ok\n");
+        reviewer.enabled = change != QStringLiteral("reviewer disabled");
+        QList<AgentProfile> profiles{author};
+        if (change != QStringLiteral("reviewer gone"))
+            profiles.append(reviewer);
+        store.setProfiles(profiles);
+        Project p;
+        p.name = QStringLiteral("projeto");
+        p.path = copy.path();
+        p.testCommand = QStringLiteral("true");
+        if (change == QStringLiteral("tests off"))
+            p.runTests = false;
+        else if (change != QStringLiteral("tests absent"))
+            p.runTests = true;
+        if (change == QStringLiteral("own reviewer"))
+            p.autoReviewer = author.id;
+        else if (change != QStringLiteral("no reviewer"))
+            p.autoReviewer = reviewer.id;
+        store.setProjects({p});
+        TaskItem task;
+        task.projectID = p.id;
+        task.title = QStringLiteral("Tarefa");
+        task.worktree = copy.path();
+        if (change != QStringLiteral("no profile"))
+            task.profileID = author.id;
+        if (change == QStringLiteral("demo"))
+            task.demo = true;
+        if (change == QStringLiteral("maestro"))
+            task.maestroFlag = true;
+        Turn turn;
+        turn.index = 1;
+        turn.files = change == QStringLiteral("no files") ? 0 : 1;
+        turn.kind = change == QStringLiteral("auto")      ? TurnKind::auto_
+            : change == QStringLiteral("manual")          ? TurnKind::manual
+            : change == QStringLiteral("restore")         ? TurnKind::restore
+                                                          : TurnKind::agent;
+        task.turns = {turn};
+        store.setTasks({task});
+
+        TestRuns::testsAfter(store, task.id, turn);
+        Reviews::autoReviewAfter(store, task.id, turn);
+        QCOMPARE(store.testing().contains(task.id), tests);
+        QCOMPARE(store.reviewingTasks().contains(task.id), review);
+        QTRY_VERIFY_WITH_TIMEOUT(store.testing().isEmpty() && store.reviewingTasks().isEmpty(), 60000);
+        QCOMPARE(store.task(task.id)->turns.last().tests.has_value(), tests);
+        QCOMPARE(store.task(task.id)->turns.last().review.has_value(), review);
+    }
+
+    // A review asked for by hand: the diff covers the step alone, or all the
+    // task has done; the prompt names the agent kind of a task without a
+    // profile; a Claude reviewer's folder under ~ reaches it expanded.
+    void reviewByHandCoversTheStepOrTheWholeTask_data()
+    {
+        QTest::addColumn<bool>("cumulative");
+        QTest::newRow("the step") << false;
+        QTest::newRow("everything") << true;
+    }
+
+    void reviewByHandCoversTheStepOrTheWholeTask()
+    {
+        QFETCH(bool, cumulative);
+        TaskCopy c = TaskCopy::make();
+        AppStore store;
+        Project p;
+        p.path = c.repo->path();
+        p.name = QStringLiteral("projeto");
+        store.setProjects({p});
+        c.task.projectID = p.id;
+        c.task.agent = AgentKind::gemini;
+        store.setTasks({c.task});
+        AgentProfile reviewer;
+        reviewer.kind = AgentKind::claude;
+        reviewer.name = QStringLiteral("Claude revisor");
+        reviewer.configDir = QStringLiteral(" ~/.claude-dois \n");
+        reviewer.enabled = false; // only the automatic path looks at this
+        // Answers with its configuration folder and the prompt it was given.
+        reviewer.command = script(QStringLiteral("claude-eco"),
+                                  "echo \"config=$CLAUDE_CONFIG_DIR\"\ncat \"$VARNEL_REVIEW_PROMPT\"\n");
+        store.setProfiles({reviewer});
+
+        for (const char *name : {"primeiro.txt", "segundo.txt"}) {
+            c.write(QString::fromLatin1(name), "conteúdo\n");
+            bool called = false;
+            Steps::snapshot(store, c.task.id, TurnKind::manual, QStringLiteral("pedido"), std::nullopt, false,
+                            [&](std::optional<Turn>) { called = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(called, 60000);
+        }
+        QCOMPARE(store.task(c.task.id)->turns.size(), 2);
+
+        Reviews::requestReview(store, c.task.id, reviewer.id, cumulative);
+        Reviews::requestReview(store, c.task.id, reviewer.id, !cumulative); // dropped: one review per task
+        QTRY_VERIFY_WITH_TIMEOUT(store.task(c.task.id)->turns.last().review.has_value(), 60000);
+        QVERIFY(store.reviewingTasks().isEmpty());
+        QVERIFY(!store.task(c.task.id)->turns.first().review);
+        const QString text = store.task(c.task.id)->turns.last().review->text;
+        QVERIFY2(text.startsWith(QStringLiteral("config=") + QDir::homePath() + QStringLiteral("/.claude-dois\n")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("feita por Gemini CLI.\n")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("\n\nO pedido foi: pedido\n\n```diff\n")));
+        QVERIFY(text.contains(QStringLiteral("b/segundo.txt")));
+        QCOMPARE(text.contains(QStringLiteral("b/primeiro.txt")), cumulative);
+        QVERIFY(text.endsWith(QStringLiteral("\n```")));
+    }
+
+    // Cuts count characters as a person sees them: an emoji is never split
+    // in half, and the limits are counted in such characters.
+    void cutsNeverSplitACharacter()
+    {
+        const QString face = QStringLiteral("\U0001F600");
+        const QString t = TestRuns::tail(QString(3000, QLatin1Char('a')) + QStringList(2000, face).join(QString()));
+        QCOMPARE(TextRules::graphemeCount(t), 4000);
+        QVERIFY(t.startsWith(QString(2000, QLatin1Char('a')) + face));
+        QVERIFY(t.endsWith(face));
+
+        const QString full = Reviews::fullPrompt(QStringLiteral("P"), QStringList(50000, face).join(QString()));
+        QCOMPARE(full, QStringLiteral("P\n\n```diff\n") + QStringList(40000, face).join(QString())
+                     + QStringLiteral("\n```"));
+
+        const QString input = StepNamer::input(QStringList(500, QStringLiteral("e\u0301")).join(QString()),
+                                               std::nullopt, QString());
+        QCOMPARE(input, QStringLiteral("Mudanças (diff):\n\nContexto, o pedido: ")
+                     + QStringList(400, QStringLiteral("e\u0301")).join(QString()) + QStringLiteral("\n"));
+    }
+
+    void longReviewKeepsItsEnd()
+    {
+        QTemporaryDir folder;
+        const QString reviewer = script(QStringLiteral("falante"),
+                                        "i=0; while [ $i -lt 100 ]; do printf '%0100d' $i; i=$((i+1)); done\n"
+                                        "printf 'fim\\n'\n");
+        const QString text = Reviews::runReview(reviewer, QStringLiteral("x"), folder.path(), {});
+        QCOMPARE(text.size(), 4000);
+        QVERIFY(text.endsWith(QStringLiteral("0099fim")));
+    }
+
+    // Naming jobs run one at a time in the order the steps were saved, and
+    // a step whose diff git cannot give is named from its request alone.
+    void stepsAreNamedOneAtATime()
+    {
+        QTemporaryDir notARepo;
+        AppStore store;
+        QStringList inputs;
+        int asked = 0;
+        bool release = false;
+        Lifecycle::services().languageModelAvailable = [] { return true; };
+        Lifecycle::services().askLanguageModel = [&](QString, QString input) -> QCoro::Task<std::optional<QString>> {
+            inputs.append(input);
+            ++asked;
+            while (!release)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_return QStringLiteral("título: adiciona cupom %1.").arg(asked);
+        };
+        QList<TaskItem> tasks;
+        for (int i = 0; i < 2; ++i) {
+            TaskItem t;
+            t.worktree = notARepo.path();
+            Turn turn;
+            turn.index = 1;
+            turn.files = 2;
+            turn.kind = TurnKind::agent;
+            turn.parent = QStringLiteral("0000000");
+            turn.commit = QStringLiteral("1111111");
+            turn.prompt = QStringLiteral("  pedido %1 ").arg(i + 1);
+            t.turns = {turn};
+            tasks.append(t);
+        }
+        Turn manual = tasks[0].turns[0];
+        manual.kind = TurnKind::manual;
+        store.setTasks(tasks);
+
+        StepNamer::describeTurn(store, tasks[0].id, manual); // never named
+        StepNamer::describeTurn(store, tasks[0].id, tasks[0].turns[0]);
+        StepNamer::describeTurn(store, tasks[1].id, tasks[1].turns[0]);
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 60000);
+        QCOMPARE(inputs.first(), QStringLiteral("Mudanças (diff):\n\nContexto, o pedido: pedido 1\n"));
+        release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(store.task(tasks[1].id)->turns[0].aiTitle.has_value(), 60000);
+        QCOMPARE(asked, 2);
+        QCOMPARE(inputs.last(), QStringLiteral("Mudanças (diff):\n\nContexto, o pedido: pedido 2\n"));
+        QCOMPARE(store.task(tasks[0].id)->turns[0].aiTitle, std::optional<QString>(QStringLiteral("Adiciona cupom 1")));
+        QCOMPARE(store.task(tasks[1].id)->turns[0].aiTitle, std::optional<QString>(QStringLiteral("Adiciona cupom 2")));
+
+        // With the setting off nothing is asked: the next step named after
+        // it is the next question the model gets.
+        store.setAiTitles(false);
+        StepNamer::describeTurn(store, tasks[0].id, tasks[0].turns[0]);
+        store.setAiTitles(true);
+        StepNamer::describeTurn(store, tasks[1].id, tasks[1].turns[0]);
+        QTRY_COMPARE_WITH_TIMEOUT(store.task(tasks[1].id)->turns[0].aiTitle,
+                                  std::optional<QString>(QStringLiteral("Adiciona cupom 3")), 60000);
+        QCOMPARE(inputs.size(), 3);
+        QCOMPARE(inputs.last(), QStringLiteral("Mudanças (diff):\n\nContexto, o pedido: pedido 2\n"));
     }
 
     void stepNamesAreCleaned_data()
