@@ -17,6 +17,12 @@
 // The exception travels as a std::exception_ptr beside the result: a QFuture
 // only carries QException subclasses and turns every other exception into
 // QUnhandledException.
+//
+// `work` is a coroutine parameter, so the copy made at the call is a
+// temporary inside the caller's co_await expression, and GCC 12 destroys
+// such a temporary twice. Pass a named lambda that captures only references
+// (to the awaiting coroutine's own values, which outlive the wait), never
+// one that owns strings or lists.
 template<typename Work>
 auto runInPool(QThreadPool *pool, Work work) -> QCoro::Task<std::invoke_result_t<Work &>>
 {

@@ -303,5 +303,9 @@ QCoro::Task<ProcessRunner::Output> ProcessRunner::runAsync(QString executable, Q
                                                            std::optional<Environment> env,
                                                            std::optional<double> timeout)
 {
-    co_return co_await runInPool(pool(), [=] { return run(executable, arguments, cwd, env, timeout); });
+    // Named, and holding references to this coroutine's own parameters
+    // only: the copy handed to runInPool is a temporary inside the co_await
+    // expression, which GCC 12 destroys twice.
+    auto work = [&] { return run(executable, arguments, cwd, env, timeout); };
+    co_return co_await runInPool(pool(), work);
 }
