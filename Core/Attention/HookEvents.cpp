@@ -2,6 +2,7 @@
 
 #include "Attention/AttentionHooks.h"
 #include "Foundation/Paths.h"
+#include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 
 #include <QDir>
@@ -167,9 +168,18 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID)
     });
     dropDecisionsOf(store, taskID);
 
+    // Claude Code hands the reply that ended the turn to its stop hook. The
+    // transcript can still lack it when the event is read (the agent writes
+    // its transcript in batches), which would give the previous reply: the
+    // transcript is only the fallback for agents that do not send it.
+    std::optional<QString> said;
+    const QJsonValue reply = data.value(QStringLiteral("last_assistant_message"));
+    if (reply.isString())
+        said = Transcript::summaryOf(reply.toString(), 280);
+
     auto lastText = attentionHooks().lastAssistantText;
     if (before && before->isMaestro()) {
-        const std::optional<QString> text = path && lastText ? lastText(*path, 280) : std::nullopt;
+        const std::optional<QString> text = said ? said : path && lastText ? lastText(*path, 280) : std::nullopt;
         store.update(taskID, [&](TaskItem &t) {
             t.status = TaskStatus::idle;
             if (text)
@@ -177,7 +187,9 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID)
         });
         store.save();
     } else if (attentionHooks().finishAgentTurn) {
-        attentionHooks().finishAgentTurn(taskID, prompt, [path, lastText]() -> std::optional<QString> {
+        attentionHooks().finishAgentTurn(taskID, prompt, [said, path, lastText]() -> std::optional<QString> {
+            if (said)
+                return said;
             if (!path || !lastText)
                 return std::nullopt;
             return lastText(*path, 280);

@@ -49,14 +49,20 @@ std::optional<QString> lastAssistantText(const QString &path, int maxChars)
         }
         if (!allObjects)
             continue;
-        QString text = texts.join(QLatin1Char(' ')).trimmed();
-        if (maxChars <= 400)
-            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (text.isEmpty())
-            continue;
-        return TextRules::shortened(text, maxChars);
+        if (std::optional<QString> summary = summaryOf(texts.join(QLatin1Char(' ')), maxChars))
+            return summary;
     }
     return std::nullopt;
+}
+
+std::optional<QString> summaryOf(const QString &reply, int maxChars)
+{
+    QString text = reply.trimmed();
+    if (maxChars <= 400)
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (text.isEmpty())
+        return std::nullopt;
+    return TextRules::shortened(text, maxChars);
 }
 
 } // namespace Transcript

@@ -15,6 +15,11 @@ namespace Transcript {
 // Nothing when the file cannot be read or holds no such entry.
 std::optional<QString> lastAssistantText(const QString &path, int maxChars);
 
+// One reply's text made into a summary by the same rules: trimmed, line
+// breaks as spaces for limits of 400 or less, cut to `maxChars` with "…";
+// nothing when it is empty.
+std::optional<QString> summaryOf(const QString &reply, int maxChars);
+
 inline constexpr qint64 windowBytes = 400000;
 
 } // namespace Transcript

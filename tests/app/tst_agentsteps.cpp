@@ -9,7 +9,6 @@
 #include "Attention/DecisionAnswering.h"
 #include "Foundation/Paths.h"
 #include "Lifecycle/TaskCreation.h"
-#include "Sessions/PTYSessions.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/PersistedState.h"
@@ -40,6 +39,24 @@ QByteArray readFile(const QString &path)
 }
 
 QString lower(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toLower(); }
+
+// The processes whose working folder lies inside `root`.
+QStringList processesWorkingIn(const QString &root)
+{
+    QStringList found;
+    const QString canonical = QFileInfo(root).canonicalFilePath();
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number)
+            continue;
+        const QString cwd = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
+        if (cwd == canonical || cwd.startsWith(canonical + QLatin1Char('/')))
+            found.append(pid);
+    }
+    return found;
+}
 
 } // namespace
 
@@ -276,9 +293,9 @@ private Q_SLOTS:
         m_terminals.reset();
         m_store.reset();
         m_claude.stopModel();
-        // The agents write their settings as they quit: wait for their
-        // sessions to end before the folder goes.
-        QTRY_VERIFY_WITH_TIMEOUT(PTYSessions::liveIDs(path(QStringLiteral("data"))).isEmpty(), 10000);
+        // The agents write their settings as they quit: wait until no
+        // process works in here any more before the folder goes.
+        QTRY_VERIFY_WITH_TIMEOUT(processesWorkingIn(m_root.path()).isEmpty(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(m_root.remove(), 10000);
     }
 };

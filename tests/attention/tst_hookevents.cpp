@@ -181,6 +181,46 @@ private Q_SLOTS:
         QCOMPARE(taskOf(id).lastMessage->size(), 280);
     }
 
+    // The reply the stop hook hands over is the turn's own last reply; the
+    // transcript, possibly not yet holding it, is only the fallback.
+    void stopReplyOverTheTranscript_data()
+    {
+        QTest::addColumn<bool>("maestro");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("task") << false << QByteArray(",\"last_assistant_message\":\" Feito:\\nduas linhas \"")
+                              << QStringLiteral("Feito: duas linhas");
+        QTest::newRow("maestro") << true << QByteArray(",\"last_assistant_message\":\"Plano pronto.\"")
+                                 << QStringLiteral("Plano pronto.");
+        QTest::newRow("empty reply") << false << QByteArray(",\"last_assistant_message\":\"  \"")
+                                     << QStringLiteral("Resposta anterior.");
+        QTest::newRow("no reply") << false << QByteArray() << QStringLiteral("Resposta anterior.");
+    }
+
+    void stopReplyOverTheTranscript()
+    {
+        QFETCH(bool, maestro);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, summary);
+        const QUuid id = addTask(maestro);
+        const QString transcript = scratch().filePath(QStringLiteral("stale.jsonl"));
+        {
+            QFile f(transcript);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Resposta anterior.");
+        }
+        hook(id, "prompt", "{\"prompt\":\"faça\"}");
+        hook(id, "stop", "{\"transcript_path\":\"" + transcript.toUtf8() + "\"" + reply + "}");
+        HookEvents::readEvents(*store, id);
+        if (maestro) {
+            QVERIFY(finished.isEmpty());
+            QCOMPARE(taskOf(id).lastMessage, std::optional<QString>(summary));
+        } else {
+            QCOMPARE(finished.size(), 1);
+            QCOMPARE(finished.first().summary, std::optional<QString>(summary));
+        }
+    }
+
     void notifyWithApprovalPendingChangesNothing()
     {
         const QUuid id = addTask();

@@ -168,9 +168,12 @@ private Q_SLOTS:
                     return true;
             return false;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(approvalPending(), qPrintable(screen()), 90000);
+        // The request reaches the bridge poll (every 0.25 s) before the tick
+        // (every second) has read the prompt event, which starts a new turn
+        // and so drops the task's questions; the request, still pending, is
+        // raised again on the next poll.
+        QTRY_VERIFY2_WITH_TIMEOUT(approvalPending() && store.task(task.id)->launched, qPrintable(screen()), 90000);
         QCOMPARE(store.task(task.id)->status, TaskStatus::waiting);
-        QVERIFY(store.task(task.id)->launched);
         QVERIFY(!QFile::exists(created));
 
         DecisionAnswering::answer(store, store.decisions().first(), true, false);
