@@ -11,6 +11,7 @@
 #include "Channels/HookInstaller.h"
 #include "Channels/RequestBridge.h"
 #include "Foundation/Paths.h"
+#include "Intake/RequestIntake.h"
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/LifecycleWiring.h"
 #include "Lifecycle/TaskCreation.h"
@@ -93,6 +94,13 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
         return TaskCreation::makeTask(store, request.project, request.title, request.profile.kind, request.profile,
                                       request.prompt, request.parentID, std::nullopt, false);
     };
+    // Requests from outside the window, and the status text.
+    cmd.newRequest = [this](QJsonObject args) -> QCoro::Task<CommandReply> {
+        co_return RequestIntake::newRequest(m_store, args, [this](const QString &name) {
+            return m_channels->commands().resolveProfile(name);
+        });
+    };
+    cmd.statusSummary = [this] { return RequestIntake::statusSummary(m_store); };
     cmd.lastAssistantText = [](const QString &path, int maxChars) {
         return Transcript::lastAssistantText(path, maxChars);
     };

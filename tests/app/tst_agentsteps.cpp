@@ -1,5 +1,5 @@
 // End to end, the way the running app does it: a request on a real
-// repository becomes a task, the real Claude Code (offline, against the
+// repository, handed in with the varnel tool, becomes a task, the real Claude Code (offline, against the
 // scripted model) writes and changes files over two replies, each reply is
 // kept as a step, and the task is rewound to its first step and forked from
 // its second. The store, its services, the session server, the hook script
@@ -8,7 +8,6 @@
 #include "App/AppServices.h"
 #include "Attention/DecisionAnswering.h"
 #include "Foundation/Paths.h"
-#include "Lifecycle/TaskCreation.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/PersistedState.h"
@@ -21,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -187,9 +187,20 @@ private Q_SLOTS:
         m_store->start();
         QCOMPARE(m_store->projects().size(), 1);
 
-        // The request, as the home composer hands it over.
-        TaskCreation::createTask(*m_store, project.id, QStringLiteral("Saudação"), claude, AgentKind::claude,
-                                 QStringLiteral("CRIE a saudação e as notas"), std::nullopt, false);
+        // The request, handed in from any terminal with the varnel tool and
+        // served by the app's own bridge.
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("VARNEL_TASK"));
+        env.insert(QStringLiteral("VARNEL_RPC"), Paths::rpc());
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(VARNEL_CLI_BIN),
+                   {QStringLiteral("new"), QStringLiteral("--project"), QStringLiteral("loja"), QStringLiteral("--agent"),
+                    QStringLiteral("Claude Code"), QStringLiteral("CRIE a saudação e as notas")});
+        QTRY_VERIFY_WITH_TIMEOUT(tool.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("Criei a tarefa com Claude Code em Loja."));
+        QCOMPARE(tool.exitCode(), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(m_store->tasks().size() == 1, qPrintable(m_store->errorMessage().value_or(QString())), 60000);
         const TaskItem made = m_store->tasks().first();
         QVERIFY(made.branch.startsWith(QStringLiteral("varnel/")));
@@ -251,7 +262,7 @@ private Q_SLOTS:
         Steps::fork(*m_store, made.id, 2);
         QVERIFY2(waitFor([&] { return m_store->tasks().size() == 2; }, 60000), qPrintable(m_store->errorMessage().value_or(QString())));
         TaskItem fork = m_store->tasks().last();
-        QCOMPARE(fork.title, QStringLiteral("Saudação · fork do passo 2"));
+        QCOMPARE(fork.title, QStringLiteral("CRIE a saudação e as notas · fork do passo 2"));
         QCOMPARE(fork.baseCommit, two.commit);
         QCOMPARE(fork.turns.size(), 2);
         QCOMPARE(fork.turns.at(1).commit, two.commit);

@@ -1,0 +1,167 @@
+// Requests handed in from outside the window (the tool's `new`) on a real
+// repository, and the status text (the tool's `summary`).
+
+#include "steps/StepsTestEnv.h"
+#include "store/StoreTestEnv.h"
+
+#include "Intake/RequestIntake.h"
+#include "Store/AppStore.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QtTest>
+
+class RequestIntakeTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<TempGitRepo> repo;
+    Project loja;
+    Project lojas;
+    AgentProfile helper;
+
+    std::optional<AgentProfile> byName(const QString &name) const
+    {
+        for (const AgentProfile &p : store->profiles()) {
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                return p;
+        }
+        return std::nullopt;
+    }
+
+    CommandReply ask(const QJsonObject &args)
+    {
+        return RequestIntake::newRequest(*store, args, [this](const QString &name) { return byName(name); });
+    }
+
+private Q_SLOTS:
+    void initTestCase() { StepsTest::isolateProcess(); }
+
+    void init()
+    {
+        repo = std::make_unique<TempGitRepo>();
+        store = std::make_unique<AppStore>();
+        // "Lojas" comes first, so an exact name must win over a prefix.
+        lojas = StoreTest::makeProject(QStringLiteral("Lojas"));
+        lojas.path = repo->path();
+        loja = StoreTest::makeProject(QStringLiteral("Loja"));
+        loja.path = repo->path();
+        store->setProjects({lojas, loja});
+        helper = AgentProfile::ofKind(AgentKind::custom);
+        helper.name = QStringLiteral("Ajudante");
+        helper.command = QStringLiteral("cat");
+        store->setProfiles({helper});
+    }
+
+    void cleanup()
+    {
+        store->waitForWrites();
+        store.reset();
+        repo.reset();
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("no prompt") << QJsonObject{} << "Falta o pedido.";
+        QTest::newRow("blank prompt") << QJsonObject{{"prompt", " \n "}} << "Falta o pedido.";
+        QTest::newRow("prompt not a text") << QJsonObject{{"prompt", 3}} << "Falta o pedido.";
+        QTest::newRow("unknown project") << QJsonObject{{"prompt", "faz"}, {"project", " Mercado "}}
+                                         << "Não achei o projeto \"mercado\".";
+        QTest::newRow("unknown agent") << QJsonObject{{"prompt", "faz"}, {"agent", " Ninguém "}}
+                                       << "Não conheço o agente \"Ninguém\".";
+    }
+
+    void refusals()
+    {
+        QFETCH(QJsonObject, args);
+        QFETCH(QString, reply);
+        QCOMPARE(ask(args), (CommandReply{false, reply}));
+        QVERIFY(store->tasks().isEmpty());
+        QVERIFY(!store->creating());
+    }
+
+    void noProjectAtAll()
+    {
+        store->setProjects({});
+        QCOMPARE(ask({{"prompt", "faz"}, {"agent", "Ajudante"}}), (CommandReply{false, "Não achei o projeto \"\"."}));
+    }
+
+    // The named project (exact name before a prefix), else the selected
+    // one, else the first that is not the demonstration's.
+    void projectChoice_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("selectLoja");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("exact name") << "LOJA" << false << "Loja";
+        QTest::newRow("prefix") << "loj" << false << "Lojas";
+        QTest::newRow("selected") << "" << true << "Loja";
+        QTest::newRow("first real") << "" << false << "Lojas";
+    }
+
+    void projectChoice()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, selectLoja);
+        QFETCH(QString, chosen);
+        if (selectLoja)
+            store->setSelectedProjectID(loja.id);
+        const CommandReply r = ask({{"prompt", "Arrume o rodapé\ne o topo"}, {"project", name}, {"agent", "ajudante"}});
+        QCOMPARE(r, (CommandReply{true, QStringLiteral("Criei a tarefa com Ajudante em ") + chosen + "."}));
+        QTRY_COMPARE_WITH_TIMEOUT(store->tasks().size(), 1, 30000);
+        const TaskItem t = store->tasks().first();
+        QCOMPARE(t.projectID, chosen == QLatin1String("Loja") ? loja.id : lojas.id);
+        QCOMPARE(t.title, QStringLiteral("Arrume o rodapé"));
+        QCOMPARE(t.profileID, std::optional<QUuid>(helper.id));
+        QVERIFY(QFileInfo(t.worktree).isDir());
+        QTRY_VERIFY(!store->creating());
+    }
+
+    void noAgentGoesToTheMaestro()
+    {
+        const CommandReply r = ask({{"prompt", "planeje a loja"}, {"project", "loja"}, {"agent", " MAESTRO "}});
+        QCOMPARE(r, (CommandReply{true, "Mandei pro maestro de Loja."}));
+        QCOMPARE(ask({{"prompt", "e mais isto"}, {"project", "loja"}}), (CommandReply{true, "Mandei pro maestro de Loja."}));
+    }
+
+    void summaryLines()
+    {
+        QList<TaskItem> tasks;
+        auto add = [&](const QString &title, TaskStatus status) -> TaskItem & {
+            tasks.append(StoreTest::makeTask(loja.id, title, status));
+            tasks.last().profileID = helper.id;
+            return tasks.last();
+        };
+        add(QStringLiteral("Rodapé"), TaskStatus::running);
+        add(QStringLiteral("Topo"), TaskStatus::running).profileID.reset();
+        add(QStringLiteral("Login"), TaskStatus::waiting);
+        add(QStringLiteral("Busca"), TaskStatus::waiting);
+        add(QStringLiteral("Cupom"), TaskStatus::review);
+        add(QStringLiteral("Arquivada"), TaskStatus::running).archived = true;
+        add(QStringLiteral("Demonstração"), TaskStatus::review).demo = true;
+        add(QStringLiteral("Parada"), TaskStatus::idle);
+        store->setTasks(tasks);
+        store->editActivity([&](IdTextMap &m) { m.insert(tasks[0].id, QStringLiteral("Lendo app.ts")); });
+        Decision d = Decision::make(tasks[2].id, QStringLiteral("Rodar npm test?"), Decision::Kind::approval,
+                                    QDateTime::currentDateTimeUtc());
+        store->setDecisions({d});
+
+        QCOMPARE(RequestIntake::statusSummary(*store),
+                 QStringLiteral("2 trabalhando \u00B7 2 precisa de você \u00B7 1 pronta pra revisar\n"
+                                "\u23F8 Login (Ajudante): Rodar npm test?\n"
+                                "\u23F8 Busca (Ajudante): esperando você\n"
+                                "\u25B6 Rodapé (Ajudante): Lendo app.ts\n"
+                                "\u25B6 Topo (Claude Code)\n"
+                                "\u2713 Cupom (Ajudante)"));
+
+        store->setTasks({});
+        QCOMPARE(RequestIntake::statusSummary(*store),
+                 QStringLiteral("0 trabalhando \u00B7 0 precisa de você \u00B7 0 prontas pra revisar"));
+    }
+};
+
+QTEST_MAIN(RequestIntakeTest)
+#include "tst_requestintake.moc"
