@@ -1,5 +1,7 @@
 #include "Channels/HookInstaller.h"
 
+#include "Agents/Launch.h"
+
 #include "Channels/HookScript.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
@@ -83,15 +85,6 @@ bool isOwnGroup(const QJsonValue &group, const QString &dataDir)
 bool isBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
-}
-
-QString expandHome(const QString &path)
-{
-    if (path == QLatin1String("~"))
-        return QDir::homePath();
-    if (path.startsWith(QLatin1String("~/")))
-        return QDir::homePath() + path.mid(1);
-    return path;
 }
 
 std::optional<QString> statusCommandIn(const QString &settingsPath, const QString &dataDir)
@@ -253,7 +246,7 @@ std::optional<QString> HookInstaller::userStatusCommand(const QString &worktree,
     if (auto own = statusCommandIn(QDir(worktree).filePath(QStringLiteral(".claude/settings.json")), dataDir))
         return own;
     const QString configDir = claudeConfigDir && !isBlank(*claudeConfigDir)
-        ? expandHome(claudeConfigDir->trimmed())
+        ? Launch::expandFolder(*claudeConfigDir)
         : QDir::home().filePath(QStringLiteral(".claude"));
     return statusCommandIn(QDir(configDir).filePath(QStringLiteral("settings.json")), dataDir);
 }

@@ -1,5 +1,7 @@
 #include "Lifecycle/TaskCreation.h"
 
+#include "Agents/Launch.h"
+
 #include "Lifecycle/LifecycleServices.h"
 
 #include "Git/GitError.h"
@@ -8,11 +10,9 @@
 #include "Store/AppStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 
 #include <exception>
-#include <pwd.h>
 #include <stdexcept>
 
 namespace TaskCreation {
@@ -34,20 +34,10 @@ std::optional<QString> claudeConfigDir(const std::optional<AgentProfile> &profil
 {
     if (!profile)
         return std::nullopt;
-    QString dir = TextRules::trimmed(profile->configDir);
+    // The same folder the agent is launched with.
+    const QString dir = Launch::expandFolder(profile->configDir);
     if (dir.isEmpty())
         return std::nullopt;
-    if (!dir.startsWith(QLatin1Char('~')))
-        return dir;
-    // "~" and "~/…" are the user's home; "~name/…" is that account's home,
-    // and stays as written when there is no such account.
-    const qsizetype slash = dir.indexOf(QLatin1Char('/'));
-    const QString user = dir.mid(1, slash < 0 ? -1 : slash - 1);
-    const QString rest = slash < 0 ? QString() : dir.mid(slash);
-    if (user.isEmpty())
-        return QDir::homePath() + rest;
-    if (const passwd *account = ::getpwnam(user.toLocal8Bit().constData()); account && account->pw_dir)
-        return QFile::decodeName(account->pw_dir) + rest;
     return dir;
 }
 

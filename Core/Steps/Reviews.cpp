@@ -1,5 +1,7 @@
 #include "Steps/Reviews.h"
 
+#include "Agents/Launch.h"
+
 #include "Steps/ProjectCommand.h"
 #include "Steps/Snapshots.h"
 
@@ -57,11 +59,6 @@ QCoro::Task<void> reviewJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID
     store->showFlash(taskID, QStringLiteral("Segunda opinião de ") + reviewerName, IslandFlash::Kind::done);
 }
 
-QString expandHome(const QString &path)
-{
-    return path.startsWith(QLatin1Char('~')) ? QDir::homePath() + path.mid(1) : path;
-}
-
 } // namespace
 
 QList<AgentProfile> reviewers(const AppStore &store)
@@ -112,7 +109,7 @@ void requestReview(AppStore &store, const QUuid &taskID, const QUuid &reviewerID
 
     QMap<QString, QString> env;
     if (!reviewer->configDir.isEmpty()) {
-        const QString dir = expandHome(TextRules::trimmed(reviewer->configDir));
+        const QString dir = Launch::expandFolder(reviewer->configDir);
         switch (reviewer->kind) {
         case AgentKind::claude:
             env.insert(QStringLiteral("CLAUDE_CONFIG_DIR"), dir);

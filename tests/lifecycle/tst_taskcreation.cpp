@@ -197,8 +197,8 @@ private Q_SLOTS:
         QTest::newRow("tilde alone") << "~" << home;
         QTest::newRow("tilde and a blank at the end") << "~/.claude-b \n" << home + "/.claude-b";
         QTest::newRow("plain path") << "  /opt/contas/b" << "/opt/contas/b";
-        QTest::newRow("root's home") << "~root/.claude" << "/root/.claude";
-        QTest::newRow("unknown account") << "~ninguem-aqui-xyz/c" << "~ninguem-aqui-xyz/c";
+        // As the agent is launched with it: only the user's own home.
+        QTest::newRow("another account's form") << "~root/.claude" << "~root/.claude";
     }
 
     void claudeConfigFolders()
