@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   # Qt 6: core, widgets, QML/Quick, web engine, charts, multimedia, D-Bus, SVG
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-tools-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-charts-dev
@@ -24,7 +24,7 @@ PACKAGES=(
   fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-wqy-microhei
   # test services: private session bus, keychain daemon, notification tests
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
-  python3
+  python3 locales
 )
 
 missing=()
