@@ -95,12 +95,14 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
                                       request.prompt, request.parentID, std::nullopt, false);
     };
     // Requests from outside the window, and the status text.
-    cmd.newRequest = [this](QJsonObject args) -> QCoro::Task<CommandReply> {
-        co_return RequestIntake::newRequest(m_store, args, [this](const QString &name) {
+    cmd.newRequest = [this](QJsonObject args) {
+        return RequestIntake::newRequest(&m_store, std::move(args), [this](const QString &name) {
             return m_channels->commands().resolveProfile(name);
         });
     };
-    cmd.statusSummary = [this] { return RequestIntake::statusSummary(m_store); };
+    cmd.statusSummary = [this](std::optional<QUuid> project) {
+        return RequestIntake::statusSummary(m_store, project);
+    };
     cmd.lastAssistantText = [](const QString &path, int maxChars) {
         return Transcript::lastAssistantText(path, maxChars);
     };

@@ -1,9 +1,11 @@
 #include "Channels/BridgeCommands.h"
 
+#include "Attention/HookEvents.h"
 #include "Foundation/ShortId.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
 #include "Model/TextRules.h"
+#include "Model/TokenText.h"
 #include "Store/AppStore.h"
 
 #include <QJsonArray>
@@ -55,19 +57,6 @@ QString statusLabel(TaskStatus status)
     return {};
 }
 
-QString defaultTitle(const QString &request)
-{
-    const QString line = TextRules::firstLine(request);
-    if (line.trimmed().isEmpty())
-        return QStringLiteral("Nova tarefa");
-    return TextRules::shortened(line.trimmed(), 60);
-}
-
-QString defaultTokenText(qint64 tokens)
-{
-    return QString::number(tokens) + QStringLiteral(" tokens");
-}
-
 QString lastNonEmptyLines(const QString &text, int count)
 {
     QStringList lines;
@@ -87,13 +76,31 @@ BridgeCommands::BridgeCommands(AppStore &store, CommandServices services)
 
 std::optional<TaskItem> BridgeCommands::resolveTask(const std::optional<QString> &text) const
 {
+    Context everything;
+    everything.origin = Origin::App;
+    return resolveTask(text, everything);
+}
+
+bool BridgeCommands::visible(const TaskItem &task, const Context &context)
+{
+    if (context.origin == Origin::App)
+        return true;
+    return context.project && task.projectID == *context.project;
+}
+
+std::optional<TaskItem> BridgeCommands::resolveTask(const std::optional<QString> &text, const Context &context) const
+{
     if (!text)
         return std::nullopt;
     const QString prefix = text->toLower().trimmed();
     if (prefix.size() < 3)
         return std::nullopt;
+    // Tasks the caller may not see are skipped, not refused afterwards: a
+    // short prefix then finds the caller's own task, and the reply never
+    // tells that another project has a task with that id.
     for (const TaskItem &task : m_store.tasks()) {
-        if (!task.archived && task.id.toString(QUuid::WithoutBraces).toLower().startsWith(prefix))
+        if (!task.archived && visible(task, context)
+            && task.id.toString(QUuid::WithoutBraces).toLower().startsWith(prefix))
             return task;
     }
     return std::nullopt;
@@ -137,10 +144,8 @@ QString BridgeCommands::taskLine(const TaskItem &task) const
     QString line = shortTaskId(task.id) + QStringLiteral(" · ") + statusLabel(task.status) + QStringLiteral(" · ")
         + m_store.agentName(task) + QStringLiteral(" · ") + QString::number(task.ownTurns().size())
         + QStringLiteral(" passo(s)");
-    if (task.tokens) {
-        line += QStringLiteral(" · ")
-            + (m_services.tokenText ? m_services.tokenText(*task.tokens) : defaultTokenText(*task.tokens));
-    }
+    if (task.tokens)
+        line += QStringLiteral(" · ") + tokenText(*task.tokens);
     if (!task.turns.isEmpty() && task.turns.last().tests)
         line += task.turns.last().tests->passed ? QStringLiteral(" · testes ok") : QStringLiteral(" · testes falhando");
     return line + QStringLiteral(" · ") + task.title;
@@ -205,7 +210,11 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
     if (command == QLatin1String("summary")) {
         if (!m_services.statusSummary)
             co_return CommandReply{false, QStringLiteral("O resumo ainda não está disponível nesta versão do Varnel. Use: varnel tasks")};
-        co_return CommandReply{true, m_services.statusSummary()};
+        // An agent sees the tasks of its own project only; a null id, when
+        // there is no project at all, shows none.
+        const std::optional<QUuid> only = context.origin == Origin::App ? std::nullopt
+                                                                        : std::optional<QUuid>(context.project.value_or(QUuid()));
+        co_return CommandReply{true, m_services.statusSummary(only)};
     }
     if (command == QLatin1String("new")) {
         if (!m_services.newRequest)
@@ -225,7 +234,7 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
     if (command == QLatin1String("read"))
         co_return read(args, context);
     if (command == QLatin1String("status"))
-        co_return status(args);
+        co_return status(args, context);
     if (command == QLatin1String("diff"))
         co_return co_await diff(args, context);
     if (command == QLatin1String("note"))
@@ -239,7 +248,10 @@ CommandReply BridgeCommands::tasks(const Context &context) const
 {
     QList<TaskItem> list;
     if (context.maestro) {
-        list = m_store.children(*context.maestro);
+        for (const TaskItem &task : m_store.children(*context.maestro)) {
+            if (visible(task, context))
+                list.append(task);
+        }
     } else if (context.project) {
         for (const TaskItem &task : m_store.tasks()) {
             if (task.projectID == *context.project && !task.archived && !task.isMaestro())
@@ -300,7 +312,7 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
     const std::optional<QString> titleArg = textArg(args, "title");
     const QString title = titleArg && !TextRules::trimmed(*titleArg).isEmpty()
         ? *titleArg
-        : (m_services.titleFrom ? m_services.titleFrom(*request) : defaultTitle(*request));
+        : HookEvents::title(*request);
     const QString prompt = *request
         + QStringLiteral("\n\n(Tarefa delegada pelo Maestro do Varnel, projeto %1. Você está num worktree só seu: faça "
                          "tudo aqui e aja sozinho, sem esperar o usuário. Se precisar de uma decisão ou informação, "
@@ -345,24 +357,17 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
 
 QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context)
 {
-    const std::optional<TaskItem> target = resolveTask(textArg(args, "id"));
+    // What an agent types into a terminal runs there, and that terminal may
+    // be a plain shell: it takes a calling task, and reaches only the tasks
+    // of that task's project.
+    if (context.origin == Origin::Agent && !context.callerTask)
+        co_return CommandReply{false, QStringLiteral("Rode de dentro de um terminal do Varnel.")};
+    const std::optional<TaskItem> target = resolveTask(textArg(args, "id"), context);
     if (!target)
         co_return CommandReply{false, notFound(args.value(QLatin1String("id")))};
     const std::optional<QString> message = trimmedArg(args, "text");
     if (!message)
         co_return CommandReply{false, QStringLiteral("Falta a mensagem.")};
-
-    // What an agent types into a terminal runs there, and that terminal may
-    // be a plain shell: an agent reaches only the tasks of its own project.
-    if (context.origin == Origin::Agent) {
-        if (!context.callerTask)
-            co_return CommandReply{false, QStringLiteral("Rode de dentro de um terminal do Varnel.")};
-        if (context.callerTask->projectID != target->projectID) {
-            co_return CommandReply{false, QStringLiteral("A tarefa %1 é de outro projeto: só dá pra mandar mensagem pras "
-                                                         "tarefas do seu projeto. Veja os ids com: varnel tasks")
-                                              .arg(shortTaskId(target->id))};
-        }
-    }
 
     const QUuid id = target->id;
     if (!m_services.isRunning(id)) {
@@ -398,7 +403,7 @@ void BridgeCommands::markSeen(const TaskItem &task, const Context &context)
 
 CommandReply BridgeCommands::read(const QJsonObject &args, const Context &context)
 {
-    const std::optional<TaskItem> target = resolveTask(textArg(args, "id"));
+    const std::optional<TaskItem> target = resolveTask(textArg(args, "id"), context);
     if (!target)
         return {false, notFound(args.value(QLatin1String("id")))};
     markSeen(*target, context);
@@ -442,7 +447,7 @@ CommandReply BridgeCommands::read(const QJsonObject &args, const Context &contex
 
 QCoro::Task<CommandReply> BridgeCommands::diff(QJsonObject args, Context context)
 {
-    const std::optional<TaskItem> target = resolveTask(textArg(args, "id"));
+    const std::optional<TaskItem> target = resolveTask(textArg(args, "id"), context);
     if (!target || target->isMaestro())
         co_return CommandReply{false, notFound(args.value(QLatin1String("id")))};
     markSeen(*target, context);
@@ -475,7 +480,7 @@ QCoro::Task<CommandReply> BridgeCommands::diff(QJsonObject args, Context context
     co_return CommandReply{true, m_services.redact(text, task.projectID)};
 }
 
-CommandReply BridgeCommands::status(const QJsonObject &args)
+CommandReply BridgeCommands::status(const QJsonObject &args, const Context &context)
 {
     const QJsonValue ids = args.value(QLatin1String("ids"));
     if (!ids.isArray())
@@ -487,7 +492,7 @@ CommandReply BridgeCommands::status(const QJsonObject &args)
     }
     QStringList lines;
     for (const QJsonValue &id : list) {
-        const std::optional<TaskItem> task = resolveTask(id.toString());
+        const std::optional<TaskItem> task = resolveTask(id.toString(), context);
         if (!task) {
             lines.append(id.toString() + QStringLiteral(" unknown"));
             continue;
@@ -501,18 +506,17 @@ CommandReply BridgeCommands::status(const QJsonObject &args)
 
 CommandReply BridgeCommands::note(const QJsonObject &args, const Context &context)
 {
-    if (!context.maestro)
+    // The plan is the Maestro's own: its team reads it but does not write it.
+    if (!context.callerTask || !context.callerTask->isMaestro())
         return {false, QStringLiteral("Só o maestro escreve o plano.")};
     const std::optional<QString> text = trimmedArg(args, "text");
     if (!text)
         return {false, QStringLiteral("Falta o texto.")};
-    if (!m_store.task(*context.maestro))
-        return {false, QStringLiteral("O maestro desta tarefa não existe mais: o plano não foi atualizado.")};
     PlanNote note;
     note.id = QUuid::createUuid();
     note.date = m_store.now();
     note.text = *text;
-    m_store.update(*context.maestro, [note](TaskItem &task) {
+    m_store.update(context.callerTask->id, [note](TaskItem &task) {
         QList<PlanNote> plan = task.plan.value_or(QList<PlanNote>());
         plan.append(note);
         task.plan = plan;
@@ -536,8 +540,20 @@ CommandReply BridgeCommands::answerAsk(const QString &verb, const QJsonObject &a
 QCoro::Task<CommandReply> BridgeCommands::ask(QJsonObject args, Context context)
 {
     const QString question = textArg(args, "text").value_or(QString());
-    if (!m_services.askMaestro)
+    if (!m_services.askMaestro) {
+        // Until questions can reach the Maestro, a team member is told so
+        // and how to go on, not that it has no Maestro.
+        const std::optional<TaskItem> parent = context.callerTask && context.callerTask->parentID
+            ? m_store.task(*context.callerTask->parentID)
+            : std::nullopt;
+        if (parent && parent->isMaestro()) {
+            co_return CommandReply{false, QStringLiteral("O varnel ask ainda não funciona nesta versão do Varnel: perguntar "
+                                                         "ao maestro chega numa próxima versão. Por enquanto, decida com "
+                                                         "o que você tem, siga o pedido e conte a dúvida e a sua escolha "
+                                                         "no resumo final.")};
+        }
         co_return CommandReply{false, QStringLiteral("Essa tarefa não tem um maestro. Pergunte direto ao usuário.")};
+    }
     co_return co_await m_services.askMaestro(context.callerTask, question);
 }
 
@@ -547,8 +563,11 @@ CommandReply BridgeCommands::memory(const QJsonObject &args, const Context &cont
     if (!project)
         return {false, QStringLiteral("Rode de dentro de um terminal do Varnel.")};
     if (const std::optional<QString> text = trimmedArg(args, "text")) {
-        if (!m_services.addMemory)
-            return {false, QStringLiteral("A memória do projeto ainda não está disponível nesta versão do Varnel.")};
+        if (!m_services.addMemory) {
+            return {false, QStringLiteral("O varnel memory add ainda não funciona nesta versão do Varnel: guardar na "
+                                          "memória do projeto chega numa próxima versão. Por enquanto, siga a convenção "
+                                          "nesta tarefa e cite-a no resumo final. Ler a memória já funciona: varnel memory")};
+        }
         m_services.addMemory(project->id, *text);
         return {true, QStringLiteral("Anotado na memória do projeto %1. Todo agente novo recebe isso.").arg(project->name)};
     }

@@ -48,8 +48,6 @@ struct CommandServices
     std::function<QCoro::Task<TaskItem>(NewTask)> makeTask;
     std::function<std::optional<QString>(const QString &transcript, int maxChars)> lastAssistantText =
         [](const QString &, int) { return std::optional<QString>(); };
-    std::function<QString(const QString &request)> titleFrom;
-    std::function<QString(qint64 tokens)> tokenText;
 
     // Team orchestration.
     struct AccountChoice
@@ -81,7 +79,9 @@ struct CommandServices
 
     // Request intake and the task browser.
     std::function<QCoro::Task<CommandReply>(QJsonObject args)> newRequest;
-    std::function<QString()> statusSummary;
+    // The status text of the live tasks; with a project, of that project's
+    // tasks only (a null id shows none).
+    std::function<QString(std::optional<QUuid> project)> statusSummary;
     std::function<QCoro::Task<CommandReply>(QJsonObject args, std::optional<TaskItem> caller)> browserCommand;
 };
 
@@ -103,6 +103,8 @@ public:
     QCoro::Task<CommandReply> handle(QString command, QJsonObject args, std::optional<QUuid> caller,
                                      Origin origin = Origin::Agent);
 
+    // Finds a task by its id or an id prefix among all tasks; the commands
+    // themselves look only among the tasks the caller may see.
     std::optional<TaskItem> resolveTask(const std::optional<QString> &text) const;
     std::optional<AgentProfile> resolveProfile(const QString &name) const;
     static QString notFound(const QJsonValue &id);
@@ -118,13 +120,19 @@ private:
         Origin origin = Origin::Agent;
     };
 
+    // Whether the task is one the command may show or act on: an agent
+    // reaches only the tasks of its own project (without a calling task, of
+    // the project selected in the window); the app itself reaches all.
+    static bool visible(const TaskItem &task, const Context &context);
+    std::optional<TaskItem> resolveTask(const std::optional<QString> &text, const Context &context) const;
+
     QCoro::Task<CommandReply> dispatch(QString command, QJsonObject args, Context context);
     CommandReply tasks(const Context &context) const;
     QCoro::Task<CommandReply> spawn(QJsonObject args, Context context);
     QCoro::Task<CommandReply> send(QJsonObject args, Context context);
     CommandReply read(const QJsonObject &args, const Context &context);
     QCoro::Task<CommandReply> diff(QJsonObject args, Context context);
-    CommandReply status(const QJsonObject &args);
+    CommandReply status(const QJsonObject &args, const Context &context);
     CommandReply note(const QJsonObject &args, const Context &context);
     CommandReply answerAsk(const QString &verb, const QJsonObject &args, const Context &context);
     QCoro::Task<CommandReply> ask(QJsonObject args, Context context);

@@ -6,6 +6,7 @@
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 
+#include <QPointer>
 #include <QStringList>
 
 namespace RequestIntake {
@@ -43,38 +44,57 @@ std::optional<Project> chooseProject(const AppStore &store, const QString &name)
 
 } // namespace
 
-CommandReply newRequest(AppStore &store, const QJsonObject &args, const ProfileLookup &resolveProfile)
+QCoro::Task<CommandReply> newRequest(AppStore *storePtr, QJsonObject args, ProfileLookup resolveProfile)
 {
+    QPointer<AppStore> store(storePtr);
     const QString prompt = TextRules::trimmed(stringArg(args, "prompt"));
     if (prompt.isEmpty())
-        return {false, QStringLiteral("Falta o pedido.")};
+        co_return CommandReply{false, QStringLiteral("Falta o pedido.")};
 
     const QString name = TextRules::trimmed(stringArg(args, "project")).toLower();
-    const std::optional<Project> project = chooseProject(store, name);
+    const std::optional<Project> project = chooseProject(*store, name);
     if (!project)
-        return {false, QStringLiteral("Não achei o projeto \"") + name + QStringLiteral("\".")};
+        co_return CommandReply{false, QStringLiteral("Não achei o projeto \"") + name + QStringLiteral("\".")};
 
     const QString agent = TextRules::trimmed(stringArg(args, "agent"));
     if (agent.isEmpty() || agent.toLower() == QLatin1String("maestro")) {
-        MaestroHandOff::sendToMaestro(store, project->id, prompt, std::nullopt);
-        return {true, QStringLiteral("Mandei pro maestro de ") + project->name + QStringLiteral(".")};
+        // The Maestro is made first, here, so that a project without one that
+        // cannot get one is answered as a failure and not as sent.
+        try {
+            MaestroHandOff::ensureMaestro(*store, project->id);
+        } catch (...) {
+            co_return CommandReply{false, QStringLiteral("Não deu pra mandar pro maestro de ") + project->name
+                                              + QStringLiteral(": ") + TaskCreation::describe(std::current_exception())};
+        }
+        MaestroHandOff::sendToMaestro(*store, project->id, prompt, std::nullopt);
+        co_return CommandReply{true, QStringLiteral("Mandei pro maestro de ") + project->name + QStringLiteral(".")};
     }
 
     const std::optional<AgentProfile> profile = resolveProfile ? resolveProfile(agent) : std::nullopt;
     if (!profile)
-        return {false, QStringLiteral("Não conheço o agente \"") + agent + QStringLiteral("\".")};
-    TaskCreation::createTask(store, project->id, HookEvents::title(prompt), profile, profile->kind, prompt,
-                             std::nullopt, false);
-    return {true, QStringLiteral("Criei a tarefa com ") + profile->name + QStringLiteral(" em ") + project->name
-                      + QStringLiteral(".")};
+        co_return CommandReply{false, QStringLiteral("Não conheço o agente \"") + agent + QStringLiteral("\".")};
+    const TaskCreation::Started started = co_await TaskCreation::startTask(
+        store.data(), project->id, HookEvents::title(prompt), profile, profile->kind, prompt, std::nullopt, false);
+    if (started.queued) {
+        co_return CommandReply{true, QStringLiteral("Todas as contas ") + label(profile->kind)
+                                         + QStringLiteral(" passaram do limite do plano: o pedido ficou guardado e "
+                                                          "começa quando o limite renovar.")};
+    }
+    if (!started.task) {
+        co_return CommandReply{false, QStringLiteral("Não deu pra criar a tarefa em ") + project->name
+                                          + QStringLiteral(": ") + started.failure};
+    }
+    co_return CommandReply{true, QStringLiteral("Criei a tarefa com ") + profile->name + QStringLiteral(" em ")
+                                     + project->name + QStringLiteral(".")};
 }
 
-QString statusSummary(const AppStore &store)
+QString statusSummary(const AppStore &store, const std::optional<QUuid> &project)
 {
+    auto shown = [&project](const TaskItem &t) { return !project || t.projectID == *project; };
     QList<TaskItem> working;
     QList<TaskItem> waiting;
     for (const TaskItem &t : store.tasks()) {
-        if (t.archived || t.isDemo())
+        if (t.archived || t.isDemo() || !shown(t))
             continue;
         if (t.status == TaskStatus::running)
             working.append(t);
@@ -83,7 +103,7 @@ QString statusSummary(const AppStore &store)
     }
     QList<TaskItem> ready;
     for (const TaskItem &t : store.reviewTasks()) {
-        if (!t.isDemo())
+        if (!t.isDemo() && shown(t))
             ready.append(t);
     }
 

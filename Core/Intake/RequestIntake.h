@@ -9,6 +9,9 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QUuid>
+
+#include <QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -21,11 +24,12 @@ using ProfileLookup = std::function<std::optional<AgentProfile>(const QString &n
 
 // Reads "prompt", "project" and "agent" (each only when it is a string),
 // then hands the request to the project's Maestro or starts a task with the
-// named agent. Answers at once; the task is made later, and a failure there
-// reaches the store's error alert, not the caller.
-CommandReply newRequest(AppStore &store, const QJsonObject &args, const ProfileLookup &resolveProfile);
+// named agent. Answers once the task exists (or once the Maestro has the
+// request), so a task that could not be made is answered as a failure.
+QCoro::Task<CommandReply> newRequest(AppStore *store, QJsonObject args, ProfileLookup resolveProfile);
 
-// The counts of working, waiting and ready tasks, then a line per task.
-QString statusSummary(const AppStore &store);
+// The counts of working, waiting and ready tasks, then a line per task; with
+// a project, of that project's tasks only.
+QString statusSummary(const AppStore &store, const std::optional<QUuid> &project = std::nullopt);
 
 } // namespace RequestIntake

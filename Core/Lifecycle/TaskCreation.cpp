@@ -118,54 +118,57 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     co_return t;
 }
 
-namespace {
-
-QCoro::Task<void> createJob(QPointer<AppStore> store, Project project, QString title, AgentKind agent,
-                            std::optional<AgentProfile> profile, QString prompt, std::optional<IssueRef> issue,
-                            bool planFirst)
+QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString title, std::optional<AgentProfile> profile,
+                               AgentKind agent, QString prompt, std::optional<IssueRef> issue, bool planFirst)
 {
-    std::optional<TaskItem> made;
-    std::exception_ptr failure;
-    try {
-        made = co_await makeTask(store.data(), project, title, agent, profile, prompt, std::nullopt, issue,
-                                 planFirst);
-    } catch (...) {
-        failure = std::current_exception();
+    QPointer<AppStore> store(storePtr);
+    Started started;
+    const std::optional<Project> project = store ? store->project(projectID) : std::nullopt;
+    if (!project) {
+        started.failure = QStringLiteral("Projeto não encontrado.");
+        co_return started;
     }
-    if (!store)
-        co_return;
-    if (made) {
-        store->setSelectedProjectID(project.id);
-        store->open(made->id);
-    } else {
-        store->setErrorMessage(QStringLiteral("Não deu pra criar a tarefa.\n\n") + describe(failure));
-    }
-    store->setCreating(false);
-}
-
-} // namespace
-
-void createTask(AppStore &store, const QUuid &projectID, const QString &title,
-                const std::optional<AgentProfile> &profile, AgentKind agent, const QString &prompt,
-                const std::optional<IssueRef> &issue, bool planFirst)
-{
-    const std::optional<Project> project = store.project(projectID);
-    if (!project)
-        return;
     std::optional<AgentProfile> chosen;
     if (profile) {
         auto [account, note] = Lifecycle::services().resolveAccount(*profile);
         if (!account) {
             Lifecycle::services().queueUntilReset(prompt, projectID, *profile);
-            return;
+            started.queued = true;
+            co_return started;
         }
         chosen = account;
         if (note)
-            store.setHomeNotice(note);
+            store->setHomeNotice(note);
     }
-    store.setCreating(true);
+    store->setCreating(true);
     const AgentKind kind = chosen ? chosen->kind : agent;
-    createJob(QPointer<AppStore>(&store), *project, title, kind, chosen, prompt, issue, planFirst);
+    std::exception_ptr failure;
+    try {
+        started.task = co_await makeTask(store.data(), *project, title, kind, chosen, prompt, std::nullopt, issue,
+                                         planFirst);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!started.task)
+        started.failure = describe(failure);
+    if (!store)
+        co_return started;
+    if (started.task) {
+        store->setSelectedProjectID(project->id);
+        store->open(started.task->id);
+    } else {
+        store->setErrorMessage(QStringLiteral("Não deu pra criar a tarefa.\n\n") + started.failure);
+    }
+    store->setCreating(false);
+    co_return started;
+}
+
+void createTask(AppStore &store, const QUuid &projectID, const QString &title,
+                const std::optional<AgentProfile> &profile, AgentKind agent, const QString &prompt,
+                const std::optional<IssueRef> &issue, bool planFirst)
+{
+    // Runs up to its first wait now; the rest finishes on its own.
+    startTask(&store, projectID, title, profile, agent, prompt, issue, planFirst);
 }
 
 } // namespace TaskCreation

@@ -41,6 +41,19 @@ void createTask(AppStore &store, const QUuid &projectID, const QString &title,
                 const std::optional<AgentProfile> &profile, AgentKind agent, const QString &prompt,
                 const std::optional<IssueRef> &issue, bool planFirst);
 
+// What became of a request started with startTask.
+struct Started
+{
+    std::optional<TaskItem> task; // made, selected and opened
+    bool queued = false;          // every account of the agent is over its limit: waits for the renewal
+    QString failure;              // why nothing was made (also shown in the error alert)
+};
+
+// The same work as createTask, for a caller that reports the outcome: it
+// finishes when the task exists, was queued, or could not be made.
+QCoro::Task<Started> startTask(AppStore *store, QUuid projectID, QString title, std::optional<AgentProfile> profile,
+                               AgentKind agent, QString prompt, std::optional<IssueRef> issue, bool planFirst);
+
 // The description of an error caught as an exception pointer.
 QString describe(const std::exception_ptr &error);
 

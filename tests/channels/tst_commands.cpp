@@ -1,7 +1,9 @@
 #include "Channels/AgentChannels.h"
 #include "Channels/BridgeCommands.h"
 #include "Foundation/ShortId.h"
+#include "Lifecycle/TaskCreation.h"
 #include "Store/AppStore.h"
+#include "support/TempGitRepo.h"
 
 #include <QDir>
 #include <QFile>
@@ -226,7 +228,17 @@ private Q_SLOTS:
         turn.index = 1;
         turn.tests = TestResult{};
         t.turns = {turn};
-        QCOMPARE(m_commands->taskLine(t), QString("222222 · Trabalhando · Claude Code · 1 passo(s) · 1500 tokens · testes falhando · carrinho"));
+        QCOMPARE(m_commands->taskLine(t), QString("222222 · Trabalhando · Claude Code · 1 passo(s) · 2 mil tokens · testes falhando · carrinho"));
+    }
+
+    // The token count reads the same in "tasks" and "read".
+    void tokensInListsAndReads()
+    {
+        m_store->update(m_plain.id, [](TaskItem &t) { t.tokens = 12345; });
+        m_store->setSelectedProjectID(m_project.id);
+        QVERIFY(run(*m_commands, "tasks", {}, m_plain.id).text.contains(" · 12 mil tokens · solta"));
+        QVERIFY(run(*m_commands, "read", {{"id", "444"}}, m_plain.id).text.startsWith(
+            "444444 · Precisa de você · Claude Code · 0 passo(s) · 12 mil tokens · solta\n"));
     }
 
     void noTasksHint()
@@ -237,21 +249,32 @@ private Q_SLOTS:
 
     void notes()
     {
-        QCOMPARE(run(*m_commands, "note", {{"text", "primeiro"}}, m_sub.id), (CommandReply{true, "Plano atualizado."}));
+        QCOMPARE(run(*m_commands, "note", {{"text", "primeiro"}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
         QCOMPARE(run(*m_commands, "note", {{"text", " segundo "}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
         const auto plan = m_store->task(m_maestro.id)->plan.value_or(QList<PlanNote>());
         QCOMPARE(plan.size(), 2);
         QCOMPARE(plan.at(0).text, QString("primeiro"));
         QCOMPARE(plan.at(1).text, QString("segundo"));
-        QVERIFY(!m_store->task(m_sub.id)->plan);
-        QCOMPARE(run(*m_commands, "note", {{"text", "x"}}, m_plain.id), (CommandReply{false, "Só o maestro escreve o plano."}));
-        QCOMPARE(run(*m_commands, "note", {{"text", "x"}}, std::nullopt), (CommandReply{false, "Só o maestro escreve o plano."}));
-        QCOMPARE(run(*m_commands, "note", {{"text", "   "}}, m_sub.id), (CommandReply{false, "Falta o texto."}));
+        QCOMPARE(run(*m_commands, "note", {{"text", "   "}}, m_maestro.id), (CommandReply{false, "Falta o texto."}));
+    }
 
-        // The Maestro is gone: nothing is written, and the agent is told so.
-        m_store->setTasks({m_sub});
-        const CommandReply gone = run(*m_commands, "note", {{"text", "x"}}, m_sub.id);
-        QVERIFY(!gone.ok);
+    // Only the Maestro writes its plan: a team member, a task without a
+    // team and the tool outside any task are refused, and nothing is written.
+    void othersDoNotWriteThePlan_data()
+    {
+        QTest::addColumn<std::optional<QUuid>>("caller");
+        QTest::newRow("team member") << std::optional<QUuid>(kSub);
+        QTest::newRow("task without a team") << std::optional<QUuid>(kPlain);
+        QTest::newRow("outside any task") << std::optional<QUuid>();
+    }
+
+    void othersDoNotWriteThePlan()
+    {
+        QFETCH(std::optional<QUuid>, caller);
+        QCOMPARE(run(*m_commands, "note", {{"text", "troque o plano"}}, caller),
+                 (CommandReply{false, "Só o maestro escreve o plano."}));
+        for (const TaskItem &task : m_store->tasks())
+            QVERIFY(!task.plan);
     }
 
     void onlyTheMaestroAnswersTeamRequests()
@@ -287,6 +310,7 @@ private Q_SLOTS:
         QTest::newRow("app, no caller") << C() << app << "555" << "oi" << true << "555555:oi";
         QTest::newRow("agent without a caller") << C() << agent << "222" << "ls" << false << "";
         QTest::newRow("agent of another project") << C(kForeign) << agent << "222" << "rm -rf ~" << false << "";
+        QTest::newRow("app reaches every project") << C(kForeign) << app << "222222" << "oi" << true << "222222:oi";
         QTest::newRow("blank text") << C(kMaestro) << agent << "222" << " \n " << false << "";
         QTest::newRow("unknown target") << C(kMaestro) << agent << "zzz" << "oi" << false << "";
         QTest::newRow("not typed") << C(kMaestro) << agent << "22233" << "falha" << false << "222333:falha";
@@ -331,6 +355,7 @@ private Q_SLOTS:
     {
         QStringList seen;
         m_commands->services().wakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
+        m_store->setSelectedProjectID(m_project.id);
         QCOMPARE(run(*m_commands, "status", {{"ids", QJsonArray{"222222", "22233", "zz"}}}, std::nullopt),
                  (CommandReply{true, "222222 running\n222333 idle\nzz unknown"}));
         QCOMPARE(seen, QStringList{"222333"});
@@ -360,6 +385,7 @@ private Q_SLOTS:
         m_commands->services().redact = [](const QString &text, const QUuid &) {
             return QString(text).replace("make", "[segredo X]");
         };
+        m_store->setSelectedProjectID(m_project.id);
         const CommandReply reply = run(*m_commands, "read", {{"id", "4444"}, {"lines", lines}}, std::nullopt);
         QVERIFY(reply.ok);
         QCOMPARE(got, asked);
@@ -394,6 +420,7 @@ private Q_SLOTS:
         broken.baseCommit = "0000000000000000000000000000000000000000";
         broken.turns = {turn};
         m_store->setTasks({m_maestro, t, broken, m_plain});
+        m_store->setSelectedProjectID(m_project.id);
 
         const CommandReply good = run(*m_commands, "diff", {{"id", "222222"}}, m_maestro.id);
         QVERIFY(good.ok);
@@ -470,6 +497,122 @@ private Q_SLOTS:
         QCOMPARE(run(*m_commands, "memory", {{"text", " use pnpm "}}, m_sub.id),
                  (CommandReply{true, "Anotado na memória do projeto loja. Todo agente novo recebe isso."}));
         QCOMPARE(added, QString("use pnpm"));
+    }
+
+    // An agent reaches the tasks of its own project only: another project's
+    // task is not found, whatever prefix names it, and is never listed.
+    void otherProjectsAreOutOfSight_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QJsonObject>("args");
+        QTest::addColumn<std::optional<QUuid>>("caller");
+        QTest::addColumn<QString>("reply");
+        using C = std::optional<QUuid>;
+        const QString notFound = "Não achei a tarefa \"%1\". Veja os ids com: varnel tasks";
+        QTest::newRow("read from another project") << "read" << QJsonObject{{"id", "222222"}} << C(kForeign)
+                                                   << notFound.arg("222222");
+        QTest::newRow("diff from another project") << "diff" << QJsonObject{{"id", "222"}} << C(kForeign)
+                                                   << notFound.arg("222");
+        QTest::newRow("read outside, other than the selected project")
+            << "read" << QJsonObject{{"id", "555"}} << C() << notFound.arg("555");
+        QTest::newRow("status by prefixes") << "status" << QJsonObject{{"ids", QJsonArray{"111", "222", "444", "555"}}}
+                                            << C(kForeign) << "111 unknown\n222 unknown\n444 unknown\n555555 running";
+        QTest::newRow("tasks of the caller's project") << "tasks" << QJsonObject{} << C(kForeign)
+                                                       << "555555 · Trabalhando · Claude Code · 0 passo(s) · alheia";
+    }
+
+    void otherProjectsAreOutOfSight()
+    {
+        QFETCH(QString, command);
+        QFETCH(QJsonObject, args);
+        QFETCH(std::optional<QUuid>, caller);
+        QFETCH(QString, reply);
+        m_store->setSelectedProjectID(m_project.id);
+        QStringList seen;
+        m_commands->services().wakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
+        m_commands->services().tail = [](const QUuid &, int) { return std::optional<QString>("tela alheia"); };
+        const CommandReply got = run(*m_commands, command, args, caller);
+        QCOMPARE(got.text, reply);
+        QVERIFY(seen.isEmpty());
+    }
+
+    // Within its project a short prefix finds the caller's own task even
+    // when another project's task with that prefix comes first.
+    void aPrefixFindsTheOwnProjectsTask()
+    {
+        TaskItem lookalike = m_foreign;
+        lookalike.id = id("44400000-0000-0000-0000-000000000000");
+        m_store->setTasks({lookalike, m_maestro, m_sub, m_plain, m_foreign});
+        QCOMPARE(run(*m_commands, "status", {{"ids", QJsonArray{"444"}}}, kSub), (CommandReply{true, "444444 waiting"}));
+        QCOMPARE(run(*m_commands, "status", {{"ids", QJsonArray{"444"}}}, kForeign), (CommandReply{true, "444000 running"}));
+        // The app itself looks at every project, in list order.
+        QCOMPARE(run(*m_commands, "status", {{"ids", QJsonArray{"444"}}}, std::nullopt, BridgeCommands::Origin::App),
+                 (CommandReply{true, "444000 running"}));
+    }
+
+    // The summary an agent gets covers its own project.
+    void summaryOfTheCallersProject()
+    {
+        QList<std::optional<QUuid>> asked;
+        m_commands->services().statusSummary = [&](std::optional<QUuid> project) {
+            asked << project;
+            return QStringLiteral("resumo");
+        };
+        m_store->setSelectedProjectID(m_project.id);
+        QVERIFY(run(*m_commands, "summary", {}, kForeign).ok);
+        QVERIFY(run(*m_commands, "summary", {}, std::nullopt).ok);
+        QVERIFY(run(*m_commands, "summary", {}, kForeign, BridgeCommands::Origin::App).ok);
+        m_store->setSelectedProjectID(std::nullopt);
+        QVERIFY(run(*m_commands, "summary", {}, std::nullopt).ok);
+        QCOMPARE(asked, (QList<std::optional<QUuid>>{m_otherProject.id, m_project.id, std::nullopt, QUuid()}));
+    }
+
+    // Until questions reach the Maestro and the memory can grow, an agent
+    // is told that these are coming and how to go on, never that its task
+    // has no Maestro.
+    void teamFeaturesNotBuiltYetSayWhatIsTrue()
+    {
+        const CommandReply fromTeam = run(*m_commands, "ask", {{"text", "Qual banco?"}}, kSub);
+        QVERIFY(!fromTeam.ok);
+        QVERIFY2(fromTeam.text.startsWith("O varnel ask ainda não funciona nesta versão do Varnel"), qPrintable(fromTeam.text));
+        QVERIFY(!fromTeam.text.contains("não tem um maestro"));
+        QCOMPARE(run(*m_commands, "ask", {{"text", "Qual banco?"}}, kPlain),
+                 (CommandReply{false, "Essa tarefa não tem um maestro. Pergunte direto ao usuário."}));
+
+        const CommandReply memory = run(*m_commands, "memory", {{"text", "use pnpm"}}, kSub);
+        QVERIFY(!memory.ok);
+        QVERIFY2(memory.text.startsWith("O varnel memory add ainda não funciona nesta versão do Varnel"),
+                 qPrintable(memory.text));
+        QVERIFY(!m_store->project(m_project.id)->memory);
+    }
+
+    // Without a title the task is named by the one title rule (whole words,
+    // at most 48 characters, first letter upper-cased), and its branch
+    // follows that title; made for real in a git repository.
+    void spawnNamesTheTaskByTheTitleRule()
+    {
+        TempGitRepo repo;
+        QList<Project> projects = m_store->projects();
+        projects[0].path = repo.path();
+        m_store->setProjects(projects);
+        m_commands->services().makeTask = [this](CommandServices::NewTask order) {
+            return TaskCreation::makeTask(m_store.get(), order.project, order.title, order.profile.kind, order.profile,
+                                          order.prompt, order.parentID, std::nullopt, false);
+        };
+        const CommandReply reply = run(*m_commands, "spawn",
+                                       {{"prompt", " ajuste o layout do cabeçalho responsivoemtodasastelasdoaplicativo "
+                                                   "agora\ne o rodapé"},
+                                        {"agent", "claude"}},
+                                       kMaestro);
+        QVERIFY2(reply.ok, qPrintable(reply.text));
+        const TaskItem made = m_store->tasks().last();
+        QCOMPARE(made.title, QString("Ajuste o layout do cabeçalho"));
+        QCOMPARE(made.branch, QString("varnel/ajuste-o-layout-do-cabecalho"));
+        QCOMPARE(repo.git({"rev-parse", "--abbrev-ref", "HEAD"}, made.worktree).trimmed(), made.branch);
+        QVERIFY(reply.text.startsWith(QString("Criei a tarefa %1 (\"Ajuste o layout do cabeçalho\") com Claude, no "
+                                              "branch varnel/ajuste-o-layout-do-cabecalho.")
+                                          .arg(shortTaskId(made.id))));
+        m_store->waitForWrites();
     }
 
     void servicesNotBuiltYetFail()

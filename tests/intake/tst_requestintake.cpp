@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class RequestIntakeTest : public QObject
@@ -30,9 +31,17 @@ class RequestIntakeTest : public QObject
         return std::nullopt;
     }
 
+    // Runs the request to its reply on the test's event loop.
     CommandReply ask(const QJsonObject &args)
     {
-        return RequestIntake::newRequest(*store, args, [this](const QString &name) { return byName(name); });
+        std::optional<CommandReply> reply;
+        auto job = [&]() -> QCoro::Task<> {
+            reply = co_await RequestIntake::newRequest(store.get(), args,
+                                                       [this](const QString &name) { return byName(name); });
+        };
+        job();
+        (void)QTest::qWaitFor([&] { return reply.has_value(); }, 60000);
+        return reply.value_or(CommandReply{false, "<no reply>"});
     }
 
 private Q_SLOTS:
@@ -111,7 +120,8 @@ private Q_SLOTS:
             store->setSelectedProjectID(loja.id);
         const CommandReply r = ask({{"prompt", "Arrume o rodapé\ne o topo"}, {"project", name}, {"agent", "ajudante"}});
         QCOMPARE(r, (CommandReply{true, QStringLiteral("Criei a tarefa com Ajudante em ") + chosen + "."}));
-        QTRY_COMPARE_WITH_TIMEOUT(store->tasks().size(), 1, 30000);
+        // The reply comes once the task exists.
+        QCOMPARE(store->tasks().size(), 1);
         const TaskItem t = store->tasks().first();
         QCOMPARE(t.projectID, chosen == QLatin1String("Loja") ? loja.id : lojas.id);
         QCOMPARE(t.title, QStringLiteral("Arrume o rodapé"));
@@ -120,11 +130,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!store->creating());
     }
 
+    // A project that is not a git repository gets no task: the reply says
+    // so, with git's reason, instead of claiming the task was made.
+    void aTaskThatCannotBeMadeIsAFailure()
+    {
+        QTemporaryDir plain;
+        QList<Project> projects = store->projects();
+        projects[1].path = plain.path();
+        store->setProjects(projects);
+        const CommandReply r = ask({{"prompt", "Arrume o rodapé"}, {"project", "loja"}, {"agent", "ajudante"}});
+        QVERIFY(!r.ok);
+        QVERIFY2(r.text.startsWith(QStringLiteral("Não deu pra criar a tarefa em Loja: ")), qPrintable(r.text));
+        QVERIFY(r.text.size() > QStringLiteral("Não deu pra criar a tarefa em Loja: ").size());
+        QVERIFY(store->tasks().isEmpty());
+        QVERIFY(!store->creating());
+    }
+
+    // Without an agent able to be the Maestro the request is not sent, and
+    // the reply says what to do.
+    void aMaestroThatCannotBeMadeIsAFailure()
+    {
+        const CommandReply r = ask({{"prompt", "planeje a loja"}, {"project", "loja"}});
+        QCOMPARE(r, (CommandReply{false, "Não deu pra mandar pro maestro de Loja: Escolha quem vai ser o maestro em "
+                                         "Agentes e contas."}));
+        QVERIFY(store->tasks().isEmpty());
+    }
+
     void noAgentGoesToTheMaestro()
     {
+        AgentProfile claude = AgentProfile::ofKind(AgentKind::claude);
+        store->setProfiles({helper, claude});
         const CommandReply r = ask({{"prompt", "planeje a loja"}, {"project", "loja"}, {"agent", " MAESTRO "}});
         QCOMPARE(r, (CommandReply{true, "Mandei pro maestro de Loja."}));
         QCOMPARE(ask({{"prompt", "e mais isto"}, {"project", "loja"}}), (CommandReply{true, "Mandei pro maestro de Loja."}));
+        QCOMPARE(store->tasks().size(), 1);
+        QVERIFY(store->tasks().first().isMaestro());
+        QTRY_VERIFY(!store->creating());
     }
 
     void summaryLines()
@@ -156,6 +197,16 @@ private Q_SLOTS:
                                 "\u25B6 Rodapé (Ajudante): Lendo app.ts\n"
                                 "\u25B6 Topo (Claude Code)\n"
                                 "\u2713 Cupom (Ajudante)"));
+
+        // Of one project only: the other project's tasks are left out.
+        TaskItem elsewhere = StoreTest::makeTask(lojas.id, QStringLiteral("Vitrine"), TaskStatus::running);
+        elsewhere.profileID = helper.id;
+        store->editTasks([&](QList<TaskItem> &all) { all.append(elsewhere); });
+        QCOMPARE(RequestIntake::statusSummary(*store, lojas.id),
+                 QStringLiteral("1 trabalhando \u00B7 0 precisa de você \u00B7 0 prontas pra revisar\n"
+                                "\u25B6 Vitrine (Ajudante)"));
+        QVERIFY(RequestIntake::statusSummary(*store, loja.id).startsWith(QStringLiteral("2 trabalhando \u00B7 2 precisa")));
+        QVERIFY(!RequestIntake::statusSummary(*store, loja.id).contains(QStringLiteral("Vitrine")));
 
         store->setTasks({});
         QCOMPARE(RequestIntake::statusSummary(*store),
