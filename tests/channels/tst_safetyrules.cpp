@@ -346,6 +346,9 @@ private Q_SLOTS:
                                              << "echo done>out/status" << "allow";
         QTest::newRow("absolute target in the copy") << kNone << QStringList{"npm test*", "Write:out/*"} << "Bash"
                                                      << "npm test >> @COPY@/out/result.txt" << "allow";
+        QTest::newRow("commit message from a here-doc")
+            << kNone << QStringList{"*"} << "Bash"
+            << "git commit -m \"$(cat <<'EOF'\nfix: don't crash (really) $(x)\nEOF\n)\"" << "allow";
         QTest::newRow("claude prefix") << kNone << QStringList{"Bash(npm test:*)"} << "Bash" << "npm test --coverage"
                                        << "allow";
         QTest::newRow("claude prefix alone") << kNone << QStringList{"Bash(npm test:*)"} << "Bash" << "npm test"
