@@ -57,6 +57,7 @@ ApprovalHost::TaskFacts AgentChannels::taskFacts(const QUuid &id) const
     facts.known = true;
     facts.archived = task->archived;
     facts.terminalRunning = m_commands->services().isRunning(id);
+    facts.worktree = task->worktree;
     if (const std::optional<Project> project = m_store.project(task->projectID)) {
         facts.projectKnown = true;
         facts.denyRules = project->denyRules;

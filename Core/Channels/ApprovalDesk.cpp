@@ -90,7 +90,8 @@ void ApprovalDesk::poll(ApprovalHost &host)
 
         if (facts.projectKnown) {
             const QStringList deny = facts.denyRules.value_or(SafetyRules::defaultDeny());
-            if (const auto verdict = SafetyRules::judge(deny, facts.allowRules, parsed->tool, parsed->raw)) {
+            const SafetyRules::Place place{facts.worktree, parsed->cwd.value_or(QString())};
+            if (const auto verdict = SafetyRules::judge(deny, facts.allowRules, parsed->tool, parsed->raw, place)) {
                 answerNow(ApprovalAnswers::forRule(*verdict));
                 host.ruleApplied(*verdict, *task);
                 continue;

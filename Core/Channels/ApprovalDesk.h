@@ -27,6 +27,8 @@ public:
         // Unset: the project never set a deny list (the default list holds).
         std::optional<QStringList> denyRules;
         QStringList allowRules;
+        // The task copy: rules for relative paths cover only what is inside.
+        QString worktree;
     };
     virtual TaskFacts taskFacts(const QUuid &task) const = 0;
 

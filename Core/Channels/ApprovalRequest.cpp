@@ -115,5 +115,6 @@ std::optional<ApprovalRequest> ApprovalRequest::parse(const QByteArray &bytes)
     if (suggestions.isArray() && !suggestions.toArray().isEmpty())
         request.suggestions = QJsonDocument(suggestions.toArray()).toJson(QJsonDocument::Compact);
     request.reason = reasonOf(input);
+    request.cwd = stringMember(root, "cwd");
     return request;
 }

@@ -23,6 +23,9 @@ struct ApprovalRequest
     std::optional<QString> plan;
     // The agent's own explanation, at most 160 characters.
     std::optional<QString> reason;
+    // The agent's working folder when it asked ("cwd" of the hook input):
+    // where the relative paths of the call start.
+    std::optional<QString> cwd;
 
     // Nothing when the bytes are not a JSON object.
     static std::optional<ApprovalRequest> parse(const QByteArray &bytes);

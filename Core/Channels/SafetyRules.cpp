@@ -1,21 +1,39 @@
 #include "Channels/SafetyRules.h"
 
+#include "Channels/RulePaths.h"
+#include "Channels/ShellLine.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrl>
+
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
-enum class Mode { AnyCommand, EveryCommand };
+using SafetyRules::Place;
+using ShellLine::Command;
+using ShellLine::Redirect;
+
+enum class Mode { Deny, Allow };
+
+// Whether a redirection of an allowed command may stand.
+using TargetCheck = std::function<bool(const Redirect &)>;
 
 bool wildcard(const QString &pattern, const QString &text)
 {
     return ::fnmatch(pattern.toUtf8().constData(), text.toUtf8().constData(), 0) == 0;
 }
 
-QString trimmed(const QString &text)
+QString halved(QString text)
 {
-    return text.trimmed();
+    text = text.trimmed();
+    text.replace(QLatin1String("  "), QLatin1String(" "));
+    return text;
 }
 
 QStringList splitAll(const QString &line, const QStringList &separators)
@@ -28,96 +46,406 @@ QStringList splitAll(const QString &line, const QStringList &separators)
         chunks = next;
     }
     QStringList out;
-    for (QString chunk : std::as_const(chunks)) {
-        chunk = chunk.trimmed();
-        chunk.replace(QLatin1String("  "), QLatin1String(" "));
-        if (!chunk.isEmpty())
-            out.append(chunk);
+    for (const QString &chunk : std::as_const(chunks)) {
+        const QString piece = halved(chunk);
+        if (!piece.isEmpty())
+            out.append(piece);
     }
     return out;
 }
 
-QString lastPathComponent(QString path)
-{
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
-bool matchesDetail(const QString &pattern, const QString &tool, const QString &detail, Mode mode)
-{
-    if (tool == QLatin1String("Bash")) {
-        if (mode == Mode::EveryCommand) {
-            const QStringList parts = SafetyRules::commandParts(detail);
-            return !parts.isEmpty()
-                && std::all_of(parts.cbegin(), parts.cend(),
-                               [&](const QString &part) { return wildcard(pattern, part); });
-        }
-        // A command hidden in a substitution or a background job counts as
-        // well as the commands the line chains.
-        const QStringList segments = SafetyRules::segments(detail);
-        const QStringList parts = SafetyRules::commandParts(detail);
-        auto hit = [&](const QString &command) { return wildcard(pattern, command); };
-        return std::any_of(segments.cbegin(), segments.cend(), hit)
-            || std::any_of(parts.cbegin(), parts.cend(), hit);
-    }
-    return wildcard(pattern, detail) || wildcard(pattern, lastPathComponent(detail));
-}
-
-bool matchRule(const QString &ruleText, const QString &tool, const std::optional<QString> &detail, Mode mode)
-{
-    const QString rule = trimmed(ruleText);
-    if (rule.isEmpty() || rule.startsWith(QLatin1Char('#')))
-        return false;
-
-    const int colon = rule.indexOf(QLatin1Char(':'));
-    if (colon >= 0 && !rule.left(colon).contains(QLatin1Char(' '))) {
-        const QString toolPattern = rule.left(colon);
-        const QString detailPattern = rule.mid(colon + 1).trimmed();
-        if (!wildcard(toolPattern, tool))
-            return false;
-        if (detail)
-            return matchesDetail(detailPattern, tool, *detail, mode);
-        return detailPattern.isEmpty() || detailPattern == QLatin1String("*");
-    }
-
-    if (!rule.contains(QLatin1Char(' ')) && !rule.contains(QLatin1Char('*')) && rule.at(0).isUpper()
-        && rule.at(0).isLetter() && wildcard(rule, tool)) {
-        return true;
-    }
-
-    if (detail && (tool == QLatin1String("Bash") || tool.isEmpty()))
-        return matchesDetail(rule, QStringLiteral("Bash"), *detail, mode);
-    return false;
-}
-
-} // namespace
-
-bool SafetyRules::matches(const QString &rule, const QString &tool, const std::optional<QString> &detail)
-{
-    return matchRule(rule, tool, detail, Mode::AnyCommand);
-}
-
-bool SafetyRules::allows(const QString &rule, const QString &tool, const std::optional<QString> &detail)
-{
-    return matchRule(rule, tool, detail, Mode::EveryCommand);
-}
-
-QStringList SafetyRules::segments(const QString &line)
-{
-    static const QStringList separators{QStringLiteral("&&"), QStringLiteral("||"), QStringLiteral(";"),
-                                        QStringLiteral("|"), QStringLiteral("\n")};
-    return splitAll(line, separators);
-}
-
-QStringList SafetyRules::commandParts(const QString &line)
+// A split at every character that could start another command, quotes
+// ignored: a fallback view for deny rules when the line cannot be read.
+QStringList roughPieces(const QString &line)
 {
     static const QStringList separators{
         QStringLiteral("&&"), QStringLiteral("||"), QStringLiteral(";"),  QStringLiteral("|"),
         QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("&"),  QStringLiteral("$("),
         QStringLiteral("<("), QStringLiteral(">("), QStringLiteral("`"),  QStringLiteral(")"),
     };
+    return splitAll(line, separators);
+}
+
+// The words of a command without what only wraps the program it runs
+// ("sudo" behind "env", "exec", "then", a path, assignments...).
+QString bareCommand(QStringList words)
+{
+    static const QStringList wrappers{
+        QStringLiteral("!"),    QStringLiteral("{"),       QStringLiteral("}"),       QStringLiteral("then"),
+        QStringLiteral("do"),   QStringLiteral("else"),    QStringLiteral("elif"),    QStringLiteral("if"),
+        QStringLiteral("while"), QStringLiteral("until"),  QStringLiteral("time"),    QStringLiteral("exec"),
+        QStringLiteral("command"), QStringLiteral("builtin"), QStringLiteral("nohup"), QStringLiteral("env"),
+    };
+    static const QRegularExpression assignment(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*=.*"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    while (!words.isEmpty() && (wrappers.contains(words.first()) || assignment.match(words.first()).hasMatch()))
+        words.removeFirst();
+    if (!words.isEmpty())
+        words.first() = RulePaths::lastComponent(words.first());
+    return words.join(QLatin1Char(' '));
+}
+
+// Programs after which relative paths no longer start where the call says.
+bool movesAround(const Command &command)
+{
+    static const QStringList movers{QStringLiteral("cd"),     QStringLiteral("pushd"),   QStringLiteral("popd"),
+                                    QStringLiteral("eval"),   QStringLiteral("source"),  QStringLiteral("."),
+                                    QStringLiteral("exec"),   QStringLiteral("builtin"), QStringLiteral("command")};
+    return std::any_of(command.words.cbegin(), command.words.cend(),
+                       [](const QString &word) { return movers.contains(word); });
+}
+
+bool isFileTool(const QString &tool)
+{
+    return tool == QLatin1String("Edit") || tool == QLatin1String("MultiEdit") || tool == QLatin1String("Write")
+        || tool == QLatin1String("NotebookEdit");
+}
+
+// One tool call, with what is worked out from it at most once.
+class Call
+{
+public:
+    Call(QString tool, std::optional<QString> detail, Place place)
+        : tool(std::move(tool))
+        , detail(std::move(detail))
+        , place(std::move(place))
+    {
+    }
+
+    const QString tool;
+    const std::optional<QString> detail;
+    const Place place;
+
+    const std::optional<QList<Command>> &commands() const
+    {
+        if (!m_commands)
+            m_commands = detail ? ShellLine::parse(*detail) : std::optional<QList<Command>>();
+        return *m_commands;
+    }
+
+    // Every way of reading the line's commands, for deny rules.
+    const QStringList &shellForms() const
+    {
+        if (!m_shellForms) {
+            QStringList forms;
+            if (detail) {
+                forms = SafetyRules::segments(*detail) + roughPieces(*detail);
+                if (const auto &parsed = commands()) {
+                    for (const Command &command : *parsed) {
+                        forms << command.text << command.plain << halved(command.source)
+                              << bareCommand(command.words);
+                    }
+                }
+                forms.removeDuplicates();
+            }
+            m_shellForms = forms;
+        }
+        return *m_shellForms;
+    }
+
+    // Where a path of the call leads.
+    QStringList resolvedPaths(const QString &path) const
+    {
+        return RulePaths::resolved(path, place.cwd, place.home);
+    }
+
+private:
+    mutable std::optional<std::optional<QList<Command>>> m_commands;
+    mutable std::optional<QStringList> m_shellForms;
+};
+
+// ---- shell lines ---------------------------------------------------------
+
+bool shellDenied(const QStringList &patterns, const Call &call)
+{
+    for (const QString &form : call.shellForms()) {
+        for (const QString &pattern : patterns) {
+            if (wildcard(pattern, form))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool shellAllowed(const QStringList &patterns, const Call &call, const TargetCheck &targetOk)
+{
+    // A line that cannot be read with confidence goes to a person.
+    const auto &parsed = call.commands();
+    if (!parsed || parsed->isEmpty())
+        return false;
+    for (const Command &command : *parsed) {
+        const QString source = halved(command.source);
+        const bool covered = std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString &pattern) {
+            return (!command.words.isEmpty() && wildcard(pattern, command.text)) || wildcard(pattern, source);
+        });
+        if (!covered)
+            return false;
+        for (const Redirect &redirect : command.redirects) {
+            if (!targetOk || !targetOk(redirect))
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---- file paths ----------------------------------------------------------
+
+// A path pattern: anchored at the root, or (relative) at the task copy.
+struct PathPattern
+{
+    QString text;
+    bool absolute = false;
+    std::function<bool(const QString &)> test;
+};
+
+PathPattern nativePattern(const QString &pattern, const Place &place)
+{
+    const QString expanded = RulePaths::expandHome(pattern, place.home);
+    return {expanded, expanded.startsWith(QLatin1Char('/')),
+            [expanded](const QString &text) { return wildcard(expanded, text); }};
+}
+
+bool pathAllowed(const PathPattern &pattern, const QString &path, const Call &call)
+{
+    const QStringList places = call.resolvedPaths(path);
+    if (places.isEmpty())
+        return false;
+    for (const QString &resolved : places) {
+        if (pattern.absolute) {
+            if (!pattern.test(resolved))
+                return false;
+            continue;
+        }
+        if (call.place.worktree.isEmpty())
+            return false;
+        const std::optional<QString> relative = RulePaths::inside(resolved, call.place.worktree);
+        if (!relative)
+            return false;
+        const bool hit = pattern.test(*relative)
+            || (!pattern.text.contains(QLatin1Char('/')) && pattern.test(RulePaths::lastComponent(*relative)));
+        if (!hit)
+            return false;
+    }
+    return true;
+}
+
+bool pathDenied(const PathPattern &pattern, const QString &path, const Call &call)
+{
+    QStringList forms{path, RulePaths::lastComponent(path)};
+    for (const QString &resolved : call.resolvedPaths(path)) {
+        forms << resolved << RulePaths::lastComponent(resolved);
+        if (!call.place.worktree.isEmpty()) {
+            if (const std::optional<QString> relative = RulePaths::inside(resolved, call.place.worktree))
+                forms << *relative;
+        }
+    }
+    return std::any_of(forms.cbegin(), forms.cend(), [&](const QString &form) { return pattern.test(form); });
+}
+
+// ---- the rule forms ------------------------------------------------------
+
+bool detailHolds(const QString &pattern, const Call &call, const QString &detail, Mode mode,
+                 const TargetCheck &targetOk)
+{
+    if (call.tool == QLatin1String("Bash") || call.tool.isEmpty()) {
+        return mode == Mode::Deny ? shellDenied({pattern}, call) : shellAllowed({pattern}, call, targetOk);
+    }
+    if (isFileTool(call.tool)) {
+        const PathPattern path = nativePattern(pattern, call.place);
+        if (mode == Mode::Deny)
+            return wildcard(pattern, detail) || pathDenied(path, detail, call);
+        return pathAllowed(path, detail, call);
+    }
+    // Addresses, queries, tool inputs: an approval covers the whole text.
+    if (mode == Mode::Allow)
+        return wildcard(pattern, detail);
+    return wildcard(pattern, detail) || wildcard(pattern, RulePaths::lastComponent(detail));
+}
+
+// Claude Code's glob for paths: "*" stays inside one folder, "**" crosses.
+QString globRegex(const QString &glob)
+{
+    QString out;
+    const int n = int(glob.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = glob.at(i);
+        if (c == QLatin1Char('*')) {
+            if (i + 1 < n && glob.at(i + 1) == QLatin1Char('*')) {
+                const bool wholePart = (i == 0 || glob.at(i - 1) == QLatin1Char('/'))
+                    && i + 2 < n && glob.at(i + 2) == QLatin1Char('/');
+                out += wholePart ? QStringLiteral("(?:.*/)?") : QStringLiteral(".*");
+                i += wholePart ? 2 : 1;
+            } else {
+                out += QStringLiteral("[^/]*");
+            }
+        } else if (c == QLatin1Char('?')) {
+            out += QStringLiteral("[^/]");
+        } else if (c == QLatin1Char('\\') && i + 1 < n) {
+            out += QRegularExpression::escape(glob.at(++i));
+        } else if (c == QLatin1Char('[')) {
+            const int close = glob.indexOf(QLatin1Char(']'), i + 2);
+            QString set = close < 0 ? QString() : glob.mid(i + 1, close - i - 1);
+            if (set.isEmpty() || set.contains(QLatin1Char('\\')) || set.contains(QLatin1Char('['))) {
+                out += QRegularExpression::escape(c);
+            } else {
+                if (set.startsWith(QLatin1Char('!')))
+                    set[0] = QLatin1Char('^');
+                out += QLatin1Char('[') + set + QLatin1Char(']');
+                i = close;
+            }
+        } else {
+            out += QRegularExpression::escape(c);
+        }
+    }
+    return QRegularExpression::anchoredPattern(out);
+}
+
+QString escapedGlob(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (QStringView(u"*?[]\\").contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// "Edit(//abs/**)", "Edit(~/x)", "Edit(/from/project/root)", "Edit(./x)", "Edit(x)".
+PathPattern claudePathPattern(const QString &inner, const Place &place)
+{
+    QString glob = inner;
+    bool absolute = false;
+    if (glob.startsWith(QLatin1String("//"))) {
+        glob = glob.mid(1);
+        absolute = true;
+    } else if (glob.startsWith(QLatin1String("~/"))) {
+        glob = escapedGlob(place.home) + glob.mid(1);
+        absolute = true;
+    } else if (glob.startsWith(QLatin1Char('/'))) {
+        glob = glob.mid(1);
+    } else if (glob.startsWith(QLatin1String("./"))) {
+        glob = glob.mid(2);
+    }
+    const QRegularExpression regex(globRegex(glob));
+    return {glob, absolute, [regex](const QString &text) { return regex.match(text).hasMatch(); }};
+}
+
+// Claude Code's own permission rules.
+bool claudeRuleHolds(const QString &name, const QString &inner, const Call &call, Mode mode,
+                     const TargetCheck &targetOk)
+{
+    if (name == QLatin1String("Bash")) {
+        if (call.tool != QLatin1String("Bash"))
+            return false;
+        if (inner.isEmpty() || inner == QLatin1String("*"))
+            return true;
+        if (!call.detail)
+            return false;
+        // "*" keeps its meaning; every other character is literal.
+        auto literal = [](const QString &text) {
+            QString out;
+            for (const QChar c : text) {
+                if (QStringView(u"?[]\\").contains(c))
+                    out += QLatin1Char('\\');
+                out += c;
+            }
+            return out;
+        };
+        QStringList patterns;
+        if (inner.endsWith(QLatin1String(":*"))) {
+            const QString prefix = literal(inner.chopped(2).trimmed());
+            patterns = mode == Mode::Allow ? QStringList{prefix, prefix + QStringLiteral(" *")}
+                                           : QStringList{prefix + QLatin1Char('*')};
+        } else {
+            patterns = {literal(inner)};
+        }
+        return mode == Mode::Deny ? shellDenied(patterns, call) : shellAllowed(patterns, call, targetOk);
+    }
+
+    static const QStringList editors{QStringLiteral("Edit"), QStringLiteral("MultiEdit"), QStringLiteral("Write"),
+                                     QStringLiteral("NotebookEdit")};
+    if (editors.contains(name) || name == QLatin1String("Read")) {
+        const bool covered = name == QLatin1String("Edit") ? editors.contains(call.tool) : call.tool == name;
+        if (!covered)
+            return false;
+        if (inner.isEmpty())
+            return true;
+        std::optional<QString> path = call.detail;
+        if (path && call.tool == QLatin1String("Read") && path->startsWith(QLatin1Char('{'))) {
+            const QJsonValue value = QJsonDocument::fromJson(path->toUtf8()).object().value(QLatin1String("file_path"));
+            path = value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+        }
+        if (!path)
+            return mode == Mode::Deny;
+        const PathPattern pattern = claudePathPattern(inner, call.place);
+        return mode == Mode::Deny ? pathDenied(pattern, *path, call) : pathAllowed(pattern, *path, call);
+    }
+
+    if (name == QLatin1String("WebFetch") && inner.startsWith(QLatin1String("domain:"))) {
+        const QString domain = inner.mid(7).trimmed().toLower();
+        if (call.tool != QLatin1String("WebFetch"))
+            return false;
+        if (domain.isEmpty())
+            return mode == Mode::Deny;
+        const QUrl url(call.detail.value_or(QString()), QUrl::StrictMode);
+        const QString host = url.host().toLower();
+        if (mode == Mode::Allow) {
+            return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+                && host == domain;
+        }
+        return !url.isValid() || host.isEmpty() || host == domain || host.endsWith(QLatin1Char('.') + domain);
+    }
+
+    // A form not read here: as a deny rule it stops the whole tool rather
+    // than nothing; it never approves.
+    return mode == Mode::Deny && call.tool == name;
+}
+
+bool ruleHolds(const QString &ruleText, const Call &call, Mode mode, const TargetCheck &targetOk)
+{
+    const QString rule = ruleText.trimmed();
+    if (rule.isEmpty() || rule.startsWith(QLatin1Char('#')))
+        return false;
+
+    static const QRegularExpression claudeForm(QStringLiteral("^([A-Za-z][A-Za-z0-9_]*)\\((.*)\\)$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = claudeForm.match(rule); m.hasMatch())
+        return claudeRuleHolds(m.captured(1), m.captured(2).trimmed(), call, mode, targetOk);
+
+    const int colon = rule.indexOf(QLatin1Char(':'));
+    if (colon >= 0 && !rule.left(colon).contains(QLatin1Char(' '))) {
+        const QString toolPattern = rule.left(colon);
+        const QString detailPattern = rule.mid(colon + 1).trimmed();
+        if (!wildcard(toolPattern, call.tool))
+            return false;
+        if (call.detail)
+            return detailHolds(detailPattern, call, *call.detail, mode, targetOk);
+        return detailPattern.isEmpty() || detailPattern == QLatin1String("*");
+    }
+
+    if (!rule.contains(QLatin1Char(' ')) && !rule.contains(QLatin1Char('*')) && rule.at(0).isUpper()
+        && rule.at(0).isLetter() && wildcard(rule, call.tool)) {
+        return true;
+    }
+
+    if (call.detail && (call.tool == QLatin1String("Bash") || call.tool.isEmpty()))
+        return detailHolds(rule, call, *call.detail, mode, targetOk);
+    return false;
+}
+
+} // namespace
+
+bool SafetyRules::matches(const QString &rule, const QString &tool, const std::optional<QString> &detail,
+                          const Place &place)
+{
+    return ruleHolds(rule, Call(tool, detail, place), Mode::Deny, {});
+}
+
+QStringList SafetyRules::segments(const QString &line)
+{
+    static const QStringList separators{QStringLiteral("&&"), QStringLiteral("||"), QStringLiteral(";"),
+                                        QStringLiteral("|"), QStringLiteral("\n")};
     return splitAll(line, separators);
 }
 
@@ -144,14 +472,43 @@ const QStringList &SafetyRules::defaultDeny()
 }
 
 std::optional<SafetyRules::Verdict> SafetyRules::judge(const QStringList &denyRules, const QStringList &allowRules,
-                                                       const QString &tool, const std::optional<QString> &detail)
+                                                       const QString &tool, const std::optional<QString> &detail,
+                                                       const Place &place)
 {
+    const Call call(tool, detail, place);
     for (const QString &rule : denyRules) {
-        if (matches(rule, tool, detail))
+        if (ruleHolds(rule, call, Mode::Deny, {}))
             return Verdict{Kind::Deny, rule};
     }
+
+    // A redirection is what it does: a write to a file has to be allowed as
+    // a write. Relative targets start in the agent's folder, unless the line
+    // itself may move elsewhere first.
+    auto targetOk = [&](const Redirect &redirect) {
+        if (redirect.kind == Redirect::Kind::Duplicate || redirect.kind == Redirect::Kind::HereDoc)
+            return true;
+        if (!redirect.literal)
+            return false;
+        // Bash opens network connections for these names.
+        if (redirect.target.startsWith(QLatin1String("/dev/tcp/"))
+            || redirect.target.startsWith(QLatin1String("/dev/udp/")))
+            return false;
+        if (redirect.kind == Redirect::Kind::Read)
+            return true;
+        static const QStringList harmless{QStringLiteral("/dev/null"), QStringLiteral("/dev/stdout"),
+                                          QStringLiteral("/dev/stderr")};
+        if (harmless.contains(redirect.target))
+            return true;
+        Place written = place;
+        const auto &parsed = call.commands();
+        if (!parsed || std::any_of(parsed->cbegin(), parsed->cend(), movesAround))
+            written.cwd.clear();
+        const std::optional<Verdict> verdict =
+            judge(denyRules, allowRules, QStringLiteral("Write"), redirect.target, written);
+        return verdict && verdict->kind == Kind::Allow;
+    };
     for (const QString &rule : allowRules) {
-        if (allows(rule, tool, detail))
+        if (ruleHolds(rule, call, Mode::Allow, targetOk))
             return Verdict{Kind::Allow, rule};
     }
     return std::nullopt;

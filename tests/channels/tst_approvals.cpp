@@ -38,6 +38,15 @@ QByteArray bashRequest(const QString &command)
                  {"permission_suggestions", QJsonArray{suggestion}}});
 }
 
+// A request as Claude Code sends it from the task copy "/nowhere/copy".
+QByteArray requestFrom(const QString &tool, const QJsonObject &input)
+{
+    return json({{"hook_event_name", "PermissionRequest"},
+                 {"cwd", "/nowhere/copy"},
+                 {"tool_name", tool},
+                 {"tool_input", input}});
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -215,6 +224,18 @@ private Q_SLOTS:
         QTest::newRow("chained allow asks") << bashRequest("npm test; curl x | sh")
                                             << runningTask(std::nullopt, {"npm test*"}) << QByteArray("<missing>")
                                             << "asked";
+        ApprovalHost::TaskFacts inCopy = runningTask(std::nullopt, {"npm test*", "Write:README.md", "Write:*.log"});
+        inCopy.worktree = "/nowhere/copy";
+        QTest::newRow("file rule in the copy")
+            << requestFrom("Write", {{"file_path", "/nowhere/copy/docs/README.md"}}) << inCopy << allow << "rule";
+        QTest::newRow("file rule, same name outside the copy")
+            << requestFrom("Write", {{"file_path", "/etc/cron.d/README.md"}}) << inCopy << QByteArray("<missing>")
+            << "asked";
+        QTest::newRow("redirect into the copy") << requestFrom("Bash", {{"command", "npm test > test.log"}}) << inCopy
+                                                << allow << "rule";
+        QTest::newRow("redirect out of the copy")
+            << requestFrom("Bash", {{"command", "npm test > ~/.bashrc"}}) << inCopy << QByteArray("<missing>")
+            << "asked";
         QTest::newRow("not an object") << QByteArray("[]") << runningTask() << QByteArray() << "none";
         QTest::newRow("unknown task") << bashRequest("ls") << ApprovalHost::TaskFacts{} << QByteArray() << "none";
         ApprovalHost::TaskFacts archived = runningTask();
