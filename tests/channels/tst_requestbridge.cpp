@@ -444,6 +444,21 @@ private Q_SLOTS:
         status.waitForFinished();
         QCOMPARE(status.readAllStandardOutput(), QByteArray());
     }
+    // The request folder and the exclude line are made inside the copy and
+    // its repository, never through a link planted there.
+    void prepareAgentFolderStaysInTheCopy()
+    {
+        TempGitRepo copy;
+        QTemporaryDir outside, outsideInfo;
+        QVERIFY(QFile::link(outside.path(), copy.filePath(".varnel")));
+        QVERIFY(QDir(copy.filePath(".git/info")).removeRecursively());
+        QVERIFY(QFile::link(outsideInfo.path(), copy.filePath(".git/info")));
+        RequestBridge::prepareAgentFolder(copy.path());
+        QVERIFY(!RequestBridge::agentRPCDir(copy.path()));
+        const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+        QCOMPARE(QDir(outside.path()).entryList(all), QStringList());
+        QCOMPARE(QDir(outsideInfo.path()).entryList(all), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(RequestBridgeTest)
