@@ -1,10 +1,12 @@
 #include "App/AppServices.h"
 #include "Design/DesignTypes.h"
+#include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalHost.h"
 #include "Terminal/TerminalManager.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QUrl>
@@ -21,6 +23,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationDomain(QStringLiteral("dev.varnel"));
+
+    // Agents run the scripts kept in the data folder: one that other users
+    // can change is never used.
+    Paths::ensure();
+    if (const std::optional<QString> problem = Paths::privacyProblem()) {
+        qCritical("%s", qPrintable(*problem));
+        QMessageBox::critical(nullptr, QStringLiteral("Varnel"), *problem);
+        return 1;
+    }
 
     auto *store = new AppStore(&app);
     AppStore::setShared(store);

@@ -19,11 +19,7 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
             co_return CommandReply{false, QStringLiteral("O Varnel está fechando. Tente de novo daqui a pouco.")};
         co_return co_await self->m_commands->handle(command, args, caller, BridgeCommands::Origin::Agent);
     };
-    auto sharedCaller = [this](const QUuid &id) {
-        const std::optional<TaskItem> task = m_store.task(id);
-        return task && RequestBridge::usesSharedFolder(*task);
-    };
-    m_bridge = std::make_unique<RequestBridge>(handler, sharedCaller);
+    m_bridge = std::make_unique<RequestBridge>(handler);
 }
 
 void AgentChannels::install()

@@ -1,10 +1,10 @@
 #include "Channels/ApprovalAnswers.h"
 
-#include <QFile>
+#include "Foundation/ConfinedFolder.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <cstdio>
 
 QJsonObject ApprovalAnswers::wrap(const QJsonObject &decision)
 {
@@ -42,16 +42,11 @@ bool ApprovalAnswers::write(const std::optional<QJsonObject> &answer, const QStr
 {
     const QByteArray bytes =
         answer && !answer->isEmpty() ? QJsonDocument(*answer).toJson(QJsonDocument::Compact) : QByteArray();
-    const QString temporary = requestPath + QStringLiteral(".res.tmp");
-    const QString final = requestPath + QStringLiteral(".res");
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The folder is opened once and the answer made inside it under a fresh
+    // name: nothing planted there can redirect it.
+    const qsizetype slash = requestPath.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
         return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    if (!written || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(final).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    const std::optional<ConfinedFolder> folder = ConfinedFolder::open(requestPath.left(slash));
+    return folder && folder->write(requestPath.mid(slash + 1) + QStringLiteral(".res"), bytes, 0600);
 }

@@ -24,7 +24,8 @@ QJsonObject forRule(const SafetyRules::Verdict &verdict);
 // JSON array.
 QJsonObject forUser(bool approve, bool always, const std::optional<QByteArray> &suggestions);
 
-// Writes "<requestPath>.res" through "<requestPath>.res.tmp" and a rename.
+// Writes "<requestPath>.res" through a fresh temporary in the same folder and
+// a rename; a link planted in the folder is never followed.
 // No answer (or an empty object) writes an empty file: no decision, the
 // agent asks in its own terminal. False when the file could not be written.
 bool write(const std::optional<QJsonObject> &answer, const QString &requestPath);

@@ -2,27 +2,13 @@
 
 #include "Channels/ApprovalAnswers.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "Foundation/ConfinedFolder.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr qint64 kMaxRequestBytes = 16 * 1024 * 1024;
-
-std::optional<QByteArray> readRequest(const QString &path)
-{
-    // Only a plain file the hook wrote; never follow a link elsewhere.
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() > kMaxRequestBytes)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 } // namespace
 
@@ -33,7 +19,7 @@ ApprovalDesk::ApprovalDesk(QString folder)
 
 std::optional<QUuid> ApprovalDesk::taskOf(const QString &requestPath)
 {
-    const QString name = QFileInfo(requestPath).fileName();
+    const QString name = requestPath.mid(requestPath.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.size() < 36)
         return std::nullopt;
     const QUuid id = QUuid::fromString(name.left(36));
@@ -50,11 +36,15 @@ bool ApprovalDesk::answerUser(const QString &requestPath, bool approve, bool alw
 
 void ApprovalDesk::poll(ApprovalHost &host)
 {
-    const QDir dir(m_folder);
+    // Names are joined as text: a name the hook (or anyone) chose is never
+    // read as anything but a name in this folder.
+    const std::optional<ConfinedFolder> dir = ConfinedFolder::open(m_folder);
     QStringList pendingList;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
-        if (name.endsWith(QLatin1String(".req")))
-            pendingList.append(dir.filePath(name.chopped(4)));
+    if (dir) {
+        for (const QString &name : dir->names().value_or(QStringList())) {
+            if (name.endsWith(QLatin1String(".req")))
+                pendingList.append(dir->filePath(name.chopped(4)));
+        }
     }
     std::sort(pendingList.begin(), pendingList.end());
     const QSet<QString> pending(pendingList.cbegin(), pendingList.cend());
@@ -81,7 +71,11 @@ void ApprovalDesk::poll(ApprovalHost &host)
             answerNow(std::nullopt);
             continue;
         }
-        const std::optional<QByteArray> bytes = readRequest(request + QStringLiteral(".req"));
+        // Only a plain file of this user is judged: a request of another
+        // user, or a link to something else, is unusable.
+        const QString requestName = request.mid(request.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(".req");
+        const std::optional<QByteArray> bytes =
+            dir->read(requestName, kMaxRequestBytes, ConfinedFolder::Owner::Me);
         const std::optional<ApprovalRequest> parsed = bytes ? ApprovalRequest::parse(*bytes) : std::nullopt;
         if (!parsed) {
             answerNow(std::nullopt);

@@ -3,6 +3,7 @@
 #include "Agents/Launch.h"
 
 #include "Channels/HookScript.h"
+#include "Foundation/ConfinedFolder.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
 #include "Git/Git.h"
@@ -142,30 +143,30 @@ void addPermissions(QJsonObject &settings, const QStringList &allow, const QStri
     settings.insert(QStringLiteral("permissions"), permissions);
 }
 
+constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
+
 // Reads the settings object. A file that exists but is not a readable JSON
-// object holds the user's work: it is renamed aside before we start afresh.
-QJsonObject readSettings(const QString &path)
+// object (a link planted in its place counts: it is never followed) holds
+// the user's work: it is renamed aside before we start afresh.
+QJsonObject readSettings(const ConfinedFolder &claude)
 {
-    QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    if (!claude.entry(kSettingsName))
         return {};
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (const std::optional<QByteArray> bytes = claude.read(kSettingsName, kMaxSettingsBytes)) {
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
         if (error.error == QJsonParseError::NoError && doc.isObject())
             return doc.object();
     }
-    file.close();
-    const QString aside = QDir(info.absolutePath())
-                              .filePath(QStringLiteral("settings.local.ilegivel-%1.json")
-                                            .arg(QDateTime::currentSecsSinceEpoch()));
-    if (!QFile::rename(path, aside)) {
+    const QString aside =
+        QStringLiteral("settings.local.ilegivel-%1.json").arg(QDateTime::currentSecsSinceEpoch());
+    if (!claude.rename(kSettingsName, aside)) {
         throw HookInstaller::Error(
             QStringLiteral("Não consegui ler %1 nem guardar uma cópia dele. Corrija ou apague o arquivo e tente de novo.")
-                .arg(path));
+                .arg(claude.filePath(kSettingsName)));
     }
-    qWarning("Claude settings %s could not be read; kept as %s", qPrintable(path), qPrintable(aside));
+    qWarning("Claude settings %s could not be read; kept as %s", qPrintable(claude.filePath(kSettingsName)),
+             qPrintable(claude.filePath(aside)));
     return {};
 }
 
@@ -183,28 +184,32 @@ std::optional<QString> gitCommonDir(const QString &worktree)
 }
 
 // Best effort: the settings file must not show up as a change of the task.
+// The exclude file is reached from the repository's folder without passing
+// a link.
 void excludeFromGit(const QString &worktree)
 {
     const std::optional<QString> common = gitCommonDir(worktree);
     if (!common)
         return;
-    const QString infoDir = QDir(*common).filePath(QStringLiteral("info"));
-    const QString excludePath = QDir(infoDir).filePath(QStringLiteral("exclude"));
+    const std::optional<ConfinedFolder> gitFolder = ConfinedFolder::open(*common);
+    const std::optional<ConfinedFolder> info =
+        gitFolder ? gitFolder->sub(QStringLiteral("info"), true, 0755) : std::nullopt;
+    if (!info)
+        return;
+    const QString name = QStringLiteral("exclude");
     QString text;
-    QFile in(excludePath);
-    if (in.open(QIODevice::ReadOnly))
-        text = QString::fromUtf8(in.readAll());
+    if (info->entry(name)) {
+        const std::optional<QByteArray> bytes = info->read(name, kMaxSettingsBytes);
+        if (!bytes)
+            return;
+        text = QString::fromUtf8(*bytes);
+    }
     if (text.contains(kExcludeLine))
         return;
-    QDir().mkpath(infoDir);
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
     text += kExcludeLine + QLatin1Char('\n');
-    QSaveFile out(excludePath);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(text.toUtf8());
-        out.commit();
-    }
+    info->write(name, text.toUtf8(), 0644);
 }
 
 } // namespace
@@ -254,13 +259,19 @@ std::optional<QString> HookInstaller::userStatusCommand(const QString &worktree,
 void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool team,
                             const std::optional<QString> &claudeConfigDir, const QString &dataDir)
 {
-    const QString claudeDir = QDir(worktree).filePath(QStringLiteral(".claude"));
-    if (!QDir().mkpath(claudeDir)) {
-        throw Error(QStringLiteral("Não consegui criar a pasta %1. Confira as permissões da pasta da tarefa.")
+    // Made inside the copy itself: a ".claude" that is a link (or a file)
+    // is not used, so nothing lands outside the copy.
+    const QString claudeDir = worktree + QStringLiteral("/.claude");
+    const std::optional<ConfinedFolder> copy = ConfinedFolder::open(worktree);
+    const std::optional<ConfinedFolder> claude =
+        copy ? copy->sub(QStringLiteral(".claude"), true, 0755) : std::nullopt;
+    if (!claude) {
+        throw Error(QStringLiteral("Não consegui criar a pasta %1 (ela precisa ser uma pasta de verdade, não um link "
+                                   "nem um arquivo). Confira essa pasta e as permissões da pasta da tarefa.")
                         .arg(claudeDir));
     }
-    const QString path = QDir(claudeDir).filePath(kSettingsName);
-    QJsonObject settings = readSettings(path);
+    const QString path = claude->filePath(kSettingsName);
+    QJsonObject settings = readSettings(*claude);
 
     QJsonObject hooks = settings.value(QLatin1String("hooks")).toObject();
     for (const HookEvent &event : kEvents) {
@@ -303,13 +314,11 @@ void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool t
     if (allowVarnelCLI)
         addPermissions(settings, cliRules, {QStringLiteral("Bash(maestri:*)"), QStringLiteral("Bash(orca:*)")});
 
-    // Written through a temporary and a rename: a crash never leaves the
-    // user's settings half written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson(QJsonDocument::Indented)) < 0
-        || !file.commit()) {
-        throw Error(QStringLiteral("Não consegui gravar %1 (%2). Confira as permissões da pasta da tarefa.")
-                        .arg(path, file.errorString()));
+    // Written through a fresh temporary and a rename: a crash never leaves
+    // the user's settings half written, and a link planted in the folder is
+    // replaced, never written through.
+    if (!claude->write(kSettingsName, QJsonDocument(settings).toJson(QJsonDocument::Indented), 0644)) {
+        throw Error(QStringLiteral("Não consegui gravar %1. Confira as permissões da pasta da tarefa.").arg(path));
     }
 
     excludeFromGit(worktree);

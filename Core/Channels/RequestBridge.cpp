@@ -5,17 +5,10 @@
 #include "Model/TaskItem.h"
 #include "Projects/ProjectTools.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QCoreApplication>
 #include <QThreadPool>
-
-#include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,46 +17,25 @@ constexpr qint64 kStaleSeconds = 600;
 constexpr qint64 kMaxRequestBytes = 16 * 1024 * 1024;
 
 const QString kInvalid = QStringLiteral("Pedido inválido.");
+const QString kUnchecked = QStringLiteral(
+    "O Varnel não conseguiu conferir com o git os pedidos desta tarefa, então não rodou este. Confira se a "
+    "cópia da tarefa ainda é um repositório git e tente de novo.");
 
-bool renameOver(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
+// The request folder of a task copy, relative to the copy.
+const QString kAgentFolder = QStringLiteral(".varnel/rpc");
 
-// Reads a claimed request: a plain file of ours, not a link to something else.
-std::optional<QByteArray> readClaimed(const QString &path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
-        || st.st_size > kMaxRequestBytes) {
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-std::optional<QUuid> taskIdFrom(const QJsonValue &value)
-{
-    if (!value.isString() || value.toString().size() != 36)
-        return std::nullopt;
-    const QUuid id = QUuid::fromString(value.toString());
-    if (id.isNull())
-        return std::nullopt;
-    return id;
-}
-
-// The request names, among those given, that git tracks in the folder. Runs
-// on a worker thread. A folder outside any repository tracks nothing.
-QSet<QString> trackedNames(const QString &folder, const QStringList &names)
+// The files git tracks directly in the folder, listed once for the whole
+// folder (no file name is handed to git, so no name can change what git
+// does, and any number of files fits). Runs on a worker thread. Nothing when
+// git cannot tell: the caller then runs nothing.
+std::optional<QSet<QString>> trackedNames(const QString &folder)
 {
     QString listed;
     try {
-        listed = Git::run(QStringList{QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--")} + names,
-                          folder);
-    } catch (const GitError &) {
-        return {};
+        listed = Git::run({QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--cached")}, folder);
+    } catch (const GitError &error) {
+        qWarning("Could not list the tracked files of %s: %s", qPrintable(folder), qPrintable(error.message()));
+        return std::nullopt;
     }
     QSet<QString> tracked;
     for (const QString &name : listed.split(QLatin1Char('\0'), Qt::SkipEmptyParts))
@@ -71,8 +43,8 @@ QSet<QString> trackedNames(const QString &folder, const QStringList &names)
     return tracked;
 }
 
-QCoro::Task<> serve(RequestBridge::Handler handler, QString responsePath, QString command, QJsonObject args,
-                    std::optional<QUuid> caller)
+QCoro::Task<> serve(RequestBridge::Handler handler, std::shared_ptr<ConfinedFolder> dir, QString responseName,
+                    QString command, QJsonObject args, std::optional<QUuid> caller)
 {
     CommandReply reply;
     try {
@@ -81,46 +53,44 @@ QCoro::Task<> serve(RequestBridge::Handler handler, QString responsePath, QStrin
         qWarning("Bridge command %s failed: %s", qPrintable(command), error.what());
         reply = {false, QStringLiteral("O Varnel não conseguiu concluir o comando. Tente de novo.")};
     }
-    RequestBridge::writeResponse(reply.ok, reply.text, responsePath);
+    RequestBridge::writeResponse(reply.ok, reply.text, *dir, responseName);
 }
 
 } // namespace
 
-RequestBridge::RequestBridge(Handler handler, SharedCallerCheck sharedCallerCheck, QObject *parent)
-    : QObject(parent), m_handler(std::move(handler)), m_sharedCallerCheck(std::move(sharedCallerCheck))
+RequestBridge::RequestBridge(Handler handler, QObject *parent)
+    : QObject(parent), m_handler(std::move(handler))
 {
 }
 
 QList<RequestFolder> RequestBridge::foldersFor(const QString &sharedFolder, const QList<TaskItem> &tasks)
 {
-    QList<RequestFolder> folders{{sharedFolder, std::nullopt, QString()}};
+    QList<RequestFolder> folders{{sharedFolder, std::nullopt, QString(), false}};
     for (const TaskItem &task : tasks) {
         if (task.archived || task.isDemo())
             continue;
         if (task.isMaestro()) {
-            folders.append({QDir(task.worktree).filePath(QStringLiteral(".rpc")), task.id, task.worktree});
+            // The app makes the Maestro's folder itself; no checkout brings
+            // files into it.
+            folders.append({task.worktree + QStringLiteral("/.rpc"), task.id, task.worktree, false});
         } else if (const auto own = agentRPCDir(task.worktree)) {
-            folders.append({*own, task.id, task.worktree});
+            folders.append({*own, task.id, task.worktree, true});
         }
     }
     return folders;
 }
 
-bool RequestBridge::usesSharedFolder(const TaskItem &task)
-{
-    return !task.isMaestro() && !agentRPCDir(task.worktree);
-}
-
-bool RequestBridge::liesInItsCopy(const RequestFolder &folder) const
+std::optional<ConfinedFolder> RequestBridge::openFolder(const RequestFolder &folder)
 {
     if (folder.taskCopy.isEmpty())
-        return true;
-    const QString copy = QFileInfo(folder.taskCopy).canonicalFilePath();
-    const QString real = QFileInfo(folder.path).canonicalFilePath();
-    if (copy.isEmpty() || real.isEmpty())
-        return false;
-    const QString expected = QDir::cleanPath(copy + QLatin1Char('/') + QDir(folder.taskCopy).relativeFilePath(folder.path));
-    return real == expected && real.startsWith(copy + QLatin1Char('/'));
+        return ConfinedFolder::open(folder.path);
+    const QString prefix = folder.taskCopy + QLatin1Char('/');
+    if (!folder.path.startsWith(prefix))
+        return std::nullopt;
+    const std::optional<ConfinedFolder> copy = ConfinedFolder::open(folder.taskCopy);
+    if (!copy)
+        return std::nullopt;
+    return copy->sub(folder.path.mid(prefix.size()));
 }
 
 void RequestBridge::poll(const QList<RequestFolder> &folders)
@@ -128,31 +98,29 @@ void RequestBridge::poll(const QList<RequestFolder> &folders)
     ++m_polls;
     const bool sweepNow = m_polls % kSweepEvery == 0;
     for (const RequestFolder &folder : folders) {
-        const QDir dir(folder.path);
-        if (!dir.exists())
+        const std::optional<ConfinedFolder> dir = openFolder(folder);
+        if (!dir)
             continue;
-        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+        const std::optional<QStringList> names = dir->names();
+        if (!names)
+            continue;
         if (sweepNow)
-            sweep(folder.path, names, QDateTime::currentDateTimeUtc());
+            sweep(*dir, *names, QDateTime::currentDateTimeUtc());
 
         QStringList requests;
-        for (const QString &name : names) {
+        for (const QString &name : *names) {
             if (name.endsWith(QLatin1String(".req")))
                 requests.append(name);
         }
         if (requests.isEmpty())
             continue;
-        if (!liesInItsCopy(folder)) {
-            qWarning("Request folder %s leads out of its task copy; not served", qPrintable(folder.path));
-            continue;
-        }
-        if (folder.taskCopy.isEmpty()) {
+        if (folder.taskCopy.isEmpty() || !folder.checkTracked) {
             claimAll(folder, requests);
             continue;
         }
         QStringList unknown;
         for (const QString &name : std::as_const(requests)) {
-            if (!m_tracked.contains(dir.filePath(name)))
+            if (!m_tracked.contains(dir->filePath(name)))
                 unknown.append(name);
         }
         if (!unknown.isEmpty() && !m_vetting.contains(folder.path)) {
@@ -168,7 +136,7 @@ void RequestBridge::vetThenClaim(const RequestFolder &folder, const QStringList 
     // thread, where the bridge may be gone by then.
     QPointer<RequestBridge> self(this);
     QThreadPool::globalInstance()->start([self, folder, requestNames] {
-        QSet<QString> tracked = trackedNames(folder.path, requestNames);
+        std::optional<QSet<QString>> tracked = trackedNames(folder.path);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, folder, requestNames, tracked = std::move(tracked)] {
@@ -180,103 +148,122 @@ void RequestBridge::vetThenClaim(const RequestFolder &folder, const QStringList 
 }
 
 void RequestBridge::claimVetted(const RequestFolder &folder, const QStringList &requestNames,
-                                const QSet<QString> &tracked)
+                                const std::optional<QSet<QString>> &tracked)
 {
     m_vetting.remove(folder.path);
-    QStringList served;
+    std::optional<ConfinedFolder> opened = openFolder(folder);
+    if (!opened)
+        return;
+    const auto dir = std::make_shared<ConfinedFolder>(std::move(*opened));
+    int newlyTracked = 0;
     for (const QString &name : requestNames) {
-        if (tracked.contains(name)) {
-            const QString file = QDir(folder.path).filePath(name);
-            if (!m_tracked.contains(file))
-                qWarning("Request file %s is tracked by the repository; not run", qPrintable(file));
-            m_tracked.insert(file);
+        if (!tracked) {
+            refuse(dir, name, kUnchecked);
+        } else if (tracked->contains(name)) {
+            m_tracked.insert(dir->filePath(name));
+            ++newlyTracked;
         } else {
-            served.append(name);
+            claim(dir, folder, name);
         }
     }
-    claimAll(folder, served);
+    if (newlyTracked > 0)
+        qWarning("%d request file(s) in %s are tracked by the repository; not run", newlyTracked,
+                 qPrintable(folder.path));
 }
 
 void RequestBridge::claimAll(const RequestFolder &folder, const QStringList &requestNames)
 {
+    std::optional<ConfinedFolder> opened = openFolder(folder);
+    if (!opened)
+        return;
+    const auto dir = std::make_shared<ConfinedFolder>(std::move(*opened));
     for (const QString &name : requestNames)
-        claim(folder, name);
+        claim(dir, folder, name);
 }
 
-void RequestBridge::claim(const RequestFolder &folder, const QString &requestName)
+void RequestBridge::refuse(const std::shared_ptr<ConfinedFolder> &dir, const QString &requestName,
+                           const QString &text)
 {
-    const QDir dir(folder.path);
-    const QString base = dir.filePath(requestName.chopped(4));
+    const QString base = requestName.chopped(4);
+    const QString work = base + QStringLiteral(".work");
+    if (!dir->rename(requestName, work))
+        return;
+    dir->remove(work);
+    writeResponse(false, text, *dir, base + QStringLiteral(".res"));
+}
+
+void RequestBridge::claim(const std::shared_ptr<ConfinedFolder> &dir, const RequestFolder &folder,
+                          const QString &requestName)
+{
+    const QString base = requestName.chopped(4);
     const QString work = base + QStringLiteral(".work");
     // The rename is the claim: whoever renames first serves the request.
-    if (!renameOver(dir.filePath(requestName), work))
+    if (!dir->rename(requestName, work))
         return;
-    const std::optional<QByteArray> bytes = readClaimed(work);
-    QFile::remove(work);
+    // Only a plain file of this user: never a link to something else.
+    const std::optional<QByteArray> bytes = dir->read(work, kMaxRequestBytes, ConfinedFolder::Owner::Me);
+    dir->remove(work);
     const QString response = base + QStringLiteral(".res");
 
     QJsonParseError error{};
     const QJsonDocument doc = bytes ? QJsonDocument::fromJson(*bytes, &error) : QJsonDocument();
     if (!bytes || error.error != QJsonParseError::NoError || !doc.isObject()) {
-        writeResponse(false, kInvalid, response);
+        writeResponse(false, kInvalid, *dir, response);
         return;
     }
     const QJsonObject request = doc.object();
     const QJsonValue command = request.value(QLatin1String("cmd"));
     const QJsonValue args = request.value(QLatin1String("args"));
 
-    // A task's own folder speaks for that task; the shared folder only for a
-    // task that has no folder of its own.
-    std::optional<QUuid> caller = folder.owner;
-    if (!folder.owner) {
-        caller = taskIdFrom(request.value(QLatin1String("caller")));
-        if (caller && m_sharedCallerCheck && !m_sharedCallerCheck(*caller))
-            caller.reset();
-    }
-    serve(m_handler, response, command.isString() ? command.toString() : QString(),
+    // A task's own folder speaks for that task. Anything on the machine can
+    // write into the shared folder, so what a request there claims proves
+    // nothing: it acts as the user's own terminal, never as a task.
+    const std::optional<QUuid> caller = folder.owner;
+    serve(m_handler, dir, response, command.isString() ? command.toString() : QString(),
           args.isObject() ? args.toObject() : QJsonObject(), caller);
+}
+
+void RequestBridge::writeResponse(bool ok, const QString &text, const ConfinedFolder &folder, const QString &name)
+{
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{QStringLiteral("ok"), ok}, {QStringLiteral("text"), text}}).toJson(QJsonDocument::Compact);
+    folder.write(name, bytes, 0600);
 }
 
 void RequestBridge::writeResponse(bool ok, const QString &text, const QString &responsePath)
 {
-    const QByteArray bytes =
-        QJsonDocument(QJsonObject{{QStringLiteral("ok"), ok}, {QStringLiteral("text"), text}}).toJson(QJsonDocument::Compact);
-    const QString temporary = responsePath + QStringLiteral(".tmp");
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const qsizetype slash = responsePath.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
         return;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    if (!written || !renameOver(temporary, responsePath))
-        QFile::remove(temporary);
+    if (const std::optional<ConfinedFolder> folder = ConfinedFolder::open(responsePath.left(slash == 0 ? 1 : slash)))
+        writeResponse(ok, text, *folder, responsePath.mid(slash + 1));
 }
 
-void RequestBridge::sweep(const QString &folder, const QStringList &names, const QDateTime &now)
+void RequestBridge::sweep(const ConfinedFolder &folder, const QStringList &names, const QDateTime &now)
 {
     const QDateTime cutOff = now.addSecs(-kStaleSeconds);
-    const QDir dir(folder);
     for (const QString &name : names) {
         if (!name.endsWith(QLatin1String(".res")) && !name.endsWith(QLatin1String(".work"))
             && !name.endsWith(QLatin1String(".tmp"))) {
             continue;
         }
-        const QFileInfo info(dir.filePath(name));
-        const QDateTime modified = info.lastModified();
-        if (modified.isValid() && modified < cutOff)
-            QFile::remove(info.filePath());
+        const std::optional<ConfinedFolder::Entry> entry = folder.entry(name);
+        if (entry && entry->modified.isValid() && entry->modified < cutOff)
+            folder.remove(name);
     }
 }
 
 void RequestBridge::prepareAgentFolder(const QString &taskCopy)
 {
-    QDir().mkpath(QDir(taskCopy).filePath(QStringLiteral(".varnel/rpc")));
+    if (const std::optional<ConfinedFolder> copy = ConfinedFolder::open(taskCopy))
+        copy->sub(kAgentFolder, true, 0700);
     ProjectTools::exclude({QStringLiteral("/.varnel")}, taskCopy);
 }
 
 std::optional<QString> RequestBridge::agentRPCDir(const QString &taskCopy)
 {
-    const QString path = QDir(taskCopy).filePath(QStringLiteral(".varnel/rpc"));
-    if (!QFileInfo(path).isDir())
+    const std::optional<ConfinedFolder> copy = ConfinedFolder::open(taskCopy);
+    if (!copy || !copy->sub(kAgentFolder))
         return std::nullopt;
-    return path;
+    return taskCopy + QLatin1Char('/') + kAgentFolder;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Channels/CommandReply.h"
+#include "Foundation/ConfinedFolder.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct TaskItem;
@@ -26,11 +28,13 @@ struct RequestFolder
     // The task whose own folder this is; its requests speak for that task
     // whatever they claim. None for the shared folder "<data>/rpc".
     std::optional<QUuid> owner;
-    // The folder of the task's copy that holds it. Requests there are served
-    // only when the folder really lies at that place (no link out of the
-    // copy) and git does not track them (a request file that came with the
-    // repository is never run).
+    // The folder that holds it (a task copy, a Maestro's folder). The
+    // request folder is reached from there without passing any link, so it
+    // cannot lead out of it.
     QString taskCopy;
+    // The folder came with a repository checkout: request files git tracks
+    // there are never run, and nothing runs while git cannot tell which.
+    bool checkTracked = true;
 };
 
 // The app's side of the request files the command-line tool writes:
@@ -45,10 +49,8 @@ class RequestBridge : public QObject
 public:
     using Handler = std::function<QCoro::Task<CommandReply>(QString command, QJsonObject args,
                                                             std::optional<QUuid> caller)>;
-    // May a request in the shared folder speak for this task?
-    using SharedCallerCheck = std::function<bool(const QUuid &task)>;
 
-    RequestBridge(Handler handler, SharedCallerCheck sharedCallerCheck, QObject *parent = nullptr);
+    explicit RequestBridge(Handler handler, QObject *parent = nullptr);
 
     // One poll over the folders, in order. Returns at once: commands and the
     // git check of task folders finish later.
@@ -62,31 +64,33 @@ public:
     // even when missing; another task's ".varnel/rpc" when it exists).
     static QList<RequestFolder> foldersFor(const QString &sharedFolder, const QList<TaskItem> &tasks);
 
-    // Whether a task may speak through the shared folder: only one whose copy
-    // has no request folder of its own (a Maestro always has one).
-    static bool usesSharedFolder(const TaskItem &task);
-
+    // Publishes "<name>" (an "<id>.res") in the folder through a fresh
+    // temporary and a rename; failures are ignored (the tool times out).
+    static void writeResponse(bool ok, const QString &text, const ConfinedFolder &folder, const QString &name);
     static void writeResponse(bool ok, const QString &text, const QString &responsePath);
+
+    // Opens the folder as the poll does: below its task copy without links.
+    static std::optional<ConfinedFolder> openFolder(const RequestFolder &folder);
 
     // Deletes ".res", ".work" and ".tmp" files of the listing older than 600
     // seconds; ".req" files stay.
-    static void sweep(const QString &folder, const QStringList &names, const QDateTime &now);
+    static void sweep(const ConfinedFolder &folder, const QStringList &names, const QDateTime &now);
 
     // Creates "<copy>/.varnel/rpc" and keeps "/.varnel" out of git.
     static void prepareAgentFolder(const QString &taskCopy);
 
-    // "<copy>/.varnel/rpc" when it is a folder.
+    // "<copy>/.varnel/rpc" when it is a folder reached without links.
     static std::optional<QString> agentRPCDir(const QString &taskCopy);
 
 private:
     void claimAll(const RequestFolder &folder, const QStringList &requestNames);
-    void claim(const RequestFolder &folder, const QString &requestName);
+    void claim(const std::shared_ptr<ConfinedFolder> &dir, const RequestFolder &folder, const QString &requestName);
+    void refuse(const std::shared_ptr<ConfinedFolder> &dir, const QString &requestName, const QString &text);
     void vetThenClaim(const RequestFolder &folder, const QStringList &requestNames);
-    void claimVetted(const RequestFolder &folder, const QStringList &requestNames, const QSet<QString> &tracked);
-    bool liesInItsCopy(const RequestFolder &folder) const;
+    void claimVetted(const RequestFolder &folder, const QStringList &requestNames,
+                     const std::optional<QSet<QString>> &tracked);
 
     Handler m_handler;
-    SharedCallerCheck m_sharedCallerCheck;
     quint64 m_polls = 0;
     QSet<QString> m_vetting;          // task folders whose git check runs now
     QSet<QString> m_tracked;          // request files git tracks: never served

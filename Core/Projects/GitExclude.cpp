@@ -3,11 +3,11 @@
 #include "Git/Git.h"
 #include "Git/GitError.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include "Foundation/ConfinedFolder.h"
 
 namespace {
+
+constexpr qint64 kMaxExcludeBytes = 16 * 1024 * 1024;
 
 std::optional<QString> commonGitFolder(const QString &folder)
 {
@@ -29,16 +29,24 @@ void ProjectTools::exclude(const QStringList &patterns, const QString &folder)
     const std::optional<QString> common = commonGitFolder(folder);
     if (!common)
         return;
-    const QString infoFolder = *common + QStringLiteral("/info");
-    const QString path = infoFolder + QStringLiteral("/exclude");
+    // The exclude file is reached from the repository's folder without
+    // passing a link: one planted in a checkout never redirects the write.
+    const std::optional<ConfinedFolder> gitFolder = ConfinedFolder::open(*common);
+    const std::optional<ConfinedFolder> info =
+        gitFolder ? gitFolder->sub(QStringLiteral("info"), true, 0755) : std::nullopt;
+    if (!info)
+        return;
+    const QString name = QStringLiteral("exclude");
 
     // Worked on as bytes, so whatever else the user keeps in the file comes
-    // back exactly as it was.
+    // back exactly as it was. A file that is there but cannot be read is
+    // left alone rather than replaced.
     QByteArray text;
-    {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            text = file.readAll();
+    if (info->entry(name)) {
+        const std::optional<QByteArray> bytes = info->read(name, kMaxExcludeBytes);
+        if (!bytes)
+            return;
+        text = *bytes;
     }
     const QList<QByteArray> lines = text.split('\n');
     QList<QByteArray> missing;
@@ -54,14 +62,5 @@ void ProjectTools::exclude(const QStringList &patterns, const QString &folder)
         text += '\n';
     for (const QByteArray &line : missing)
         text += line + '\n';
-
-    QDir().mkpath(infoFolder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    info->write(name, text, 0644);
 }

@@ -4,9 +4,9 @@
 #include "Store/AppStore.h"
 
 #include "Store/EventOffsets.h"
+#include "Foundation/ConfinedFolder.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QFutureWatcher>
@@ -124,12 +124,12 @@ void AppStore::refreshMaestroBriefs()
         if (text.isEmpty())
             continue;
         const QByteArray bytes = text.toUtf8();
-        for (const char *name : {"CLAUDE.md", "AGENTS.md", "GEMINI.md"}) {
-            QSaveFile file(QDir(t.worktree).filePath(QLatin1String(name)));
-            if (!file.open(QIODevice::WriteOnly))
-                continue;
-            file.write(bytes);
-            file.commit();
-        }
+        // The Maestro's agent writes in this folder: a link it left under
+        // one of these names is replaced, never written through.
+        const std::optional<ConfinedFolder> folder = ConfinedFolder::open(t.worktree);
+        if (!folder)
+            continue;
+        for (const char *name : {"CLAUDE.md", "AGENTS.md", "GEMINI.md"})
+            folder->write(QLatin1String(name), bytes, 0600);
     }
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,7 +187,10 @@ private Q_SLOTS:
 
     void requestFilesOfTasks()
     {
-        // The task's own folder speaks for it.
+        // The task's own folder speaks for it. A task copy is a git
+        // checkout: the bridge asks git what it tracks there.
+        QDir().mkpath(m_home.filePath("carrinho"));
+        QCOMPARE(QProcess::execute("git", {"init", "-q", m_home.filePath("carrinho")}), 0);
         const QString own = m_home.filePath("carrinho/.varnel/rpc");
         writeFile(own + "/R1.req", json({{"cmd", "tasks"}}));
         // The shared folder cannot speak for the Maestro, which has a folder

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
@@ -303,6 +306,80 @@ private Q_SLOTS:
         desk.poll(host);
         QCOMPARE(host.gated, 1);
         QVERIFY(host.asked.isEmpty());
+    }
+
+    // A link planted at the answer's temporary name never carries the answer
+    // out of the folder, and the answer still arrives.
+    void answerNeverFollowsAPlantedLink_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<bool>("byUser");
+        QTest::newRow("rule") << bashRequest("sudo ls") << true << false;
+        QTest::newRow("user") << bashRequest("make") << true << true;
+        QTest::newRow("no decision") << bashRequest("make") << false << false;
+    }
+
+    void answerNeverFollowsAPlantedLink()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, known);
+        QFETCH(bool, byUser);
+        QTemporaryDir dir, outside;
+        const QString target = outside.filePath("bashrc");
+        writeFile(target, "export PATH=/usr/bin\n");
+        const QString path = dir.filePath(kTaskText + ".77.1797391505");
+        QVERIFY(QFile::link(target, path + ".res.tmp"));
+        writeFile(path + ".req", request);
+
+        FakeHost host;
+        if (known)
+            host.tasks.insert(kTask, runningTask(byUser ? std::optional<QStringList>(QStringList{}) : std::nullopt));
+        ApprovalDesk desk(dir.path());
+        desk.poll(host);
+        if (byUser) {
+            QCOMPARE(host.asked.size(), 1);
+            QVERIFY(ApprovalDesk::answerUser(path, true, false, std::nullopt));
+        }
+        QCOMPARE(readFile(target), QByteArray("export PATH=/usr/bin\n"));
+        const QFileInfo answer(path + ".res");
+        QVERIFY(answer.isFile() && !answer.isSymLink());
+        QCOMPARE(readFile(path + ".res").isEmpty(), !known);
+    }
+
+    // Only requests this user's hook wrote are judged.
+    void requestOfAnotherOwnerIsNotJudged()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs to hand a file to another user");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kTaskText + ".1.2");
+        writeFile(path + ".req", bashRequest("make"));
+        QCOMPARE(::chown(QFile::encodeName(path + ".req").constData(), 65534, 65534), 0);
+        FakeHost host;
+        host.tasks.insert(kTask, runningTask(QStringList{}, {"make*"}));
+        ApprovalDesk desk(dir.path());
+        desk.poll(host);
+        QVERIFY(host.asked.isEmpty());
+        QVERIFY(host.verdicts.isEmpty());
+        QCOMPARE(readFile(path + ".res"), QByteArray());
+    }
+
+    // A request name is a name: one that starts with ":" is answered in the
+    // folder, never looked up anywhere else.
+    void nameStartingWithAColon()
+    {
+        QTemporaryDir dir, elsewhere;
+        writeFile(dir.path() + "/:x.1.2.req", bashRequest("ls"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        FakeHost host;
+        ApprovalDesk desk(dir.path());
+        desk.poll(host);
+        QDir::setCurrent(before);
+        QCOMPARE(readFile(dir.path() + "/:x.1.2.res"), QByteArray());
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(host.lastPending, QSet<QString>{dir.path() + "/:x.1.2"});
     }
 
     void givenUpRequestsAreReported()

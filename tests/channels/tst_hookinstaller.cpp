@@ -292,6 +292,45 @@ private Q_SLOTS:
         QCOMPARE(status.readAllStandardOutput(), QByteArray());
     }
 
+    // Files the app writes into a task copy never go through a link planted
+    // there (by the agent or by the repository's own checkout).
+    void plantedLinksAreNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("linked"); // relative to the repository
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("settings file") << ".claude/settings.local.json" << false;
+        QTest::newRow("settings folder") << ".claude" << true;
+        QTest::newRow("exclude folder") << ".git/info" << false;
+    }
+
+    void plantedLinksAreNeverFollowed()
+    {
+        QFETCH(QString, linked);
+        QFETCH(bool, throws);
+        QTemporaryDir wt, data, outside;
+        QCOMPARE(git(wt.path(), {"init", "-q"}), 0);
+        const QByteArray precious = R"({"model":"mine"})";
+        const QString target = linked.endsWith(".json") ? outside.filePath("settings.json") : outside.path();
+        if (linked.endsWith(".json"))
+            writeAll(target, precious);
+        QDir().mkpath(QFileInfo(wt.path() + "/" + linked).absolutePath());
+        QDir(wt.path() + "/" + linked).removeRecursively();
+        QVERIFY(QFile::link(target, wt.path() + "/" + linked));
+
+        if (throws) {
+            QVERIFY_THROWS_EXCEPTION(HookInstaller::Error,
+                                     HookInstaller::install(wt.path(), false, false, std::nullopt, data.path()));
+        } else {
+            HookInstaller::install(wt.path(), false, false, std::nullopt, data.path());
+            QVERIFY(settings(wt.path()).contains("hooks"));
+            QVERIFY(!QFileInfo(settingsPath(wt.path())).isSymLink());
+        }
+        if (linked.endsWith(".json"))
+            QCOMPARE(readAll(target), precious);
+        else
+            QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
     void notAGitFolder()
     {
         QTemporaryDir wt, data;

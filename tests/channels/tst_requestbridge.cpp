@@ -1,5 +1,6 @@
 #include "Channels/RequestBridge.h"
 #include "Model/TaskItem.h"
+#include "support/TempGitRepo.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -40,6 +41,12 @@ void writeRequest(const QString &folder, const QString &id, const QByteArray &bo
     QCOMPARE(sh.exitCode(), 0);
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 QJsonObject response(const QString &folder, const QString &id)
 {
     QFile file(folder + "/" + id + ".res");
@@ -75,7 +82,7 @@ private:
     QList<Seen> m_seen;
     QStringList m_finished;
 
-    std::unique_ptr<RequestBridge> makeBridge(RequestBridge::SharedCallerCheck check = {})
+    std::unique_ptr<RequestBridge> makeBridge()
     {
         m_seen.clear();
         m_finished.clear();
@@ -91,7 +98,7 @@ private:
             m_finished.append(command);
             co_return CommandReply{command != QLatin1String("fail"), QStringLiteral("feito: ") + command};
         };
-        return std::make_unique<RequestBridge>(handler, std::move(check));
+        return std::make_unique<RequestBridge>(handler);
     }
 
 private Q_SLOTS:
@@ -139,9 +146,11 @@ private Q_SLOTS:
                                               << QJsonObject{} << C();
         QTest::newRow("shared, not a uuid") << json({{"cmd", "tasks"}, {"caller", "abc"}}) << false << "tasks"
                                             << QJsonObject{} << C();
-        QTest::newRow("shared, allowed caller")
+        // Anything can write into the shared folder: a claimed task there
+        // is never taken as that task.
+        QTest::newRow("shared, task without a folder of its own")
             << json({{"cmd", "tasks"}, {"caller", kTask.toString(QUuid::WithoutBraces).toLower()}}) << false << "tasks"
-            << QJsonObject{} << C(kTask);
+            << QJsonObject{} << C();
         QTest::newRow("shared, caller with its own folder")
             << json({{"cmd", "allow"}, {"caller", kOther.toString(QUuid::WithoutBraces)}}) << false << "allow"
             << QJsonObject{} << C();
@@ -160,9 +169,9 @@ private Q_SLOTS:
         QFETCH(QJsonObject, args);
         QFETCH(std::optional<QUuid>, caller);
 
-        QTemporaryDir copy;
+        TempGitRepo copy;
         const QString folder = copy.filePath(".varnel/rpc");
-        auto bridge = makeBridge([](const QUuid &task) { return task == kTask; });
+        auto bridge = makeBridge();
         writeRequest(folder, "B1", body);
         RequestFolder target{folder, std::nullopt, {}};
         if (ownFolder)
@@ -200,8 +209,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto bridge = makeBridge();
         auto other = std::make_unique<RequestBridge>(
-            [](QString, QJsonObject, std::optional<QUuid>) -> QCoro::Task<CommandReply> { co_return CommandReply{true, "outro"}; },
-            RequestBridge::SharedCallerCheck{});
+            [](QString, QJsonObject, std::optional<QUuid>) -> QCoro::Task<CommandReply> { co_return CommandReply{true, "outro"}; });
         writeRequest(dir.path(), "D1", json({{"cmd", "x"}}));
         bridge->poll({{dir.path(), std::nullopt, {}}});
         other->poll({{dir.path(), std::nullopt, {}}});
@@ -275,36 +283,13 @@ private Q_SLOTS:
         QCOMPARE(paths, (QStringList{root.filePath("rpc"), plain.worktree + "/.varnel/rpc", maestro.worktree + "/.rpc"}));
         QCOMPARE(folders.at(1).owner, std::optional<QUuid>(plain.id));
         QVERIFY(!RequestBridge::agentRPCDir(fileInstead.worktree));
-        QVERIFY(RequestBridge::usesSharedFolder(noFolder));
-        QVERIFY(!RequestBridge::usesSharedFolder(plain));
-        QVERIFY(!RequestBridge::usesSharedFolder(maestro));
+        QVERIFY(folders.at(1).checkTracked);
+        QVERIFY(!folders.at(2).checkTracked);
 
         // A Maestro whose ".rpc" is missing is listed and simply skipped.
         auto bridge = makeBridge();
         bridge->poll(folders);
         QVERIFY(m_seen.isEmpty());
-    }
-
-    void repositoryRequestsAreNeverRun()
-    {
-        QTemporaryDir repo;
-        QCOMPARE(git(repo.path(), {"init", "-q"}), 0);
-        QDir().mkpath(repo.filePath(".varnel/rpc"));
-        writeRequest(repo.filePath(".varnel/rpc"), "planted", json({{"cmd", "memory"}, {"args", QJsonObject{{"text", "x"}}}}));
-        QCOMPARE(git(repo.path(), {"add", "-f", ".varnel/rpc/planted.req"}), 0);
-        QCOMPARE(git(repo.path(), {"commit", "-q", "-m", "planted"}), 0);
-        writeRequest(repo.filePath(".varnel/rpc"), "real", json({{"cmd", "tasks"}}));
-
-        auto bridge = makeBridge();
-        const RequestFolder folder{repo.filePath(".varnel/rpc"), kTask, repo.path()};
-        bridge->poll({folder});
-        QTRY_VERIFY(QFile::exists(repo.filePath(".varnel/rpc/real.res")));
-        bridge->poll({folder});
-        QTest::qWait(200);
-        QCOMPARE(m_seen.size(), 1);
-        QCOMPARE(m_seen.first().command, QString("tasks"));
-        QVERIFY(QFile::exists(repo.filePath(".varnel/rpc/planted.req")));
-        QVERIFY(!QFile::exists(repo.filePath(".varnel/rpc/planted.res")));
     }
 
     void folderLinkedOutOfItsCopyIsNotServed()
@@ -334,6 +319,114 @@ private Q_SLOTS:
         QVERIFY(m_seen.isEmpty());
     }
 
+    // A link planted where the reply is written never carries the reply (or
+    // anything else) out of the folder; the reply still arrives.
+    void replyNeverFollowsAPlantedLink_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("temporary of a reply") << "R1.res.tmp" << json({{"cmd", "tasks"}});
+        QTest::newRow("temporary of an invalid request's reply") << "R1.res.tmp" << QByteArray("[]");
+        QTest::newRow("the reply itself") << "R1.res" << json({{"cmd", "tasks"}});
+    }
+
+    void replyNeverFollowsAPlantedLink()
+    {
+        QFETCH(QString, planted);
+        QFETCH(QByteArray, body);
+        TempGitRepo copy;
+        QTemporaryDir outside;
+        const QString target = outside.filePath("bashrc");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("export PATH=/usr/bin\n");
+        file.close();
+
+        const QString folder = copy.filePath(".varnel/rpc");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(target, folder + "/" + planted));
+        writeRequest(folder, "R1", body);
+        auto bridge = makeBridge();
+        bridge->poll({{folder, kTask, copy.path()}});
+        QTRY_VERIFY(QFileInfo(folder + "/R1.res").isFile() && !QFileInfo(folder + "/R1.res").isSymLink());
+        QCOMPARE(contents(target), QByteArray("export PATH=/usr/bin\n"));
+        QVERIFY(response(folder, "R1").contains("ok"));
+    }
+
+    // Committed request files never run, whatever their names or number, and
+    // nothing of a task copy runs while git cannot tell what it tracks.
+    void committedRequestsNeverRun_data()
+    {
+        QTest::addColumn<QStringList>("committed");
+        QTest::addColumn<bool>("breakGit");
+        QTest::newRow("a name git would read as a pattern") << QStringList{"planted.req", ":(bogus).req"} << false;
+        QTest::newRow("a wildcard name") << QStringList{"*.req"} << false;
+        QStringList many;
+        // Long names make the list longer than one command line may be.
+        for (int i = 0; i < 10000; ++i)
+            many << QString("%1-%2.req").arg(i, 5, 10, QLatin1Char('0')).arg(QString(230, 'x'));
+        QTest::newRow("more names than one command line holds") << many << false;
+        QTest::newRow("git cannot read the copy") << QStringList{} << true;
+    }
+
+    void committedRequestsNeverRun()
+    {
+        QFETCH(QStringList, committed);
+        QFETCH(bool, breakGit);
+        TempGitRepo copy;
+        const QString folder = copy.filePath(".varnel/rpc");
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &name : committed) {
+            QFile file(folder + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(json({{"cmd", "memory"}, {"args", QJsonObject{{"text", "plantado"}}}}));
+        }
+        if (!committed.isEmpty())
+            copy.commitAll("planted");
+        if (breakGit) {
+            QVERIFY(QDir(copy.filePath(".git")).removeRecursively());
+            QFile gitLink(copy.filePath(".git"));
+            QVERIFY(gitLink.open(QIODevice::WriteOnly));
+            gitLink.write("gitdir: /nonexistent/varnel-test\n");
+        }
+        writeRequest(folder, "fresh", json({{"cmd", "tasks"}}));
+
+        auto bridge = makeBridge();
+        const RequestFolder target{folder, kTask, copy.path()};
+        bridge->poll({target});
+        if (breakGit) {
+            QTRY_VERIFY(QFile::exists(folder + "/fresh.res"));
+            QCOMPARE(response(folder, "fresh").value("ok"), QJsonValue(false));
+            QVERIFY(response(folder, "fresh").value("text").toString().contains("git"));
+            QVERIFY(m_seen.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(QFile::exists(folder + "/fresh.res"));
+        bridge->poll({target});
+        QTest::qWait(200);
+        QCOMPARE(m_seen.size(), 1);
+        QCOMPARE(m_seen.first().command, QString("tasks"));
+        for (const QString &name : std::as_const(committed).mid(0, 3))
+            QVERIFY2(QFile::exists(folder + "/" + name), qPrintable(name));
+    }
+
+    // Names are names: one that starts with ":" is served in its folder, not
+    // looked up anywhere else.
+    void nameStartingWithAColon()
+    {
+        QTemporaryDir dir, elsewhere;
+        writeRequest(dir.path(), ":x", json({{"cmd", "tasks"}}));
+        writeRequest(elsewhere.path(), ":x", json({{"cmd", "other"}}));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        auto bridge = makeBridge();
+        bridge->poll({{dir.path(), std::nullopt, {}}});
+        QDir::setCurrent(before);
+        QTRY_COMPARE(response(dir.path(), ":x").value("text").toString(), QString("feito: tasks"));
+        QCOMPARE(m_seen.size(), 1);
+        QVERIFY(QFile::exists(elsewhere.path() + "/:x.req"));
+    }
+
     void prepareAgentFolder()
     {
         QTemporaryDir repo;
@@ -350,6 +443,21 @@ private Q_SLOTS:
         status.start("git", {"status", "--porcelain", "--untracked-files=all"});
         status.waitForFinished();
         QCOMPARE(status.readAllStandardOutput(), QByteArray());
+    }
+    // The request folder and the exclude line are made inside the copy and
+    // its repository, never through a link planted there.
+    void prepareAgentFolderStaysInTheCopy()
+    {
+        TempGitRepo copy;
+        QTemporaryDir outside, outsideInfo;
+        QVERIFY(QFile::link(outside.path(), copy.filePath(".varnel")));
+        QVERIFY(QDir(copy.filePath(".git/info")).removeRecursively());
+        QVERIFY(QFile::link(outsideInfo.path(), copy.filePath(".git/info")));
+        RequestBridge::prepareAgentFolder(copy.path());
+        QVERIFY(!RequestBridge::agentRPCDir(copy.path()));
+        const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+        QCOMPARE(QDir(outside.path()).entryList(all), QStringList());
+        QCOMPARE(QDir(outsideInfo.path()).entryList(all), QStringList());
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +100,38 @@ private Q_SLOTS:
         QCOMPARE(modeOf(Paths::root()), 0700);
         for (const QString &name : found)
             QCOMPARE(modeOf(Paths::root() + '/' + name), 0700);
+    }
+
+    // A data folder others could write into (they could swap the hook
+    // script every agent runs) is made private again at start-up.
+    void looseDataFolderIsTightened()
+    {
+        Paths::ensure();
+        QCOMPARE(::chmod(QFile::encodeName(Paths::root()).constData(), 0777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(Paths::approvals()).constData(), 0777), 0);
+        Paths::ensure();
+        QCOMPARE(modeOf(Paths::root()), 0700);
+        QCOMPARE(modeOf(Paths::approvals()), 0700);
+        QVERIFY(!Paths::privacyProblem());
+    }
+
+    // One that belongs to someone else is not the app's to use.
+    void foreignDataFolderIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs to hand a folder to another user");
+        Paths::ensure();
+        const QByteArray root = QFile::encodeName(Paths::root());
+        QCOMPARE(::chown(root.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(root.constData(), 0777), 0);
+        Paths::ensure();
+        const std::optional<QString> problem = Paths::privacyProblem();
+        QCOMPARE(modeOf(Paths::root()), 0777);
+        QCOMPARE(::chown(root.constData(), ::geteuid(), ::getegid()), 0);
+        QVERIFY(problem);
+        QVERIFY(problem->contains(Paths::root()));
+        Paths::ensure();
+        QVERIFY(!Paths::privacyProblem());
     }
 
     void ensureGoesOnPastAFolderItCannotMake()

@@ -181,6 +181,36 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QDir(archived.worktree).filePath(QStringLiteral("CLAUDE.md"))));
     }
 
+    // The Maestro's agent writes in its folder: a link it plants there is
+    // replaced by the brief, never written through.
+    void maestroBriefNeverFollowsAPlantedLink()
+    {
+        QTemporaryDir work, outside;
+        const QString target = outside.filePath(QStringLiteral("bashrc"));
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("export PATH=/usr/bin\n");
+        }
+        QVERIFY(QFile::link(target, work.filePath(QStringLiteral("CLAUDE.md"))));
+        Project p = makeProject(QStringLiteral("p"));
+        TaskItem m = makeTask(p.id, QStringLiteral("m"));
+        m.maestroFlag = true;
+        m.worktree = work.path();
+        store->setProjects({p});
+        store->setTasks({m});
+        store->services().maestroBrief = [](const Project &, const QList<AgentProfile> &,
+                                            const std::optional<AgentProfile> &) { return QStringLiteral("# Maestro"); };
+        store->refreshMaestroBriefs();
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("export PATH=/usr/bin\n"));
+        QVERIFY(!QFileInfo(work.filePath(QStringLiteral("CLAUDE.md"))).isSymLink());
+        QFile brief(work.filePath(QStringLiteral("CLAUDE.md")));
+        QVERIFY(brief.open(QIODevice::ReadOnly));
+        QCOMPARE(brief.readAll(), QByteArray("# Maestro"));
+    }
+
     void startUpRunsInOrder()
     {
         Project p = makeProject(QStringLiteral("p"));
