@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -92,8 +93,7 @@ Figures measure(const QString &folderPath, const RequestFolder &folder)
     RequestBridge bridge(
         [](QString, QJsonObject, std::optional<QUuid>) -> QCoro::Task<CommandReply> {
             co_return CommandReply{true, QStringLiteral("ok")};
-        },
-        RequestBridge::SharedCallerCheck{});
+        });
     QTimer poll;
     poll.setInterval(250);
     QObject::connect(&poll, &QTimer::timeout, [&] { bridge.poll({folder}); });
@@ -142,6 +142,9 @@ int main(int argc, char **argv)
     const QString copy = home.filePath(QStringLiteral("copy"));
     const QString own = copy + QStringLiteral("/.varnel/rpc");
     QDir().mkpath(own);
+    // A task's copy is a git checkout: the bridge lists its tracked files
+    // before it runs anything from it.
+    QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), copy});
     const Figures b = measure(own, {own, QUuid::createUuid(), copy});
     std::printf("task's own folder: median %.1f ms, p99 %.1f ms, worst %.1f ms\n", b.median, b.p99, b.worst);
     return 0;
