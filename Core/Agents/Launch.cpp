@@ -36,6 +36,8 @@ std::optional<QString> command(const TaskItem &task, const std::optional<AgentPr
             words << QStringLiteral("--permission-mode") << QStringLiteral("plan");
         else if (autoEdit)
             words << QStringLiteral("--permission-mode") << QStringLiteral("acceptEdits");
+        else // Claude Code's own start-up mode may let edits and commands through unasked.
+            words << QStringLiteral("--permission-mode") << QStringLiteral("default");
         if (resume)
             words << QStringLiteral("--continue");
         else if (request)

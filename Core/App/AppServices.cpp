@@ -20,6 +20,7 @@
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
+#include "Usage/UsageReader.h"
 
 #include <QPointer>
 
@@ -74,6 +75,10 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
         const PlanDetector::Info info = PlanDetector::detect(profile.kind, profile.configDir);
         return StoreServices::PlanInfo{info.plan, info.account};
     };
+    // The status-line script keeps each Claude account's last plan limits
+    // in the data folder; usage is read back from there.
+    s.writeStatusLineScript = [] { UsageReader::writeScript(); };
+    s.readUsage = [](const AgentProfile &profile) { return UsageReader::read(profile.kind, profile.configDir); };
     s.maestroBrief = [](const Project &project, const QList<AgentProfile> &profiles,
                         const std::optional<AgentProfile> &maestro) {
         return MaestroBrief::markdown(project, profiles, maestro);

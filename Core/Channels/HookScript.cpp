@@ -28,8 +28,15 @@ if [ "$word" = permission ]; then
   dir=$home/approvals
   mkdir -p "$dir" 2>/dev/null
   id=$task.$$.$(date +%s)
-  if printf '%s' "$input" >"$dir/$id.tmp" 2>/dev/null; then
-    mv -f "$dir/$id.tmp" "$dir/$id.req" 2>/dev/null
+  # A request that cannot be handed over gets no decision at once: the
+  # agent then asks in its own terminal instead of waiting for nobody.
+  if ! printf '%s' "$input" 2>/dev/null >"$dir/$id.tmp"; then
+    rm -f "$dir/$id.tmp" 2>/dev/null
+    exit 0
+  fi
+  if ! mv -f "$dir/$id.tmp" "$dir/$id.req" 2>/dev/null; then
+    rm -f "$dir/$id.tmp" 2>/dev/null
+    exit 0
   fi
   i=0
   while [ "$i" -lt @TRIES@ ]; do
@@ -38,6 +45,8 @@ if [ "$word" = permission ]; then
       rm -f "$dir/$id.res" "$dir/$id.req" 2>/dev/null
       exit 0
     fi
+    # The request was withdrawn (the app only answers through .res).
+    [ -e "$dir/$id.req" ] || exit 0
     sleep 0.2
     i=$((i + 1))
   done
@@ -113,15 +122,23 @@ esac
 
 events=$home/events
 mkdir -p "$events" 2>/dev/null
+# Where nothing can be written, this event is lost and the hook ends now.
+[ -d "$events" ] && [ -w "$events" ] || exit 0
 file=$events/$task.jsonl
+# Only a plain file is appended to: anything else could block the hook.
+[ ! -e "$file" ] || [ -f "$file" ] || exit 0
 # Hooks of one task may run at once; a lock folder keeps their lines whole.
+# A lock older than about two seconds was left by a hook that was killed and
+# is taken over once; if the lock still cannot be made, the disk refuses it
+# and this one event is lost rather than the hook never ending.
 lock=$file.lock
 n=0
 while ! mkdir "$lock" 2>/dev/null; do
   n=$((n + 1))
-  if [ "$n" -gt 100 ]; then
+  if [ "$n" -eq 100 ]; then
     rm -rf "$lock" 2>/dev/null
-    n=0
+  elif [ "$n" -gt 200 ]; then
+    exit 0
   fi
   sleep 0.02
 done

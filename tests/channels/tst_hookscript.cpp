@@ -340,6 +340,85 @@ private Q_SLOTS:
         QCOMPARE(QDir(approvals).entryList(QDir::Files), QStringList());
     }
 
+    // Whatever the disk does, every hook ends, loses at most its own event
+    // and prints nothing; a permission request that cannot be handed over
+    // gets no decision at once instead of waiting out its nine minutes.
+    void hooksEndWhenTheDiskRefuses_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("blocked"); // what is put in the way, relative to the data folder
+        QTest::addColumn<QString>("how");     // "file": a plain file there; "readonly": a folder without write access
+        QTest::addColumn<bool>("kept");       // the event line is written all the same
+        for (const char *word : {"tool", "stop", "done"}) {
+            QTest::addRow("%s, events folder is a file", word) << word << "events" << "file" << false;
+            QTest::addRow("%s, events folder read-only", word) << word << "events" << "readonly" << false;
+            // A lock left by a hook that was killed is taken over.
+            QTest::addRow("%s, stale lock", word) << word << "events/" + kTask + ".jsonl.lock" << "file" << true;
+        }
+        QTest::newRow("permission, approvals folder is a file") << "permission" << "approvals" << "file" << false;
+        QTest::newRow("permission, approvals folder read-only") << "permission" << "approvals" << "readonly" << false;
+    }
+
+    void hooksEndWhenTheDiskRefuses()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, blocked);
+        QFETCH(QString, how);
+        QFETCH(bool, kept);
+        QTemporaryDir home;
+        // The script the app installs: a request waits up to 2700 tries.
+        QVERIFY(HookInstaller::writeScript(home.path()));
+        const QString script = home.filePath(QStringLiteral("hook.sh"));
+        const QString path = home.filePath(blocked);
+        QDir().mkpath(QFileInfo(path).path());
+        if (how == QLatin1String("file")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        } else {
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QFile probe(path + QStringLiteral("/probe"));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QSKIP("this account writes into read-only folders (root)");
+            }
+        }
+        const QByteArray input = word == QLatin1String("permission")
+            ? json({{"hook_event_name", "PermissionRequest"}, {"tool_name", "Bash"}, {"tool_input", QJsonObject{{"command", "ls"}}}})
+            : json(preToolUse("Bash", {{"command", "ls"}}));
+        // Generous: a hook that hangs or waits for an answer never ends here.
+        const HookRun run = runHook(script, word, input, home.path(), kTask, 60000);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(readLines(home.filePath("events/" + kTask + ".jsonl")).size(), kept ? 1 : 0);
+    }
+
+    // A request the app has withdrawn (its file deleted) ends the wait: the
+    // agent asks in its own terminal.
+    void permissionWithdrawnEndsTheWait()
+    {
+        QTemporaryDir home;
+        QVERIFY(HookInstaller::writeScript(home.path()));
+        QProcess sh;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VARNEL_HOME", home.path());
+        env.insert("VARNEL_TASK", kTask);
+        sh.setProcessEnvironment(env);
+        sh.start("/bin/sh", {home.filePath("hook.sh"), "permission"});
+        sh.write(R"({"tool_name":"Bash"})");
+        sh.closeWriteChannel();
+        const QString approvals = home.filePath("approvals");
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(approvals).entryList({"*.req"}, QDir::Files).isEmpty(), 10000);
+        QVERIFY(QFile::remove(approvals + "/" + QDir(approvals).entryList({"*.req"}, QDir::Files).first()));
+        QVERIFY(sh.waitForFinished(60000));
+        QCOMPARE(sh.exitCode(), 0);
+        QCOMPARE(sh.readAllStandardOutput(), QByteArray());
+        QCOMPARE(QDir(approvals).entryList(QDir::Files), QStringList());
+    }
+
     void permissionUnanswered()
     {
         // The script here gives up after 10 tries (2 s) instead of 2700.
