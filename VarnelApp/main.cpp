@@ -1,4 +1,5 @@
 #include "App/AppServices.h"
+#include "App/QuitSignals.h"
 #include "Design/DesignTypes.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalHost.h"
@@ -21,6 +22,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationDomain(QStringLiteral("dev.varnel"));
+    // SIGTERM, SIGINT and SIGHUP end the run through the same path as a quit
+    // from the menu, so what the store holds reaches the disk.
+    QuitSignals quitSignals;
 
     auto *store = new AppStore(&app);
     AppStore::setShared(store);
