@@ -1,4 +1,5 @@
 #include "App/AppServices.h"
+#include "App/QuitSignals.h"
 #include "Design/DesignTypes.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
@@ -23,6 +24,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationDomain(QStringLiteral("dev.varnel"));
+    // SIGTERM, SIGINT and SIGHUP end the run through the same path as a quit
+    // from the menu, so what the store holds reaches the disk.
+    QuitSignals quitSignals;
 
     // Agents run the scripts kept in the data folder: one that other users
     // can change is never used.

@@ -31,6 +31,9 @@ QString upperText(const QUuid &id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+void handleAt(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID,
+              std::optional<quint64> at);
+
 void dropDecisionsOf(AppStore &store, const QUuid &taskID)
 {
     QList<Decision> kept = store.decisions();
@@ -153,9 +156,15 @@ void countTokens(AppStore &store, const QUuid &taskID, const QString &path)
     watcher->setFuture(QtConcurrent::run([reader, path] { return reader(path); }));
 }
 
-void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID)
+void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::optional<quint64> at)
 {
     const std::optional<TaskItem> before = store.task(taskID);
+    // A reply ends a turn the agent is working on. A task that is neither
+    // working nor waiting has had this reply applied already (the event is
+    // read again after a restart that came before its read position was
+    // written): applying it twice would save a second, empty step.
+    if (before && !before->isBusy())
+        return;
     const std::optional<QString> prompt = before ? before->pendingPrompt : std::nullopt;
     std::optional<QString> path;
     if (data.value(QStringLiteral("transcript_path")).isString())
@@ -194,6 +203,22 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID)
                 return std::nullopt;
             return lastText(*path, 280);
         });
+        if (at) {
+            // The step is saved by a job on the store's chain: until it has
+            // run, the read position written stays before this event, so a
+            // restart in between still makes the step. The job queued next
+            // runs once the step's job is over.
+            store.holdEvents(taskID, *at);
+            QPointer<AppStore> guard(&store);
+            const quint64 from = *at;
+            store.enqueue([guard, taskID, from]() -> QCoro::Task<void> {
+                if (guard) {
+                    guard->releaseEvents(taskID, from);
+                    guard->saveOffsets();
+                }
+                co_return;
+            });
+        }
     }
 
     if (path)
@@ -252,8 +277,13 @@ void readEvents(AppStore &store, const QUuid &taskID)
     // line be read twice.
     store.offsets.insert(taskID, offset + quint64(chunk.size()));
 
-    const QList<QByteArray> lines = chunk.split('\n');
-    for (const QByteArray &line : lines) {
+    qsizetype start = 0;
+    while (start < chunk.size()) {
+        const qsizetype newline = chunk.indexOf('\n', start);
+        const QByteArray line = chunk.mid(start, newline - start);
+        const quint64 lineStart = offset + quint64(start);
+        const quint64 lineEnd = offset + quint64(newline + 1);
+        start = newline + 1;
         if (line.trimmed().isEmpty())
             continue;
         QJsonParseError error{};
@@ -265,11 +295,23 @@ void readEvents(AppStore &store, const QUuid &taskID)
         if (!name.isString())
             continue;
         const QJsonValue data = object.value(QStringLiteral("d"));
-        handle(store, name.toString(), data.isObject() ? data.toObject() : QJsonObject(), taskID);
+        // While this line is handled, the lines after it are read but not
+        // applied: a save made by its handler must not count them as done.
+        store.holdEvents(taskID, lineEnd);
+        handleAt(store, name.toString(), data.isObject() ? data.toObject() : QJsonObject(), taskID, lineStart);
+        store.releaseEvents(taskID, lineEnd);
     }
 }
 
 void handle(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID)
+{
+    handleAt(store, name, data, taskID, std::nullopt);
+}
+
+namespace {
+
+void handleAt(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID,
+              std::optional<quint64> at)
 {
     if (name == QStringLiteral("prompt"))
         onPrompt(store, data, taskID);
@@ -280,8 +322,10 @@ void handle(AppStore &store, const QString &name, const QJsonObject &data, const
     else if (name == QStringLiteral("notify"))
         onNotify(store, data, taskID);
     else if (name == QStringLiteral("stop"))
-        onStop(store, data, taskID);
+        onStop(store, data, taskID, at);
 }
+
+} // namespace
 
 QString describe(const QString &tool, const QString &target)
 {

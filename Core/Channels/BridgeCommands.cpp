@@ -67,6 +67,14 @@ QString lastNonEmptyLines(const QString &text, int count)
     return lines.mid(std::max<qsizetype>(0, lines.size() - count)).join(QLatin1Char('\n'));
 }
 
+// The answer when a change could not be written to disk: the agent must not
+// go on believing it was kept.
+QString notSavedReply()
+{
+    return QStringLiteral("Não consegui salvar a mudança no disco (o Varnel mostrou o motivo). Nada foi "
+                          "gravado: tente de novo daqui a pouco.");
+}
+
 } // namespace
 
 BridgeCommands::BridgeCommands(AppStore &store, CommandServices services)
@@ -206,7 +214,7 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
         co_return co_await m_services.browserCommand(args, context.callerTask);
     }
     if (command == QLatin1String("memory"))
-        co_return memory(args, context);
+        co_return co_await memory(args, context);
     if (command == QLatin1String("summary")) {
         if (!m_services.statusSummary)
             co_return CommandReply{false, QStringLiteral("O resumo ainda não está disponível nesta versão do Varnel. Use: varnel tasks")};
@@ -238,7 +246,7 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
     if (command == QLatin1String("diff"))
         co_return co_await diff(args, context);
     if (command == QLatin1String("note"))
-        co_return note(args, context);
+        co_return co_await note(args, context);
     co_return CommandReply{false, QStringLiteral("Comando desconhecido: %1. Use: agents, tasks, spawn, send, read, wait, "
                                                  "diff, note, allow, deny, escalate, ask.")
                                       .arg(command)};
@@ -504,14 +512,14 @@ CommandReply BridgeCommands::status(const QJsonObject &args, const Context &cont
     return {true, lines.join(QLatin1Char('\n'))};
 }
 
-CommandReply BridgeCommands::note(const QJsonObject &args, const Context &context)
+QCoro::Task<CommandReply> BridgeCommands::note(QJsonObject args, Context context)
 {
     // The plan is the Maestro's own: its team reads it but does not write it.
     if (!context.callerTask || !context.callerTask->isMaestro())
-        return {false, QStringLiteral("Só o maestro escreve o plano.")};
+        co_return CommandReply{false, QStringLiteral("Só o maestro escreve o plano.")};
     const std::optional<QString> text = trimmedArg(args, "text");
     if (!text)
-        return {false, QStringLiteral("Falta o texto.")};
+        co_return CommandReply{false, QStringLiteral("Falta o texto.")};
     PlanNote note;
     note.id = QUuid::createUuid();
     note.date = m_store.now();
@@ -521,8 +529,11 @@ CommandReply BridgeCommands::note(const QJsonObject &args, const Context &contex
         plan.append(note);
         task.plan = plan;
     });
-    m_store.save();
-    return {true, QStringLiteral("Plano atualizado.")};
+    // The agent is told only what is on disk.
+    const bool saved = co_await m_store.saveConfirmed();
+    if (!saved)
+        co_return CommandReply{false, notSavedReply()};
+    co_return CommandReply{true, QStringLiteral("Plano atualizado.")};
 }
 
 CommandReply BridgeCommands::answerAsk(const QString &verb, const QJsonObject &args, const Context &context)
@@ -557,24 +568,27 @@ QCoro::Task<CommandReply> BridgeCommands::ask(QJsonObject args, Context context)
     co_return co_await m_services.askMaestro(context.callerTask, question);
 }
 
-CommandReply BridgeCommands::memory(const QJsonObject &args, const Context &context)
+QCoro::Task<CommandReply> BridgeCommands::memory(QJsonObject args, Context context)
 {
     const std::optional<Project> project = context.project ? m_store.project(*context.project) : std::nullopt;
     if (!project)
-        return {false, QStringLiteral("Rode de dentro de um terminal do Varnel.")};
+        co_return CommandReply{false, QStringLiteral("Rode de dentro de um terminal do Varnel.")};
     if (const std::optional<QString> text = trimmedArg(args, "text")) {
         if (!m_services.addMemory) {
-            return {false, QStringLiteral("O varnel memory add ainda não funciona nesta versão do Varnel: guardar na "
+            co_return CommandReply{false, QStringLiteral("O varnel memory add ainda não funciona nesta versão do Varnel: guardar na "
                                           "memória do projeto chega numa próxima versão. Por enquanto, siga a convenção "
                                           "nesta tarefa e cite-a no resumo final. Ler a memória já funciona: varnel memory")};
         }
         m_services.addMemory(project->id, *text);
-        return {true, QStringLiteral("Anotado na memória do projeto %1. Todo agente novo recebe isso.").arg(project->name)};
+        const bool saved = co_await m_store.saveConfirmed();
+        if (!saved)
+            co_return CommandReply{false, notSavedReply()};
+        co_return CommandReply{true, QStringLiteral("Anotado na memória do projeto %1. Todo agente novo recebe isso.").arg(project->name)};
     }
     const QString memory = TextRules::trimmed(project->memory.value_or(QString()));
     if (memory.isEmpty()) {
-        return {true, QStringLiteral("A memória do projeto está vazia. Registre com: varnel memory add \"<convenção ou "
+        co_return CommandReply{true, QStringLiteral("A memória do projeto está vazia. Registre com: varnel memory add \"<convenção ou "
                                      "decisão>\"")};
     }
-    return {true, memory};
+    co_return CommandReply{true, memory};
 }

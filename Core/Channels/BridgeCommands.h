@@ -133,10 +133,10 @@ private:
     CommandReply read(const QJsonObject &args, const Context &context);
     QCoro::Task<CommandReply> diff(QJsonObject args, Context context);
     CommandReply status(const QJsonObject &args, const Context &context);
-    CommandReply note(const QJsonObject &args, const Context &context);
+    QCoro::Task<CommandReply> note(QJsonObject args, Context context);
     CommandReply answerAsk(const QString &verb, const QJsonObject &args, const Context &context);
     QCoro::Task<CommandReply> ask(QJsonObject args, Context context);
-    CommandReply memory(const QJsonObject &args, const Context &context);
+    QCoro::Task<CommandReply> memory(QJsonObject args, Context context);
     void markSeen(const TaskItem &task, const Context &context);
 
     AppStore &m_store;

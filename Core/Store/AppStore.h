@@ -253,8 +253,17 @@ public:
     // Writes the state file: the document is taken from the store at once
     // and written on the file thread, so the window never waits on the disk;
     // of several saves waiting there only the latest is written. A failure
-    // is reported through errorMessage; the store stays as it is.
+    // is reported through errorMessage; the store stays as it is. The event
+    // read positions whose effects the document holds are written right
+    // after it.
     void save();
+    // The same, and `done` is called on the main thread once the state
+    // holding every change made so far is on disk (true) or could not be
+    // written (false).
+    void save(std::function<void(bool)> done);
+    // Saves and resolves once the state holding every change made so far is
+    // on disk: what a reply that says "saved" waits for.
+    QCoro::Task<bool> saveConfirmed();
     // Waits until every save and offsets write asked for so far is on disk
     // and its failure, if any, reported (at quit, and for tests).
     void waitForWrites();
@@ -293,10 +302,18 @@ public:
     // Copies the command-line tool that ships next to the application into
     // the data folder's bin folder.
     static void installCLI();
-    // Writes the event-offsets file off the main thread (every fifth tick),
-    // or at once and waiting for earlier writes (at quit).
+    // Writes the event-offsets file, always with the state that holds what
+    // was read (every fifth tick, when something new was read), or at once
+    // and waiting for every write (at quit).
     void saveOffsets();
     void saveOffsetsNow();
+    // Event positions whose effects are not yet in the store's state (an
+    // event being handled, a step still being saved): the read positions
+    // written stay before them until they are released.
+    void holdEvents(const QUuid &taskID, quint64 from);
+    void releaseEvents(const QUuid &taskID, quint64 from);
+    // The read positions whose effects are all in the store's state.
+    QMap<QUuid, quint64> settledOffsets() const;
     // Applies the result of an agent detection (main thread).
     void applyDetectedAgents(const QList<StoreServices::FoundAgent> &found);
     // The preview manager's change callback: raises previewVersion.
@@ -348,6 +365,7 @@ Q_SIGNALS:
 private:
     void readSettings();
     void reportSaveFailure(const QString &reason);
+    void stateWritten(quint64 number, const QString &failure);
     // Copies the state file beside itself as "state-ilegivel-<seconds>.json";
     // the copy's path, or none when it could not be made.
     std::optional<QString> copyAside(const QString &path) const;
@@ -366,6 +384,10 @@ private:
     bool m_saveBlocked = false;
     struct SaveSlot;
     std::shared_ptr<SaveSlot> m_saveSlot;
+    quint64 m_saveNumber = 0;
+    std::deque<std::pair<quint64, std::function<void(bool)>>> m_saveWaiters;
+    QMap<QUuid, quint64> m_offsetsQueued;
+    QMap<QUuid, QList<quint64>> m_eventHolds;
     bool m_started = false;
 
     // A mutation running inside update(): further updates it asks for wait

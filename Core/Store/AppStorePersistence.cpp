@@ -5,6 +5,7 @@
 #include "Foundation/Paths.h"
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
+#include "Store/ReplaceFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,13 +15,20 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <QCoroFuture>
+
 // The state waiting to be written, handed from the main thread to the file
 // thread. Only the latest one matters: a newer save replaces an older one
-// that has not been written yet.
+// that has not been written yet, and holds every change the older one held.
 struct AppStore::SaveSlot
 {
     QMutex mutex;
     std::optional<PersistedState> next;
+    // The event read positions whose effects this state holds: written
+    // right after it, never before, so a restart never skips an event whose
+    // effect was not saved.
+    QMap<QUuid, quint64> nextOffsets;
+    quint64 nextNumber = 0;
     bool writerScheduled = false;
 };
 
@@ -29,20 +37,7 @@ namespace {
 // Encodes and writes one document; an empty text on success, else why not.
 QString writeState(const PersistedState &doc)
 {
-    const QByteArray bytes = doc.encode();
-    QSaveFile file(Paths::state());
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // The state may hold environment lines with secrets: the owner only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    return replaceFile(Paths::state(), doc.encode());
 }
 
 } // namespace
@@ -75,10 +70,18 @@ AppStore::Persistable AppStore::persistable(const QList<Project> &projects,
 
 void AppStore::save()
 {
+    save(nullptr);
+}
+
+void AppStore::save(std::function<void(bool)> done)
+{
     // An unreadable state file that could not be copied aside is the user's
     // only copy of their work: never write over it.
-    if (m_saveBlocked)
+    if (m_saveBlocked) {
+        if (done)
+            done(false);
         return;
+    }
 
     const Persistable kept = persistable(m_projects, m_tasks, m_selectedProjectID);
     QSet<QUuid> keptProjects;
@@ -96,11 +99,18 @@ void AppStore::save()
             doc.scheduled.append(s);
     }
 
+    const quint64 number = ++m_saveNumber;
+    if (done)
+        m_saveWaiters.emplace_back(number, std::move(done));
+    m_offsetsQueued = settledOffsets();
+
     if (!m_saveSlot)
         m_saveSlot = std::make_shared<SaveSlot>();
     const std::shared_ptr<SaveSlot> slot = m_saveSlot;
     QMutexLocker lock(&slot->mutex);
     slot->next = std::move(doc);
+    slot->nextOffsets = m_offsetsQueued;
+    slot->nextNumber = number;
     if (slot->writerScheduled)
         return;
     slot->writerScheduled = true;
@@ -115,19 +125,48 @@ void AppStore::save()
             }
             PersistedState doc = std::move(*slot->next);
             slot->next.reset();
+            const QMap<QUuid, quint64> offsets = slot->nextOffsets;
+            const quint64 number = slot->nextNumber;
             guard.unlock();
             const QString failure = writeState(doc);
-            if (!failure.isEmpty()) {
-                // The store outlives this job: it waits for the file thread
-                // before it goes away, and a report still queued then is
-                // dropped with it.
-                QMetaObject::invokeMethod(
-                    store, [store, failure] { store->reportSaveFailure(failure); },
-                    Qt::QueuedConnection);
-            }
+            if (failure.isEmpty())
+                EventOffsets::save(offsets);
+            // The store outlives this job: it waits for the file thread
+            // before it goes away, and a report still queued then is dropped
+            // with it.
+            QMetaObject::invokeMethod(
+                store, [store, number, failure] { store->stateWritten(number, failure); },
+                Qt::QueuedConnection);
         }
     });
     Q_UNUSED(writer);
+}
+
+QCoro::Task<bool> AppStore::saveConfirmed()
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> written = promise->future();
+    promise->start();
+    save([promise](bool ok) {
+        promise->addResult(ok);
+        promise->finish();
+    });
+    co_return co_await written;
+}
+
+void AppStore::stateWritten(quint64 number, const QString &failure)
+{
+    if (!failure.isEmpty())
+        reportSaveFailure(failure);
+    // Every save asked for up to this one is answered by it: the document
+    // written holds all their changes.
+    std::vector<std::function<void(bool)>> answered;
+    while (!m_saveWaiters.empty() && m_saveWaiters.front().first <= number) {
+        answered.push_back(std::move(m_saveWaiters.front().second));
+        m_saveWaiters.pop_front();
+    }
+    for (const auto &done : answered)
+        done(failure.isEmpty());
 }
 
 void AppStore::waitForWrites()
@@ -149,7 +188,7 @@ std::optional<QString> AppStore::copyAside(const QString &path) const
     const QDir root(Paths::root());
     const qint64 seconds = now().toSecsSinceEpoch();
     QString backup = root.filePath(QStringLiteral("state-ilegivel-%1.json").arg(seconds));
-    for (int n = 2; QFileInfo::exists(backup); ++n)
+    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
         backup = root.filePath(QStringLiteral("state-ilegivel-%1-%2.json").arg(seconds).arg(n));
     if (!QFile::copy(path, backup))
         return std::nullopt;
@@ -161,7 +200,18 @@ void AppStore::load()
 {
     const QString path = Paths::state();
     QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    if (info.isSymLink()) {
+        // The state file is never followed through a link: whatever it
+        // points at is left alone, and the first save puts a plain file in
+        // the link's place.
+        setErrorMessage(QStringLiteral("O arquivo de estado %1 é um link simbólico, e o Varnel não segue links "
+                                       "nesse lugar. Comecei do zero e, na próxima gravação, troco o link por um "
+                                       "arquivo comum; o arquivo para onde ele aponta não é alterado. Se o estado "
+                                       "salvo estava lá, feche o Varnel e copie esse arquivo para %1.")
+                            .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (!info.exists())
         return; // a first start: nothing saved yet
 
     std::optional<PersistedState> doc;
@@ -192,24 +242,24 @@ void AppStore::load()
         return;
     }
 
-    if (doc->droppedElements > 0) {
-        // Some records could not be read (a damaged entry, or a file written
-        // by a newer version): the next save would lose them for good, so
-        // the file as it was is kept first.
+    if (doc->unreadParts > 0) {
+        // Something could not be read as it was written (a damaged entry, or
+        // a file written by a newer version): the next save would lose it
+        // for good, so the file as it was is kept first.
         const std::optional<QString> backup = copyAside(path);
         if (backup) {
-            setErrorMessage(QStringLiteral("Não consegui ler %1 registro(s) do estado salvo e eles "
-                                           "ficaram de fora. Guardei uma cópia do arquivo original em "
-                                           "%2.")
-                                .arg(doc->droppedElements)
+            setErrorMessage(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo: o que "
+                                           "não deu pra ler ficou de fora. Guardei uma cópia do arquivo original "
+                                           "em %2.")
+                                .arg(doc->unreadParts)
                                 .arg(QDir::toNativeSeparators(*backup)));
         } else {
             m_saveBlocked = true;
-            setErrorMessage(QStringLiteral("Não consegui ler %1 registro(s) do estado salvo em %2 nem "
-                                           "guardar uma cópia dele. Abri o que deu, mas não vou gravar "
-                                           "nada por cima desse arquivo: copie-o para um lugar seguro e "
-                                           "abra o Varnel de novo.")
-                                .arg(doc->droppedElements)
+            setErrorMessage(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo em %2 nem "
+                                           "guardar uma cópia dele. Abri o que deu, mas não vou gravar nada por "
+                                           "cima desse arquivo: copie-o para um lugar seguro e abra o Varnel de "
+                                           "novo.")
+                                .arg(doc->unreadParts)
                                 .arg(QDir::toNativeSeparators(path)));
         }
     }
@@ -226,21 +276,30 @@ void AppStore::load()
     setProfiles(doc->profiles);
     setMaestroProfileID(doc->maestroProfileID);
     setScheduled(doc->scheduled);
-    std::optional<QUuid> selected = doc->selectedProjectID;
-    if (!selected && !m_projects.isEmpty())
-        selected = m_projects.first().id;
-    setSelectedProjectID(selected);
 
-    const QMap<QUuid, quint64> saved = EventOffsets::load();
+    // The offsets are set before the selection: its change handler saves,
+    // and what it saves carries the offsets with the state.
+    const std::optional<QMap<QUuid, quint64>> saved = EventOffsets::read();
     const QDir events(Paths::events());
     for (const TaskItem &t : std::as_const(m_tasks)) {
         const QFileInfo eventFile(
             events.filePath(t.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jsonl")));
         const bool known = eventFile.exists();
         const quint64 size = known ? quint64(eventFile.size()) : 0;
-        if (live.contains(t.id) && saved.contains(t.id) && known && saved.value(t.id) <= size)
-            offsets.insert(t.id, saved.value(t.id));
-        else
+        if (saved && !saved->contains(t.id)) {
+            // Saved with the state yet never read (the app ended before it
+            // first looked): everything the agent wrote is still to be
+            // handled.
+            offsets.insert(t.id, 0);
+        } else if (saved && live.contains(t.id) && known && saved->value(t.id) <= size) {
+            offsets.insert(t.id, saved->value(t.id));
+        } else {
             offsets.insert(t.id, size);
+        }
     }
+
+    std::optional<QUuid> selected = doc->selectedProjectID;
+    if (!selected && !m_projects.isEmpty())
+        selected = m_projects.first().id;
+    setSelectedProjectID(selected);
 }

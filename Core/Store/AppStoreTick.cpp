@@ -7,6 +7,8 @@
 #include "Foundation/ConfinedFolder.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QFutureWatcher>
@@ -48,17 +50,44 @@ void AppStore::pollBridge()
 
 void AppStore::saveOffsets()
 {
-    // A copy goes to the one file-writing thread, so writes land in order
-    // and the main thread never waits on the disk.
-    QFuture<void> pending =
-        QtConcurrent::run(m_fileQueue->pool(), [copy = offsets] { EventOffsets::save(copy); });
-    Q_UNUSED(pending);
+    // The read positions go to disk only with the state that holds what
+    // was read: written alone, they could run ahead of it (a restart would
+    // skip events whose effect was never saved) or behind it.
+    if (settledOffsets() != m_offsetsQueued)
+        save();
 }
 
 void AppStore::saveOffsetsNow()
 {
+    save();
     waitForWrites();
-    EventOffsets::save(offsets);
+}
+
+void AppStore::holdEvents(const QUuid &taskID, quint64 from)
+{
+    m_eventHolds[taskID].append(from);
+}
+
+void AppStore::releaseEvents(const QUuid &taskID, quint64 from)
+{
+    const auto it = m_eventHolds.find(taskID);
+    if (it == m_eventHolds.end())
+        return;
+    it->removeOne(from);
+    if (it->isEmpty())
+        m_eventHolds.erase(it);
+}
+
+QMap<QUuid, quint64> AppStore::settledOffsets() const
+{
+    QMap<QUuid, quint64> settled = offsets;
+    for (auto it = m_eventHolds.cbegin(); it != m_eventHolds.cend(); ++it) {
+        const auto at = settled.find(it.key());
+        if (at == settled.end() || it->isEmpty())
+            continue;
+        *at = std::min(*at, *std::min_element(it->cbegin(), it->cend()));
+    }
+    return settled;
 }
 
 void AppStore::refreshUsage()

@@ -1,13 +1,13 @@
 #include "Store/EventOffsets.h"
 
 #include "Foundation/Paths.h"
+#include "Store/ReplaceFile.h"
 #include "Store/UserSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -17,22 +17,24 @@ QString EventOffsets::path()
     return QDir(Paths::root()).filePath(QStringLiteral("event-offsets.json"));
 }
 
-QMap<QUuid, quint64> EventOffsets::decode(const QByteArray &bytes)
+namespace {
+
+std::optional<QMap<QUuid, quint64>> decodeIfUsable(const QByteArray &bytes)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return {};
+        return std::nullopt;
     const QJsonObject object = doc.object();
     QMap<QUuid, quint64> out;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         // Every value must be a whole, non-negative number; one that is not
         // makes the whole file unusable.
         if (!it.value().isDouble())
-            return {};
+            return std::nullopt;
         const double d = it.value().toDouble();
         if (d < 0 || d != std::floor(d) || d > double(std::numeric_limits<quint64>::max()))
-            return {};
+            return std::nullopt;
         const QUuid id = UserSettings::parseId(it.key());
         if (id.isNull())
             continue;
@@ -40,6 +42,13 @@ QMap<QUuid, quint64> EventOffsets::decode(const QByteArray &bytes)
         out.insert(id, exact >= 0 ? quint64(exact) : quint64(d));
     }
     return out;
+}
+
+} // namespace
+
+QMap<QUuid, quint64> EventOffsets::decode(const QByteArray &bytes)
+{
+    return decodeIfUsable(bytes).value_or(QMap<QUuid, quint64>());
 }
 
 QByteArray EventOffsets::encode(const QMap<QUuid, quint64> &offsets)
@@ -52,18 +61,18 @@ QByteArray EventOffsets::encode(const QMap<QUuid, quint64> &offsets)
 
 QMap<QUuid, quint64> EventOffsets::load()
 {
+    return read().value_or(QMap<QUuid, quint64>());
+}
+
+std::optional<QMap<QUuid, quint64>> EventOffsets::read()
+{
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return decode(file.readAll());
+        return std::nullopt;
+    return decodeIfUsable(file.readAll());
 }
 
 bool EventOffsets::save(const QMap<QUuid, quint64> &offsets)
 {
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(encode(offsets));
-    return file.commit();
+    return replaceFile(path(), encode(offsets)).isEmpty();
 }

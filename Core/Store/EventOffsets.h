@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 class EventOffsets
 {
 public:
@@ -15,6 +17,10 @@ public:
 
     static QString path();
     static QMap<QUuid, quint64> load();
+    // The same, but none when there is no usable file at all (missing,
+    // unreadable or malformed), which is not the same as a file that simply
+    // has no entry for a task.
+    static std::optional<QMap<QUuid, quint64>> read();
     // Replaces the file atomically; false when it could not be written.
     static bool save(const QMap<QUuid, quint64> &offsets);
 

@@ -1,6 +1,7 @@
 #include "Store/PersistedState.h"
 
 #include "Model/JsonFields.h"
+#include "Model/ReadBack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,26 +12,63 @@
 
 namespace {
 
-// Tasks carry most of the document (every step of every task); they are
-// decoded on all cores, element by element, dropping those that fail and
-// keeping the order of the rest.
-QList<TaskItem> decodeTasks(const QJsonValue &value)
+// One element of a stored list, as read, and whether it was read as written.
+template <typename T>
+struct ReadElement
 {
-    if (!value.isArray())
+    std::optional<T> value;
+    bool whole = false;
+};
+
+template <typename T>
+ReadElement<T> readElement(const QJsonValue &stored)
+{
+    ReadElement<T> out;
+    out.value = T::fromJson(stored);
+    out.whole = out.value && ReadBack::keepsAll(stored, out.value->toJson());
+    return out;
+}
+
+// A list member read element by element: the elements that cannot be read
+// are dropped, the rest keep their order. `unread` counts the elements that
+// were dropped or not read whole, and a member that is not an array at all.
+// Tasks carry most of the document (every step of every task), so they are
+// read on all cores.
+template <typename T>
+QList<T> readList(const QJsonValue &member, int &unread, bool parallel = false)
+{
+    if (Json::isAbsent(member))
         return {};
-    const QJsonArray array = value.toArray();
+    if (!member.isArray()) {
+        ++unread;
+        return {};
+    }
+    const QJsonArray array = member.toArray();
     std::vector<QJsonValue> elements(array.begin(), array.end());
-    const std::vector<std::optional<TaskItem>> decoded = QtConcurrent::blockingMapped<
-        std::vector<std::optional<TaskItem>>>(elements, [](const QJsonValue &v) {
-        return TaskItem::fromJson(v);
-    });
-    QList<TaskItem> out;
-    out.reserve(qsizetype(decoded.size()));
-    for (const std::optional<TaskItem> &t : decoded) {
-        if (t)
-            out.append(*t);
+    std::vector<ReadElement<T>> read;
+    if (parallel) {
+        read = QtConcurrent::blockingMapped<std::vector<ReadElement<T>>>(elements, readElement<T>);
+    } else {
+        for (const QJsonValue &element : elements)
+            read.push_back(readElement<T>(element));
+    }
+    QList<T> out;
+    out.reserve(qsizetype(read.size()));
+    for (const ReadElement<T> &element : read) {
+        if (!element.whole)
+            ++unread;
+        if (element.value)
+            out.append(*element.value);
     }
     return out;
+}
+
+std::optional<QUuid> readId(const QJsonValue &member, int &unread)
+{
+    const std::optional<QUuid> id = Json::uuidFrom(member);
+    if (!id && !Json::isAbsent(member))
+        ++unread;
+    return id;
 }
 
 } // namespace
@@ -44,23 +82,20 @@ std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
     const QJsonObject root = doc.object();
 
     PersistedState state;
-    state.projects = Json::lossyList<Project>(root.value(QLatin1String("projects")),
-                                              [](const QJsonValue &v) { return Project::fromJson(v); });
-    state.tasks = decodeTasks(root.value(QLatin1String("tasks")));
-    state.profiles = Json::lossyList<AgentProfile>(
-        root.value(QLatin1String("profiles")), [](const QJsonValue &v) { return AgentProfile::fromJson(v); });
-    state.scheduled = Json::lossyList<ScheduledRequest>(
-        root.value(QLatin1String("scheduled")),
-        [](const QJsonValue &v) { return ScheduledRequest::fromJson(v); });
-    auto arraySize = [&root](const char *key) {
-        const QJsonValue v = root.value(QLatin1String(key));
-        return v.isArray() ? int(v.toArray().size()) : 0;
-    };
-    state.droppedElements = arraySize("projects") - int(state.projects.size())
-        + arraySize("tasks") - int(state.tasks.size()) + arraySize("profiles")
-        - int(state.profiles.size()) + arraySize("scheduled") - int(state.scheduled.size());
-    state.selectedProjectID = Json::uuidFrom(root.value(QLatin1String("selectedProjectID")));
-    state.maestroProfileID = Json::uuidFrom(root.value(QLatin1String("maestroProfileID")));
+    int &unread = state.unreadParts;
+    state.projects = readList<Project>(root.value(QLatin1String("projects")), unread);
+    state.tasks = readList<TaskItem>(root.value(QLatin1String("tasks")), unread, true);
+    state.profiles = readList<AgentProfile>(root.value(QLatin1String("profiles")), unread);
+    state.scheduled = readList<ScheduledRequest>(root.value(QLatin1String("scheduled")), unread);
+    state.selectedProjectID = readId(root.value(QLatin1String("selectedProjectID")), unread);
+    state.maestroProfileID = readId(root.value(QLatin1String("maestroProfileID")), unread);
+    static const QStringList members = {
+        QStringLiteral("maestroProfileID"), QStringLiteral("profiles"), QStringLiteral("projects"),
+        QStringLiteral("scheduled"),        QStringLiteral("selectedProjectID"), QStringLiteral("tasks")};
+    for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
+        if (!members.contains(it.key()) && !Json::isAbsent(it.value()))
+            ++unread;
+    }
     return state;
 }
 

@@ -26,9 +26,12 @@ struct PersistedState
     std::optional<QUuid> maestroProfileID;
     QList<ScheduledRequest> scheduled;
 
-    // How many elements of the four lists could not be read and were left
-    // out (known after decode only; never written).
-    int droppedElements = 0;
+    // How many parts of the document were not read as written: records of
+    // the four lists dropped or read only in part (a step, a plan note or a
+    // field left out or given its default, a key no field knows), members of
+    // the wrong type and unknown members. The next save would lose them for
+    // good. Known after decode only; never written.
+    int unreadParts = 0;
 
     // Fails (none) only when the bytes are not JSON or the top level is not
     // an object.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <QCoroTask>
 
 using namespace StoreTest;
 
@@ -162,6 +163,58 @@ private Q_SLOTS:
         QCOMPARE(taskOf(id).status, TaskStatus::review);
         QVERIFY(!taskOf(id).pendingPrompt);
         QTRY_COMPARE(taskOf(id).tokens, std::optional<qint64>(1234));
+    }
+
+    // A reply read again after a restart (its read position was not on disk
+    // yet) finds the task no longer working: nothing is applied twice.
+    void replyReadAgainChangesNothing()
+    {
+        const QUuid id = addTask();
+        hook(id, "prompt", "{\"prompt\":\"faça\"}");
+        hook(id, "stop", "{\"last_assistant_message\":\"Feito.\"}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(taskOf(id).status, TaskStatus::review);
+
+        // The next run starts before the stop again.
+        QFile f(HookEvents::eventFile(id));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray lines = f.readAll();
+        const qsizetype stopAt = lines.indexOf("\"stop\"");
+        QVERIFY(stopAt > 0);
+        store->offsets.insert(id, quint64(lines.lastIndexOf('\n', stopAt) + 1));
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(taskOf(id).status, TaskStatus::review);
+    }
+
+    // The read position written with the state stays before a reply until
+    // the job that saves its step has run, so a restart in between still
+    // makes the step.
+    void replyCountsAsReadOnceItsStepJobRan()
+    {
+        const QUuid id = addTask();
+        hook(id, "prompt", "{\"prompt\":\"faça\"}");
+        hook(id, "stop", "{\"last_assistant_message\":\"Feito.\"}");
+        QFile f(HookEvents::eventFile(id));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray lines = f.readAll();
+        const quint64 stopLine = quint64(lines.indexOf('\n') + 1);
+
+        bool stepSaved = false;
+        attentionHooks().finishAgentTurn = [this, &stepSaved](const QUuid &task, std::optional<QString>,
+                                                              std::function<std::optional<QString>()>) {
+            store->enqueue([this, task, &stepSaved]() -> QCoro::Task<void> {
+                store->update(task, [](TaskItem &t) { t.status = TaskStatus::review; });
+                stepSaved = true;
+                co_return;
+            });
+        };
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->offsets.value(id), quint64(lines.size()));
+        QCOMPARE(store->settledOffsets().value(id), stopLine);
+        QVERIFY(QTest::qWaitFor([&] { return store->settledOffsets().value(id) == quint64(lines.size()); }, 20000));
+        QVERIFY(stepSaved);
     }
 
     void maestroStopSavesNoStep()

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "Foundation/Paths.h"
 #include <QTest>
 
 #include <stdexcept>
@@ -275,6 +276,23 @@ private Q_SLOTS:
                  (CommandReply{false, "Só o maestro escreve o plano."}));
         for (const TaskItem &task : m_store->tasks())
             QVERIFY(!task.plan);
+    }
+
+    // "Plano atualizado." is said only once the note is on disk; a state
+    // that cannot be written answers failure.
+    void noteAnswersOnlyWhatIsSaved()
+    {
+        QCOMPARE(run(*m_commands, "note", {{"text", "salvo"}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
+        QFile state(Paths::state());
+        QVERIFY(state.open(QIODevice::ReadOnly));
+        QVERIFY(state.readAll().contains("salvo"));
+
+        QFile::remove(Paths::state());
+        QVERIFY(QDir().mkpath(Paths::state())); // nothing can be renamed over a folder
+        const CommandReply failed = run(*m_commands, "note", {{"text", "perdido"}}, m_maestro.id);
+        QDir(Paths::state()).removeRecursively();
+        QVERIFY(!failed.ok);
+        QVERIFY(failed.text.startsWith(QStringLiteral("Não consegui salvar")));
     }
 
     void onlyTheMaestroAnswersTeamRequests()

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QCoroTask>
 #include <QtTest>
 
 using namespace StoreTest;
@@ -210,14 +211,14 @@ private Q_SLOTS:
         writeFile(statePath(), doc);
         auto store = freshStore();
         store->load();
-        // The three unreadable records are left out, but the file as it was
-        // is kept before the first save can drop them for good.
+        // The unreadable records and members are left out, but the file as
+        // it was is kept before the first save can drop them for good.
         const QStringList copies = backups();
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readAll(QDir(home()).filePath(copies.first())), doc);
         QCOMPARE(*store->errorMessage(),
-                 QStringLiteral("Não consegui ler 3 registro(s) do estado salvo e eles ficaram de fora. "
-                                "Guardei uma cópia do arquivo original em ")
+                 QStringLiteral("Não consegui ler por inteiro 6 registro(s) do estado salvo: o que não deu pra "
+                                "ler ficou de fora. Guardei uma cópia do arquivo original em ")
                      + QDir(home()).filePath(copies.first()) + QStringLiteral("."));
         QVERIFY(store->savingAllowed());
         QCOMPARE(store->projects().size(), 1);
@@ -232,6 +233,226 @@ private Q_SLOTS:
         store->waitForWrites();
         const QString saved = QString::fromUtf8(readAll(statePath()));
         QVERIFY(!saved.contains(QStringLiteral("somethingElse")));
+    }
+
+    // A document saved by this build, with one part changed the way a newer
+    // build, a hand edit or damage would change it.
+    void lossAtAnyDepthIsCopiedAsideFirst_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("step of an unknown kind") << "tasks/0/turns/1/kind" << QJsonValue("checkpoint");
+        QTest::newRow("step field of the wrong type") << "tasks/0/turns/0/files" << QJsonValue("3");
+        QTest::newRow("date with no zone") << "tasks/0/turns/0/date" << QJsonValue("2026-03-01 14:05:09");
+        QTest::newRow("plan note of the wrong type")
+            << "tasks/0/plan" << QJsonValue(QJsonArray{QJsonObject{{"text", 5}}});
+        QTest::newRow("unknown status") << "tasks/0/status" << QJsonValue("paused");
+        QTest::newRow("lenient field of the wrong type") << "tasks/0/x" << QJsonValue("quarenta");
+        QTest::newRow("unknown key in a task") << "tasks/0/reviewers" << QJsonValue(QJsonArray{"ana"});
+        QTest::newRow("tasks is an object")
+            << "tasks" << QJsonValue(QJsonObject{{"a", QJsonObject{{"title", "x"}}}});
+        QTest::newRow("projects is a text") << "projects" << QJsonValue("loja");
+        QTest::newRow("profiles is a number") << "profiles" << QJsonValue(3);
+        QTest::newRow("unknown member") << "archive" << QJsonValue(QJsonArray{1});
+    }
+
+    void lossAtAnyDepthIsCopiedAsideFirst()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, value);
+        {
+            auto writer = freshStore();
+            const Project p = makeProject(QStringLiteral("loja"));
+            TaskItem t = makeTask(p.id, QStringLiteral("cupom"), TaskStatus::review);
+            t.turns = {makeTurn(1, 3, 1), makeTurn(2, 5, 0)};
+            writer->setProjects({p});
+            writer->setTasks({t});
+            writer->save();
+            writer->waitForWrites();
+        }
+        QJsonObject root = QJsonDocument::fromJson(readAll(statePath())).object();
+        // Sets the value at a path of object keys and array positions.
+        std::function<QJsonValue(QJsonValue, QStringList)> put = [&](QJsonValue at, QStringList keys) {
+            if (keys.isEmpty())
+                return value;
+            const QString key = keys.takeFirst();
+            if (at.isArray()) {
+                QJsonArray a = at.toArray();
+                a[key.toInt()] = put(a.at(key.toInt()), keys);
+                return QJsonValue(a);
+            }
+            QJsonObject o = at.toObject();
+            o[key] = put(o.value(key), keys);
+            return QJsonValue(o);
+        };
+        root = put(root, path.split(QLatin1Char('/'))).toObject();
+        const QByteArray changed = QJsonDocument(root).toJson();
+        writeFile(statePath(), changed);
+
+        auto store = freshStore();
+        store->load();
+        const QStringList copies = backups();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readAll(QDir(home()).filePath(copies.first())), changed);
+        QVERIFY(store->errorMessage());
+        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não consegui ler por inteiro 1 registro(s)")));
+        QVERIFY(store->errorMessage()->contains(QDir(home()).filePath(copies.first())));
+        QVERIFY(store->savingAllowed());
+    }
+
+    // Forms that writing only normalises lose nothing: no copy, no message.
+    void normalisedFormsAreNoLoss()
+    {
+        const Project p = makeProject(QStringLiteral("loja"));
+        TaskItem t = makeTask(p.id, QStringLiteral("cupom"), TaskStatus::review);
+        t.turns = {makeTurn(1, 3, 1)};
+        QJsonObject task = t.toJson();
+        task[QStringLiteral("id")] = t.id.toString(QUuid::WithoutBraces).toLower();
+        task[QStringLiteral("createdAt")] = QStringLiteral("2026-03-01T11:05:09-03:00");
+        task[QStringLiteral("x")] = 40.0;
+        task[QStringLiteral("prURL")] = QJsonValue(QJsonValue::Null);
+        QJsonObject root{{"projects", QJsonArray{p.toJson()}}, {"tasks", QJsonArray{task}},
+                         {"scheduled", QJsonValue(QJsonValue::Null)}};
+        writeFile(statePath(), QJsonDocument(root).toJson());
+        auto store = freshStore();
+        store->load();
+        QVERIFY(!store->errorMessage());
+        QVERIFY(backups().isEmpty());
+        QCOMPARE(store->tasks().size(), 1);
+    }
+
+    // A link in the state file's place is never followed: what it points at
+    // is neither read nor written, and the first save puts a plain file there.
+    void linkAsStateFileIsReplacedNotFollowed_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("dangling") << true;
+        QTest::newRow("to a file") << false;
+    }
+
+    void linkAsStateFileIsReplacedNotFollowed()
+    {
+        QFETCH(bool, dangling);
+        const QString elsewhere = scratch().filePath(QStringLiteral("elsewhere-state.json"));
+        QFile::remove(elsewhere);
+        if (!dangling)
+            writeFile(elsewhere, "{\"projects\": []}");
+        QVERIFY(QFile::link(elsewhere, statePath()));
+
+        auto store = freshStore();
+        store->load();
+        QVERIFY(store->errorMessage());
+        QVERIFY(store->errorMessage()->contains(QStringLiteral("link simbólico")));
+        QVERIFY(store->savingAllowed());
+
+        store->setProjects({makeProject(QStringLiteral("loja"))});
+        std::optional<bool> saved;
+        store->save([&](bool ok) { saved = ok; });
+        store->waitForWrites();
+        QCOMPARE(saved, std::optional<bool>(true));
+        const QFileInfo info(statePath());
+        QVERIFY(!info.isSymLink());
+        QVERIFY(info.isFile());
+        QVERIFY(QString::fromUtf8(readAll(statePath())).contains(QStringLiteral("loja")));
+        if (dangling)
+            QVERIFY(!QFileInfo::exists(elsewhere));
+        else
+            QCOMPARE(readAll(elsewhere), QByteArray("{\"projects\": []}"));
+    }
+
+    // A save answers only once the state holding the change is on disk, and
+    // answers false when it could not be written.
+    void confirmedSaveAnswersAfterTheWrite()
+    {
+        auto store = freshStore();
+        const Project p = makeProject(QStringLiteral("loja"));
+        store->setProjects({p});
+        std::optional<bool> answer;
+        auto job = [&]() -> QCoro::Task<> { answer = co_await store->saveConfirmed(); };
+        job();
+        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+        QCOMPARE(answer, std::optional<bool>(true));
+        QVERIFY(QString::fromUtf8(readAll(statePath())).contains(p.id.toString(QUuid::WithoutBraces).toUpper()));
+
+        QFile::remove(statePath());
+        QVERIFY(QDir().mkpath(statePath())); // nothing can be renamed over a folder
+        answer.reset();
+        job();
+        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+        QCOMPARE(answer, std::optional<bool>(false));
+        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não consegui salvar o estado em ")));
+    }
+
+    // The read positions reach the disk with the state that holds what was
+    // read, never ahead of it: a position held back (an event whose effect
+    // is not saved yet) is written as it was before that event.
+    void offsetsAreWrittenWithTheState()
+    {
+        auto store = freshStore();
+        const Project p = makeProject(QStringLiteral("loja"));
+        const TaskItem t = makeTask(p.id, QStringLiteral("a"), TaskStatus::running);
+        store->setProjects({p});
+        store->setTasks({t});
+        store->offsets.insert(t.id, 900);
+        store->holdEvents(t.id, 400);
+        store->save();
+        store->waitForWrites();
+        QCOMPARE(EventOffsets::load().value(t.id), quint64(400));
+
+        // Released, the tick's offsets save writes the state and the position.
+        store->releaseEvents(t.id, 400);
+        store->saveOffsets();
+        store->waitForWrites();
+        QCOMPARE(EventOffsets::load().value(t.id), quint64(900));
+
+        // A state that cannot be written takes no position with it.
+        store->offsets.insert(t.id, 1000);
+        QFile::remove(statePath());
+        QVERIFY(QDir().mkpath(statePath()));
+        store->save();
+        store->waitForWrites();
+        QCOMPARE(EventOffsets::load().value(t.id), quint64(900));
+    }
+
+    // A task saved but never read (its read position missing from a usable
+    // offsets file) is read from the start of its event file.
+    void neverReadTaskStartsAtTheBeginning_data()
+    {
+        QTest::addColumn<bool>("offsetsFile");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<quint64>("expected");
+        QTest::newRow("missing from the file, live") << true << true << quint64(0);
+        QTest::newRow("missing from the file, not live") << true << false << quint64(0);
+        QTest::newRow("no offsets file at all") << false << true << quint64(600);
+    }
+
+    void neverReadTaskStartsAtTheBeginning()
+    {
+        QFETCH(bool, offsetsFile);
+        QFETCH(bool, live);
+        QFETCH(quint64, expected);
+        const Project p = makeProject(QStringLiteral("p"));
+        const TaskItem known = makeTask(p.id, QStringLiteral("a"), TaskStatus::running);
+        const TaskItem fresh = makeTask(p.id, QStringLiteral("b"), TaskStatus::running);
+        {
+            auto writer = freshStore();
+            writer->setProjects({p});
+            writer->setTasks({known, fresh});
+            writer->save();
+            writer->waitForWrites();
+        }
+        QFile::remove(EventOffsets::path());
+        if (offsetsFile)
+            QVERIFY(EventOffsets::save({{known.id, 10}}));
+        QDir().mkpath(QDir(home()).filePath(QStringLiteral("events")));
+        writeFile(QDir(home()).filePath(QStringLiteral("events/") + fresh.id.toString(QUuid::WithoutBraces).toUpper()
+                                        + QStringLiteral(".jsonl")),
+                  QByteArray(600, 'x'));
+        auto store = freshStore();
+        if (live)
+            rec.live = {known.id, fresh.id};
+        store->load();
+        QCOMPARE(store->offsets.value(fresh.id), expected);
     }
 
     void readableDocumentKeepsNoCopy()
