@@ -42,6 +42,17 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# Every test also runs under the Brazilian locale, where a decimal comma and
+# translated messages show up: generate it once.
+if ! locale -a 2>/dev/null | grep -qix 'pt_BR\.utf-\?8'; then
+  if [ -f /etc/locale.gen ] && grep -q '^# *pt_BR\.UTF-8 UTF-8' /etc/locale.gen; then
+    $SUDO sed -i 's/^# *\(pt_BR\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -qs '^pt_BR\.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'pt_BR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen
+fi
+
 # Node.js runs the real agent in end-to-end tests; a machine that already has
 # it (with npm) keeps its own.
 if ! command -v npm >/dev/null 2>&1; then

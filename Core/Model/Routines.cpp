@@ -69,7 +69,8 @@ ScheduledRequest resumed(const ScheduledRequest &request, const QDateTime &now, 
 
 static QString shortTime(const QDateTime &moment, const QTimeZone &zone)
 {
-    const QLocale locale;
+    // The application speaks Brazilian Portuguese whatever the system's locale.
+    const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     QString format = locale.timeFormat(QLocale::ShortFormat);
     if (format.contains(QLatin1Char('s')))
         format = QStringLiteral("HH:mm"); // some locales' short form still shows seconds

@@ -1,5 +1,6 @@
 #include "Store/AppStore.h"
 
+#include "Store/Appearance.h"
 #include "Store/UserSettings.h"
 
 #include <QPointer>
@@ -63,7 +64,7 @@ void AppStore::readSettings()
 {
     using namespace UserSettings;
     m_autoSwitchAccounts = readFlag(UserSettings::autoSwitchAccounts, true);
-    m_theme = fromRawText<AppTheme>(readText(UserSettings::theme)).value_or(AppTheme::dark);
+    m_theme = Appearance::themeFromSetting(readText(UserSettings::theme));
     m_terminalFontSize = std::clamp(readNumber(terminalFont, 12), minFontSize, maxFontSize);
     m_sidebarCollapsed = readFlag(UserSettings::sidebarCollapsed, false);
     m_collapsedProjects = readIdSet(UserSettings::collapsedProjects);

@@ -2,6 +2,7 @@
 
 #include "Terminal/ProcessTree.h"
 #include "Terminal/TerminalEngine.h"
+#include "Store/Appearance.h"
 #include "Foundation/ShellQuote.h"
 #include "Terminal/TerminalEnvironment.h"
 #include "Terminal/TerminalSession.h"
@@ -277,11 +278,11 @@ void TerminalManager::setFontSize(qreal size)
 
 bool TerminalManager::darkScheme() const
 {
-    const QString theme = QSettings().value(QStringLiteral("varnel.theme"), QStringLiteral("dark")).toString();
-    if (theme == QLatin1String("dark"))
-        return true;
-    if (theme != QLatin1String("system"))
-        return false;
+    // The store writes the key before it asks for a restyle; the same rule
+    // as the views' colours turns it into dark or light.
+    const AppTheme theme = Appearance::themeFromSetting(QSettings().value(QStringLiteral("varnel.theme")));
+    if (theme != AppTheme::system)
+        return Appearance::isDark(theme, true);
     if (systemIsDark)
         return systemIsDark();
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

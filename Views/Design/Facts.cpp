@@ -44,13 +44,42 @@ QStringList Facts::splitKeys(const QString &text)
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &word : words) {
         const QStringList chars = characters(word);
-        bool allLetters = chars.size() > 1;
-        for (const QString &c : chars)
-            allLetters = allLetters && isLetter(c);
-        if (allLetters)
-            caps << word;
-        else
-            caps << chars;
+        qsizetype i = 0;
+        while (i < chars.size()) {
+            const QString &c = chars.at(i);
+            // A "+" between two keys joins them ("Ctrl+Shift+K"); anywhere
+            // else it is the plus key itself ("Ctrl++", "+").
+            if (c == QLatin1String("+") && i > 0 && i + 1 < chars.size() && chars.at(i - 1) != QLatin1String("+")) {
+                ++i;
+                continue;
+            }
+            if (!isLetter(c)) {
+                caps << c;
+                ++i;
+                continue;
+            }
+            // A run of letters is one key name (Ctrl, Enter, PgUp) or, when
+            // it is a single letter, one letter key.
+            qsizetype end = i;
+            QString name;
+            while (end < chars.size() && isLetter(chars.at(end)))
+                name += chars.at(end++);
+            // A function key keeps its number: F1 to F24.
+            if (name == QLatin1String("F")) {
+                qsizetype digitsEnd = end;
+                QString digits;
+                while (digitsEnd < chars.size() && digits.size() < 3 && chars.at(digitsEnd).size() == 1
+                       && chars.at(digitsEnd).at(0).isDigit() && chars.at(digitsEnd).at(0).unicode() < 128)
+                    digits += chars.at(digitsEnd++);
+                const int number = digits.toInt();
+                if (digits.size() <= 2 && number >= 1 && number <= 24 && !digits.startsWith(QLatin1Char('0'))) {
+                    name += digits;
+                    end = digitsEnd;
+                }
+            }
+            caps << name;
+            i = end;
+        }
     }
     return caps;
 }

@@ -19,7 +19,8 @@ public:
     explicit Facts(QObject *parent = nullptr);
     static Facts *instance();
 
-    // "⌘ Enter" -> ⌘, Enter; "⇧⌘P" -> ⇧, ⌘, P; "F12" -> F, 1, 2.
+    // "⌘ Enter" -> ⌘, Enter; "⇧⌘P" -> ⇧, ⌘, P; "Ctrl+Shift+K" -> Ctrl,
+    // Shift, K; "F12" -> F12. Key names stay whole, symbols are one cap each.
     static QStringList splitKeys(const QString &text);
     // (green, red) squares out of five for a change of added/deleted lines.
     static QPair<int, int> splitBlocks(int added, int deleted);

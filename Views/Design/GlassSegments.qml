@@ -86,8 +86,10 @@ Rectangle {
                 Accessible.name: modelData.title
                 Accessible.role: Accessible.PageTab
                 Accessible.selected: chosen
-                ToolTip.visible: root.iconsOnly && showIcon && hovered
-                ToolTip.text: modelData.title
+                // With icons only, every item offers its title as help.
+                readonly property string help: root.iconsOnly ? modelData.title : ""
+                ToolTip.visible: help !== "" && hovered
+                ToolTip.text: help
                 hoverEnabled: true
                 onClicked: root.choose(modelData.value)
 

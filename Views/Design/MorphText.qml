@@ -54,20 +54,42 @@ ListView {
         verticalAlignment: Text.AlignVCenter
     }
 
+    // The row moves with a spring; under reduce motion with a short ease-out,
+    // and the glyphs then only fade in and out.
+    readonly property var rowMotion: Motion.reduceMotion ? Motion.easeOut(0.12) : Motion.spring(0.26, 0.85)
+
     add: Transition {
-        enabled: !Motion.reduceMotion
         ParallelAnimation {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 }
-            NumberAnimation { property: "scale"; from: 0.7; to: 1; duration: 260; easing.type: Easing.OutBack }
-            NumberAnimation { property: "y"; from: 6; to: 0; duration: 260; easing.type: Easing.OutQuad }
+            NumberAnimation {
+                property: "opacity"; from: 0; to: 1
+                duration: root.rowMotion.duration; easing: root.rowMotion.easing
+            }
+            NumberAnimation {
+                property: "scale"; from: Motion.reduceMotion ? 1 : 0.7; to: 1
+                duration: root.rowMotion.duration; easing: root.rowMotion.easing
+            }
+            NumberAnimation {
+                property: "y"; from: Motion.reduceMotion ? 0 : 6; to: 0
+                duration: root.rowMotion.duration; easing: root.rowMotion.easing
+            }
         }
     }
     remove: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "opacity"; to: 0; duration: Motion.reduceMotion ? 120 : 200 }
-            NumberAnimation { property: "y"; to: Motion.reduceMotion ? 0 : -6; duration: 200 }
+            NumberAnimation {
+                property: "opacity"; to: 0
+                duration: root.rowMotion.duration; easing: root.rowMotion.easing
+            }
+            NumberAnimation {
+                property: "y"; to: Motion.reduceMotion ? 0 : -6
+                duration: root.rowMotion.duration; easing: root.rowMotion.easing
+            }
         }
     }
-    addDisplaced: Transition { MotionAnimation { property: "x"; motion: Motion.spring(0.26, 0.85) } }
-    removeDisplaced: Transition { MotionAnimation { property: "x"; motion: Motion.spring(0.26, 0.85) } }
+    addDisplaced: Transition {
+        MotionAnimation { property: "x"; motion: root.rowMotion; honourReduceMotion: false }
+    }
+    removeDisplaced: Transition {
+        MotionAnimation { property: "x"; motion: root.rowMotion; honourReduceMotion: false }
+    }
 }

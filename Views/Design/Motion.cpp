@@ -77,6 +77,10 @@ bool Motion::parseBackground(const QByteArray &value, bool present)
 
 double Motion::parseSlow(const QByteArray &value)
 {
+    // The whole text is the number: blanks around it make it no number, as
+    // any other trailing character does.
+    if (value.isEmpty() || QChar::isSpace(uchar(value.front())) || QChar::isSpace(uchar(value.back())))
+        return 1.0;
     bool ok = false;
     const double v = QString::fromUtf8(value).toDouble(&ok);
     if (!ok || std::isnan(v) || v < 1)

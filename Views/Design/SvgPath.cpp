@@ -2,8 +2,9 @@
 
 #include <QPointF>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 namespace SvgPath {
@@ -152,14 +153,29 @@ std::optional<double> Scanner::number()
             pos = q;
         }
     }
-    const QByteArray text = bytes.mid(start, pos - start);
-    char *end = nullptr;
-    const double value = std::strtod(text.constData(), &end);
-    if (end != text.constData() + text.size()) {
+    // Path data always writes a decimal point, whatever the user's locale:
+    // std::from_chars reads it so, where strtod would follow the locale.
+    const char *first = bytes.constData() + start;
+    const char *last = bytes.constData() + pos;
+    const bool negative = *first == '-';
+    if (*first == '+' || negative)
+        ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end != last || (error != std::errc() && error != std::errc::result_out_of_range)) {
         pos = start;
         return std::nullopt;
     }
-    return value;
+    if (error == std::errc::result_out_of_range) {
+        // Beyond the range of a double: as large as it gets, or nothing when
+        // it is too close to zero (a negative exponent, or only zeros before
+        // the point).
+        const char *exponent = std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; });
+        const char *firstDigit = std::find_if(first, exponent, [](char c) { return c >= '1' && c <= '9'; });
+        const bool tiny = std::find(exponent, last, '-') != last || std::find(first, firstDigit, '.') != firstDigit;
+        value = tiny ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
 }
 
 std::optional<bool> Scanner::flag()

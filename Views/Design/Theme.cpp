@@ -1,6 +1,8 @@
 #include "Design/Theme.h"
 
 #include "Design/DesktopSettings.h"
+#include "Store/AppStore.h"
+#include "Store/Appearance.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -57,7 +59,40 @@ Theme::Theme(QObject *parent) : QObject(parent)
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
     updateSystemDark();
+    bindStore(AppStore::shared());
+    m_lastMode = mode();
     m_lastDark = dark();
+}
+
+void Theme::bindStore(AppStore *store)
+{
+    if (store == m_store)
+        return;
+    disconnect(m_storeConnection);
+    m_store = store;
+    if (store)
+        m_storeConnection = connect(store, &AppStore::themeChanged, this, &Theme::choiceChanged);
+    choiceChanged();
+}
+
+AppTheme Theme::choice() const
+{
+    if (m_store)
+        return m_store->theme();
+    return Appearance::themeFromSetting(m_mode);
+}
+
+void Theme::choiceChanged()
+{
+    const QString now = rawText(choice());
+    if (now != m_lastMode) {
+        m_lastMode = now;
+        Q_EMIT modeChanged();
+    }
+    if (dark() != m_lastDark) {
+        m_lastDark = dark();
+        Q_EMIT darkChanged();
+    }
 }
 
 Theme *Theme::instance()
@@ -82,55 +117,52 @@ QStringList Theme::tokenNames()
 
 QString Theme::modeFromSetting(const QVariant &stored)
 {
-    const QString raw = stored.toString();
-    if (raw == QLatin1String("system") || raw == QLatin1String("light"))
-        return raw;
-    return QStringLiteral("dark");
+    return rawText(Appearance::themeFromSetting(stored));
 }
 
 std::optional<QString> Theme::parseMode(const QString &raw)
 {
-    if (raw == QLatin1String("dark") || raw == QLatin1String("light") || raw == QLatin1String("system"))
-        return raw;
+    if (const auto theme = fromRawText<AppTheme>(raw))
+        return rawText(*theme);
     return std::nullopt;
+}
+
+QString Theme::mode() const
+{
+    return rawText(choice());
 }
 
 void Theme::setMode(const QString &mode)
 {
-    const auto parsed = parseMode(mode);
+    const auto parsed = fromRawText<AppTheme>(mode);
     if (!parsed)
         return;
-    QSettings().setValue(kThemeKey, *parsed);
-    if (*parsed == m_mode)
+    if (m_store) {
+        // The store writes the setting, restyles the terminals and tells
+        // this object through its change signal.
+        m_store->setTheme(*parsed);
         return;
-    m_mode = *parsed;
-    Q_EMIT modeChanged();
-    if (dark() != m_lastDark) {
-        m_lastDark = dark();
-        Q_EMIT darkChanged();
     }
+    QSettings().setValue(kThemeKey, rawText(*parsed));
+    m_mode = rawText(*parsed);
+    choiceChanged();
 }
 
 void Theme::reload()
 {
-    const QString stored = modeFromSetting(QSettings().value(kThemeKey));
-    if (stored == m_mode)
+    const AppTheme stored = Appearance::themeFromSetting(QSettings().value(kThemeKey));
+    if (m_store) {
+        if (stored != m_store->theme())
+            m_store->setTheme(stored);
         return;
-    m_mode = stored;
-    Q_EMIT modeChanged();
-    if (dark() != m_lastDark) {
-        m_lastDark = dark();
-        Q_EMIT darkChanged();
     }
+    m_mode = rawText(stored);
+    choiceChanged();
 }
 
 bool Theme::dark() const
 {
-    if (m_mode == QLatin1String("light"))
-        return false;
-    if (m_mode == QLatin1String("system"))
-        return m_systemDark;
-    return true;
+    return Appearance::isDark(choice(), m_systemDark);
 }
 
 void Theme::updateSystemDark()

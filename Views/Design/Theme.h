@@ -1,12 +1,17 @@
 #pragma once
 
+#include "Store/SettingKinds.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
 #include <optional>
+
+class AppStore;
 
 // One token: a 24-bit sRGB value and an opacity for each appearance.
 struct ThemeToken
@@ -20,10 +25,13 @@ struct ThemeToken
 };
 
 // The colour tokens every screen draws with, the user's appearance choice
-// ("dark", "light", "system", kept in the setting varnel.theme) and the
-// appearance in effect. A token picks its dark or light value from the
-// appearance in effect each time it is read, so a change of choice or of
-// the desktop's colour scheme recolours every binding at once.
+// ("dark", "light", "system") and the appearance in effect. The choice is
+// the store's theme setting: this object reads it from there, follows its
+// changes and hands its own changes to the store, which writes varnel.theme
+// and restyles the terminals. Without a store (a view shown on its own) the
+// setting itself is read and written. A token picks its dark or light value
+// from the appearance in effect each time it is read, so a change of choice
+// or of the desktop's colour scheme recolours every binding at once.
 class Theme : public QObject
 {
     Q_OBJECT
@@ -60,9 +68,13 @@ class Theme : public QObject
     Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY darkChanged)
 
 public:
+    // Bound to the shared store when there is one.
     explicit Theme(QObject *parent = nullptr);
 
     static Theme *instance();
+
+    // Makes `store` the holder of the choice (none: the setting itself).
+    void bindStore(AppStore *store);
 
     // The token table, by name; nullptr for an unknown name.
     static const ThemeToken *token(const QString &name);
@@ -74,7 +86,7 @@ public:
     // "agora", "45s", "12m", "3h", "2d".
     static QString ageText(qint64 seconds);
 
-    QString mode() const { return m_mode; }
+    QString mode() const;
     void setMode(const QString &mode);
     bool systemDark() const { return m_systemDark; }
     bool dark() const;
@@ -122,10 +134,15 @@ Q_SIGNALS:
 
 private:
     QColor get(const char *name) const;
+    AppTheme choice() const;
+    void choiceChanged();
     void updateSystemDark();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    QString m_mode;
+    QPointer<AppStore> m_store;
+    QMetaObject::Connection m_storeConnection;
+    QString m_mode;     // the choice while no store holds it
+    QString m_lastMode; // the choice last announced
     bool m_systemDark = true;
     bool m_lastDark = true;
 };

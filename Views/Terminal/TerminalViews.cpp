@@ -1,5 +1,6 @@
 #include "Terminal/TerminalViews.h"
 
+#include "Design/Theme.h"
 #include "Terminal/TerminalItem.h"
 #include "Terminal/TerminalManager.h"
 #include "Terminal/TerminalSession.h"
@@ -19,6 +20,12 @@ TerminalViews::TerminalViews(TerminalManager *manager, QObject *parent)
     };
     connect(manager, &TerminalManager::fontSizeChanged, this, restyle);
     connect(manager, &TerminalManager::appearanceChanged, this, restyle);
+    // Terminals under the "system" theme follow the desktop's colour scheme
+    // as the views do: the same reading of the desktop, live.
+    Theme *theme = Theme::instance();
+    if (!manager->systemIsDark)
+        manager->systemIsDark = [theme = QPointer<Theme>(theme)] { return !theme || theme->systemDark(); };
+    connect(theme, &Theme::systemDarkChanged, this, restyle);
 }
 
 TerminalViews::~TerminalViews()

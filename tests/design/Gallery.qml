@@ -38,9 +38,9 @@ Rectangle {
 
         Row {
             spacing: 14
-            BrandLogo { agent: "claude"; size: 28 }
-            BrandLogo { agent: "codex"; size: 28 }
-            BrandLogo { agent: "gemini"; size: 28 }
+            BrandLogo { objectName: "claudeMark"; agent: "claude"; size: 28 }
+            BrandLogo { objectName: "codexMark"; agent: "codex"; size: 28 }
+            BrandLogo { objectName: "geminiMark"; agent: "gemini"; size: 28 }
             BrandLogo { agent: "opencode"; size: 28 }
             BrandLogo { agent: "custom"; size: 28 }
             BrandLogo { agent: "shell"; size: 28 }
@@ -65,7 +65,7 @@ Rectangle {
         Row {
             spacing: 16
             Keycap { keys: Facts.keycapSplit("⇧⌘P"); size: 11 }
-            Keycap { keys: Facts.keycapSplit("Ctrl+Shift K Enter"); size: 11 }
+            Keycap { keys: Facts.keycapSplit("Ctrl+Shift+K"); size: 11 }
             DiffStat { added: 120; deleted: 14; size: 12 }
             DiffBlocks { added: 120; deleted: 14; block: 8 }
             MetaLine { parts: ["Claude Code", null, "", "varnel/tarefa", "porta 3001"]; size: 11 }

@@ -28,8 +28,21 @@ void TestFacts::keycaps_data()
     QTest::addColumn<QStringList>("caps");
     QTest::newRow("symbol and word") << QStringLiteral("⌘ Enter") << QStringList{"⌘", "Enter"};
     QTest::newRow("symbols together") << QStringLiteral("⇧⌘P") << QStringList{"⇧", "⌘", "P"};
-    QTest::newRow("digits are not letters") << QStringLiteral("F12") << QStringList{"F", "1", "2"};
+    QTest::newRow("symbol and letter") << QStringLiteral("⌘K") << QStringList{"⌘", "K"};
     QTest::newRow("words stay whole") << QStringLiteral("Esc  Tab") << QStringList{"Esc", "Tab"};
+    QTest::newRow("shortcut joined by plus") << QStringLiteral("Ctrl+Shift+K") << QStringList{"Ctrl", "Shift", "K"};
+    QTest::newRow("alt and enter") << QStringLiteral("Ctrl+Alt+Enter") << QStringList{"Ctrl", "Alt", "Enter"};
+    QTest::newRow("digit key") << QStringLiteral("Ctrl+Shift+1") << QStringList{"Ctrl", "Shift", "1"};
+    QTest::newRow("punctuation key") << QStringLiteral("Ctrl+,") << QStringList{"Ctrl", ","};
+    QTest::newRow("plus key") << QStringLiteral("Ctrl++") << QStringList{"Ctrl", "+"};
+    QTest::newRow("plus alone") << QStringLiteral("+") << QStringList{"+"};
+    QTest::newRow("function key") << QStringLiteral("F12") << QStringList{"F12"};
+    QTest::newRow("function key joined") << QStringLiteral("Shift+F1") << QStringList{"Shift", "F1"};
+    QTest::newRow("digits after other letters") << QStringLiteral("X12") << QStringList{"X", "1", "2"};
+    QTest::newRow("named keys") << QStringLiteral("Backspace Del Home End PgUp PgDown Space")
+                                << QStringList{"Backspace", "Del", "Home", "End", "PgUp", "PgDown", "Space"};
+    QTest::newRow("arrows") << QStringLiteral("Alt+↑ ↓") << QStringList{"Alt", "↑", "↓"};
+    QTest::newRow("symbol before word") << QStringLiteral("⌘Enter") << QStringList{"⌘", "Enter"};
     QTest::newRow("accented word") << QStringLiteral("Espaço") << QStringList{"Espaço"};
     QTest::newRow("one character") << QStringLiteral(" K ") << QStringList{"K"};
     QTest::newRow("empty") << QString() << QStringList{};

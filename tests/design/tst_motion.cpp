@@ -49,6 +49,11 @@ void TestMotion::slowFactor_data()
     QTest::newRow("nan") << QByteArray("nan") << 1.0;
     QTest::newRow("two") << QByteArray("2") << 2.0;
     QTest::newRow("two and a half") << QByteArray("2.5") << 2.5;
+    QTest::newRow("decimal comma") << QByteArray("2,5") << 1.0;
+    QTest::newRow("blank before") << QByteArray(" 2") << 1.0;
+    QTest::newRow("blank after") << QByteArray("2 ") << 1.0;
+    QTest::newRow("line feed after") << QByteArray("3\n") << 1.0;
+    QTest::newRow("empty") << QByteArray("") << 1.0;
 }
 
 void TestMotion::slowFactor()

@@ -16,6 +16,8 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <clocale>
+
 // Renders every shared control offscreen in the dark and the light
 // appearance into PNG files anyone can open, and checks pixels that show
 // the theme reached them.
@@ -31,6 +33,7 @@ private Q_SLOTS:
 
 private:
     QString m_outDir;
+    QString m_suffix;
 };
 
 void TestRenders::initTestCase()
@@ -44,6 +47,20 @@ void TestRenders::initTestCase()
                                 : QString::fromLocal8Bit(custom);
     QVERIFY(QDir().mkpath(m_outDir));
     qInfo("renders written to %s", qPrintable(m_outDir));
+
+    // The application runs under the user's locale (the C library's, set
+    // from the environment when the application starts). A run under another
+    // locale than C writes its own set of pictures beside the first.
+    const QString numeric = QString::fromLatin1(std::setlocale(LC_NUMERIC, nullptr));
+    const QString wanted = qEnvironmentVariable("LC_ALL", qEnvironmentVariable("LANG"));
+    const auto neutral = [](const QString &name) {
+        return name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX")
+            || name.startsWith(QLatin1String("C."));
+    };
+    QVERIFY2(neutral(wanted) || !neutral(numeric),
+             qPrintable(QStringLiteral("the locale %1 is missing: run scripts/install-deps.sh to generate it").arg(wanted)));
+    if (!neutral(numeric))
+        m_suffix = QLatin1Char('-') + numeric.section(QLatin1Char('.'), 0, 0);
 }
 
 void TestRenders::gallery_data()
@@ -76,7 +93,7 @@ void TestRenders::gallery()
 
     const QImage image = view.grabWindow();
     QVERIFY(!image.isNull());
-    const QString file = m_outDir + QStringLiteral("/gallery-") + mode + QStringLiteral(".png");
+    const QString file = m_outDir + QStringLiteral("/gallery-") + mode + m_suffix + QStringLiteral(".png");
     QVERIFY(image.save(file));
 
     // A pixel of a named item, `inset` points in from its left edge, on its
@@ -101,6 +118,19 @@ void TestRenders::gallery()
     // A primary capsule is tinted with the accent over the panel.
     const QColor primary = at("primaryButton", 6);
     QVERIFY2(primary.blue() > primary.red() + 60, qPrintable(primary.name()));
+    // Each maker's mark is drawn: a good part of its square is ink.
+    for (const char *name : {"claudeMark", "codexMark", "geminiMark"}) {
+        QQuickItem *mark = view.rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        QVERIFY(mark);
+        const qreal dpr = image.devicePixelRatio();
+        const QRect box = QRectF(mark->mapToScene(QPointF(0, 0)) * dpr, mark->size() * dpr).toRect();
+        int ink = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                ink += !near(image.pixelColor(x, y), panel);
+        const int area = box.width() * box.height();
+        QVERIFY2(ink * 10 >= area, qPrintable(QStringLiteral("%1: %2 of %3 pixels drawn").arg(name).arg(ink).arg(area)));
+    }
     // The raised card shows the raised token.
     const QColor raised = Theme::instance()->tokenFor(QStringLiteral("raised"), mode == QLatin1String("dark"));
     QVERIFY2(near(at("raisedCard", 8), raised), qPrintable(at("raisedCard", 8).name()));
@@ -136,7 +166,7 @@ void TestRenders::flightSnapshot()
     c->send(QStringLiteral("Adicione testes ao fluxo de login"));
     QTest::qWait(120);
     const QImage image = view.grabWindow();
-    QVERIFY(image.save(m_outDir + QStringLiteral("/flight-dark.png")));
+    QVERIFY(image.save(m_outDir + QStringLiteral("/flight-dark") + m_suffix + QStringLiteral(".png")));
     QTRY_VERIFY(c->taskFlight().isEmpty() && c->sendFlight().isEmpty());
     Motion::instance()->setReduceMotion(true);
 }

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QtTest>
 
+#include <clocale>
 #include <cmath>
 
 namespace {
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void hugeArcValuesDoNotCrash();
     void brandMarksParseWhole_data();
     void brandMarksParseWhole();
+    void readsTheSameUnderTheBrazilianLocale();
     void fittingCentresOnTheShorterSide();
 };
 
@@ -275,6 +277,25 @@ void TestSvgPath::brandMarksParseWhole()
              qPrintable(QStringLiteral("%1 %2 %3 %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom())));
     QVERIFY(box.width() > 20 || box.height() > 20); // the mark fills its box
     QCOMPARE(path.fillRule(), Qt::WindingFill);
+}
+
+// The application takes the C library's locale from the environment; on a
+// Brazilian system its decimal separator is a comma, which path data never is.
+void TestSvgPath::readsTheSameUnderTheBrazilianLocale()
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    QVERIFY2(std::setlocale(LC_ALL, "pt_BR.UTF-8"),
+             "the pt_BR.UTF-8 locale is missing: run scripts/install-deps.sh to generate it");
+    SvgPath::Scanner s(QByteArray("4.7144 -.5e1"));
+    const auto first = s.number();
+    const auto second = s.number();
+    const QPainterPath mark = SvgPath::parse(QByteArray(BrandPaths::claudeData()));
+    std::setlocale(LC_ALL, before.c_str());
+
+    QVERIFY(first && second);
+    QCOMPARE(*first, 4.7144);
+    QCOMPARE(*second, -5.0);
+    QVERIFY(mark.boundingRect().width() > 20 || mark.boundingRect().height() > 20);
 }
 
 void TestSvgPath::fittingCentresOnTheShorterSide()

@@ -6,6 +6,7 @@
 #include "Design/NotchGlowItem.h"
 #include "Design/Theme.h"
 
+#include <QEasingCurve>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,6 +17,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 // The shared views' behaviour, driven through QML as the screens use them.
@@ -30,10 +32,13 @@ private Q_SLOTS:
     void statusDotDoesNotPopUnderReduceMotion();
     void tokensFollowTheThemeLive();
     void glassSegmentsChooseByClick();
+    void glassSegmentsHelpOnEveryIconOnlyItem();
     void anchorsRecordWindowFrames();
     void taskFlightWithoutTopBarClearsAtOnce();
     void flightsClearThemselves();
     void morphTextSwapsOnlyChangedPositions();
+    void morphTextInsertionFollowsReduceMotion_data();
+    void morphTextInsertionFollowsReduceMotion();
     void dotDigitsBlendToTheNewText();
     void confettiRunsOnceAndRestartsOnANewKey();
     void notchGlowRestartsOnlyOnAChangeOfKey();
@@ -147,6 +152,36 @@ Window {
     QVERIFY(!seg->property("hasChoice").toBool());
 }
 
+// With icons only, every item offers its title as help, the ones shown as
+// text too; without it no item has help.
+void TestViews::glassSegmentsHelpOnEveryIconOnlyItem()
+{
+    QObject *seg = create(R"(
+import QtQuick
+import Design
+GlassSegments {
+    iconsOnly: true
+    items: [{ value: 0, title: "Terminal", symbol: "terminal" }, { value: 1, title: "Resumo" }]
+    selection: 0
+})");
+    QVERIFY(seg);
+    auto helps = [seg] {
+        QStringList out;
+        QList<QQuickItem *> todo{qobject_cast<QQuickItem *>(seg)};
+        while (!todo.isEmpty()) {
+            QQuickItem *item = todo.takeFirst();
+            if (item->property("help").isValid())
+                out << item->property("help").toString();
+            todo << item->childItems();
+        }
+        out.sort();
+        return out;
+    };
+    QCOMPARE(helps(), (QStringList{QStringLiteral("Resumo"), QStringLiteral("Terminal")}));
+    seg->setProperty("iconsOnly", false);
+    QCOMPARE(helps(), (QStringList{QString(), QString()}));
+}
+
 void TestViews::anchorsRecordWindowFrames()
 {
     QObject *root = create(R"(
@@ -224,6 +259,42 @@ void TestViews::morphTextSwapsOnlyChangedPositions()
     QCOMPARE(text->property("count").toInt(), 2);
     text->setProperty("text", "");
     QCOMPARE(text->property("count").toInt(), 0);
+}
+
+void TestViews::morphTextInsertionFollowsReduceMotion_data()
+{
+    QTest::addColumn<bool>("reduce");
+    QTest::addColumn<bool>("grows");
+    QTest::addColumn<int>("rowDuration");
+    QTest::addColumn<int>("rowEasing");
+    QTest::newRow("motion") << false << true << int(std::lround(Motion::springSettle(0.26, 0.85) * 1000))
+                            << int(QEasingCurve::Custom);
+    QTest::newRow("reduce motion") << true << false << 120 << int(QEasingCurve::OutQuad);
+}
+
+// A new glyph fades in in both cases; only with motion does it also grow
+// from 0.7. The row moves with its spring, or a 0.12 s ease-out.
+void TestViews::morphTextInsertionFollowsReduceMotion()
+{
+    QFETCH(bool, reduce);
+    QFETCH(bool, grows);
+    QFETCH(int, rowDuration);
+    QFETCH(int, rowEasing);
+    Motion::instance()->setReduceMotion(reduce);
+    QObject *text = create("import Design\nMorphText { text: \"1\" }");
+    QVERIFY(text);
+    text->setProperty("text", "12");
+    QMetaObject::invokeMethod(text, "forceLayout");
+    QQuickItem *glyph = nullptr;
+    QMetaObject::invokeMethod(text, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, glyph), Q_ARG(int, 1));
+    QVERIFY(glyph);
+    QVERIFY2(glyph->opacity() < 1, "a new glyph fades in");
+    QCOMPARE(glyph->scale() < 1, grows);
+    QTRY_VERIFY(glyph->opacity() == 1.0 && glyph->scale() == 1.0);
+
+    const QVariantMap row = text->property("rowMotion").toMap();
+    QCOMPARE(row.value(QStringLiteral("duration")).toInt(), rowDuration);
+    QCOMPARE(int(row.value(QStringLiteral("easing")).value<QEasingCurve>().type()), rowEasing);
 }
 
 void TestViews::dotDigitsBlendToTheNewText()

@@ -245,6 +245,16 @@ private Q_SLOTS:
         QVERIFY2(later.startsWith(QStringLiteral("sex")), qPrintable(later));
     }
 
+    // The time is written the Brazilian way on a system in another language.
+    void whenTextsIgnoreTheSystemLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString text = Routines::when(utc(16, 18, 5), utc(16, 12), kUtc);
+        QLocale::setDefault(before);
+        QCOMPARE(text, QStringLiteral("hoje às 18:05"));
+    }
+
     void runLaterOptions()
     {
         QList<Schedule::Option> options = Schedule::options(utc(16, 21, 29, 59), std::nullopt, kUtc);

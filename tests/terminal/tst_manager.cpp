@@ -372,6 +372,7 @@ void TestManager::colourScheme_data()
     QTest::newRow("absent") << QVariant() << false << true;
     QTest::newRow("dark") << QVariant("dark") << false << true;
     QTest::newRow("light") << QVariant("light") << true << false;
+    QTest::newRow("unknown text, as the store reads it") << QVariant("sepia") << false << true;
     QTest::newRow("system, light desktop") << QVariant("system") << false << false;
     QTest::newRow("system, dark desktop") << QVariant("system") << true << true;
 }
