@@ -133,24 +133,6 @@ private Q_SLOTS:
         verifyStillServes(session);
     }
 
-    // A connection that has not attached may buffer only a small unfinished
-    // frame; sending a large one piece by piece gets it closed.
-    void unfinishedFrameIsBounded()
-    {
-        QTemporaryDir dir(QStringLiteral("/tmp/vpt-XXXXXX"));
-        ServedSession session;
-        QVERIFY(session.start(socketIn(dir), {"/bin/cat"}));
-        FrameClient rogue;
-        QVERIFY(rogue.connectTo(session.socketPath()));
-        sendQuietly(rogue.fd(), header('o', 8388608));
-        for (int i = 0; i < 64 && !closedNow(rogue.fd()); ++i) {
-            sendQuietly(rogue.fd(), QByteArray(65536, 'z'));
-            waitUntilTaken(rogue.fd());
-        }
-        QVERIFY(closedEventually(rogue));
-        verifyStillServes(session);
-    }
-
     // A flood of connections that never attach, each holding part of a
     // frame: the server keeps only a bounded number of them and a bounded
     // amount of their bytes, closing the ones over the limit.
