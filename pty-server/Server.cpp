@@ -692,9 +692,9 @@ void SessionServer::awaitLateViewer()
         if (fds[0].revents & POLLIN)
             acceptConnection();
         for (std::size_t i = 1; i < fds.size() && !m_client; ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
             const int fd = fds[i].fd;
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)) || !m_pending.count(fd))
+                continue;
             const ssize_t n = ::recv(fd, m_buffer.data(), m_buffer.size(), 0);
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
