@@ -1,5 +1,6 @@
 #include "RequestCall.h"
 
+#include "AppPresence.h"
 #include "Deadline.h"
 #include "FilePath.h"
 #include "Output.h"
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr auto pollInterval = std::chrono::milliseconds(150);
+// An app seen serving that then lets go of its lock may be restarting: give it
+// this long to come back before saying it is closed.
+constexpr auto restartAllowance = std::chrono::seconds(3);
 
 // Creates the folder and its missing parents, private to the user: the requests
 // carry the agents' prompts. Failures are left for the write to report.
@@ -125,10 +129,31 @@ Reply call(const ToolEnvironment &environment, const std::string &command, const
 
     publish(environment.rpcDir, temporaryPath, requestPath, document);
 
+    // Waits for the answer while an app may give one. With no app serving the
+    // folder there is nothing to wait for: that is said at once.
     const auto deadline = deadlineAfter(SteadyClock::now(), timeoutSeconds);
+    bool seenServing = false;
+    bool closed = false;
+    SteadyClock::time_point closedSince{};
     while (SteadyClock::now() < deadline) {
         if (auto reply = takeResponse(responsePath))
             return *reply;
+        if (environment.appDataFolder) {
+            const auto now = SteadyClock::now();
+            if (probeApp(*environment.appDataFolder) != AppPresence::Closed) {
+                seenServing = true;
+                closed = false;
+            } else if (!closed) {
+                closed = true;
+                closedSince = now;
+            }
+            if (closed && (!seenServing || now - closedSince >= restartAllowance)) {
+                // It may have answered just before it went.
+                if (auto reply = takeResponse(responsePath))
+                    return *reply;
+                break;
+            }
+        }
         std::this_thread::sleep_for(pollInterval);
     }
     ::unlink(requestPath.c_str());

@@ -24,17 +24,37 @@ std::string homeFolder()
     return home;
 }
 
+// The data folder as the app resolves the same VARNEL_HOME value (a leading
+// tilde is the home folder); none for a relative path, which the app takes
+// from its own current folder.
+std::optional<std::string> appDataFolder(const std::string &value)
+{
+    std::string path = value;
+    if (path.empty())
+        path = joinPath(homeFolder(), ".varnel");
+    else if (path == "~" || path.rfind("~/", 0) == 0)
+        path = homeFolder() + path.substr(1);
+    if (path.empty() || path.front() != '/')
+        return std::nullopt;
+    return path;
+}
+
 } // namespace
 
 ToolEnvironment readToolEnvironment()
 {
     ToolEnvironment environment;
-    std::string home = variable("VARNEL_HOME");
+    const std::string homeValue = variable("VARNEL_HOME");
+    std::string home = homeValue;
     if (home.empty())
         home = joinPath(homeFolder(), ".varnel");
     environment.rpcDir = variable("VARNEL_RPC");
-    if (environment.rpcDir.empty())
+    if (environment.rpcDir.empty()) {
         environment.rpcDir = joinPath(home, "rpc");
+        environment.appDataFolder = appDataFolder(homeValue);
+    } else if (!homeValue.empty()) {
+        environment.appDataFolder = appDataFolder(homeValue);
+    }
     environment.caller = variable("VARNEL_TASK");
     return environment;
 }

@@ -73,9 +73,10 @@ std::vector<DecodedFrame> FrameReader::feed(std::string_view bytes)
     std::size_t pos = 0;
     while (m_buffer.size() - pos >= kFrameHeaderSize) {
         const std::uint32_t length = readU32(m_buffer.data() + pos + 1);
-        if (length > kMaxFramePayload) {
+        if (length > m_limit) {
             // No attempt to resynchronise: the rest of this read goes too.
             m_buffer.clear();
+            m_overflowed = true;
             return frames;
         }
         if (m_buffer.size() - pos - kFrameHeaderSize < length)

@@ -46,12 +46,23 @@ struct DecodedFrame {
 class FrameReader
 {
 public:
+    explicit FrameReader(std::uint32_t limit = kMaxFramePayload) : m_limit(limit) { }
+
+    // A frame announcing a longer payload drops everything buffered, and
+    // the rest of that feed, and marks the reader as overflowed.
     std::vector<DecodedFrame> feed(std::string_view bytes);
     const Bytes &buffer() const { return m_buffer; }
     void clear() { m_buffer.clear(); }
 
+    void setLimit(std::uint32_t limit) { m_limit = limit; }
+    // True once a frame over the limit was announced: a peer that does so
+    // does not speak the protocol, and what it sends next is no frame.
+    bool overflowed() const { return m_overflowed; }
+
 private:
     Bytes m_buffer;
+    std::uint32_t m_limit;
+    bool m_overflowed = false;
 };
 
 // Writes everything to a descriptor, retrying interrupted and would-block

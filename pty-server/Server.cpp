@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
@@ -43,8 +44,46 @@ constexpr long kReapPauseMs = 5;
 // fails at once), the server waits this long for its attach so the viewer
 // learns the exit code instead of seeing the connection just close.
 constexpr double kLateViewerSeconds = 1.0;
+// Connections that have not attached: a viewer sends its attach, a size and
+// perhaps the first keys in one go, and a probe or a kill sends less, so such
+// a connection needs little room. Past these bounds the oldest connection, or
+// the one that overflows, is closed; memory stays bounded whatever connects.
+constexpr std::size_t kMaxPending = 32;
+constexpr std::uint32_t kPendingFrameLimit = 65536; // one keyboard read
+constexpr std::size_t kPendingBytesTotal = 1 << 20;
 
 const char kAltScreenReplay[] = "\x1b[?1049h\x1b[H\x1b[2J";
+
+// The socket this server bound, for the signal handler: a server ended by
+// SIGTERM or SIGINT removes it on the way out, unless it has been replaced.
+char g_socketPath[sizeof(sockaddr_un::sun_path)];
+dev_t g_socketDevice = 0;
+ino_t g_socketInode = 0;
+
+extern "C" void removeSocketAndEnd(int signal)
+{
+    struct stat info {};
+    if (::stat(g_socketPath, &info) == 0 && info.st_dev == g_socketDevice && info.st_ino == g_socketInode)
+        ::unlink(g_socketPath);
+    // The handler was reset on entry: the signal now ends the process as it
+    // would have, once this handler returns.
+    ::raise(signal);
+}
+
+void removeSocketOnSignals(const std::string &path, const struct stat &bound)
+{
+    if (path.size() >= sizeof g_socketPath)
+        return;
+    std::memcpy(g_socketPath, path.c_str(), path.size() + 1);
+    g_socketDevice = bound.st_dev;
+    g_socketInode = bound.st_ino;
+    struct sigaction action {};
+    action.sa_handler = removeSocketAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
 
 std::uint16_t atLeast(std::uint16_t value, std::uint16_t minimum)
 {
@@ -88,6 +127,11 @@ private:
         std::size_t queued() const { return out.size() - outPos; }
     };
 
+    struct Pending {
+        FrameReader reader{kPendingFrameLimit};
+        std::uint64_t order = 0; // accept order: the lowest is the oldest
+    };
+
     void startProgram(std::uint16_t rows, std::uint16_t cols, const std::vector<std::string> &argv);
     void listen();
     [[noreturn]] void loop();
@@ -100,6 +144,8 @@ private:
     void acceptConnection();
     void readClient();
     void readPending(int fd);
+    void closePending(int fd);
+    std::size_t pendingBytes() const;
     void handleClientFrames(const std::vector<DecodedFrame> &frames, std::size_t from);
     void attach(int fd, FrameReader reader, const std::vector<DecodedFrame> &frames, std::size_t after);
     void resize(std::uint16_t cols, std::uint16_t rows);
@@ -131,7 +177,8 @@ private:
 
     std::optional<Client> m_client;
     std::uint64_t m_generation = 0;
-    std::map<int, FrameReader> m_pending;
+    std::map<int, Pending> m_pending;
+    std::uint64_t m_accepted = 0;
 
     ModeTracker m_tracker;
     Scrollback m_history{Scrollback::kDefaultLimit};
@@ -197,8 +244,10 @@ void SessionServer::listen()
     m_listener = fd;
     ::chmod(m_sock.c_str(), 0600);
     struct stat info{};
-    if (::stat(m_sock.c_str(), &info) == 0)
+    if (::stat(m_sock.c_str(), &info) == 0) {
         m_inode = info.st_ino;
+        removeSocketOnSignals(m_sock, info);
+    }
 }
 
 void SessionServer::loop()
@@ -380,8 +429,28 @@ void SessionServer::acceptConnection()
                 m_listenerPausedUntil = monotonicSeconds() + 0.1;
             return;
         }
-        m_pending.emplace(fd, FrameReader{});
+        if (m_pending.size() >= kMaxPending) {
+            const auto oldest = std::min_element(m_pending.begin(), m_pending.end(), [](const auto &a, const auto &b) {
+                return a.second.order < b.second.order;
+            });
+            closePending(oldest->first);
+        }
+        m_pending[fd].order = ++m_accepted;
     }
+}
+
+void SessionServer::closePending(int fd)
+{
+    ::close(fd);
+    m_pending.erase(fd);
+}
+
+std::size_t SessionServer::pendingBytes() const
+{
+    std::size_t total = 0;
+    for (const auto &entry : m_pending)
+        total += entry.second.reader.buffer().size();
+    return total;
 }
 
 void SessionServer::readClient()
@@ -394,6 +463,10 @@ void SessionServer::readClient()
         return;
     }
     const auto frames = m_client->reader.feed(std::string_view(m_buffer.data(), std::size_t(n)));
+    if (m_client->reader.overflowed()) {
+        dropClient();
+        return;
+    }
     handleClientFrames(frames, 0);
 }
 
@@ -423,22 +496,28 @@ void SessionServer::readPending(int fd)
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return;
     if (n <= 0) {
-        ::close(fd);
-        m_pending.erase(fd);
+        closePending(fd);
         return;
     }
-    auto &reader = m_pending[fd];
+    auto &reader = m_pending[fd].reader;
     const auto frames = reader.feed(std::string_view(m_buffer.data(), std::size_t(n)));
+    if (reader.overflowed()) {
+        closePending(fd);
+        return;
+    }
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (frames[i].type == std::uint8_t(Frame::Kill))
             killChild();
         if (frames[i].type == std::uint8_t(Frame::Attach)) {
             FrameReader kept = std::move(reader);
             m_pending.erase(fd);
+            kept.setLimit(kMaxFramePayload);
             attach(fd, std::move(kept), frames, i + 1);
             return;
         }
     }
+    if (pendingBytes() > kPendingBytesTotal)
+        closePending(fd);
 }
 
 void SessionServer::attach(int fd, FrameReader reader, const std::vector<DecodedFrame> &frames, std::size_t after)
@@ -613,18 +692,23 @@ void SessionServer::awaitLateViewer()
         if (fds[0].revents & POLLIN)
             acceptConnection();
         for (std::size_t i = 1; i < fds.size() && !m_client; ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
             const int fd = fds[i].fd;
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)) || !m_pending.count(fd))
+                continue;
             const ssize_t n = ::recv(fd, m_buffer.data(), m_buffer.size(), 0);
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
             if (n <= 0) {
-                ::close(fd);
-                m_pending.erase(fd);
+                closePending(fd);
                 continue;
             }
-            for (const auto &f : m_pending[fd].feed(std::string_view(m_buffer.data(), std::size_t(n)))) {
+            auto &reader = m_pending[fd].reader;
+            const auto frames = reader.feed(std::string_view(m_buffer.data(), std::size_t(n)));
+            if (reader.overflowed() || pendingBytes() > kPendingBytesTotal) {
+                closePending(fd);
+                continue;
+            }
+            for (const auto &f : frames) {
                 if (f.type != std::uint8_t(Frame::Attach))
                     continue;
                 // Only the replay and the exit frame are left to send; input

@@ -3,6 +3,7 @@
 
 #include "Store/AppStore.h"
 
+#include "Foundation/AppLock.h"
 #include "Foundation/Paths.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,7 @@ void AppStore::start(bool withTimers)
     m_started = true;
 
     Paths::ensure();
+    AppLock::holdForProcess(Paths::root()); // tells the agents' tool that an app serves this folder
     m_services.writeHookScript();
     m_services.writeStatusLineScript();
     installCLI();

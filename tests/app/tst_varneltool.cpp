@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "App/AppServices.h"
+#include "Foundation/AppLock.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
@@ -48,6 +49,9 @@ private Q_SLOTS:
         // No persistent sessions here: the terminals run their shells directly.
         QSettings().setValue(QStringLiteral("varnel.terminals.persist"), false);
         Paths::ensure();
+        // The store is used without its start-up: hold the lock that tells the
+        // tool an app is running, as start-up would.
+        QVERIFY(AppLock::holdForProcess(Paths::root()));
     }
 
     void agentListsSpawnsAndMessages()

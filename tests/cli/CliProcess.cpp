@@ -6,7 +6,25 @@
 
 namespace CliTest {
 
-CliSandbox::CliSandbox() = default;
+CliSandbox::CliSandbox()
+{
+    holdAppLock(dataDir());
+}
+
+bool CliSandbox::holdAppLock(const QString &dataFolder)
+{
+    QDir().mkpath(dataFolder);
+    auto lock = std::make_unique<AppLock>();
+    if (!lock->acquire(dataFolder))
+        return false;
+    m_appLocks.push_back(std::move(lock));
+    return true;
+}
+
+void CliSandbox::closeApp()
+{
+    m_appLocks.clear();
+}
 
 QProcessEnvironment CliSandbox::environment() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/AppLock.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace CliTest {
 
@@ -21,6 +24,7 @@ struct CliResult {
 
 // A temporary home for one test: a data folder, a request folder and an
 // environment for the tool without anything inherited from a real Varnel.
+// The data folder starts with its app lock held, as while the app runs.
 class CliSandbox
 {
 public:
@@ -28,7 +32,13 @@ public:
 
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path(); }
+    QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
     QString rpcDir() const { return m_dir.filePath(QStringLiteral("rpc")); }
+
+    // Holds the app lock of one more data folder (created when missing).
+    bool holdAppLock(const QString &dataFolder);
+    // Lets go of every app lock: no app runs any more.
+    void closeApp();
     QString callerId() const { return QStringLiteral("0F3A52C1-7D4B-4E1A-9C2B-5D6E7F8091A2"); }
 
     // HOME and VARNEL_HOME inside the sandbox, VARNEL_RPC its request folder,
@@ -37,6 +47,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<AppLock>> m_appLocks;
 };
 
 // The tool started asynchronously, so that a bridge in this thread can answer.

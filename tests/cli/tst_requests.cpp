@@ -315,8 +315,10 @@ void RequestsTest::requestFolderFromTheEnvironment()
     environment.remove("VARNEL_RPC");
     if (setRpc)
         environment.insert("VARNEL_RPC", QString());
-    if (!setHome)
+    if (!setHome) {
         environment.insert("VARNEL_HOME", QString());
+        QVERIFY(sandbox.holdAppLock(QDir(sandbox.path()).filePath("home/.varnel")));
+    }
 
     FakeBridge bridge(QDir(sandbox.path()).filePath(folder));
     bridge.setResponder([](const BridgeRequest &) { return FakeBridge::reply(true, "achei"); });
@@ -382,7 +384,7 @@ void RequestsTest::argumentsAreData()
     const BridgeRequest request = bridge.requests().first();
     QVERIFY(requestName.match(request.fileName).hasMatch());
     QCOMPARE(request.args, object(R"({"agent":"../../fora","title":"../x.res","prompt":"$(touch /tmp/nao) \"; rm -rf ~"})"));
-    QCOMPARE(folderEntries(sandbox.path()), (QStringList{"rpc"}));
+    QCOMPARE(folderEntries(sandbox.path()), (QStringList{"data", "rpc"}));
 }
 
 // An argument with bytes that are not UTF-8 still reaches the application.

@@ -1,6 +1,6 @@
-// The varnel tool when the application never gives a usable answer: it gives up
-// after its verb's time limit with a clear message, never hangs, and takes back
-// the request that nobody claimed. These runs last a full minute each, so they
+// The varnel tool when a running application never gives a usable answer: it
+// gives up after its verb's time limit with a clear message, never hangs, and
+// takes back the request that nobody claimed. These runs last a full minute each, so they
 // run side by side.
 
 #include "cli/CliProcess.h"
@@ -22,7 +22,8 @@ void TimeoutTest::givesUpWithoutAnswer()
 {
     const QByteArray noAnswer = "O app Varnel não respondeu. Ele está aberto?\n";
 
-    // No application at all: the published request is taken back.
+    // An application that runs but never looks at the folder: the published
+    // request is taken back.
     CliSandbox absent;
     CliRun absentRun({"send", "abc123", "oi"}, absent.environment());
 

@@ -317,8 +317,8 @@ private Q_SLOTS:
         QCOMPARE(runPty({"alive", session.socketPath()}).exitCode, 0);
     }
 
-    // Garbage, oversized lengths and half frames from any connection leave
-    // the session running and usable.
+    // Garbage, oversized lengths and half frames from connections that have
+    // not attached leave the session running and usable.
     void survivesGarbage()
     {
         QTemporaryDir dir(QStringLiteral("/tmp/vpt-XXXXXX"));
@@ -340,9 +340,7 @@ private Q_SLOTS:
         QVERIFY(client.connectTo(session.socketPath()));
         QVERIFY(client.attach());
         QVERIFY(client.firstOutput());
-        // The attached client itself sends an oversized frame: its buffered
-        // bytes are dropped, and later frames are read afresh.
-        QVERIFY(client.sendRaw(QByteArray("i\x01\x00\x00\x00", 5) + QByteArray(1000, 'g')));
+        // A resize frame of the wrong size is ignored.
         QVERIFY(client.sendRaw(QByteArray("r\0\0\0\x02xy", 7)));
         bool echoed = false;
         for (int attempt = 0; attempt < 20 && !echoed; ++attempt) {
@@ -463,6 +461,41 @@ private Q_SLOTS:
             QFile other(session.socketPath());
             QVERIFY(other.open(QIODevice::ReadOnly));
             QCOMPARE(other.readAll(), QByteArray("mine"));
+        }
+    }
+
+    // A server ended by a signal takes its socket file with it, but never a
+    // file that has replaced it.
+    void signalRemovesItsOwnSocket_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM, socket replaced") << int(SIGTERM) << true;
+    }
+
+    void signalRemovesItsOwnSocket()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir(QStringLiteral("/tmp/vpt-XXXXXX"));
+        ServedSession session;
+        QVERIFY(session.start(socketIn(dir), {"/bin/sleep", "60"}));
+        if (replaced) {
+            QVERIFY(QFile::remove(session.socketPath()));
+            QFile other(session.socketPath());
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("mine");
+        }
+        QCOMPARE(::kill(pid_t(session.process().processId()), signal), 0);
+        QVERIFY(session.waitFinished());
+        if (replaced) {
+            QFile other(session.socketPath());
+            QVERIFY(other.open(QIODevice::ReadOnly));
+            QCOMPARE(other.readAll(), QByteArray("mine"));
+        } else {
+            QVERIFY(!QFileInfo::exists(session.socketPath()));
         }
     }
 
