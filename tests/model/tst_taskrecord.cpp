@@ -301,6 +301,42 @@ private Q_SLOTS:
         QCOMPARE(own.at(1).index, 5);
     }
 
+    void totalChangeAndLastActivity()
+    {
+        TaskItem t;
+        t.createdAt = at(10, 9);
+        QCOMPARE(t.totalChange(), (LineChange{0, 0}));
+        QCOMPARE(t.lastActivity(), at(10, 9));
+
+        Turn first = makeTurn(1);
+        first.added = 12;
+        first.deleted = 3;
+        first.date = at(11, 8);
+        Turn second = makeTurn(2);
+        second.added = 0;
+        second.deleted = 5;
+        second.date = at(12, 17);
+        t.turns = {first, second};
+        QCOMPARE(t.totalChange(), (LineChange{12, 8}));
+        // The last step in the list, not the latest date.
+        t.turns = {second, first};
+        QCOMPARE(t.lastActivity(), at(11, 8));
+        // Inherited steps count too.
+        t.forkedFrom = ForkInfo{QUuid::createUuid(), 1};
+        QCOMPARE(t.totalChange(), (LineChange{12, 8}));
+
+        // The screens read both through the meta-object.
+        const QMetaObject &mo = TaskItem::staticMetaObject;
+        const QVariant change = mo.property(mo.indexOfProperty("totalChange")).readOnGadget(&t);
+        QVERIFY(change.canConvert<LineChange>());
+        QCOMPARE(change.value<LineChange>(), (LineChange{12, 8}));
+        const QMetaObject &changeMo = LineChange::staticMetaObject;
+        const LineChange sums = change.value<LineChange>();
+        QCOMPARE(changeMo.property(changeMo.indexOfProperty("added")).readOnGadget(&sums).toLongLong(), 12);
+        QCOMPARE(changeMo.property(changeMo.indexOfProperty("deleted")).readOnGadget(&sums).toLongLong(), 8);
+        QCOMPARE(mo.property(mo.indexOfProperty("lastActivity")).readOnGadget(&t).toDateTime(), at(11, 8));
+    }
+
     void cardSummaryRules()
     {
         TaskItem t;
