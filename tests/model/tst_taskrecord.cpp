@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 #include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSet>
 #include <QTest>
 #include <QTimeZone>
@@ -325,16 +327,24 @@ private Q_SLOTS:
         t.forkedFrom = ForkInfo{QUuid::createUuid(), 1};
         QCOMPARE(t.totalChange(), (LineChange{12, 8}));
 
-        // The screens read both through the meta-object.
-        const QMetaObject &mo = TaskItem::staticMetaObject;
-        const QVariant change = mo.property(mo.indexOfProperty("totalChange")).readOnGadget(&t);
-        QVERIFY(change.canConvert<LineChange>());
-        QCOMPARE(change.value<LineChange>(), (LineChange{12, 8}));
-        const QMetaObject &changeMo = LineChange::staticMetaObject;
-        const LineChange sums = change.value<LineChange>();
-        QCOMPARE(changeMo.property(changeMo.indexOfProperty("added")).readOnGadget(&sums).toLongLong(), 12);
-        QCOMPARE(changeMo.property(changeMo.indexOfProperty("deleted")).readOnGadget(&sums).toLongLong(), 8);
-        QCOMPARE(mo.property(mo.indexOfProperty("lastActivity")).readOnGadget(&t).toDateTime(), at(11, 8));
+        // The screens read both in QML.
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            QtObject {
+                property var task
+                property int added: task ? task.totalChange.added : -1
+                property int deleted: task ? task.totalChange.deleted : -1
+                property date last: task ? task.lastActivity : new Date(0)
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        view->setProperty("task", QVariant::fromValue(t));
+        QCOMPARE(view->property("added").toInt(), 12);
+        QCOMPARE(view->property("deleted").toInt(), 8);
+        QCOMPARE(view->property("last").toDateTime().toUTC(), at(11, 8));
     }
 
     void cardSummaryRules()
