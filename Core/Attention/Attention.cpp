@@ -92,6 +92,14 @@ void Attention::useChannels(AgentChannels *channels)
         if (c)
             c->answerApproval(d, approve, always);
     };
+    // A permission question waits for the user like any other: the desktop
+    // is asked for attention the same way.
+    if (channels) {
+        channels->team().requestAttention = [] {
+            if (attentionHooks().requestAttention)
+                attentionHooks().requestAttention();
+        };
+    }
 }
 
 void Attention::answer(const QString &decisionID, bool approve, bool always)

@@ -27,7 +27,8 @@ public:
     // terminal manager may be absent (then terminal checks see no terminal).
     Attention(AppStore *store, TerminalManager *terminals, Inbox *inbox, QObject *parent = nullptr);
 
-    // Approval questions are answered through the agent channels.
+    // Approval questions are answered through the agent channels, and the
+    // questions they raise ask for the user's attention.
     void useChannels(AgentChannels *channels);
 
     Inbox *inbox() const { return m_inbox; }

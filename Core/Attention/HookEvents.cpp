@@ -2,6 +2,7 @@
 
 #include "Attention/AttentionHooks.h"
 #include "Foundation/Paths.h"
+#include "Model/TextRules.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 
@@ -330,7 +331,7 @@ void handleAt(AppStore &store, const QString &name, const QJsonObject &data, con
 QString describe(const QString &tool, const QString &target)
 {
     const QString fileName = target.section(QLatin1Char('/'), -1);
-    const QString shortTarget = target.size() <= 44 ? target : target.left(43) + QStringLiteral("…");
+    const QString shortTarget = TextRules::shortened(target, 44);
 
     if (tool == QStringLiteral("Bash") && target.contains(QStringLiteral("varnel"))) {
         QString words = target;
@@ -391,18 +392,24 @@ QString title(const QString &request)
     if (first.isEmpty())
         return QStringLiteral("Nova tarefa");
     QString out;
+    qsizetype length = 0; // in user-perceived characters
     for (const QString &word : first.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (out.size() + word.size() + 1 > 48)
+        const qsizetype wordLength = TextRules::graphemeCount(word);
+        if (length + wordLength + 1 > 48)
             break;
-        if (!out.isEmpty())
+        if (!out.isEmpty()) {
             out += QLatin1Char(' ');
+            ++length;
+        }
         out += word;
+        length += wordLength;
     }
     if (out.isEmpty())
-        out = first.left(48);
-    if (!out.isEmpty())
-        out[0] = out[0].toUpper();
-    return out;
+        out = TextRules::firstCharacters(first, 48);
+    // The whole first character, so a letter written with a combining
+    // accent or outside the basic plane is upper-cased too.
+    const QString head = TextRules::firstCharacters(out, 1);
+    return head.toUpper() + out.mid(head.size());
 }
 
 } // namespace HookEvents

@@ -2,6 +2,7 @@
 
 #include "Attention/DecisionAnswering.h"
 #include "Attention/AttentionHooks.h"
+#include "Model/TextRules.h"
 #include "Store/AppStore.h"
 
 #include <QDBusMessage>
@@ -135,14 +136,7 @@ InboxEvent Notifier::inboxEvent(const Decision &decision, const std::optional<Ta
     case Decision::Kind::permission:
     case Decision::Kind::approval: text = content(decision, task, agent).body; break;
     }
-    // Cut at 240 characters, never inside a surrogate pair.
-    if (text.size() > 240) {
-        qsizetype cut = 240;
-        if (text[cut - 1].isHighSurrogate())
-            --cut;
-        text = text.left(cut);
-    }
-    e.text = text;
+    e.text = TextRules::firstCharacters(text, 240);
     return e;
 }
 

@@ -1,5 +1,7 @@
 #include "Attention/ScreenReading.h"
 
+#include "Model/TextRules.h"
+
 #include <QRegularExpression>
 
 namespace ScreenReading {
@@ -61,9 +63,7 @@ std::optional<QString> lastAgentMessage(const QString &screen)
     const QString message = parts.join(QLatin1Char(' ')).trimmed();
     if (message.isEmpty())
         return std::nullopt;
-    if (message.size() >= 281)
-        return message.left(279) + QStringLiteral("…");
-    return message;
+    return TextRules::shortened(message, 280);
 }
 
 bool isTrustPrompt(const QString &screen)

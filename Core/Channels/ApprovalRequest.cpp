@@ -1,5 +1,7 @@
 #include "Channels/ApprovalRequest.h"
 
+#include "Model/TextRules.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -20,7 +22,7 @@ std::optional<QString> nonEmpty(const QString &text)
 
 QString cut(const QString &text, int max)
 {
-    return text.size() <= max ? text : text.left(max - 1) + QStringLiteral("…");
+    return TextRules::shortened(text, max);
 }
 
 std::optional<QString> stringMember(const QJsonObject &object, const char *key)
@@ -32,19 +34,20 @@ std::optional<QString> stringMember(const QJsonObject &object, const char *key)
 }
 
 // A one-line preview of a plan: its non-empty lines without heading marks,
-// joined by a middle dot.
+// joined by a middle dot, at most `max` characters with "…" when cut. A
+// line made only of marks stays, as an empty piece between two dots.
 QString planPreview(const QString &plan, int max)
 {
+    static const QRegularExpression headingMarks(QStringLiteral("^#+\\s*"),
+                                                 QRegularExpression::UseUnicodePropertiesOption);
     QStringList lines;
     for (QString line : plan.split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")))) {
         line = line.trimmed();
-        while (line.startsWith(QLatin1Char('#')))
-            line.remove(0, 1);
-        line = line.trimmed();
-        if (!line.isEmpty())
-            lines.append(line);
+        if (line.isEmpty())
+            continue;
+        lines.append(line.remove(headingMarks));
     }
-    return lines.join(QStringLiteral(" · ")).left(max);
+    return cut(lines.join(QStringLiteral(" · ")), max);
 }
 
 } // namespace

@@ -25,6 +25,21 @@ QString TaskItem::cardSummary() const
     return last.title();
 }
 
+LineChange TaskItem::totalChange() const
+{
+    LineChange sum;
+    for (const Turn &turn : turns) {
+        sum.added += turn.added;
+        sum.deleted += turn.deleted;
+    }
+    return sum;
+}
+
+QDateTime TaskItem::lastActivity() const
+{
+    return turns.isEmpty() ? createdAt : turns.last().date;
+}
+
 QString TaskItem::idText() const
 {
     return Json::uuidText(id);

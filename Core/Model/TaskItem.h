@@ -21,6 +21,18 @@
 
 #include <optional>
 
+// Lines added and deleted by a task's steps, summed.
+struct LineChange
+{
+    Q_GADGET
+    Q_PROPERTY(qint64 added MEMBER added)
+    Q_PROPERTY(qint64 deleted MEMBER deleted)
+public:
+    qint64 added = 0;
+    qint64 deleted = 0;
+    bool operator==(const LineChange &) const = default;
+};
+
 struct TaskItem
 {
     Q_GADGET
@@ -40,6 +52,8 @@ struct TaskItem
     Q_PROPERTY(bool isMaestro READ isMaestro)
     Q_PROPERTY(bool isDemo READ isDemo)
     Q_PROPERTY(QString cardSummary READ cardSummary)
+    Q_PROPERTY(LineChange totalChange READ totalChange)
+    Q_PROPERTY(QDateTime lastActivity READ lastActivity)
 public:
     QUuid id = QUuid::createUuid();
     QUuid projectID;
@@ -81,6 +95,10 @@ public:
     QList<Turn> ownTurns() const;
     // The one-line summary on the task's card.
     QString cardSummary() const;
+    // Lines added and deleted over all the steps, inherited ones included.
+    LineChange totalChange() const;
+    // When the last step was saved; the creation time before the first.
+    QDateTime lastActivity() const;
 
     QString idText() const;
     QString projectIDText() const;
@@ -99,4 +117,5 @@ public:
     bool operator==(const TaskItem &) const = default;
 };
 
+Q_DECLARE_METATYPE(LineChange)
 Q_DECLARE_METATYPE(TaskItem)

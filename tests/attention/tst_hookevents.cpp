@@ -8,6 +8,7 @@
 #include "Attention/HookEvents.h"
 #include "Channels/HookScript.h"
 #include "Foundation/Paths.h"
+#include "Model/TextRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,20 @@ class HookEventsTest : public QObject
     }
 
     TaskItem taskOf(const QUuid &id) { return *store->task(id); }
+
+    // Lengths count what the user sees as one character: an accent typed
+    // as its own code point, an emoji, a flag or a family stays whole.
+    static void characterUnits()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("upper"); // the unit with its first letter upper-cased
+        QTest::newRow("ascii") << QStringLiteral("a") << QStringLiteral("A");
+        QTest::newRow("precomposed accent") << QStringLiteral("é") << QStringLiteral("É");
+        QTest::newRow("combining accent") << QStringLiteral("e\u0301") << QStringLiteral("E\u0301");
+        QTest::newRow("emoji") << QStringLiteral("😀") << QStringLiteral("😀");
+        QTest::newRow("flag") << QStringLiteral("🇧🇷") << QStringLiteral("🇧🇷");
+        QTest::newRow("family") << QStringLiteral("👩‍👩‍👧") << QStringLiteral("👩‍👩‍👧");
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -372,6 +387,31 @@ private Q_SLOTS:
         QCOMPARE(HookEvents::describe(tool, target), line);
     }
 
+    void describeCutsWholeCharacters_data() { characterUnits(); }
+    void describeCutsWholeCharacters()
+    {
+        QFETCH(QString, unit);
+        QCOMPARE(HookEvents::describe(QStringLiteral("Bash"), unit.repeated(44)),
+                 QStringLiteral("Rodando ") + unit.repeated(44));
+        QCOMPARE(HookEvents::describe(QStringLiteral("Grep"), unit.repeated(45)),
+                 QStringLiteral("Procurando ") + unit.repeated(43) + QStringLiteral("…"));
+    }
+
+    void titleCountsWholeCharacters_data() { characterUnits(); }
+    void titleCountsWholeCharacters()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, upper);
+        // One word longer than a title: its first 48 characters.
+        QCOMPARE(HookEvents::title(unit.repeated(60)), upper + unit.repeated(47));
+        // Words of ten characters: four fit in 48 (43 with the blanks).
+        const QString word = unit.repeated(10);
+        const QString request = QStringList(6, word).join(QLatin1Char(' '));
+        const QString title = HookEvents::title(request);
+        QCOMPARE(title, upper + unit.repeated(9) + QLatin1Char(' ') + QStringList(3, word).join(QLatin1Char(' ')));
+        QCOMPARE(TextRules::graphemeCount(title), 43);
+    }
+
     void title_data()
     {
         QTest::addColumn<QString>("request");
@@ -389,7 +429,7 @@ private Q_SLOTS:
         QFETCH(QString, request);
         QFETCH(QString, title);
         QCOMPARE(HookEvents::title(request), title);
-        QVERIFY(HookEvents::title(request).size() <= 48);
+        QVERIFY(TextRules::graphemeCount(HookEvents::title(request)) <= 48);
     }
 };
 

@@ -284,10 +284,24 @@ private Q_SLOTS:
         QCOMPARE(e.title, maestro ? QStringLiteral("Maestro") : QStringLiteral("T"));
     }
 
+    void inboxTextIsCut_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("ascii") << QStringLiteral("p");
+        QTest::newRow("combining accent") << QStringLiteral("e\u0301");
+        QTest::newRow("emoji") << QStringLiteral("😀");
+        QTest::newRow("flag") << QStringLiteral("🇧🇷");
+        QTest::newRow("family") << QStringLiteral("👩‍👩‍👧");
+    }
+
+    // The inbox keeps the first 240 characters the user sees, never half of one.
     void inboxTextIsCut()
     {
-        Decision d = decision(Decision::Kind::permission, QString(300, QLatin1Char('p')));
-        QCOMPARE(Notifier::inboxEvent(d, task, QStringLiteral("Claude Code")).text.size(), 240);
+        QFETCH(QString, unit);
+        Decision d = decision(Decision::Kind::permission, unit.repeated(300));
+        QCOMPARE(Notifier::inboxEvent(d, task, QStringLiteral("Claude Code")).text, unit.repeated(240));
+        d.text = unit.repeated(240);
+        QCOMPARE(Notifier::inboxEvent(d, task, QStringLiteral("Claude Code")).text, unit.repeated(240));
         QCOMPARE(Notifier::inboxEvent(d, std::nullopt, QStringLiteral("Agente")).title, QStringLiteral("Tarefa"));
     }
 };

@@ -52,6 +52,27 @@ private Q_SLOTS:
         QCOMPARE(got.has_value(), !message.isEmpty());
     }
 
+    // The 280 limit counts whole characters, so no half of an emoji or an
+    // accent without its letter reaches a step's summary.
+    void lastMessageCutsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("precomposed accent") << QStringLiteral("é");
+        QTest::newRow("combining accent") << QStringLiteral("e\u0301");
+        QTest::newRow("emoji") << QStringLiteral("😀");
+        QTest::newRow("flag") << QStringLiteral("🇧🇷");
+        QTest::newRow("family") << QStringLiteral("👩‍👩‍👧");
+    }
+
+    void lastMessageCutsWholeCharacters()
+    {
+        QFETCH(QString, unit);
+        QCOMPARE(ScreenReading::lastAgentMessage(QStringLiteral("• ") + unit.repeated(280)).value_or(QString()),
+                 unit.repeated(280));
+        QCOMPARE(ScreenReading::lastAgentMessage(QStringLiteral("• ") + unit.repeated(281)).value_or(QString()),
+                 unit.repeated(279) + QStringLiteral("…"));
+    }
+
     void trustPromptOnARealScreen_data()
     {
         QTest::addColumn<QStringList>("header");

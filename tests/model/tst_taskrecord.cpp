@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 #include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSet>
 #include <QTest>
 #include <QTimeZone>
@@ -299,6 +301,50 @@ private Q_SLOTS:
         QCOMPARE(own.size(), 2);
         QCOMPARE(own.at(0).index, 4);
         QCOMPARE(own.at(1).index, 5);
+    }
+
+    void totalChangeAndLastActivity()
+    {
+        TaskItem t;
+        t.createdAt = at(10, 9);
+        QCOMPARE(t.totalChange(), (LineChange{0, 0}));
+        QCOMPARE(t.lastActivity(), at(10, 9));
+
+        Turn first = makeTurn(1);
+        first.added = 12;
+        first.deleted = 3;
+        first.date = at(11, 8);
+        Turn second = makeTurn(2);
+        second.added = 0;
+        second.deleted = 5;
+        second.date = at(12, 17);
+        t.turns = {first, second};
+        QCOMPARE(t.totalChange(), (LineChange{12, 8}));
+        // The last step in the list, not the latest date.
+        t.turns = {second, first};
+        QCOMPARE(t.lastActivity(), at(11, 8));
+        // Inherited steps count too.
+        t.forkedFrom = ForkInfo{QUuid::createUuid(), 1};
+        QCOMPARE(t.totalChange(), (LineChange{12, 8}));
+
+        // The screens read both in QML.
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            QtObject {
+                property var task
+                property int added: task ? task.totalChange.added : -1
+                property int deleted: task ? task.totalChange.deleted : -1
+                property date last: task ? task.lastActivity : new Date(0)
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        view->setProperty("task", QVariant::fromValue(t));
+        QCOMPARE(view->property("added").toInt(), 12);
+        QCOMPARE(view->property("deleted").toInt(), 8);
+        QCOMPARE(view->property("last").toDateTime().toUTC(), at(11, 8));
     }
 
     void cardSummaryRules()
