@@ -60,8 +60,10 @@ QString stripEscapes(const QString &text)
 
 QByteArray withoutShellNotices(const QByteArray &err)
 {
+    // The shell says these in the user's language: the Brazilian texts too.
     static const QRegularExpression notice(QStringLiteral(
-        "cannot set terminal process group|no job control in this shell|can't access tty; job control turned off"));
+        "cannot set terminal process group|no job control in this shell|can't access tty; job control turned off"
+        "|impossível definir grupo do processo do terminal|nenhum controle de trabalho neste shell"));
     const QList<QByteArray> lines = err.split('\n');
     QByteArray kept;
     for (qsizetype i = 0; i < lines.size(); ++i) {
