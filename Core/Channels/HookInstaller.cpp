@@ -6,8 +6,7 @@
 #include "Foundation/ConfinedFolder.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
-#include "Git/Git.h"
-#include "Git/GitError.h"
+#include "Projects/ProjectTools.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -170,48 +169,6 @@ QJsonObject readSettings(const ConfinedFolder &claude)
     return {};
 }
 
-std::optional<QString> gitCommonDir(const QString &worktree)
-{
-    QString dir;
-    try {
-        dir = Git::run({QStringLiteral("rev-parse"), QStringLiteral("--git-common-dir")}, worktree).trimmed();
-    } catch (const GitError &) {
-        return std::nullopt;
-    }
-    if (dir.isEmpty())
-        return std::nullopt;
-    return QDir::isAbsolutePath(dir) ? dir : QDir(worktree).filePath(dir);
-}
-
-// Best effort: the settings file must not show up as a change of the task.
-// The exclude file is reached from the repository's folder without passing
-// a link.
-void excludeFromGit(const QString &worktree)
-{
-    const std::optional<QString> common = gitCommonDir(worktree);
-    if (!common)
-        return;
-    const std::optional<ConfinedFolder> gitFolder = ConfinedFolder::open(*common);
-    const std::optional<ConfinedFolder> info =
-        gitFolder ? gitFolder->sub(QStringLiteral("info"), true, 0755) : std::nullopt;
-    if (!info)
-        return;
-    const QString name = QStringLiteral("exclude");
-    QString text;
-    if (info->entry(name)) {
-        const std::optional<QByteArray> bytes = info->read(name, kMaxSettingsBytes);
-        if (!bytes)
-            return;
-        text = QString::fromUtf8(*bytes);
-    }
-    if (text.contains(kExcludeLine))
-        return;
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
-    text += kExcludeLine + QLatin1Char('\n');
-    info->write(name, text.toUtf8(), 0644);
-}
-
 } // namespace
 
 bool HookInstaller::writeScript()
@@ -321,5 +278,6 @@ void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool t
         throw Error(QStringLiteral("Não consegui gravar %1. Confira as permissões da pasta da tarefa.").arg(path));
     }
 
-    excludeFromGit(worktree);
+    // Best effort: the settings file must not show up as a change of the task.
+    ProjectTools::exclude({kExcludeLine}, worktree);
 }

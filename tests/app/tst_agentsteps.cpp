@@ -5,14 +5,11 @@
 // its second. The store, its services, the session server, the hook script
 // and the terminals are the app's own; only the model is scripted.
 
-#include "App/AppServices.h"
 #include "Attention/DecisionAnswering.h"
-#include "Foundation/Paths.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
-#include "Store/PersistedState.h"
 #include "Terminal/TerminalManager.h"
-#include "support/RealClaude.h"
+#include "support/RealClaudeApp.h"
 #include "support/TempGitRepo.h"
 
 #include <QDir>
@@ -21,9 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSaveFile>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <QCoroTask>
@@ -40,62 +34,35 @@ QByteArray readFile(const QString &path)
 
 QString lower(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toLower(); }
 
-// The processes whose working folder lies inside `root`.
-QStringList processesWorkingIn(const QString &root)
-{
-    QStringList found;
-    const QString canonical = QFileInfo(root).canonicalFilePath();
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        bool number = false;
-        pid.toInt(&number);
-        if (!number)
-            continue;
-        const QString cwd = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
-        if (cwd == canonical || cwd.startsWith(canonical + QLatin1Char('/')))
-            found.append(pid);
-    }
-    return found;
-}
-
 } // namespace
 
 class AgentStepsTest : public QObject
 {
     Q_OBJECT
 
-    // Short, so the session sockets' paths stay within the system's limit.
-    QTemporaryDir m_root{QStringLiteral("/tmp/vas-XXXXXX")};
-    RealClaude m_claude;
+    RealClaudeApp m_app{QStringLiteral("/tmp/vas-XXXXXX")};
     std::unique_ptr<TempGitRepo> m_repo;
-    std::unique_ptr<AppStore> m_store;
-    std::unique_ptr<TerminalManager> m_terminals;
-    std::unique_ptr<AppServices> m_services;
-
-    QString path(const QString &name) const { return QDir(m_root.path()).filePath(name); }
-
-    QString screen(const QUuid &id) const { return m_terminals->tail(id, 40).value_or(QString()); }
 
     // What the model was asked, one request a line.
-    QString modelLog() const { return QString::fromUtf8(readFile(path(QStringLiteral("model/requests.jsonl")))); }
+    QString modelLog() const { return QString::fromUtf8(readFile(m_app.path(QStringLiteral("model/requests.jsonl")))); }
 
     QString diagnosis(const QUuid &id) const
     {
-        const std::optional<TaskItem> t = m_store->task(id);
+        const std::optional<TaskItem> t = m_app.store().task(id);
         const QString status = t ? rawText(t->status) : QStringLiteral("sem tarefa");
         return QStringLiteral("status %1, passos %2, erro: %3\ntela:\n%4")
             .arg(status)
             .arg(t ? t->turns.size() : -1)
-            .arg(m_store->errorMessage().value_or(QString()), screen(id));
+            .arg(m_app.store().errorMessage().value_or(QString()), m_app.screen(id));
     }
 
     // The user's side while an agent works: a folder-trust or permission
     // question raised by the app is answered yes, as from the island.
     void answerQuestions()
     {
-        const QList<Decision> pending = m_store->decisions();
+        const QList<Decision> pending = m_app.store().decisions();
         for (const Decision &d : pending)
-            DecisionAnswering::answer(*m_store, d, true, false);
+            DecisionAnswering::answer(m_app.store(), d, true, false);
     }
 
     bool waitFor(const std::function<bool()> &done, int ms)
@@ -117,29 +84,9 @@ private Q_SLOTS:
     {
         if (const QString why = RealClaude::missing(); !why.isEmpty())
             QSKIP(qPrintable(why));
-        QVERIFY(m_root.isValid());
-
-        // Everything the app and the agent read or write stays in here: the
-        // data folder, the settings, and the home the login shell and Claude
-        // Code start from.
-        const QString home = path(QStringLiteral("home"));
-        QDir().mkpath(home);
-        QDir().mkpath(path(QStringLiteral("config")));
-        QDir().mkpath(path(QStringLiteral("model")));
-        qputenv("HOME", home.toUtf8());
-        qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
-        qputenv("VARNEL_HOME", path(QStringLiteral("data")).toUtf8());
-        qputenv("SHELL", "/bin/sh");
-        qunsetenv("VARNEL_DEMO");
-        QCoreApplication::setOrganizationName(QStringLiteral("VarnelTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("agentsteps"));
-        Paths::ensure();
-        // Task copies live under the data folder, made later: trusting it
-        // spares each copy the folder-trust question.
-        QVERIFY(RealClaude::writeHome(home, {Paths::root()}));
-
+        QVERIFY(m_app.prepare(QStringLiteral("agentsteps")));
         // Paths are relative: the agent works in its task copy.
-        QVERIFY(m_claude.startModel(path(QStringLiteral("model")), QByteArray(R"({"rules": [
+        QVERIFY(m_app.startModel(QByteArray(R"({"rules": [
           {"match": "NÃO FAÇA NADA AGORA", "after_tool": false,
            "reply": [{"text": "Pronto, aguardando"}]},
           {"match": "CRIE", "after_tool": false, "times": 1,
@@ -162,56 +109,28 @@ private Q_SLOTS:
         m_repo->writeFile(QStringLiteral("src/app.txt"), "versão 1\n");
         const QString base = m_repo->commitAll(QStringLiteral("Base"));
 
-        // The state the app finds at start: one project and the Claude
-        // account, with the model's address in its extra environment.
-        Project project;
-        project.id = QUuid::createUuid();
-        project.name = QStringLiteral("Loja");
-        project.path = m_repo->path();
-        AgentProfile claude = AgentProfile::ofKind(AgentKind::claude);
-        claude.name = QStringLiteral("Claude Code");
-        claude.command = RealClaude::program();
-        claude.extraEnv = m_claude.environment().join(QLatin1Char('\n'));
-        PersistedState state;
-        state.projects = {project};
-        state.profiles = {claude};
-        state.selectedProjectID = project.id;
-        QSaveFile f(QDir(Paths::root()).filePath(QStringLiteral("state.json")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(state.encode());
-        QVERIFY(f.commit());
-
-        m_store = std::make_unique<AppStore>();
-        m_terminals = std::make_unique<TerminalManager>();
-        m_services = std::make_unique<AppServices>(*m_store, *m_terminals);
-        m_store->start();
-        QCOMPARE(m_store->projects().size(), 1);
+        QVERIFY(m_app.start(m_repo->path()));
+        QCOMPARE(m_app.store().projects().size(), 1);
 
         // The request, handed in from any terminal with the varnel tool and
         // served by the app's own bridge.
         QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("VARNEL_TASK"));
-        env.insert(QStringLiteral("VARNEL_RPC"), Paths::rpc());
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral(VARNEL_CLI_BIN),
-                   {QStringLiteral("new"), QStringLiteral("--project"), QStringLiteral("loja"), QStringLiteral("--agent"),
-                    QStringLiteral("Claude Code"), QStringLiteral("CRIE a saudação e as notas")});
-        QTRY_VERIFY_WITH_TIMEOUT(tool.state() == QProcess::NotRunning, 60000);
+        QVERIFY(m_app.request(tool, QStringLiteral("CRIE a saudação e as notas")));
         QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(),
                  QStringLiteral("Criei a tarefa com Claude Code em Loja."));
         QCOMPARE(tool.exitCode(), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(m_store->tasks().size() == 1, qPrintable(m_store->errorMessage().value_or(QString())), 60000);
-        const TaskItem made = m_store->tasks().first();
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app.store().tasks().size() == 1,
+                                  qPrintable(m_app.store().errorMessage().value_or(QString())), 60000);
+        const TaskItem made = m_app.store().tasks().first();
         QVERIFY(made.branch.startsWith(QStringLiteral("varnel/")));
         QCOMPARE(made.baseCommit, base);
         const QString copy = made.worktree;
         QVERIFY(QFileInfo(copy).isDir());
 
         // First reply: two new files, kept as step 1.
-        QVERIFY2(waitFor([&] { return m_store->task(made.id)->turns.size() == 1; }, 120000),
+        QVERIFY2(waitFor([&] { return m_app.store().task(made.id)->turns.size() == 1; }, 120000),
                  qPrintable(diagnosis(made.id)));
-        TaskItem task = *m_store->task(made.id);
+        TaskItem task = *m_app.store().task(made.id);
         const Turn one = task.turns.at(0);
         QCOMPARE(one.index, 1);
         QCOMPARE(one.kind, TurnKind::agent);
@@ -230,10 +149,10 @@ private Q_SLOTS:
         QVERIFY(git(copy, {QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}).isEmpty());
 
         // Second reply, asked in the task's terminal: one file changed.
-        QVERIFY(QCoro::waitFor(m_terminals->submit(QStringLiteral("MUDE a saudação"), made.id)));
-        QVERIFY2(waitFor([&] { return m_store->task(made.id)->turns.size() == 2; }, 120000),
+        QVERIFY(QCoro::waitFor(m_app.terminals().submit(QStringLiteral("MUDE a saudação"), made.id)));
+        QVERIFY2(waitFor([&] { return m_app.store().task(made.id)->turns.size() == 2; }, 120000),
                  qPrintable(diagnosis(made.id)));
-        task = *m_store->task(made.id);
+        task = *m_app.store().task(made.id);
         const Turn two = task.turns.at(1);
         QCOMPARE(two.index, 2);
         QCOMPARE(two.parent, one.commit);
@@ -243,10 +162,11 @@ private Q_SLOTS:
 
         // Rewind to step 1: the change is undone, the rewind is a step of
         // its own, and the agent is told (without Enter) in its terminal.
-        Steps::restore(*m_store, made.id, 1);
-        QVERIFY2(waitFor([&] { return m_store->task(made.id)->turns.size() == 3 && m_store->busy().isEmpty(); }, 60000),
+        Steps::restore(m_app.store(), made.id, 1);
+        QVERIFY2(waitFor([&] { return m_app.store().task(made.id)->turns.size() == 3 && m_app.store().busy().isEmpty(); },
+                         60000),
                  qPrintable(diagnosis(made.id)));
-        task = *m_store->task(made.id);
+        task = *m_app.store().task(made.id);
         const Turn back = task.turns.at(2);
         QCOMPARE(back.kind, TurnKind::restore);
         QCOMPARE(back.restoredFrom.value_or(0), 1);
@@ -254,28 +174,29 @@ private Q_SLOTS:
         QCOMPARE(readFile(QDir(copy).filePath(QStringLiteral("ola.txt"))), QByteArray("olá\n"));
         QCOMPARE(git(copy, {QStringLiteral("rev-parse"), back.commit + QStringLiteral("^{tree}")}),
                  git(copy, {QStringLiteral("rev-parse"), one.commit + QStringLiteral("^{tree}")}));
-        QTRY_VERIFY2_WITH_TIMEOUT(screen(made.id).simplified().contains(QStringLiteral("Voltei os arquivos")),
-                                  qPrintable(screen(made.id)), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_app.screen(made.id).simplified().contains(QStringLiteral("Voltei os arquivos")),
+                                  qPrintable(m_app.screen(made.id)), 15000);
 
         // Fork from step 2: a new task on its own branch and copy, with the
         // files of step 2 and steps 1 and 2, whose agent starts briefed.
-        Steps::fork(*m_store, made.id, 2);
-        QVERIFY2(waitFor([&] { return m_store->tasks().size() == 2; }, 60000), qPrintable(m_store->errorMessage().value_or(QString())));
-        TaskItem fork = m_store->tasks().last();
+        Steps::fork(m_app.store(), made.id, 2);
+        QVERIFY2(waitFor([&] { return m_app.store().tasks().size() == 2; }, 60000),
+                 qPrintable(m_app.store().errorMessage().value_or(QString())));
+        TaskItem fork = m_app.store().tasks().last();
         QCOMPARE(fork.title, QStringLiteral("CRIE a saudação e as notas · fork do passo 2"));
         QCOMPARE(fork.baseCommit, two.commit);
         QCOMPARE(fork.turns.size(), 2);
         QCOMPARE(fork.turns.at(1).commit, two.commit);
         QVERIFY(fork.branch.contains(QStringLiteral("-fork-t2")));
-        QCOMPARE(m_store->selectedTaskID(), std::optional<QUuid>(fork.id));
+        QCOMPARE(m_app.store().selectedTaskID(), std::optional<QUuid>(fork.id));
         QCOMPARE(readFile(QDir(fork.worktree).filePath(QStringLiteral("ola.txt"))), QByteArray("olá, mundo\n"));
         QCOMPARE(readFile(QDir(fork.worktree).filePath(QStringLiteral("notas/ideias.md"))),
                  QByteArray("# Ideias\n- primeira\n"));
 
         // The fork's agent answers its briefing; that reply is its step 3.
-        QVERIFY2(waitFor([&] { return m_store->task(fork.id)->turns.size() == 3; }, 120000),
+        QVERIFY2(waitFor([&] { return m_app.store().task(fork.id)->turns.size() == 3; }, 120000),
                  qPrintable(diagnosis(fork.id)));
-        fork = *m_store->task(fork.id);
+        fork = *m_app.store().task(fork.id);
         const Turn forkThree = fork.turns.at(2);
         QCOMPARE(forkThree.index, 3);
         QCOMPARE(forkThree.parent, two.commit);
@@ -289,26 +210,10 @@ private Q_SLOTS:
 
         // The source task is where the rewind left it.
         QCOMPARE(readFile(QDir(copy).filePath(QStringLiteral("ola.txt"))), QByteArray("olá\n"));
-        QCOMPARE(m_store->task(made.id)->turns.size(), 3);
+        QCOMPARE(m_app.store().task(made.id)->turns.size(), 3);
     }
 
-    void cleanupTestCase()
-    {
-        if (m_terminals && m_store) {
-            for (const TaskItem &t : m_store->tasks())
-                m_terminals->close(t.id);
-        }
-        if (m_store)
-            m_store->waitForWrites();
-        m_services.reset();
-        m_terminals.reset();
-        m_store.reset();
-        m_claude.stopModel();
-        // The agents write their settings as they quit: wait until no
-        // process works in here any more before the folder goes.
-        QTRY_VERIFY_WITH_TIMEOUT(processesWorkingIn(m_root.path()).isEmpty(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_root.remove(), 10000);
-    }
+    void cleanupTestCase() { m_app.finish(); }
 };
 
 QTEST_MAIN(AgentStepsTest)

@@ -15,6 +15,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// The app's pieces the appearance choice reaches, wired as the app wires
+// them: the store holds the choice, the views' theme is bound to it.
+struct Pieces
+{
+    AppStore store;
+    TerminalManager terminals;
+    AppServices services{store, terminals};
+    TerminalViews views{&terminals};
+    Theme theme;
+
+    Pieces() { theme.bindStore(&store); }
+};
+
+} // namespace
+
 // The appearance choice has one holder, the store's theme setting: the
 // views' colours and the terminals follow it, and the desktop's colour
 // scheme under the "system" choice, live and by one rule.
@@ -76,72 +93,62 @@ TerminalItem *TestAppearance::startTerminal(TerminalManager &terminals, Terminal
 
 void TestAppearance::viewsStoreAndTerminalsShareOneChoice()
 {
-    AppStore store;
-    TerminalManager terminals;
-    AppServices services(store, terminals);
-    TerminalViews views(&terminals);
-    Theme theme;
-    theme.bindStore(&store);
-    TerminalItem *terminal = startTerminal(terminals, views);
+    Pieces app;
+    TerminalItem *terminal = startTerminal(app.terminals, app.views);
     QVERIFY(terminal);
-    QVERIFY(theme.dark());
+    QVERIFY(app.theme.dark());
     QVERIFY(terminal->darkPalette());
 
     // The views' own setter goes through the store: setting, terminals.
-    theme.setMode(QStringLiteral("light"));
-    QCOMPARE(store.theme(), AppTheme::light);
+    app.theme.setMode(QStringLiteral("light"));
+    QCOMPARE(app.store.theme(), AppTheme::light);
     QCOMPARE(QSettings().value(QStringLiteral("varnel.theme")).toString(), QStringLiteral("light"));
-    QVERIFY(!theme.dark());
+    QVERIFY(!app.theme.dark());
     QVERIFY(!terminal->darkPalette());
 
     // The store's setter (the "Tema" menu) reaches the views.
-    QSignalSpy dark(&theme, &Theme::darkChanged);
-    QSignalSpy mode(&theme, &Theme::modeChanged);
-    store.setTheme(AppTheme::dark);
-    QCOMPARE(theme.mode(), QStringLiteral("dark"));
-    QVERIFY(theme.dark());
+    QSignalSpy dark(&app.theme, &Theme::darkChanged);
+    QSignalSpy mode(&app.theme, &Theme::modeChanged);
+    app.store.setTheme(AppTheme::dark);
+    QCOMPARE(app.theme.mode(), QStringLiteral("dark"));
+    QVERIFY(app.theme.dark());
     QCOMPARE(dark.count(), 1);
     QCOMPARE(mode.count(), 1);
-    QCOMPARE(theme.panel(), QColor(0x11, 0x11, 0x13));
+    QCOMPARE(app.theme.panel(), QColor(0x11, 0x11, 0x13));
     QVERIFY(terminal->darkPalette());
 
     // Another writer changed the setting: reloading hands it to the store.
     QSettings().setValue(QStringLiteral("varnel.theme"), QStringLiteral("light"));
-    theme.reload();
-    QCOMPARE(store.theme(), AppTheme::light);
+    app.theme.reload();
+    QCOMPARE(app.store.theme(), AppTheme::light);
     QVERIFY(!terminal->darkPalette());
-    terminals.close(terminals.taskIds().value(0));
+    app.terminals.close(app.terminals.taskIds().value(0));
 }
 
 void TestAppearance::systemChoiceFollowsTheDesktopEverywhere()
 {
-    AppStore store;
-    TerminalManager terminals;
-    AppServices services(store, terminals);
-    TerminalViews views(&terminals);
-    Theme theme;
-    theme.bindStore(&store);
-    TerminalItem *terminal = startTerminal(terminals, views);
+    Pieces app;
+    TerminalItem *terminal = startTerminal(app.terminals, app.views);
     QVERIFY(terminal);
 
-    store.setTheme(AppTheme::system);
-    QVERIFY(!theme.dark());
+    app.store.setTheme(AppTheme::system);
+    QVERIFY(!app.theme.dark());
     QVERIFY(!terminal->darkPalette());
 
     setDesktopDark(true);
-    QVERIFY(theme.dark());
+    QVERIFY(app.theme.dark());
     QVERIFY(terminal->darkPalette());
 
     setDesktopDark(false);
-    QVERIFY(!theme.dark());
+    QVERIFY(!app.theme.dark());
     QVERIFY(!terminal->darkPalette());
 
     // A forced choice ignores the desktop, in the terminals too.
-    store.setTheme(AppTheme::dark);
+    app.store.setTheme(AppTheme::dark);
     setDesktopDark(false);
-    QVERIFY(theme.dark());
+    QVERIFY(app.theme.dark());
     QVERIFY(terminal->darkPalette());
-    terminals.close(terminals.taskIds().value(0));
+    app.terminals.close(app.terminals.taskIds().value(0));
 }
 
 void TestAppearance::unreadableChoiceIsDarkEverywhere_data()
