@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/BuildPaths.h"
 #include "Agents/AgentDetector.h"
 #include "Agents/MaestroBrief.h"
 #include "Agents/PlanDetector.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
         b.strengths = QStringLiteral("testes, CI");
         b.maxParallel = 1;
 
-        QFile golden(QStringLiteral(VARNEL_SOURCE_DIR "/tests/agents/maestro-brief.golden.md"));
+        QFile golden(BuildPaths::source(QStringLiteral("/tests/agents/maestro-brief.golden.md")));
         QVERIFY(golden.open(QIODevice::ReadOnly));
         const QString text = MaestroBrief::markdown(project, {a, off, b}, std::nullopt,
                                                     QStringLiteral("/home/ana/.varnel/bin/varnel"));

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/BuildPaths.h"
 #include "App/AppServices.h"
 #include "Foundation/AppLock.h"
 #include "Foundation/Paths.h"
@@ -35,7 +36,7 @@ class VarnelToolTest : public QObject
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
         QSignalSpy done(&p, &QProcess::finished);
-        p.start(QStringLiteral(VARNEL_CLI_BIN), args);
+        p.start(BuildPaths::cliProgram(), args);
         if (!done.wait(60000))
             p.kill();
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};

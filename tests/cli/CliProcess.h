@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/BuildPaths.h"
 #include "Foundation/AppLock.h"
 
 #include <QByteArray>
@@ -55,7 +56,7 @@ class CliRun
 {
 public:
     CliRun(const QStringList &arguments, const QProcessEnvironment &environment,
-           const QString &program = QStringLiteral(VARNEL_CLI_BIN));
+           const QString &program = BuildPaths::cliProgram());
 
     // Runs the event loop until the tool ends or the time limit passes.
     CliResult finish(int timeoutMs = 30000);

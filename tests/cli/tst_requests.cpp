@@ -2,6 +2,7 @@
 // application does: the request document it publishes, the answer it prints,
 // and what it leaves behind in the request folder.
 
+#include "support/BuildPaths.h"
 #include "cli/CliProcess.h"
 #include "cli/FakeBridge.h"
 
@@ -394,7 +395,7 @@ void RequestsTest::invalidUtf8IsReplacedNotDropped()
     FakeBridge bridge(sandbox.rpcDir());
     bridge.start();
 
-    CliRun run({"-c", "exec \"$0\" note \"$(printf 'caf\\351 pronto')\"", VARNEL_CLI_BIN}, sandbox.environment(),
+    CliRun run({"-c", "exec \"$0\" note \"$(printf 'caf\\351 pronto')\"", BuildPaths::cliProgram()}, sandbox.environment(),
                QStringLiteral("/bin/sh"));
     const CliResult result = run.finish();
     QVERIFY(result.finished);
@@ -441,7 +442,7 @@ void RequestsTest::closedOutputDoesNotKillTheRun()
     bridge.setResponder([](const BridgeRequest &) { return FakeBridge::reply(true, QString(70000, QLatin1Char('x'))); });
     bridge.start();
 
-    CliRun run({"-c", "\"$0\" tasks | true; echo \"${PIPESTATUS[0]}\"", VARNEL_CLI_BIN}, sandbox.environment(),
+    CliRun run({"-c", "\"$0\" tasks | true; echo \"${PIPESTATUS[0]}\"", BuildPaths::cliProgram()}, sandbox.environment(),
                QStringLiteral("/bin/bash"));
     const CliResult result = run.finish();
     QVERIFY(result.finished);

@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "Design/BrandMark.h"
 #include "Design/Choreo.h"
 #include "Design/ConfettiBurst.h"
@@ -33,13 +34,13 @@ void TestQmlLint::designQmlIsLintClean()
     const QString qmllint = QStringLiteral("/usr/lib/qt6/bin/qmllint");
     if (!QFile::exists(qmllint))
         QSKIP("qmllint is not installed");
-    const QString views = QStringLiteral(VARNEL_SOURCE_DIR "/Views");
+    const QString views = BuildPaths::source(QStringLiteral("/Views"));
     QStringList args{QStringLiteral("-I"), views};
     const auto files = QDir(views + QStringLiteral("/Design")).entryInfoList({QStringLiteral("*.qml")}, QDir::Files);
     QVERIFY(!files.isEmpty());
     for (const QFileInfo &f : files)
         args << f.absoluteFilePath();
-    args << QStringLiteral(VARNEL_SOURCE_DIR "/tests/design/Gallery.qml");
+    args << BuildPaths::source(QStringLiteral("/tests/design/Gallery.qml"));
 
     QProcess lint;
     lint.setProcessChannelMode(QProcess::MergedChannels);
@@ -69,7 +70,7 @@ void TestQmlLint::typeDescriptionIsCurrent_data()
 void TestQmlLint::typeDescriptionIsCurrent()
 {
     QFETCH(const QMetaObject *, meta);
-    QFile f(QStringLiteral(VARNEL_SOURCE_DIR "/Views/Design/Design.qmltypes"));
+    QFile f(BuildPaths::source(QStringLiteral("/Views/Design/Design.qmltypes")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString types = QString::fromUtf8(f.readAll());
     const QString component = QStringLiteral("name: \"%1\"").arg(QString::fromLatin1(meta->className()));

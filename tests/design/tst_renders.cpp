@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "Design/Choreo.h"
 #include "Design/DesignTypes.h"
 #include "Design/Motion.h"
@@ -81,7 +82,7 @@ void TestRenders::gallery()
     view.engine()->addImportPath(QStringLiteral("qrc:/Views"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(720, 520);
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(VARNEL_SOURCE_DIR "/tests/design/Gallery.qml")));
+    view.setSource(QUrl::fromLocalFile(BuildPaths::source(QStringLiteral("/tests/design/Gallery.qml"))));
     const auto errors = view.errors();
     for (const auto &e : errors)
         qWarning() << e.toString();

@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "Design/Symbols.h"
 
 #include <QDirIterator>
@@ -95,7 +96,7 @@ void TestSymbols::scanner()
 
 void TestSymbols::everyNameInTheViewsIsMapped()
 {
-    const QString views = QStringLiteral(VARNEL_SOURCE_DIR "/Views");
+    const QString views = BuildPaths::source(QStringLiteral("/Views"));
     QDirIterator it(views, {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files,
                     QDirIterator::Subdirectories);
     QStringList missing;

@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include <QtTest>
 
 // Proves the build and the test runner are wired: the two companion
@@ -8,10 +9,10 @@ class SkeletonTest : public QObject
 private Q_SLOTS:
     void companionsAreBuilt()
     {
-        QVERIFY(QFileInfo(QStringLiteral(VARNEL_PTY_BIN)).isExecutable());
-        QVERIFY(QFileInfo(QStringLiteral(VARNEL_CLI_BIN)).isExecutable());
-        QCOMPARE(QFileInfo(QStringLiteral(VARNEL_PTY_BIN)).absolutePath(),
-                 QFileInfo(QStringLiteral(VARNEL_CLI_BIN)).absolutePath());
+        QVERIFY(QFileInfo(BuildPaths::ptyProgram()).isExecutable());
+        QVERIFY(QFileInfo(BuildPaths::cliProgram()).isExecutable());
+        QCOMPARE(QFileInfo(BuildPaths::ptyProgram()).absolutePath(),
+                 QFileInfo(BuildPaths::cliProgram()).absolutePath());
     }
 };
 

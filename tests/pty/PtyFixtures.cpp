@@ -1,4 +1,5 @@
 #include "pty/PtyFixtures.h"
+#include "support/BuildPaths.h"
 
 #include "Sessions/PTYSessions.h"
 
@@ -20,7 +21,7 @@ namespace ptytest {
 
 QString ptyBinary()
 {
-    return QStringLiteral(VARNEL_PTY_BIN);
+    return BuildPaths::ptyProgram();
 }
 
 QByteArray usageText()

@@ -1,4 +1,5 @@
 #include "support/RealClaude.h"
+#include "support/BuildPaths.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -29,7 +30,7 @@ QString RealClaude::program()
 {
     // The program itself lives in the platform package; the package's bin
     // entry is a stand-in that its install script (not run) replaces.
-    const QDir build = QFileInfo(QStringLiteral(VARNEL_PTY_BIN)).dir();
+    const QDir build = QFileInfo(BuildPaths::ptyProgram()).dir();
     for (const char *platform : {"linux-x64", "linux-arm64"}) {
         const QString candidate = build.filePath(
             QStringLiteral("../claude-code/node_modules/@anthropic-ai/claude-code-%1/claude").arg(QLatin1String(platform)));
@@ -43,7 +44,7 @@ QString RealClaude::modelScript()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
         return {};
-    QStringList dirs{QStringLiteral(VARNEL_SHARED_DIR)};
+    QStringList dirs{BuildPaths::shared()};
     if (qEnvironmentVariableIsSet("VARNEL_SHARED_DIR"))
         dirs.prepend(qEnvironmentVariable("VARNEL_SHARED_DIR"));
     for (const QString &dir : dirs) {

@@ -1,4 +1,5 @@
 #include "support/RealClaudeApp.h"
+#include "support/BuildPaths.h"
 
 #include "App/AppServices.h"
 #include "Foundation/Paths.h"
@@ -113,7 +114,7 @@ bool RealClaudeApp::request(QProcess &tool, const QString &prompt)
     env.remove(QStringLiteral("VARNEL_TASK"));
     env.insert(QStringLiteral("VARNEL_RPC"), Paths::rpc());
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(VARNEL_CLI_BIN),
+    tool.start(BuildPaths::cliProgram(),
                {QStringLiteral("new"), QStringLiteral("--project"), QStringLiteral("loja"), QStringLiteral("--agent"),
                 QStringLiteral("Claude Code"), prompt});
     // The app's bridge answers in this process: keep its events flowing.

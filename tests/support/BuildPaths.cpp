@@ -1,0 +1,25 @@
+#include "BuildPaths.h"
+
+namespace BuildPaths {
+
+QString ptyProgram()
+{
+    return QStringLiteral(VARNEL_PTY_BIN);
+}
+
+QString cliProgram()
+{
+    return QStringLiteral(VARNEL_CLI_BIN);
+}
+
+QString source(const QString &relative)
+{
+    return QStringLiteral(VARNEL_SOURCE_DIR) + relative;
+}
+
+QString shared()
+{
+    return QStringLiteral(VARNEL_SHARED_DIR);
+}
+
+} // namespace BuildPaths
