@@ -3,11 +3,9 @@
 #include "Terminal/TerminalEngine.h"
 
 #include <QClipboard>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -66,11 +64,6 @@ bool isAppShortcut(const QKeyEvent *event)
     return mods == Qt::ControlModifier && event->key() == Qt::Key_Comma;
 }
 
-bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || QStringLiteral("_-./~:@%+#").contains(c);
-}
-
 } // namespace
 
 TerminalItem::TerminalItem(QQuickItem *parent)
@@ -127,24 +120,7 @@ void TerminalItem::setFontPointSize(qreal size)
 
 void TerminalItem::updateMetrics()
 {
-    m_fonts[0] = m_font;
-    m_fonts[1] = m_font;
-    m_fonts[1].setBold(true);
-    m_fonts[2] = m_font;
-    m_fonts[2].setItalic(true);
-    m_fonts[3] = m_fonts[1];
-    m_fonts[3].setItalic(true);
-    // Plain ASCII runs are drawn without text shaping: faster, and the
-    // programming ligatures of the font ("<-" as an arrow) stay out of a
-    // grid where every character must keep its own cell.
-    for (int i = 0; i < 4; ++i) {
-        m_fonts[i + 4] = m_fonts[i];
-        m_fonts[i + 4].setStyleStrategy(QFont::PreferNoShaping);
-    }
-    const QFontMetricsF metrics(m_font);
-    m_cellWidth = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('M')));
-    m_cellHeight = std::max<qreal>(1, std::ceil(metrics.height()));
-    m_ascent = metrics.ascent();
+    m_painter.setFont(m_font);
     fitEngineToSize();
     Q_EMIT fontChanged();
     update();
@@ -182,8 +158,8 @@ void TerminalItem::fitEngineToSize()
 {
     if (!m_engine || width() <= 0 || height() <= 0)
         return;
-    const int columns = std::max(2, int(width() / m_cellWidth));
-    const int rows = std::max(1, int(height() / m_cellHeight));
+    const int columns = std::max(2, int(width() / m_painter.cellWidth()));
+    const int rows = std::max(1, int(height() / m_painter.cellHeight()));
     m_engine->resize(rows, columns);
 }
 
@@ -206,7 +182,7 @@ void TerminalItem::onScreenChanged(int firstRow, int lastRow)
     }
     m_lastHistoryEnd = end;
     // Only the rows that changed are painted again.
-    update(QRectF(0, firstRow * m_cellHeight, width(), (lastRow - firstRow + 1) * m_cellHeight).toAlignedRect());
+    update(QRectF(0, firstRow * m_painter.cellHeight(), width(), (lastRow - firstRow + 1) * m_painter.cellHeight()).toAlignedRect());
 }
 
 void TerminalItem::setScrollOffset(int lines)
@@ -225,238 +201,35 @@ void TerminalItem::scrollToBottom()
     setScrollOffset(0);
 }
 
-const QFont &TerminalItem::fontFor(uint16_t attrs, bool shaped) const
-{
-    const int index = ((attrs & TerminalCell::Bold) ? 1 : 0) + ((attrs & TerminalCell::Italic) ? 2 : 0) + (shaped ? 0 : 4);
-    return m_fonts[index];
-}
-
-// ---- drawing --------------------------------------------------------------
-
 void TerminalItem::paint(QPainter *painter)
 {
     if (!m_engine)
         return;
-    const int rows = m_engine->rows();
-    const int columns = m_engine->columns();
-    const qint64 top = m_engine->historyEnd() - m_scrollOffset;
-    const bool screenReverse = m_engine->reverseVideo();
-    const QColor opaqueBackground = [this] {
-        QColor c = m_palette.background;
-        c.setAlpha(255);
-        return c;
-    }();
-
-    const QPoint cursor = m_engine->cursor();
-    const int cursorRow = cursor.y() + m_scrollOffset;
-    const bool drawCursor = m_engine->cursorVisible() && cursorRow < rows;
-
-    if (m_palette.background.alpha() > 0)
-        painter->fillRect(painter->hasClipping() ? painter->clipBoundingRect() : QRectF(0, 0, width(), height()),
-                          m_palette.background);
-
-    // Only the rows inside the area being repainted.
-    int firstRow = 0;
-    int lastRow = rows - 1;
-    if (painter->hasClipping()) {
-        const QRectF clip = painter->clipBoundingRect();
-        if (!clip.isEmpty()) {
-            firstRow = std::clamp(int(clip.top() / m_cellHeight), 0, rows - 1);
-            lastRow = std::clamp(int(std::ceil(clip.bottom() / m_cellHeight)), firstRow, rows - 1);
-        }
-    }
-
-    TerminalLine blank;
-    QString run;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const qint64 lineId = top + row;
-        const TerminalLine *found = m_engine->lineAt(lineId);
-        const TerminalLine &line = found ? *found : blank;
-        const int count = std::min<int>(columns, int(line.cells.size()));
-        const qreal y = row * m_cellHeight;
-
-        // Colours of each cell after inverse video and selection.
-        auto colours = [&](int col, QColor *fg, QColor *bg, bool *paintBg) {
-            const TerminalCell &cell = line.cells[size_t(col)];
-            bool inverse = ((cell.attrs & TerminalCell::Inverse) != 0) != screenReverse;
-            QColor f = m_palette.resolve(cell.fg, true);
-            QColor b = m_palette.resolve(cell.bg, false);
-            bool explicitBg = !TerminalCell::isDefault(cell.bg);
-            if (inverse) {
-                const QColor swapped = f;
-                f = TerminalCell::isDefault(cell.bg) ? opaqueBackground : b;
-                b = swapped;
-                explicitBg = true;
-            }
-            if (isSelected(lineId, col)) {
-                b = m_palette.selection;
-                explicitBg = true;
-            }
-            *fg = f;
-            *bg = b;
-            *paintBg = explicitBg;
-        };
-
-        // Backgrounds, merged into runs.
-        for (int col = 0; col < count;) {
-            QColor fg, bg;
-            bool paintBg = false;
-            colours(col, &fg, &bg, &paintBg);
-            int end = col + 1;
-            if (paintBg) {
-                while (end < count) {
-                    QColor f2, b2;
-                    bool p2 = false;
-                    colours(end, &f2, &b2, &p2);
-                    if (!p2 || b2 != bg)
-                        break;
-                    ++end;
-                }
-                painter->fillRect(QRectF(col * m_cellWidth, y, (end - col) * m_cellWidth, m_cellHeight), bg);
-            }
-            col = end;
-        }
-
-        // Text: runs of plain ASCII with the same look in one call, anything
-        // else one cell at a time so wide characters and fallback fonts keep
-        // to the grid.
-        for (int col = 0; col < count;) {
-            const TerminalCell &cell = line.cells[size_t(col)];
-            if (cell.width == 0 || cell.ch == 0 || cell.ch == U' ') {
-                ++col;
-                continue;
-            }
-            QColor fg, bg;
-            bool paintBg = false;
-            colours(col, &fg, &bg, &paintBg);
-            const uint16_t look = cell.attrs & (TerminalCell::Bold | TerminalCell::Italic);
-            const bool ascii = cell.ch < 0x7f && !cell.combining;
-            int end = col + 1;
-            run.clear();
-            if (ascii) {
-                run += QChar(char16_t(cell.ch));
-                while (end < count) {
-                    const TerminalCell &next = line.cells[size_t(end)];
-                    if (next.ch >= 0x7f || next.combining || next.width != 1
-                        || (next.attrs & (TerminalCell::Bold | TerminalCell::Italic)) != look)
-                        break;
-                    QColor f2, b2;
-                    bool p2 = false;
-                    colours(end, &f2, &b2, &p2);
-                    if (f2 != fg)
-                        break;
-                    run += next.ch == 0 ? QChar(u' ') : QChar(char16_t(next.ch));
-                    ++end;
-                }
-            } else {
-                char32_t first = cell.ch;
-                run = QString::fromUcs4(&first, 1);
-                if (cell.combining) {
-                    const std::u32string more = line.extraFor(col);
-                    run += QString::fromUcs4(more.data(), qsizetype(more.size()));
-                }
-                end = col + std::max<int>(1, cell.width);
-            }
-            painter->setFont(fontFor(cell.attrs, !ascii));
-            painter->setPen(fg);
-            const qreal x = col * m_cellWidth;
-            if (ascii) {
-                painter->drawText(QPointF(x, y + m_ascent), run);
-            } else {
-                const QRectF box(x, y, std::max<int>(1, cell.width) * m_cellWidth, m_cellHeight);
-                painter->save();
-                painter->setClipRect(box.adjusted(-1, 0, 1, 0));
-                painter->drawText(box, Qt::AlignCenter, run);
-                painter->restore();
-            }
-            col = std::min(end, count);
-        }
-
-        // Underlines and strike-through.
-        for (int col = 0; col < count; ++col) {
-            const TerminalCell &cell = line.cells[size_t(col)];
-            const uint16_t lines = cell.attrs
-                & (TerminalCell::Underline | TerminalCell::DoubleUnderline | TerminalCell::CurlyUnderline
-                   | TerminalCell::Strike);
-            if (!lines)
-                continue;
-            QColor fg, bg;
-            bool paintBg = false;
-            colours(col, &fg, &bg, &paintBg);
-            const qreal x = col * m_cellWidth;
-            const qreal w = std::max<int>(1, cell.width) * m_cellWidth;
-            if (lines & (TerminalCell::Underline | TerminalCell::CurlyUnderline | TerminalCell::DoubleUnderline))
-                painter->fillRect(QRectF(x, y + m_ascent + 1, w, 1), fg);
-            if (lines & TerminalCell::DoubleUnderline)
-                painter->fillRect(QRectF(x, y + m_ascent + 3, w, 1), fg);
-            if (lines & TerminalCell::Strike)
-                painter->fillRect(QRectF(x, y + m_cellHeight / 2, w, 1), fg);
-        }
-
-        if (drawCursor && row == cursorRow && cursor.x() < columns) {
-            const int col = cursor.x();
-            const TerminalCell cell = col < count ? line.cells[size_t(col)] : TerminalCell{};
-            const qreal x = col * m_cellWidth;
-            const qreal w = std::max<int>(1, cell.width) * m_cellWidth;
-            const QRectF box(x, y, w, m_cellHeight);
-            if (!hasActiveFocus()) {
-                painter->setPen(QPen(m_palette.cursor, 1));
-                painter->setBrush(Qt::NoBrush);
-                painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-            } else if (m_engine->cursorShape() == TerminalEngine::CursorShape::Bar) {
-                painter->fillRect(QRectF(x, y, 2, m_cellHeight), m_palette.cursor);
-            } else if (m_engine->cursorShape() == TerminalEngine::CursorShape::Underline) {
-                painter->fillRect(QRectF(x, y + m_cellHeight - 2, w, 2), m_palette.cursor);
-            } else {
-                painter->fillRect(box, m_palette.cursor);
-                if (cell.ch != 0 && cell.ch != U' ' && cell.width != 0) {
-                    char32_t first = cell.ch;
-                    painter->setFont(fontFor(cell.attrs));
-                    painter->setPen(opaqueBackground);
-                    painter->drawText(box, Qt::AlignCenter, QString::fromUcs4(&first, 1));
-                }
-            }
-        }
-    }
+    m_painter.paint(painter, *m_engine, m_palette, m_selection, m_scrollOffset, hasActiveFocus(), size());
 }
 
 // ---- selection ------------------------------------------------------------
 
-bool TerminalItem::isSelected(qint64 line, int column) const
-{
-    if (m_selectionStart == m_selectionEnd)
-        return false;
-    const Position a = std::min(m_selectionStart, m_selectionEnd);
-    const Position b = std::max(m_selectionStart, m_selectionEnd);
-    const Position p{line, column};
-    return a <= p && p < b;
-}
-
 QString TerminalItem::selectedText() const
 {
-    if (!m_engine || m_selectionStart == m_selectionEnd)
-        return {};
-    const Position a = std::min(m_selectionStart, m_selectionEnd);
-    const Position b = std::max(m_selectionStart, m_selectionEnd);
-    return m_engine->textBetween(a.line, a.column, b.line, b.column - 1);
+    return m_engine ? m_selection.text(*m_engine) : QString();
 }
 
 void TerminalItem::selectAll()
 {
     if (!m_engine)
         return;
-    m_selectionStart = {m_engine->historyStart(), 0};
-    m_selectionEnd = {m_engine->historyEnd() + m_engine->rows() - 1, m_engine->columns()};
+    m_selection.selectAll(*m_engine);
     Q_EMIT selectionChanged();
     update();
 }
 
 void TerminalItem::clearSelection()
 {
-    m_selecting = false;
-    if (m_selectionStart == m_selectionEnd)
+    m_selection.setSelecting(false);
+    if (m_selection.isEmpty())
         return;
-    m_selectionStart = m_selectionEnd = {};
+    m_selection.clear();
     Q_EMIT selectionChanged();
     update();
 }
@@ -483,8 +256,8 @@ QPoint TerminalItem::cellAt(QPointF point) const
 {
     const int columns = m_engine ? m_engine->columns() : 1;
     const int rows = m_engine ? m_engine->rows() : 1;
-    return QPoint(std::clamp(int(point.x() / m_cellWidth), 0, columns - 1),
-                  std::clamp(int(point.y() / m_cellHeight), 0, rows - 1));
+    return QPoint(std::clamp(int(point.x() / m_painter.cellWidth()), 0, columns - 1),
+                  std::clamp(int(point.y() / m_painter.cellHeight()), 0, rows - 1));
 }
 
 TerminalItem::Position TerminalItem::positionAt(QPointF point) const
@@ -492,7 +265,7 @@ TerminalItem::Position TerminalItem::positionAt(QPointF point) const
     const int columns = m_engine ? m_engine->columns() : 1;
     const QPoint cell = cellAt(point);
     // A point in the right half of a cell selects up to and including it.
-    const int column = std::clamp(int(std::lround(point.x() / m_cellWidth)), 0, columns);
+    const int column = std::clamp(int(std::lround(point.x() / m_painter.cellWidth())), 0, columns);
     const qint64 top = m_engine ? m_engine->historyEnd() - m_scrollOffset : 0;
     return {top + cell.y(), column};
 }
@@ -600,7 +373,7 @@ QVariant TerminalItem::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     if (query == Qt::ImCursorRectangle && m_engine) {
         const QPoint c = m_engine->cursor();
-        return QRectF(c.x() * m_cellWidth, (c.y() + m_scrollOffset) * m_cellHeight, m_cellWidth, m_cellHeight);
+        return QRectF(c.x() * m_painter.cellWidth(), (c.y() + m_scrollOffset) * m_painter.cellHeight(), m_painter.cellWidth(), m_painter.cellHeight());
     }
     if (query == Qt::ImEnabled)
         return true;
@@ -654,8 +427,7 @@ void TerminalItem::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    m_selectionStart = m_selectionEnd = positionAt(event->position());
-    m_selecting = true;
+    m_selection.begin(positionAt(event->position()));
     Q_EMIT selectionChanged();
     update();
 }
@@ -669,9 +441,9 @@ void TerminalItem::mouseMoveEvent(QMouseEvent *event)
         m_engine->mouseMove(cell.y(), cell.x(), engineModifiers(event->modifiers()));
         return;
     }
-    if (!m_selecting)
+    if (!m_selection.isSelecting())
         return;
-    m_selectionEnd = positionAt(event->position());
+    m_selection.setEnd(positionAt(event->position()));
     update();
 }
 
@@ -686,12 +458,12 @@ void TerminalItem::mouseReleaseEvent(QMouseEvent *event)
         m_pressedButton = 0;
         return;
     }
-    if (!m_selecting)
+    if (!m_selection.isSelecting())
         return;
-    m_selecting = false;
-    m_selectionEnd = positionAt(event->position());
+    m_selection.setSelecting(false);
+    m_selection.setEnd(positionAt(event->position()));
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && m_selectionStart != m_selectionEnd)
+    if (clipboard->supportsSelection() && !m_selection.isEmpty())
         clipboard->setText(selectedText(), QClipboard::Selection);
     Q_EMIT selectionChanged();
     update();
@@ -706,25 +478,8 @@ void TerminalItem::mouseDoubleClickEvent(QMouseEvent *event)
     // Select the word under the pointer.
     const QPoint cell = cellAt(event->position());
     const qint64 lineId = m_engine->historyEnd() - m_scrollOffset + cell.y();
-    TerminalLine line;
-    m_engine->readLine(lineId, line);
-    auto charAt = [&](int col) {
-        if (col < 0 || col >= int(line.cells.size()))
-            return QChar(u' ');
-        const char32_t ch = line.cells[size_t(col)].ch;
-        return ch == 0 || ch > 0xffff ? QChar(u' ') : QChar(char16_t(ch));
-    };
-    if (!isWordCharacter(charAt(cell.x())))
+    if (!m_selection.selectWord(*m_engine, lineId, cell.x()))
         return;
-    int from = cell.x();
-    int to = cell.x();
-    while (from > 0 && isWordCharacter(charAt(from - 1)))
-        --from;
-    while (to + 1 < int(line.cells.size()) && isWordCharacter(charAt(to + 1)))
-        ++to;
-    m_selectionStart = {lineId, from};
-    m_selectionEnd = {lineId, to + 1};
-    m_selecting = false;
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection())
         clipboard->setText(selectedText(), QClipboard::Selection);

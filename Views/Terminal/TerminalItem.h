@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalPainter.h"
 #include "Terminal/TerminalPalette.h"
+#include "Terminal/TerminalSelection.h"
 
 #include <QFont>
 #include <QPointer>
@@ -47,13 +49,13 @@ public:
     QColor backgroundColor() const { return m_palette.background; }
     void setBackgroundColor(const QColor &color);
 
-    QSizeF cellSize() const { return {m_cellWidth, m_cellHeight}; }
+    QSizeF cellSize() const { return {m_painter.cellWidth(), m_painter.cellHeight()}; }
 
     // Lines scrolled back into the history; 0 shows the live screen.
     int scrollOffset() const { return m_scrollOffset; }
     void setScrollOffset(int lines);
 
-    bool hasSelection() const { return m_selecting || m_selectionStart != m_selectionEnd; }
+    bool hasSelection() const { return m_selection.isSelecting() || !m_selection.isEmpty(); }
     QString selectedText() const;
     void selectAll();
     Q_INVOKABLE void clearSelection();
@@ -85,11 +87,7 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    struct Position {
-        qint64 line = 0;
-        int column = 0;
-        auto operator<=>(const Position &) const = default;
-    };
+    using Position = TerminalSelection::Position;
 
     void updateMetrics();
     void fitEngineToSize();
@@ -97,24 +95,17 @@ private:
     Position positionAt(QPointF point) const;
     QPoint cellAt(QPointF point) const;
     bool reportsMouse(Qt::KeyboardModifiers modifiers) const;
-    bool isSelected(qint64 line, int column) const;
-    const QFont &fontFor(uint16_t attrs, bool shaped = true) const;
     void scrollToBottom();
 
     QPointer<TerminalEngine> m_engine;
     TerminalPalette m_palette = TerminalPalette::dark();
     bool m_dark = true;
     QFont m_font;
-    QFont m_fonts[8]; // regular, bold, italic, bold italic; then the same without shaping
-    qreal m_cellWidth = 8;
-    qreal m_cellHeight = 16;
-    qreal m_ascent = 12;
+    TerminalPainter m_painter;
 
     int m_scrollOffset = 0;
     qint64 m_lastHistoryEnd = 0;
 
-    bool m_selecting = false;
-    Position m_selectionStart;
-    Position m_selectionEnd;
+    TerminalSelection m_selection;
     int m_pressedButton = 0;
 };

@@ -1,0 +1,382 @@
+#include "Terminal/TerminalGrid.h"
+
+#include <vterm.h> // VTERM_MAX_CHARS_PER_CELL: how many code points a glyph brings
+
+#include <algorithm>
+#include <cstdlib>
+
+TerminalGrid::TerminalGrid(int rows, int columns)
+    : m_rows(std::max(1, rows))
+    , m_columns(std::max(1, columns))
+{
+    for (auto &grid : m_grids) {
+        grid.resize(size_t(m_rows));
+        for (TerminalLine &line : grid)
+            line.cells.assign(size_t(m_columns), TerminalCell{});
+    }
+}
+
+void TerminalGrid::setAlternateScreen(bool on)
+{
+    if (on == m_altScreen)
+        return;
+    m_altScreen = on;
+    if (m_altScreen) {
+        for (TerminalLine &line : m_grids[1])
+            blankLine(line);
+    }
+}
+
+void TerminalGrid::takeDirty(int *first, int *last)
+{
+    *first = std::clamp(m_dirtyFirst, 0, m_rows - 1);
+    *last = std::clamp(m_dirtyLast, *first, m_rows - 1);
+    m_dirty = false;
+    m_dirtyFirst = m_rows;
+    m_dirtyLast = -1;
+}
+
+// ---- size and history -----------------------------------------------------
+
+void TerminalGrid::resize(int rows, int columns, int mainCursorRow, int *cursorRowDelta)
+{
+    rows = std::max(1, rows);
+    columns = std::max(1, columns);
+    normalize(0);
+    normalize(1);
+    const int oldRows = m_rows;
+    m_rows = rows;
+    m_columns = columns;
+    for (auto &grid : m_grids) {
+        for (TerminalLine &line : grid) {
+            line.cells.resize(size_t(columns), TerminalCell{});
+            std::erase_if(line.extras, [columns](const auto &extra) { return extra.first >= columns; });
+        }
+    }
+
+    // The main screen: shrinking drops blank rows under the cursor first and
+    // pushes the rest from the top into the history; growing brings history
+    // lines back on top, as other terminals do.
+    std::vector<TerminalLine> &main = m_grids[0];
+    const int cursorRow = m_altScreen ? oldRows - 1 : mainCursorRow;
+    int delta = 0;
+    if (rows < oldRows) {
+        int excess = oldRows - rows;
+        while (excess > 0 && int(main.size()) - 1 > cursorRow) {
+            const TerminalLine &last = main.back();
+            const bool blank = std::all_of(last.cells.begin(), last.cells.end(),
+                                           [](const TerminalCell &c) { return c.ch == 0 && TerminalCell::isDefault(c.bg); });
+            if (!blank)
+                break;
+            main.pop_back();
+            --excess;
+        }
+        for (int i = 0; i < excess; ++i) {
+            pushHistory(main.front());
+            main.erase(main.begin());
+            --delta;
+        }
+    } else if (rows > oldRows) {
+        int missing = rows - oldRows;
+        while (missing > 0 && !m_history.empty()) {
+            TerminalLine line = std::move(m_history.back());
+            m_history.pop_back();
+            --m_historyEnd;
+            line.cells.resize(size_t(columns), TerminalCell{});
+            std::erase_if(line.extras, [columns](const auto &extra) { return extra.first >= columns; });
+            main.insert(main.begin(), std::move(line));
+            --missing;
+            ++delta;
+        }
+    }
+    TerminalLine blank;
+    blank.cells.assign(size_t(columns), TerminalCell{});
+    main.resize(size_t(rows), blank);
+    m_grids[1].resize(size_t(rows), blank);
+    if (cursorRowDelta && !m_altScreen)
+        *cursorRowDelta = delta;
+    markDirty();
+}
+
+void TerminalGrid::setHistoryLimit(int lines)
+{
+    m_historyLimit = std::max(0, lines);
+    while (int(m_history.size()) > m_historyLimit)
+        m_history.pop_front();
+}
+
+void TerminalGrid::clearHistory()
+{
+    m_history.clear();
+    markDirty();
+}
+
+void TerminalGrid::pushHistory(TerminalLine &row)
+{
+    ++m_historyEnd;
+    if (m_historyLimit == 0)
+        return;
+    // Trailing blank cells carry nothing; the history keeps only the rest.
+    size_t used = row.cells.size();
+    while (used > 0 && row.cells[used - 1].ch == 0 && TerminalCell::isDefault(row.cells[used - 1].bg)
+           && !(row.cells[used - 1].attrs & TerminalCell::Inverse))
+        --used;
+    TerminalLine kept;
+    if (int(m_history.size()) >= m_historyLimit) {
+        kept = std::move(m_history.front()); // reuse its storage
+        m_history.pop_front();
+    }
+    kept.cells.assign(row.cells.begin(), row.cells.begin() + qsizetype(used));
+    kept.extras = row.extras;
+    m_history.push_back(std::move(kept));
+}
+
+// ---- screen cells ---------------------------------------------------------
+
+TerminalCell TerminalGrid::blankCell() const
+{
+    TerminalCell cell;
+    cell.bg = m_pen.bg; // erased cells take the current background colour
+    return cell;
+}
+
+void TerminalGrid::blankLine(TerminalLine &line) const
+{
+    line.cells.assign(size_t(m_columns), blankCell());
+    line.extras.clear();
+}
+
+static void dropExtra(TerminalLine &line, int column)
+{
+    std::erase_if(line.extras, [column](const auto &extra) { return extra.first == column; });
+}
+
+void TerminalGrid::putGlyph(const uint32_t *chars, int width, int row, int column)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return;
+    TerminalLine &line = rowAt(row);
+    std::vector<TerminalCell> &cells = line.cells;
+    width = width == 2 && column + 1 < m_columns ? 2 : 1;
+
+    // Writing over half of a wide character blanks its other half.
+    if (cells[size_t(column)].width == 0 && column > 0) {
+        cells[size_t(column - 1)].ch = 0;
+        cells[size_t(column - 1)].width = 1;
+    }
+    const int last = column + width - 1;
+    if (cells[size_t(last)].width == 2 && last + 1 < m_columns) {
+        cells[size_t(last + 1)].ch = 0;
+        cells[size_t(last + 1)].width = 1;
+    }
+
+    TerminalCell &cell = cells[size_t(column)];
+    if (cell.combining)
+        dropExtra(line, column);
+    cell.ch = char32_t(chars[0]);
+    cell.fg = m_pen.fg;
+    cell.bg = m_pen.bg;
+    cell.attrs = m_pen.attrs;
+    cell.width = uint8_t(width);
+    cell.combining = 0;
+    if (chars[0] != 0 && chars[1] != 0) {
+        std::u32string extra;
+        for (int i = 1; i < VTERM_MAX_CHARS_PER_CELL && chars[i] != 0; ++i)
+            extra.push_back(char32_t(chars[i]));
+        line.extras.emplace_back(column, std::move(extra));
+        cell.combining = 1;
+    }
+    if (width == 2) {
+        TerminalCell &right = cells[size_t(column + 1)];
+        if (right.combining)
+            dropExtra(line, column + 1);
+        right = TerminalCell{};
+        right.width = 0;
+        right.fg = m_pen.fg;
+        right.bg = m_pen.bg;
+        right.attrs = m_pen.attrs;
+    }
+    markRows(row, row);
+}
+
+void TerminalGrid::normalize(int screen)
+{
+    int &first = m_first[screen];
+    if (first == 0)
+        return;
+    std::vector<TerminalLine> &rows = m_grids[screen];
+    std::rotate(rows.begin(), rows.begin() + first, rows.end());
+    first = 0;
+}
+
+bool TerminalGrid::scrollRows(int top, int bottom, int count)
+{
+    top = std::clamp(top, 0, m_rows);
+    bottom = std::clamp(bottom, top, m_rows);
+    const int height = bottom - top;
+    const int n = std::min(std::abs(count), height);
+    if (n == 0)
+        return true;
+    const int screen = m_altScreen ? 1 : 0;
+    if (top == 0 && bottom == m_rows && count > 0) {
+        // The usual case, a new line at the bottom of the whole screen: the
+        // top rows become history and then the new blank bottom rows.
+        for (int i = 0; i < n; ++i) {
+            TerminalLine &leaving = rowAt(0);
+            if (!m_altScreen)
+                pushHistory(leaving);
+            blankLine(leaving);
+            m_first[screen] = m_first[screen] + 1 == m_rows ? 0 : m_first[screen] + 1;
+        }
+        markRows(top, bottom - 1);
+        return true;
+    }
+    normalize(screen);
+    std::vector<TerminalLine> &rows = grid();
+    auto first = rows.begin() + top;
+    auto end = rows.begin() + bottom;
+    if (count > 0) {
+        // Content moves up; rows leaving the top of the main screen become history.
+        if (top == 0 && !m_altScreen) {
+            for (int i = 0; i < n; ++i)
+                pushHistory(rows[size_t(i)]);
+        }
+        std::rotate(first, first + n, end);
+        for (int i = bottom - n; i < bottom; ++i)
+            blankLine(rows[size_t(i)]);
+    } else {
+        std::rotate(first, end - n, end);
+        for (int i = top; i < top + n; ++i)
+            blankLine(rows[size_t(i)]);
+    }
+    markRows(top, bottom - 1);
+    return true;
+}
+
+void TerminalGrid::moveRect(int destRow, int destColumn, int srcRow, int srcColumn, int rows, int columns)
+{
+    normalize(m_altScreen ? 1 : 0);
+    std::vector<TerminalLine> &lines = grid();
+    if (rows <= 0 || columns <= 0)
+        return;
+    // Copy in the order that never reads a row already written.
+    const bool upward = destRow <= srcRow;
+    for (int i = 0; i < rows; ++i) {
+        const int k = upward ? i : rows - 1 - i;
+        const int from = srcRow + k;
+        const int to = destRow + k;
+        if (from < 0 || from >= m_rows || to < 0 || to >= m_rows)
+            continue;
+        TerminalLine &src = lines[size_t(from)];
+        m_scratch.assign(src.cells.begin() + srcColumn, src.cells.begin() + srcColumn + columns);
+        std::vector<std::pair<int, std::u32string>> moved;
+        for (const auto &extra : src.extras) {
+            if (extra.first >= srcColumn && extra.first < srcColumn + columns)
+                moved.emplace_back(extra.first - srcColumn + destColumn, extra.second);
+        }
+        TerminalLine &dest = lines[size_t(to)];
+        std::copy(m_scratch.begin(), m_scratch.end(), dest.cells.begin() + destColumn);
+        std::erase_if(dest.extras, [&](const auto &extra) {
+            return extra.first >= destColumn && extra.first < destColumn + columns;
+        });
+        for (auto &extra : moved)
+            dest.extras.push_back(std::move(extra));
+    }
+    markRows(destRow, destRow + rows - 1);
+}
+
+void TerminalGrid::eraseRect(int top, int left, int bottom, int right)
+{
+    top = std::clamp(top, 0, m_rows);
+    bottom = std::clamp(bottom, top, m_rows);
+    left = std::clamp(left, 0, m_columns);
+    right = std::clamp(right, left, m_columns);
+    const TerminalCell blank = blankCell();
+    for (int row = top; row < bottom; ++row) {
+        TerminalLine &line = rowAt(row);
+        std::fill(line.cells.begin() + left, line.cells.begin() + right, blank);
+        if (!line.extras.empty()) {
+            std::erase_if(line.extras, [&](const auto &extra) { return extra.first >= left && extra.first < right; });
+        }
+        // A wide character cut in half by the erase loses its other half.
+        if (left > 0 && left < m_columns && line.cells[size_t(left - 1)].width == 2)
+            line.cells[size_t(left - 1)].ch = 0, line.cells[size_t(left - 1)].width = 1;
+        if (right < m_columns && line.cells[size_t(right)].width == 0)
+            line.cells[size_t(right)] = blank;
+    }
+    if (bottom > top)
+        markRows(top, bottom - 1);
+}
+
+// ---- reading --------------------------------------------------------------
+
+const TerminalLine *TerminalGrid::lineAt(qint64 line) const
+{
+    if (line < m_historyEnd) {
+        const qint64 index = line - historyStart();
+        return index < 0 ? nullptr : &m_history[size_t(index)];
+    }
+    const qint64 row = line - m_historyEnd;
+    return row < m_rows ? &rowAt(int(row)) : nullptr;
+}
+
+void TerminalGrid::readLine(qint64 line, TerminalLine &out) const
+{
+    if (const TerminalLine *found = lineAt(line)) {
+        out = *found;
+        return;
+    }
+    out.extras.clear();
+    out.cells.assign(size_t(m_columns), TerminalCell{});
+}
+
+TerminalLine TerminalGrid::screenLine(int row) const
+{
+    TerminalLine line;
+    readLine(m_historyEnd + row, line);
+    return line;
+}
+
+QString TerminalGrid::screenRowText(int row) const
+{
+    QString text = screenLine(row).text();
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+QStringList TerminalGrid::screenText(int firstRow, int lastRow) const
+{
+    if (lastRow < 0 || lastRow >= m_rows)
+        lastRow = m_rows - 1;
+    QStringList rows;
+    for (int row = std::max(0, firstRow); row <= lastRow; ++row)
+        rows << screenRowText(row);
+    return rows;
+}
+
+QString TerminalGrid::textBetween(qint64 fromLine, int fromColumn, qint64 toLine, int toColumn) const
+{
+    if (toLine < fromLine || (toLine == fromLine && toColumn < fromColumn)) {
+        std::swap(fromLine, toLine);
+        std::swap(fromColumn, toColumn);
+    }
+    QStringList parts;
+    TerminalLine line;
+    for (qint64 id = fromLine; id <= toLine; ++id) {
+        readLine(id, line);
+        const int from = id == fromLine ? fromColumn : 0;
+        const int to = id == toLine ? toColumn + 1 : int(line.cells.size());
+        QString text = line.text(from, to);
+        if (id != toLine || to >= int(line.cells.size())) {
+            qsizetype end = text.size();
+            while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+                --end;
+            text.truncate(end);
+        }
+        parts << text;
+    }
+    return parts.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,84 @@
+#include "ChildProcess.h"
+
+#include "Clock.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vpty {
+
+namespace {
+
+void setNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+} // namespace
+
+int exitCodeOf(int status)
+{
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 0;
+}
+
+void ChildProcess::start(std::uint16_t rows, std::uint16_t cols, const std::vector<std::string> &argv)
+{
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = cols;
+
+    std::vector<char *> execArgs;
+    execArgs.reserve(argv.size() + 1);
+    for (const auto &arg : argv)
+        execArgs.push_back(const_cast<char *>(arg.c_str()));
+    execArgs.push_back(nullptr);
+
+    const pid_t pid = forkpty(&m_terminal, nullptr, nullptr, &size);
+    if (pid < 0)
+        std::exit(1);
+    if (pid == 0) {
+        std::signal(SIGHUP, SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
+        execvp(execArgs[0], execArgs.data());
+        _exit(127);
+    }
+    m_pid = pid;
+    fcntl(m_terminal, F_SETFD, FD_CLOEXEC);
+    setNonBlocking(m_terminal);
+}
+
+bool ChildProcess::reap(int *status)
+{
+    return ::waitpid(m_pid, status, WNOHANG) == m_pid;
+}
+
+void ChildProcess::kill()
+{
+    ::kill(-m_pid, SIGHUP);
+    ::kill(m_pid, SIGHUP);
+    bool exited = false;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        int status = 0;
+        if (reap(&status)) {
+            exited = true;
+            break;
+        }
+        sleepMilliseconds(100);
+    }
+    if (!exited) {
+        ::kill(-m_pid, SIGKILL);
+        ::kill(m_pid, SIGKILL);
+    }
+}
+
+} // namespace vpty

@@ -1,0 +1,38 @@
+// The program a session runs, in a pseudo-terminal of its own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vpty {
+
+// The exit code a shell would report for a wait status: 128 plus the
+// signal for a program a signal ended.
+int exitCodeOf(int status);
+
+class ChildProcess
+{
+public:
+    // Runs argv in a new pseudo-terminal of rows x cols; ends this process
+    // with 1 when no terminal can be had.
+    void start(std::uint16_t rows, std::uint16_t cols, const std::vector<std::string> &argv);
+
+    pid_t pid() const { return m_pid; }
+    // This side of the terminal: non-blocking, closed on exec.
+    int terminal() const { return m_terminal; }
+
+    // True, with its wait status, once the program has ended; never waits.
+    bool reap(int *status);
+    // Hangs up on the program and its process group, and kills them when
+    // they have not ended within three seconds.
+    void kill();
+
+private:
+    pid_t m_pid = -1;
+    int m_terminal = -1;
+};
+
+} // namespace vpty
