@@ -169,7 +169,10 @@ void TestManager::environment()
 void TestManager::directStartRunsTheAgentInALoginShell()
 {
     Fixture f;
-    f.commandLine = QStringLiteral("printf 'agente:%s\\n' \"$VARNEL_TASK\"; echo \"[$PATH]\"; echo \"[$VARNEL_DEMO]\"");
+    // The agent waits for a line, so the wrapper is still the one running
+    // (not yet replaced by the login shell) when its command line is read.
+    f.commandLine = QStringLiteral(
+        "printf 'agente:%s\\n' \"$VARNEL_TASK\"; echo \"[$PATH]\"; echo \"[$VARNEL_DEMO]\"; read -r _");
     const TerminalTask task = f.task();
     const QString id = task.id.toString(QUuid::WithoutBraces).toUpper();
     TerminalSession *session = f.manager.view(task, QStringLiteral("faça isso"));
