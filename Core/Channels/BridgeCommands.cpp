@@ -42,21 +42,6 @@ std::optional<QString> trimmedArg(const QJsonObject &args, const char *key)
     return trimmed;
 }
 
-QString statusLabel(TaskStatus status)
-{
-    switch (status) {
-    case TaskStatus::running:
-        return QStringLiteral("Trabalhando");
-    case TaskStatus::waiting:
-        return QStringLiteral("Precisa de você");
-    case TaskStatus::review:
-        return QStringLiteral("Pronto pra revisar");
-    case TaskStatus::idle:
-        return QStringLiteral("Parado");
-    }
-    return {};
-}
-
 QString lastNonEmptyLines(const QString &text, int count)
 {
     QStringList lines;

@@ -19,6 +19,17 @@ std::optional<TaskStatus> taskStatusFromRaw(const QString &raw)
     return std::nullopt;
 }
 
+QString statusLabel(TaskStatus status)
+{
+    switch (status) {
+    case TaskStatus::running: return QStringLiteral("Trabalhando");
+    case TaskStatus::waiting: return QStringLiteral("Precisa de você");
+    case TaskStatus::review: return QStringLiteral("Pronto pra revisar");
+    case TaskStatus::idle: return QStringLiteral("Parado");
+    }
+    return QStringLiteral("Parado");
+}
+
 const QList<TaskStatus> &allTaskStatuses()
 {
     static const QList<TaskStatus> all{TaskStatus::running, TaskStatus::waiting,

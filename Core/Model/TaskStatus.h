@@ -12,6 +12,8 @@ enum class TaskStatus { running, waiting, review, idle };
 QString rawText(TaskStatus status);
 std::optional<TaskStatus> taskStatusFromRaw(const QString &raw);
 const QList<TaskStatus> &allTaskStatuses();
+// The status in the person's words, the same in replies to agents and on screen.
+QString statusLabel(TaskStatus status);
 
 // So that statuses can key hashes and sets.
 inline size_t qHash(TaskStatus status, size_t seed = 0) noexcept

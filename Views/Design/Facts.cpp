@@ -1,6 +1,7 @@
 #include "Design/Facts.h"
 
 #include "Design/DotFont.h"
+#include "Model/TaskStatus.h"
 
 #include <QVariantMap>
 
@@ -137,3 +138,17 @@ QString Facts::metaLine(const QVariantList &parts) const
 }
 
 bool Facts::dotSupports(const QString &text) const { return DotFont::supports(text); }
+
+QString Facts::statusLabel(const QVariant &status) const
+{
+    std::optional<TaskStatus> known;
+    if (status.typeId() == QMetaType::QString) {
+        known = taskStatusFromRaw(status.toString());
+    } else {
+        bool isNumber = false;
+        const int index = status.toInt(&isNumber);
+        if (isNumber && index >= 0 && index < allTaskStatuses().size())
+            known = allTaskStatuses().at(index);
+    }
+    return ::statusLabel(known.value_or(TaskStatus::idle));
+}

@@ -34,6 +34,9 @@ public:
     Q_INVOKABLE QVariantList morphGlyphs(const QString &text) const;
     // The facts joined with " · ", empty and missing parts dropped.
     Q_INVOKABLE QString metaLine(const QVariantList &parts) const;
+    // A task status ("running", … or 0 to 3 in that order) in the person's
+    // words; anything unknown reads as idle.
+    Q_INVOKABLE QString statusLabel(const QVariant &status) const;
     // Whether the dot-matrix font can draw every character of the text.
     Q_INVOKABLE bool dotSupports(const QString &text) const;
 };

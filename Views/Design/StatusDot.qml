@@ -23,9 +23,7 @@ Item {
     implicitWidth: size
     implicitHeight: size
     Accessible.role: Accessible.Indicator
-    Accessible.name: state_ === "running" ? "Trabalhando"
-        : state_ === "waiting" ? "Precisa de você"
-        : state_ === "review" ? "Pronto pra revisar" : "Parado"
+    Accessible.name: Facts.statusLabel(status)
 
     Component.onCompleted: lastState = state_
     onState_Changed: {

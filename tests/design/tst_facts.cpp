@@ -13,6 +13,8 @@ private Q_SLOTS:
     void diffBlocks_data();
     void diffBlocks();
     void metaLineDropsEmptyParts();
+    void statusLabels_data();
+    void statusLabels();
     void glyphIds_data();
     void glyphIds();
     void dotSupport_data();
@@ -90,6 +92,29 @@ void TestFacts::metaLineDropsEmptyParts()
     QCOMPARE(facts.metaLine({QStringLiteral("Claude Code"), QVariant(), QString(), QStringLiteral("porta 3001")}),
              QStringLiteral("Claude Code · porta 3001"));
     QCOMPARE(facts.metaLine({}), QString());
+}
+
+// The views take a status as its raw text or its index; both read the same
+// words as the replies to agents, and nothing unknown shows as a real state.
+void TestFacts::statusLabels_data()
+{
+    QTest::addColumn<QVariant>("status");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("running") << QVariant(QStringLiteral("running")) << QStringLiteral("Trabalhando");
+    QTest::newRow("waiting by index") << QVariant(1) << QStringLiteral("Precisa de você");
+    QTest::newRow("review") << QVariant(QStringLiteral("review")) << QStringLiteral("Pronto pra revisar");
+    QTest::newRow("idle by index") << QVariant(3) << QStringLiteral("Parado");
+    QTest::newRow("unknown text") << QVariant(QStringLiteral("Running")) << QStringLiteral("Parado");
+    QTest::newRow("index past the end") << QVariant(4) << QStringLiteral("Parado");
+    QTest::newRow("negative index") << QVariant(-1) << QStringLiteral("Parado");
+    QTest::newRow("nothing") << QVariant() << QStringLiteral("Parado");
+}
+
+void TestFacts::statusLabels()
+{
+    QFETCH(QVariant, status);
+    QFETCH(QString, label);
+    QCOMPARE(Facts().statusLabel(status), label);
 }
 
 void TestFacts::glyphIds_data()
