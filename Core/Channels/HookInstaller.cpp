@@ -5,6 +5,7 @@
 #include "Channels/HookScript.h"
 #include "Foundation/ConfinedFolder.h"
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFiles.h"
 #include "Foundation/ShellQuote.h"
 #include "Projects/ProjectTools.h"
 
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -189,16 +189,8 @@ bool HookInstaller::writeScript(const QString &dataDir)
 
 bool HookInstaller::writeScript(const QString &dataDir, int answerTries)
 {
-    const QString path = hookScriptPath(dataDir);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(HookScript::text(answerTries));
-    if (!file.commit())
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    return PrivateFiles::writeAtomically(hookScriptPath(dataDir), HookScript::text(answerTries),
+                                         PrivateFiles::agentScript);
 }
 
 std::optional<QString> HookInstaller::userStatusCommand(const QString &worktree,

@@ -2,12 +2,37 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace PrivateFiles {
+
+namespace {
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto &[permission, bit] : bits)
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    return mode;
+}
+
+} // namespace
 
 bool makeFolder(const QString &path)
 {
@@ -27,20 +52,52 @@ bool makeFolder(const QString &path)
     return errno == EEXIST && QFileInfo(clean).isDir();
 }
 
+QString replace(const QString &path, const QByteArray &data, QFileDevice::Permissions permissions)
+{
+    const QFileInfo target(path);
+    QByteArray temporary = QFile::encodeName(
+        QDir(target.absolutePath()).filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    // mkostemp makes the file with mode 0600 and never opens an existing one;
+    // the final mode is set before any byte lands in it.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return systemError(errno);
+    const auto fail = [&](int code) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return systemError(code);
+    };
+    if (::fchmod(fd, modeOf(permissions)) != 0)
+        return fail(errno);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    // On disk before it takes the old file's place, so a crash of the whole
+    // machine cannot leave an empty file under the name.
+    if (::fdatasync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return systemError(code);
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return systemError(code);
+    }
+    return QString();
+}
+
 bool writeAtomically(const QString &path, const QByteArray &data, QFileDevice::Permissions permissions)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Set the mode on the temporary file before any byte lands in it, so the
-    // contents are never visible to others, not even for a moment.
-    if (!file.setPermissions(permissions))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replace(path, data, permissions).isEmpty();
 }
 
 } // namespace PrivateFiles

@@ -5,14 +5,13 @@
 #include "Foundation/Paths.h"
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
-#include "Store/ReplaceFile.h"
+#include "Foundation/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -37,7 +36,7 @@ namespace {
 // Encodes and writes one document; an empty text on success, else why not.
 QString writeState(const PersistedState &doc)
 {
-    return replaceFile(Paths::state(), doc.encode());
+    return PrivateFiles::replace(Paths::state(), doc.encode());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Store/EventOffsets.h"
 
 #include "Foundation/Paths.h"
-#include "Store/ReplaceFile.h"
+#include "Foundation/PrivateFiles.h"
 #include "Store/UserSettings.h"
 
 #include <QDir>
@@ -74,5 +74,5 @@ std::optional<QMap<QUuid, quint64>> EventOffsets::read()
 
 bool EventOffsets::save(const QMap<QUuid, quint64> &offsets)
 {
-    return replaceFile(path(), encode(offsets)).isEmpty();
+    return PrivateFiles::writeAtomically(path(), encode(offsets));
 }

@@ -2,13 +2,13 @@
 
 #include "Agents/Launch.h"
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <charconv>
@@ -42,10 +42,6 @@ esac
 if [ -n "$1" ]; then printf '%s' "$all" | /bin/sh -c "$1"; fi
 exit 0
 )SCRIPT";
-
-constexpr QFileDevice::Permissions kScriptMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-    | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-    | QFileDevice::ExeOther;
 
 std::optional<double> parseNumberText(const QString &text)
 {
@@ -119,15 +115,9 @@ bool writeScript()
 
 bool writeScript(const QString &dataDir)
 {
-    QDir().mkpath(QDir(dataDir).filePath(QStringLiteral("usage")));
-    const QString path = QDir(dataDir).filePath(QStringLiteral("statusline.sh"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(script());
-    if (!file.commit())
-        return false;
-    return QFile::setPermissions(path, kScriptMode);
+    PrivateFiles::makeFolder(QDir(dataDir).filePath(QStringLiteral("usage")));
+    return PrivateFiles::writeAtomically(QDir(dataDir).filePath(QStringLiteral("statusline.sh")), script(),
+                                         PrivateFiles::agentScript);
 }
 
 std::optional<UsageInfo> read(AgentKind kind, const QString &configDir)
