@@ -49,12 +49,13 @@ ToolEnvironment readToolEnvironment()
     if (home.empty())
         home = joinPath(homeFolder(), ".varnel");
     environment.rpcDir = variable("VARNEL_RPC");
-    if (environment.rpcDir.empty()) {
+    // Without its own data folder named, a tool given only a request folder
+    // cannot tell which app would serve it.
+    const bool ownFolder = environment.rpcDir.empty();
+    if (ownFolder)
         environment.rpcDir = joinPath(home, "rpc");
+    if (ownFolder || !homeValue.empty())
         environment.appDataFolder = appDataFolder(homeValue);
-    } else if (!homeValue.empty()) {
-        environment.appDataFolder = appDataFolder(homeValue);
-    }
     environment.caller = variable("VARNEL_TASK");
     return environment;
 }

@@ -59,8 +59,13 @@ LaunchSpec LaunchSpec::forTask(const AppStore &store, const TaskItem &task, cons
     QString rpcDir;
     if (task.isMaestro())
         rpcDir = QDir(task.worktree).filePath(QStringLiteral(".rpc"));
-    else
+    else {
+        // A copy made before request folders existed, or cleaned since, gets
+        // its own folder back: the shared one answers as the user's terminal,
+        // not as this task.
+        RequestBridge::prepareAgentFolder(task.worktree);
         rpcDir = RequestBridge::agentRPCDir(task.worktree).value_or(Paths::rpc());
+    }
     spec.env = Launch::environment(task, profile, rpcDir);
     if (task.isMaestro())
         return spec;

@@ -41,7 +41,9 @@ QuitSignals::QuitSignals(QObject *parent)
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // A second signal takes the default action, so a run whose main thread
+    // is stuck still ends without kill -9.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
     for (const int number : quitSignals)
         ::sigaction(number, &action, nullptr);
 }

@@ -160,11 +160,20 @@ void countTokens(AppStore &store, const QUuid &taskID, const QString &path)
 void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::optional<quint64> at)
 {
     const std::optional<TaskItem> before = store.task(taskID);
-    // A reply ends a turn the agent is working on. A task that is neither
-    // working nor waiting has had this reply applied already (the event is
-    // read again after a restart that came before its read position was
-    // written): applying it twice would save a second, empty step.
-    if (before && !before->isBusy())
+    // Claude Code hands the reply that ended the turn to its stop hook. The
+    // transcript can still lack it when the event is read (the agent writes
+    // its transcript in batches), which would give the previous reply: the
+    // transcript is only the fallback for agents that do not send it.
+    std::optional<QString> said;
+    const QJsonValue reply = data.value(QStringLiteral("last_assistant_message"));
+    if (reply.isString())
+        said = Transcript::summaryOf(reply.toString(), 280);
+    // The same reply read again (after a restart that came before its read
+    // position was written) finds the task no longer working and already
+    // saying it: applying it twice would save a second, empty step. A task
+    // stopped for other reasons (a restart of its agent, a refused
+    // permission) still gets the reply it had not recorded.
+    if (before && !before->isBusy() && (!said || before->lastMessage == said))
         return;
     const std::optional<QString> prompt = before ? before->pendingPrompt : std::nullopt;
     std::optional<QString> path;
@@ -177,15 +186,6 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::
             t.transcriptPath = path;
     });
     dropDecisionsOf(store, taskID);
-
-    // Claude Code hands the reply that ended the turn to its stop hook. The
-    // transcript can still lack it when the event is read (the agent writes
-    // its transcript in batches), which would give the previous reply: the
-    // transcript is only the fallback for agents that do not send it.
-    std::optional<QString> said;
-    const QJsonValue reply = data.value(QStringLiteral("last_assistant_message"));
-    if (reply.isString())
-        said = Transcript::summaryOf(reply.toString(), 280);
 
     auto lastText = attentionHooks().lastAssistantText;
     if (before && before->isMaestro()) {

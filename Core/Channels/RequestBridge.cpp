@@ -230,15 +230,6 @@ void RequestBridge::writeResponse(bool ok, const QString &text, const ConfinedFo
     folder.write(name, bytes, 0600);
 }
 
-void RequestBridge::writeResponse(bool ok, const QString &text, const QString &responsePath)
-{
-    const qsizetype slash = responsePath.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return;
-    if (const std::optional<ConfinedFolder> folder = ConfinedFolder::open(responsePath.left(slash == 0 ? 1 : slash)))
-        writeResponse(ok, text, *folder, responsePath.mid(slash + 1));
-}
-
 void RequestBridge::sweep(const ConfinedFolder &folder, const QStringList &names, const QDateTime &now)
 {
     const QDateTime cutOff = now.addSecs(-kStaleSeconds);

@@ -67,7 +67,6 @@ public:
     // Publishes "<name>" (an "<id>.res") in the folder through a fresh
     // temporary and a rename; failures are ignored (the tool times out).
     static void writeResponse(bool ok, const QString &text, const ConfinedFolder &folder, const QString &name);
-    static void writeResponse(bool ok, const QString &text, const QString &responsePath);
 
     // Opens the folder as the poll does: below its task copy without links.
     static std::optional<ConfinedFolder> openFolder(const RequestFolder &folder);

@@ -244,17 +244,30 @@ bool pathDenied(const PathPattern &pattern, const QString &path, const Call &cal
 
 // ---- the rule forms ------------------------------------------------------
 
+// A read request carries its whole input as the detail: its path is the
+// "file_path" member.
+std::optional<QString> readPath(const QString &detail)
+{
+    if (!detail.startsWith(QLatin1Char('{')))
+        return detail;
+    const QJsonValue value = QJsonDocument::fromJson(detail.toUtf8()).object().value(QLatin1String("file_path"));
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
 bool detailHolds(const QString &pattern, const Call &call, const QString &detail, Mode mode,
                  const TargetCheck &targetOk)
 {
     if (call.tool == QLatin1String("Bash") || call.tool.isEmpty()) {
         return mode == Mode::Deny ? shellDenied({pattern}, call) : shellAllowed({pattern}, call, targetOk);
     }
-    if (isFileTool(call.tool)) {
+    const std::optional<QString> filePath =
+        isFileTool(call.tool) ? std::optional<QString>(detail)
+        : call.tool == QLatin1String("Read") ? readPath(detail) : std::nullopt;
+    if (filePath) {
         const PathPattern path = nativePattern(pattern, call.place);
         if (mode == Mode::Deny)
-            return wildcard(pattern, detail) || pathDenied(path, detail, call);
-        return pathAllowed(path, detail, call);
+            return wildcard(pattern, *filePath) || pathDenied(path, *filePath, call);
+        return pathAllowed(path, *filePath, call);
     }
     // Addresses, queries, tool inputs: an approval covers the whole text.
     if (mode == Mode::Allow)
@@ -372,10 +385,8 @@ bool claudeRuleHolds(const QString &name, const QString &inner, const Call &call
         if (inner.isEmpty())
             return true;
         std::optional<QString> path = call.detail;
-        if (path && call.tool == QLatin1String("Read") && path->startsWith(QLatin1Char('{'))) {
-            const QJsonValue value = QJsonDocument::fromJson(path->toUtf8()).object().value(QLatin1String("file_path"));
-            path = value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-        }
+        if (path && call.tool == QLatin1String("Read"))
+            path = readPath(*path);
         if (!path)
             return mode == Mode::Deny;
         const PathPattern pattern = claudePathPattern(inner, call.place);

@@ -39,11 +39,10 @@ bool writeAll(int fd, const QByteArray &bytes)
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             return false;
-        }
         done += n;
     }
     return true;
@@ -140,7 +139,9 @@ std::optional<QStringList> ConfinedFolder::names() const
     QStringList list;
     while (const dirent *item = ::readdir(dir)) {
         const QByteArray raw(item->d_name);
-        if (raw == "." || raw == "..")
+        // Only files are ever read or written here: a folder an agent named
+        // like a request would otherwise be claimed and never cleaned up.
+        if (raw == "." || raw == ".." || item->d_type == DT_DIR)
             continue;
         const QString name = QFile::decodeName(raw);
         if (native(name) == raw)
@@ -234,7 +235,3 @@ bool ConfinedFolder::remove(const QString &name) const
     return ::unlinkat(m_fd, native(name).constData(), 0) == 0;
 }
 
-bool ConfinedFolder::setMode(mode_t mode) const
-{
-    return ::fchmod(m_fd, mode) == 0;
-}

@@ -65,8 +65,6 @@ public:
     bool rename(const QString &from, const QString &to) const;
     bool remove(const QString &name) const;
 
-    // Sets the folder's own mode.
-    bool setMode(mode_t mode) const;
 
     static bool isPlainName(const QString &name);
 

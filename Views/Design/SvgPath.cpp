@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
 #include <cmath>
 #include <numbers>
 
@@ -167,13 +170,11 @@ std::optional<double> Scanner::number()
         return std::nullopt;
     }
     if (error == std::errc::result_out_of_range) {
-        // Beyond the range of a double: as large as it gets, or nothing when
-        // it is too close to zero (a negative exponent, or only zeros before
-        // the point).
-        const char *exponent = std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; });
-        const char *firstDigit = std::find_if(first, exponent, [](char c) { return c >= '1' && c <= '9'; });
-        const bool tiny = std::find(exponent, last, '-') != last || std::find(first, firstDigit, '.') != firstDigit;
-        value = tiny ? 0.0 : HUGE_VAL;
+        // Beyond the range of a double: the C library says whether it is as
+        // large as it gets or nothing, read in the C locale whatever the
+        // user's is.
+        static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        value = ::strtod_l(std::string(first, last).c_str(), nullptr, cLocale);
     }
     return negative ? -value : value;
 }

@@ -107,8 +107,13 @@ private Q_SLOTS:
         AttentionHooks &hooks = attentionHooks();
         hooks.finishAgentTurn = [this](const QUuid &task, std::optional<QString> prompt,
                                        std::function<std::optional<QString>()> summary) {
-            finished.append({task, prompt, summary()});
-            store->update(task, [](TaskItem &t) { t.status = TaskStatus::review; });
+            // As the step job does: the reply becomes the task's last message.
+            const std::optional<QString> said = summary();
+            finished.append({task, prompt, said});
+            store->update(task, [said](TaskItem &t) {
+                t.status = TaskStatus::review;
+                t.lastMessage = said;
+            });
         };
         hooks.lastAssistantText = [](const QString &path, int max) -> std::optional<QString> {
             QFile f(path);
@@ -201,6 +206,20 @@ private Q_SLOTS:
         HookEvents::readEvents(*store, id);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(taskOf(id).status, TaskStatus::review);
+    }
+
+    // A task stopped before its reply was read (its agent restarted, a
+    // permission refused) still records that reply as a step.
+    void replyAfterTheTaskWasStoppedIsKept()
+    {
+        const QUuid id = addTask();
+        hook(id, "prompt", "{\"prompt\":\"faça\"}");
+        HookEvents::readEvents(*store, id);
+        store->update(id, [](TaskItem &t) { t.status = TaskStatus::idle; });
+        hook(id, "stop", "{\"last_assistant_message\":\"Feito.\"}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().summary, std::optional<QString>(QStringLiteral("Feito.")));
     }
 
     // The read position written with the state stays before a reply until

@@ -239,6 +239,9 @@ private Q_SLOTS:
         QTest::newRow("redirect out of the copy")
             << requestFrom("Bash", {{"command", "npm test > ~/.bashrc"}}) << inCopy << QByteArray("<missing>")
             << "asked";
+        QTest::newRow("redirect out of the copy, allowed name")
+            << requestFrom("Bash", {{"command", "npm test > /tmp/test.log"}}) << inCopy << QByteArray("<missing>")
+            << "asked";
         QTest::newRow("not an object") << QByteArray("[]") << runningTask() << QByteArray() << "none";
         QTest::newRow("unknown task") << bashRequest("ls") << ApprovalHost::TaskFacts{} << QByteArray() << "none";
         ApprovalHost::TaskFacts archived = runningTask();

@@ -125,6 +125,10 @@ private Q_SLOTS:
                                           << true;
         QTest::newRow("env by last component") << "Edit:.env*" << "Edit" << D("/project/.env.local") << true;
         QTest::newRow("env rule, other tool") << "Edit:.env*" << "Write" << D("/project/.env.local") << false;
+        QTest::newRow("read rule on the read's path") << "Read:.env*" << "Read"
+                                                      << D("{\"file_path\":\"/project/.env.local\"}") << true;
+        QTest::newRow("read rule, other file") << "Read:.env*" << "Read" << D("{\"file_path\":\"/project/README.md\"}")
+                                               << false;
         QTest::newRow("trailing slash ignored") << "Edit:src" << "Edit" << D("/p/src/") << true;
         QTest::newRow("star without detail") << "Edit:*" << "Edit" << D() << true;
         QTest::newRow("pattern without detail") << "Edit:src/*" << "Edit" << D() << false;
