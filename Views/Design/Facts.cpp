@@ -139,7 +139,10 @@ QString Facts::metaLine(const QVariantList &parts) const
 
 bool Facts::dotSupports(const QString &text) const { return DotFont::supports(text); }
 
-QString Facts::statusLabel(const QVariant &status) const
+namespace {
+
+// A status as the views pass it: its raw text or its index.
+TaskStatus statusOf(const QVariant &status)
 {
     std::optional<TaskStatus> known;
     if (status.typeId() == QMetaType::QString) {
@@ -150,5 +153,17 @@ QString Facts::statusLabel(const QVariant &status) const
         if (isNumber && index >= 0 && index < allTaskStatuses().size())
             known = allTaskStatuses().at(index);
     }
-    return ::statusLabel(known.value_or(TaskStatus::idle));
+    return known.value_or(TaskStatus::idle);
+}
+
+} // namespace
+
+QString Facts::statusLabel(const QVariant &status) const
+{
+    return ::statusLabel(statusOf(status));
+}
+
+QString Facts::statusName(const QVariant &status) const
+{
+    return rawText(statusOf(status));
 }

@@ -37,6 +37,8 @@ public:
     // A task status ("running", … or 0 to 3 in that order) in the person's
     // words; anything unknown reads as idle.
     Q_INVOKABLE QString statusLabel(const QVariant &status) const;
+    // The same status as its raw text ("running", …), for the views' colours.
+    Q_INVOKABLE QString statusName(const QVariant &status) const;
     // Whether the dot-matrix font can draw every character of the text.
     Q_INVOKABLE bool dotSupports(const QString &text) const;
 };

@@ -12,8 +12,7 @@ Item {
     property real size: 8
     property int pops: 0
 
-    readonly property string state_: typeof status === "number"
-        ? ["running", "waiting", "review", "idle"][status] || "idle" : String(status)
+    readonly property string state_: Facts.statusName(status)
     readonly property color statusColor: state_ === "running" ? Theme.blue
         : state_ === "waiting" ? Theme.amber
         : state_ === "review" ? Theme.green : Theme.text4

@@ -100,21 +100,24 @@ void TestFacts::statusLabels_data()
 {
     QTest::addColumn<QVariant>("status");
     QTest::addColumn<QString>("label");
-    QTest::newRow("running") << QVariant(QStringLiteral("running")) << QStringLiteral("Trabalhando");
-    QTest::newRow("waiting by index") << QVariant(1) << QStringLiteral("Precisa de você");
-    QTest::newRow("review") << QVariant(QStringLiteral("review")) << QStringLiteral("Pronto pra revisar");
-    QTest::newRow("idle by index") << QVariant(3) << QStringLiteral("Parado");
-    QTest::newRow("unknown text") << QVariant(QStringLiteral("Running")) << QStringLiteral("Parado");
-    QTest::newRow("index past the end") << QVariant(4) << QStringLiteral("Parado");
-    QTest::newRow("negative index") << QVariant(-1) << QStringLiteral("Parado");
-    QTest::newRow("nothing") << QVariant() << QStringLiteral("Parado");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("running") << QVariant(QStringLiteral("running")) << QStringLiteral("Trabalhando") << QStringLiteral("running");
+    QTest::newRow("waiting by index") << QVariant(1) << QStringLiteral("Precisa de você") << QStringLiteral("waiting");
+    QTest::newRow("review") << QVariant(QStringLiteral("review")) << QStringLiteral("Pronto pra revisar") << QStringLiteral("review");
+    QTest::newRow("idle by index") << QVariant(3) << QStringLiteral("Parado") << QStringLiteral("idle");
+    QTest::newRow("unknown text") << QVariant(QStringLiteral("Running")) << QStringLiteral("Parado") << QStringLiteral("idle");
+    QTest::newRow("index past the end") << QVariant(4) << QStringLiteral("Parado") << QStringLiteral("idle");
+    QTest::newRow("negative index") << QVariant(-1) << QStringLiteral("Parado") << QStringLiteral("idle");
+    QTest::newRow("nothing") << QVariant() << QStringLiteral("Parado") << QStringLiteral("idle");
 }
 
 void TestFacts::statusLabels()
 {
     QFETCH(QVariant, status);
     QFETCH(QString, label);
+    QFETCH(QString, name);
     QCOMPARE(Facts().statusLabel(status), label);
+    QCOMPARE(Facts().statusName(status), name);
 }
 
 void TestFacts::glyphIds_data()
