@@ -52,6 +52,17 @@ QString rawText(WallpaperFilter v)
     return QString();
 }
 
+QString rawText(WindowGlassLevel v)
+{
+    switch (v) {
+    case WindowGlassLevel::solid: return QStringLiteral("solid");
+    case WindowGlassLevel::frosted: return QStringLiteral("frosted");
+    case WindowGlassLevel::glass: return QStringLiteral("glass");
+    case WindowGlassLevel::clear: return QStringLiteral("clear");
+    }
+    return QString();
+}
+
 template<> std::optional<AppTheme> fromRawText<AppTheme>(const QString &text)
 {
     return match(text, std::array{AppTheme::dark, AppTheme::light, AppTheme::system});
@@ -71,4 +82,10 @@ template<> std::optional<WallpaperFilter> fromRawText<WallpaperFilter>(const QSt
 {
     return match(text, std::array{WallpaperFilter::fluted, WallpaperFilter::halftone,
                                   WallpaperFilter::frosted, WallpaperFilter::original});
+}
+
+template<> std::optional<WindowGlassLevel> fromRawText<WindowGlassLevel>(const QString &text)
+{
+    return match(text, std::array{WindowGlassLevel::solid, WindowGlassLevel::frosted,
+                                  WindowGlassLevel::glass, WindowGlassLevel::clear});
 }

@@ -34,6 +34,8 @@ inline constexpr char teamAlone[] = "varnel.team.alone";
 inline constexpr char maestroAutowake[] = "varnel.maestro.autowake";
 inline constexpr char aiTitles[] = "varnel.ai.titles";
 inline constexpr char lastMergeDay[] = "varnel.celebrate.lastMergeDay";
+inline constexpr char menuBar[] = "varnel.menubar";
+inline constexpr char windowGlass[] = "varnel.window.glass";
 
 // The stored value when it is a flag (or the text of one); none otherwise.
 std::optional<bool> flagValue(const QVariant &v);

@@ -1,0 +1,261 @@
+#include "App/MenuCommands.h"
+
+#include "Lifecycle/Profiles.h"
+#include "Lifecycle/ProjectLifecycle.h"
+#include "Lifecycle/TaskReview.h"
+#include "Steps/StepJobs.h"
+#include "Store/AppStore.h"
+#include "Store/UserSettings.h"
+
+namespace {
+
+bool readMenuBarShown() { return UserSettings::readFlag(UserSettings::menuBar, true); }
+
+WindowGlassLevel readGlass()
+{
+    return fromRawText<WindowGlassLevel>(UserSettings::readText(UserSettings::windowGlass))
+        .value_or(WindowGlassLevel::frosted);
+}
+
+} // namespace
+
+MenuCommands::MenuCommands(AppStore &store, QObject *parent)
+    : QObject(parent), m_store(&store), m_menuBarShown(readMenuBarShown()), m_glass(readGlass())
+{
+    m_bar = new MenuItemsModel(this);
+    for (MenuItemsModel **menu : {&m_menus.file, &m_menus.view, &m_menus.go, &m_menus.task, &m_menus.help,
+                                  &m_menus.reopen, &m_menus.theme, &m_menus.glass}) {
+        *menu = new MenuItemsModel(this);
+        connect(*menu, &MenuItemsModel::triggered, this,
+                [this](const QString &command, const QString &argument) { trigger(command, argument); });
+    }
+    m_bar->setEntries(MenuRows::bar(m_menus));
+
+    // Everything the menus read; each change rebuilds the rows, and only
+    // rows that changed tell their views.
+    for (auto changed : {&AppStore::projectsChanged, &AppStore::selectedProjectIDChanged,
+                         &AppStore::selectedTaskChanged, &AppStore::tasksChanged,
+                         &AppStore::showingBrowserChanged, &AppStore::sidebarCollapsedChanged,
+                         &AppStore::themeChanged})
+        connect(&store, changed, this, &MenuCommands::refresh);
+    refresh();
+}
+
+void MenuCommands::setServices(Services services)
+{
+    m_services = std::move(services);
+    refresh();
+}
+
+void MenuCommands::setAvailableUpdate(const std::optional<QString> &version)
+{
+    m_updateVersion = version;
+    refresh();
+}
+
+MenuState MenuCommands::state() const
+{
+    MenuState s;
+    s.updateVersion = m_updateVersion;
+    s.glass = m_glass;
+    s.menuBarShown = m_menuBarShown;
+    s.canUpdate = bool(m_services.openUpdater);
+    s.canAddProject = bool(m_services.addProjectViaPanel);
+    s.canExport = bool(m_services.exportTask);
+    s.canShowPhone = bool(m_services.showPhoneRemote);
+    s.canShowBrowser = bool(m_services.showBrowser);
+    s.canOpenBrowserTab = bool(m_services.newBrowserTab);
+    s.canMoveBrowserTab = bool(m_services.moveBrowserTab);
+    s.canShowStatusItem = bool(m_services.setStatusItemVisible);
+    s.canStartDemo = bool(m_services.startDemo);
+    s.canStopDemo = bool(m_services.stopDemo);
+    if (!m_store)
+        return s;
+    const AppStore &store = *m_store;
+    s.currentProject = store.currentProject();
+    s.closedProjects = store.closedProjects();
+    s.hasProjects = !store.projects().isEmpty();
+    if (const std::optional<TaskItem> selected = store.selectedTask())
+        s.selectedStatus = selected->status;
+    s.hasReviewTasks = !store.reviewTasks().isEmpty();
+    s.showingBrowser = store.showingBrowser();
+    s.sidebarCollapsed = store.sidebarCollapsed();
+    s.theme = store.theme();
+    return s;
+}
+
+void MenuCommands::refresh()
+{
+    const MenuState s = state();
+    m_menus.file->setEntries(MenuRows::file(s, m_menus));
+    m_menus.reopen->setEntries(MenuRows::reopen(s));
+    m_menus.view->setEntries(MenuRows::view(s, m_menus));
+    m_menus.theme->setEntries(MenuRows::theme(s));
+    m_menus.glass->setEntries(MenuRows::glass(s));
+    m_menus.go->setEntries(MenuRows::go(s));
+    m_menus.task->setEntries(MenuRows::task(s));
+    m_menus.help->setEntries(MenuRows::help(s));
+}
+
+std::optional<MenuEntry> MenuCommands::choosable(const QString &command, const QString &argument) const
+{
+    for (const MenuItemsModel *menu : {m_menus.file, m_menus.reopen, m_menus.view, m_menus.theme, m_menus.glass,
+                                       m_menus.go, m_menus.task, m_menus.help}) {
+        for (const MenuEntry &e : menu->entries()) {
+            if (e.kind == MenuEntry::Kind::action && e.command == command && e.argument == argument)
+                return e.available ? std::optional<MenuEntry>(e) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+void MenuCommands::trigger(const QString &command, const QString &argument)
+{
+    if (!m_store)
+        return;
+    // Whether the item can be chosen is decided again now: the state may
+    // have moved since the menu was drawn.
+    refresh();
+    if (!choosable(command, argument))
+        return;
+    run(command, argument);
+}
+
+std::optional<QUuid> MenuCommands::targetProject() const
+{
+    if (const std::optional<Project> current = m_store->currentProject())
+        return current->id;
+    if (!m_store->projects().isEmpty())
+        return m_store->projects().first().id;
+    return std::nullopt;
+}
+
+void MenuCommands::run(const QString &command, const QString &argument)
+{
+    AppStore &store = *m_store;
+    auto is = [&command](const char *name) { return command == QLatin1String(name); };
+    auto showTab = [&store](PanelTab tab) {
+        if (store.tab() != tab)
+            store.setTab(tab);
+    };
+
+    if (is(MenuCommand::updateApp)) {
+        m_services.openUpdater();
+    } else if (is(MenuCommand::newRequest)) {
+        store.goHome();
+    } else if (is(MenuCommand::addProject)) {
+        m_services.addProjectViaPanel();
+    } else if (is(MenuCommand::closeProject)) {
+        const std::optional<Project> current = store.currentProject();
+        if (current && !current->isClosed())
+            ProjectLifecycle::closeProject(store, current->id);
+    } else if (is(MenuCommand::reopenProject)) {
+        const QUuid id = UserSettings::parseId(argument);
+        if (!id.isNull())
+            ProjectLifecycle::reopenProject(store, id);
+    } else if (is(MenuCommand::exportTask)) {
+        if (const std::optional<TaskItem> selected = store.selectedTask())
+            m_services.exportTask(selected->id);
+    } else if (is(MenuCommand::tour)) {
+        store.setTourOpen(true);
+    } else if (is(MenuCommand::search)) {
+        store.setPaletteOpen(!store.paletteOpen());
+    } else if (is(MenuCommand::dailySummary)) {
+        store.setShowingDaily(true);
+    } else if (is(MenuCommand::costs)) {
+        store.setShowingCosts(true);
+    } else if (is(MenuCommand::routines)) {
+        store.setShowingRoutines(true);
+    } else if (is(MenuCommand::projectTimeline)) {
+        if (const std::optional<QUuid> id = targetProject())
+            store.setTimelineProjectID(id);
+    } else if (is(MenuCommand::phoneRemote)) {
+        m_services.showPhoneRemote();
+    } else if (is(MenuCommand::browser)) {
+        m_services.showBrowser();
+    } else if (is(MenuCommand::newBrowserTab)) {
+        m_services.showBrowser();
+        m_services.newBrowserTab();
+    } else if (is(MenuCommand::nextBrowserTab)) {
+        m_services.moveBrowserTab(1);
+    } else if (is(MenuCommand::previousBrowserTab)) {
+        m_services.moveBrowserTab(-1);
+    } else if (is(MenuCommand::toggleSidebar)) {
+        store.toggleSidebar();
+    } else if (is(MenuCommand::theme)) {
+        if (const std::optional<AppTheme> theme = fromRawText<AppTheme>(argument))
+            store.setTheme(*theme);
+    } else if (is(MenuCommand::windowGlass)) {
+        if (const std::optional<WindowGlassLevel> level = fromRawText<WindowGlassLevel>(argument))
+            setGlass(*level);
+    } else if (is(MenuCommand::menuBarIcon)) {
+        setMenuBarShown(!m_menuBarShown);
+    } else if (is(MenuCommand::showAgent)) {
+        showTab(PanelTab::agent);
+    } else if (is(MenuCommand::showChanges)) {
+        showTab(PanelTab::changes);
+    } else if (is(MenuCommand::showTaskBrowser)) {
+        showTab(PanelTab::browser);
+    } else if (is(MenuCommand::markReviewed)) {
+        if (const std::optional<TaskItem> selected = store.selectedTask())
+            TaskReview::markReviewed(store, selected->id);
+    } else if (is(MenuCommand::markAllReviewed)) {
+        ProjectLifecycle::markAllReviewed(store);
+    } else if (is(MenuCommand::saveSnapshot)) {
+        const std::optional<TaskItem> selected = store.selectedTask();
+        // The Maestro's folder and the demonstration's tasks have no steps.
+        if (selected && !selected->isMaestro() && !selected->isDemo())
+            Steps::snapshot(store, selected->id, TurnKind::manual, std::nullopt, std::nullopt, false);
+    } else if (is(MenuCommand::deliverSeveral)) {
+        if (const std::optional<QUuid> id = targetProject())
+            store.setDeliveryQueueProjectID(id);
+    } else if (is(MenuCommand::cleanUpCopies)) {
+        store.setShowingCleanup(true);
+    } else if (is(MenuCommand::stopAllAgents)) {
+        AllAgents::stopAllAgents(store);
+    } else if (is(MenuCommand::startDemo)) {
+        m_services.startDemo();
+    } else if (is(MenuCommand::stopDemo)) {
+        m_services.stopDemo();
+    }
+}
+
+void MenuCommands::setMenuBarShown(bool shown)
+{
+    UserSettings::writeFlag(UserSettings::menuBar, shown);
+    if (shown == m_menuBarShown)
+        return;
+    m_menuBarShown = shown;
+    refresh();
+    Q_EMIT menuBarShownChanged();
+    if (m_services.setStatusItemVisible)
+        m_services.setStatusItemVisible(shown);
+}
+
+void MenuCommands::setGlass(WindowGlassLevel level)
+{
+    UserSettings::writeText(UserSettings::windowGlass, rawText(level));
+    if (level == m_glass)
+        return;
+    m_glass = level;
+    refresh();
+    Q_EMIT windowGlassChanged();
+}
+
+void MenuCommands::reloadSettings()
+{
+    const bool shown = readMenuBarShown();
+    if (shown != m_menuBarShown) {
+        m_menuBarShown = shown;
+        refresh();
+        Q_EMIT menuBarShownChanged();
+        if (m_services.setStatusItemVisible)
+            m_services.setStatusItemVisible(shown);
+    }
+    const WindowGlassLevel level = readGlass();
+    if (level != m_glass) {
+        m_glass = level;
+        refresh();
+        Q_EMIT windowGlassChanged();
+    }
+}
