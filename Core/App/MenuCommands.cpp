@@ -26,8 +26,12 @@ MenuCommands::MenuCommands(AppStore &store, QObject *parent)
     for (MenuItemsModel **menu : {&m_menus.file, &m_menus.view, &m_menus.go, &m_menus.task, &m_menus.help,
                                   &m_menus.reopen, &m_menus.theme, &m_menus.glass}) {
         *menu = new MenuItemsModel(this);
+        // Queued: the command runs once the menu has closed, so a command
+        // that rebuilds the menu it came from (reopening a project empties
+        // its row) never removes the item still handling the click.
         connect(*menu, &MenuItemsModel::triggered, this,
-                [this](const QString &command, const QString &argument) { trigger(command, argument); });
+                [this](const QString &command, const QString &argument) { trigger(command, argument); },
+                Qt::QueuedConnection);
     }
     m_bar->setEntries(MenuRows::bar(m_menus));
 

@@ -72,6 +72,7 @@ public:
     void setEntries(QList<MenuEntry> entries);
 
     // Chooses the item in this row (nothing for separators and submenus).
+    // MenuCommands carries it out on the next turn of the event loop.
     Q_INVOKABLE void trigger(int row);
 
 Q_SIGNALS:

@@ -363,7 +363,7 @@ private Q_SLOTS:
         const MenuEntry last = reopen->entries().last();
         reopen->trigger(int(reopen->entries().size()) - 1);
         const QUuid id = QUuid::fromString(last.argument);
-        QVERIFY(!store->project(id)->isClosed());
+        QTRY_VERIFY(!store->project(id)->isClosed());
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(id));
         QCOMPARE(labels(reopen), listed.mid(0, listed.size() - 1));
         QCOMPARE(entry(*menus, MenuCommand::closeProject).label, text("Fechar o projeto ") + listed.last());
@@ -567,6 +567,7 @@ private Q_SLOTS:
         // Choosing "Vidro" stores its raw value and moves the mark.
         QSignalSpy changed(menus.get(), &MenuCommands::windowGlassChanged);
         glass->trigger(2);
+        QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(QSettings().value(QStringLiteral("varnel.window.glass")).toString(), QStringLiteral("glass"));
         QCOMPARE(menus->windowGlassText(), QStringLiteral("glass"));
         QVERIFY(glass->entries().at(2).marked);
@@ -774,6 +775,7 @@ private Q_SLOTS:
         menus->trigger(QString::fromLatin1(MenuCommand::theme), QStringLiteral("Dark"));
         menus->goMenu()->trigger(6); // the separator
         menus->goMenu()->trigger(99);
+        QCoreApplication::processEvents();
         QCOMPARE(store->theme(), AppTheme::dark);
         QCOMPARE(palette.size(), 0);
     }
