@@ -140,6 +140,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < changes; ++i)
         flip(i);
     const qint64 sharedNs = timer.nsecsElapsed();
+    const RowCounter sharedTold = shared;
 
     // The whole-list paths, for the same changes.
     WholeListModel whole(&store);
@@ -158,8 +159,8 @@ int main(int argc, char **argv)
     std::printf("%d tasks, %d status changes of one task\n", taskCount, changes);
     std::printf("shared models (by id):     %8.3f ms per change until all six are current, "
                 "%.2f rows announced changed, %lld structural signals\n",
-                ms(sharedNs) / changes, double(shared.rows) / changes,
-                static_cast<long long>(shared.structural));
+                ms(sharedNs) / changes, double(sharedTold.rows) / changes,
+                static_cast<long long>(sharedTold.structural));
     std::printf("Store.tasks re-read:       %8.3f ms per change, %.0f rows re-read "
                 "(a bound view rebuilds them all)\n",
                 ms(readNs) / changes, double(readRows) / changes);
