@@ -11,8 +11,11 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
+
+Q_IMPORT_QML_PLUGIN(Varnel_ScreensPlugin)
 
 int main(int argc, char *argv[])
 {
@@ -44,13 +47,13 @@ int main(int argc, char *argv[])
 
     registerDesignTypes();
     TerminalHost::registerTypes();
-    qmlRegisterSingletonInstance("Varnel", 1, 0, "Store", store);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/Views"));
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Views/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml")));
     const int code = app.exec();
     store->waitForWrites();
     return code;

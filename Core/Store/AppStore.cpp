@@ -37,7 +37,6 @@ AppStore::AppStore(QObject *parent)
     m_fileQueue = std::make_unique<SerialQueue>(QStringLiteral("varnel.files"));
     m_gitQueue = std::make_unique<SerialQueue>(QStringLiteral("varnel.git"));
 
-    connect(this, &AppStore::tasksChanged, this, &AppStore::selectedTaskChanged);
     connect(this, &AppStore::selectedTaskIDChanged, this, &AppStore::selectedTaskChanged);
 
     if (!g_shared)
@@ -230,10 +229,19 @@ void AppStore::decisionsAssigned(const QList<Decision> &old)
 
 void AppStore::setTasks(QList<TaskItem> value)
 {
-    const bool same = (m_tasks == value);
+    if (m_tasks == value)
+        return;
+    const std::optional<TaskItem> selectedBefore = selectedTask();
     m_tasks = std::move(value);
-    if (!same)
-        Q_EMIT tasksChanged();
+    announceTaskList(selectedBefore);
+}
+
+void AppStore::announceTaskList(const std::optional<TaskItem> &selectedBefore)
+{
+    Q_EMIT taskListChanged();
+    Q_EMIT tasksChanged();
+    if (selectedTask() != selectedBefore)
+        Q_EMIT selectedTaskChanged();
 }
 
 int AppStore::indexOfTask(const QUuid &id) const

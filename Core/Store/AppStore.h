@@ -12,7 +12,8 @@
 //     AppStore::setShared(store);
 //     store->services().closeTerminal = ...;   // install the real services
 //     store->start();                           // data folder, state, timers
-//     qmlRegisterSingletonInstance("Varnel", 1, 0, "Store", store);
+// QML sees it as the `Store` singleton of the Varnel.Screens module, which
+// hands out AppStore::shared();
 // and, at quit, the store writes its pending saves and the event offsets by
 // itself (QCoreApplication::aboutToQuit).
 
@@ -181,11 +182,14 @@ public:
     // ---- Tasks ----
     const QList<TaskItem> &tasks() const { return m_tasks; }
     void setTasks(QList<TaskItem> value);
+    // A change to the whole list (inserts, removals, order): always
+    // announced as one, even when nothing changed.
     template<class F>
     void editTasks(F &&change)
     {
+        const std::optional<TaskItem> selectedBefore = selectedTask();
         change(m_tasks);
-        Q_EMIT tasksChanged();
+        announceTaskList(selectedBefore);
     }
     QVariant tasksValue() const { return StoreQml::toQml(m_tasks); }
 
@@ -359,7 +363,16 @@ public:
     static constexpr int confettiLifetimeMs = 1600;
 
 Q_SIGNALS:
+    // Any change to the tasks: sent right after taskChanged or
+    // taskListChanged, and the QML `tasks` property's signal.
     void tasksChanged();
+    // One task's fields changed through update(); the list itself (which
+    // tasks, in which order) did not.
+    void taskChanged(const QUuid &taskID);
+    // The list was replaced or edited as a whole (setTasks, editTasks):
+    // tasks may have come, gone, moved or changed.
+    void taskListChanged();
+    // The selection moved, or the selected task itself changed.
     void selectedTaskChanged();
 
 private:
@@ -371,6 +384,7 @@ private:
     std::optional<QString> copyAside(const QString &path) const;
     void runStatusReactions(const QUuid &taskID, TaskStatus before);
     int indexOfTask(const QUuid &id) const;
+    void announceTaskList(const std::optional<TaskItem> &selectedBefore);
     void applyDefaultBrowseAnswer(const Decision &decision, bool approve, bool always);
 
     QList<TaskItem> m_tasks;

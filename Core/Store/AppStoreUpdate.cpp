@@ -65,7 +65,10 @@ void AppStore::update(const QUuid &taskID, const std::function<void(TaskItem &)>
     const int now = indexOfTask(taskID);
     if (now >= 0) {
         m_tasks[now] = std::move(working);
+        Q_EMIT taskChanged(taskID);
         Q_EMIT tasksChanged();
+        if (m_selectedTaskID == taskID)
+            Q_EMIT selectedTaskChanged();
         runStatusReactions(taskID, before);
     }
 

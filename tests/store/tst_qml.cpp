@@ -4,15 +4,19 @@
 
 #include "store/StoreTestEnv.h"
 
+#include "Shared/Models.h"
+
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+
+Q_IMPORT_QML_PLUGIN(Varnel_ScreensPlugin)
 
 using namespace StoreTest;
 
@@ -32,19 +36,24 @@ private Q_SLOTS:
         store.setProjects({p});
         store.setTasks({t});
 
+        // QML reads the store as the app does: the Store singleton, here
+        // this fixture.
+        AppStore::setShared(&store);
         QQmlEngine engine;
-        engine.rootContext()->setContextProperty(QStringLiteral("store"), &store);
+        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQml
+            import Varnel.Screens
             QtObject {
-                property int count: store.tasks.length
-                property string firstTitle: store.tasks.length > 0 ? store.tasks[0].title : ""
-                property string firstStatus: store.tasks.length > 0 ? store.tasks[0].status : ""
-                property string theme: store.theme
-                property bool hasSelection: store.selectedTaskID !== undefined
-                property string selectedTitle: store.selectedTask ? store.selectedTask.title : ""
-                function pickLight() { store.theme = "light" }
+                property int count: Store.tasks.length
+                property string firstTitle: Store.tasks.length > 0 ? Store.tasks[0].title : ""
+                property string firstStatus: Store.tasks.length > 0 ? Store.tasks[0].status : ""
+                property string theme: Store.theme
+                property bool hasSelection: Store.selectedTaskID !== undefined
+                property string selectedTitle: Store.selectedTask ? Store.selectedTask.title : ""
+                property var tasks: Models.tasks
+                function pickLight() { Store.theme = "light" }
             })",
                           QUrl());
         std::unique_ptr<QObject> object(component.create());
@@ -55,6 +64,8 @@ private Q_SLOTS:
         QCOMPARE(object->property("firstStatus").toString(), QStringLiteral("idle"));
         QCOMPARE(object->property("theme").toString(), QStringLiteral("dark"));
         QCOMPARE(object->property("hasSelection").toBool(), false);
+        // The shared models are the store's own set.
+        QCOMPARE(object->property("tasks").value<QObject *>(), static_cast<QObject *>(Models::of(&store)->tasks()));
 
         store.update(t.id, [](TaskItem &item) {
             item.title = QStringLiteral("cupom novo");

@@ -1,0 +1,115 @@
+#include "TaskListModel.h"
+
+#include "Store/AppStore.h"
+
+namespace {
+
+QUuid idOf(const TaskItem &task)
+{
+    return task.id;
+}
+
+} // namespace
+
+TaskListModel::TaskListModel(AppStore *store, QObject *parent)
+    : StoreListModel(parent)
+    , m_store(store)
+{
+    if (!store)
+        return;
+    m_rows = store->tasks();
+    connect(store, &AppStore::taskChanged, this, &TaskListModel::taskChanged);
+    connect(store, &AppStore::taskListChanged, this, &TaskListModel::listChanged);
+}
+
+int TaskListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant TaskListModel::data(const QModelIndex &index, int role) const
+{
+    if (!isRow(index))
+        return {};
+    const TaskItem &task = m_rows[index.row()];
+    switch (Role(role)) {
+    case IdRole:
+        return task.idText();
+    case ProjectIdRole:
+        return task.projectIDText();
+    case ParentIdRole:
+        return idText(task.parentID);
+    case TitleRole:
+        return task.title;
+    case StatusRole:
+        return task.statusText();
+    case StatusLabelRole:
+        return statusLabel(task.status);
+    case AgentRole:
+        return task.agentText();
+    case AgentLabelRole:
+        return task.agentLabel();
+    case BranchRole:
+        return task.branch;
+    case SummaryRole:
+        return task.cardSummary();
+    case StepsRole:
+        return int(task.turns.size());
+    case AddedRole:
+        return task.totalChange().added;
+    case DeletedRole:
+        return task.totalChange().deleted;
+    case ArchivedRole:
+        return task.archived;
+    case MaestroRole:
+        return task.isMaestro();
+    case DemoRole:
+        return task.isDemo();
+    case CreatedAtRole:
+        return task.createdAt;
+    case LastActivityRole:
+        return task.lastActivity();
+    }
+    return {};
+}
+
+QHash<int, QByteArray> TaskListModel::roleNames() const
+{
+    return {
+        {IdRole, "taskId"},
+        {ProjectIdRole, "projectId"},
+        {ParentIdRole, "parentId"},
+        {TitleRole, "title"},
+        {StatusRole, "status"},
+        {StatusLabelRole, "statusLabel"},
+        {AgentRole, "agent"},
+        {AgentLabelRole, "agentLabel"},
+        {BranchRole, "branch"},
+        {SummaryRole, "summary"},
+        {StepsRole, "steps"},
+        {AddedRole, "added"},
+        {DeletedRole, "deleted"},
+        {ArchivedRole, "archived"},
+        {MaestroRole, "isMaestro"},
+        {DemoRole, "isDemo"},
+        {CreatedAtRole, "createdAt"},
+        {LastActivityRole, "lastActivity"},
+    };
+}
+
+void TaskListModel::open(int row)
+{
+    if (m_store && row >= 0 && row < m_rows.size())
+        m_store->open(m_rows[row].id);
+}
+
+void TaskListModel::taskChanged(const QUuid &id)
+{
+    if (const std::optional<TaskItem> task = m_store->task(id))
+        replaceRow(m_rows, id, *task, idOf);
+}
+
+void TaskListModel::listChanged()
+{
+    syncRows(m_rows, m_store->tasks(), idOf);
+}

@@ -1,0 +1,330 @@
+// The list models the screens share, over a real store: each follows its
+// records by id, so one task's change is one dataChanged of its row, and a
+// change to a list moves, inserts and removes rows, never resets them.
+// Every model runs under QAbstractItemModelTester from before the first
+// change.
+
+#include "store/StoreTestEnv.h"
+
+#include "Attention/Inbox.h"
+#include "Attention/ToastTiming.h"
+#include "Shared/Models.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace StoreTest;
+
+namespace {
+
+// What a model announced, counted by kind.
+struct Announced
+{
+    int changed = 0;   // dataChanged signals
+    QList<int> rows;   // the rows they named, one per row
+    int inserted = 0;
+    int removed = 0;
+    int moved = 0;
+    int resets = 0;
+
+    void watch(QAbstractItemModel *model)
+    {
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+                         [this](const QModelIndex &from, const QModelIndex &to) {
+                             ++changed;
+                             for (int r = from.row(); r <= to.row(); ++r)
+                                 rows.append(r);
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                         [this](const QModelIndex &, int f, int l) { inserted += l - f + 1; });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
+                         [this](const QModelIndex &, int f, int l) { removed += l - f + 1; });
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, model,
+                         [this] { ++moved; });
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] { ++resets; });
+    }
+};
+
+QStringList column(const QAbstractItemModel &model, const QByteArray &roleName)
+{
+    const int role = model.roleNames().key(roleName, -1);
+    QStringList out;
+    for (int r = 0; r < model.rowCount(); ++r)
+        out.append(model.data(model.index(r, 0), role).toString());
+    return out;
+}
+
+QVariant value(const QAbstractItemModel &model, int row, const QByteArray &roleName)
+{
+    return model.data(model.index(row, 0), model.roleNames().key(roleName, -1));
+}
+
+} // namespace
+
+class SharedModelsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    Recorder rec;
+    Project project;
+    TaskItem a, b, c;
+    QDateTime clockNow;
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+
+    void init()
+    {
+        resetCase();
+        store = std::make_unique<AppStore>();
+        rec = Recorder();
+        rec.install(*store);
+        clockNow = QDateTime(QDate(2026, 12, 16), QTime(2, 36, 12), Qt::UTC);
+        store->clock = [this] { return clockNow; };
+        project = makeProject(QStringLiteral("loja"));
+        a = makeTask(project.id, QStringLiteral("a"), TaskStatus::running);
+        b = makeTask(project.id, QStringLiteral("b"), TaskStatus::waiting);
+        c = makeTask(project.id, QStringLiteral("c"), TaskStatus::idle);
+        store->setProjects({project});
+        store->setTasks({a, b, c});
+    }
+
+    void cleanup() { store.reset(); }
+
+    void tasksFollowTheStoreById_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QList<int>>("changedRows");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("moved");
+
+        QTest::newRow("one task's status") << "status" << QStringList{"a", "b", "c"}
+                                           << QList<int>{1} << 0 << 0 << 0;
+        QTest::newRow("insert") << "insert" << QStringList{"a", "d", "b", "c"} << QList<int>{}
+                                << 1 << 0 << 0;
+        QTest::newRow("removal") << "remove" << QStringList{"a", "c"} << QList<int>{} << 0 << 1
+                                 << 0;
+        QTest::newRow("reorder") << "reorder" << QStringList{"c", "a", "b"} << QList<int>{} << 0
+                                 << 0 << 1;
+        QTest::newRow("list with one changed") << "replace" << QStringList{"a", "b", "outro"}
+                                               << QList<int>{2} << 0 << 0 << 0;
+        QTest::newRow("archive") << "archive" << QStringList{"a", "b", "c"} << QList<int>{0}
+                                 << 0 << 0 << 0;
+        QTest::newRow("mutation removes its task") << "removes itself" << QStringList{"a", "c"}
+                                                   << QList<int>{} << 0 << 1 << 0;
+    }
+
+    void tasksFollowTheStoreById()
+    {
+        QFETCH(QString, action);
+        TaskListModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        Announced told;
+        told.watch(&model);
+
+        if (action == QLatin1String("status")) {
+            store->update(b.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        } else if (action == QLatin1String("insert")) {
+            store->setTasks({a, makeTask(project.id, QStringLiteral("d")), b, c});
+        } else if (action == QLatin1String("remove")) {
+            store->setTasks({a, c});
+        } else if (action == QLatin1String("reorder")) {
+            store->setTasks({c, a, b});
+        } else if (action == QLatin1String("replace")) {
+            TaskItem renamed = c;
+            renamed.title = QStringLiteral("outro");
+            store->setTasks({a, b, renamed});
+        } else if (action == QLatin1String("archive")) {
+            store->archive(a.id);
+        } else if (action == QLatin1String("removes itself")) {
+            store->update(b.id, [this](TaskItem &) { store->setTasks({a, c}); });
+        }
+
+        QTEST(column(model, "title"), "titles");
+        QTEST(told.rows, "changedRows");
+        QCOMPARE(told.changed, int(told.rows.size()));
+        QTEST(told.inserted, "inserted");
+        QTEST(told.removed, "removed");
+        QTEST(told.moved, "moved");
+        QCOMPARE(told.resets, 0);
+
+        // The rows say what the store holds.
+        QCOMPARE(model.rowCount(), int(store->tasks().size()));
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const TaskItem &t = store->tasks()[r];
+            QCOMPARE(value(model, r, "taskId").toString(), t.idText());
+            QCOMPARE(value(model, r, "status").toString(), rawText(t.status));
+            QCOMPARE(value(model, r, "statusLabel").toString(), statusLabel(t.status));
+            QCOMPARE(value(model, r, "archived").toBool(), t.archived);
+        }
+    }
+
+    void taskRolesAndOpen()
+    {
+        TaskItem child = makeTask(project.id, QStringLiteral("filha"), TaskStatus::review);
+        child.parentID = a.id;
+        child.turns = {makeTurn(1, 12, 3), makeTurn(2, 1, 1)};
+        store->setTasks({a, child});
+        TaskListModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+        QCOMPARE(value(model, 1, "title").toString(), QStringLiteral("filha"));
+        QCOMPARE(value(model, 1, "statusLabel").toString(), QStringLiteral("Pronto pra revisar"));
+        QCOMPARE(value(model, 1, "parentId").toString(), a.idText());
+        QCOMPARE(value(model, 0, "parentId").toString(), QString());
+        QCOMPARE(value(model, 1, "projectId").toString(), project.idText());
+        QCOMPARE(value(model, 1, "steps").toInt(), 2);
+        QCOMPARE(value(model, 1, "added").toLongLong(), 13);
+        QCOMPARE(value(model, 1, "deleted").toLongLong(), 4);
+        QCOMPARE(value(model, 1, "agent").toString(), QStringLiteral("claude"));
+
+        model.open(1);
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(child.id));
+        model.open(7); // no such row: nothing happens
+        model.open(-1);
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(child.id));
+    }
+
+    void projectsAndProfilesFollowTheirLists()
+    {
+        ProjectListModel projects(store.get());
+        QAbstractItemModelTester projectTester(&projects, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        ProfileListModel profiles(store.get());
+        QAbstractItemModelTester profileTester(&profiles, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        Announced toldProjects, toldProfiles;
+        toldProjects.watch(&projects);
+        toldProfiles.watch(&profiles);
+
+        const Project other = makeProject(QStringLiteral("site"));
+        store->setProjects({other, project});
+        QCOMPARE(column(projects, "name"), (QStringList{"site", "loja"}));
+        Project closed = project;
+        closed.closed = true;
+        store->setProjects({other, closed});
+        QCOMPARE(toldProjects.rows, QList<int>{1});
+        QCOMPARE(value(projects, 1, "isClosed").toBool(), true);
+        QCOMPARE(toldProjects.inserted, 1);
+        QCOMPARE(toldProjects.resets, 0);
+
+        AgentProfile claude = AgentProfile::ofKind(AgentKind::claude);
+        claude.plan = QStringLiteral("Max");
+        AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
+        store->setProfiles({claude, codex});
+        QCOMPARE(toldProfiles.inserted, 2);
+        QCOMPARE(value(profiles, 0, "summary").toString(), claude.briefSummary());
+        QCOMPARE(value(profiles, 1, "kindLabel").toString(), label(AgentKind::codex));
+        store->setProfiles({codex});
+        QCOMPARE(toldProfiles.removed, 1);
+        QCOMPARE(column(profiles, "profileId"), QStringList{codex.idText()});
+        QCOMPARE(toldProfiles.resets, 0);
+    }
+
+    void decisionsComeAndGo()
+    {
+        DecisionListModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        Announced told;
+        told.watch(&model);
+
+        Decision ask = Decision::make(a.id, QStringLiteral("Posso rodar npm test?"),
+                                      Decision::Kind::permission, clockNow);
+        ask.detail = QStringLiteral("npm test");
+        const Decision browse = Decision::make(b.id, QStringLiteral("Abrir a página?"),
+                                               Decision::Kind::browse, clockNow);
+        store->setDecisions({ask});
+        store->setDecisions({ask, browse});
+        QCOMPARE(told.inserted, 2);
+        QCOMPARE(column(model, "kind"), (QStringList{"permission", "browse"}));
+        QCOMPARE(value(model, 0, "detail").toString(), QStringLiteral("npm test"));
+        QCOMPARE(value(model, 1, "detail").toString(), QString());
+        QCOMPARE(value(model, 1, "taskId").toString(), b.idText());
+
+        // Answered: the store drops it, the row goes and the other stays.
+        store->answerBrowse(browse, false, false);
+        QCOMPARE(told.removed, 1);
+        QCOMPARE(column(model, "decisionId"), QStringList{ask.idText()});
+        QCOMPARE(told.changed, 0);
+        QCOMPARE(told.resets, 0);
+    }
+
+    void toastsArePushedAndExpire()
+    {
+        ToastListModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        Announced told;
+        told.watch(&model);
+
+        // A task arriving in review pushes its toast.
+        store->update(a.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(value(model, 0, "taskId").toString(), a.idText());
+        QCOMPARE(value(model, 0, "kind").toString(), QStringLiteral("done"));
+        QVERIFY(value(model, 0, "text").toString().startsWith(QStringLiteral("Pronto · ")));
+        clockNow = clockNow.addSecs(1);
+        store->update(b.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(told.inserted, 2);
+
+        // Past both lives the queue empties and so do the rows.
+        ToastQueue queue = store->toasts();
+        QVERIFY(ToastTiming::expire(queue, clockNow.addSecs(60)));
+        store->setToasts(queue);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(told.removed, 2);
+        QCOMPARE(told.resets, 0);
+    }
+
+    void inboxRowsAndUnread()
+    {
+        QTemporaryDir dir;
+        Inbox inbox(dir.filePath(QStringLiteral("inbox.json")));
+        InboxListModel model(&inbox);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        Announced told;
+        told.watch(&model);
+
+        InboxEvent finished;
+        finished.date = QDateTime::currentDateTimeUtc().addSecs(-60);
+        finished.kind = InboxEvent::Kind::finished;
+        finished.taskID = a.id;
+        finished.title = QStringLiteral("a");
+        finished.text = QStringLiteral("pronto pra revisar");
+        inbox.add(finished, std::nullopt);
+        InboxEvent info;
+        info.date = QDateTime::currentDateTimeUtc().addSecs(-30);
+        info.text = QStringLiteral("aviso");
+        inbox.add(info, std::nullopt);
+
+        QCOMPARE(told.inserted, 2);
+        QCOMPARE(column(model, "text"), (QStringList{"aviso", "pronto pra revisar"}));
+        QCOMPARE(value(model, 1, "taskId").toString(), a.idText());
+        QCOMPARE(value(model, 0, "taskId").toString(), QString());
+        QCOMPARE(value(model, 1, "kind").toString(), InboxEvent::kindName(InboxEvent::Kind::finished));
+        QVERIFY(value(model, 0, "unread").toBool());
+
+        inbox.markAllRead(QDateTime::currentDateTimeUtc());
+        QVERIFY(!value(model, 0, "unread").toBool());
+        QVERIFY(!value(model, 1, "unread").toBool());
+        QCOMPARE(told.rows, (QList<int>{0, 1}));
+        QCOMPARE(told.resets, 0);
+    }
+
+    // One set per store, shared by whoever asks.
+    void oneSetPerStore()
+    {
+        Models *models = Models::of(store.get());
+        QVERIFY(models);
+        QCOMPARE(Models::of(store.get()), models);
+        QCOMPARE(models->tasks()->rowCount(), 3);
+        QCOMPARE(models->projects()->rowCount(), 1);
+        QVERIFY(!Models::of(nullptr));
+    }
+};
+
+QTEST_MAIN(SharedModelsTest)
+#include "tst_sharedmodels.moc"
