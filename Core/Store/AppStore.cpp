@@ -39,6 +39,9 @@ AppStore::AppStore(QObject *parent)
 
     connect(this, &AppStore::tasksChanged, this, &AppStore::selectedTaskChanged);
     connect(this, &AppStore::selectedTaskIDChanged, this, &AppStore::selectedTaskChanged);
+    for (auto changed : {&AppStore::showingAgentsChanged, &AppStore::showingBrowserChanged,
+                         &AppStore::selectedTaskIDChanged})
+        connect(this, changed, this, &AppStore::attachTargetChanged);
 
     if (!g_shared)
         g_shared = this;
