@@ -5,6 +5,8 @@
 
 #include "Intake/UrlRoute.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // A lower-case id prefix needs at least this many characters to name a task.
@@ -20,7 +22,10 @@ void AppStore::handleURL(const QUrl &url)
     Q_EMIT raiseRequested();
 
     const QString route = UrlRoute::key(url);
-    qInfo("Opening a varnel link, route \"%s\"", qPrintable(route));
+    // The route comes from outside: only a plain word reaches the log.
+    static const QRegularExpression plainWord(QStringLiteral("^[a-z0-9-]{1,40}$"));
+    qInfo("Opening a varnel link, route \"%s\"",
+          plainWord.match(route).hasMatch() ? qPrintable(route) : "(other)");
 
     if (route == QLatin1String("novo") || route == QLatin1String("new")) {
         // A link from outside only ever drafts: even when it asks to send
