@@ -1,5 +1,6 @@
 #include "App/AppServices.h"
 #include "App/QuitSignals.h"
+#include "App/SingleInstance.h"
 #include "Design/DesignTypes.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
@@ -27,6 +28,17 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationDomain(QStringLiteral("dev.varnel"));
+    // One app per data folder: a later start hands its links to the running
+    // app and ends; the running app receives them below, once the store exists.
+    SingleInstance instance;
+    if (const auto outcome = instance.claim(Paths::root(), QApplication::arguments());
+        outcome != SingleInstance::Outcome::first) {
+        if (outcome == SingleInstance::Outcome::forwarded)
+            return 0;
+        qCritical("%s", qPrintable(instance.failure()));
+        QMessageBox::critical(nullptr, QStringLiteral("Varnel"), instance.failure());
+        return 1;
+    }
     // SIGTERM, SIGINT and SIGHUP end the run through the same path as a quit
     // from the menu, so what the store holds reaches the disk.
     QuitSignals quitSignals;
@@ -44,6 +56,9 @@ int main(int argc, char *argv[])
     AppStore::setShared(store);
     AppServices services(*store, TerminalManager::shared());
     store->start();
+    QObject::connect(&instance, &SingleInstance::urlReceived, store, &AppStore::handleURL);
+    QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);
+    instance.deliverLaunchLinks();
 
     registerDesignTypes();
     TerminalHost::registerTypes();

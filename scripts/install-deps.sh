@@ -24,6 +24,8 @@ PACKAGES=(
   fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-wqy-microhei
   # test services: private session bus, keychain daemon, notification tests
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+  # checks the installed desktop entry
+  desktop-file-utils
   python3 locales
 )
 

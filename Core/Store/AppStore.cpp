@@ -38,6 +38,9 @@ AppStore::AppStore(QObject *parent)
     m_gitQueue = std::make_unique<SerialQueue>(QStringLiteral("varnel.git"));
 
     connect(this, &AppStore::selectedTaskIDChanged, this, &AppStore::selectedTaskChanged);
+    for (auto changed : {&AppStore::showingAgentsChanged, &AppStore::showingBrowserChanged,
+                         &AppStore::selectedTaskIDChanged})
+        connect(this, changed, this, &AppStore::attachTargetChanged);
 
     if (!g_shared)
         g_shared = this;

@@ -22,6 +22,7 @@
 #include "Store/SerialQueue.h"
 #include "Store/SettingKinds.h"
 #include "Store/StoreField.h"
+#include "Store/AttachTarget.h"
 #include "Store/StoreServices.h"
 #include "Store/StoreValues.h"
 
@@ -39,6 +40,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 
@@ -332,6 +334,22 @@ public:
     void useGalleryAvatar(const QString &name, const AgentProfile &profile);
     void resetAvatar(const AgentProfile &profile);
     static QString avatarFolder();
+
+    // ---- Links and dropped files (from outside the window) ----
+    Q_PROPERTY(QVariant attachTarget READ attachTargetValue NOTIFY attachTargetChanged)
+    // Routes a link of the app's own scheme ("varnel:"); links of other
+    // schemes change nothing. A link never starts an agent by itself.
+    Q_INVOKABLE void handleURL(const QUrl &url);
+    // Where dropped files would go now (follows the screens and selection).
+    AttachTarget attachTarget() const;
+    QVariant attachTargetValue() const;
+    // Types the dropped paths into the selected task's terminal or hands
+    // them to the home composer; true when they were attached.
+    Q_INVOKABLE bool attachFiles(const QStringList &paths);
+    // Asks the window to come to the front (a link was opened, or the app
+    // was started again).
+    Q_SIGNAL void raiseRequested();
+    Q_SIGNAL void attachTargetChanged();
 
     // ---- Bookkeeping (plain fields: reading or writing tells nobody) ----
     QMap<QUuid, std::function<void(bool)>> browseWaiters;

@@ -1,0 +1,53 @@
+// Files dropped onto the app: typed into the selected task's terminal, or
+// kept for the home composer.
+
+#include "Store/AppStore.h"
+
+#include "Lifecycle/LifecycleServices.h"
+#include "Model/FileDrop.h"
+
+AttachTarget AppStore::attachTarget() const
+{
+    if (m_showingAgents || m_showingBrowser)
+        return AttachTarget::none();
+    if (!m_selectedTaskID)
+        return AttachTarget::home();
+    return AttachTarget::forTask(*m_selectedTaskID);
+}
+
+QVariant AppStore::attachTargetValue() const
+{
+    return QVariant::fromValue(attachTarget());
+}
+
+bool AppStore::attachFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return false;
+    // Decided now, not when the drag started: the files go where the user
+    // is at the moment they are ready.
+    const AttachTarget target = attachTarget();
+    const QString text = FileDrop::text(paths);
+    QUuid toastTask;
+    switch (target.kind) {
+    case AttachTarget::Kind::none:
+        return false;
+    case AttachTarget::Kind::task:
+        // One blank after the paths and no line break: nothing is submitted.
+        if (!Lifecycle::services().typeText(text + QLatin1Char(' '), target.taskID)) {
+            setErrorMessage(QStringLiteral(
+                "O terminal dessa tarefa não está aberto. Abra a aba Agente e solte o arquivo de novo."));
+            return false;
+        }
+        toastTask = target.taskID;
+        break;
+    case AttachTarget::Kind::home:
+        setHomeAttach(text);
+        toastTask = QUuid::createUuid(); // names no task
+        break;
+    }
+    const QDateTime moment = now();
+    const IslandFlash made = IslandFlash::make(toastTask, FileDrop::notice(paths.size()), IslandFlash::Kind::done, moment);
+    editToasts([&](ToastQueue &q) { q.push(made, moment); });
+    return true;
+}

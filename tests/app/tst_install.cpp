@@ -1,0 +1,82 @@
+// Installing into a prefix: the three programs side by side, a desktop entry
+// that starts the app for varnel: links, and the app's icon.
+
+#include "support/BuildPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class InstallTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir prefix;
+
+    static QString buildFolder() { return QFileInfo(BuildPaths::ptyProgram()).absoluteDir().filePath(QStringLiteral("..")); }
+
+    QString installed(const QString &relative) const { return QDir(prefix.path()).filePath(relative); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+        if (cmake.isEmpty())
+            QSKIP("cmake is not installed");
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(cmake, {QStringLiteral("--install"), QDir::cleanPath(buildFolder()), QStringLiteral("--prefix"),
+                              prefix.path()});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    }
+
+    void programsSideBySide_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("app") << "Varnel";
+        QTest::newRow("session server") << "varnel-pty";
+        QTest::newRow("agents' tool") << "varnel";
+    }
+
+    void programsSideBySide()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QFileInfo(installed(QStringLiteral("bin/") + name)).isExecutable());
+    }
+
+    void desktopEntry()
+    {
+        QFile file(installed(QStringLiteral("share/applications/dev.varnel.Varnel.desktop")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
+        for (const char *line : {"Type=Application", "Name=Varnel", "Exec=Varnel %u", "Icon=dev.varnel.Varnel",
+                                 "Categories=Development;", "MimeType=x-scheme-handler/varnel;"})
+            QVERIFY2(lines.contains(QString::fromLatin1(line)), line);
+
+        const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validate.isEmpty())
+            QSKIP("desktop-file-validate is not installed (package desktop-file-utils)");
+        QProcess check;
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(validate, {file.fileName()});
+        QVERIFY(check.waitForFinished(60000));
+        const QByteArray said = check.readAll();
+        QVERIFY2(check.exitCode() == 0 && said.trimmed().isEmpty(), said.constData());
+    }
+
+    void icon()
+    {
+        QSvgRenderer icon(installed(QStringLiteral("share/icons/hicolor/scalable/apps/dev.varnel.Varnel.svg")));
+        QVERIFY(icon.isValid());
+        QCOMPARE(icon.viewBox(), QRect(0, 0, 128, 128));
+    }
+};
+
+QTEST_GUILESS_MAIN(InstallTest)
+#include "tst_install.moc"

@@ -1,0 +1,213 @@
+// Files dropped onto the app: where they go, what the selected task's real
+// terminal receives, what the home composer is handed, the confirmation
+// toast, and a failure that leaves everything as it was.
+
+#include "store/StoreTestEnv.h"
+
+#include "Lifecycle/LifecycleServices.h"
+#include "Store/AppStore.h"
+#include "Terminal/TerminalManager.h"
+#include "Terminal/TerminalSession.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A terminal manager whose task terminals run `cat` on a raw line, so what
+// is typed shows on the screen exactly, and is not submitted.
+struct Terminals
+{
+    QTemporaryDir dir;
+    TerminalManager manager;
+
+    Terminals()
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        manager.setApplicationEnvironment(env);
+        manager.setToolFolder(dir.filePath(QStringLiteral("bin")));
+        manager.setDataRoot(dir.filePath(QStringLiteral("home")));
+        manager.resolveLaunch = [](const TerminalTask &, const std::optional<QString> &) {
+            TerminalManager::Launch launch;
+            launch.commandLine = QStringLiteral("stty raw -echo; printf 'pronto\\r\\n'; cat");
+            return launch;
+        };
+        Lifecycle::services().typeText = [this](const QString &text, const QUuid &id) {
+            return manager.type(text, id);
+        };
+    }
+    ~Terminals() { Lifecycle::resetServices(); }
+
+    TerminalSession *open(const QUuid &id) { return manager.view({id, dir.path()}); }
+};
+
+QString lastLine(TerminalManager &manager, const QUuid &id)
+{
+    return manager.tail(id, 1).value_or(QStringLiteral("<none>"));
+}
+
+} // namespace
+
+class AttachFilesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppStore> store;
+    TaskItem task;
+
+private Q_SLOTS:
+    void initTestCase() { StoreTest::isolateProcess(); }
+
+    void init()
+    {
+        StoreTest::resetCase();
+        store = std::make_unique<AppStore>();
+        store->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC); };
+        const Project project = StoreTest::makeProject(QStringLiteral("loja"));
+        task = StoreTest::makeTask(project.id, QStringLiteral("rodape"), TaskStatus::running);
+        store->setProjects({project});
+        store->setTasks({task});
+    }
+
+    void cleanup()
+    {
+        store->waitForWrites();
+        store.reset();
+    }
+
+    void target_data()
+    {
+        QTest::addColumn<bool>("agents");
+        QTest::addColumn<bool>("browser");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("selected task") << false << false << true << "task";
+        QTest::newRow("home") << false << false << false << "home";
+        QTest::newRow("agents screen over a task") << true << false << true << "none";
+        QTest::newRow("browser screen over a task") << false << true << true << "none";
+        QTest::newRow("agents screen at home") << true << false << false << "none";
+    }
+
+    void target()
+    {
+        QFETCH(bool, agents);
+        QFETCH(bool, browser);
+        QFETCH(bool, selected);
+        QFETCH(QString, kind);
+        QSignalSpy changed(store.get(), &AppStore::attachTargetChanged);
+        if (selected)
+            store->setSelectedTaskID(task.id);
+        // Selecting a task leaves the two screens, so they are shown after.
+        store->setShowingAgents(agents);
+        store->setShowingBrowser(browser);
+        QCOMPARE(store->attachTarget().kindName(), kind);
+        QCOMPARE(store->attachTarget().taskID, kind == "task" ? task.id : QUuid());
+        QVERIFY(changed.count() >= (selected || agents || browser ? 1 : 0));
+        QCOMPARE(store->attachTargetValue().value<AttachTarget>(), store->attachTarget());
+        if (kind == "none") {
+            store->setHomeAttach(QStringLiteral("antes"));
+            QVERIFY(!store->attachFiles({QStringLiteral("/tmp/a.txt")}));
+            QCOMPARE(store->homeAttach(), std::optional<QString>(QStringLiteral("antes")));
+            QVERIFY(store->toasts().items.isEmpty());
+            QCOMPARE(store->errorMessage(), std::nullopt);
+        }
+    }
+
+    void typedIntoTheRunningTerminal()
+    {
+        Terminals terminals;
+        TerminalSession *session = terminals.open(task.id);
+        QVERIFY(session);
+        QTRY_VERIFY(terminals.manager.tail(task.id, 2).value_or(QString()).contains(QStringLiteral("pronto")));
+        store->setSelectedTaskID(task.id);
+
+        QVERIFY(store->attachFiles({QStringLiteral("/tmp/a.txt")}));
+        QTRY_COMPARE(lastLine(terminals.manager, task.id), QStringLiteral("/tmp/a.txt"));
+        QCOMPARE(store->toasts().items.size(), 1);
+        QCOMPARE(store->toasts().items.last().flash.text, QStringLiteral("Arquivo anexado"));
+
+        // Several files, in drop order, with a blank after the last and no
+        // line break: nothing is submitted.
+        QVERIFY(store->attachFiles({QStringLiteral("/home/x/Relatório final.png"), QStringLiteral("/tmp/it's"),
+                                    QStringLiteral("/tmp/b")}));
+        QTRY_COMPARE(lastLine(terminals.manager, task.id),
+                     QStringLiteral("/tmp/a.txt '/home/x/Relatório final.png' '/tmp/it'\\''s' /tmp/b"));
+        QCOMPARE(store->toasts().items.size(), 2);
+        const IslandFlash toast = store->toasts().items.last().flash;
+        QCOMPARE(toast.text, QStringLiteral("3 arquivos anexados"));
+        QCOMPARE(toast.taskID, task.id);
+        QCOMPARE(toast.kind, IslandFlash::Kind::done);
+        QCOMPARE(toast.date, store->now());
+        // The toast queue only: the island's flash stays as it was.
+        QCOMPARE(store->flash(), std::nullopt);
+        QCOMPARE(store->homeAttach(), std::nullopt);
+        QCOMPARE(store->errorMessage(), std::nullopt);
+        terminals.manager.close(task.id);
+    }
+
+    void endedTerminalLeavesEverythingAsItWas_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("program ended") << true;
+        QTest::newRow("never opened") << false;
+    }
+
+    void endedTerminalLeavesEverythingAsItWas()
+    {
+        QFETCH(bool, opened);
+        Terminals terminals;
+        if (opened) {
+            QVERIFY(terminals.open(task.id));
+            QTRY_VERIFY(terminals.manager.tail(task.id, 2).value_or(QString()).contains(QStringLiteral("pronto")));
+            terminals.manager.markDead(task.id);
+        }
+        store->setSelectedTaskID(task.id);
+        store->setHomeAttach(QStringLiteral("/tmp/esperando"));
+
+        QVERIFY(!store->attachFiles({QStringLiteral("/tmp/a.txt")}));
+        QCOMPARE(store->errorMessage(),
+                 std::optional<QString>(QStringLiteral(
+                     "O terminal dessa tarefa não está aberto. Abra a aba Agente e solte o arquivo de novo.")));
+        QVERIFY(store->toasts().items.isEmpty());
+        QCOMPARE(store->homeAttach(), std::optional<QString>(QStringLiteral("/tmp/esperando")));
+        if (opened) {
+            QVERIFY(!lastLine(terminals.manager, task.id).contains(QStringLiteral("a.txt")));
+            terminals.manager.close(task.id);
+        }
+    }
+
+    void handedToTheHomeComposer()
+    {
+        QVERIFY(store->attachFiles({QStringLiteral("/tmp/um arquivo"), QStringLiteral("/tmp/dois")}));
+        QCOMPARE(store->homeAttach(), std::optional<QString>(QStringLiteral("'/tmp/um arquivo' /tmp/dois")));
+        // A second drop before the composer took the first replaces it.
+        QVERIFY(store->attachFiles({QStringLiteral("/tmp/#1")}));
+        QCOMPARE(store->homeAttach(), std::optional<QString>(QStringLiteral("'/tmp/#1'")));
+
+        QCOMPARE(store->toasts().items.size(), 2);
+        const IslandFlash toast = store->toasts().items.last().flash;
+        QCOMPARE(toast.text, QStringLiteral("Arquivo anexado"));
+        QVERIFY(!toast.taskID.isNull());
+        QCOMPARE(store->task(toast.taskID), std::nullopt);
+        QCOMPARE(store->flash(), std::nullopt);
+    }
+
+    void noFilesChangesNothing()
+    {
+        QVERIFY(!store->attachFiles({}));
+        store->setSelectedTaskID(task.id);
+        QVERIFY(!store->attachFiles({}));
+        QCOMPARE(store->homeAttach(), std::nullopt);
+        QCOMPARE(store->errorMessage(), std::nullopt);
+        QVERIFY(store->toasts().items.isEmpty());
+    }
+};
+
+QTEST_MAIN(AttachFilesTest)
+#include "tst_attachfiles.moc"
