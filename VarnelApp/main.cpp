@@ -1,9 +1,7 @@
 #include "App/AppServices.h"
 #include "App/QuitSignals.h"
-#include "Design/DesignTypes.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
-#include "Terminal/TerminalHost.h"
 #include "Terminal/TerminalManager.h"
 
 #include <QApplication>
@@ -42,12 +40,11 @@ int main(int argc, char *argv[])
     AppServices services(*store, TerminalManager::shared());
     store->start();
 
-    registerDesignTypes();
-    TerminalHost::registerTypes();
     qmlRegisterSingletonInstance("Varnel", 1, 0, "Store", store);
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/Views"));
+    // The views' modules (Varnel.Design, ...) live under qrc:/Varnel.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Views/Main.qml")));
