@@ -1,22 +1,16 @@
 #include "App/AppServices.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
-#include "Design/DesignTypes.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
-#include "Terminal/TerminalHost.h"
 #include "Terminal/TerminalManager.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
-
-Q_IMPORT_QML_PLUGIN(Varnel_ScreensPlugin)
 
 int main(int argc, char *argv[])
 {
@@ -60,11 +54,8 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);
     instance.deliverLaunchLinks();
 
-    registerDesignTypes();
-    TerminalHost::registerTypes();
-
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/Views"));
+    // The views' modules (Varnel.Design, Varnel.Screens, ...) live under qrc:/Varnel.
     engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

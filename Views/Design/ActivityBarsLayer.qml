@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Design
+import Varnel.Design
 
 // Four bars that bounce like a level meter while `live` (each at its own
 // phase of one 0.92 s up-and-down cycle); still at 7 points otherwise.

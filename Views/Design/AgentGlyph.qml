@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // The small mark of an agent kind: its brand logo at 1.2 times `size`, in
 // the kind's own colour.

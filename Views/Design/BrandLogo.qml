@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // An agent kind's picture: its maker's mark for claude, codex and gemini,
 // a symbol for the others. `color` replaces the kind's own colour.

@@ -2,14 +2,14 @@
 
 #include <QColor>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 // Draws an agent maker's mark (claude, codex, gemini) filled with the
 // non-zero rule, fitted into the item and centred.
 class BrandMark : public QQuickPaintedItem
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "BrandMark")
+    QML_ELEMENT
     Q_PROPERTY(QString agent READ agent WRITE setAgent NOTIFY agentChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(bool hasMark READ hasMark NOTIFY agentChanged)

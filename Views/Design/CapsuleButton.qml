@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // The glass capsule button of sheets and cards. `kind` is "primary" (the
 // main action, tinted with the accent), "approve" (tinted green),

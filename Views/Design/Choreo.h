@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QRectF>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 // Coordinates the two fly-in movements that cross views knowing nothing of
 // each other: a task flying from its sidebar row into the top bar, and a
@@ -15,11 +16,6 @@
 class Choreo : public QObject
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "Choreo")
-    Q_CLASSINFO("QML.Singleton", "true")
-    Q_CLASSINFO("QML.Creatable", "false")
-    Q_CLASSINFO("QML.UncreatableReason", "a shared instance")
     // { id, task, avatar, title } while a task flight is in the air, else {}.
     Q_PROPERTY(QVariantMap taskFlight READ taskFlight NOTIFY taskFlightChanged)
     // { id, text, from } while a prompt flight is in the air, else {}.
@@ -85,7 +81,7 @@ private:
 class ChoreoAnchor : public QObject
 {
     Q_OBJECT
-    Q_CLASSINFO("QML.Element", "ChoreoAnchor")
+    QML_ELEMENT
     Q_PROPERTY(QQuickItem *target READ target WRITE setTarget NOTIFY targetChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
 public:

@@ -7,6 +7,7 @@
 #include <QQuickPaintedItem>
 #include <QTimer>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 // A short fan of coloured dots thrown up from `origin` (unit coordinates of
 // the item) and falling under gravity. A new `key` starts a new burst with
@@ -15,8 +16,7 @@
 class ConfettiBurst : public QQuickPaintedItem
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "ConfettiCanvas")
+    QML_NAMED_ELEMENT(ConfettiCanvas)
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
     Q_PROPERTY(QPointF origin READ origin WRITE setOrigin NOTIFY originChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // A short celebration: coloured dots thrown up from `origin` (unit point of
 // this item) that fall and fade. A new `key` (a UUID) starts a new burst.

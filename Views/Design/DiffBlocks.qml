@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Design
+import Varnel.Design
 
 // Five small squares that show the share of added (green) and deleted (red)
 // lines of a change at a glance.

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // "+12 −3" in the added and deleted colours; nothing at all for no change.
 Row {

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // A clock or counter in dot-matrix digits that morph into each other.
 // Hosts that may get other characters ask DotDigits.supports(text) first.

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QQuickPaintedItem>
 #include <QVariantAnimation>
+#include <QtQml/qqmlregistration.h>
 
 // Draws a text as a seven-row matrix of round dots; when the text changes
 // every dot blends from its old intensity to its new one (and, unless
@@ -11,8 +12,7 @@
 class DotMatrix : public QQuickPaintedItem
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "DotMatrix")
+    QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(qreal dot READ dot WRITE setDot NOTIFY dotChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)

@@ -10,11 +10,6 @@
 class Facts : public QObject
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "Facts")
-    Q_CLASSINFO("QML.Singleton", "true")
-    Q_CLASSINFO("QML.Creatable", "false")
-    Q_CLASSINFO("QML.UncreatableReason", "a shared instance")
 public:
     explicit Facts(QObject *parent = nullptr);
     static Facts *instance();

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Design
+import Varnel.Design
 
 // The overlay that draws the fly-in flights above the whole window: a task's
 // avatar and title gliding from its sidebar row to the top bar, and a sent

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // The bubble with a sent request that glides from the composer into the
 // island, shrinking and fading, then clears its flight.

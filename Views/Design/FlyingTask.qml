@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // The copy of a task's avatar and title that glides from its sidebar row to
 // the top bar's mark and title, then clears its flight.

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // The lit lens behind the chosen segment: a faint ink capsule with a bright
 // top rim and a soft shadow.

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Design
+import Varnel.Design
 
 // The segmented control: choices on one glass capsule with a lit lens behind
 // the chosen one that glides to the next choice.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Design
+import Varnel.Design
 
 // The circular symbol button of toolbars: a symbol that lights up with a
 // faint circle under the pointer; `help` is its tooltip and its name.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Design
+import Varnel.Design
 
 // A keyboard shortcut drawn as key caps: Keycap { keys: Facts.keycapSplit("⌘ Enter"); size: 11 }
 Row {

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // A line of secondary facts separated by middle dots; missing and empty
 // parts are left out. Shortened in the middle when it does not fit.

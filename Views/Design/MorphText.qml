@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQml.Models
-import Design
+import Varnel.Design
 
 // A text whose characters change one by one with a small vertical slide:
 // a character that stays at its place keeps its glyph, every other position

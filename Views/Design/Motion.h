@@ -14,11 +14,6 @@
 class Motion : public QObject
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "Motion")
-    Q_CLASSINFO("QML.Singleton", "true")
-    Q_CLASSINFO("QML.Creatable", "false")
-    Q_CLASSINFO("QML.UncreatableReason", "a shared instance")
     Q_PROPERTY(QVariantMap snappy READ snappy CONSTANT)
     Q_PROPERTY(QVariantMap bouncy READ bouncy CONSTANT)
     Q_PROPERTY(QVariantMap island READ island CONSTANT)

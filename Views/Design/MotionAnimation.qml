@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // A NumberAnimation that plays one of the shared curves (Motion.snappy,
 // Motion.bouncy, ...) and gives way to Motion.reduced under reduce motion.

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // ColorAnimation on a shared curve; Motion.reduced under reduce motion.
 ColorAnimation {

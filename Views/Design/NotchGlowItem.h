@@ -7,6 +7,7 @@
 #include <QQuickPaintedItem>
 #include <QTimer>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 // The glow along the notch outline, in one of four modes: "working" (a comet
 // in `color` circling the outline every 2.6 s over a faint base line),
@@ -17,7 +18,7 @@
 class NotchGlowItem : public QQuickPaintedItem
 {
     Q_OBJECT
-    Q_CLASSINFO("QML.Element", "NotchGlowItem")
+    QML_ELEMENT
     // The open outline to stroke: a QPainterPath, or SVG path data text.
     Q_PROPERTY(QVariant outline READ outline WRITE setOutline NOTIFY outlineChanged)
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // The glow along the notch outline. `mode` is "working" (with `color`),
 // "done" (replayed for every new `doneId`), "attention" or "none"; `outline`

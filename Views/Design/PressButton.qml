@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Design
+import Varnel.Design
 
 // A button whose content shrinks to `pressScale` while pressed, on a quick
 // spring, and springs back when released.

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // A disc of diameter `size`, centred, that grows to 2.6 times its size while
 // fading out, again and again, while `live`; hidden otherwise. The loop runs

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 // A ring of 72 % of a circle whose colour fades in along the arc (a tapering
 // tail), drawn once per colour or size; the spin itself is a rotation
@@ -9,8 +10,7 @@
 class RingItem : public QQuickPaintedItem
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "RingItem")
+    QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 public:
     explicit RingItem(QQuickItem *parent = nullptr);

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Design
+import Varnel.Design
 
 // Swaps whole screens: the entering screen grows from 0.985 and fades in,
 // the leaving one grows to 1.01 and fades out; under reduce motion a plain

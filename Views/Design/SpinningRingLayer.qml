@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // A ring with a tapering tail that turns once every 1.6 s; the turn runs on
 // the render thread and restarts from angle 0 when the diameter changes.

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // A task's status dot: blue with a pulse while running, amber with a pulse
 // while waiting for the user, green when ready for review, grey when idle.

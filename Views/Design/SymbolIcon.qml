@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // A symbol by its name ("checkmark.circle.fill") drawn with the Material
 // Icons font. A name missing from the symbol table shows a red question

@@ -11,11 +11,6 @@
 class Symbols : public QObject
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "Symbols")
-    Q_CLASSINFO("QML.Singleton", "true")
-    Q_CLASSINFO("QML.Creatable", "false")
-    Q_CLASSINFO("QML.UncreatableReason", "a shared instance")
 public:
     struct Glyph
     {

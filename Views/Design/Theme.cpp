@@ -6,12 +6,24 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPalette>
 #include <QSettings>
 
 namespace {
+
+void loadFonts()
+{
+    // Installed fonts are found by fontconfig; adding the symbol font by
+    // path as well keeps icons working where fontconfig has no cache for it.
+    const QString material = QStringLiteral(
+        "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+    if (QFile::exists(material))
+        QFontDatabase::addApplicationFont(material);
+}
 
 const QString kThemeKey = QStringLiteral("varnel.theme");
 
@@ -97,7 +109,12 @@ void Theme::choiceChanged()
 
 Theme *Theme::instance()
 {
-    static Theme *self = new Theme(QCoreApplication::instance());
+    static Theme *self = [] {
+        // Every text takes its family from here, so the fonts are in place
+        // before QML sets the first one.
+        loadFonts();
+        return new Theme(QCoreApplication::instance());
+    }();
     return self;
 }
 

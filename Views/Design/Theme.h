@@ -35,11 +35,6 @@ struct ThemeToken
 class Theme : public QObject
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "Theme")
-    Q_CLASSINFO("QML.Singleton", "true")
-    Q_CLASSINFO("QML.Creatable", "false")
-    Q_CLASSINFO("QML.UncreatableReason", "a shared instance")
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool systemDark READ systemDark NOTIFY systemDarkChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // The bottom-most layer of a window: paints the window backdrop for the
 // user's glass level. Linux has no blur behind windows, so "solid" and

@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // Gives its content the window's glass for the "glass" and "clear" levels
 // (a tinted translucent backdrop); for every other level the content is left

@@ -12,11 +12,6 @@
 class WindowGlassSetting : public QObject
 {
     Q_OBJECT
-    // Type information for QML tooling (registration itself is explicit).
-    Q_CLASSINFO("QML.Element", "WindowGlassSetting")
-    Q_CLASSINFO("QML.Singleton", "true")
-    Q_CLASSINFO("QML.Creatable", "false")
-    Q_CLASSINFO("QML.UncreatableReason", "a shared instance")
     Q_PROPERTY(QString level READ level WRITE setLevel NOTIFY levelChanged)
     // Whether the content gets its own glass (glass and clear).
     Q_PROPERTY(bool seeThrough READ seeThrough NOTIFY levelChanged)

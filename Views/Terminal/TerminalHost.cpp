@@ -5,7 +5,6 @@
 #include "Terminal/TerminalViews.h"
 
 #include <QTimer>
-#include <QtQml/qqml.h>
 
 namespace {
 // Margins around the terminal inside its container: left, top, right, bottom.
@@ -19,12 +18,6 @@ TerminalHost::TerminalHost(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents, false);
-}
-
-void TerminalHost::registerTypes()
-{
-    qmlRegisterType<TerminalHost>("Varnel.Terminal", 1, 0, "TerminalHost");
-    qmlRegisterType<TerminalItem>("Varnel.Terminal", 1, 0, "TerminalItem");
 }
 
 void TerminalHost::setTaskId(const QString &id)

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 
 class TerminalViews;
 
@@ -13,15 +14,12 @@ class TerminalViews;
 class TerminalHost : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString taskId READ taskId WRITE setTaskId NOTIFY taskIdChanged)
     Q_PROPERTY(QString worktree READ worktree WRITE setWorktree NOTIFY worktreeChanged)
 
 public:
     explicit TerminalHost(QQuickItem *parent = nullptr);
-
-    // Makes TerminalHost and TerminalItem available to QML as
-    // "import Varnel.Terminal".
-    static void registerTypes();
 
     QString taskId() const { return m_taskId.toString(QUuid::WithoutBraces).toUpper(); }
     void setTaskId(const QString &id);

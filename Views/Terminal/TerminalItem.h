@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 // Draws a terminal engine's screen and history, and turns keys, mouse,
 // wheel and pastes into the engine's input. Plain Ctrl keys belong to the
@@ -16,6 +17,7 @@
 class TerminalItem : public QQuickPaintedItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TerminalEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontChanged)
     Q_PROPERTY(qreal fontPointSize READ fontPointSize WRITE setFontPointSize NOTIFY fontChanged)

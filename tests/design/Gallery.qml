@@ -1,5 +1,5 @@
 import QtQuick
-import Design
+import Varnel.Design
 
 // Every shared control once, for the offscreen renders.
 Rectangle {

@@ -1,6 +1,5 @@
 #include "support/BuildPaths.h"
 #include "Design/Choreo.h"
-#include "Design/DesignTypes.h"
 #include "Design/Motion.h"
 #include "Design/Theme.h"
 
@@ -41,7 +40,6 @@ void TestRenders::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QSettings().clear();
-    registerDesignTypes();
     Motion::instance()->setReduceMotion(true); // still frames, no pops
     const QByteArray custom = qgetenv("VARNEL_RENDER_DIR");
     m_outDir = custom.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/design-renders")
@@ -79,7 +77,7 @@ void TestRenders::gallery()
     Theme::instance()->setMode(mode);
 
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/Views"));
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(720, 520);
     view.setSource(QUrl::fromLocalFile(BuildPaths::source(QStringLiteral("/tests/design/Gallery.qml"))));
@@ -144,11 +142,11 @@ void TestRenders::flightSnapshot()
     Motion::instance()->setReduceMotion(false);
     Theme::instance()->setMode(QStringLiteral("dark"));
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/Views"));
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(720, 420);
     QQmlComponent component(view.engine());
-    component.setData("import QtQuick\nimport Design\nRectangle { color: Theme.panel; FlightLayer {} }",
+    component.setData("import QtQuick\nimport Varnel.Design\nRectangle { color: Theme.panel; FlightLayer {} }",
                       QUrl(QStringLiteral("qrc:/tests/flight.qml")));
     auto *root = qobject_cast<QQuickItem *>(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));

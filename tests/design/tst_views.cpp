@@ -1,10 +1,12 @@
 #include "Design/Choreo.h"
-#include "Design/DesignTypes.h"
 #include "Design/DotFont.h"
 #include "Design/DotMatrix.h"
+#include "Design/Facts.h"
 #include "Design/Motion.h"
 #include "Design/NotchGlowItem.h"
+#include "Design/Symbols.h"
 #include "Design/Theme.h"
+#include "Design/WindowGlassSetting.h"
 
 #include <QEasingCurve>
 #include <QQmlComponent>
@@ -28,6 +30,8 @@ class TestViews : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void singletonsAreTheSharedInstances_data();
+    void singletonsAreTheSharedInstances();
     void statusDotPopsOnlyOnEnteringReview();
     void statusDotDoesNotPopUnderReduceMotion();
     void tokensFollowTheThemeLive();
@@ -55,9 +59,8 @@ void TestViews::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QSettings().clear();
-    registerDesignTypes();
     m_engine = new QQmlEngine(this);
-    m_engine->addImportPath(QStringLiteral("qrc:/Views"));
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
 }
 
 void TestViews::init()
@@ -80,9 +83,44 @@ QObject *TestViews::create(const QByteArray &qml)
     return o;
 }
 
+void TestViews::singletonsAreTheSharedInstances_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QObject *>("shared");
+    QTest::newRow("Theme") << QStringLiteral("Theme") << static_cast<QObject *>(Theme::instance());
+    QTest::newRow("Motion") << QStringLiteral("Motion") << static_cast<QObject *>(Motion::instance());
+    QTest::newRow("Symbols") << QStringLiteral("Symbols") << static_cast<QObject *>(Symbols::instance());
+    QTest::newRow("Facts") << QStringLiteral("Facts") << static_cast<QObject *>(Facts::instance());
+    QTest::newRow("Choreo") << QStringLiteral("Choreo") << static_cast<QObject *>(Choreo::shared());
+    QTest::newRow("WindowGlassSetting") << QStringLiteral("WindowGlassSetting")
+                                        << static_cast<QObject *>(WindowGlassSetting::instance());
+}
+
+// What the C++ side sets on a shared object is what every engine's QML
+// reads, and an engine going away leaves the object alive.
+void TestViews::singletonsAreTheSharedInstances()
+{
+    QFETCH(QString, name);
+    QFETCH(QObject *, shared);
+    QPointer<QObject> watch(shared);
+    for (int round = 0; round < 2; ++round) {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQml\nimport Varnel.Design\nQtObject { property QtObject it: %1 }")
+                              .arg(name)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/tests/singleton.qml")));
+        std::unique_ptr<QObject> o(component.create());
+        QVERIFY2(o, qPrintable(component.errorString()));
+        QCOMPARE(o->property("it").value<QObject *>(), shared);
+    }
+    QVERIFY(watch);
+}
+
 void TestViews::statusDotPopsOnlyOnEnteringReview()
 {
-    QObject *dot = create("import Design\nStatusDot { status: \"running\"; size: 8 }");
+    QObject *dot = create("import Varnel.Design\nStatusDot { status: \"running\"; size: 8 }");
     QVERIFY(dot);
     QCOMPARE(dot->property("pops").toInt(), 0);
     dot->setProperty("status", "review");
@@ -98,21 +136,21 @@ void TestViews::statusDotPopsOnlyOnEnteringReview()
     QCOMPARE(dot->property("state_").toString(), QStringLiteral("running"));
 
     // A dot first shown in review does not pop.
-    QObject *ready = create("import Design\nStatusDot { status: \"review\" }");
+    QObject *ready = create("import Varnel.Design\nStatusDot { status: \"review\" }");
     QCOMPARE(ready->property("pops").toInt(), 0);
 }
 
 void TestViews::statusDotDoesNotPopUnderReduceMotion()
 {
     Motion::instance()->setReduceMotion(true);
-    QObject *dot = create("import Design\nStatusDot { status: \"waiting\" }");
+    QObject *dot = create("import Varnel.Design\nStatusDot { status: \"waiting\" }");
     dot->setProperty("status", "review");
     QCOMPARE(dot->property("pops").toInt(), 0);
 }
 
 void TestViews::tokensFollowTheThemeLive()
 {
-    QObject *box = create("import QtQuick\nimport Design\nRectangle { color: Theme.panel; border.color: Theme.hairline }");
+    QObject *box = create("import QtQuick\nimport Varnel.Design\nRectangle { color: Theme.panel; border.color: Theme.hairline }");
     QCOMPARE(box->property("color").value<QColor>(), QColor(0x11, 0x11, 0x13));
     Theme::instance()->setMode(QStringLiteral("light"));
     QCOMPARE(box->property("color").value<QColor>(), QColor(0xF3, 0xF3, 0xF6));
@@ -123,7 +161,7 @@ void TestViews::glassSegmentsChooseByClick()
 {
     QObject *root = create(R"(
 import QtQuick
-import Design
+import Varnel.Design
 Window {
     width: 400; height: 100; visible: true
     property alias seg: seg
@@ -158,7 +196,7 @@ void TestViews::glassSegmentsHelpOnEveryIconOnlyItem()
 {
     QObject *seg = create(R"(
 import QtQuick
-import Design
+import Varnel.Design
 GlassSegments {
     iconsOnly: true
     items: [{ value: 0, title: "Terminal", symbol: "terminal" }, { value: 1, title: "Resumo" }]
@@ -186,7 +224,7 @@ void TestViews::anchorsRecordWindowFrames()
 {
     QObject *root = create(R"(
 import QtQuick
-import Design
+import Varnel.Design
 Window {
     width: 400; height: 300; visible: true
     property alias box: box
@@ -209,7 +247,7 @@ void TestViews::taskFlightWithoutTopBarClearsAtOnce()
 {
     QObject *root = create(R"(
 import QtQuick
-import Design
+import Varnel.Design
 Window { width: 600; height: 400; visible: true; FlightLayer {} }
 )");
     QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow *>(root)));
@@ -217,7 +255,7 @@ Window { width: 600; height: 400; visible: true; FlightLayer {} }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     c->setFrame("row-avatar-" + id, QRectF(10, 100, 20, 20));
     c->setFrame("row-title-" + id, QRectF(36, 102, 120, 16));
-    QObject *bar = create(("import QtQuick\nimport Design\nItem { opacity: Choreo.hiddenTaskId === Choreo.canonical(\""
+    QObject *bar = create(("import QtQuick\nimport Varnel.Design\nItem { opacity: Choreo.hiddenTaskId === Choreo.canonical(\""
                            + id.toLower() + "\") ? 0 : 1 }").toUtf8());
     QCOMPARE(bar->property("opacity").toReal(), 1.0);
     c->fly({{"id", id}, {"title", "Corrigir login"}, {"agent", "codex"}});
@@ -231,7 +269,7 @@ void TestViews::flightsClearThemselves()
 {
     QObject *root = create(R"(
 import QtQuick
-import Design
+import Varnel.Design
 Window { width: 600; height: 400; visible: true; FlightLayer { objectName: "layer" } }
 )");
     QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow *>(root)));
@@ -252,7 +290,7 @@ Window { width: 600; height: 400; visible: true; FlightLayer { objectName: "laye
 
 void TestViews::morphTextSwapsOnlyChangedPositions()
 {
-    QObject *text = create("import Design\nMorphText { text: \"9\" }");
+    QObject *text = create("import Varnel.Design\nMorphText { text: \"9\" }");
     QVERIFY(text);
     QCOMPARE(text->property("count").toInt(), 1);
     text->setProperty("text", "10");
@@ -281,7 +319,7 @@ void TestViews::morphTextInsertionFollowsReduceMotion()
     QFETCH(int, rowDuration);
     QFETCH(int, rowEasing);
     Motion::instance()->setReduceMotion(reduce);
-    QObject *text = create("import Design\nMorphText { text: \"1\" }");
+    QObject *text = create("import Varnel.Design\nMorphText { text: \"1\" }");
     QVERIFY(text);
     text->setProperty("text", "12");
     QMetaObject::invokeMethod(text, "forceLayout");
@@ -299,7 +337,7 @@ void TestViews::morphTextInsertionFollowsReduceMotion()
 
 void TestViews::dotDigitsBlendToTheNewText()
 {
-    QObject *o = create("import Design\nDotDigits { text: \"12:59\"; dot: 3 }");
+    QObject *o = create("import Varnel.Design\nDotDigits { text: \"12:59\"; dot: 3 }");
     auto *m = qobject_cast<DotMatrix *>(o);
     QVERIFY(m);
     QCOMPARE(m->columns(), DotFont::layout(QStringLiteral("12:59")).cols);
@@ -317,7 +355,7 @@ void TestViews::dotDigitsBlendToTheNewText()
 
 void TestViews::confettiRunsOnceAndRestartsOnANewKey()
 {
-    QObject *burst = create("import Design\nConfettiBurst { width: 300; height: 120; key: \"A\" }");
+    QObject *burst = create("import Varnel.Design\nConfettiBurst { width: 300; height: 120; key: \"A\" }");
     QVERIFY(burst);
     QVERIFY(burst->property("active").toBool());
     QVERIFY(!burst->property("done").toBool());
@@ -335,7 +373,7 @@ void TestViews::confettiRunsOnceAndRestartsOnANewKey()
 
 void TestViews::notchGlowRestartsOnlyOnAChangeOfKey()
 {
-    QObject *o = create("import Design\nNotchGlowLayer { width: 240; height: 60; mode: \"working\"; color: \"#6CB4FF\";"
+    QObject *o = create("import Varnel.Design\nNotchGlowLayer { width: 240; height: 60; mode: \"working\"; color: \"#6CB4FF\";"
                         " outline: \"M0 0 L20 0 C40 0 40 40 60 40 L180 40 C200 40 200 0 220 0 L240 0\" }");
     auto *glow = qobject_cast<NotchGlowItem *>(o);
     QVERIFY(glow);
@@ -369,7 +407,7 @@ void TestViews::screenSwitcherSwapsScreens()
 {
     QObject *root = create(R"(
 import QtQuick
-import Design
+import Varnel.Design
 Window {
     width: 300; height: 200; visible: true
     property alias switcher: switcher

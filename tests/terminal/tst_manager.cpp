@@ -467,7 +467,6 @@ void TestManager::hostMovesTheOneTerminal()
 void TestManager::hostFromQml()
 {
     // The screens place a host in QML; it attaches once it is complete.
-    TerminalHost::registerTypes();
     Fixture f;
     TerminalManager &shared = TerminalManager::shared();
     QProcessEnvironment env;
@@ -479,6 +478,7 @@ void TestManager::hostFromQml()
     TerminalViews::shared(); // the shared views follow the shared manager
     const QUuid id = QUuid::createUuid();
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData(QStringLiteral(R"(import QtQuick
         import Varnel.Terminal
