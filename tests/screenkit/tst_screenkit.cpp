@@ -47,6 +47,8 @@ import Design
 Rectangle {
     id: root
     color: Theme.panel
+    // The appearance changes over a moment, as screens do.
+    Behavior on color { ColorAnimation { duration: 250 } }
     property int saves: 0
     property int opens: 0
     property bool pointerInside: tileArea.containsMouse
@@ -69,11 +71,11 @@ Rectangle {
             id: list
             objectName: "rows"
             width: 220; height: 100
-            delegate: Text {
+            delegate: Item {
+                id: row
                 required property string display
-                height: 24
-                text: display
-                color: Theme.text
+                width: 220; height: 24
+                Text { objectName: "rowTitle"; text: row.display; color: Theme.text }
             }
         }
     }
@@ -114,6 +116,11 @@ void TestScreenKit::clicksAndTyping()
     QQuickItem *field = screen.item(QStringLiteral("titleField"));
     QVERIFY(field);
     QCOMPARE(field->property("text").toString(), QStringLiteral("Ação 1,5 é ok"));
+
+    // A second load replaces the first.
+    QVERIFY(screen.loadText("import QtQuick\nItem { objectName: \"second\"; width: 100; height: 50 }"));
+    QCOMPARE(screen.rootObject()->objectName(), QStringLiteral("second"));
+    QCOMPARE(screen.window()->size(), QSize(100, 50));
 }
 
 void TestScreenKit::hoverAndDoubleClick()
@@ -232,7 +239,9 @@ void TestScreenKit::rowChangeKeepsDelegates()
     // One row's data changes: every delegate stays, and shows the change.
     model.item(1)->setText(QStringLiteral("Revisar o cache de novo"));
     QVERIFY(screen.nextFrame());
-    QCOMPARE(rowAt(list, 1)->property("text").toString(), QStringLiteral("Revisar o cache de novo"));
+    QQuickItem *title = screen.item(rowAt(list, 1), QStringLiteral("rowTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->property("text").toString(), QStringLiteral("Revisar o cache de novo"));
     QCOMPARE(rows.lost(), 0);
     QCOMPARE(rows.created(), 0);
 
@@ -248,9 +257,15 @@ void TestScreenKit::rowChangeKeepsDelegates()
 void TestScreenKit::rendersBothAppearances()
 {
     Theme::instance()->setMode(QStringLiteral("system"));
+    QStandardItemModel model;
+    for (const char *title : {"Corrigir o login", "Revisar o cache"})
+        model.appendRow(new QStandardItem(QString::fromUtf8(title)));
     ScreenTest screen;
     useDesignKit(screen);
     QVERIFY(screen.loadText(kScene, QSize(400, 300)));
+    screen.rootObject()->setProperty("rowsModel", QVariant::fromValue<QObject *>(&model));
+    QVERIFY(screen.click(QStringLiteral("titleField")));
+    QVERIFY(screen.type(QStringLiteral("Título do pedido")));
 
     const QString dark = ScreenTest::renderPath(QStringLiteral("screenkit"), QStringLiteral("scene"), QStringLiteral("dark"));
     const QString light = ScreenTest::renderPath(QStringLiteral("screenkit"), QStringLiteral("scene"), QStringLiteral("light"));
@@ -266,7 +281,8 @@ void TestScreenKit::rendersBothAppearances()
     QVERIFY2(!lightPicture.isNull(), qPrintable(light));
     QCOMPARE(darkPicture.size(), lightPicture.size());
     QVERIFY(darkPicture != lightPicture);
-    // The background is each appearance's panel colour.
+    // The background is each appearance's panel colour, once it has
+    // finished changing.
     QCOMPARE(darkPicture.pixelColor(2, 2).rgb(), Theme::instance()->tokenFor(QStringLiteral("panel"), true).rgb());
     QCOMPARE(lightPicture.pixelColor(2, 2).rgb(), Theme::instance()->tokenFor(QStringLiteral("panel"), false).rgb());
 }

@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QStyleHints>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
 #include <QtQuick/QQuickWindow>
@@ -157,6 +159,8 @@ ScreenTest::ScreenTest()
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     m_engine->addImportPath(QStringLiteral("qrc:/"));
+    // A steady text cursor, so a picture does not depend on when it is taken.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 }
 
 ScreenTest::~ScreenTest()
@@ -193,7 +197,7 @@ bool ScreenTest::load(const QUrl &url, QSize size, Where where)
 {
     clear();
     m_component = std::make_unique<QQmlComponent>(m_engine.get(), url, QQmlComponent::PreferSynchronous);
-    return show(size, where);
+    return finishLoad(size, where);
 }
 
 bool ScreenTest::loadText(const QByteArray &qml, QSize size, Where where)
@@ -201,22 +205,42 @@ bool ScreenTest::loadText(const QByteArray &qml, QSize size, Where where)
     clear();
     m_component = std::make_unique<QQmlComponent>(m_engine.get());
     m_component->setData(qml, QUrl(QStringLiteral("qrc:/screentest/Inline.qml")));
-    return show(size, where);
+    return finishLoad(size, where);
 }
 
-bool ScreenTest::show(QSize size, Where where)
+bool ScreenTest::finishLoad(QSize size, Where where)
 {
     QQmlComponent &component = *m_component;
     const QString source = component.url().toString();
     if (component.isLoading() && !waitUntil([&] { return !component.isLoading(); }, source, 5000, where))
         return false;
     if (component.isError()) {
-        fail(QStringLiteral("%1 did not load:\n%2").arg(source, component.errorString()), where);
+        fail(QStringLiteral("%1 did not load:\n%2").arg(source, component.errorString().trimmed()), where);
         return false;
     }
+    // A binding that fails while the screen is made and first shown is a
+    // fault of the screen, not noise.
+    QStringList warnings;
+    const QMetaObject::Connection listening = QObject::connect(
+        m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [&warnings](const QList<QQmlError> &errors) {
+            for (const QQmlError &error : errors)
+                warnings.append(error.toString());
+        });
+    const bool shown = createAndShow(size, source, where);
+    QObject::disconnect(listening);
+    if (shown && !warnings.isEmpty()) {
+        fail(QStringLiteral("%1 warned while loading:\n%2").arg(source, warnings.join(QLatin1Char('\n'))), where);
+        return false;
+    }
+    return shown;
+}
+
+bool ScreenTest::createAndShow(QSize size, const QString &source, Where where)
+{
+    QQmlComponent &component = *m_component;
     QObject *root = component.create();
     if (!root) {
-        fail(QStringLiteral("%1 could not be created:\n%2").arg(source, component.errorString()), where);
+        fail(QStringLiteral("%1 could not be created:\n%2").arg(source, component.errorString().trimmed()), where);
         return false;
     }
     m_root = root;
@@ -282,7 +306,10 @@ QQuickItem *ScreenTest::item(QQuickItem *scope, const QString &objectName, Where
     if (visible.isEmpty() && hidden > 0)
         fail(QStringLiteral("\"%1\" is there but not visible").arg(objectName), where);
     else if (visible.isEmpty())
-        fail(QStringLiteral("no item is named \"%1\" (objectName) under %2").arg(objectName, describe(scope)), where);
+        fail(QStringLiteral("no item is named \"%1\" (objectName) %2")
+                 .arg(objectName, scope == window()->contentItem() ? QStringLiteral("in the window")
+                                                                   : QStringLiteral("under ") + describe(scope)),
+             where);
     else
         fail(QStringLiteral("%1 visible items are named \"%2\": look inside one of them with item(scope, name)")
                  .arg(visible.size()).arg(objectName),
@@ -370,7 +397,10 @@ bool ScreenTest::key(Qt::Key key, Qt::KeyboardModifiers modifiers, Where where)
 bool ScreenTest::type(const QString &text, Where where)
 {
     QQuickWindow *target = window();
-    if (!target || !target->activeFocusItem() || target->activeFocusItem() == target->contentItem()) {
+    // With nothing focused, the window's content (an ApplicationWindow's
+    // own content item) holds the focus.
+    const QQuickItem *focus = target ? target->activeFocusItem() : nullptr;
+    if (!focus || focus == target->contentItem() || focus == target->property("contentItem").value<QQuickItem *>()) {
         fail(QStringLiteral("no item has keyboard focus to type \"%1\" into: click the field first").arg(text), where);
         return false;
     }

@@ -60,7 +60,8 @@ public:
     ScreenTest &operator=(const ScreenTest &) = delete;
 
     // Loads a root from a URL ("qrc:/Varnel/Screens/Task/TaskPage.qml") or
-    // from QML text. Errors fail the test with the QML messages.
+    // from QML text. Errors, and warnings while it is made and first shown
+    // (a failing binding), fail the test with the QML messages.
     [[nodiscard]] bool load(const QUrl &url, QSize size = {}, Where where = Where::current());
     [[nodiscard]] bool loadText(const QByteArray &qml, QSize size = {}, Where where = Where::current());
 
@@ -119,7 +120,8 @@ public:
     static QString renderPath(const QString &screen, const QString &caseName, const QString &mode);
 
 private:
-    bool show(QSize size, Where where);
+    bool finishLoad(QSize size, Where where);
+    bool createAndShow(QSize size, const QString &source, Where where);
     QQuickItem *mapped(QQuickItem *target, QPoint &scenePoint, Where where);
     void clear();
 
