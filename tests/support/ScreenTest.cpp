@@ -1,10 +1,11 @@
 #include "support/ScreenTest.h"
 
+#include "support/ItemTree.h"
+#include "support/UnnamedControls.h"
 // This library is built before the views' and without their include path;
 // the test programs that use it link the views.
 #include "../../Views/Design/Theme.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,131 +19,14 @@
 #include <QtQuick/QQuickWindow>
 #include <QtTest>
 
+using ItemTree::describe;
+using ItemTree::typeName;
+
 namespace {
 
 void fail(const QString &message, const std::source_location &where)
 {
     QTest::qFail(qPrintable(message), where.file_name(), int(where.line()));
-}
-
-// "Button", "CapsuleButton", "MouseArea": the QML type an item was declared as.
-QString typeName(const QObject *object)
-{
-    QString name = QString::fromLatin1(object->metaObject()->className());
-    const qsizetype generated = name.indexOf(QLatin1String("_QML"));
-    if (generated > 0)
-        name.truncate(generated);
-    if (name.startsWith(QLatin1String("QQuick")))
-        name.remove(0, 6);
-    return name;
-}
-
-// What a test message calls an item: its type, its name, where it sits and
-// the nearest named item around it.
-QString describe(const QQuickItem *item)
-{
-    QString text = typeName(item);
-    if (!item->objectName().isEmpty())
-        text += QStringLiteral(" \"%1\"").arg(item->objectName());
-    const QPointF at = item->mapToScene(QPointF(0, 0));
-    text += QStringLiteral(" at %1,%2 (%3x%4)")
-                .arg(qRound(at.x())).arg(qRound(at.y()))
-                .arg(qRound(item->width())).arg(qRound(item->height()));
-    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
-        if (!up->objectName().isEmpty()) {
-            text += QStringLiteral(" inside \"%1\"").arg(up->objectName());
-            break;
-        }
-    }
-    return text;
-}
-
-void collect(QQuickItem *item, QList<QQuickItem *> &into)
-{
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children) {
-        into.append(child);
-        collect(child, into);
-    }
-}
-
-// The object behind `Accessible.*` on an item, when the QML set any of it.
-QObject *accessibleOf(const QQuickItem *item)
-{
-    const QObjectList children = item->children();
-    for (QObject *child : children)
-        if (child->inherits("QQuickAccessibleAttached"))
-            return child;
-    return nullptr;
-}
-
-bool isControlRole(int role)
-{
-    switch (QAccessible::Role(role)) {
-    case QAccessible::Button:
-    case QAccessible::CheckBox:
-    case QAccessible::RadioButton:
-    case QAccessible::ComboBox:
-    case QAccessible::SpinBox:
-    case QAccessible::Slider:
-    case QAccessible::Dial:
-    case QAccessible::EditableText:
-    case QAccessible::PageTab:
-    case QAccessible::MenuItem:
-    case QAccessible::Link:
-    case QAccessible::ButtonMenu:
-    case QAccessible::ButtonDropDown:
-    case QAccessible::ButtonDropGrid:
-    case QAccessible::HotkeyField:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool takesClicks(const QObject *handler)
-{
-    return handler->property("enabled").toBool() && handler->property("acceptedButtons").toInt() != 0;
-}
-
-bool isInteractive(const QQuickItem *item, const QObject *accessible)
-{
-    static const char *const controls[] = {"QQuickAbstractButton", "QQuickComboBox", "QQuickSlider",
-                                           "QQuickRangeSlider", "QQuickSpinBox", "QQuickDial"};
-    for (const char *control : controls)
-        if (item->inherits(control))
-            return true;
-    if ((item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
-        && !item->property("readOnly").toBool())
-        return true;
-    if (accessible && isControlRole(accessible->property("role").toInt()))
-        return true;
-    const QList<QQuickItem *> children = item->childItems();
-    for (const QQuickItem *child : children)
-        if (child->inherits("QQuickMouseArea") && child->isVisible() && takesClicks(child))
-            return true;
-    const QObjectList objects = item->children();
-    for (const QObject *object : objects)
-        if (object->inherits("QQuickTapHandler") && takesClicks(object))
-            return true;
-    return false;
-}
-
-// The name a screen reader reads. Controls name themselves (a button by its
-// text) only while the platform's accessibility is on, which it never is
-// offscreen, so that implicit name is read here the way they would set it.
-QString accessibleName(const QQuickItem *item, const QObject *accessible)
-{
-    if (accessible) {
-        const QString name = accessible->property("name").toString().trimmed();
-        if (!name.isEmpty())
-            return name;
-    }
-    if (item->inherits("QQuickAbstractButton"))
-        return item->property("text").toString().trimmed();
-    if (item->inherits("QQuickComboBox"))
-        return item->property("displayText").toString().trimmed();
-    return {};
 }
 
 QString renderFolder()
@@ -289,11 +173,10 @@ QQuickItem *ScreenTest::item(QQuickItem *scope, const QString &objectName, Where
         fail(QStringLiteral("no item to look for \"%1\" in").arg(objectName), where);
         return nullptr;
     }
-    QList<QQuickItem *> all;
-    collect(scope, all);
+    const QList<QQuickItem *> all = ItemTree::descendants(scope);
     QList<QQuickItem *> visible;
     int hidden = 0;
-    for (QQuickItem *candidate : std::as_const(all)) {
+    for (QQuickItem *candidate : all) {
         if (candidate->objectName() != objectName)
             continue;
         if (candidate->isVisible())
@@ -307,7 +190,7 @@ QQuickItem *ScreenTest::item(QQuickItem *scope, const QString &objectName, Where
         fail(QStringLiteral("\"%1\" is there but not visible").arg(objectName), where);
     else if (visible.isEmpty())
         fail(QStringLiteral("no item is named \"%1\" (objectName) %2")
-                 .arg(objectName, scope == window()->contentItem() ? QStringLiteral("in the window")
+                 .arg(objectName, window() && scope == window()->contentItem() ? QStringLiteral("in the window")
                                                                    : QStringLiteral("under ") + describe(scope)),
              where);
     else
@@ -452,21 +335,7 @@ bool ScreenTest::nextFrame(Where where)
 
 QStringList ScreenTest::unnamedControls() const
 {
-    QStringList unnamed;
-    if (!window())
-        return unnamed;
-    QList<QQuickItem *> all;
-    collect(window()->contentItem(), all);
-    for (const QQuickItem *candidate : std::as_const(all)) {
-        if (!candidate->isVisible())
-            continue;
-        const QObject *accessible = accessibleOf(candidate);
-        if (accessible && accessible->property("ignored").toBool())
-            continue;
-        if (isInteractive(candidate, accessible) && accessibleName(candidate, accessible).isEmpty())
-            unnamed.append(describe(candidate));
-    }
-    return unnamed;
+    return window() ? ::unnamedControls(window()->contentItem()) : QStringList();
 }
 
 bool ScreenTest::allControlsNamed(Where where)
@@ -528,72 +397,4 @@ bool ScreenTest::render(const QString &screen, const QString &caseName, Where wh
     }
     theme->setMode(before);
     return ok;
-}
-
-// ---------------------------------------------------------------- delegates
-
-DelegateWatch::DelegateWatch(QQuickItem *view, ScreenTest::Where where)
-    : m_view(view)
-{
-    if (!view) {
-        fail(QStringLiteral("DelegateWatch needs the list item"), where);
-        return;
-    }
-    QQuickItem *content = view->inherits("QQuickFlickable") ? view->property("contentItem").value<QQuickItem *>()
-                                                           : nullptr;
-    m_container = content ? content : view;
-    const QList<QQuickItem *> children = m_container->childItems();
-    for (QQuickItem *child : children) {
-        m_known.append(child);
-        if (isDelegate(child))
-            m_start.append(child);
-    }
-    m_childrenChanged = QObject::connect(m_container, &QQuickItem::childrenChanged, m_container, [this] {
-        const QList<QQuickItem *> now = m_container->childItems();
-        for (QQuickItem *child : now) {
-            const bool known = std::any_of(m_known.cbegin(), m_known.cend(),
-                                           [child](const QPointer<QQuickItem> &seen) { return seen == child; });
-            if (!known) {
-                m_known.append(child);
-                m_added.append(child);
-            }
-        }
-    });
-}
-
-DelegateWatch::~DelegateWatch()
-{
-    QObject::disconnect(m_childrenChanged);
-}
-
-// A list view keeps its highlight, header and footer among its rows.
-bool DelegateWatch::isDelegate(const QQuickItem *child) const
-{
-    if (!m_view || m_container == m_view)
-        return true;
-    for (const char *other : {"highlightItem", "headerItem", "footerItem"})
-        if (m_view->property(other).value<QQuickItem *>() == child)
-            return false;
-    return true;
-}
-
-int DelegateWatch::watched() const
-{
-    return int(m_start.size());
-}
-
-int DelegateWatch::lost() const
-{
-    // A view lets go of a delegate by taking it out and deleting it later.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return int(std::count_if(m_start.cbegin(), m_start.cend(), [this](const QPointer<QQuickItem> &delegate) {
-        return !delegate || delegate->parentItem() != m_container;
-    }));
-}
-
-int DelegateWatch::created() const
-{
-    return int(std::count_if(m_added.cbegin(), m_added.cend(), [this](const QPointer<QQuickItem> &item) {
-        return item && item->parentItem() == m_container && isDelegate(item);
-    }));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/DelegateWatch.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <source_location>
 
-class QObject;
 class QQmlComponent;
 class QQuickItem;
 class QQuickView;
@@ -24,7 +24,8 @@ class QQuickWindow;
 // Drives one screen's real QML offscreen, the way a person would, for the
 // screen tests: load it, find items by objectName, click and type, wait for
 // the store to follow, check every control has an accessible name, and save
-// pictures of it in the dark and the light appearance.
+// pictures of it in the dark and the light appearance. DelegateWatch
+// (included) shows a store change kept the rows of a list.
 //
 //     ScreenTest screen;
 //     QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Sidebar/SidebarPane.qml"_s), {320, 600}));
@@ -102,11 +103,8 @@ public:
     // its delegates afterwards (views make and drop them while laying out).
     [[nodiscard]] bool nextFrame(Where where = Where::current());
 
-    // Every visible interactive control without an accessible name: buttons,
-    // text inputs, the parent of an enabled MouseArea or TapHandler, and any
-    // item whose Accessible.role is a control's. A placeholder text is not a
-    // name. Items with Accessible.ignored are left out. Each entry says what
-    // the control is and where it sits.
+    // Every visible interactive control of the window a screen reader could
+    // not name (see UnnamedControls.h), one line each saying what and where.
     QStringList unnamedControls() const;
     // Fails listing unnamedControls() when there is any.
     [[nodiscard]] bool allControlsNamed(Where where = Where::current());
@@ -130,40 +128,4 @@ private:
     std::unique_ptr<QQuickView> m_view;       // an Item root's view
     QPointer<QQuickWindow> m_rootWindow;      // a Window root
     QPointer<QObject> m_root;
-};
-
-// Counts the delegates of a list (ListView, GridView: their content item;
-// any other item: its child items, as a Repeater's parent) that go away or
-// appear from the moment it is made, so a test can show a store change kept
-// every row:
-//
-//     DelegateWatch rows(screen.item(u"taskList"_s));
-//     store.update(...);
-//     QVERIFY(screen.nextFrame());
-//     QCOMPARE(rows.lost(), 0);
-//     QCOMPARE(rows.created(), 0);
-//
-// The highlight, header and footer of a ListView or GridView are no rows;
-// a delegate the view took back into its reuse pool still counts as kept.
-class DelegateWatch
-{
-public:
-    explicit DelegateWatch(QQuickItem *view, ScreenTest::Where where = ScreenTest::Where::current());
-    ~DelegateWatch();
-    DelegateWatch(const DelegateWatch &) = delete;
-    DelegateWatch &operator=(const DelegateWatch &) = delete;
-
-    int watched() const;  // delegates present at the start
-    int lost() const;     // of those, destroyed or taken out of the list
-    int created() const;  // delegates added since the start and still in the list
-
-private:
-    bool isDelegate(const QQuickItem *child) const;
-
-    QPointer<QQuickItem> m_view;
-    QPointer<QQuickItem> m_container;
-    QList<QPointer<QQuickItem>> m_start;
-    QList<QPointer<QQuickItem>> m_known;
-    QList<QPointer<QQuickItem>> m_added;
-    QMetaObject::Connection m_childrenChanged;
 };
