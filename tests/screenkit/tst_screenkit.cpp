@@ -174,34 +174,37 @@ ApplicationWindow {
 void TestScreenKit::unnamedControls_data()
 {
     QTest::addColumn<QByteArray>("probe");
-    QTest::addColumn<bool>("flagged");
+    QTest::addColumn<QString>("flagged"); // the objectName of the one control flagged, if any
+    const QString probe = QStringLiteral("probe");
     // Controls a screen reader cannot name.
-    QTest::newRow("button without text") << QByteArray("Button { icon.name: \"edit-copy\" }") << true;
-    QTest::newRow("field with only a placeholder") << QByteArray("TextField { placeholderText: \"Título\" }") << true;
-    QTest::newRow("clickable rectangle") << QByteArray("Rectangle { MouseArea { anchors.fill: parent } }") << true;
-    QTest::newRow("tappable rectangle") << QByteArray("Rectangle { TapHandler {} }") << true;
-    QTest::newRow("control role, no name") << QByteArray("Item { Accessible.role: Accessible.CheckBox }") << true;
-    QTest::newRow("editable text edit") << QByteArray("TextEdit { text: \"nota\" }") << true;
+    QTest::newRow("button without text") << QByteArray("Button { icon.name: \"edit-copy\" }") << probe;
+    QTest::newRow("field with only a placeholder") << QByteArray("TextField { placeholderText: \"Título\" }") << probe;
+    QTest::newRow("clickable rectangle") << QByteArray("Rectangle { MouseArea { anchors.fill: parent } }") << probe;
+    QTest::newRow("tappable rectangle") << QByteArray("Rectangle { TapHandler {} }") << probe;
+    QTest::newRow("control role, no name") << QByteArray("Item { Accessible.role: Accessible.CheckBox }") << probe;
+    QTest::newRow("editable text edit") << QByteArray("TextEdit { text: \"nota\" }") << probe;
+    QTest::newRow("button in an open popup")
+        << QByteArray("Popup { visible: true; Button { objectName: \"inPopup\" } }") << QStringLiteral("inPopup");
     // Named ones, and things that are no control.
-    QTest::newRow("button with text") << QByteArray("Button { text: \"Salvar\" }") << false;
-    QTest::newRow("named field") << QByteArray("TextField { Accessible.name: \"Título\" }") << false;
+    QTest::newRow("button with text") << QByteArray("Button { text: \"Salvar\" }") << QString();
+    QTest::newRow("named field") << QByteArray("TextField { Accessible.name: \"Título\" }") << QString();
     QTest::newRow("named clickable rectangle")
         << QByteArray("Rectangle { Accessible.role: Accessible.Button; Accessible.name: \"Abrir\"; "
                       "MouseArea { anchors.fill: parent } }")
-        << false;
+        << QString();
     QTest::newRow("hover-only area")
         << QByteArray("Rectangle { MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.NoButton } }")
-        << false;
-    QTest::newRow("read-only text") << QByteArray("TextEdit { readOnly: true; text: \"nota\" }") << false;
+        << QString();
+    QTest::newRow("read-only text") << QByteArray("TextEdit { readOnly: true; text: \"nota\" }") << QString();
     QTest::newRow("ignored") << QByteArray("Rectangle { Accessible.ignored: true; MouseArea { anchors.fill: parent } }")
-                             << false;
-    QTest::newRow("hidden button") << QByteArray("Button { visible: false }") << false;
+                             << QString();
+    QTest::newRow("hidden button") << QByteArray("Button { visible: false }") << QString();
 }
 
 void TestScreenKit::unnamedControls()
 {
     QFETCH(QByteArray, probe);
-    QFETCH(bool, flagged);
+    QFETCH(QString, flagged);
     // The probe, given a name and a size, inside a plain item.
     const qsizetype open = probe.indexOf('{');
     probe.insert(open + 1, " objectName: \"probe\"; width: 120; height: 30; ");
@@ -210,9 +213,9 @@ void TestScreenKit::unnamedControls()
     ScreenTest screen;
     QVERIFY(screen.loadText(scene, QSize(200, 100)));
     const QStringList unnamed = screen.unnamedControls();
-    if (flagged) {
+    if (!flagged.isEmpty()) {
         QCOMPARE(unnamed.size(), 1);
-        QVERIFY2(unnamed.first().contains(QLatin1String("\"probe\"")), qPrintable(unnamed.first()));
+        QVERIFY2(unnamed.first().contains(QLatin1Char('"') + flagged + QLatin1Char('"')), qPrintable(unnamed.first()));
     } else {
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     }

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QSaveFile>
 #include <QStyleHints>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickView>
@@ -389,7 +390,8 @@ bool ScreenTest::render(const QString &screen, const QString &caseName, Where wh
                 break;
         }
         const QString file = renderPath(screen, caseName, mode);
-        if (picture.isNull() || !picture.save(file)) {
+        QSaveFile out(file); // a viewer never sees half a picture
+        if (picture.isNull() || !out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit()) {
             fail(QStringLiteral("the picture %1 could not be written").arg(file), where);
             ok = false;
             break;
