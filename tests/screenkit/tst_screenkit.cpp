@@ -1,5 +1,4 @@
 #include "support/ScreenTest.h"
-#include "Design/DesignTypes.h"
 #include "Design/Theme.h"
 
 #include <QFile>
@@ -33,16 +32,10 @@ private Q_SLOTS:
 
 namespace {
 
-// The design kit is imported as `Design` from the views' resources.
-void useDesignKit(ScreenTest &screen)
-{
-    screen.engine()->addImportPath(QStringLiteral("qrc:/Views"));
-}
-
 const QByteArray kScene = R"(
 import QtQuick
 import QtQuick.Controls
-import Design
+import Varnel.Design
 
 Rectangle {
     id: root
@@ -95,13 +88,11 @@ void TestScreenKit::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QSettings().clear();
-    registerDesignTypes();
 }
 
 void TestScreenKit::clicksAndTyping()
 {
     ScreenTest screen;
-    useDesignKit(screen);
     QVERIFY(screen.loadText(kScene, QSize(400, 300)));
     QCOMPARE(screen.window()->size(), QSize(400, 300));
     QCOMPARE(screen.rootObject()->property("width").toInt(), 400);
@@ -126,7 +117,6 @@ void TestScreenKit::clicksAndTyping()
 void TestScreenKit::hoverAndDoubleClick()
 {
     ScreenTest screen;
-    useDesignKit(screen);
     QVERIFY(screen.loadText(kScene, QSize(400, 300)));
     QObject *root = screen.rootObject();
 
@@ -228,7 +218,6 @@ void TestScreenKit::rowChangeKeepsDelegates()
         model.appendRow(new QStandardItem(QString::fromUtf8(title)));
 
     ScreenTest screen;
-    useDesignKit(screen);
     QVERIFY(screen.loadText(kScene, QSize(400, 300)));
     screen.rootObject()->setProperty("rowsModel", QVariant::fromValue<QObject *>(&model));
     QVERIFY(screen.nextFrame());
@@ -264,7 +253,6 @@ void TestScreenKit::rendersBothAppearances()
     for (const char *title : {"Corrigir o login", "Revisar o cache"})
         model.appendRow(new QStandardItem(QString::fromUtf8(title)));
     ScreenTest screen;
-    useDesignKit(screen);
     QVERIFY(screen.loadText(kScene, QSize(400, 300)));
     screen.rootObject()->setProperty("rowsModel", QVariant::fromValue<QObject *>(&model));
     QVERIFY(screen.click(QStringLiteral("titleField")));

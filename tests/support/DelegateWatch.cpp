@@ -1,7 +1,7 @@
 #include "support/DelegateWatch.h"
 
 #include <QCoreApplication>
-#include <QtQuick/QQuickItem>
+#include <QQuickItem>
 #include <QtTest>
 
 #include <algorithm>

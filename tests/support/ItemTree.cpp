@@ -1,6 +1,6 @@
 #include "support/ItemTree.h"
 
-#include <QtQuick/QQuickItem>
+#include <QQuickItem>
 
 namespace ItemTree {
 

@@ -2,9 +2,7 @@
 
 #include "support/ItemTree.h"
 #include "support/UnnamedControls.h"
-// This library is built before the views' and without their include path;
-// the test programs that use it link the views.
-#include "../../Views/Design/Theme.h"
+#include "Design/Theme.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,9 +13,9 @@
 #include <QQmlComponent>
 #include <QSaveFile>
 #include <QStyleHints>
-#include <QtQuick/QQuickItem>
-#include <QtQuick/QQuickView>
-#include <QtQuick/QQuickWindow>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
 #include <QtTest>
 
 using ItemTree::describe;

@@ -3,7 +3,7 @@
 #include "support/ItemTree.h"
 
 #include <QAccessible>
-#include <QtQuick/QQuickItem>
+#include <QQuickItem>
 
 namespace {
 
