@@ -10,7 +10,7 @@
 // and application names are set (the settings live under them):
 //     auto *store = new AppStore(&app);
 //     AppStore::setShared(store);
-//     store->services().closeTerminal = ...;   // install the real services
+//     AppServices services(*store, ...);       // install the real services
 //     store->start();                           // data folder, state, timers
 //     qmlRegisterSingletonInstance("Varnel", 1, 0, "Store", store);
 // and, at quit, the store writes its pending saves and the event offsets by

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Terminal/Terminals.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
@@ -41,7 +43,7 @@ class TerminalManager : public QObject
 
 public:
     // The keys the system presses in a terminal, with their raw texts.
-    enum class Key { Up, Down, Enter, Escape };
+    using Key = TerminalKey;
     static QString keyName(Key key);
     static std::optional<Key> keyFromName(const QString &name);
 
