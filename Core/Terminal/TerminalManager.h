@@ -33,8 +33,10 @@ struct TerminalTask {
 // reopens or stops it. Closing ends the agent's whole process tree.
 //
 // The manager decides neither the agent's command line nor how sessions are
-// reached: the store installs `resolveLaunch`, and the session client's
-// operations come in through `Sessions`. Main thread only, except killTree().
+// reached: the app's terminals (AppTerminals) install `resolveLaunch` from
+// the store, and the session client's operations come in through
+// `Sessions`. The rest of the system reaches it through that one
+// `Terminals` interface. Main thread only, except killTree().
 class TerminalManager : public QObject
 {
     Q_OBJECT
@@ -70,7 +72,7 @@ public:
 
     static TerminalManager &shared();
 
-    // Installed by the store.
+    // Installed by the app's terminals, reporting to the store.
     std::function<void(const QUuid &)> onTerminated;
     std::function<void(const QUuid &)> onLaunched;
     std::function<Launch(const TerminalTask &, const std::optional<QString> &)> resolveLaunch;
