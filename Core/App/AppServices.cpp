@@ -1,7 +1,8 @@
 #include "App/AppServices.h"
 
+#include "App/AppTerminals.h"
+
 #include "Agents/AgentDetector.h"
-#include "Agents/LaunchSpec.h"
 #include "Agents/MaestroBrief.h"
 #include "Agents/PlanDetector.h"
 #include "Attention/Attention.h"
@@ -15,54 +16,20 @@
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/LifecycleWiring.h"
 #include "Lifecycle/TaskCreation.h"
-#include "Sessions/PTYSessions.h"
 #include "Steps/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
-#include "Terminal/TerminalManager.h"
 #include "Usage/UsageReader.h"
-
-#include <QPointer>
-
-#include <unistd.h>
 
 AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_terminals(terminals)
 {
     StoreServices &s = store.services();
 
-    // Terminals and persistent sessions.
-    m_terminals.setDataRoot(Paths::root());
-    m_terminals.setToolFolder(Paths::bin());
-    TerminalManager::Sessions sessions;
-    sessions.usable = [this] { return sessionsUsable(); };
-    sessions.binary = [] { return PTYSessions::binary().value_or(QString()); };
-    sessions.socket = [](const QUuid &id) { return PTYSessions::socket(id, Paths::root()); };
-    sessions.answers = [](const QString &path) {
-        const std::optional<int> fd = PTYSessions::connect(path);
-        if (!fd)
-            return false;
-        ::close(*fd);
-        return true;
-    };
-    sessions.end = [](const QString &path) { PTYSessions::endSession(path); };
-    sessions.liveIds = [] { return PTYSessions::liveIDs(Paths::root()); };
-    m_terminals.setSessions(std::move(sessions));
-
-    s.closeTerminal = [this](QUuid id) { m_terminals.close(id); };
-    s.applyTerminalAppearance = [this] { m_terminals.applyAppearance(); };
-    s.setTerminalFontSize = [this](double size) { m_terminals.setFontSize(size); };
-    s.markTerminalDead = [this](QUuid id) { m_terminals.markDead(id); };
-    s.liveSessionIDs = [this] {
-        if (!sessionsUsable())
-            return QSet<QUuid>();
-        const QList<QUuid> ids = PTYSessions::liveIDs(Paths::root());
-        return QSet<QUuid>(ids.begin(), ids.end());
-    };
-    s.reattachSessions = [this](const QList<TaskItem> &tasks) { return reattachSessions(tasks); };
-    s.installTerminalCallbacks = [this] { installTerminalCallbacks(); };
+    // Terminals and persistent sessions: the ones everyone reaches.
+    m_terminals = std::make_unique<AppTerminals>(store, terminals, m_secrets);
+    Terminals::install(m_terminals.get());
 
     // Agent accounts.
     s.detectAgents = [] {
@@ -88,13 +55,6 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());
     m_channels->install();
     CommandServices &cmd = m_channels->commands().services();
-    cmd.isRunning = [this](const QUuid &id) { return m_terminals.isRunning(id); };
-    cmd.reopen = [this](const QUuid &id) {
-        if (const std::optional<TaskItem> task = m_store.task(id))
-            m_terminals.reopen(TerminalTask{task->id, task->worktree});
-    };
-    cmd.submit = [this](QString text, QUuid id) { return m_terminals.submit(std::move(text), id); };
-    cmd.tail = [this](const QUuid &id, int lines) { return m_terminals.tail(id, lines); };
     cmd.makeTask = [store = &m_store](CommandServices::NewTask request) {
         return TaskCreation::makeTask(store, request.project, request.title, request.profile.kind, request.profile,
                                       request.prompt, request.parentID, std::nullopt, false);
@@ -117,11 +77,11 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     };
 
     // Task state from hook events, decisions, notifications, toasts, sounds.
-    m_attention = new Attention(&store, &terminals, &Inbox::shared(), this);
+    m_attention = new Attention(&store, &Inbox::shared(), this);
     m_attention->useChannels(m_channels.get());
 
     // Tasks, projects and steps.
-    Lifecycle::install(store, terminals);
+    Lifecycle::install(store);
     LifecycleServices &life = Lifecycle::services();
     life.installHooks = [](const QString &folder, bool allowVarnelCLI, bool team,
                            const std::optional<QString> &claudeConfigDir) {
@@ -153,62 +113,3 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
 }
 
 AppServices::~AppServices() = default;
-
-bool AppServices::sessionsUsable() const
-{
-    return PTYSessions::enabled() && PTYSessions::binary() && PTYSessions::directory();
-}
-
-void AppServices::installTerminalCallbacks()
-{
-    QPointer<AppStore> store(&m_store);
-    m_terminals.onLaunched = [store](const QUuid &id) {
-        if (store)
-            store->terminalLaunched(id);
-    };
-    m_terminals.onTerminated = [store](const QUuid &id) {
-        if (store)
-            store->terminalTerminated(id);
-    };
-    m_terminals.resolveLaunch = [store, this](const TerminalTask &t, const std::optional<QString> &prompt) {
-        TerminalManager::Launch launch;
-        if (!store)
-            return launch;
-        const std::optional<TaskItem> task = store->task(t.id);
-        if (!task)
-            return launch;
-        const LaunchSpec spec = LaunchSpec::forTask(*store, *task, prompt, m_secrets);
-        launch.commandLine = spec.command;
-        launch.environment = spec.env;
-        return launch;
-    };
-}
-
-QList<QUuid> AppServices::reattachSessions(const QList<TaskItem> &tasks)
-{
-    QList<QUuid> attached;
-    if (!sessionsUsable())
-        return attached;
-    QList<TaskItem> wanted;
-    QSet<QUuid> keep;
-    for (const TaskItem &t : tasks) {
-        if (t.archived || t.isDemo())
-            continue;
-        wanted.append(t);
-        keep.insert(t.id);
-    }
-    const QString root = Paths::root();
-    PTYSessions::sweep(keep, root);
-    for (const TaskItem &t : wanted) {
-        const QString path = PTYSessions::socket(t.id, root);
-        if (path.toUtf8().size() > PTYSessions::kMaxSocketPathBytes)
-            continue;
-        const std::optional<int> fd = PTYSessions::connect(path);
-        if (!fd)
-            continue;
-        ::close(*fd);
-        m_terminals.view(TerminalTask{t.id, t.worktree});
-        attached.append(t.id);
-    }
-    return attached;
-}

@@ -2,17 +2,15 @@
 
 #include "Secrets/SecretsStore.h"
 
-#include <QList>
 #include <QObject>
-#include <QUuid>
 
 #include <memory>
 
 class AgentChannels;
+class AppTerminals;
 class Attention;
 class AppStore;
 class TerminalManager;
-struct TaskItem;
 
 // Plugs the services the store calls (terminals and persistent sessions,
 // agent detection, plans, the Maestro brief, the agent channels) into the
@@ -28,17 +26,13 @@ public:
     AgentChannels &channels() { return *m_channels; }
     Attention &attention() { return *m_attention; }
 
-    // Ends the sessions no wanted task owns and attaches a terminal to every
-    // wanted task whose session still answers; answers those tasks' ids.
-    QList<QUuid> reattachSessions(const QList<TaskItem> &tasks);
+    // The task terminals, installed for everyone while these services live.
+    AppTerminals &terminals() { return *m_terminals; }
 
 private:
-    void installTerminalCallbacks();
-    bool sessionsUsable() const;
-
     AppStore &m_store;
-    TerminalManager &m_terminals;
     SecretsStore m_secrets;
+    std::unique_ptr<AppTerminals> m_terminals;
     std::unique_ptr<AgentChannels> m_channels;
     Attention *m_attention = nullptr;
 };

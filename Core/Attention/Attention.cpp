@@ -31,7 +31,7 @@ void alertWindows()
 
 } // namespace
 
-Attention::Attention(AppStore *store, TerminalManager *terminals, Inbox *inbox, QObject *parent)
+Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_inbox(inbox)
@@ -41,8 +41,6 @@ Attention::Attention(AppStore *store, TerminalManager *terminals, Inbox *inbox, 
     qRegisterMetaType<InboxEvent>();
 
     AttentionHooks &hooks = attentionHooks();
-    if (terminals)
-        hooks.terminals = TerminalAccess::of(*terminals);
     if (!hooks.requestAttention)
         hooks.requestAttention = alertWindows;
 

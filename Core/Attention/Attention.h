@@ -15,7 +15,6 @@
 
 class AgentChannels;
 class AppStore;
-class TerminalManager;
 
 class Attention : public QObject
 {
@@ -23,9 +22,9 @@ class Attention : public QObject
     Q_PROPERTY(Inbox *inbox READ inbox CONSTANT)
 
 public:
-    // Wires the store's attention entries to the real services. The
-    // terminal manager may be absent (then terminal checks see no terminal).
-    Attention(AppStore *store, TerminalManager *terminals, Inbox *inbox, QObject *parent = nullptr);
+    // Wires the store's attention entries to the real services. The checks
+    // see the installed terminals (none until the app installs them).
+    Attention(AppStore *store, Inbox *inbox, QObject *parent = nullptr);
 
     // Approval questions are answered through the agent channels, and the
     // questions they raise ask for the user's attention.

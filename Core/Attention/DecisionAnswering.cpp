@@ -5,6 +5,7 @@
 #include "Attention/ScreenReading.h"
 #include "Channels/ApprovalDesk.h"
 #include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -19,7 +20,7 @@ namespace DecisionAnswering {
 
 namespace {
 
-using Key = TerminalManager::Key;
+using Key = TerminalKey;
 using namespace std::chrono_literals;
 
 constexpr int kMaxArrowPresses = 8;
@@ -34,7 +35,7 @@ void removeDecision(AppStore &store, const QUuid &id)
 
 QString screenOf(const QUuid &task, int lines)
 {
-    return attentionHooks().terminals.tail(task, lines).value_or(QString());
+    return Terminals::current().tail(task, lines).value_or(QString());
 }
 
 // An arrow or Escape as the bytes a terminal sends, in one cursor-key mode.
@@ -55,7 +56,7 @@ QString keyText(Key key, bool applicationMode)
 // that does not follow one way is tried with the next.
 void pressKey(const QUuid &task, Key key, int way)
 {
-    const TerminalAccess &terminals = attentionHooks().terminals;
+    Terminals &terminals = Terminals::current();
     if (!terminals.isRunning(task))
         return;
     if (way == 0) {
@@ -126,12 +127,11 @@ QCoro::Task<> trustJob(QPointer<AppStore> store, QUuid task)
         co_return;
     }
     const QString prompt = *again->initialPrompt;
-    const TerminalAccess &terminals = attentionHooks().terminals;
     // The request is cleared only once it reached the terminal.
-    if (!terminals.type(prompt, task))
+    if (!Terminals::current().type(prompt, task))
         co_return;
     co_await QCoro::sleepFor(350ms);
-    if (!store || !terminals.type(QStringLiteral("\r"), task))
+    if (!store || !Terminals::current().type(QStringLiteral("\r"), task))
         co_return;
     store->update(task, [](TaskItem &x) { x.initialPrompt.reset(); });
 }
@@ -194,7 +194,7 @@ void answer(AppStore &store, const Decision &decision, bool approve, bool always
     case Decision::Kind::trust:
         if (approve) {
             // Nothing could reach the agent's menu: the question stays.
-            if (!attentionHooks().terminals.isRunning(decision.taskID)) {
+            if (!Terminals::current().isRunning(decision.taskID)) {
                 store.setErrorMessage(closedTerminalMessage());
                 return;
             }
@@ -213,7 +213,7 @@ void answer(AppStore &store, const Decision &decision, bool approve, bool always
         store.editAvatarMoments([&](IdMomentMap &m) { m.insert(decision.taskID, moment); });
     }
     const QString key = approve ? QStringLiteral("\r") : QStringLiteral("\x1b");
-    if (!attentionHooks().terminals.type(key, decision.taskID)) {
+    if (!Terminals::current().type(key, decision.taskID)) {
         store.setErrorMessage(closedTerminalMessage());
         return;
     }

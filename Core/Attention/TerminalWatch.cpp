@@ -4,6 +4,7 @@
 #include "Attention/ScreenReading.h"
 #include "Model/AgentKind.h"
 #include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
 
 #include <QPointer>
 
@@ -31,7 +32,7 @@ QString trustText(AgentKind agent)
 
 void checkIdle(AppStore &store, const TaskItem &task)
 {
-    const TerminalAccess &terminals = attentionHooks().terminals;
+    const Terminals &terminals = Terminals::current();
     const std::optional<QDateTime> lastOutput = terminals.lastOutput(task.id);
     if (!lastOutput)
         return;
@@ -86,7 +87,7 @@ void checkIdle(AppStore &store, const TaskItem &task)
 
 void checkTrustPrompt(AppStore &store, const TaskItem &task)
 {
-    const TerminalAccess &terminals = attentionHooks().terminals;
+    const Terminals &terminals = Terminals::current();
     if (!terminals.isRunning(task.id))
         return;
     const std::optional<QString> screen = terminals.tail(task.id, 40);

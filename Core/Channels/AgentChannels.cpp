@@ -5,6 +5,7 @@
 #include "Channels/ApprovalAnswers.h"
 #include "Channels/HookInstaller.h"
 #include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -52,7 +53,7 @@ ApprovalHost::TaskFacts AgentChannels::taskFacts(const QUuid &id) const
         return facts;
     facts.known = true;
     facts.archived = task->archived;
-    facts.terminalRunning = m_commands->services().isRunning(id);
+    facts.terminalRunning = Terminals::current().isRunning(id);
     facts.worktree = task->worktree;
     if (const std::optional<Project> project = m_store.project(task->projectID)) {
         facts.projectKnown = true;

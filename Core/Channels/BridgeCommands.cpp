@@ -7,6 +7,7 @@
 #include "Model/TextRules.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
 
 #include <QJsonArray>
 #include <QTimer>
@@ -363,15 +364,17 @@ QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context
         co_return CommandReply{false, QStringLiteral("Falta a mensagem.")};
 
     const QUuid id = target->id;
-    if (!m_services.isRunning(id)) {
-        m_services.reopen(id);
+    Terminals &terminals = Terminals::current();
+    if (!terminals.isRunning(id)) {
+        if (const std::optional<TaskItem> task = m_store.task(id))
+            terminals.reopen(*task);
         m_store.editTerminalEpoch([&](IdCountMap &epochs) { epochs[id] = epochs.value(id, 0) + 1; });
         QTimer pause;
         pause.setSingleShot(true);
         pause.start(m_services.reopenPauseMs);
         co_await pause;
     }
-    const bool typed = m_services.submit ? co_await m_services.submit(*message, id) : false;
+    const bool typed = co_await Terminals::current().submit(*message, id);
     if (!typed)
         co_return CommandReply{false, QStringLiteral("O terminal de %1 não está aberto.").arg(shortTaskId(id))};
     if (target->parentID == context.maestro)
@@ -414,7 +417,7 @@ CommandReply BridgeCommands::read(const QJsonObject &args, const Context &contex
         answer = target->lastMessage;
     if (answer)
         text += QStringLiteral("\nÚltima resposta do agente:\n") + *answer + QLatin1Char('\n');
-    if (const std::optional<QString> screen = m_services.tail(target->id, lines); screen && !screen->isEmpty()) {
+    if (const std::optional<QString> screen = Terminals::current().tail(target->id, lines); screen && !screen->isEmpty()) {
         text += QStringLiteral("\nTela do terminal (últimas %1 linhas):\n").arg(lines) + *screen + QLatin1Char('\n');
     }
     const std::optional<Turn> last = target->turns.isEmpty() ? std::nullopt : std::optional<Turn>(target->turns.last());

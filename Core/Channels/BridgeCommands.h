@@ -24,15 +24,8 @@ class AppStore;
 // answers that it is not available yet, never that it worked.
 struct CommandServices
 {
-    // Terminal manager.
-    std::function<bool(const QUuid &task)> isRunning = [](const QUuid &) { return false; };
-    std::function<void(const QUuid &task)> reopen = [](const QUuid &) {};
-    // Types the text into the task's terminal and presses Enter; true when
-    // it was typed.
-    std::function<QCoro::Task<bool>(QString text, QUuid task)> submit;
-    std::function<std::optional<QString>(const QUuid &task, int lines)> tail =
-        [](const QUuid &, int) { return std::optional<QString>(); };
-    // Pause before typing into a terminal that was just reopened.
+    // Pause before typing into a terminal that was just reopened (the
+    // terminals themselves are reached through Terminals).
     int reopenPauseMs = 4000;
 
     // Task lifecycle: creates and starts a task; throws with a Portuguese

@@ -9,11 +9,6 @@
 
 namespace {
 
-QCoro::Task<bool> noTerminal(QString, QUuid)
-{
-    co_return false;
-}
-
 QCoro::Task<bool> refusePrepare(QString, bool, int)
 {
     co_return false;
@@ -35,7 +30,6 @@ qint64 bindFreePort()
 LifecycleServices makeDefaults()
 {
     LifecycleServices s;
-    s.submit = noTerminal;
     s.confirmPrepare = refusePrepare;
     s.askLanguageModel = noModel;
     s.freePort = bindFreePort;

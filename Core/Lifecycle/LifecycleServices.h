@@ -1,7 +1,7 @@
 #pragma once
 
 // The services around task creation and steps that other parts of the
-// application provide: the terminal manager, the agent settings installer,
+// application provide: the agent settings installer,
 // task-copy preparation, previews, team orchestration, dialogs and the
 // on-device language model. Each starts as a harmless default (do nothing,
 // nothing found, the text unchanged); the application entry and the
@@ -25,22 +25,6 @@
 
 struct LifecycleServices
 {
-    // ---- Terminal manager ----
-    // Creates the task's terminal when it has none and starts its agent,
-    // with the first request on the command line when given.
-    std::function<void(const TaskItem &, const std::optional<QString> &prompt)> openTerminal =
-        [](const TaskItem &, const std::optional<QString> &) {};
-    std::function<bool(const QUuid &)> isTerminalRunning = [](const QUuid &) { return false; };
-    // Types text without Enter; false when the task has no live terminal.
-    std::function<bool(const QString &, const QUuid &)> typeText = [](const QString &, const QUuid &) {
-        return false;
-    };
-    // Types text, waits a moment and sends Enter; false without a live
-    // terminal.
-    std::function<QCoro::Task<bool>(QString, QUuid)> submit;
-    // Closes every terminal and ends every live session of this data folder.
-    std::function<void()> stopAllTerminals = [] {};
-
     // ---- Agent channels ----
     // Writes the Claude hook settings into a folder. Throws on a file error.
     std::function<void(const QString &folder, bool allowVarnelCLI, bool team,

@@ -1,8 +1,8 @@
 #include "Lifecycle/Profiles.h"
 
-#include "Lifecycle/LifecycleServices.h"
 
 #include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
 
 namespace Profiles {
 
@@ -43,7 +43,7 @@ namespace AllAgents {
 
 void stopAllAgents(AppStore &store)
 {
-    Lifecycle::services().stopAllTerminals();
+    Terminals::current().stopAll();
     QList<QUuid> busy;
     for (const TaskItem &t : store.tasks()) {
         if (t.isBusy())

@@ -11,6 +11,7 @@
 #include "Model/Routines.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
 
 #include <QDir>
 #include <QPointer>
@@ -182,20 +183,19 @@ QCoro::Task<void> handOff(QPointer<AppStore> store, QUuid projectID, QString pro
 
     store->refreshMaestroBriefs();
     store->update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
-    LifecycleServices &services = Lifecycle::services();
     const std::optional<TaskItem> current = store->task(id);
-    if (services.isTerminalRunning(id)) {
-        QCoro::Task<bool> typing = services.submit(prompt, id);
+    if (Terminals::current().isRunning(id)) {
+        QCoro::Task<bool> typing = Terminals::current().submit(prompt, id);
         co_await std::move(typing);
     } else if (current && current->launched) {
-        services.openTerminal(*current, std::nullopt);
+        Terminals::current().open(*current, std::nullopt);
         co_await QCoro::sleepFor(std::chrono::seconds(4));
         if (!store)
             co_return;
-        QCoro::Task<bool> typing = services.submit(prompt, id);
+        QCoro::Task<bool> typing = Terminals::current().submit(prompt, id);
         co_await std::move(typing);
     } else if (current) {
-        services.openTerminal(*current, prompt);
+        Terminals::current().open(*current, prompt);
     }
     if (store)
         store->setCreating(false);

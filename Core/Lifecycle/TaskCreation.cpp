@@ -8,6 +8,7 @@
 #include "Git/Worktrees.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
 
 #include <QDir>
 #include <QPointer>
@@ -114,7 +115,7 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     store->offsets[t.id] = 0;
     services.writeCopyEnvironment(project, t);
     store->save();
-    services.openTerminal(t, acceptsInitialPrompt(agent) ? std::optional<QString>(text) : std::nullopt);
+    Terminals::current().open(t, acceptsInitialPrompt(agent) ? std::optional<QString>(text) : std::nullopt);
     co_return t;
 }
 

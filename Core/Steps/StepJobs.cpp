@@ -11,6 +11,7 @@
 #include "Git/Worktrees.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
 
 #include <QPointer>
 
@@ -227,7 +228,7 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
     }
     store->save();
     if (fresh->agent != AgentKind::shell)
-        Lifecycle::services().typeText(rewindNotice(index), id);
+        Terminals::current().type(rewindNotice(index), id);
     removeBusy(*store, id);
 }
 
@@ -307,7 +308,7 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     Lifecycle::services().writeCopyEnvironment(*project, t);
     store->setSelectedTaskID(t.id);
     store->save();
-    Lifecycle::services().openTerminal(t, forkBriefing(*source, index));
+    Terminals::current().open(t, forkBriefing(*source, index));
     removeBusy(*store, id);
 }
 

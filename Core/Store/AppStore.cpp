@@ -2,6 +2,7 @@
 
 #include "Store/Appearance.h"
 #include "Store/UserSettings.h"
+#include "Terminal/Terminals.h"
 
 #include <QPointer>
 
@@ -97,13 +98,13 @@ void AppStore::themeAssigned(const AppTheme &)
 {
     // The terminal manager reads the theme from the key, so the key first.
     UserSettings::writeText(UserSettings::theme, rawText(m_theme));
-    m_services.applyTerminalAppearance();
+    Terminals::current().applyAppearance();
 }
 
 void AppStore::terminalFontSizeAssigned(const double &)
 {
     UserSettings::writeNumber(UserSettings::terminalFont, m_terminalFontSize);
-    m_services.setTerminalFontSize(m_terminalFontSize);
+    Terminals::current().setFontSize(m_terminalFontSize);
 }
 
 void AppStore::sidebarCollapsedAssigned(const bool &)

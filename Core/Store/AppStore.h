@@ -10,7 +10,7 @@
 // and application names are set (the settings live under them):
 //     auto *store = new AppStore(&app);
 //     AppStore::setShared(store);
-//     store->services().closeTerminal = ...;   // install the real services
+//     AppServices services(*store, ...);       // install the real services
 //     store->start();                           // data folder, state, timers
 // QML sees it as the `Store` singleton of the Varnel.Screens module, which
 // hands out AppStore::shared();

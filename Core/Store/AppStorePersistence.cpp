@@ -5,6 +5,7 @@
 #include "Foundation/Paths.h"
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
+#include "Terminal/Terminals.h"
 #include "Foundation/PrivateFiles.h"
 
 #include <QCoreApplication>
@@ -265,7 +266,7 @@ void AppStore::load()
 
     setProjects(doc->projects);
 
-    const QSet<QUuid> live = m_services.liveSessionIDs();
+    const QSet<QUuid> live = Terminals::current().liveSessionIds();
     QList<TaskItem> tasks = doc->tasks;
     for (TaskItem &t : tasks) {
         if (t.isBusy())

@@ -5,6 +5,7 @@
 #include "Store/AppStore.h"
 
 #include "Store/UserSettings.h"
+#include "Terminal/Terminals.h"
 
 #include <QDate>
 
@@ -327,7 +328,7 @@ void AppStore::toggleProject(const QUuid &projectID)
 
 void AppStore::restartAgent(const QUuid &taskID)
 {
-    m_services.closeTerminal(taskID);
+    Terminals::current().close(taskID);
     QList<Decision> kept = m_decisions;
     kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
     setDecisions(kept);

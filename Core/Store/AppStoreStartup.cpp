@@ -5,6 +5,7 @@
 
 #include "Foundation/AppLock.h"
 #include "Foundation/Paths.h"
+#include "Terminal/Terminals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,7 +63,6 @@ void AppStore::start(bool withTimers)
     m_services.writeStatusLineScript();
     installCLI();
     load();
-    m_services.installTerminalCallbacks();
 
     if (withTimers) {
         m_timer = new QTimer(this);
@@ -75,7 +75,7 @@ void AppStore::start(bool withTimers)
         m_bridgeTimer->start();
     }
 
-    const QList<QUuid> reattached = m_services.reattachSessions(m_tasks);
+    const QList<QUuid> reattached = Terminals::current().reattach(m_tasks);
     for (const QUuid &id : reattached)
         editTerminalEpoch([&](IdCountMap &m) { m[id] = m.value(id, 0) + 1; });
 
@@ -220,7 +220,7 @@ void AppStore::terminalLaunched(const QUuid &taskID)
 
 void AppStore::terminalTerminated(const QUuid &taskID)
 {
-    m_services.markTerminalDead(taskID);
+    Terminals::current().markDead(taskID);
     const std::optional<TaskItem> t = task(taskID);
     if (t && t->isBusy()) {
         const QDateTime moment = now();

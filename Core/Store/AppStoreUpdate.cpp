@@ -4,6 +4,7 @@
 #include "Store/AppStore.h"
 
 #include "Store/UserSettings.h"
+#include "Terminal/Terminals.h"
 
 #include <QDate>
 #include <QSettings>
@@ -173,7 +174,7 @@ void AppStore::applyDefaultBrowseAnswer(const Decision &decision, bool approve, 
 
 void AppStore::archive(const QUuid &taskID)
 {
-    m_services.closeTerminal(taskID);
+    Terminals::current().close(taskID);
     m_services.stopPreview(taskID);
     m_services.closeBrowserTask(taskID);
 

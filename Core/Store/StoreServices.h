@@ -1,8 +1,8 @@
 #pragma once
 
-// What the store calls in the services around it: the terminal manager, the
-// notifier and chime, previews and browsers, the agent channels, usage and
-// plan detection, avatars and the demo. Each entry starts as a harmless
+// What the store calls in the services around it: the notifier and chime,
+// previews and browsers, the agent channels, usage and plan detection,
+// avatars and the demo (the task terminals are reached through Terminals). Each entry starts as a harmless
 // do-nothing (or "nothing found") default; the application entry and the
 // subsystems that own these services install the real ones. The store only
 // ever calls through this table, so it builds and tests on its own.
@@ -31,21 +31,6 @@ enum class ChimeKind { done, attention, step };
 
 struct StoreServices
 {
-    // Terminal manager.
-    std::function<void(QUuid)> closeTerminal = [](QUuid) {};
-    std::function<void()> applyTerminalAppearance = [] {};
-    std::function<void(double)> setTerminalFontSize = [](double) {};
-    std::function<void(QUuid)> markTerminalDead = [](QUuid) {};
-    // Task ids whose persistent terminal sessions still answer.
-    std::function<QSet<QUuid>()> liveSessionIDs = [] { return QSet<QUuid>(); };
-    // Re-opens the terminals whose sessions outlived the last run; answers
-    // the ids of the tasks that were re-attached.
-    std::function<QList<QUuid>(const QList<TaskItem> &)> reattachSessions =
-        [](const QList<TaskItem> &) { return QList<QUuid>(); };
-    // Wires the terminal manager's callbacks to the store (session started,
-    // session ended, launch specification).
-    std::function<void()> installTerminalCallbacks = [] {};
-
     // Attention: sounds and notifications.
     std::function<void(ChimeKind, bool enabled, QDateTime now)> playChime =
         [](ChimeKind, bool, QDateTime) {};

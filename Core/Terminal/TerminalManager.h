@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Terminal/Terminals.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
@@ -31,8 +33,10 @@ struct TerminalTask {
 // reopens or stops it. Closing ends the agent's whole process tree.
 //
 // The manager decides neither the agent's command line nor how sessions are
-// reached: the store installs `resolveLaunch`, and the session client's
-// operations come in through `Sessions`. Main thread only, except killTree().
+// reached: the app's terminals (AppTerminals) install `resolveLaunch` from
+// the store, and the session client's operations come in through
+// `Sessions`. The rest of the system reaches it through that one
+// `Terminals` interface. Main thread only, except killTree().
 class TerminalManager : public QObject
 {
     Q_OBJECT
@@ -41,7 +45,7 @@ class TerminalManager : public QObject
 
 public:
     // The keys the system presses in a terminal, with their raw texts.
-    enum class Key { Up, Down, Enter, Escape };
+    using Key = TerminalKey;
     static QString keyName(Key key);
     static std::optional<Key> keyFromName(const QString &name);
 
@@ -68,7 +72,7 @@ public:
 
     static TerminalManager &shared();
 
-    // Installed by the store.
+    // Installed by the app's terminals, reporting to the store.
     std::function<void(const QUuid &)> onTerminated;
     std::function<void(const QUuid &)> onLaunched;
     std::function<Launch(const TerminalTask &, const std::optional<QString> &)> resolveLaunch;

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "App/AppServices.h"
+#include "App/AppTerminals.h"
 #include "Foundation/Paths.h"
 #include "Sessions/PTYSessions.h"
 #include "Store/AppStore.h"
@@ -54,7 +55,7 @@ private Q_SLOTS:
             QVERIFY(sessions.back()->start(PTYSessions::socket(id, Paths::root()), {QStringLiteral("/bin/sleep"), QStringLiteral("60")}));
         }
 
-        const QList<QUuid> attached = services.reattachSessions({wanted, archived, demo, noSession});
+        const QList<QUuid> attached = services.terminals().reattach({wanted, archived, demo, noSession});
         QCOMPARE(attached, QList<QUuid>{wanted.id});
         QVERIFY(terminals.existingView(wanted.id));
         QVERIFY(terminals.isReattached(wanted.id));

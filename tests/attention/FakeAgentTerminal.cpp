@@ -89,34 +89,3 @@ void FakeAgentTerminal::react(const QByteArray &bytes)
     }
     redraw();
 }
-
-TerminalAccess FakeAgentTerminal::access(const QUuid &task)
-{
-    TerminalAccess a;
-    a.tail = [this, task](const QUuid &id, int lines) -> std::optional<QString> {
-        if (id != task || !open || lines < 1)
-            return std::nullopt;
-        return screen(lines);
-    };
-    a.isRunning = [this, task](const QUuid &id) { return id == task && open; };
-    a.type = [this, task](const QString &text, const QUuid &id) {
-        if (id != task || !open)
-            return false;
-        m_engine->sendText(text);
-        return true;
-    };
-    a.press = [this, task](TerminalManager::Key key, const QUuid &id) {
-        if (id != task || !open)
-            return;
-        switch (key) {
-        case TerminalManager::Key::Up: m_engine->sendKey(TerminalEngine::Key::Up); break;
-        case TerminalManager::Key::Down: m_engine->sendKey(TerminalEngine::Key::Down); break;
-        case TerminalManager::Key::Enter: m_engine->sendKey(TerminalEngine::Key::Enter); break;
-        case TerminalManager::Key::Escape: m_engine->sendKey(TerminalEngine::Key::Escape); break;
-        }
-    };
-    a.applicationCursorKeys = [this](const QUuid &) -> std::optional<bool> {
-        return m_engine->applicationCursorKeys();
-    };
-    return a;
-}

@@ -2,10 +2,9 @@
 
 // A real terminal screen (the libvterm engine) with a small program behind
 // it that draws an agent's trust menu and follows the arrow keys and Enter
-// it receives, the way the agents' menus do. The checks reach it through
-// the same TerminalAccess they use for the terminal manager.
+// it receives, the way the agents' menus do. The checks reach it as a
+// task's screen in FakeTerminals.
 
-#include "Attention/AttentionHooks.h"
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalSink.h"
 
@@ -41,11 +40,6 @@ public:
     // Whether the program takes arrows in the normal cursor-key form (it
     // always takes the application form).
     bool followsNormalArrows = true;
-    // The terminal is open (false: closed, nothing is delivered).
-    bool open = true;
-
-    TerminalAccess access(const QUuid &task);
-
     void writeInput(const QByteArray &bytes) override;
     void resizeTerminal(int, int) override {}
 

@@ -5,6 +5,7 @@
 
 #include "attention/FakeAgentTerminal.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswer.h"
@@ -24,6 +25,7 @@ class AnswersTest : public QObject
     std::unique_ptr<AppStore> store;
     Recorder rec;
     std::unique_ptr<FakeAgentTerminal> term;
+    FakeTerminals terminals;
     QUuid taskID;
     QStringList handed;
 
@@ -34,7 +36,8 @@ class AnswersTest : public QObject
         t.initialPrompt = initial;
         taskID = t.id;
         store->setTasks({t});
-        attentionHooks().terminals = term->access(taskID);
+        terminals.clear();
+        terminals.run(taskID, &term->engine());
         return t.id;
     }
 
@@ -65,6 +68,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         rec = Recorder();
         rec.install(*store);
+        terminals.clear();
         term = std::make_unique<FakeAgentTerminal>();
         handed.clear();
         AttentionHooks &hooks = attentionHooks();
@@ -120,7 +124,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(bool, approve);
         addTask();
-        term->open = false;
+        terminals.running.remove(taskID);
         const Decision d = raise(Decision::Kind(kind));
         DecisionAnswering::answer(*store, d, approve, false);
         QCOMPARE(store->errorMessage(), std::optional<QString>(DecisionAnswering::closedTerminalMessage()));

@@ -5,6 +5,7 @@
 
 #include "attention/FakeNotificationService.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Attention/AttentionHooks.h"
 #include "Attention/Notifier.h"
@@ -23,7 +24,16 @@ class NotificationsTest : public QObject
     std::unique_ptr<Notifier> notifier;
     std::unique_ptr<FakeNotificationService> service;
     bool active = false;
-    QByteArray typed;
+    FakeTerminals terminals;
+
+    // Everything typed into the terminals, in order.
+    QByteArray typed() const
+    {
+        QByteArray all;
+        for (const auto &entry : terminals.typed)
+            all += entry.first.toUtf8();
+        return all;
+    }
     QStringList phone;
     int raised = 0;
     TaskItem task;
@@ -71,15 +81,11 @@ private Q_SLOTS:
         task = makeTask(QUuid::createUuid(), QStringLiteral("Corrigir login"), TaskStatus::waiting);
         store->setTasks({task});
 
-        typed.clear();
+        terminals.clear();
+        terminals.run(task.id);
         phone.clear();
         raised = 0;
         AttentionHooks &hooks = attentionHooks();
-        hooks.terminals = TerminalAccess();
-        hooks.terminals.type = [this](const QString &text, const QUuid &) {
-            typed += text.toUtf8();
-            return true;
-        };
         hooks.phoneAlert = [this](const QString &event, const QString &title) { phone << event + QLatin1Char(' ') + title; };
         hooks.raiseApplication = [this] { ++raised; };
         notifier->setup();
@@ -112,7 +118,7 @@ private Q_SLOTS:
         QTRY_COMPARE(service->posted.size(), 1);
         QSignalSpy postedSpy(notifier.get(), &Notifier::posted);
         service->invoke(service->posted.first().id, QStringLiteral("varnel.approve"));
-        QTRY_COMPARE(typed, QByteArray("\r"));
+        QTRY_COMPARE(typed(), QByteArray("\r"));
         QVERIFY(store->decisions().isEmpty());
         QCOMPARE(store->task(task.id)->status, TaskStatus::running);
         // Answered: its notification is withdrawn.
@@ -128,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(service->posted.first().actions,
                  QStringList({"default", "Abrir", "varnel.approve", "Confiar", "varnel.deny", "Não"}));
         service->invoke(service->posted.first().id, QStringLiteral("varnel.deny"));
-        QTRY_COMPARE(typed, QByteArray("\x1b"));
+        QTRY_COMPARE(typed(), QByteArray("\x1b"));
         QCOMPARE(store->task(task.id)->status, TaskStatus::idle);
     }
 
@@ -154,7 +160,7 @@ private Q_SLOTS:
         service->invoke(service->posted.first().id, QStringLiteral("varnel.approve"));
         QTRY_COMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
         QCOMPARE(raised, 1);
-        QVERIFY(typed.isEmpty());
+        QVERIFY(typed().isEmpty());
         Q_UNUSED(d);
     }
 

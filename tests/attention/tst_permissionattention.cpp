@@ -3,6 +3,7 @@
 // other questions; requests answered without the user do not.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Attention/Attention.h"
 #include "Attention/AttentionHooks.h"
@@ -33,6 +34,7 @@ class PermissionAttentionTest : public QObject
 
     std::unique_ptr<AppStore> store;
     std::unique_ptr<AgentChannels> channels;
+    FakeTerminals terminals;
     std::unique_ptr<Inbox> inbox;
     std::unique_ptr<Attention> attention;
     int alerts = 0;
@@ -63,7 +65,8 @@ private Q_SLOTS:
         store->setTasks({task});
 
         channels = std::make_unique<AgentChannels>(*store, QDir(home()).filePath(QStringLiteral("rpc")), approvals());
-        channels->commands().services().isRunning = [](const QUuid &) { return true; };
+        terminals.clear();
+        terminals.run(task.id);
         channels->install();
 
         alerts = 0;

@@ -4,6 +4,7 @@
 // Claude Code is not installed (scripts/install-claude-code.sh).
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 #include "support/RealClaude.h"
 
 #include "Attention/AttentionHooks.h"
@@ -33,6 +34,8 @@ class RealAgentTest : public QObject
 
     RealClaude claude;
     std::unique_ptr<TerminalSession> session;
+    // The checks reach the agent's terminal as the task's.
+    FakeTerminals terminals;
 
     void startModel(const QByteArray &rules) { QVERIFY(claude.startModel(scratch().path(), rules)); }
 
@@ -58,6 +61,8 @@ class RealAgentTest : public QObject
         QVERIFY2(session->start(RealClaude::program(), QStringList{QStringLiteral("--permission-mode"), QStringLiteral("default")} + arguments,
                                 env, folder, &error),
                  qPrintable(error));
+        terminals.clear();
+        terminals.run(task, session->engine());
     }
 
     QString screen(int lines = 40) const
@@ -69,30 +74,6 @@ class RealAgentTest : public QObject
         while (!rows.isEmpty() && rows.last().isEmpty())
             rows.removeLast();
         return rows.mid(std::max<qsizetype>(0, rows.size() - lines)).join(QLatin1Char('\n'));
-    }
-
-    void useTerminal(const QUuid &task)
-    {
-        TerminalAccess &t = attentionHooks().terminals;
-        t.tail = [this](const QUuid &, int lines) -> std::optional<QString> { return screen(lines); };
-        t.isRunning = [this, task](const QUuid &id) { return id == task && session && session->isRunning(); };
-        t.type = [this, task](const QString &text, const QUuid &id) {
-            if (id != task || !session || !session->isRunning())
-                return false;
-            session->engine()->sendText(text);
-            return true;
-        };
-        t.press = [this](TerminalManager::Key key, const QUuid &) {
-            switch (key) {
-            case TerminalManager::Key::Up: session->engine()->sendKey(TerminalEngine::Key::Up); break;
-            case TerminalManager::Key::Down: session->engine()->sendKey(TerminalEngine::Key::Down); break;
-            case TerminalManager::Key::Enter: session->engine()->sendKey(TerminalEngine::Key::Enter); break;
-            case TerminalManager::Key::Escape: session->engine()->sendKey(TerminalEngine::Key::Escape); break;
-            }
-        };
-        t.applicationCursorKeys = [this](const QUuid &) -> std::optional<bool> {
-            return session->engine()->applicationCursorKeys();
-        };
     }
 
 private Q_SLOTS:
@@ -133,11 +114,7 @@ private Q_SLOTS:
         store.setTasks({task});
 
         AgentChannels channels(store, Paths::rpc(), Paths::approvals());
-        channels.commands().services().isRunning = [this, &task](const QUuid &id) {
-            return id == task.id && session && session->isRunning();
-        };
         AttentionHooks &hooks = attentionHooks();
-        useTerminal(task.id);
         hooks.answerApproval = [&](const Decision &d, bool approve, bool always) {
             channels.answerApproval(d, approve, always);
         };
@@ -197,7 +174,6 @@ private Q_SLOTS:
         task.agent = AgentKind::claude;
         task.worktree = folder;
         store.setTasks({task});
-        useTerminal(task.id);
 
         startAgent(task.id, folder, false, {});
         auto check = [&] {
@@ -226,6 +202,7 @@ private Q_SLOTS:
     void cleanup()
     {
         attentionHooks() = AttentionHooks();
+        terminals.clear();
         if (session && session->pid() > 0)
             TerminalManager::killTree(session->pid());
         session.reset();

@@ -3,6 +3,7 @@
 // every other key passing through to the application.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Attention/AttentionHooks.h"
 #include "Attention/DecisionShortcuts.h"
@@ -17,7 +18,16 @@ class ShortcutsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<AppStore> store;
-    QByteArray typed;
+    FakeTerminals terminals;
+
+    // Everything typed into the terminals, in order.
+    QByteArray typed() const
+    {
+        QByteArray all;
+        for (const auto &entry : terminals.typed)
+            all += entry.first.toUtf8();
+        return all;
+    }
     QList<std::pair<bool, bool>> approvals;
     QDateTime t0 = QDateTime(QDate(2026, 12, 16), QTime(9, 0, 0), Qt::UTC);
     TaskItem task;
@@ -44,14 +54,11 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         task = makeTask(QUuid::createUuid(), QStringLiteral("t"), TaskStatus::waiting);
         store->setTasks({task});
-        typed.clear();
+        terminals.clear();
+        terminals.run(task.id);
         approvals.clear();
         DecisionShortcuts::lastAnswer().reset();
         AttentionHooks &hooks = attentionHooks();
-        hooks.terminals.type = [this](const QString &text, const QUuid &) {
-            typed += text.toUtf8();
-            return true;
-        };
         hooks.answerApproval = [this](const Decision &d, bool approve, bool always) {
             approvals.append({approve, always});
             QList<Decision> kept = store->decisions();
@@ -96,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, typed);
         raise(Decision::Kind(kind), withAlways);
         QCOMPARE(DecisionShortcuts::handle(*store, key, Qt::KeyboardModifiers(modifiers), false, at(1)), taken);
-        QCOMPARE(this->typed, typed);
+        QCOMPARE(this->typed(), typed);
         if (Decision::Kind(kind) == Decision::Kind::approval)
             QCOMPARE(approvals, (QList<std::pair<bool, bool>>{{true, true}}));
     }
@@ -123,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(store->decisions().size(), 1);
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(1.6)));
         QVERIFY(store->decisions().isEmpty());
-        QCOMPARE(typed, QByteArray("\r\r"));
+        QCOMPARE(typed(), QByteArray("\r\r"));
     }
 
     void filterSwallowsTheKeyEvent()
@@ -142,11 +149,11 @@ private Q_SLOTS:
         } target;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Y, cmd, QStringLiteral("Y"));
         QCoreApplication::sendEvent(&target, &press);
-        QCOMPARE(typed, QByteArray("\r"));
+        QCOMPARE(typed(), QByteArray("\r"));
         QCOMPARE(target.keys, 0);
         QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
         QCoreApplication::sendEvent(&target, &other);
-        QCOMPARE(typed, QByteArray("\r"));
+        QCOMPARE(typed(), QByteArray("\r"));
         QCOMPARE(target.keys, 1);
     }
 };

@@ -4,6 +4,7 @@
 
 #include "attention/FakeAgentTerminal.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Attention/AttentionHooks.h"
 #include "Attention/TerminalWatch.h"
@@ -19,9 +20,8 @@ class TerminalWatchTest : public QObject
     std::unique_ptr<AppStore> store;
     Recorder rec;
     QDateTime clockNow;
-    std::optional<QDateTime> lastOutput;
-    std::optional<QDateTime> openedAt;
     std::unique_ptr<FakeAgentTerminal> term;
+    FakeTerminals terminals;
     QUuid taskID;
 
     struct Snap
@@ -44,10 +44,8 @@ class TerminalWatchTest : public QObject
         t.pendingPrompt = pending;
         taskID = t.id;
         store->setTasks({t});
-        AttentionHooks &hooks = attentionHooks();
-        hooks.terminals = term->access(taskID);
-        hooks.terminals.lastOutput = [this](const QUuid &) { return lastOutput; };
-        hooks.terminals.openedAt = [this](const QUuid &) { return openedAt; };
+        terminals.clear();
+        terminals.run(taskID, &term->engine());
     }
 
     TaskItem task() const { return *store->task(taskID); }
@@ -63,11 +61,10 @@ private Q_SLOTS:
         rec = Recorder();
         rec.install(*store);
         store->clock = [this] { return clockNow; };
+        terminals.clear();
         term = std::make_unique<FakeAgentTerminal>();
         snaps.clear();
         childFinished.clear();
-        lastOutput.reset();
-        openedAt.reset();
         AttentionHooks &hooks = attentionHooks();
         hooks.snapshot = [this](const QUuid &, std::optional<QString> prompt, std::optional<QString> summary,
                                 std::function<void()> then) {
@@ -83,8 +80,8 @@ private Q_SLOTS:
     void bannerAfterOpeningChangesNothing()
     {
         addTask(AgentKind::gemini, TaskStatus::idle);
-        openedAt = at(0);
-        lastOutput = at(3);
+        terminals.openedAts[taskID] = at(0);
+        terminals.lastOutputs[taskID] = at(3);
         for (double s : {3.5, 9.0, 20.0}) {
             clockNow = at(s);
             idle();
@@ -96,10 +93,10 @@ private Q_SLOTS:
     void outputThenQuietSavesAStep()
     {
         addTask(AgentKind::gemini, TaskStatus::idle, QStringLiteral("adicione testes"));
-        openedAt = at(0);
+        terminals.openedAts[taskID] = at(0);
         term->showLines({QStringLiteral("✦ Adicionei três testes ao módulo de login."),
                          QStringLiteral("  Todos passam."), QString(), QStringLiteral("> ")});
-        lastOutput = at(20);
+        terminals.lastOutputs[taskID] = at(20);
         clockNow = at(20.5);
         idle();
         QCOMPARE(task().status, TaskStatus::running);
@@ -129,7 +126,7 @@ private Q_SLOTS:
         addTask(AgentKind::codex, TaskStatus::running, QStringLiteral("x"));
         term->showLines({QStringLiteral("• Troquei o cliente HTTP."), QStringLiteral("  Veja o diff."),
                          QString(), QStringLiteral("• Ran cargo test"), QStringLiteral("› ")});
-        lastOutput = at(10);
+        terminals.lastOutputs[taskID] = at(10);
         clockNow = at(16);
         idle();
         QCOMPARE(snaps.size(), 1);
@@ -139,7 +136,7 @@ private Q_SLOTS:
     void outputWhileWaitingGoesBackToWaiting()
     {
         addTask(AgentKind::opencode, TaskStatus::waiting);
-        lastOutput = at(10);
+        terminals.lastOutputs[taskID] = at(10);
         clockNow = at(11);
         idle();
         QCOMPARE(task().status, TaskStatus::running);
@@ -170,7 +167,7 @@ private Q_SLOTS:
             else
                 t.demo = true;
         });
-        lastOutput = at(10);
+        terminals.lastOutputs[taskID] = at(10);
         clockNow = at(16);
         idle();
         QCOMPARE(task().status, TaskStatus::idle);
@@ -207,7 +204,7 @@ private Q_SLOTS:
         addTask(AgentKind::claude, TaskStatus::running);
         term->showMenu({QStringLiteral("Do you trust the files in this folder?")},
                        {QStringLiteral("Yes, proceed"), QStringLiteral("No, exit")}, 0);
-        term->open = false;
+        terminals.running.remove(taskID);
         TerminalWatch::checkTrustPrompt(*store, task());
         QVERIFY(store->decisions().isEmpty());
     }

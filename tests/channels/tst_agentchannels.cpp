@@ -1,5 +1,6 @@
 #include "Channels/AgentChannels.h"
 #include "Store/AppStore.h"
+#include "support/FakeTerminals.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,7 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<AppStore> m_store;
     std::unique_ptr<AgentChannels> m_channels;
+    FakeTerminals m_terminals;
     QString approvals() const { return m_home.filePath("approvals"); }
     QString request(int n) const { return approvals() + "/" + kTask.toString(QUuid::WithoutBraces).toUpper() + ".100." + QString::number(n); }
 
@@ -92,7 +94,9 @@ private Q_SLOTS:
         maestro.worktree = m_home.filePath("maestro");
         m_store->setTasks({t, maestro});
         m_channels = std::make_unique<AgentChannels>(*m_store, m_home.filePath("rpc"), approvals());
-        m_channels->commands().services().isRunning = [](const QUuid &) { return true; };
+        m_terminals.clear();
+        m_terminals.run(kTask);
+        m_terminals.run(kMaestro);
         m_channels->install();
     }
 

@@ -3,6 +3,7 @@
 #include "Foundation/ShortId.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Store/AppStore.h"
+#include "support/FakeTerminals.h"
 #include "support/TempGitRepo.h"
 
 #include <QDir>
@@ -64,7 +65,16 @@ private:
     std::unique_ptr<BridgeCommands> m_commands;
     Project m_project, m_otherProject;
     TaskItem m_maestro, m_sub, m_sibling, m_plain, m_archived, m_foreign;
-    QStringList m_typed;
+    FakeTerminals m_terminals;
+
+    // What was submitted to the terminals, as "<short id>:<text>".
+    QStringList typedLines() const
+    {
+        QStringList lines;
+        for (const auto &entry : m_terminals.submitted)
+            lines << shortTaskId(entry.second) + ":" + entry.first;
+        return lines;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -120,14 +130,14 @@ private Q_SLOTS:
         codex.strengths = "testes";
         m_store->setProfiles({claude, codex});
 
-        m_typed.clear();
+        m_terminals.clear();
+        for (const TaskItem &t : m_store->tasks())
+            m_terminals.run(t.id);
+        m_terminals.submitReaches = [this](const QString &text, const QUuid &task) {
+            return task != id("22233333-3333-3333-3333-333333333333") || !text.contains("falha");
+        };
         CommandServices services;
         services.reopenPauseMs = 10;
-        services.isRunning = [](const QUuid &) { return true; };
-        services.submit = [this](QString text, QUuid task) -> QCoro::Task<bool> {
-            m_typed << shortTaskId(task) + ":" + text;
-            co_return task != id("22233333-3333-3333-3333-333333333333") || !text.contains("falha");
-        };
         m_commands = std::make_unique<BridgeCommands>(*m_store, services);
     }
 
@@ -345,7 +355,7 @@ private Q_SLOTS:
         const CommandReply reply =
             run(*m_commands, "send", {{"id", target}, {"text", text}}, caller, BridgeCommands::Origin(origin));
         QCOMPARE(reply.ok, ok);
-        QCOMPARE(m_typed.join(","), typed);
+        QCOMPARE(typedLines().join(","), typed);
     }
 
     void sendSetsRunningAndCodexPrompt()
@@ -353,20 +363,18 @@ private Q_SLOTS:
         QVERIFY(run(*m_commands, "send", {{"id", "44444444"}, {"text", "siga"}}, m_plain.id).ok);
         QCOMPARE(m_store->task(m_plain.id)->status, TaskStatus::running);
         QVERIFY(!m_store->task(m_plain.id)->pendingPrompt);
-        m_commands->services().submit = [](QString, QUuid) -> QCoro::Task<bool> { co_return true; };
+        m_terminals.submitReaches = nullptr;
         QVERIFY(run(*m_commands, "send", {{"id", "22233"}, {"text", "siga"}}, m_maestro.id).ok);
         QCOMPARE(m_store->task(m_sibling.id)->pendingPrompt, std::optional<QString>("siga"));
     }
 
     void sendReopensAClosedTerminal()
     {
-        QStringList reopened;
-        m_commands->services().isRunning = [](const QUuid &) { return false; };
-        m_commands->services().reopen = [&](const QUuid &task) { reopened << shortTaskId(task); };
+        m_terminals.running.clear();
         QVERIFY(run(*m_commands, "send", {{"id", "222222"}, {"text", "continue"}}, m_maestro.id).ok);
-        QCOMPARE(reopened, QStringList{"222222"});
+        QCOMPARE(m_terminals.reopened, QList<QUuid>{m_sub.id});
         QCOMPARE(m_store->terminalEpoch().value(m_sub.id), 1);
-        QCOMPARE(m_typed, QStringList{"222222:continue"});
+        QCOMPARE(typedLines(), QStringList{"222222:continue"});
     }
 
     void status()
@@ -395,18 +403,14 @@ private Q_SLOTS:
     {
         QFETCH(QJsonValue, lines);
         QFETCH(int, asked);
-        int got = -1;
-        m_commands->services().tail = [&](const QUuid &, int n) {
-            got = n;
-            return std::optional<QString>("$ make");
-        };
+        m_terminals.tails.insert(m_plain.id, "$ make");
         m_commands->services().redact = [](const QString &text, const QUuid &) {
             return QString(text).replace("make", "[segredo X]");
         };
         m_store->setSelectedProjectID(m_project.id);
         const CommandReply reply = run(*m_commands, "read", {{"id", "4444"}, {"lines", lines}}, std::nullopt);
         QVERIFY(reply.ok);
-        QCOMPARE(got, asked);
+        QCOMPARE(m_terminals.tailAsked, (QList<std::pair<QUuid, int>>{{m_plain.id, asked}}));
         QVERIFY(reply.text.contains(QString("Tela do terminal (últimas %1 linhas):\n$ [segredo X]\n").arg(asked)));
         QVERIFY(reply.text.endsWith("\nATENÇÃO: está esperando o usuário aprovar uma permissão."));
     }
@@ -548,7 +552,8 @@ private Q_SLOTS:
         m_store->setSelectedProjectID(m_project.id);
         QStringList seen;
         m_commands->services().wakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
-        m_commands->services().tail = [](const QUuid &, int) { return std::optional<QString>("tela alheia"); };
+        for (const TaskItem &t : m_store->tasks())
+            m_terminals.tails.insert(t.id, "tela alheia");
         const CommandReply got = run(*m_commands, command, args, caller);
         QCOMPARE(got.text, reply);
         QVERIFY(seen.isEmpty());

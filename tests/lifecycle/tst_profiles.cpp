@@ -3,6 +3,7 @@
 // records), and stopping every agent at once.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/Profiles.h"
@@ -206,11 +207,10 @@ private Q_SLOTS:
         int decisionChanges = 0;
         connect(store.get(), &AppStore::decisionsChanged, this, [&] { ++decisionChanges; });
 
-        int stops = 0;
-        Lifecycle::services().stopAllTerminals = [&] { ++stops; };
+        FakeTerminals terminals;
         AllAgents::stopAllAgents(*store);
 
-        QCOMPARE(stops, 1);
+        QCOMPARE(terminals.calls, QStringList{QStringLiteral("stop all")});
         QCOMPARE(store->task(running.id)->status, TaskStatus::idle);
         QCOMPARE(store->task(waiting.id)->status, TaskStatus::idle);
         QCOMPARE(store->task(archivedRunning.id)->status, TaskStatus::idle);

@@ -3,6 +3,7 @@
 // first, and that nothing outside the task-copies folder is ever deleted.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Foundation/Paths.h"
 #include "Git/Worktrees.h"
@@ -394,10 +395,9 @@ private Q_SLOTS:
         trust.id = QUuid::createUuid();
         trust.kind = Decision::Kind::trust;
         store->setDecisions({permission, trust});
-        bool stopped = false;
-        Lifecycle::services().stopAllTerminals = [&] { stopped = true; };
+        FakeTerminals terminals;
         AllAgents::stopAllAgents(*store);
-        QVERIFY(stopped);
+        QVERIFY(terminals.calls.contains(QStringLiteral("stop all")));
         QCOMPARE(store->task(running.id)->status, TaskStatus::idle);
         QCOMPARE(store->task(review.id)->status, TaskStatus::review);
         QCOMPARE(store->decisions().size(), 1);

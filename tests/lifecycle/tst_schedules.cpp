@@ -4,6 +4,7 @@
 // into a live agent, or typed after restarting one that ran before).
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/Schedules.h"
@@ -32,9 +33,7 @@ private:
         std::optional<QString> config;
     };
     QList<Hooks> hooks;
-    QList<std::pair<QUuid, std::optional<QString>>> opened;
-    QList<std::pair<QUuid, QString>> submitted;
-    QSet<QUuid> live;
+    FakeTerminals terminals;
 
     AgentProfile useMaestro(AgentKind kind, const QString &configDir = QString())
     {
@@ -68,20 +67,10 @@ private Q_SLOTS:
     {
         Lifecycle::resetServices();
         hooks.clear();
-        opened.clear();
-        submitted.clear();
-        live.clear();
+        terminals.clear();
         LifecycleServices &s = Lifecycle::services();
         s.installHooks = [this](const QString &folder, bool allow, bool team, const std::optional<QString> &config) {
             hooks.append({folder, allow, team, config});
-        };
-        s.openTerminal = [this](const TaskItem &t, const std::optional<QString> &prompt) {
-            opened.append({t.id, prompt});
-        };
-        s.isTerminalRunning = [this](const QUuid &id) { return live.contains(id); };
-        s.submit = [this](QString text, QUuid id) -> QCoro::Task<bool> {
-            submitted.append({id, text});
-            co_return true;
         };
         store = std::make_unique<AppStore>();
         store->services().maestroBrief = [](const Project &p, const QList<AgentProfile> &,
@@ -187,8 +176,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !store->creating(); }, 30000));
         const std::optional<TaskItem> m = store->maestro(project.id);
         QVERIFY(m);
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].second, std::optional<QString>(QStringLiteral("planeje a semana")));
+        QCOMPARE(terminals.opened.size(), 1);
+        QCOMPARE(terminals.opened[0].second, std::optional<QString>(QStringLiteral("planeje a semana")));
     }
 
     void claudeMaestroFolderAndRecord()
@@ -230,19 +219,19 @@ private Q_SLOTS:
         QVERIFY(!hooks[0].team);
         QCOMPARE(hooks[0].config, std::optional<QString>(QDir::homePath() + QStringLiteral("/conta-b")));
         // Never ran: started with the request as its first request.
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].first, m->id);
-        QCOMPARE(opened[0].second, std::optional<QString>(QStringLiteral("faça o plano")));
-        QVERIFY(submitted.isEmpty());
+        QCOMPARE(terminals.opened.size(), 1);
+        QCOMPARE(terminals.opened[0].first.id, m->id);
+        QCOMPARE(terminals.opened[0].second, std::optional<QString>(QStringLiteral("faça o plano")));
+        QVERIFY(terminals.submitted.isEmpty());
 
         // The agent runs now: the next request is typed into it, nothing new
         // is started, and a request without an issue clears the old one.
-        live.insert(m->id);
+        terminals.run(m->id);
         store->update(m->id, [](TaskItem &t) { t.status = TaskStatus::idle; });
         handOff(QStringLiteral("e agora os testes"));
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(submitted.size(), 1);
-        QCOMPARE(submitted[0], std::make_pair(m->id, QStringLiteral("e agora os testes")));
+        QCOMPARE(terminals.opened.size(), 1);
+        QCOMPARE(terminals.submitted.size(), 1);
+        QCOMPARE(terminals.submitted[0], std::make_pair(QStringLiteral("e agora os testes"), m->id));
         QVERIFY(!store->task(m->id)->issue);
         QCOMPARE(store->task(m->id)->status, TaskStatus::running);
         QCOMPARE(hooks.size(), 1);
@@ -256,10 +245,11 @@ private Q_SLOTS:
         store->update(maestro.id, [](TaskItem &t) { t.launched = true; });
 
         handOff(QStringLiteral("continue"));
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0], std::make_pair(maestro.id, std::optional<QString>()));
-        QCOMPARE(submitted.size(), 1);
-        QCOMPARE(submitted[0], std::make_pair(maestro.id, QStringLiteral("continue")));
+        QCOMPARE(terminals.opened.size(), 1);
+        QCOMPARE(terminals.opened[0].first.id, maestro.id);
+        QVERIFY(!terminals.opened[0].second);
+        QCOMPARE(terminals.submitted.size(), 1);
+        QCOMPARE(terminals.submitted[0], std::make_pair(QStringLiteral("continue"), maestro.id));
     }
 
     void archivedMaestroIsReplaced()
@@ -297,7 +287,7 @@ private Q_SLOTS:
         handOff(QStringLiteral("mostre"));
         QCOMPARE(seen, (QList<TaskStatus>{TaskStatus::idle, TaskStatus::running, TaskStatus::idle}));
         QCOMPARE(lines, QStringList{QStringLiteral("Lendo o seu pedido")});
-        QVERIFY(opened.isEmpty() && submitted.isEmpty() && hooks.isEmpty());
+        QVERIFY(terminals.opened.isEmpty() && terminals.submitted.isEmpty() && hooks.isEmpty());
         QCOMPARE(store->tasks().size(), 1);
     }
 
@@ -330,7 +320,7 @@ private Q_SLOTS:
         // The sentence alone, with no prefix.
         QCOMPARE(store->errorMessage(), std::optional<QString>(message));
         QVERIFY(store->tasks().isEmpty());
-        QVERIFY(opened.isEmpty());
+        QVERIFY(terminals.opened.isEmpty());
         QCOMPARE(maestros.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), folders);
     }
 
@@ -352,7 +342,7 @@ private Q_SLOTS:
         handOff(QStringLiteral("x"));
         QCOMPARE(store->errorMessage(), std::optional<QString>(QStringLiteral("sem permissão")));
         QVERIFY(!store->maestro(project.id));
-        QVERIFY(opened.isEmpty());
+        QVERIFY(terminals.opened.isEmpty());
     }
 };
 

@@ -3,6 +3,7 @@
 // choice and failures; and the Maestro hand-off and scheduled requests.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/Profiles.h"
@@ -48,7 +49,7 @@ private:
         std::optional<QString> config;
     };
     QList<Hooks> hooks;
-    QList<std::pair<TaskItem, std::optional<QString>>> opened;
+    FakeTerminals terminals;
 
     std::optional<TaskItem> make(AgentKind kind, const QString &prompt, std::optional<QUuid> parent = std::nullopt,
                                  bool planFirst = false, std::optional<AgentProfile> profile = std::nullopt,
@@ -74,12 +75,11 @@ private Q_SLOTS:
     {
         Lifecycle::resetServices();
         hooks.clear();
-        opened.clear();
+        terminals.clear();
         LifecycleServices &s = Lifecycle::services();
         s.installHooks = [this](const QString &folder, bool allow, bool team, const std::optional<QString> &config) {
             hooks.append({folder, allow, team, config});
         };
-        s.openTerminal = [this](const TaskItem &t, const std::optional<QString> &prompt) { opened.append({t, prompt}); };
         s.planFirstPrompt = [](const QString &r, AgentKind) { return r + QStringLiteral("\n\n(Plano primeiro)"); };
         store = std::make_unique<AppStore>();
         repo = std::make_unique<TempGitRepo>();
@@ -106,8 +106,8 @@ private Q_SLOTS:
         QCOMPARE(store->offsets.value(t->id), 0u);
         QCOMPARE(hooks.size(), 1);
         QVERIFY(!hooks[0].team && !hooks[0].allowCLI);
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].second, std::optional<QString>(QStringLiteral("Arruma o login")));
+        QCOMPARE(terminals.opened.size(), 1);
+        QCOMPARE(terminals.opened[0].second, std::optional<QString>(QStringLiteral("Arruma o login")));
         // The main checkout is untouched.
         QCOMPARE(repo->git({QStringLiteral("status"), QStringLiteral("--porcelain")}), QString());
     }
@@ -145,8 +145,8 @@ private Q_SLOTS:
         QCOMPARE(t->planFirst.value_or(false), planFlag);
         QCOMPARE(t->status, TextRules::trimmed(prompt).isEmpty() ? TaskStatus::idle : TaskStatus::running);
         QCOMPARE(hooks.size(), AgentKind(kind) == AgentKind::claude ? 1 : 0);
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].second.has_value(), acceptsInitialPrompt(AgentKind(kind)));
+        QCOMPARE(terminals.opened.size(), 1);
+        QCOMPARE(terminals.opened[0].second.has_value(), acceptsInitialPrompt(AgentKind(kind)));
     }
 
     void teamMemberAndInheritedIssue()
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(!make(AgentKind::claude, QStringLiteral("x"), std::nullopt, false, std::nullopt, &error));
         QCOMPARE(error, QStringLiteral("sem espaço no disco"));
         QVERIFY(store->tasks().isEmpty());
-        QVERIFY(opened.isEmpty());
+        QVERIFY(terminals.opened.isEmpty());
         // What git already made stays for the leftover cleanup to find.
         const QString branches = repo->git({QStringLiteral("branch"), QStringLiteral("--list"), QStringLiteral("varnel/*")});
         QVERIFY(branches.contains(QStringLiteral("varnel/minha-tarefa")));
@@ -297,8 +297,8 @@ private Q_SLOTS:
         for (const char *name : {"CLAUDE.md", "AGENTS.md", "GEMINI.md"})
             QVERIFY(QFileInfo(m->worktree + QLatin1Char('/') + QLatin1String(name)).isFile());
         QVERIFY(hooks.isEmpty());
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].second, std::optional<QString>(QStringLiteral("planeje")));
+        QCOMPARE(terminals.opened.size(), 1);
+        QCOMPARE(terminals.opened[0].second, std::optional<QString>(QStringLiteral("planeje")));
         QCOMPARE(MaestroHandOff::ensureMaestro(*store, project.id).id, m->id);
     }
 

@@ -3,6 +3,7 @@
 // the comparison of two tasks.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Lifecycle/LifecycleServices.h"
 #include "Steps/Snapshots.h"
@@ -57,8 +58,7 @@ class StepJobsTest : public QObject
 private:
     std::unique_ptr<AppStore> store;
     Project project;
-    QList<std::pair<QString, QUuid>> typed;
-    QList<std::pair<QUuid, std::optional<QString>>> opened;
+    FakeTerminals terminals;
     QList<QUuid> finished;
 
     TaskCopy addCopy(AgentKind agent = AgentKind::claude)
@@ -96,16 +96,8 @@ private Q_SLOTS:
     void init()
     {
         Lifecycle::resetServices();
-        typed.clear();
-        opened.clear();
+        terminals.clear();
         finished.clear();
-        Lifecycle::services().typeText = [this](const QString &text, const QUuid &id) {
-            typed.append({text, id});
-            return true;
-        };
-        Lifecycle::services().openTerminal = [this](const TaskItem &t, const std::optional<QString> &prompt) {
-            opened.append({t.id, prompt});
-        };
         Lifecycle::services().childFinished = [this](const QUuid &id) { finished.append(id); };
         store = std::make_unique<AppStore>();
         project = Project();
@@ -179,6 +171,7 @@ private Q_SLOTS:
         QVERIFY(snapshotNow(c.task.id, TurnKind::manual, false));
         c.write(QStringLiteral("a.txt"), "não salvo\n");
         store->setSelectedTaskID(c.task.id);
+        terminals.run(c.task.id);
 
         Steps::restore(*store, c.task.id, 1);
         QVERIFY(store->rewinds().contains(c.task.id));
@@ -194,11 +187,11 @@ private Q_SLOTS:
         QCOMPARE(store->selectedTurnIndex(), std::optional<int>(4));
         QCOMPARE(c.read(QStringLiteral("a.txt")), QByteArray("v1\n"));
         if (AgentKind(agent) == AgentKind::shell) {
-            QVERIFY(typed.isEmpty());
+            QVERIFY(terminals.typed.isEmpty());
         } else {
-            QCOMPARE(typed.size(), 1);
-            QCOMPARE(typed[0].first, Steps::rewindNotice(1));
-            QVERIFY(typed[0].first.endsWith(QStringLiteral("continuar.")));
+            QCOMPARE(terminals.typed.size(), 1);
+            QCOMPARE(terminals.typed[0].first, Steps::rewindNotice(1));
+            QVERIFY(terminals.typed[0].first.endsWith(QStringLiteral("continuar.")));
         }
     }
 
@@ -247,10 +240,10 @@ private Q_SLOTS:
         QFile copy(f.worktree + QStringLiteral("/f.txt"));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), QByteArray("2\n"));
-        QCOMPARE(opened.size(), 1);
-        QVERIFY(opened[0].second);
-        QVERIFY(opened[0].second->contains(QStringLiteral("\"Pedido 1\"; \"Pedido 2\".")));
-        QVERIFY(!opened[0].second->contains(QStringLiteral("detalhe")));
+        QCOMPARE(terminals.opened.size(), 1);
+        QVERIFY(terminals.opened[0].second);
+        QVERIFY(terminals.opened[0].second->contains(QStringLiteral("\"Pedido 1\"; \"Pedido 2\".")));
+        QVERIFY(!terminals.opened[0].second->contains(QStringLiteral("detalhe")));
 
         // Its own next step continues the numbering, under its own id.
         QFile::remove(f.worktree + QStringLiteral("/f.txt"));
@@ -450,12 +443,13 @@ private Q_SLOTS:
         bogus.parent = c.task.baseCommit;
         store->update(c.task.id, [&](TaskItem &t) { t.turns = {bogus}; });
         c.write(QStringLiteral("a.txt"), "1\n");
+        terminals.run(c.task.id);
         Steps::restore(*store, c.task.id, 1);
         QTRY_VERIFY_WITH_TIMEOUT(store->errorMessage().has_value() && idle(), 60000);
         QVERIFY2(store->errorMessage()->startsWith(QStringLiteral("Não deu pra voltar pro passo 1.\n\ngit ")),
                  qPrintable(*store->errorMessage()));
         QCOMPARE(store->task(c.task.id)->turns.size(), 1);
-        QVERIFY(typed.isEmpty());
+        QVERIFY(terminals.typed.isEmpty());
     }
 
     void forkFailureAddsNoTask_data()
@@ -488,7 +482,7 @@ private Q_SLOTS:
         else
             QCOMPARE(*store->errorMessage(), QStringLiteral("Não deu pra criar o fork.\n\nSem permissão para escrever."));
         QCOMPARE(store->tasks().size(), 1);
-        QVERIFY(opened.isEmpty());
+        QVERIFY(terminals.opened.isEmpty());
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>());
     }
 
@@ -535,9 +529,9 @@ private Q_SLOTS:
         QCOMPARE(store->offsets.value(f.id, 99), quint64(0));
         QVERIFY(QFileInfo(f.worktree).isDir());
         // An agent that takes no first request starts without one.
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].first, f.id);
-        QVERIFY(!opened[0].second);
+        QCOMPARE(terminals.opened.size(), 1);
+        QCOMPARE(terminals.opened[0].first.id, f.id);
+        QVERIFY(!terminals.opened[0].second);
     }
 
     void forkBriefingText_data()

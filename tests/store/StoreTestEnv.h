@@ -50,7 +50,8 @@ inline void resetCase()
 
 inline QString statePath() { return QDir(home()).filePath(QStringLiteral("state.json")); }
 
-// Records what the store asked of its neighbouring services.
+// Records what the store asked of its neighbouring services (with a
+// FakeTerminals whose `log` is `calls`, the terminals too, in order).
 struct Recorder
 {
     QList<std::pair<ChimeKind, bool>> chimes;
@@ -61,7 +62,6 @@ struct Recorder
     QList<std::tuple<QUuid, QString, QString>> finished; // task, agent, text
     QList<IslandFlash> flashed;
     QStringList calls;
-    QSet<QUuid> live;
     bool firstMerge = true;
 
     void install(AppStore &store)
@@ -85,15 +85,9 @@ struct Recorder
             firstMerge = false;
             return first;
         };
-        s.liveSessionIDs = [this] { return live; };
-        s.closeTerminal = [this](QUuid id) { calls.append(QStringLiteral("close ") + id.toString()); };
         s.stopPreview = [this](QUuid id) { calls.append(QStringLiteral("preview ") + id.toString()); };
         s.closeBrowserTask = [this](QUuid id) {
             calls.append(QStringLiteral("browser ") + id.toString());
-        };
-        s.applyTerminalAppearance = [this] { calls.append(QStringLiteral("appearance")); };
-        s.setTerminalFontSize = [this](double size) {
-            calls.append(QStringLiteral("font %1").arg(size));
         };
         s.reloadWallpaper = [this] { calls.append(QStringLiteral("wallpaper")); };
     }

@@ -3,6 +3,7 @@
 // built on them.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -16,6 +17,7 @@ class ObservationTest : public QObject
 private:
     std::unique_ptr<AppStore> store;
     Recorder rec;
+    FakeTerminals terminals;
     Project p1;
     Project p2;
     TaskItem t1;
@@ -30,6 +32,8 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         rec = Recorder();
         rec.install(*store);
+        terminals.clear();
+        terminals.log = &rec.calls;
         p1 = makeProject(QStringLiteral("um"));
         p2 = makeProject(QStringLiteral("dois"));
         t1 = makeTask(p1.id, QStringLiteral("a"));

@@ -5,6 +5,7 @@
 // signalled.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "App/QuitSignals.h"
 #include "Attention/AttentionHooks.h"
@@ -34,7 +35,8 @@ int hostMain(int argc, char **argv)
 
     auto *store = new AppStore(&app);
     const QUuid live = QUuid::fromString(qEnvironmentVariable("VARNEL_TEST_LIVE"));
-    store->services().liveSessionIDs = [live] { return QSet<QUuid>{live}; };
+    FakeTerminals terminals;
+    terminals.live = {live};
     attentionHooks().finishAgentTurn = [store](const QUuid &task, std::optional<QString> prompt,
                                                std::function<std::optional<QString>()> summary) {
         store->enqueue([store, task, prompt, summary]() -> QCoro::Task<void> {

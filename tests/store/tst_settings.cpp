@@ -2,6 +2,7 @@
 // values read from disk, and the writes and effects of every assignment.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -115,6 +116,8 @@ private Q_SLOTS:
         AppStore store;
         Recorder rec;
         rec.install(store);
+        FakeTerminals terminals;
+        terminals.log = &rec.calls;
         QSignalSpy themeSpy(&store, &AppStore::themeChanged);
 
         // The same value: written and re-styled again, but nobody is told.

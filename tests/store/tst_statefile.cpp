@@ -3,6 +3,7 @@
 // damaged), plus the event offsets carried across launches.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
@@ -44,12 +45,14 @@ class StateFileTest : public QObject
 
 private:
     Recorder rec;
+    FakeTerminals terminals;
 
     std::unique_ptr<AppStore> freshStore()
     {
         auto store = std::make_unique<AppStore>();
         rec = Recorder();
         rec.install(*store);
+        terminals.clear();
         store->clock = [] { return QDateTime(QDate(2026, 12, 16), QTime(2, 36, 12), Qt::UTC); };
         return store;
     }
@@ -450,7 +453,7 @@ private Q_SLOTS:
                   QByteArray(600, 'x'));
         auto store = freshStore();
         if (live)
-            rec.live = {known.id, fresh.id};
+            terminals.live = {known.id, fresh.id};
         store->load();
         QCOMPARE(store->offsets.value(fresh.id), expected);
     }
@@ -492,7 +495,7 @@ private Q_SLOTS:
         writer.reset();
 
         auto store = freshStore();
-        rec.live = {running.id, review.id};
+        terminals.live = {running.id, review.id};
         store->load();
         QCOMPARE(store->task(running.id)->status, TaskStatus::running);
         QCOMPARE(store->task(dead.id)->status, TaskStatus::idle);
@@ -525,7 +528,7 @@ private Q_SLOTS:
                                     {noFile.id, 99}}));
 
         auto store = freshStore();
-        rec.live = {resumes.id, pastEnd.id, noFile.id};
+        terminals.live = {resumes.id, pastEnd.id, noFile.id};
         store->load();
         QCOMPARE(store->offsets.value(resumes.id), quint64(1200));
         QCOMPARE(store->offsets.value(pastEnd.id), quint64(1500));

@@ -2,6 +2,7 @@
 // start-up sequence, and the refreshes of usage, plans and briefs.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "Store/EventOffsets.h"
 
@@ -224,15 +225,8 @@ private Q_SLOTS:
         StoreServices &s = store->services();
         s.writeHookScript = [this] { log.append(QStringLiteral("hook")); };
         s.writeStatusLineScript = [this] { log.append(QStringLiteral("statusline")); };
-        s.liveSessionIDs = [this] {
-            log.append(QStringLiteral("load"));
-            return QSet<QUuid>();
-        };
-        s.installTerminalCallbacks = [this] { log.append(QStringLiteral("callbacks")); };
-        s.reattachSessions = [this](const QList<TaskItem> &) {
-            log.append(QStringLiteral("reattach"));
-            return QList<QUuid>();
-        };
+        FakeTerminals terminals;
+        terminals.log = &log;
         s.detectAgents = [this] {
             log.append(QStringLiteral("detect"));
             return QList<StoreServices::FoundAgent>();
@@ -244,8 +238,7 @@ private Q_SLOTS:
         s.reloadWallpaper = [this] { log.append(QStringLiteral("wallpaper")); };
         store->start(false);
         QCOMPARE(log, (QStringList{QStringLiteral("hook"), QStringLiteral("statusline"),
-                                   QStringLiteral("load"), QStringLiteral("callbacks"),
-                                   QStringLiteral("reattach"), QStringLiteral("plans"),
+                                   QStringLiteral("live"), QStringLiteral("reattach"), QStringLiteral("plans"),
                                    QStringLiteral("wallpaper")}));
         QVERIFY(QDir(home()).exists(QStringLiteral("events")));
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(p.id));

@@ -3,6 +3,7 @@
 // flashes, toasts and archiving.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -16,6 +17,7 @@ class UpdateTest : public QObject
 private:
     std::unique_ptr<AppStore> store;
     Recorder rec;
+    FakeTerminals terminals;
     QUuid projectID;
     QDateTime clockNow;
 
@@ -39,6 +41,8 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         rec = Recorder();
         rec.install(*store);
+        terminals.clear();
+        terminals.log = &rec.calls;
         clockNow = QDateTime(QDate(2026, 12, 16), QTime(2, 36, 12), Qt::UTC);
         store->clock = [this] { return clockNow; };
         projectID = QUuid::createUuid();

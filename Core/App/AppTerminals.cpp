@@ -1,0 +1,217 @@
+#include "App/AppTerminals.h"
+
+#include "Agents/LaunchSpec.h"
+#include "Foundation/Paths.h"
+#include "Sessions/PTYSessions.h"
+#include "Store/AppStore.h"
+#include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalManager.h"
+#include "Terminal/TerminalSession.h"
+
+#include <unistd.h>
+
+namespace {
+
+std::optional<QDateTime> valueFor(const QHash<QUuid, QDateTime> &all, const QUuid &task)
+{
+    const auto it = all.constFind(task);
+    return it == all.constEnd() ? std::nullopt : std::optional<QDateTime>(*it);
+}
+
+TerminalTask terminalTask(const TaskItem &task)
+{
+    return TerminalTask{task.id, task.worktree};
+}
+
+// Persistent sessions are on, their server is found and the socket folder
+// is usable.
+bool sessionsUsable()
+{
+    return PTYSessions::enabled() && PTYSessions::binary() && PTYSessions::directory();
+}
+
+} // namespace
+
+AppTerminals::AppTerminals(AppStore &store, TerminalManager &manager, const SecretsStore &secrets)
+    : m_store(&store)
+    , m_manager(&manager)
+    , m_secrets(secrets)
+{
+    manager.setDataRoot(Paths::root());
+    manager.setToolFolder(Paths::bin());
+    TerminalManager::Sessions sessions;
+    sessions.usable = [] { return sessionsUsable(); };
+    sessions.binary = [] { return PTYSessions::binary().value_or(QString()); };
+    sessions.socket = [](const QUuid &id) { return PTYSessions::socket(id, Paths::root()); };
+    sessions.answers = [](const QString &path) {
+        const std::optional<int> fd = PTYSessions::connect(path);
+        if (!fd)
+            return false;
+        ::close(*fd);
+        return true;
+    };
+    sessions.end = [](const QString &path) { PTYSessions::endSession(path); };
+    sessions.liveIds = [] { return PTYSessions::liveIDs(Paths::root()); };
+    manager.setSessions(std::move(sessions));
+    connectStore();
+}
+
+AppTerminals::~AppTerminals()
+{
+    // The manager may outlive these terminals: it must not call back into them.
+    if (m_manager) {
+        m_manager->onLaunched = nullptr;
+        m_manager->onTerminated = nullptr;
+        m_manager->resolveLaunch = nullptr;
+    }
+}
+
+void AppTerminals::connectStore()
+{
+    QPointer<AppStore> store = m_store;
+    m_manager->onLaunched = [store](const QUuid &id) {
+        if (store)
+            store->terminalLaunched(id);
+    };
+    m_manager->onTerminated = [store](const QUuid &id) {
+        if (store)
+            store->terminalTerminated(id);
+    };
+    m_manager->resolveLaunch = [store, this](const TerminalTask &t, const std::optional<QString> &prompt) {
+        TerminalManager::Launch launch;
+        if (!store)
+            return launch;
+        const std::optional<TaskItem> task = store->task(t.id);
+        if (!task)
+            return launch;
+        const LaunchSpec spec = LaunchSpec::forTask(*store, *task, prompt, m_secrets);
+        launch.commandLine = spec.command;
+        launch.environment = spec.env;
+        return launch;
+    };
+}
+
+bool AppTerminals::isRunning(const QUuid &task) const
+{
+    return m_manager && m_manager->isRunning(task);
+}
+
+std::optional<QString> AppTerminals::tail(const QUuid &task, int lines) const
+{
+    return m_manager ? m_manager->tail(task, lines) : std::nullopt;
+}
+
+std::optional<QDateTime> AppTerminals::lastOutput(const QUuid &task) const
+{
+    return m_manager ? valueFor(m_manager->lastOutput(), task) : std::nullopt;
+}
+
+std::optional<QDateTime> AppTerminals::openedAt(const QUuid &task) const
+{
+    return m_manager ? valueFor(m_manager->openedAt(), task) : std::nullopt;
+}
+
+std::optional<bool> AppTerminals::applicationCursorKeys(const QUuid &task) const
+{
+    TerminalSession *session = m_manager ? m_manager->existingView(task) : nullptr;
+    if (!session || !session->engine())
+        return std::nullopt;
+    return session->engine()->applicationCursorKeys();
+}
+
+bool AppTerminals::type(const QString &text, const QUuid &task)
+{
+    return m_manager && m_manager->type(text, task);
+}
+
+QCoro::Task<bool> AppTerminals::submit(QString text, QUuid task)
+{
+    if (!m_manager)
+        co_return false;
+    co_return co_await m_manager->submit(std::move(text), task);
+}
+
+void AppTerminals::press(Key key, const QUuid &task)
+{
+    if (m_manager)
+        m_manager->press(key, task);
+}
+
+void AppTerminals::open(const TaskItem &task, const std::optional<QString> &prompt)
+{
+    if (m_manager)
+        m_manager->view(terminalTask(task), prompt);
+}
+
+void AppTerminals::reopen(const TaskItem &task)
+{
+    if (m_manager)
+        m_manager->reopen(terminalTask(task));
+}
+
+void AppTerminals::close(const QUuid &task)
+{
+    if (m_manager)
+        m_manager->close(task);
+}
+
+void AppTerminals::markDead(const QUuid &task)
+{
+    if (m_manager)
+        m_manager->markDead(task);
+}
+
+void AppTerminals::stopAll()
+{
+    if (m_manager)
+        m_manager->stopAll();
+}
+
+QSet<QUuid> AppTerminals::liveSessionIds() const
+{
+    if (!sessionsUsable())
+        return {};
+    const QList<QUuid> ids = PTYSessions::liveIDs(Paths::root());
+    return QSet<QUuid>(ids.begin(), ids.end());
+}
+
+QList<QUuid> AppTerminals::reattach(const QList<TaskItem> &tasks)
+{
+    QList<QUuid> attached;
+    if (!m_manager || !sessionsUsable())
+        return attached;
+    QList<TaskItem> wanted;
+    QSet<QUuid> keep;
+    for (const TaskItem &t : tasks) {
+        if (t.archived || t.isDemo())
+            continue;
+        wanted.append(t);
+        keep.insert(t.id);
+    }
+    const QString root = Paths::root();
+    PTYSessions::sweep(keep, root);
+    for (const TaskItem &t : wanted) {
+        const QString path = PTYSessions::socket(t.id, root);
+        if (path.toUtf8().size() > PTYSessions::kMaxSocketPathBytes)
+            continue;
+        const std::optional<int> fd = PTYSessions::connect(path);
+        if (!fd)
+            continue;
+        ::close(*fd);
+        m_manager->view(terminalTask(t));
+        attached.append(t.id);
+    }
+    return attached;
+}
+
+void AppTerminals::applyAppearance()
+{
+    if (m_manager)
+        m_manager->applyAppearance();
+}
+
+void AppTerminals::setFontSize(qreal size)
+{
+    if (m_manager)
+        m_manager->setFontSize(size);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Terminal/Terminals.h"
+
+#include <QPointer>
+
+class AppStore;
+class SecretsStore;
+class TerminalManager;
+
+// The app's task terminals: the one terminal manager, its persistent
+// sessions in the data folder and the store's launches (each task's agent
+// command line and variables), behind the interface everyone reaches.
+// While it lives, the manager reports launches and ends to the store.
+class AppTerminals final : public Terminals
+{
+public:
+    AppTerminals(AppStore &store, TerminalManager &manager, const SecretsStore &secrets);
+    ~AppTerminals() override;
+
+    bool isRunning(const QUuid &task) const override;
+    std::optional<QString> tail(const QUuid &task, int lines) const override;
+    std::optional<QDateTime> lastOutput(const QUuid &task) const override;
+    std::optional<QDateTime> openedAt(const QUuid &task) const override;
+    std::optional<bool> applicationCursorKeys(const QUuid &task) const override;
+
+    bool type(const QString &text, const QUuid &task) override;
+    QCoro::Task<bool> submit(QString text, QUuid task) override;
+    void press(Key key, const QUuid &task) override;
+
+    void open(const TaskItem &task, const std::optional<QString> &prompt) override;
+    void reopen(const TaskItem &task) override;
+    void close(const QUuid &task) override;
+    void markDead(const QUuid &task) override;
+    void stopAll() override;
+
+    QSet<QUuid> liveSessionIds() const override;
+    // Archived and demo tasks are never wanted.
+    QList<QUuid> reattach(const QList<TaskItem> &tasks) override;
+
+    void applyAppearance() override;
+    void setFontSize(qreal size) override;
+
+private:
+    void connectStore();
+
+    QPointer<AppStore> m_store;
+    QPointer<TerminalManager> m_manager;
+    const SecretsStore &m_secrets;
+};
