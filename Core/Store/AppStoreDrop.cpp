@@ -3,8 +3,8 @@
 
 #include "Store/AppStore.h"
 
-#include "Lifecycle/LifecycleServices.h"
 #include "Model/FileDrop.h"
+#include "Terminal/Terminals.h"
 
 AttachTarget AppStore::attachTarget() const
 {
@@ -34,7 +34,7 @@ bool AppStore::attachFiles(const QStringList &paths)
         return false;
     case AttachTarget::Kind::task:
         // One blank after the paths and no line break: nothing is submitted.
-        if (!Lifecycle::services().typeText(text + QLatin1Char(' '), target.taskID)) {
+        if (!Terminals::current().type(text + QLatin1Char(' '), target.taskID)) {
             setErrorMessage(QStringLiteral(
                 "O terminal dessa tarefa não está aberto. Abra a aba Agente e solte o arquivo de novo."));
             return false;

@@ -1,13 +1,13 @@
 // Files dropped onto the app: where they go, what the selected task's real
-// terminal receives, what the home composer is handed, the confirmation
+// terminal screen receives, what the home composer is handed, the confirmation
 // toast, and a failure that leaves everything as it was.
 
 #include "store/StoreTestEnv.h"
 
-#include "Lifecycle/LifecycleServices.h"
+#include "support/FakeTerminals.h"
+
 #include "Store/AppStore.h"
-#include "Terminal/TerminalManager.h"
-#include "Terminal/TerminalSession.h"
+#include "Terminal/TerminalEngine.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,41 +15,19 @@
 
 namespace {
 
-// A terminal manager whose task terminals run `cat` on a raw line, so what
-// is typed shows on the screen exactly, and is not submitted.
+// The task terminals, with a real terminal screen behind the task: what is
+// typed shows on it exactly, and a line break would move to the next line.
 struct Terminals
 {
-    QTemporaryDir dir;
-    TerminalManager manager;
+    FakeTerminals fake;
+    TerminalEngine screen{6, 120};
 
-    Terminals()
-    {
-        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        manager.setApplicationEnvironment(env);
-        manager.setToolFolder(dir.filePath(QStringLiteral("bin")));
-        manager.setDataRoot(dir.filePath(QStringLiteral("home")));
-        manager.resolveLaunch = [](const TerminalTask &, const std::optional<QString> &) {
-            TerminalManager::Launch launch;
-            launch.commandLine = QStringLiteral("stty raw -echo; printf 'pronto\\r\\n'; cat");
-            return launch;
-        };
-        Lifecycle::services().typeText = [this](const QString &text, const QUuid &id) {
-            return manager.type(text, id);
-        };
-    }
-    ~Terminals() { Lifecycle::resetServices(); }
-
-    TerminalSession *open(const QUuid &id) { return manager.view({id, dir.path()}); }
+    void open(const QUuid &id) { fake.run(id, &screen); }
 };
 
-QString lastLine(TerminalManager &manager, const QUuid &id)
+QString lastLine(Terminals &terminals, const QUuid &id)
 {
-    return manager.tail(id, 1).value_or(QStringLiteral("<none>"));
+    return terminals.fake.tail(id, 1).value_or(QStringLiteral("<none>")).trimmed();
 }
 
 } // namespace
@@ -122,13 +100,11 @@ private Q_SLOTS:
     void typedIntoTheRunningTerminal()
     {
         Terminals terminals;
-        TerminalSession *session = terminals.open(task.id);
-        QVERIFY(session);
-        QTRY_VERIFY(terminals.manager.tail(task.id, 2).value_or(QString()).contains(QStringLiteral("pronto")));
+        terminals.open(task.id);
         store->setSelectedTaskID(task.id);
 
         QVERIFY(store->attachFiles({QStringLiteral("/tmp/a.txt")}));
-        QTRY_COMPARE(lastLine(terminals.manager, task.id), QStringLiteral("/tmp/a.txt"));
+        QTRY_COMPARE(lastLine(terminals, task.id), QStringLiteral("/tmp/a.txt"));
         QCOMPARE(store->toasts().items.size(), 1);
         QCOMPARE(store->toasts().items.last().flash.text, QStringLiteral("Arquivo anexado"));
 
@@ -136,7 +112,7 @@ private Q_SLOTS:
         // line break: nothing is submitted.
         QVERIFY(store->attachFiles({QStringLiteral("/home/x/Relatório final.png"), QStringLiteral("/tmp/it's"),
                                     QStringLiteral("/tmp/b")}));
-        QTRY_COMPARE(lastLine(terminals.manager, task.id),
+        QTRY_COMPARE(lastLine(terminals, task.id),
                      QStringLiteral("/tmp/a.txt '/home/x/Relatório final.png' '/tmp/it'\\''s' /tmp/b"));
         QCOMPARE(store->toasts().items.size(), 2);
         const IslandFlash toast = store->toasts().items.last().flash;
@@ -148,7 +124,9 @@ private Q_SLOTS:
         QCOMPARE(store->flash(), std::nullopt);
         QCOMPARE(store->homeAttach(), std::nullopt);
         QCOMPARE(store->errorMessage(), std::nullopt);
-        terminals.manager.close(task.id);
+        // Nothing was submitted: no line break reached the screen.
+        QCOMPARE(terminals.fake.submitted.size(), 0);
+        QVERIFY(terminals.fake.typed.last().first.endsWith(QLatin1Char(' ')));
     }
 
     void endedTerminalLeavesEverythingAsItWas_data()
@@ -163,9 +141,8 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         Terminals terminals;
         if (opened) {
-            QVERIFY(terminals.open(task.id));
-            QTRY_VERIFY(terminals.manager.tail(task.id, 2).value_or(QString()).contains(QStringLiteral("pronto")));
-            terminals.manager.markDead(task.id);
+            terminals.open(task.id);
+            terminals.fake.markDead(task.id);
         }
         store->setSelectedTaskID(task.id);
         store->setHomeAttach(QStringLiteral("/tmp/esperando"));
@@ -177,8 +154,7 @@ private Q_SLOTS:
         QVERIFY(store->toasts().items.isEmpty());
         QCOMPARE(store->homeAttach(), std::optional<QString>(QStringLiteral("/tmp/esperando")));
         if (opened) {
-            QVERIFY(!lastLine(terminals.manager, task.id).contains(QStringLiteral("a.txt")));
-            terminals.manager.close(task.id);
+            QVERIFY(terminals.fake.typed.isEmpty());
         }
     }
 
