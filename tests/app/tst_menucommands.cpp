@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "steps/StepsTestEnv.h"
+#include "support/FakeTerminals.h"
 
 #include "App/MenuCommands.h"
 #include "Lifecycle/LifecycleServices.h"
@@ -713,12 +714,11 @@ private Q_SLOTS:
 
     void stopAllAgentsWithoutAsking()
     {
-        int stopped = 0;
-        Lifecycle::services().stopAllTerminals = [&stopped] { ++stopped; };
+        FakeTerminals terminals;
         const Project p = addProject(QStringLiteral("api"));
         const TaskItem a = addTask(p, QStringLiteral("a"), TaskStatus::running);
         trigger(MenuCommand::stopAllAgents);
-        QCOMPARE(stopped, 1);
+        QCOMPARE(terminals.calls.count(QStringLiteral("stop all")), 1);
         QCOMPARE(store->task(a.id)->status, TaskStatus::idle);
     }
 

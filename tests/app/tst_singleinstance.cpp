@@ -173,6 +173,29 @@ QByteArray sendAs(uid_t user, const QByteArray &path, const QByteArray &message)
 
 } // namespace
 
+namespace {
+
+// Whether a program listens behind the socket file.
+bool answers(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof(address.sun_path))) {
+        ::close(fd);
+        return false;
+    }
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 class SingleInstanceTest : public QObject
 {
     Q_OBJECT
@@ -235,16 +258,14 @@ private Q_SLOTS:
             crashed.process.kill();
             QVERIFY(crashed.process.waitForFinished(30000));
         }
-        struct stat left = {};
-        QVERIFY(::stat(QFile::encodeName(sandbox.socket()).constData(), &left) == 0);
+        QVERIFY(QFileInfo::exists(sandbox.socket()));
+        QVERIFY(!answers(sandbox.socket()));
 
         // The next app finds nobody behind the old socket and puts its own
-        // in its place.
+        // in its place. (Its inode may be the old one's again, so what shows
+        // the replacement is that someone now answers there.)
         App next(sandbox);
-        const auto replaced = [&] {
-            struct stat now = {};
-            return ::stat(QFile::encodeName(sandbox.socket()).constData(), &now) == 0 && now.st_ino != left.st_ino;
-        };
+        const auto replaced = [&] { return answers(sandbox.socket()); };
         QTRY_VERIFY_WITH_TIMEOUT(replaced(), 60000);
         QCOMPARE(startAgain(sandbox, {QStringLiteral("varnel://custos")}), 0);
         QTRY_COMPARE_WITH_TIMEOUT(next.routed(QStringLiteral("custos")), 1, 30000);

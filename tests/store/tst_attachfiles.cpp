@@ -7,7 +7,6 @@
 #include "support/FakeTerminals.h"
 
 #include "Store/AppStore.h"
-#include "Terminal/TerminalEngine.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,19 +14,24 @@
 
 namespace {
 
-// The task terminals, with a real terminal screen behind the task: what is
-// typed shows on it exactly, and a line break would move to the next line.
-struct Terminals
+// The task terminals: what the store types into a task's terminal is kept,
+// exactly, with the task it went to.
+struct TaskScreens
 {
     FakeTerminals fake;
-    TerminalEngine screen{6, 120};
 
-    void open(const QUuid &id) { fake.run(id, &screen); }
+    void open(const QUuid &id) { fake.run(id); }
 };
 
-QString lastLine(Terminals &terminals, const QUuid &id)
+// Everything typed into the task's terminal so far, as one line.
+QString lastLine(TaskScreens &terminals, const QUuid &id)
 {
-    return terminals.fake.tail(id, 1).value_or(QStringLiteral("<none>")).trimmed();
+    QString line;
+    for (const auto &[text, task] : std::as_const(terminals.fake.typed)) {
+        if (task == id)
+            line += text;
+    }
+    return line;
 }
 
 } // namespace
@@ -99,12 +103,12 @@ private Q_SLOTS:
 
     void typedIntoTheRunningTerminal()
     {
-        Terminals terminals;
+        TaskScreens terminals;
         terminals.open(task.id);
         store->setSelectedTaskID(task.id);
 
         QVERIFY(store->attachFiles({QStringLiteral("/tmp/a.txt")}));
-        QTRY_COMPARE(lastLine(terminals, task.id), QStringLiteral("/tmp/a.txt"));
+        QCOMPARE(lastLine(terminals, task.id), QStringLiteral("/tmp/a.txt "));
         QCOMPARE(store->toasts().items.size(), 1);
         QCOMPARE(store->toasts().items.last().flash.text, QStringLiteral("Arquivo anexado"));
 
@@ -112,8 +116,8 @@ private Q_SLOTS:
         // line break: nothing is submitted.
         QVERIFY(store->attachFiles({QStringLiteral("/home/x/Relatório final.png"), QStringLiteral("/tmp/it's"),
                                     QStringLiteral("/tmp/b")}));
-        QTRY_COMPARE(lastLine(terminals, task.id),
-                     QStringLiteral("/tmp/a.txt '/home/x/Relatório final.png' '/tmp/it'\\''s' /tmp/b"));
+        QCOMPARE(lastLine(terminals, task.id),
+                 QStringLiteral("/tmp/a.txt '/home/x/Relatório final.png' '/tmp/it'\\''s' /tmp/b "));
         QCOMPARE(store->toasts().items.size(), 2);
         const IslandFlash toast = store->toasts().items.last().flash;
         QCOMPARE(toast.text, QStringLiteral("3 arquivos anexados"));
@@ -124,9 +128,8 @@ private Q_SLOTS:
         QCOMPARE(store->flash(), std::nullopt);
         QCOMPARE(store->homeAttach(), std::nullopt);
         QCOMPARE(store->errorMessage(), std::nullopt);
-        // Nothing was submitted: no line break reached the screen.
+        // Nothing was submitted.
         QCOMPARE(terminals.fake.submitted.size(), 0);
-        QVERIFY(terminals.fake.typed.last().first.endsWith(QLatin1Char(' ')));
     }
 
     void endedTerminalLeavesEverythingAsItWas_data()
@@ -139,7 +142,7 @@ private Q_SLOTS:
     void endedTerminalLeavesEverythingAsItWas()
     {
         QFETCH(bool, opened);
-        Terminals terminals;
+        TaskScreens terminals;
         if (opened) {
             terminals.open(task.id);
             terminals.fake.markDead(task.id);
