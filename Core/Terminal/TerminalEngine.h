@@ -88,6 +88,7 @@ public:
     TerminalLine screenLine(int row) const { return m_grid.screenLine(row); }
     QString screenRowText(int row) const { return m_grid.screenRowText(row); } // trailing blanks removed
     QStringList screenText(int firstRow = 0, int lastRow = -1) const { return m_grid.screenText(firstRow, lastRow); }
+    QString screenTail(int lines, int lastRow = -1) const { return m_grid.screenTail(lines, lastRow); }
     QString textBetween(qint64 fromLine, int fromColumn, qint64 toLine, int toColumn) const
     {
         return m_grid.textBetween(fromLine, fromColumn, toLine, toColumn);

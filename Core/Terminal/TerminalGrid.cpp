@@ -1,5 +1,7 @@
 #include "Terminal/TerminalGrid.h"
 
+#include <QRegularExpression>
+
 #include <vterm.h> // VTERM_MAX_CHARS_PER_CELL: how many code points a glyph brings
 
 #include <algorithm>
@@ -355,6 +357,17 @@ QStringList TerminalGrid::screenText(int firstRow, int lastRow) const
     for (int row = std::max(0, firstRow); row <= lastRow; ++row)
         rows << screenRowText(row);
     return rows;
+}
+
+QString TerminalGrid::screenTail(int lines, int lastRow) const
+{
+    QStringList rows = screenText(0, lastRow);
+    static const QRegularExpression trailing(QStringLiteral("\\s+$"));
+    for (QString &row : rows)
+        row.remove(trailing);
+    while (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows.mid(std::max<qsizetype>(0, rows.size() - lines)).join(QLatin1Char('\n'));
 }
 
 QString TerminalGrid::textBetween(qint64 fromLine, int fromColumn, qint64 toLine, int toColumn) const

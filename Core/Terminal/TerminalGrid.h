@@ -56,6 +56,10 @@ public:
     TerminalLine screenLine(int row) const;
     QString screenRowText(int row) const; // trailing blanks removed
     QStringList screenText(int firstRow = 0, int lastRow = -1) const;
+    // The screen's last `lines` lines down to lastRow (the whole screen by
+    // default), with trailing blanks and the blank rows at the bottom left
+    // out, joined by line breaks: what the checks read of a screen.
+    QString screenTail(int lines, int lastRow = -1) const;
     QString textBetween(qint64 fromLine, int fromColumn, qint64 toLine, int toColumn) const;
 
     // Changes, as libvterm's state callbacks report them.

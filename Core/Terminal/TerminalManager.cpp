@@ -198,13 +198,7 @@ std::optional<QString> TerminalManager::tail(const QUuid &id, int lines) const
     if (!session || lines < 1)
         return std::nullopt;
     const TerminalEngine *engine = session->engine();
-    QStringList rows = engine->screenText(0, std::min(engine->rows(), tailRows) - 1);
-    static const QRegularExpression trailing(QStringLiteral("\\s+$"));
-    for (QString &row : rows)
-        row.remove(trailing);
-    while (!rows.isEmpty() && rows.last().isEmpty())
-        rows.removeLast();
-    return rows.mid(std::max<qsizetype>(0, rows.size() - lines)).join(QLatin1Char('\n'));
+    return engine->screenTail(lines, std::min(engine->rows(), tailRows) - 1);
 }
 
 void TerminalManager::markDead(const QUuid &id)

@@ -67,13 +67,7 @@ class RealAgentTest : public QObject
 
     QString screen(int lines = 40) const
     {
-        QStringList rows = session->engine()->screenText();
-        static const QRegularExpression trailing(QStringLiteral("\\s+$"));
-        for (QString &row : rows)
-            row.remove(trailing);
-        while (!rows.isEmpty() && rows.last().isEmpty())
-            rows.removeLast();
-        return rows.mid(std::max<qsizetype>(0, rows.size() - lines)).join(QLatin1Char('\n'));
+        return session->engine()->screenTail(lines);
     }
 
 private Q_SLOTS:

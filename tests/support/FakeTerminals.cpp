@@ -52,14 +52,8 @@ std::optional<QString> FakeTerminals::tail(const QUuid &task, int lines) const
     if (const TerminalEngine *engine = screenOf(task)) {
         if (lines < 1)
             return std::nullopt;
-        // The screen as the terminal manager gives it: no trailing blanks.
-        QStringList rows = engine->screenText();
-        static const QRegularExpression trailing(QStringLiteral("\\s+$"));
-        for (QString &row : rows)
-            row.remove(trailing);
-        while (!rows.isEmpty() && rows.last().isEmpty())
-            rows.removeLast();
-        return rows.mid(std::max<qsizetype>(0, rows.size() - lines)).join(QLatin1Char('\n'));
+        // The screen as the terminal manager gives it.
+        return engine->screenTail(lines);
     }
     const auto it = tails.constFind(task);
     return it == tails.constEnd() ? std::nullopt : std::optional<QString>(*it);
