@@ -377,7 +377,10 @@ private Q_SLOTS:
         t.worktree = terminalDir.path();
         add(t);
         ScreenTest screen;
-        QVERIFY(screen.loadText(QStringLiteral("import Varnel.Screens\nTaskPage { taskId: \"%1\" }")
+        // On the panel's backdrop, as the main panel shows it.
+        QVERIFY(screen.loadText(QStringLiteral("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                               "Rectangle { color: Theme.panel\n"
+                                               "TaskPage { anchors.fill: parent; taskId: \"%1\" } }")
                                     .arg(idText(t.id)).toUtf8(),
                                 {1200, 640}));
         QQuickItem *host = screen.item(QStringLiteral("terminalHost"));
@@ -408,11 +411,85 @@ private Q_SLOTS:
         QVERIFY2(!screenText(t.id).contains(QStringLiteral("HIDDEN")), qPrintable(screenText(t.id)));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(QStringLiteral("task"), QStringLiteral("live-shell")));
+        for (const bool dark : {true, false}) {
+            const QImage picture(ScreenTest::renderPath(QStringLiteral("task"), QStringLiteral("live-shell"),
+                                                        dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() - 10).rgb(),
+                     Theme::instance()->tokenFor(QStringLiteral("panel"), dark).rgb());
+        }
 
         // A click on a tab writes the store's tab.
         QVERIFY(screen.click(QStringLiteral("tabSwitcher"))); // its middle: "Mudanças"
         QVERIFY(screen.waitUntil([&] { return store->tab() == PanelTab::changes; }, QStringLiteral("changes tab")));
         QVERIFY(!terminal->hasActiveFocus());
+        TerminalManager::shared().close(t.id);
+    }
+
+    // Showing another task moves the keys to that task's terminal.
+    void focusFollowsTheTaskShown()
+    {
+        TaskItem a = makeTask(project.id, QStringLiteral("a"));
+        TaskItem b = makeTask(project.id, QStringLiteral("b"));
+        for (TaskItem *t : {&a, &b}) {
+            t->agent = AgentKind::shell;
+            t->worktree = terminalDir.path();
+            add(*t);
+        }
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import Varnel.Screens\nTaskPage { taskId: \"%1\" }")
+                                    .arg(idText(a.id)).toUtf8(),
+                                {1200, 640}));
+        QVERIFY(screen.waitUntil([&] { auto *i = TerminalViews::shared().item(a.id); return i && i->hasActiveFocus(); },
+                                 QStringLiteral("a's terminal focused")));
+        screen.rootObject()->setProperty("taskId", idText(b.id));
+        QVERIFY(screen.waitUntil([&] { auto *i = TerminalViews::shared().item(b.id); return i && i->hasActiveFocus(); },
+                                 QStringLiteral("b's terminal focused")));
+        QVERIFY(!TerminalViews::shared().item(a.id)->hasActiveFocus());
+        QCOMPARE(screen.item(QStringLiteral("taskTitle"))->property("text").toString(), QStringLiteral("b"));
+        TerminalManager::shared().close(a.id);
+        TerminalManager::shared().close(b.id);
+    }
+
+    // The bars for a task in every status and every state of its work.
+    void barsForEveryState_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("work");       // "", "deliver", "delivered", "pr"
+        QTest::addColumn<QString>("visibleName"); // the action's item, "" for none
+        QTest::newRow("idle, no steps") << "idle" << "" << "";
+        QTest::newRow("running, steps") << "running" << "deliver" << "deliverButton";
+        QTest::newRow("waiting, delivered") << "waiting" << "delivered" << "deliveredMark";
+        QTest::newRow("review, pull request") << "review" << "pr" << "prBadge";
+    }
+    void barsForEveryState()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, work);
+        QFETCH(QString, visibleName);
+        TaskItem t = makeTask(project.id, QStringLiteral("corrigir-login"), *taskStatusFromRaw(status));
+        t.worktree = terminalDir.path(); // the test's terminals are plain shells
+        if (!work.isEmpty())
+            t.turns = {makeTurn(1, 12, 3), makeTurn(2, 4, 0)};
+        if (work == QLatin1String("delivered"))
+            t.deliveredAt = t.turns.last().date;
+        if (work == QLatin1String("pr")) {
+            t.prURL = QStringLiteral("https://github.com/a/b/pull/12");
+            t.prPushedTurn = 1;
+        }
+        add(t);
+        store->setTab(PanelTab::changes); // the terminal stays hidden
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                               "Rectangle { color: Theme.panel\n"
+                                               "TaskPage { anchors.fill: parent; taskId: \"%1\" } }")
+                                    .arg(idText(t.id)).toUtf8(),
+                                {1200, 300}));
+        QCOMPARE(screen.item(QStringLiteral("taskTitle"))->property("text").toString(), QStringLiteral("corrigir-login"));
+        QVERIFY(screen.item(QStringLiteral("branchLabel")));
+        if (!visibleName.isEmpty())
+            QVERIFY(screen.item(QStringLiteral("branchBar"))->findChild<QQuickItem *>(visibleName)->isVisible());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(QStringLiteral("task-bars"), status));
         TerminalManager::shared().close(t.id);
     }
 };
