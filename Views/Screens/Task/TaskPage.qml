@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Varnel.Design
 import Varnel.Terminal
 import Varnel.Screens
 
