@@ -450,6 +450,30 @@ private Q_SLOTS:
         TerminalManager::shared().close(b.id);
     }
 
+    // A task opened on another tab starts its terminal without giving it
+    // the keys; they come with the agent tab.
+    void terminalStartedHiddenGetsNoKeys()
+    {
+        TaskItem t = makeTask(project.id, QStringLiteral("oculta"));
+        t.agent = AgentKind::shell;
+        t.worktree = terminalDir.path();
+        add(t);
+        store->setTab(PanelTab::browser);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import Varnel.Screens\nTaskPage { taskId: \"%1\" }")
+                                    .arg(idText(t.id)).toUtf8(),
+                                {1200, 640}));
+        QVERIFY(screen.waitUntil([&] { return !screenText(t.id).trimmed().isEmpty(); }, QStringLiteral("the prompt")));
+        TerminalItem *terminal = TerminalViews::shared().item(t.id);
+        QVERIFY(terminal);
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.nextFrame());
+        QVERIFY(!terminal->hasActiveFocus());
+        store->setTab(PanelTab::agent);
+        QVERIFY(screen.waitUntil([&] { return terminal->hasActiveFocus(); }, QStringLiteral("focus on the agent tab")));
+        TerminalManager::shared().close(t.id);
+    }
+
     // The bars for a task in every status and every state of its work.
     void barsForEveryState_data()
     {

@@ -30,10 +30,16 @@ Item {
         Row {
             spacing: 8
             width: parent.width
+            // While a task flies to this screen its dot and title keep their
+            // place but wait unseen for it to land.
+            readonly property bool landing: Choreo.hiddenTaskId !== "" && Choreo.hides(root.model.taskId)
             Item {
+                id: dotFrame
                 width: 12
                 height: 12
+                opacity: parent.landing ? 0 : 1
                 anchors.verticalCenter: parent.verticalCenter
+                ChoreoAnchor { target: dotFrame; name: "top-avatar" }
                 StatusDot {
                     anchors.centerIn: parent
                     status: root.model.status
@@ -45,6 +51,8 @@ Item {
                 objectName: "taskTitle"
                 width: Math.min(implicitWidth, parent.width - 20)
                 text: root.model.title
+                opacity: parent.landing ? 0 : 1
+                ChoreoAnchor { target: titleText; name: "top-title" }
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
