@@ -1,0 +1,244 @@
+#include "BranchBarModel.h"
+
+#include "Git/Git.h"
+#include "Git/GitError.h"
+#include "Store/AppStore.h"
+
+#include <QCoroTask>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace {
+
+// The short name of the checkout's branch; none for a detached head, a
+// missing folder or a failing git.
+std::optional<QString> currentBranch(const QString &repo)
+{
+    if (repo.isEmpty())
+        return std::nullopt;
+    try {
+        const QString name = Git::run({QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
+                                       QStringLiteral("--short"), QStringLiteral("HEAD")},
+                                      repo)
+                                 .trimmed();
+        if (name.isEmpty())
+            return std::nullopt;
+        return name;
+    } catch (const GitError &) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<void> loadInto(QPointer<BranchBarModel> model, QString repo,
+                           std::function<void(std::optional<QString>)> done)
+{
+    AppStore *store = AppStore::shared();
+    if (!store)
+        co_return;
+    auto work = [repo] { return currentBranch(repo); };
+    std::optional<QString> name = co_await store->runGit(std::move(work));
+    if (model)
+        done(std::move(name));
+}
+
+} // namespace
+
+BranchBarModel::BranchBarModel(QObject *parent)
+    : QObject(parent)
+{
+    if (AppStore *s = store()) {
+        connect(s, &AppStore::taskChanged, this, [this](const QUuid &id) {
+            if (id == m_id)
+                refresh();
+        });
+        connect(s, &AppStore::taskListChanged, this, &BranchBarModel::refresh);
+        connect(s, &AppStore::prStatusChanged, this, &BranchBarModel::changed);
+    }
+}
+
+AppStore *BranchBarModel::store() const { return AppStore::shared(); }
+
+QString BranchBarModel::taskId() const
+{
+    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void BranchBarModel::setTaskId(const QString &id)
+{
+    const QUuid uuid(id.trimmed());
+    if (uuid == m_id)
+        return;
+    m_id = uuid;
+    m_target.reset();
+    Q_EMIT taskIdChanged();
+    refresh();
+    Q_EMIT changed();
+    loadTarget();
+}
+
+void BranchBarModel::refresh()
+{
+    std::optional<TaskItem> now = store() && !m_id.isNull() ? store()->task(m_id) : std::nullopt;
+    if (now == m_task)
+        return;
+    m_task = std::move(now);
+    Q_EMIT changed();
+}
+
+void BranchBarModel::loadTarget()
+{
+    if (!store() || m_id.isNull())
+        return;
+    QString repo;
+    if (m_task)
+        if (const auto project = store()->project(m_task->projectID))
+            repo = project->path;
+    // Only the latest read counts: a task switch while git runs drops the
+    // older answer.
+    const quint64 load = ++m_load;
+    QPointer<BranchBarModel> self(this);
+    loadInto(self, repo, [self, load](std::optional<QString> name) {
+        if (!self || load != self->m_load)
+            return;
+        self->m_target = std::move(name);
+        Q_EMIT self->changed();
+        Q_EMIT self->targetLoaded();
+    });
+}
+
+QString BranchBarModel::targetLabel() const
+{
+    return m_target.value_or(QStringLiteral("projeto"));
+}
+
+QString BranchBarModel::branchTooltip() const
+{
+    return QStringLiteral("O branch da tarefa (") + branch() + QStringLiteral(") vai pro ")
+        + (m_target ? QStringLiteral("branch ") + *m_target : QStringLiteral("branch atual do projeto"));
+}
+
+bool BranchBarModel::newSteps() const
+{
+    if (!m_task || !m_task->prPushedTurn)
+        return false;
+    const qint64 last = m_task->turns.isEmpty() ? 0 : m_task->turns.last().index;
+    return *m_task->prPushedTurn < last;
+}
+
+bool BranchBarModel::delivered() const
+{
+    if (!m_task || !m_task->deliveredAt)
+        return false;
+    if (m_task->turns.isEmpty())
+        return true;
+    return m_task->turns.last().date <= *m_task->deliveredAt;
+}
+
+bool BranchBarModel::canDeliver() const
+{
+    if (!m_task)
+        return false;
+    if (!m_task->ownTurns().isEmpty() && m_task->agent != AgentKind::shell)
+        return true;
+    return m_task->status == TaskStatus::review;
+}
+
+QString BranchBarModel::action() const
+{
+    if (!m_task || m_task->isDemo())
+        return QString();
+    if (m_task->prURL)
+        return QStringLiteral("pr");
+    if (delivered())
+        return QStringLiteral("delivered");
+    if (canDeliver())
+        return QStringLiteral("deliver");
+    return QString();
+}
+
+QString BranchBarModel::deliverKind() const
+{
+    return m_task && m_task->status == TaskStatus::review ? QStringLiteral("primary")
+                                                          : QStringLiteral("secondary");
+}
+
+std::optional<qint64> BranchBarModel::prNumber(const QString &url)
+{
+    static const QRegularExpression pull(QStringLiteral("/pull/(\\d+)"));
+    const QRegularExpressionMatch m = pull.match(url);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = m.captured(1).toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+QString BranchBarModel::prName() const
+{
+    if (!m_task || !m_task->prURL)
+        return QString();
+    const auto n = prNumber(*m_task->prURL);
+    return n ? QStringLiteral("PR #") + QString::number(*n) : QStringLiteral("PR");
+}
+
+QVariantMap BranchBarModel::status() const
+{
+    if (!store() || m_id.isNull())
+        return {};
+    return store()->prStatus().value(m_id).toMap();
+}
+
+// The pull-request follow-up stores the hosting service's state word; the
+// checks' summary belongs to it too and is not read here yet, so an open
+// pull request shows no state word.
+QString BranchBarModel::prState() const
+{
+    const QString state = status().value(QStringLiteral("state")).toString();
+    if (state == QLatin1String("MERGED"))
+        return QStringLiteral("juntado");
+    if (state == QLatin1String("CLOSED"))
+        return QStringLiteral("fechado");
+    return QString();
+}
+
+QString BranchBarModel::prStateColor() const
+{
+    const QString state = status().value(QStringLiteral("state")).toString();
+    if (state == QLatin1String("MERGED"))
+        return QStringLiteral("green");
+    if (state == QLatin1String("CLOSED"))
+        return QStringLiteral("text3");
+    return QString();
+}
+
+QString BranchBarModel::prTooltip() const
+{
+    // The checks' own wording comes with the pull-request follow-up.
+    const QVariantMap s = status();
+    if (!s.isEmpty() && s.value(QStringLiteral("checks")).toList().isEmpty())
+        return QStringLiteral("PR aberto");
+    return QStringLiteral("Abrir o PR no navegador");
+}
+
+void BranchBarModel::deliver()
+{
+    if (store() && action() == QLatin1String("deliver"))
+        store()->setDeliverRequest(m_id);
+}
+
+void BranchBarModel::openPullRequest()
+{
+    if (!m_task || !m_task->prURL)
+        return;
+    const QUrl url(*m_task->prURL, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return;
+    QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,109 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Varnel.Terminal
+import Varnel.Screens
+
+// The screen of one task: the top bar, the layer area (the agent's terminal
+// always mounted underneath, the chat, changes or browser over it), the
+// branch bar and the space the step dock floats over.
+Item {
+    id: root
+
+    property string taskId
+    property bool isDetachedWindow: false
+
+    TaskScreenModel {
+        id: screen
+        taskId: root.taskId
+        isDetachedWindow: root.isDetachedWindow
+    }
+
+    TaskTopBar {
+        id: topBar
+        objectName: "taskTopBar"
+        model: screen
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    Item {
+        id: layers
+        anchors.top: topBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: branchBar.visible ? branchBar.top : spacer.top
+        anchors.bottomMargin: branchBar.visible ? 4 : 0
+
+        // The terminal layer: hidden rather than removed when another layer
+        // is on top, and then it takes no keyboard or mouse input at all.
+        Item {
+            id: terminalLayer
+            objectName: "terminalLayer"
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            anchors.topMargin: 4
+            opacity: screen.terminalShown ? 1 : 0
+            enabled: screen.terminalShown
+            Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+
+            // A new terminal (the agent restarted) builds the host anew.
+            readonly property string hostKey: screen.terminalContent === "terminal" ? screen.terminalIdentity : ""
+            onEnabledChanged: if (enabled) terminalLayer.focusTerminal()
+
+            function focusTerminal() {
+                const host = hosts.count > 0 ? hosts.itemAt(0) : null
+                if (host && host.children.length > 0)
+                    host.children[0].forceActiveFocus()
+            }
+
+            Repeater {
+                id: hosts
+                model: terminalLayer.hostKey !== "" ? [terminalLayer.hostKey] : []
+                delegate: TerminalHost {
+                    objectName: "terminalHost"
+                    width: terminalLayer.width
+                    height: terminalLayer.height
+                    taskId: screen.taskId
+                    worktree: screen.worktree
+                }
+            }
+
+            LayerSlot {
+                objectName: "terminalSlot"
+                anchors.fill: parent
+                visible: screen.terminalContent === "demo" || screen.terminalContent === "detached"
+            }
+        }
+
+        // The chat, changes and browser screens come in their own versions;
+        // until then each slot says so over the hidden terminal.
+        LayerSlot {
+            objectName: screen.overLayer + "Slot"
+            anchors.fill: parent
+            visible: opacity > 0 || screen.overLayer !== ""
+            opacity: screen.overLayer !== "" ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+        }
+    }
+
+    BranchBar {
+        id: branchBar
+        objectName: "branchBar"
+        screen: screen
+        visible: screen.exists && screen.branchBarShown
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: spacer.top
+    }
+
+    Item {
+        id: spacer
+        height: screen.bottomSpace
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+}

@@ -1,0 +1,397 @@
+#include "TaskScreenModel.h"
+
+#include "Attention/DecisionAnswering.h"
+#include "Lifecycle/TaskReview.h"
+#include "Model/TokenText.h"
+#include "Steps/StepJobs.h"
+#include "Store/AppStore.h"
+
+#include <QDesktopServices>
+#include <QSettings>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace {
+
+// Tells every task screen that the shared agent view mode was written, so
+// choosing a mode on one task applies to all of them at once.
+class ViewModeNews : public QObject
+{
+    Q_OBJECT
+public:
+    static ViewModeNews &instance()
+    {
+        static ViewModeNews news;
+        return news;
+    }
+Q_SIGNALS:
+    void written();
+};
+
+QVariantMap entry(const QString &value, const QString &title, const QString &symbol = {})
+{
+    QVariantMap m{{QStringLiteral("value"), value}, {QStringLiteral("title"), title}};
+    if (!symbol.isEmpty())
+        m.insert(QStringLiteral("symbol"), symbol);
+    return m;
+}
+
+QString tabValue(PanelTab tab)
+{
+    switch (tab) {
+    case PanelTab::changes:
+        return QStringLiteral("changes");
+    case PanelTab::browser:
+        return QStringLiteral("browser");
+    case PanelTab::agent:
+        break;
+    }
+    return QStringLiteral("agent");
+}
+
+std::optional<PanelTab> tabFromValue(const QString &value)
+{
+    if (value == QLatin1String("agent"))
+        return PanelTab::agent;
+    if (value == QLatin1String("changes"))
+        return PanelTab::changes;
+    if (value == QLatin1String("browser"))
+        return PanelTab::browser;
+    return std::nullopt;
+}
+
+// Only web pages open from a task's links: an address imported with an
+// issue or a pull request never starts another program's handler.
+std::optional<QUrl> webAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+        return std::nullopt;
+    return url;
+}
+
+QString shortBranch(const QString &branch)
+{
+    static const QString prefix = QStringLiteral("varnel/");
+    return branch.startsWith(prefix) ? branch.mid(prefix.size()) : branch;
+}
+
+} // namespace
+
+TaskScreenModel::TaskScreenModel(QObject *parent)
+    : QObject(parent)
+{
+    connect(&ViewModeNews::instance(), &ViewModeNews::written, this, &TaskScreenModel::changed);
+    follow();
+}
+
+AppStore *TaskScreenModel::store() const { return AppStore::shared(); }
+
+void TaskScreenModel::follow()
+{
+    AppStore *s = store();
+    if (!s)
+        return;
+    connect(s, &AppStore::taskChanged, this, [this](const QUuid &id) {
+        if (id == m_id)
+            refresh();
+    });
+    connect(s, &AppStore::taskListChanged, this, &TaskScreenModel::refresh);
+    connect(s, &AppStore::tabChanged, this, &TaskScreenModel::changed);
+    connect(s, &AppStore::detachedTasksChanged, this, &TaskScreenModel::changed);
+    connect(s, &AppStore::terminalEpochChanged, this, &TaskScreenModel::changed);
+    connect(s, &AppStore::profilesChanged, this, &TaskScreenModel::changed);
+}
+
+QString TaskScreenModel::taskId() const
+{
+    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void TaskScreenModel::setTaskId(const QString &id)
+{
+    const QUuid uuid(id.trimmed());
+    if (uuid == m_id)
+        return;
+    m_id = uuid;
+    Q_EMIT taskIdChanged();
+    refresh();
+}
+
+void TaskScreenModel::setDetachedWindow(bool on)
+{
+    if (on == m_detachedWindow)
+        return;
+    m_detachedWindow = on;
+    Q_EMIT changed();
+}
+
+void TaskScreenModel::refresh()
+{
+    std::optional<TaskItem> now = store() && !m_id.isNull() ? store()->task(m_id) : std::nullopt;
+    if (now == m_task)
+        return;
+    m_task = std::move(now);
+    Q_EMIT changed();
+}
+
+QString TaskScreenModel::title() const { return m_task ? m_task->title : QString(); }
+QString TaskScreenModel::status() const { return m_task ? m_task->statusText() : QStringLiteral("idle"); }
+QString TaskScreenModel::agent() const { return m_task ? m_task->agentText() : QString(); }
+QString TaskScreenModel::worktree() const { return m_task ? m_task->worktree : QString(); }
+
+bool TaskScreenModel::hasChatLog() const
+{
+    return m_task && !m_task->isDemo()
+        && (m_task->agent == AgentKind::claude || m_task->agent == AgentKind::codex);
+}
+
+QString TaskScreenModel::tab() const
+{
+    return store() ? tabValue(store()->tab()) : QStringLiteral("agent");
+}
+
+QString TaskScreenModel::mode() const
+{
+    if (!hasChatLog())
+        return QStringLiteral("raw");
+    const QString stored = QSettings().value(QLatin1String(viewModeKey)).toString();
+    if (stored == QLatin1String("summary") || stored == QLatin1String("raw"))
+        return stored;
+    return QStringLiteral("normal");
+}
+
+QString TaskScreenModel::terminalContent() const
+{
+    if (!m_task)
+        return QString();
+    if (m_task->isDemo())
+        return QStringLiteral("demo");
+    if (!m_detachedWindow && store() && store()->detachedTasks().contains(m_id))
+        return QStringLiteral("detached");
+    return QStringLiteral("terminal");
+}
+
+QString TaskScreenModel::terminalIdentity() const
+{
+    const int epoch = store() ? store()->terminalEpoch().value(m_id, 0) : 0;
+    return taskId() + QLatin1Char('-') + QString::number(epoch);
+}
+
+bool TaskScreenModel::terminalShown() const
+{
+    return m_task && tab() == QLatin1String("agent") && mode() == QLatin1String("raw");
+}
+
+QString TaskScreenModel::overLayer() const
+{
+    if (!m_task)
+        return QString();
+    const QString t = tab();
+    if (t == QLatin1String("agent"))
+        return mode() == QLatin1String("raw") ? QString() : QStringLiteral("chat");
+    if (t == QLatin1String("browser") && m_task->isDemo())
+        return QString();
+    return t;
+}
+
+QVariantList TaskScreenModel::tabs() const
+{
+    return {entry(QStringLiteral("agent"), QStringLiteral("Agente"), QStringLiteral("text.bubble")),
+            entry(QStringLiteral("changes"), QStringLiteral("Mudanças"), QStringLiteral("plusminus")),
+            entry(QStringLiteral("browser"), QStringLiteral("Navegador"), QStringLiteral("globe"))};
+}
+
+QVariantList TaskScreenModel::modes() const
+{
+    return {entry(QStringLiteral("summary"), QStringLiteral("Resumo")),
+            entry(QStringLiteral("normal"), QStringLiteral("Normal")),
+            entry(QStringLiteral("raw"), QStringLiteral("Bruto"))};
+}
+
+// The facts of the line, in their order: agent, model, branch, port, origin,
+// issue. The model comes from the agent's chat, which this screen does not
+// read yet, so it is always absent.
+QVariantList TaskScreenModel::metaParts() const
+{
+    if (!m_task || !store())
+        return {};
+    const TaskItem &t = *m_task;
+    QString origin;
+    if (t.parentID && store()->task(*t.parentID))
+        origin = QStringLiteral("delegada pelo Maestro");
+    else if (t.forkedFrom)
+        origin = QStringLiteral("fork do passo ") + QString::number(t.forkedFrom->turnIndex);
+    return {store()->agentName(t), QString(), shortBranch(t.branch),
+            t.port ? QStringLiteral(":") + QString::number(*t.port) : QString(), origin,
+            t.issue ? QStringLiteral("#") + QString::number(t.issue->number) : QString()};
+}
+
+QVariantList TaskScreenModel::metaCandidates() const
+{
+    const QVariantList p = metaParts();
+    if (p.size() != 6)
+        return {};
+    auto pick = [&p](std::initializer_list<int> which) {
+        QVariantList out;
+        for (int i : which)
+            out.append(p.at(i));
+        return QVariant(out);
+    };
+    return {pick({0, 1, 2, 3, 4, 5}), pick({0, 1, 2, 3, 4}), pick({0, 1, 2, 4}), pick({0, 2, 4}),
+            pick({2, 4})};
+}
+
+QString TaskScreenModel::metaTooltip() const
+{
+    if (!m_task || !store())
+        return QString();
+    const TaskItem &t = *m_task;
+    QStringList lines{store()->agentName(t) + QStringLiteral(" · ") + t.branch};
+    if (t.port)
+        lines.append(QStringLiteral("Porta da prévia: ") + QString::number(*t.port));
+    if (t.tokens)
+        lines.append(tokenText(*t.tokens) + QStringLiteral(" gastos nesta tarefa"));
+    if (t.issue)
+        lines.append(QStringLiteral("Issue #") + QString::number(t.issue->number) + QStringLiteral(": ")
+                     + t.issue->title);
+    if (t.parentID)
+        lines.append(QStringLiteral("Delegada pelo Maestro (abre pelo menu ⋯)"));
+    if (t.forkedFrom)
+        lines.append(QStringLiteral("Fork do passo ") + QString::number(t.forkedFrom->turnIndex)
+                     + QStringLiteral(" (abre a original pelo menu ⋯)"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+double TaskScreenModel::titleWidth(double barWidth, double islandWidth)
+{
+    return std::max(140.0, std::min(420.0, barWidth / 2 - islandWidth / 2 - 14 - 16));
+}
+
+double TaskScreenModel::tabWidth(double barWidth, double islandWidth)
+{
+    return std::max(90.0, barWidth / 2 - islandWidth / 2 - 14 - 54);
+}
+
+void TaskScreenModel::chooseTab(const QString &value)
+{
+    const std::optional<PanelTab> tab = tabFromValue(value);
+    if (!tab || !store() || store()->tab() == *tab)
+        return;
+    store()->setTab(*tab);
+}
+
+void TaskScreenModel::chooseMode(const QString &value)
+{
+    if (value != QLatin1String("summary") && value != QLatin1String("normal")
+        && value != QLatin1String("raw"))
+        return;
+    QSettings settings;
+    if (settings.value(QLatin1String(viewModeKey)).toString() == value)
+        return;
+    settings.setValue(QLatin1String(viewModeKey), value);
+    Q_EMIT ViewModeNews::instance().written();
+}
+
+bool TaskScreenModel::parentFound() const
+{
+    return m_task && m_task->parentID && store() && store()->task(*m_task->parentID);
+}
+
+bool TaskScreenModel::originFound() const
+{
+    return m_task && m_task->forkedFrom && store() && store()->task(m_task->forkedFrom->taskID);
+}
+
+QString TaskScreenModel::originText() const
+{
+    return m_task && m_task->forkedFrom
+        ? QStringLiteral("Abrir a original no passo ") + QString::number(m_task->forkedFrom->turnIndex)
+        : QString();
+}
+
+QString TaskScreenModel::issueText() const
+{
+    if (!m_task || !m_task->issue || !webAddress(m_task->issue->url))
+        return QString();
+    return QStringLiteral("Abrir a issue #") + QString::number(m_task->issue->number);
+}
+
+bool TaskScreenModel::menuSeparatorShown() const
+{
+    return m_task && (m_task->parentID || m_task->forkedFrom || m_task->issue);
+}
+
+void TaskScreenModel::openMaestro()
+{
+    if (parentFound())
+        store()->open(*m_task->parentID);
+}
+
+void TaskScreenModel::openOriginal()
+{
+    if (originFound())
+        store()->selectTurn(m_task->forkedFrom->taskID, int(m_task->forkedFrom->turnIndex));
+}
+
+void TaskScreenModel::openIssue()
+{
+    if (!m_task || !m_task->issue)
+        return;
+    if (const auto url = webAddress(m_task->issue->url))
+        QDesktopServices::openUrl(*url);
+}
+
+void TaskScreenModel::reveal()
+{
+    if (m_task && store())
+        DecisionAnswering::reveal(*store(), m_id);
+}
+
+// A Maestro or demo task has no copy of its own to save.
+void TaskScreenModel::saveSnapshot()
+{
+    if (!m_task || !store())
+        return;
+    const std::optional<TaskItem> now = store()->task(m_id);
+    if (!now || now->isMaestro() || now->isDemo())
+        return;
+    Steps::snapshot(*store(), m_id, TurnKind::manual, std::nullopt, std::nullopt, false);
+}
+
+void TaskScreenModel::markReviewed()
+{
+    if (m_task && store())
+        TaskReview::markReviewed(*store(), m_id); // saves the state itself
+}
+
+void TaskScreenModel::detach()
+{
+    if (notDemo() && store())
+        store()->setDetachRequest(m_id);
+}
+
+void TaskScreenModel::editProject()
+{
+    if (m_task && store())
+        store()->setEditingProjectID(m_task->projectID);
+}
+
+void TaskScreenModel::restartAgent()
+{
+    if (m_task && store())
+        store()->restartAgent(m_id);
+}
+
+void TaskScreenModel::archive()
+{
+    if (m_task && store())
+        store()->archive(m_id);
+}
+
+#include "TaskScreenModel.moc"

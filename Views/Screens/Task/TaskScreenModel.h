@@ -1,0 +1,132 @@
+#pragma once
+
+// What the task screen and its top bar show for one task, followed by id:
+// which layer is on top for the store's tab and the agent view mode, where
+// the terminal lives, the title block, the meta line and the state of the
+// actions menu. QML only lays these out.
+
+#include "Model/TaskItem.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AppStore;
+
+class TaskScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString taskId READ taskId WRITE setTaskId NOTIFY taskIdChanged)
+    Q_PROPERTY(bool isDetachedWindow READ isDetachedWindow WRITE setDetachedWindow NOTIFY changed)
+    Q_PROPERTY(bool exists READ exists NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QString agent READ agent NOTIFY changed)
+    Q_PROPERTY(QString worktree READ worktree NOTIFY changed)
+    Q_PROPERTY(bool hasChatLog READ hasChatLog NOTIFY changed)
+    Q_PROPERTY(QString tab READ tab NOTIFY changed)
+    Q_PROPERTY(QString mode READ mode NOTIFY changed)
+    Q_PROPERTY(QString terminalContent READ terminalContent NOTIFY changed)
+    Q_PROPERTY(QString terminalIdentity READ terminalIdentity NOTIFY changed)
+    Q_PROPERTY(bool terminalShown READ terminalShown NOTIFY changed)
+    Q_PROPERTY(QString overLayer READ overLayer NOTIFY changed)
+    Q_PROPERTY(bool branchBarShown READ branchBarShown NOTIFY changed)
+    Q_PROPERTY(bool modeChoiceShown READ modeChoiceShown NOTIFY changed)
+    Q_PROPERTY(int bottomSpace READ bottomSpace NOTIFY changed)
+    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+    Q_PROPERTY(QVariantList modes READ modes CONSTANT)
+    Q_PROPERTY(QVariantList metaParts READ metaParts NOTIFY changed)
+    Q_PROPERTY(QString metaTooltip READ metaTooltip NOTIFY changed)
+    Q_PROPERTY(QVariantList metaCandidates READ metaCandidates NOTIFY changed)
+    Q_PROPERTY(bool canDeliverSheet READ hasSteps NOTIFY changed)
+    Q_PROPERTY(bool canDetach READ notDemo NOTIFY changed)
+    Q_PROPERTY(bool inReview READ inReview NOTIFY changed)
+    Q_PROPERTY(bool parentFound READ parentFound NOTIFY changed)
+    Q_PROPERTY(bool originFound READ originFound NOTIFY changed)
+    Q_PROPERTY(QString originText READ originText NOTIFY changed)
+    Q_PROPERTY(QString issueText READ issueText NOTIFY changed)
+    Q_PROPERTY(bool menuSeparatorShown READ menuSeparatorShown NOTIFY changed)
+
+public:
+    explicit TaskScreenModel(QObject *parent = nullptr);
+
+    // The store's key of the agent view mode, shared by every task screen.
+    static constexpr const char *viewModeKey = "varnel.agent.view";
+
+    QString taskId() const;
+    void setTaskId(const QString &id);
+    bool isDetachedWindow() const { return m_detachedWindow; }
+    void setDetachedWindow(bool on);
+
+    bool exists() const { return m_task.has_value(); }
+    QString title() const;
+    QString status() const;
+    QString agent() const;
+    QString worktree() const;
+    bool hasChatLog() const;
+    QString tab() const;
+    QString mode() const;
+    QString terminalContent() const;
+    QString terminalIdentity() const;
+    bool terminalShown() const;
+    QString overLayer() const;
+    bool branchBarShown() const { return tab() != QLatin1String("browser"); }
+    bool modeChoiceShown() const { return tab() == QLatin1String("agent") && hasChatLog(); }
+    int bottomSpace() const { return tab() == QLatin1String("browser") ? 74 : 68; }
+    QVariantList tabs() const;
+    QVariantList modes() const;
+    QVariantList metaParts() const;
+    QString metaTooltip() const;
+    bool hasSteps() const { return m_task && !m_task->turns.isEmpty(); }
+    bool notDemo() const { return m_task && !m_task->isDemo(); }
+    bool inReview() const { return m_task && m_task->status == TaskStatus::review; }
+
+    bool parentFound() const;
+    bool originFound() const;
+    QString originText() const;
+    // "Abrir a issue #N" when the issue's address is a web address, else "".
+    QString issueText() const;
+    bool menuSeparatorShown() const;
+
+    // The top bar's width budget for the title block and the tab slot.
+    Q_INVOKABLE static double titleWidth(double barWidth, double islandWidth);
+    Q_INVOKABLE static double tabWidth(double barWidth, double islandWidth);
+    // The meta line's candidates, most facts first (the bar shows the first
+    // that fits; only the last may be cut).
+    QVariantList metaCandidates() const;
+
+    // Writes the tab ("agent", "changes", "browser"); the tab already held
+    // is left untouched.
+    Q_INVOKABLE void chooseTab(const QString &tab);
+    // Writes the agent view mode ("summary", "normal", "raw") for every
+    // task screen.
+    Q_INVOKABLE void chooseMode(const QString &mode);
+    // Actions of the menu.
+    Q_INVOKABLE void openMaestro();
+    Q_INVOKABLE void openOriginal();
+    Q_INVOKABLE void openIssue();
+    Q_INVOKABLE void reveal();
+    Q_INVOKABLE void saveSnapshot();
+    Q_INVOKABLE void markReviewed();
+    Q_INVOKABLE void detach();
+    Q_INVOKABLE void editProject();
+    Q_INVOKABLE void restartAgent();
+    Q_INVOKABLE void archive();
+
+Q_SIGNALS:
+    void taskIdChanged();
+    void changed();
+
+private:
+    void follow();
+    void refresh();
+    AppStore *store() const;
+
+    QUuid m_id;
+    bool m_detachedWindow = false;
+    std::optional<TaskItem> m_task;
+};
