@@ -287,6 +287,10 @@ private Q_SLOTS:
             QVERIFY(panel);
             QCOMPARE(panel->position(), QPointF(8, 28));
             QCOMPARE(panel->size(), QSizeF(1100 - 16, 760 - 36));
+            QQuickItem *page = screen.item(panel, u"taskPage"_s);
+            QVERIFY(page);
+            QCOMPARE(page->property("taskId").toString(), idText(a.id));
+            QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"notFoundHint"_s)->isVisible());
             QVERIFY(hostIn(screen.window(), a.id));
             QVERIFY(screen.allControlsNamed());
             QVERIFY(screen.render(u"detached"_s, u"window"_s));
@@ -302,8 +306,14 @@ private Q_SLOTS:
         }
         {
             ScreenTest screen;
-            QVERIFY(screen.loadText(QStringLiteral(R"(import Varnel.Screens
-                DetachedHint { taskId: "%1" })")
+            // On the task screen's panel, where the hint stands.
+            QVERIFY(screen.loadText(QStringLiteral(R"(import QtQuick
+                import Varnel.Design
+                import Varnel.Screens
+                Rectangle {
+                    color: Theme.panel
+                    DetachedHint { anchors.fill: parent; taskId: "%1" }
+                })")
                                         .arg(idText(a.id))
                                         .toUtf8(),
                                     {700, 500}));

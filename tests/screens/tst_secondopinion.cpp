@@ -202,6 +202,28 @@ private Q_SLOTS:
         QCOMPARE(store->reviewingTaskID(), std::nullopt);
     }
 
+    void theSheetOpensForEachRequestAndClosingClearsIt()
+    {
+        store->setProfiles({ana, bia});
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"(import QtQuick
+            import Varnel.Screens
+            Item { SecondOpinionSheet { objectName: "sheet" } })",
+                                {900, 600}));
+        QObject *sheet = screen.rootObject()->findChild<QObject *>(u"sheet"_s);
+        QVERIFY(sheet);
+        QVERIFY(!sheet->property("visible").toBool());
+        for (int showing = 0; showing < 2; ++showing) {
+            showSheet();
+            QTRY_VERIFY(sheet->property("visible").toBool());
+            QVERIFY(screen.item(u"requestButton"_s));
+            QVERIFY(screen.key(Qt::Key_Escape));
+            QTRY_VERIFY(!sheet->property("visible").toBool());
+            QCOMPARE(store->reviewingTaskID(), std::nullopt);
+        }
+        QVERIFY(store->reviewingTasks().isEmpty());
+    }
+
     void renders()
     {
         store->setProfiles({ana, bia, caio});

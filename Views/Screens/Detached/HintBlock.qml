@@ -9,13 +9,13 @@ Item {
     property string title
     property string message
 
-    implicitWidth: column.implicitWidth
+    implicitWidth: 340
     implicitHeight: column.implicitHeight
 
     Column {
         id: column
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, root.width > 0 ? root.width : implicitWidth)
+        width: Math.min(root.width, 340)
         spacing: 8
 
         SymbolIcon {

@@ -38,12 +38,18 @@ Window {
         clip: true
 
         Loader {
+            id: page
             anchors.fill: parent
             active: task.found
             sourceComponent: TaskPage {
                 objectName: "taskPage"
-                taskId: root.taskId
             }
+        }
+        Binding {
+            target: page.item
+            property: "taskId"
+            value: root.taskId
+            when: page.item !== null
         }
     }
 

@@ -11,6 +11,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Item {}
@@ -24,7 +25,7 @@ Popup {
     Component.onCompleted: follow()
     onClosed: content.model.dismiss()
 
-    contentItem: ReviewSheet {
+    ReviewSheet {
         id: content
         focus: true
         onShownChanged: root.follow()
