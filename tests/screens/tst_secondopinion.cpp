@@ -183,6 +183,29 @@ private Q_SLOTS:
         QVERIFY(store->reviewingTasks().isEmpty());
     }
 
+    void theControlsStartOverOnEachShowing()
+    {
+        store->setProfiles({ana, bia});
+        showSheet();
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
+        QQuickItem *all = segment(screen, u"Tudo até agora"_s);
+        QVERIFY(all);
+        QVERIFY(screen.click(all));
+        QCOMPARE(screen.item(u"scope"_s)->property("selection"), QVariant(true));
+        QObject *picker = screen.item(u"reviewerPicker"_s);
+        // A pick from the list, as the combo box makes it.
+        picker->setProperty("currentIndex", 1);
+        QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 1));
+        auto *sheet = qobject_cast<ReviewSheetModel *>(screen.rootObject()->property("model").value<QObject *>());
+        QCOMPARE(sheet->reviewerIndex(), 1);
+        QVERIFY(screen.key(Qt::Key_Escape));
+        showSheet();
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(screen.item(u"scope"_s)->property("selection"), QVariant(false));
+        QCOMPARE(picker->property("currentIndex").toInt(), 0);
+    }
+
     void returnAsksTheChosenReviewer()
     {
         store->setProfiles({ana, bia});

@@ -109,10 +109,15 @@ Rectangle {
         }
 
         GlassSegments {
+            id: scope
             objectName: "scope"
             items: [{ value: false, title: "Último passo" }, { value: true, title: "Tudo até agora" }]
             selection: sheet.cumulative
-            onActivated: value => sheet.cumulative = value
+            onActivated: value => {
+                sheet.cumulative = value
+                // the choice broke the binding; the next showing starts from the model
+                scope.selection = Qt.binding(() => sheet.cumulative)
+            }
         }
 
         Row {
