@@ -180,6 +180,7 @@ private Q_SLOTS:
         QCOMPARE(window->title(), a.title);
         QCOMPARE(window->size(), QSize(1100, 760));
         QCOMPARE(window->minimumSize(), QSize(760, 520));
+        QCOMPARE(window->requestedFormat().alphaBufferSize(), 8); // for the see-through glass levels
 
         TerminalHost *detachedHost = hostIn(window, a.id);
         QVERIFY(detachedHost);

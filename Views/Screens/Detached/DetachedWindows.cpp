@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 
 #include <utility>
 
@@ -126,6 +127,11 @@ void DetachedWindows::open(const QUuid &id)
         return;
     }
     QQmlEngine::setObjectOwnership(w, QQmlEngine::CppOwnership);
+    // The see-through glass levels show the desktop only through a window
+    // made with an alpha channel, which is fixed when it is first shown.
+    QSurfaceFormat format = w->format();
+    format.setAlphaBufferSize(8);
+    w->setFormat(format);
     m_windows.insert(id, Entry{w, m_store->task(id).has_value()});
     connect(w, &QWindow::visibleChanged, this, [this, id, w](bool visible) {
         if (!visible)
