@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+class AppStore;
+
+// What a detached task window shows of its task: whether the store still
+// has it, and the window title (the task's title, "Tarefa" while there is
+// no such task).
+class TaskWindowModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString taskId READ taskId WRITE setTaskId NOTIFY taskIdChanged)
+    Q_PROPERTY(bool found READ found NOTIFY changed)
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY changed)
+
+public:
+    explicit TaskWindowModel(QObject *parent = nullptr);
+    explicit TaskWindowModel(AppStore *store, QObject *parent = nullptr);
+
+    QString taskId() const { return m_id.toString(QUuid::WithoutBraces).toUpper(); }
+    void setTaskId(const QString &id);
+    bool found() const { return m_found; }
+    QString windowTitle() const { return m_title; }
+
+Q_SIGNALS:
+    void taskIdChanged();
+    void changed();
+
+private:
+    void refresh();
+
+    QPointer<AppStore> m_store;
+    QUuid m_id;
+    bool m_found = false;
+    QString m_title = QStringLiteral("Tarefa");
+};

@@ -1,0 +1,141 @@
+import QtQuick
+import Varnel.Screens
+import QtQuick.Controls
+import Varnel.Design
+
+// The content of the second-opinion sheet: who reviews and how much of the
+// work, for the task in the store's `reviewingTaskID`.
+Rectangle {
+    id: root
+
+    readonly property bool shown: sheet.shown
+    property alias model: sheet
+
+    implicitWidth: 440
+    implicitHeight: column.implicitHeight + 44
+    color: Theme.panel
+    radius: 14
+    focus: true
+
+    ReviewSheetModel {
+        id: sheet
+    }
+
+    Keys.onEscapePressed: sheet.dismiss()
+    Keys.onReturnPressed: sheet.request()
+    Keys.onEnterPressed: sheet.request()
+
+    Column {
+        id: column
+        x: 22
+        y: 22
+        width: root.width - 44
+        spacing: 16
+
+        Column {
+            width: parent.width
+            spacing: 2
+            Text {
+                text: "Segunda opinião"
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                color: Theme.text
+            }
+            Text {
+                objectName: "taskTitle"
+                width: parent.width
+                text: sheet.taskTitle
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: Theme.text4
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        Text {
+            width: parent.width
+            text: "Outro agente lê o diff (sem editar nada) e aponta problemas. O comentário fica no passo e o maestro também vê."
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text3
+            wrapMode: Text.Wrap
+        }
+
+        Row {
+            spacing: 10
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Quem revisa"
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: Theme.text2
+            }
+            ComboBox {
+                id: picker
+                objectName: "reviewerPicker"
+                width: 260
+                model: sheet.reviewers
+                textRole: "text"
+                valueRole: "profileId"
+                currentIndex: sheet.reviewerIndex
+                onActivated: index => {
+                    sheet.reviewerIndex = index
+                    // the pick broke the binding; the next showing's choice comes from the model
+                    picker.currentIndex = Qt.binding(() => sheet.reviewerIndex)
+                }
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                Accessible.name: "Quem revisa"
+
+                contentItem: Text {
+                    leftPadding: 10
+                    rightPadding: picker.indicator ? picker.indicator.width : 0
+                    text: picker.displayText
+                    font: picker.font
+                    color: Theme.text
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                background: Rectangle {
+                    implicitHeight: 28
+                    radius: 8
+                    color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, Theme.dark ? 0.08 : 0.05)
+                    border.width: 1
+                    border.color: Theme.hairline
+                }
+            }
+        }
+
+        GlassSegments {
+            id: scope
+            objectName: "scope"
+            items: [{ value: false, title: "Último passo" }, { value: true, title: "Tudo até agora" }]
+            selection: sheet.cumulative
+            onActivated: value => {
+                sheet.cumulative = value
+                // the choice broke the binding; the next showing starts from the model
+                scope.selection = Qt.binding(() => sheet.cumulative)
+            }
+        }
+
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            CapsuleButton {
+                objectName: "cancelButton"
+                kind: "secondary"
+                text: "Cancelar"
+                onClicked: sheet.dismiss()
+            }
+            CapsuleButton {
+                objectName: "requestButton"
+                kind: "primary"
+                text: "Pedir opinião"
+                enabled: sheet.canRequest
+                onClicked: sheet.request()
+            }
+        }
+    }
+}

@@ -1,0 +1,134 @@
+#include "ReviewSheetModel.h"
+
+#include "Steps/Reviews.h"
+#include "Store/AppStore.h"
+
+ReviewSheetModel::ReviewSheetModel(QObject *parent)
+    : ReviewSheetModel(AppStore::shared(), parent)
+{
+}
+
+ReviewSheetModel::ReviewSheetModel(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    if (!m_store)
+        return;
+    connect(m_store, &AppStore::reviewingTaskIDChanged, this, &ReviewSheetModel::follow);
+    connect(m_store, &AppStore::tasksChanged, this, &ReviewSheetModel::refresh);
+    connect(m_store, &AppStore::profilesChanged, this, &ReviewSheetModel::refresh);
+    follow();
+}
+
+QString ReviewSheetModel::taskId() const
+{
+    return m_taskID ? m_taskID->toString(QUuid::WithoutBraces).toUpper() : QString();
+}
+
+void ReviewSheetModel::follow()
+{
+    const std::optional<QUuid> id = m_store->reviewingTaskID();
+    if (id == m_taskID)
+        return;
+    m_taskID = id;
+    // Every showing starts on the last step, with the default reviewer.
+    m_cumulative = false;
+    m_reviewer.reset();
+    refresh();
+    chooseDefault();
+    Q_EMIT shownChanged();
+    Q_EMIT choiceChanged();
+}
+
+void ReviewSheetModel::refresh()
+{
+    const std::optional<TaskItem> task = (m_store && m_taskID) ? m_store->task(*m_taskID) : std::nullopt;
+    const bool found = task.has_value();
+    const QString title = found ? task->title : QString();
+    const bool steps = found && !task->turns.isEmpty();
+    m_taskProfile = found ? task->profileID : std::nullopt;
+
+    QList<ReviewerListModel::Row> rows;
+    if (m_store) {
+        for (const AgentProfile &p : Reviews::reviewers(*m_store)) {
+            QString text = p.name;
+            if (m_taskProfile && p.id == *m_taskProfile)
+                text += QStringLiteral(" (o mesmo que fez)");
+            rows.append({p.id, text});
+        }
+    }
+    const int before = reviewerIndex();
+    m_reviewers.setRows(rows);
+    if (m_reviewer && m_reviewers.indexOf(*m_reviewer) < 0)
+        m_reviewer.reset();
+
+    const bool taskMoved = found != m_found || title != m_title;
+    const bool choiceMoved = steps != m_hasSteps || before != reviewerIndex();
+    m_found = found;
+    m_title = title;
+    m_hasSteps = steps;
+    if (taskMoved)
+        Q_EMIT taskChanged();
+    if (taskMoved || choiceMoved)
+        Q_EMIT choiceChanged();
+}
+
+void ReviewSheetModel::chooseDefault()
+{
+    if (!m_taskID)
+        return;
+    const QList<ReviewerListModel::Row> &rows = m_reviewers.rows();
+    for (const ReviewerListModel::Row &row : rows) {
+        if (!m_taskProfile || row.id != *m_taskProfile) {
+            m_reviewer = row.id;
+            return;
+        }
+    }
+    if (!rows.isEmpty())
+        m_reviewer = rows.first().id;
+}
+
+int ReviewSheetModel::reviewerIndex() const
+{
+    return m_reviewer ? m_reviewers.indexOf(*m_reviewer) : -1;
+}
+
+void ReviewSheetModel::setReviewerIndex(int index)
+{
+    const std::optional<QUuid> chosen = (index >= 0 && index < m_reviewers.rows().size())
+        ? std::optional<QUuid>(m_reviewers.rows().at(index).id)
+        : std::nullopt;
+    if (chosen == m_reviewer)
+        return;
+    m_reviewer = chosen;
+    Q_EMIT choiceChanged();
+}
+
+void ReviewSheetModel::setCumulative(bool cumulative)
+{
+    if (cumulative == m_cumulative)
+        return;
+    m_cumulative = cumulative;
+    Q_EMIT choiceChanged();
+}
+
+bool ReviewSheetModel::canRequest() const
+{
+    return m_found && m_hasSteps && m_reviewer.has_value();
+}
+
+void ReviewSheetModel::request()
+{
+    // As the disabled button: nothing to ask without a task, a step or a
+    // reviewer.
+    if (!m_store || !canRequest())
+        return;
+    Reviews::requestReview(*m_store, *m_taskID, *m_reviewer, m_cumulative);
+    dismiss();
+}
+
+void ReviewSheetModel::dismiss()
+{
+    if (m_store)
+        m_store->setReviewingTaskID(std::nullopt);
+}

@@ -1,0 +1,328 @@
+// Detached task windows over a real store and real terminals: one window per
+// task, the task's one terminal item moving into the window's host and back
+// to the main window's host when the window closes (by its own close, by the
+// hint's "Trazer pra cá", or because the task left the store), and the
+// store's `detachedTasks` following the windows on screen.
+
+#include "store/StoreTestEnv.h"
+#include "support/ItemTree.h"
+#include "support/ScreenTest.h"
+
+#include "Detached/DetachedWindows.h"
+#include "Detached/TaskWindowModel.h"
+#include "Terminal/TerminalHost.h"
+#include "Terminal/TerminalItem.h"
+#include "Terminal/TerminalManager.h"
+#include "Terminal/TerminalViews.h"
+
+#include <QGuiApplication>
+#include <QProcessEnvironment>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace StoreTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QQuickItem *named(QQuickItem *scope, const QString &name)
+{
+    for (QQuickItem *item : ItemTree::descendants(scope)) {
+        if (item->objectName() == name && item->isVisible())
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class DetachedTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    QTemporaryDir terminalHome;
+    Project project;
+    TaskItem a, b;
+
+    // The main window of these tests: a terminal host for task a (always
+    // on screen, as a task screen's terminal layer) and the hint the task
+    // screen shows for a detached task.
+    QByteArray mainWindow() const
+    {
+        return QStringLiteral(R"(import QtQuick
+            import Varnel.Screens
+            import Varnel.Terminal
+            Item {
+                property QtObject windows: DetachedWindows
+                Component.onCompleted: DetachedWindows.start()
+                TerminalHost {
+                    objectName: "mainHost"
+                    width: 500; height: 300
+                    taskId: "%1"; worktree: "%2"
+                }
+                DetachedHint {
+                    objectName: "hint"
+                    y: 300; width: 500; height: 300
+                    taskId: "%1"
+                }
+            })")
+            .arg(idText(a.id), terminalHome.path())
+            .toUtf8();
+    }
+
+    DetachedWindows *windowsOf(ScreenTest &screen) const
+    {
+        return qobject_cast<DetachedWindows *>(screen.rootObject()->property("windows").value<QObject *>());
+    }
+
+    // A terminal host for the task inside the detached window's task screen,
+    // where the task screen places its terminal.
+    TerminalHost *hostIn(QQuickWindow *window, const QUuid &id) const
+    {
+        if (!window)
+            return nullptr;
+        QQuickItem *page = named(window->contentItem(), u"taskPage"_s);
+        if (!page)
+            return nullptr;
+        auto *host = new TerminalHost;
+        host->setParent(page); // goes with the window, as the task screen's would
+        host->setWorktree(terminalHome.path());
+        host->setSize(QSizeF(600, 400));
+        host->setParentItem(page);
+        host->setTaskId(idText(id));
+        return host;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateProcess();
+        TerminalManager &terminals = TerminalManager::shared();
+        QProcessEnvironment env;
+        env.insert(u"PATH"_s, u"/usr/bin:/bin"_s);
+        env.insert(u"HOME"_s, terminalHome.path());
+        env.insert(u"SHELL"_s, u"/bin/sh"_s);
+        terminals.setApplicationEnvironment(env);
+        terminals.setToolFolder(terminalHome.filePath(u"bin"_s));
+        TerminalViews::shared();
+    }
+
+    void init()
+    {
+        resetCase();
+        store = std::make_unique<AppStore>();
+        AppStore::setShared(store.get());
+        project = makeProject(u"loja"_s);
+        a = makeTask(project.id, u"Corrigir o login"_s, TaskStatus::running);
+        b = makeTask(project.id, u"Nova página de preços"_s, TaskStatus::waiting);
+        store->setProjects({project});
+        store->setTasks({a, b});
+    }
+
+    void cleanup()
+    {
+        TerminalManager::shared().close(a.id);
+        TerminalManager::shared().close(b.id);
+        AppStore::setShared(nullptr);
+        store.reset();
+    }
+
+    void windowTitleFollowsTheTask()
+    {
+        TaskWindowModel model(store.get());
+        QSignalSpy changed(&model, &TaskWindowModel::changed);
+        QCOMPARE(model.windowTitle(), u"Tarefa"_s);
+        model.setTaskId(idText(a.id));
+        QVERIFY(model.found());
+        QCOMPARE(model.windowTitle(), a.title);
+        store->update(a.id, [](TaskItem &t) { t.title = u"Login com Google"_s; });
+        QCOMPARE(model.windowTitle(), u"Login com Google"_s);
+        store->setTasks({b});
+        QVERIFY(!model.found());
+        QCOMPARE(model.windowTitle(), u"Tarefa"_s);
+        QCOMPARE(changed.count(), 3);
+    }
+
+    void detachMovesTheOneTerminalAndClosingGivesItBack_data()
+    {
+        QTest::addColumn<QString>("closeBy");
+        QTest::newRow("the window's own close") << u"window"_s;
+        QTest::newRow("the hint's button") << u"hint"_s;
+    }
+
+    void detachMovesTheOneTerminalAndClosingGivesItBack()
+    {
+        QFETCH(QString, closeBy);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(mainWindow(), {500, 600}));
+        DetachedWindows *windows = windowsOf(screen);
+        QVERIFY(windows);
+        auto *mainHost = qobject_cast<TerminalHost *>(screen.item(u"mainHost"_s));
+        QVERIFY(mainHost);
+        QPointer<TerminalItem> terminal = TerminalViews::shared().item(a.id);
+        QVERIFY(terminal);
+        QCOMPARE(terminal->parentItem(), mainHost);
+
+        store->setDetachRequest(a.id);
+        QCOMPARE(windows->count(), 1);
+        QCOMPARE(store->detachRequest(), std::nullopt);
+        QCOMPARE(store->detachedTasks(), QSet<QUuid>{a.id});
+        QPointer<QQuickWindow> window = windows->window(a.id);
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->title(), a.title);
+        QCOMPARE(window->size(), QSize(1100, 760));
+        QCOMPARE(window->minimumSize(), QSize(760, 520));
+        QCOMPARE(window->requestedFormat().alphaBufferSize(), 8); // for the see-through glass levels
+
+        TerminalHost *detachedHost = hostIn(window, a.id);
+        QVERIFY(detachedHost);
+        QCOMPARE(terminal->parentItem(), detachedHost);
+        QCOMPARE(TerminalViews::shared().item(a.id), terminal.data()); // the same item, moved
+        QVERIFY(mainHost->childItems().isEmpty());
+
+        // Another task's window does not take part.
+        store->setDetachRequest(b.id);
+        QCOMPARE(windows->count(), 2);
+
+        if (closeBy == u"window"_s)
+            window->close();
+        else
+            QVERIFY(screen.click(u"bringBackButton"_s));
+        QTRY_VERIFY(!window);
+        QCOMPARE(windows->count(), 1);
+        QVERIFY(windows->window(b.id));
+        QCOMPARE(store->detachedTasks(), QSet<QUuid>{b.id});
+        QVERIFY(terminal);
+        QCOMPARE(terminal->parentItem(), mainHost);
+
+        windows->bringBack(idText(b.id));
+        QTRY_COMPARE(windows->count(), 0);
+        QVERIFY(store->detachedTasks().isEmpty());
+    }
+
+    void aSecondRequestRaisesTheWindowItHas()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(mainWindow(), {500, 600}));
+        DetachedWindows *windows = windowsOf(screen);
+        store->setDetachRequest(a.id);
+        QPointer<QQuickWindow> first = windows->window(a.id);
+        QVERIFY(first);
+        TerminalHost *detachedHost = hostIn(first, a.id);
+        QVERIFY(detachedHost);
+
+        // The main window comes forward, then the task is detached again.
+        screen.window()->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), screen.window());
+        store->setDetachRequest(a.id);
+        QCOMPARE(store->detachRequest(), std::nullopt);
+        QCOMPARE(windows->count(), 1);
+        QCOMPARE(windows->window(a.id), first.data());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), first.data());
+        QCOMPARE(TerminalViews::shared().item(a.id)->parentItem(), detachedHost);
+    }
+
+    void aTaskLeavingTheStoreClosesItsWindow()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(mainWindow(), {500, 600}));
+        DetachedWindows *windows = windowsOf(screen);
+        auto *mainHost = qobject_cast<TerminalHost *>(screen.item(u"mainHost"_s));
+        store->setDetachRequest(a.id);
+        store->setDetachRequest(b.id);
+        QPointer<QQuickWindow> window = windows->window(a.id);
+        QVERIFY(window);
+        QVERIFY(hostIn(window, a.id));
+
+        // Other changes to the task list keep it.
+        store->update(a.id, [](TaskItem &t) { t.title = u"Login com Google"_s; });
+        QCOMPARE(window->title(), u"Login com Google"_s);
+        QCOMPARE(windows->count(), 2);
+
+        store->setTasks({b});
+        QTRY_VERIFY(!window);
+        QCOMPARE(windows->count(), 1);
+        QCOMPARE(store->detachedTasks(), QSet<QUuid>{b.id});
+        QCOMPARE(TerminalViews::shared().item(a.id)->parentItem(), mainHost);
+    }
+
+    void aWindowForAnUnknownTaskSaysSo()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(mainWindow(), {500, 600}));
+        DetachedWindows *windows = windowsOf(screen);
+        const QUuid unknown = QUuid::createUuid();
+        store->setDetachRequest(unknown);
+        QPointer<QQuickWindow> window = windows->window(unknown);
+        QVERIFY(window);
+        QCOMPARE(store->detachedTasks(), QSet<QUuid>{unknown});
+        QCOMPARE(window->title(), u"Tarefa"_s);
+        QVERIFY(named(window->contentItem(), u"notFoundHint"_s));
+        QVERIFY(!named(window->contentItem(), u"taskPage"_s));
+        // Tasks coming and going do not close it: it never showed a task.
+        store->setTasks({a});
+        QCOMPARE(windows->count(), 1);
+        window->close();
+        QTRY_VERIFY(!window);
+        QVERIFY(store->detachedTasks().isEmpty());
+    }
+
+    void renders()
+    {
+        {
+            ScreenTest screen;
+            QVERIFY(screen.loadText(QStringLiteral(R"(import Varnel.Screens
+                TaskWindow { taskId: "%1" })")
+                                        .arg(idText(a.id))
+                                        .toUtf8()));
+            QCOMPARE(screen.window()->title(), a.title);
+            QQuickItem *panel = screen.item(u"taskPanel"_s);
+            QVERIFY(panel);
+            QCOMPARE(panel->position(), QPointF(8, 28));
+            QCOMPARE(panel->size(), QSizeF(1100 - 16, 760 - 36));
+            QQuickItem *page = screen.item(panel, u"taskPage"_s);
+            QVERIFY(page);
+            QCOMPARE(page->property("taskId").toString(), idText(a.id));
+            QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"notFoundHint"_s)->isVisible());
+            QVERIFY(hostIn(screen.window(), a.id));
+            QVERIFY(screen.allControlsNamed());
+            QVERIFY(screen.render(u"detached"_s, u"window"_s));
+        }
+        {
+            ScreenTest screen;
+            QVERIFY(screen.loadText(QStringLiteral(R"(import Varnel.Screens
+                TaskWindow { taskId: "%1" })")
+                                        .arg(idText(QUuid::createUuid()))
+                                        .toUtf8()));
+            QVERIFY(screen.item(u"notFoundHint"_s));
+            QVERIFY(screen.render(u"detached"_s, u"not-found"_s));
+        }
+        {
+            ScreenTest screen;
+            // On the task screen's panel, where the hint stands.
+            QVERIFY(screen.loadText(QStringLiteral(R"(import QtQuick
+                import Varnel.Design
+                import Varnel.Screens
+                Rectangle {
+                    color: Theme.panel
+                    DetachedHint { anchors.fill: parent; taskId: "%1" }
+                })")
+                                        .arg(idText(a.id))
+                                        .toUtf8(),
+                                    {700, 500}));
+            QVERIFY(screen.allControlsNamed());
+            QVERIFY(screen.render(u"detached"_s, u"hint"_s));
+        }
+    }
+};
+
+QTEST_MAIN(DetachedTest)
+#include "tst_detached.moc"

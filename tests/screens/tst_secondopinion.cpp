@@ -1,0 +1,269 @@
+// The second-opinion sheet over a real store: the reviewer candidates and
+// the default choice, when the request can be made, that Return asks for the
+// opinion through the review service and Escape closes without it, and that
+// every showing starts over.
+
+#include "store/StoreTestEnv.h"
+#include "support/ItemTree.h"
+#include "support/ScreenTest.h"
+
+#include "SecondOpinion/ReviewSheetModel.h"
+#include "SecondOpinion/ReviewerListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace StoreTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AgentProfile profile(const QString &name, AgentKind kind, bool enabled = true)
+{
+    AgentProfile p = AgentProfile::ofKind(kind);
+    p.id = QUuid::createUuid();
+    p.name = name;
+    p.enabled = enabled;
+    return p;
+}
+
+QStringList texts(const ReviewerListModel &model)
+{
+    QStringList out;
+    for (int r = 0; r < model.rowCount(); ++r)
+        out << model.data(model.index(r, 0), ReviewerListModel::TextRole).toString();
+    return out;
+}
+
+// The item of the scope control with this title.
+QQuickItem *segment(ScreenTest &screen, const QString &title)
+{
+    QQuickItem *scope = screen.item(u"scope"_s);
+    if (!scope)
+        return nullptr;
+    for (QQuickItem *item : ItemTree::descendants(scope)) {
+        if (item->property("modelData").toMap().value(u"title"_s) == title)
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class SecondOpinionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    Project project;
+    TaskItem task;
+    AgentProfile ana, bia, caio, shell, off;
+
+    void showSheet() { store->setReviewingTaskID(task.id); }
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+
+    void init()
+    {
+        resetCase();
+        store = std::make_unique<AppStore>();
+        AppStore::setShared(store.get());
+        project = makeProject(u"loja"_s);
+        ana = profile(u"Ana"_s, AgentKind::claude);
+        bia = profile(u"Bia"_s, AgentKind::codex);
+        caio = profile(u"Caio"_s, AgentKind::gemini);
+        shell = profile(u"Terminal"_s, AgentKind::shell);
+        off = profile(u"Desligado"_s, AgentKind::claude, false);
+        task = makeTask(project.id, u"Corrigir o login"_s, TaskStatus::review);
+        task.worktree = QString();
+        task.turns = {makeTurn(1, 10, 2)};
+        store->setProjects({project});
+        store->setTasks({task});
+    }
+
+    void cleanup()
+    {
+        AppStore::setShared(nullptr);
+        store.reset();
+    }
+
+    void candidatesAndDefaultReviewer_data()
+    {
+        QTest::addColumn<QStringList>("profiles"); // names, in profile order
+        QTest::addColumn<QString>("maker");        // the task's profile, "" for none
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("chosen");
+
+        QTest::newRow("the first made it") << QStringList{"Ana", "Bia", "Caio"} << "Ana"
+                                           << QStringList{"Ana (o mesmo que fez)", "Bia", "Caio"} << 1;
+        QTest::newRow("none made it") << QStringList{"Ana", "Bia", "Caio"} << ""
+                                      << QStringList{"Ana", "Bia", "Caio"} << 0;
+        QTest::newRow("only the maker") << QStringList{"Bia"} << "Bia"
+                                        << QStringList{"Bia (o mesmo que fez)"} << 0;
+        QTest::newRow("maker is not a reviewer kind")
+            << QStringList{"Terminal", "Bia", "Caio"} << "Terminal" << QStringList{"Bia", "Caio"} << 0;
+        QTest::newRow("maker is disabled")
+            << QStringList{"Desligado", "Caio", "Ana"} << "Desligado" << QStringList{"Caio", "Ana"} << 0;
+        QTest::newRow("no reviewer at all") << QStringList{"Terminal", "Desligado"} << "" << QStringList{}
+                                            << -1;
+    }
+
+    void candidatesAndDefaultReviewer()
+    {
+        QFETCH(QStringList, profiles);
+        QFETCH(QString, maker);
+        QFETCH(QStringList, entries);
+        QFETCH(int, chosen);
+        const QList<AgentProfile> all{ana, bia, caio, shell, off};
+        auto byName = [&](const QString &name) {
+            return *std::find_if(all.begin(), all.end(), [&](const AgentProfile &p) { return p.name == name; });
+        };
+        QList<AgentProfile> list;
+        for (const QString &name : profiles)
+            list << byName(name);
+        store->setProfiles(list);
+        if (!maker.isEmpty())
+            store->update(task.id, [&](TaskItem &t) { t.profileID = byName(maker).id; });
+
+        ReviewSheetModel sheet(store.get());
+        QAbstractItemModelTester tester(sheet.reviewers(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        showSheet();
+        QVERIFY(sheet.shown());
+        QCOMPARE(sheet.taskTitle(), task.title);
+        QCOMPARE(texts(*sheet.reviewers()), entries);
+        QCOMPARE(sheet.reviewerIndex(), chosen);
+        QCOMPARE(sheet.canRequest(), chosen >= 0);
+        QVERIFY(!sheet.cumulative());
+    }
+
+    void requestNeedsATaskWithSteps()
+    {
+        store->setProfiles({ana, bia});
+        ReviewSheetModel sheet(store.get());
+        showSheet();
+        QVERIFY(sheet.canRequest());
+        store->update(task.id, [](TaskItem &t) { t.turns.clear(); });
+        QVERIFY(!sheet.canRequest());
+        sheet.request(); // as the disabled button: nothing
+        QCOMPARE(store->reviewingTaskID(), std::optional<QUuid>(task.id));
+        QVERIFY(store->reviewingTasks().isEmpty());
+
+        store->setTasks({});
+        QVERIFY(!sheet.taskFound());
+        QCOMPARE(sheet.taskTitle(), QString());
+        QVERIFY(!sheet.canRequest());
+    }
+
+    void everyShowingStartsOver()
+    {
+        store->setProfiles({ana, bia, caio});
+        ReviewSheetModel sheet(store.get());
+        showSheet();
+        sheet.setReviewerIndex(2);
+        sheet.setCumulative(true);
+        sheet.dismiss();
+        QVERIFY(!sheet.shown());
+        QCOMPARE(store->reviewingTaskID(), std::nullopt);
+        showSheet();
+        QCOMPARE(sheet.reviewerIndex(), 0);
+        QVERIFY(!sheet.cumulative());
+    }
+
+    void escapeClosesWithoutARequest()
+    {
+        store->setProfiles({ana, bia});
+        showSheet();
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QCOMPARE(store->reviewingTaskID(), std::nullopt);
+        QVERIFY(store->reviewingTasks().isEmpty());
+    }
+
+    void theControlsStartOverOnEachShowing()
+    {
+        store->setProfiles({ana, bia});
+        showSheet();
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
+        QQuickItem *all = segment(screen, u"Tudo até agora"_s);
+        QVERIFY(all);
+        QVERIFY(screen.click(all));
+        QCOMPARE(screen.item(u"scope"_s)->property("selection"), QVariant(true));
+        QObject *picker = screen.item(u"reviewerPicker"_s);
+        // A pick from the list, as the combo box makes it.
+        picker->setProperty("currentIndex", 1);
+        QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 1));
+        auto *sheet = qobject_cast<ReviewSheetModel *>(screen.rootObject()->property("model").value<QObject *>());
+        QCOMPARE(sheet->reviewerIndex(), 1);
+        QVERIFY(screen.key(Qt::Key_Escape));
+        showSheet();
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(screen.item(u"scope"_s)->property("selection"), QVariant(false));
+        QCOMPARE(picker->property("currentIndex").toInt(), 0);
+    }
+
+    void returnAsksTheChosenReviewer()
+    {
+        store->setProfiles({ana, bia});
+        store->update(task.id, [&](TaskItem &t) { t.profileID = ana.id; });
+        showSheet();
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
+        QQuickItem *all = segment(screen, u"Tudo até agora"_s);
+        QVERIFY(all);
+        QVERIFY(screen.click(all));
+        auto *sheet = qobject_cast<ReviewSheetModel *>(screen.rootObject()->property("model").value<QObject *>());
+        QVERIFY(sheet && sheet->cumulative());
+        QVERIFY(screen.key(Qt::Key_Return));
+        // The review service took it: the task is being reviewed by Bia.
+        QCOMPARE(store->reviewingTasks(), QSet<QUuid>{task.id});
+        QCOMPARE(store->activity().value(task.id), u"Bia está revisando"_s);
+        QCOMPARE(store->reviewingTaskID(), std::nullopt);
+    }
+
+    void theSheetOpensForEachRequestAndClosingClearsIt()
+    {
+        store->setProfiles({ana, bia});
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"(import QtQuick
+            import Varnel.Screens
+            Item { SecondOpinionSheet { objectName: "sheet" } })",
+                                {900, 600}));
+        QObject *sheet = screen.rootObject()->findChild<QObject *>(u"sheet"_s);
+        QVERIFY(sheet);
+        QVERIFY(!sheet->property("visible").toBool());
+        for (int showing = 0; showing < 2; ++showing) {
+            showSheet();
+            QTRY_VERIFY(sheet->property("visible").toBool());
+            QVERIFY(screen.item(u"requestButton"_s));
+            QVERIFY(screen.key(Qt::Key_Escape));
+            QTRY_VERIFY(!sheet->property("visible").toBool());
+            QCOMPARE(store->reviewingTaskID(), std::nullopt);
+        }
+        QVERIFY(store->reviewingTasks().isEmpty());
+    }
+
+    void renders()
+    {
+        store->setProfiles({ana, bia, caio});
+        store->update(task.id, [&](TaskItem &t) { t.profileID = ana.id; });
+        showSheet();
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.item(u"requestButton"_s)->isEnabled());
+        QVERIFY(screen.render(u"secondopinion"_s, u"sheet"_s));
+
+        store->setProfiles({shell});
+        QVERIFY(screen.nextFrame());
+        QVERIFY(!screen.item(u"requestButton"_s)->isEnabled());
+        QVERIFY(screen.render(u"secondopinion"_s, u"no-reviewer"_s));
+    }
+};
+
+QTEST_MAIN(SecondOpinionTest)
+#include "tst_secondopinion.moc"
