@@ -230,28 +230,31 @@ private Q_SLOTS:
         QCOMPARE(TerminalViews::shared().item(a.id)->parentItem(), detachedHost);
     }
 
-    void aTaskLeavingTheStoreClosesItsWindow()
+    void aTaskLeavingTheStoreTurnsItsWindowIntoTheNotFoundHint()
     {
         ScreenTest screen;
         QVERIFY(screen.loadText(mainWindow(), {500, 600}));
         DetachedWindows *windows = windowsOf(screen);
-        auto *mainHost = qobject_cast<TerminalHost *>(screen.item(u"mainHost"_s));
         store->setDetachRequest(a.id);
         store->setDetachRequest(b.id);
         QPointer<QQuickWindow> window = windows->window(a.id);
         QVERIFY(window);
         QVERIFY(hostIn(window, a.id));
 
-        // Other changes to the task list keep it.
         store->update(a.id, [](TaskItem &t) { t.title = u"Login com Google"_s; });
         QCOMPARE(window->title(), u"Login com Google"_s);
-        QCOMPARE(windows->count(), 2);
 
+        // The window stays, says the task is gone, and keeps its id among
+        // the detached ones until it is closed.
         store->setTasks({b});
+        QTRY_VERIFY(named(window->contentItem(), u"notFoundHint"_s));
+        QVERIFY(window);
+        QCOMPARE(window->title(), u"Tarefa"_s);
+        QCOMPARE(windows->count(), 2);
+        QCOMPARE(store->detachedTasks(), (QSet<QUuid>{a.id, b.id}));
+        window->close();
         QTRY_VERIFY(!window);
-        QCOMPARE(windows->count(), 1);
         QCOMPARE(store->detachedTasks(), QSet<QUuid>{b.id});
-        QCOMPARE(TerminalViews::shared().item(a.id)->parentItem(), mainHost);
     }
 
     void aWindowForAnUnknownTaskSaysSo()
@@ -267,7 +270,6 @@ private Q_SLOTS:
         QCOMPARE(window->title(), u"Tarefa"_s);
         QVERIFY(named(window->contentItem(), u"notFoundHint"_s));
         QVERIFY(!named(window->contentItem(), u"taskPage"_s));
-        // Tasks coming and going do not close it: it never showed a task.
         store->setTasks({a});
         QCOMPARE(windows->count(), 1);
         window->close();

@@ -78,7 +78,6 @@ void DetachedWindows::start()
         return;
     m_started = true;
     connect(m_store, &AppStore::detachRequestChanged, this, &DetachedWindows::takeRequest);
-    connect(m_store, &AppStore::tasksChanged, this, &DetachedWindows::closeRemovedTasks);
 }
 
 void DetachedWindows::takeRequest()
@@ -132,7 +131,7 @@ void DetachedWindows::open(const QUuid &id)
     QSurfaceFormat format = w->format();
     format.setAlphaBufferSize(8);
     w->setFormat(format);
-    m_windows.insert(id, Entry{w, m_store->task(id).has_value()});
+    m_windows.insert(id, Entry{w});
     connect(w, &QWindow::visibleChanged, this, [this, id, w](bool visible) {
         if (!visible)
             closed(id, w);
@@ -193,17 +192,4 @@ void DetachedWindows::retireHosts(QQuickWindow *leaving) const
             child->setParentItem(nullptr);
         host->setVisible(false);
     }
-}
-
-void DetachedWindows::closeRemovedTasks()
-{
-    QList<QUuid> gone;
-    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
-        if (m_store->task(it.key()))
-            it->taskSeen = true;
-        else if (it->taskSeen)
-            gone.append(it.key());
-    }
-    for (const QUuid &id : std::as_const(gone))
-        bringBack(id);
 }

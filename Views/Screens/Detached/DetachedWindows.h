@@ -19,7 +19,8 @@ class QQuickWindow;
 // window it already has). While a window is on screen its task id is in
 // the store's `detachedTasks`. Closing it, by its own close button or by
 // bringBack(), hands the task's terminal back to the host that shows that
-// task in another window; a task that leaves the store closes its window.
+// task in another window. A task that leaves the store turns its window
+// into the "not found" notice; the window stays until it is closed.
 //
 // The window root starts it once:
 //     Component.onCompleted: DetachedWindows.start()
@@ -57,12 +58,10 @@ private:
     struct Entry
     {
         QPointer<QQuickWindow> window;
-        bool taskSeen = false; // the store had the task while the window was open
     };
 
     void takeRequest();
     void closed(const QUuid &id, QQuickWindow *window);
-    void closeRemovedTasks();
     void retireHosts(QQuickWindow *leaving) const;
     void giveTerminalBack(const QUuid &id, QQuickWindow *leaving) const;
     void raise(QQuickWindow *window) const;

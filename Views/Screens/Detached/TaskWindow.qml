@@ -43,6 +43,7 @@ Window {
             active: task.found
             sourceComponent: TaskPage {
                 objectName: "taskPage"
+                isDetachedWindow: true
             }
         }
         Binding {

@@ -74,7 +74,16 @@ Item {
             LayerSlot {
                 objectName: "terminalSlot"
                 anchors.fill: parent
-                visible: screen.terminalContent === "demo" || screen.terminalContent === "detached"
+                visible: screen.terminalContent === "demo"
+            }
+
+            // The terminal is in the task's own window: no host here, so
+            // nothing takes it back from there.
+            DetachedHint {
+                objectName: "detachedHint"
+                anchors.fill: parent
+                visible: screen.terminalContent === "detached"
+                taskId: screen.taskId
             }
         }
 
