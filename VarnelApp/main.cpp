@@ -22,6 +22,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationDomain(QStringLiteral("dev.varnel"));
+    // SIGTERM, SIGINT and SIGHUP end the run through the same path as a quit
+    // from the menu, so what the store holds reaches the disk. Installed
+    // before later starts can find this app, so a quit asked for from then on
+    // always ends it cleanly.
+    QuitSignals quitSignals;
     // One app per data folder: a later start hands its links to the running
     // app and ends; the running app receives them below, once the store exists.
     SingleInstance instance;
@@ -33,9 +38,6 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, QStringLiteral("Varnel"), instance.failure());
         return 1;
     }
-    // SIGTERM, SIGINT and SIGHUP end the run through the same path as a quit
-    // from the menu, so what the store holds reaches the disk.
-    QuitSignals quitSignals;
 
     // Agents run the scripts kept in the data folder: one that other users
     // can change is never used.

@@ -171,10 +171,6 @@ QByteArray sendAs(uid_t user, const QByteArray &path, const QByteArray &message)
     return said;
 }
 
-} // namespace
-
-namespace {
-
 // Whether a program listens behind the socket file.
 bool answers(const QString &path)
 {
