@@ -4,6 +4,7 @@
 // keystroke away from an agent whose terminal is hidden.
 
 #include "store/StoreTestEnv.h"
+#include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
@@ -448,6 +449,37 @@ private Q_SLOTS:
         QCOMPARE(screen.item(QStringLiteral("taskTitle"))->property("text").toString(), QStringLiteral("b"));
         TerminalManager::shared().close(a.id);
         TerminalManager::shared().close(b.id);
+    }
+
+    // A task open in its own window: the main window's page shows the way
+    // to bring it back, and mounts no terminal host that would take the
+    // terminal from that window.
+    void detachedTaskShowsTheHint()
+    {
+        TaskItem t = makeTask(project.id, QStringLiteral("solta"));
+        t.agent = AgentKind::shell;
+        t.worktree = terminalDir.path();
+        add(t);
+        store->setDetachedTasks({t.id});
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import Varnel.Screens\nTaskPage { taskId: \"%1\" }")
+                                    .arg(idText(t.id)).toUtf8(),
+                                {1200, 640}));
+        const auto hosts = [&] {
+            int n = 0;
+            for (QQuickItem *item : ItemTree::descendants(qobject_cast<QQuickItem *>(screen.rootObject())))
+                n += item->objectName() == QStringLiteral("terminalHost");
+            return n;
+        };
+        QVERIFY(screen.item(QStringLiteral("bringBackButton")));
+        QCOMPARE(hosts(), 0);
+        QVERIFY(!TerminalViews::shared().item(t.id));
+        QVERIFY(screen.allControlsNamed());
+        // Back from its window: the page hosts the terminal again.
+        store->setDetachedTasks({});
+        QVERIFY(screen.waitUntil([&] { return hosts() == 1 && TerminalViews::shared().item(t.id); },
+                                 QStringLiteral("the terminal host back")));
+        TerminalManager::shared().close(t.id);
     }
 
     // A task opened on another tab starts its terminal without giving it
