@@ -1,0 +1,6 @@
+import QtQuick
+
+// The place of a screen this version does not have yet: says so plainly.
+EmptyHint {
+    message: "Ainda não disponível nesta versão."
+}

@@ -1,0 +1,7 @@
+import QtQuick
+
+// The screen of one task.
+Item {
+    id: root
+    property string taskId: ""
+}
