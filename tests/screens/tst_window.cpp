@@ -234,14 +234,26 @@ private Q_SLOTS:
                 store->setShowingDaily(false);
                 store->setShowingCosts(false);
                 store->setTimelineProjectID(std::nullopt);
+                store->setDeliveryQueueProjectID(std::nullopt);
+                store->setShowingRoutines(false);
+                store->setShowingCleanup(false);
+                store->setTourOpen(false);
+                store->setErrorMessage(std::nullopt);
                 store->setShowingBrowser(false);
                 store->setSelectedTaskID(tasks[2].id);
                 QVERIFY(screen.nextFrame());
             }
         }
         QVERIFY2(checked >= 10, qPrintable(QString::number(checked)));
+    }
 
-        // And the commands themselves act: the palette key toggles it.
+    // The palette key opens the palette; a click on the dim backdrop closes it.
+    void paletteOpensByKeyAndClosesOnTheBackdrop()
+    {
+        markTourSeen();
+        addProjectWithTasks();
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
         QVERIFY(screen.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
         QVERIFY(screen.waitUntil([&] { return store->paletteOpen(); }, u"the palette"_s));
         QVERIFY(screen.render(u"window"_s, u"palette"_s));

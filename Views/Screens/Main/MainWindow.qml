@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
@@ -130,13 +129,18 @@ ApplicationWindow {
     }
 
     // The tour.
+    Component {
+        id: tourComponent
+        TourSheet {}
+    }
     SheetPopup {
         objectName: "tourSheet"
         visible: Store.tourOpen
         onClosed: Store.tourOpen = false
+        // Made anew for each presentation, so it starts on the first page.
         contentItem: Loader {
             active: Store.tourOpen
-            sourceComponent: TourSheet {}
+            sourceComponent: tourComponent
         }
     }
 
