@@ -13,6 +13,14 @@ class AppStore;
 class QJSEngine;
 class QQmlEngine;
 
+// The menus' models, as QML reads them from the rows.
+struct MenuItemsModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(MenuItemsModel)
+    QML_ANONYMOUS
+};
+
 struct AppMenus
 {
     Q_GADGET

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
@@ -129,10 +130,6 @@ ApplicationWindow {
     }
 
     // The tour.
-    Component {
-        id: tourComponent
-        TourSheet {}
-    }
     SheetPopup {
         objectName: "tourSheet"
         visible: Store.tourOpen
@@ -140,7 +137,8 @@ ApplicationWindow {
         // Made anew for each presentation, so it starts on the first page.
         contentItem: Loader {
             active: Store.tourOpen
-            sourceComponent: tourComponent
+            focus: true
+            source: "qrc:/Varnel/Screens/Tour/TourSheet.qml"
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Varnel.Design
 
 // One item of a menu: its label, its keys at the trailing edge, and a
@@ -17,22 +18,16 @@ MenuItem {
     Accessible.name: entry.label
     onTriggered: items.trigger(entry.index)
 
-    contentItem: Item {
-        implicitWidth: labelText.implicitWidth + keysText.implicitWidth + 32
-        implicitHeight: labelText.implicitHeight
+    contentItem: RowLayout {
+        spacing: 24
         Text {
-            id: labelText
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: parent.left
-            anchors.leftMargin: root.checkable && root.indicator ? root.indicator.width + 6 : 0
+            Layout.fillWidth: true
+            Layout.leftMargin: root.checkable && root.indicator ? root.indicator.width + 6 : 0
             text: root.entry.label
             font: root.font
             color: root.enabled ? Theme.text : Theme.text4
         }
         Text {
-            id: keysText
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.right: parent.right
             text: root.entry.keys
             font: root.font
             color: Theme.text4

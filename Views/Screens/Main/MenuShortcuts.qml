@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Varnel.Screens
 
 // The keys of every menu item, live whether or not a menu is open, in
 // every window of the application. An item that cannot be chosen now

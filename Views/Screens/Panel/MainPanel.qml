@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Varnel.Design
 import Varnel.Screens
@@ -31,45 +32,28 @@ Item {
                 width: surface.width
                 height: surface.height
                 opacity: 0
-                Component.onCompleted: opacity = 1
+                onLoaded: opacity = 1
                 Behavior on opacity { MotionAnimation { motion: Motion.gentle } }
-                sourceComponent: {
-                    switch (root.model.screen) {
-                    case "task": return taskScreen
-                    case "browser": return browserSlot
-                    case "agents": return agentsSlot
-                    case "compare": return compareSlot
-                    case "maestro": return maestroSlot
-                    default: return homeSlot
+                // Loaded by address: a screen made in this delegate, with
+                // the record it shows.
+                Component.onCompleted: {
+                    const screen = root.model.screen
+                    if (screen === "task") {
+                        setSource("qrc:/Varnel/Screens/Task/TaskPage.qml", { taskId: root.model.taskId })
+                        return
                     }
+                    const slots = {
+                        home: ["text.bubble", "Novo pedido"],
+                        browser: ["globe", "Navegador"],
+                        agents: ["person.3.sequence", "Agentes"],
+                        compare: ["square.split.2x1", "Comparação"],
+                        maestro: ["wand.and.stars", "Maestro"]
+                    }
+                    const slot = slots[screen] || slots.home
+                    setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", { symbol: slot[0], title: slot[1] })
                 }
             }
         }
-    }
-
-    Component {
-        id: taskScreen
-        TaskPage { taskId: root.model.taskId }
-    }
-    Component {
-        id: homeSlot
-        ScreenSlot { symbol: "text.bubble"; title: "Novo pedido" }
-    }
-    Component {
-        id: browserSlot
-        ScreenSlot { symbol: "globe"; title: "Navegador" }
-    }
-    Component {
-        id: agentsSlot
-        ScreenSlot { symbol: "person.3.sequence"; title: "Agentes" }
-    }
-    Component {
-        id: compareSlot
-        ScreenSlot { symbol: "square.split.2x1"; title: "Comparação" }
-    }
-    Component {
-        id: maestroSlot
-        ScreenSlot { symbol: "wand.and.stars"; title: "Maestro" }
     }
 
     // Where the toasts stack (bottom-trailing, above the task's bars).
