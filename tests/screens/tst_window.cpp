@@ -7,6 +7,8 @@
 
 #include "App/MenuCommands.h"
 #include "Main/AppMenus.h"
+#include "Main/WindowModel.h"
+#include "Design/Theme.h"
 
 #include <QKeySequence>
 #include <QQuickItem>
@@ -61,6 +63,56 @@ private Q_SLOTS:
     {
         AppStore::setShared(nullptr);
         store.reset();
+    }
+
+    void motionRunsWhileActiveOrInTheBackground_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<bool>("reduce");
+        QTest::addColumn<bool>("live");
+        QTest::newRow("active") << true << false << false << true;
+        QTest::newRow("inactive") << false << false << false << false;
+        QTest::newRow("inactive, background run") << false << true << false << true;
+        QTest::newRow("active, reduce motion") << true << false << true << false;
+        QTest::newRow("background run, reduce motion") << false << true << true << false;
+    }
+
+    void motionRunsWhileActiveOrInTheBackground()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, background);
+        QFETCH(bool, reduce);
+        QFETCH(bool, live);
+        WindowModel model(store.get());
+        store->setAppActive(active);
+        model.setBackgroundRun(background);
+        model.setReduceMotion(reduce);
+        QCOMPARE(model.motionLive(), live);
+    }
+
+    void backgroundRunNeverOpensTheTourByItself()
+    {
+        WindowModel model(store.get());
+        model.setBackgroundRun(true);
+        model.windowShown();
+        QVERIFY(!store->tourOpen());
+        model.setBackgroundRun(false);
+        model.windowShown();
+        QVERIFY(store->tourOpen());
+    }
+
+    void windowFollowsTheStoresTheme()
+    {
+        markTourSeen();
+        store->setTheme(AppTheme::light);
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QCOMPARE(Theme::instance()->mode(), u"light"_s);
+        store->setTheme(AppTheme::dark);
+        QCOMPARE(Theme::instance()->mode(), u"dark"_s);
+        store->setTheme(AppTheme::system);
+        QCOMPARE(Theme::instance()->mode(), u"system"_s);
     }
 
     void showsHomeWithoutAProject()

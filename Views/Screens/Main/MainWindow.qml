@@ -17,6 +17,20 @@ ApplicationWindow {
     visible: true
     title: "Varnel"
 
+    // The menus and popups take the design's colours in both appearances.
+    palette.window: Theme.panel
+    palette.windowText: Theme.text
+    palette.button: Theme.windowBackground
+    palette.buttonText: Theme.text
+    palette.base: Theme.panel
+    palette.text: Theme.text
+    palette.mid: Theme.hairline
+    palette.dark: Theme.text3
+    palette.light: Theme.raised
+    palette.midlight: Theme.hover
+    palette.highlight: Theme.accent
+    palette.highlightedText: "white"
+
     readonly property WindowModel model: WindowModel {
         reduceMotion: Motion.reduceMotion
         backgroundRun: Motion.background
