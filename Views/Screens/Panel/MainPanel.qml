@@ -42,15 +42,10 @@ Item {
                         setSource("qrc:/Varnel/Screens/Task/TaskPage.qml", { taskId: root.model.taskId })
                         return
                     }
-                    const slots = {
-                        home: ["text.bubble", "Novo pedido"],
-                        browser: ["globe", "Navegador"],
-                        agents: ["person.3.sequence", "Agentes"],
-                        compare: ["square.split.2x1", "Comparação"],
-                        maestro: ["wand.and.stars", "Maestro"]
-                    }
-                    const slot = slots[screen] || slots.home
-                    setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", { symbol: slot[0], title: slot[1] })
+                    setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", {
+                        symbol: root.model.slotSymbol,
+                        title: root.model.slotTitle
+                    })
                 }
             }
         }
