@@ -22,6 +22,23 @@ using namespace Qt::StringLiterals;
 namespace {
 const QUrl windowUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s);
 const QSize windowSize(1440, 900);
+
+// Whether an item with this name shows now, anywhere in the window (the
+// sheets' items hang from the window's overlay).
+bool showing(ScreenTest &screen, const QString &name)
+{
+    QQuickItem *top = screen.window()->contentItem();
+    while (top->parentItem())
+        top = top->parentItem();
+    QList<QQuickItem *> pending{top};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        if (item->objectName() == name && item->isVisible())
+            return true;
+        pending.append(item->childItems());
+    }
+    return false;
+}
 } // namespace
 
 class WindowTest : public QObject
@@ -186,6 +203,7 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
         QVERIFY(screen.item(u"sheetCloseButton_"_s + key));
+        QVERIFY(showing(screen, u"sheetCloseButton_"_s + key));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"window"_s, u"sheet-"_s + key));
         QVERIFY(screen.click(u"sheetCloseButton_"_s + key));
@@ -202,6 +220,12 @@ private Q_SLOTS:
                 return !store->showingCosts();
             },
             u"the sheet's field to clear"_s));
+        // Asked for again, it shows again.
+        if (key == u"daily") {
+            store->setShowingDaily(true);
+            QVERIFY(screen.waitUntil([&] { return showing(screen, u"sheetCloseButton_daily"_s); },
+                                     u"the sheet to open again"_s));
+        }
     }
 
     void errorAlertShowsTheMessageAndOkClearsIt()
@@ -218,6 +242,10 @@ private Q_SLOTS:
         QCOMPARE(screen.item(u"errorText"_s)->property("text").toString(), u"Outra falha."_s);
         QVERIFY(screen.click(u"errorOkButton"_s));
         QVERIFY(screen.waitUntil([&] { return !store->errorMessage().has_value(); }, u"the message to clear"_s));
+        store->setErrorMessage(u"De novo."_s);
+        QVERIFY(screen.waitUntil([&] { return showing(screen, u"errorOkButton"_s); },
+                                 u"the alert to show again"_s));
+        QCOMPARE(screen.item(u"errorText"_s)->property("text").toString(), u"De novo."_s);
     }
 
     void tourOpensUntilSeen()
@@ -297,6 +325,9 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(checked >= 10, qPrintable(QString::number(checked)));
+        // The commands started store jobs (a snapshot of a task that has no
+        // folder here); a store must outlive its running jobs.
+        QVERIFY(screen.waitUntil([&] { return !store->chain()->busy(); }, u"the store's jobs"_s, 30000));
     }
 
     // The palette key opens the palette; a click on the dim backdrop closes it.

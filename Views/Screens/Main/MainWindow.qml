@@ -146,7 +146,7 @@ ApplicationWindow {
     // The tour.
     SheetPopup {
         objectName: "tourSheet"
-        visible: Store.tourOpen
+        shown: Store.tourOpen
         onClosed: Store.tourOpen = false
         // Made anew for each presentation, so it starts on the first page.
         contentItem: Loader {
@@ -167,7 +167,7 @@ ApplicationWindow {
             SlotSheet {
                 key: slot.key
                 title: slot.title
-                visible: slot.open
+                shown: slot.open
                 onCloseRequested: root.sheets.close(slot.key)
             }
         }
@@ -176,7 +176,7 @@ ApplicationWindow {
     // The one error alert.
     SheetPopup {
         objectName: "errorAlert"
-        visible: root.model.errorShown
+        shown: root.model.errorShown
         onClosed: root.model.dismissError()
         contentItem: Column {
             padding: 22

@@ -3,10 +3,16 @@ import QtQuick.Controls
 import Varnel.Design
 
 // A modal sheet over the window's content, centred, dimming what is behind.
-// Closing it in any way (Escape, the close button) calls `closed`, which
-// clears the store field that presents it.
+// It is open while `shown` (bound to the store field that presents it) is
+// true; closing it in any way (Escape, a button) must clear that field, in
+// onClosed. Opening and closing go through open()/close() so the binding of
+// `shown` stays in place for the next time.
 Popup {
     id: root
+
+    property bool shown: false
+    onShownChanged: shown ? open() : close()
+    Component.onCompleted: if (shown) open()
 
     anchors.centerIn: Overlay.overlay
     modal: true

@@ -30,7 +30,7 @@ SheetPopup {
             anchors.margins: 16
             kind: "secondary"
             text: "Fechar"
-            onClicked: root.close()
+            onClicked: root.closeRequested()
         }
     }
 }
