@@ -53,6 +53,7 @@ const QHash<QString, Symbols::Glyph> &table()
                 {QStringLiteral("circle.dashed.inset.filled"), {QStringLiteral("pending"), 0xef64}},
                 {QStringLiteral("circle.hexagongrid"), {QStringLiteral("hive"), 0xeaa6}},
                 {QStringLiteral("clock"), {QStringLiteral("schedule"), 0xe8b5}},
+                {QStringLiteral("capsule.tophalf.filled"), {QStringLiteral("view_day"), 0xe8ed}},
                 {QStringLiteral("clock.arrow.circlepath"), {QStringLiteral("history"), 0xe889}},
                 {QStringLiteral("clock.badge.checkmark"), {QStringLiteral("alarm_on"), 0xe858}},
                 {QStringLiteral("command"), {QStringLiteral("keyboard_command_key"), 0xeae7}},

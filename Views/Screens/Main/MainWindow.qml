@@ -1,18 +1,214 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Window
+import QtQuick.Controls
+import Varnel.Design
+import Varnel.Screens
 
-// The plain window the app opens until the main window is built.
-Window {
-    width: 1100
-    height: 720
+// The main window: the sidebar's column beside the main panel over the
+// window glass, the fly-in layer and the palette on top, the menu bar, and
+// every sheet of the application with its one error alert.
+ApplicationWindow {
+    id: root
+
+    width: 1440
+    height: 900
+    minimumWidth: 1040
+    minimumHeight: 640
     visible: true
     title: "Varnel"
-    color: "#17171a"
 
-    Text {
-        anchors.centerIn: parent
-        text: "Varnel"
-        color: "#f2f2f5"
-        font.pixelSize: 28
+    // The menus and popups take the design's colours in both appearances.
+    palette.window: Theme.panel
+    palette.windowText: Theme.text
+    palette.button: Theme.windowBackground
+    palette.buttonText: Theme.text
+    palette.base: Theme.panel
+    palette.text: Theme.text
+    palette.mid: Theme.hairline
+    palette.dark: Theme.text3
+    palette.light: Theme.raised
+    palette.midlight: Theme.hover
+    palette.highlight: Theme.accent
+    palette.highlightedText: "white"
+
+    readonly property WindowModel model: WindowModel {
+        reduceMotion: Motion.reduceMotion
+        backgroundRun: Motion.background
+    }
+    readonly property SheetSlots sheets: SheetSlots {}
+
+    function applyColorScheme() { Theme.mode = root.model.colorScheme }
+    Connections {
+        target: root.model
+        function onColorSchemeChanged() { root.applyColorScheme() }
+    }
+    Binding {
+        target: Motion
+        property: "live"
+        value: root.model.motionLive
+    }
+    Connections {
+        target: Store
+        function onRaiseRequested() {
+            root.show()
+            root.raise()
+            root.requestActivate()
+        }
+    }
+    Component.onCompleted: {
+        applyColorScheme()
+        model.windowShown()
+        // Detach requests become windows of their own from now on.
+        DetachedWindows.start()
+    }
+    onVisibleChanged: if (visible) model.windowShown()
+
+    menuBar: MenuBar {
+        id: bar
+        objectName: "menuBar"
+        Instantiator {
+            model: AppMenus.menuBar
+            delegate: AppMenu {
+                required property string label
+                required property var submenu
+                title: label
+                items: submenu
+            }
+            onObjectAdded: (index, object) => bar.insertMenu(index, object as Menu)
+            onObjectRemoved: (index, object) => bar.removeMenu(object as Menu)
+        }
+    }
+    MenuShortcuts { bar: AppMenus.menuBar }
+
+    WindowGlass {}
+
+    WindowGlassContent {
+        anchors.fill: parent
+        Row {
+            anchors.fill: parent
+            Item {
+                id: sidebarColumn
+                objectName: Store.sidebarCollapsed ? "sidebarRail" : "sidebar"
+                width: Store.sidebarCollapsed ? 56 : 268
+                height: parent.height
+                clip: true
+                Behavior on width { MotionAnimation { motion: Motion.snappy } }
+                ScreenSlot {
+                    anchors.fill: parent
+                    visible: !Store.sidebarCollapsed
+                    symbol: "sidebar.left"
+                    title: "Projetos e tarefas"
+                }
+            }
+            MainPanel {
+                objectName: "mainPanel"
+                width: parent.width - sidebarColumn.width - 8
+                height: parent.height - 16
+                y: 8
+            }
+        }
+    }
+
+    FlightLayer { anchors.fill: parent }
+
+    // The command palette over a dim backdrop; a click on the backdrop closes it.
+    Item {
+        anchors.fill: parent
+        visible: opacity > 0
+        opacity: Store.paletteOpen ? 1 : 0
+        Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
+        Rectangle {
+            objectName: "paletteBackdrop"
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.25)
+            MouseArea {
+                anchors.fill: parent
+                enabled: Store.paletteOpen
+                onClicked: Store.paletteOpen = false
+            }
+        }
+        Rectangle {
+            objectName: "palette"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 110
+            width: 560
+            height: 180
+            radius: 14
+            color: Theme.panel
+            border.color: Theme.hairline
+            MouseArea { anchors.fill: parent }
+            ScreenSlot {
+                anchors.fill: parent
+                symbol: "magnifyingglass"
+                title: "Procurar"
+            }
+        }
+    }
+
+    // The tour.
+    SheetPopup {
+        objectName: "tourSheet"
+        shown: Store.tourOpen
+        onClosed: Store.tourOpen = false
+        // Made anew for each presentation, so it starts on the first page.
+        contentItem: Loader {
+            active: Store.tourOpen
+            focus: true
+            source: "qrc:/Varnel/Screens/Tour/TourSheet.qml"
+        }
+    }
+
+    // The second opinion on a task's work.
+    SecondOpinionSheet {}
+
+    // The sheets whose screens come later, each bound to its own field.
+    Repeater {
+        model: root.sheets
+        delegate: Item {
+            id: slot
+            required property string key
+            required property string title
+            required property bool open
+            SlotSheet {
+                key: slot.key
+                title: slot.title
+                shown: slot.open
+                onCloseRequested: root.sheets.close(slot.key)
+            }
+        }
+    }
+
+    // The one error alert.
+    SheetPopup {
+        objectName: "errorAlert"
+        shown: root.model.errorShown
+        onClosed: root.model.dismissError()
+        contentItem: Column {
+            padding: 22
+            spacing: 12
+            width: 380
+            Text {
+                text: "Algo deu errado"
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: Theme.text
+            }
+            Text {
+                objectName: "errorText"
+                width: 336
+                text: root.model.errorText
+                wrapMode: Text.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                color: Theme.text2
+            }
+            CapsuleButton {
+                objectName: "errorOkButton"
+                kind: "primary"
+                text: "OK"
+                onClicked: root.model.dismissError()
+            }
+        }
     }
 }

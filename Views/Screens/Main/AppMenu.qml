@@ -1,0 +1,53 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Varnel.Screens
+
+// One menu of the menu bar, built from its MenuItemsModel: items,
+// separators and submenus (one more level, whose rows have no submenus).
+Menu {
+    id: root
+
+    property var items
+
+    Component {
+        id: actionItem
+        MenuRow {}
+    }
+    Component {
+        id: separatorItem
+        MenuSeparator {}
+    }
+    Component {
+        id: submenuItem
+        AppMenuLevel2 {}
+    }
+
+    Instantiator {
+        model: root.items
+        delegate: MenuEntryRow {}
+        onObjectAdded: (index, object) => {
+            const row = object as MenuEntryRow
+            if (row.kind === "submenu") {
+                row.made = submenuItem.createObject(null, { entry: row })
+                root.insertMenu(index, row.made)
+            } else if (row.kind === "separator") {
+                row.made = separatorItem.createObject(null)
+                root.insertItem(index, row.made)
+            } else {
+                row.made = actionItem.createObject(null, { entry: row, items: root.items })
+                root.insertItem(index, row.made)
+            }
+        }
+        onObjectRemoved: (index, object) => {
+            const row = object as MenuEntryRow
+            if (!row.made)
+                return
+            if (row.kind === "submenu")
+                root.removeMenu(row.made)
+            else
+                root.removeItem(row.made)
+            row.made.destroy()
+        }
+    }
+}

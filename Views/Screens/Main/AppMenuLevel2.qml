@@ -1,0 +1,43 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Varnel.Screens
+
+// A submenu inside a menu (theme, window glass, reopen a project).
+Menu {
+    id: root
+
+    required property var entry
+    readonly property var items: entry.submenu
+
+    title: entry.label
+    enabled: entry.available
+
+    Component {
+        id: actionItem
+        MenuRow {}
+    }
+    Component {
+        id: separatorItem
+        MenuSeparator {}
+    }
+
+    Instantiator {
+        model: root.items
+        delegate: MenuEntryRow {}
+        onObjectAdded: (index, object) => {
+            const row = object as MenuEntryRow
+            row.made = row.kind === "separator"
+                ? separatorItem.createObject(null)
+                : actionItem.createObject(null, { entry: row, items: root.items })
+            root.insertItem(index, row.made)
+        }
+        onObjectRemoved: (index, object) => {
+            const row = object as MenuEntryRow
+            if (!row.made)
+                return
+            root.removeItem(row.made)
+            row.made.destroy()
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#include "WindowModel.h"
+
+#include "Store/AppStore.h"
+
+#include <QSettings>
+
+WindowModel::WindowModel(QObject *parent)
+    : WindowModel(AppStore::shared(), parent)
+{
+}
+
+WindowModel::WindowModel(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    if (store) {
+        for (auto signal : {&AppStore::appActiveChanged, &AppStore::themeChanged,
+                            &AppStore::errorMessageChanged})
+            connect(store, signal, this, &WindowModel::changed);
+    }
+}
+
+void WindowModel::setReduceMotion(bool on)
+{
+    if (on == m_reduceMotion)
+        return;
+    m_reduceMotion = on;
+    Q_EMIT changed();
+}
+
+void WindowModel::setBackgroundRun(bool on)
+{
+    if (on == m_background)
+        return;
+    m_background = on;
+    Q_EMIT changed();
+}
+
+bool WindowModel::motionLive() const
+{
+    const bool active = m_store && m_store->appActive();
+    return (active || m_background) && !m_reduceMotion;
+}
+
+QString WindowModel::colorScheme() const
+{
+    return m_store ? rawText(m_store->theme()) : QStringLiteral("system");
+}
+
+bool WindowModel::errorShown() const
+{
+    return m_store && m_store->errorMessage().has_value();
+}
+
+QString WindowModel::errorText() const
+{
+    return m_store ? m_store->errorMessage().value_or(QString()) : QString();
+}
+
+void WindowModel::windowShown()
+{
+    if (!m_store || m_background)
+        return;
+    if (!QSettings().value(QStringLiteral("varnel.tour.seen"), false).toBool())
+        m_store->setTourOpen(true);
+}
+
+void WindowModel::dismissError()
+{
+    if (m_store)
+        m_store->setErrorMessage(std::nullopt);
+}

@@ -1,0 +1,151 @@
+#include "PanelModel.h"
+
+#include "Attention/Inbox.h"
+#include "Store/AppStore.h"
+
+#include <cmath>
+
+namespace {
+
+QString glowColorFor(const TaskItem &task)
+{
+    if (task.isMaestro())
+        return QStringLiteral("coral");
+    switch (task.agent) {
+    case AgentKind::claude: return QStringLiteral("coral");
+    case AgentKind::codex: return QStringLiteral("text2");
+    case AgentKind::gemini: return QStringLiteral("blue");
+    case AgentKind::opencode: return QStringLiteral("green");
+    case AgentKind::custom: return QStringLiteral("amber");
+    case AgentKind::shell: return QStringLiteral("text3");
+    }
+    return QStringLiteral("text3");
+}
+
+} // namespace
+
+PanelModel::PanelModel(QObject *parent)
+    : PanelModel(AppStore::shared(), parent)
+{
+}
+
+PanelModel::PanelModel(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    if (store) {
+        for (auto signal : {&AppStore::showingBrowserChanged, &AppStore::showingAgentsChanged,
+                            &AppStore::comparingChanged, &AppStore::selectedTaskIDChanged,
+                            &AppStore::tasksChanged, &AppStore::tabChanged,
+                            &AppStore::decisionsChanged, &AppStore::flashChanged,
+                            &AppStore::runningSinceChanged})
+            connect(store, signal, this, &PanelModel::recompute);
+    }
+    recompute();
+}
+
+void PanelModel::recompute()
+{
+    QString screen = QStringLiteral("home");
+    QString key;
+    QString taskId;
+    int inset = 18;
+    QString glow = QStringLiteral("none");
+    QString color;
+    QString flashId;
+
+    if (AppStore *store = m_store) {
+        const std::optional<TaskItem> selected = store->selectedTask();
+        const std::optional<ComparePair> pair = store->comparing();
+        const bool comparing = pair && store->task(pair->a) && store->task(pair->b);
+        if (store->showingBrowser()) {
+            screen = QStringLiteral("browser");
+        } else if (store->showingAgents()) {
+            screen = QStringLiteral("agents");
+        } else if (comparing) {
+            screen = QStringLiteral("compare");
+            key = StoreQml::idText(pair->a) + u'-' + StoreQml::idText(pair->b);
+        } else if (selected) {
+            screen = selected->isMaestro() ? QStringLiteral("maestro") : QStringLiteral("task");
+            taskId = StoreQml::idText(selected->id);
+            key = taskId;
+        }
+
+        // A comparison counts for the inset even when one of its tasks is
+        // gone: the inset reads the field, not the chosen screen.
+        if (selected && !store->showingBrowser() && !store->showingAgents() && !pair)
+            inset = store->tab() == PanelTab::browser ? 82 : 116;
+
+        const std::optional<IslandFlash> flash = store->flash();
+        std::optional<InboxEvent::Kind> flashKind;
+        if (flash)
+            flashKind = InboxEvent::flashKind(flash->kind, flash->text);
+        if (!store->decisions().isEmpty()) {
+            glow = QStringLiteral("attention");
+        } else if (flashKind && (*flashKind == InboxEvent::Kind::finished
+                                 || *flashKind == InboxEvent::Kind::merged)) {
+            glow = QStringLiteral("done");
+            flashId = flash->idText();
+        } else if (const std::optional<TaskItem> island = store->islandTask()) {
+            switch (island->status) {
+            case TaskStatus::waiting: glow = QStringLiteral("attention"); break;
+            case TaskStatus::review:
+            case TaskStatus::idle: break;
+            case TaskStatus::running:
+                glow = QStringLiteral("working");
+                color = glowColorFor(*island);
+                break;
+            }
+        }
+    }
+
+    if (screen != m_screen || key != m_screenKey || taskId != m_taskId) {
+        m_screen = screen;
+        m_screenKey = key;
+        m_taskId = taskId;
+        Q_EMIT screenChanged();
+    }
+    if (inset == m_toastInset && glow == m_glowMode && color == m_glowColor
+        && flashId == m_glowFlashId)
+        return;
+    m_toastInset = inset;
+    m_glowMode = glow;
+    m_glowColor = color;
+    m_glowFlashId = flashId;
+    Q_EMIT changed();
+}
+
+QString PanelModel::slotSymbol() const
+{
+    if (m_screen == u"browser") return QStringLiteral("globe");
+    if (m_screen == u"agents") return QStringLiteral("person.3.sequence");
+    if (m_screen == u"compare") return QStringLiteral("square.split.2x1");
+    if (m_screen == u"maestro") return QStringLiteral("wand.and.stars");
+    return QStringLiteral("text.bubble");
+}
+
+QString PanelModel::slotTitle() const
+{
+    if (m_screen == u"browser") return QStringLiteral("Navegador");
+    if (m_screen == u"agents") return QStringLiteral("Agentes");
+    if (m_screen == u"compare") return QStringLiteral("Comparação");
+    if (m_screen == u"maestro") return QStringLiteral("Maestro");
+    return QStringLiteral("Novo pedido");
+}
+
+QSizeF PanelModel::notchFor(QSizeF island)
+{
+    if (island.width() < 1)
+        return {0, 0};
+    return {std::max(island.width(), 220.0), std::max(island.height(), 40.0)};
+}
+
+void PanelModel::islandResized(qreal width, qreal height)
+{
+    const QSizeF next = notchFor({width, height});
+    if (std::abs(next.width() - m_notch.width()) <= 0.5
+        && std::abs(next.height() - m_notch.height()) <= 0.5)
+        return;
+    m_notch = next;
+    Q_EMIT notchChanged();
+}

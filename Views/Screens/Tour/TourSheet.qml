@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Varnel.Design
+import Varnel.Screens
+
+// The first-run tour: five pages, one at a time, with dots and buttons.
+Rectangle {
+    id: root
+
+    readonly property TourModel tour: TourModel {}
+
+    implicitWidth: 520
+    implicitHeight: column.implicitHeight + 56
+    color: Theme.panel
+    radius: 14
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 28
+        spacing: 18
+
+        Rectangle {
+            id: icon
+            Layout.alignment: Qt.AlignHCenter
+            width: 96
+            height: 96
+            radius: 48
+            readonly property color tint: Theme.tokenFor(root.tour.tint, Theme.dark)
+            color: Qt.rgba(tint.r, tint.g, tint.b, 0.14)
+            SymbolIcon {
+                anchors.centerIn: parent
+                symbol: root.tour.symbol
+                size: 38
+                font.weight: Font.Medium
+                color: icon.tint
+            }
+        }
+        Text {
+            objectName: "tourTitle"
+            Layout.alignment: Qt.AlignHCenter
+            text: root.tour.title
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+            color: Theme.text
+        }
+        Text {
+            objectName: "tourText"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 380
+            text: root.tour.text
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            color: Theme.text3
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 6
+            Repeater {
+                model: root.tour
+                delegate: Rectangle {
+                    required property bool current
+                    width: current ? 18 : 6
+                    height: 6
+                    radius: 3
+                    color: current ? Theme.text : Qt.rgba(Theme.text4.r, Theme.text4.g, Theme.text4.b, 0.4)
+                    Behavior on width { MotionAnimation { motion: Motion.bouncy } }
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            CapsuleButton {
+                objectName: "tourDemoButton"
+                kind: "quiet"
+                text: "Ver uma demonstração"
+                onClicked: root.tour.showDemo()
+            }
+            Item { Layout.fillWidth: true }
+            CapsuleButton {
+                objectName: "tourBackButton"
+                kind: "secondary"
+                text: "Voltar"
+                visible: root.tour.canGoBack
+                onClicked: root.tour.back()
+            }
+            CapsuleButton {
+                objectName: "tourNextButton"
+                kind: "primary"
+                text: root.tour.primaryLabel
+                onClicked: root.tour.next()
+            }
+        }
+    }
+
+    // Return presses the main button on every page.
+    Keys.onReturnPressed: tour.next()
+    Keys.onEnterPressed: tour.next()
+    focus: true
+}

@@ -1,0 +1,109 @@
+// The first-run tour: its pages and buttons as a model over a real store,
+// and the real sheet driven by clicks and the Return key.
+
+#include "store/StoreTestEnv.h"
+#include "support/ScreenTest.h"
+
+#include "Tour/TourModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace StoreTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+bool seen()
+{
+    return QSettings().value(u"varnel.tour.seen"_s, false).toBool();
+}
+} // namespace
+
+class TourTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    int demos = 0;
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+
+    void init()
+    {
+        resetCase();
+        store = std::make_unique<AppStore>();
+        demos = 0;
+        store->services().startDemo = [this] { ++demos; };
+        store->setTourOpen(true);
+        AppStore::setShared(store.get());
+    }
+
+    void cleanup()
+    {
+        AppStore::setShared(nullptr);
+        store.reset();
+    }
+
+    void pagesAndButtonsFollowThePage()
+    {
+        TourModel tour(store.get());
+        QAbstractItemModelTester tester(&tour, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QCOMPARE(tour.rowCount(), 5);
+        QCOMPARE(tour.title(), u"Um maestro e a sua equipe"_s);
+        QVERIFY(!tour.canGoBack());
+        QCOMPARE(tour.primaryLabel(), u"Próximo"_s);
+        for (int i = 0; i < 4; ++i)
+            tour.next();
+        QCOMPARE(tour.page(), 4);
+        QCOMPARE(tour.title(), u"Atalhos"_s);
+        QVERIFY(tour.text().contains(u"Ctrl+Shift+K"_s));
+        QCOMPARE(tour.primaryLabel(), u"Começar"_s);
+        QVERIFY(tour.data(tour.index(4), TourModel::CurrentRole).toBool());
+        QVERIFY(!tour.data(tour.index(0), TourModel::CurrentRole).toBool());
+        tour.back();
+        QCOMPARE(tour.page(), 3);
+        QVERIFY(store->tourOpen());
+        QVERIFY(!seen());
+        tour.next();
+        tour.next(); // "Começar"
+        QVERIFY(seen());
+        QVERIFY(!store->tourOpen());
+    }
+
+    void demoButtonClosesBeforeTheDemoStarts()
+    {
+        TourModel tour(store.get());
+        bool closedFirst = false;
+        store->services().startDemo = [&] { closedFirst = !store->tourOpen() && seen(); ++demos; };
+        tour.next();
+        tour.showDemo();
+        QCOMPARE(demos, 1);
+        QVERIFY(closedFirst);
+    }
+
+    void sheetWalksThroughThePages()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Tour/TourSheet.qml"_s), {520, 420}));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"tour"_s, u"first-page"_s));
+        QCOMPARE(screen.item(u"tourTitle"_s)->property("text").toString(), u"Um maestro e a sua equipe"_s);
+        QVERIFY(screen.click(u"tourNextButton"_s));
+        QVERIFY(screen.waitUntil([&] { return screen.rootObject()->property("tour").value<TourModel *>()->page() == 1; },
+                                 u"the second page"_s));
+        QCOMPARE(screen.item(u"tourTitle"_s)->property("text").toString(), u"A ilha"_s);
+        QVERIFY(screen.click(u"tourBackButton"_s));
+        QCOMPARE(screen.item(u"tourTitle"_s)->property("text").toString(), u"Um maestro e a sua equipe"_s);
+        // Return presses the main button on every page, "Começar" closes.
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.waitUntil([&] { return !store->tourOpen(); }, u"the tour to close"_s));
+        QVERIFY(seen());
+    }
+};
+
+QTEST_MAIN(TourTest)
+#include "tst_tour.moc"
