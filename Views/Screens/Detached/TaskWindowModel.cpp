@@ -11,8 +11,14 @@ TaskWindowModel::TaskWindowModel(AppStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
-    if (m_store)
-        connect(m_store, &AppStore::tasksChanged, this, &TaskWindowModel::refresh);
+    if (!m_store)
+        return;
+    // Its own task by id; the whole list only when tasks come or go.
+    connect(m_store, &AppStore::taskChanged, this, [this](const QUuid &id) {
+        if (id == m_id)
+            refresh();
+    });
+    connect(m_store, &AppStore::taskListChanged, this, &TaskWindowModel::refresh);
 }
 
 void TaskWindowModel::setTaskId(const QString &id)
