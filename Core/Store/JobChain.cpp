@@ -1,8 +1,10 @@
 #include "Store/JobChain.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <exception>
+#include <optional>
 
 JobChain::JobChain(QObject *parent)
     : QObject(parent)
@@ -20,16 +22,25 @@ void JobChain::enqueue(Job job)
 
 QCoro::Task<void> JobChain::drain()
 {
+    // The chain may be destroyed (with its store, at quit) while a job
+    // waits; the job can still finish then, and nothing of the chain may be
+    // touched after it.
+    const QPointer<JobChain> alive(this);
     while (!m_queue.empty()) {
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
+        std::optional<QString> failure;
         try {
             co_await job();
         } catch (const std::exception &e) {
-            Q_EMIT jobFailed(QString::fromUtf8(e.what()));
+            failure = QString::fromUtf8(e.what());
         } catch (...) {
-            Q_EMIT jobFailed(QStringLiteral("erro desconhecido"));
+            failure = QStringLiteral("erro desconhecido");
         }
+        if (!alive)
+            co_return;
+        if (failure)
+            Q_EMIT jobFailed(*failure);
     }
     m_running = false;
 }

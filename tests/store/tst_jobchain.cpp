@@ -113,6 +113,30 @@ private Q_SLOTS:
         QCOMPARE(failures, QStringList{QStringLiteral("falhou")});
     }
 
+    // A chain that goes away (its store with it) while a job waits: the job
+    // may still finish, but nothing of the chain runs after it.
+    void chainGoneWhileAJobWaitsRunsNothingMore()
+    {
+        auto *chain = new JobChain;
+        bool started = false;
+        bool ended = false;
+        bool second = false;
+        chain->enqueue([&]() -> QCoro::Task<void> {
+            started = true;
+            co_await sleepMs(30);
+            ended = true;
+        });
+        chain->enqueue([&]() -> QCoro::Task<void> {
+            second = true;
+            co_return;
+        });
+        QTRY_VERIFY(started);
+        delete chain;
+        QTRY_VERIFY(ended);
+        QTest::qWait(50);
+        QVERIFY(!second);
+    }
+
     void gitQueueRunsSeriallyAndHandsBackResultsAndErrors()
     {
         AppStore store;
