@@ -100,7 +100,10 @@ void AppStore::start(bool withTimers)
         connect(app, &QCoreApplication::aboutToQuit, this, &AppStore::saveOffsetsNow);
 
     if (qgetenv("VARNEL_DEMO") == "1")
-        QTimer::singleShot(0, this, [this] { m_services.startDemo(); });
+        QTimer::singleShot(0, this, [this] {
+            if (m_services.startDemo)
+                m_services.startDemo();
+        });
 }
 
 void AppStore::notePreviewChanged()

@@ -100,7 +100,8 @@ struct StoreServices
 
     // Appearance and demo.
     std::function<void()> reloadWallpaper = [] {};
-    std::function<void()> startDemo = [] {};
+    // Empty while this build has no demonstration (its controls then hide).
+    std::function<void()> startDemo;
     // Avatar files: generation through the Codex command line (blocking,
     // run on a worker; throws GitError-like failures as std::exception),
     // gallery lookup and the cache.

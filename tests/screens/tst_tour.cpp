@@ -84,6 +84,21 @@ private Q_SLOTS:
         QVERIFY(closedFirst);
     }
 
+    // Without a demonstration in this build the button is not offered,
+    // and nothing pretends to start one.
+    void noDemonstrationNoButton()
+    {
+        store->services().startDemo = nullptr;
+        TourModel tour(store.get());
+        QVERIFY(!tour.demoAvailable());
+        tour.showDemo();
+        QVERIFY(!store->tourOpen());
+        ScreenTest screen;
+        store->setTourOpen(true);
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Tour/TourSheet.qml"_s), {520, 420}));
+        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"tourDemoButton"_s)->isVisible());
+    }
+
     void sheetWalksThroughThePages()
     {
         ScreenTest screen;

@@ -121,6 +121,11 @@ void TourModel::close()
 void TourModel::showDemo()
 {
     close();
-    if (m_store)
+    if (demoAvailable())
         m_store->services().startDemo();
+}
+
+bool TourModel::demoAvailable() const
+{
+    return m_store && static_cast<bool>(m_store->services().startDemo);
 }

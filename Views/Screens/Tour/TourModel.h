@@ -53,6 +53,8 @@ public:
     Q_INVOKABLE void close();
     // Closes the tour, then starts the demonstration.
     Q_INVOKABLE void showDemo();
+    // Whether there is a demonstration to show in this build.
+    Q_INVOKABLE bool demoAvailable() const;
 
     static constexpr char seenKey[] = "varnel.tour.seen";
 

@@ -78,6 +78,7 @@ Rectangle {
                 objectName: "tourDemoButton"
                 kind: "quiet"
                 text: "Ver uma demonstração"
+                visible: root.tour.demoAvailable()
                 onClicked: root.tour.showDemo()
             }
             Item { Layout.fillWidth: true }
