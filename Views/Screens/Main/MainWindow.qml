@@ -89,7 +89,7 @@ ApplicationWindow {
             Item {
                 id: sidebarColumn
                 objectName: Store.sidebarCollapsed ? "sidebarRail" : "sidebar"
-                width: Store.sidebarCollapsed ? 56 : 268
+                width: Store.sidebarCollapsed ? 76 : 268
                 height: parent.height
                 clip: true
                 Behavior on width { MotionAnimation { motion: Motion.snappy } }
@@ -99,6 +99,7 @@ ApplicationWindow {
                     symbol: "sidebar.left"
                     title: "Projetos e tarefas"
                 }
+                Rail { anchors.fill: parent; visible: Store.sidebarCollapsed }
             }
             MainPanel {
                 objectName: "mainPanel"
@@ -161,6 +162,9 @@ ApplicationWindow {
     // The second opinion on a task's work.
     SecondOpinionSheet {}
 
+    // Leftover task copies.
+    CleanupSheet {}
+
     // The sheets whose screens come later, each bound to its own field.
     Repeater {
         model: root.sheets
@@ -169,10 +173,11 @@ ApplicationWindow {
             required property string key
             required property string title
             required property bool open
+            required property bool built
             SlotSheet {
                 key: slot.key
                 title: slot.title
-                shown: slot.open
+                shown: slot.open && !slot.built
                 onCloseRequested: root.sheets.close(slot.key)
             }
         }

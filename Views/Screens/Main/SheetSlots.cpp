@@ -19,7 +19,7 @@ SheetSlots::SheetSlots(AppStore *store, QObject *parent)
          [](AppStore &s) { s.setAskingAbout(std::nullopt); }},
         {QStringLiteral("cleanup"), QStringLiteral("Limpar cópias"),
          [](const AppStore &s) { return s.showingCleanup(); },
-         [](AppStore &s) { s.setShowingCleanup(false); }},
+         [](AppStore &s) { s.setShowingCleanup(false); }, true},
         {QStringLiteral("daily"), QStringLiteral("Resumo do dia"),
          [](const AppStore &s) { return s.showingDaily(); },
          [](AppStore &s) { s.setShowingDaily(false); }},
@@ -64,13 +64,14 @@ QVariant SheetSlots::data(const QModelIndex &index, int role) const
     case KeyRole: return m_slots[index.row()].key;
     case TitleRole: return m_slots[index.row()].title;
     case OpenRole: return m_open[index.row()];
+    case BuiltRole: return m_slots[index.row()].built;
     }
     return {};
 }
 
 QHash<int, QByteArray> SheetSlots::roleNames() const
 {
-    return {{KeyRole, "key"}, {TitleRole, "title"}, {OpenRole, "open"}};
+    return {{KeyRole, "key"}, {TitleRole, "title"}, {OpenRole, "open"}, {BuiltRole, "built"}};
 }
 
 void SheetSlots::refresh()

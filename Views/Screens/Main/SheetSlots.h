@@ -4,7 +4,8 @@
 // own store field: a row is open while its field is set, and closing it
 // clears only that field (a flag becomes false, an id becomes none). The
 // sheets whose screens are not in this version show an honest empty state;
-// the tour and the error alert are the window's own.
+// the tour and the error alert are the window's own, and so is every sheet
+// whose row says it is built (the window places that sheet itself).
 
 #include <QAbstractListModel>
 #include <QList>
@@ -22,7 +23,7 @@ class SheetSlots : public QAbstractListModel
     QML_ELEMENT
 
 public:
-    enum Role { KeyRole = Qt::UserRole, TitleRole, OpenRole };
+    enum Role { KeyRole = Qt::UserRole, TitleRole, OpenRole, BuiltRole };
     Q_ENUM(Role)
 
     explicit SheetSlots(QObject *parent = nullptr); // AppStore::shared()
@@ -43,6 +44,8 @@ private:
         QString title;
         std::function<bool(const AppStore &)> open;
         std::function<void(AppStore &)> clear;
+        // The window hosts the real sheet for this key itself.
+        bool built = false;
     };
 
     void refresh();

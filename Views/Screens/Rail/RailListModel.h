@@ -1,0 +1,75 @@
+#pragma once
+
+// The rail's list: by project, each open project's folder icon with its
+// tasks below it (only the selected one while the project is folded); by
+// state, each state group's dot with its tasks below it (likewise). Rows
+// are matched by identity, so a change to one task repaints its row alone
+// and folding inserts or removes only the task rows that come or go.
+
+#include "Shared/StoreListModel.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+class AppStore;
+
+struct RailRow
+{
+    enum class Kind { project, state, task };
+    Kind kind = Kind::task;
+    QUuid key;     // the row's identity
+    QString id;    // project id, status name or task id
+    QString help;
+    QString accessible;
+    bool expanded = false;
+    bool selected = false;
+    bool maestro = false;
+    int badge = -1;     // a folded project's task count; -1 for none
+    QString tone;       // a project's activity dot or a group's colour; empty for none
+    QString agent;      // a task's agent kind
+
+    bool operator==(const RailRow &) const = default;
+};
+
+class RailListModel : public StoreListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole,
+        ItemIdRole,
+        HelpRole,
+        AccessibleRole,
+        ExpandedRole,
+        SelectedRole,
+        MaestroRole,
+        BadgeRole,
+        ToneRole,
+        AgentRole,
+    };
+    Q_ENUM(Role)
+
+    explicit RailListModel(QObject *parent = nullptr); // AppStore::shared()
+    explicit RailListModel(AppStore *store, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // A click on the row: folds or unfolds a project or a group, or opens
+    // a task.
+    Q_INVOKABLE void activate(int row);
+
+    // The rows as the store holds things now.
+    static QList<RailRow> rows(const AppStore &store);
+
+private:
+    void sync();
+
+    QPointer<AppStore> m_store;
+    QList<RailRow> m_rows;
+};

@@ -1,0 +1,70 @@
+#include "RailModel.h"
+
+#include "App/MenuCommands.h"
+#include "App/MenuRows.h"
+#include "Main/AppMenus.h"
+#include "Store/AppStore.h"
+
+RailModel::RailModel(QObject *parent)
+    : RailModel(AppStore::shared(), parent)
+{
+}
+
+RailModel::RailModel(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    if (!store)
+        return;
+    for (auto signal : {&AppStore::selectedTaskIDChanged, &AppStore::showingAgentsChanged,
+                        &AppStore::showingBrowserChanged, &AppStore::comparingChanged, &AppStore::tasksChanged})
+        connect(store, signal, this, &RailModel::changed);
+}
+
+bool RailModel::homeSelected() const
+{
+    return m_store && !m_store->selectedTaskID() && !m_store->showingAgents() && !m_store->showingBrowser()
+        && !m_store->comparing();
+}
+
+bool RailModel::agentsSelected() const { return m_store && m_store->showingAgents(); }
+
+bool RailModel::browserSelected() const { return m_store && m_store->showingBrowser(); }
+
+int RailModel::waitingCount() const { return m_store ? m_store->waitingCount() : 0; }
+
+void RailModel::goHome()
+{
+    if (m_store)
+        m_store->goHome();
+}
+
+void RailModel::showAgents()
+{
+    if (m_store)
+        m_store->showAgents();
+}
+
+void RailModel::showBrowser()
+{
+    if (m_store)
+        AppMenus::of(m_store)->trigger(QString::fromLatin1(MenuCommand::browser));
+}
+
+void RailModel::addProject()
+{
+    if (m_store)
+        AppMenus::of(m_store)->trigger(QString::fromLatin1(MenuCommand::addProject));
+}
+
+void RailModel::openFirstWaiting()
+{
+    if (!m_store)
+        return;
+    for (const TaskItem &t : m_store->tasks()) {
+        if (!t.archived && t.status == TaskStatus::waiting) {
+            m_store->open(t.id);
+            return;
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#include "SidebarToggleModel.h"
+
+#include "Store/AppStore.h"
+
+SidebarToggleModel::SidebarToggleModel(QObject *parent)
+    : SidebarToggleModel(AppStore::shared(), parent)
+{
+}
+
+SidebarToggleModel::SidebarToggleModel(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    if (store)
+        connect(store, &AppStore::sidebarCollapsedChanged, this, &SidebarToggleModel::helpChanged);
+}
+
+QString SidebarToggleModel::help(bool collapsed)
+{
+    return collapsed ? QStringLiteral("Mostrar a barra lateral (Ctrl+Alt+S)")
+                     : QStringLiteral("Recolher a barra lateral (Ctrl+Alt+S)");
+}
+
+QString SidebarToggleModel::help() const
+{
+    return help(m_store && m_store->sidebarCollapsed());
+}
+
+void SidebarToggleModel::toggle()
+{
+    if (m_store)
+        m_store->toggleSidebar();
+}
