@@ -252,7 +252,15 @@ private Q_SLOTS:
         store->setSidebarCollapsed(true);
         store->open(login.id);
         ScreenTest screen;
-        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Rail/Rail.qml"_s), {76, 620}));
+        // On the window's own background, as the window shows it.
+        QVERIFY(screen.loadText(R"(import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.windowBackground
+    Rail { anchors.fill: parent }
+})",
+                                {76, 620}));
         QVERIFY(screen.item(u"railWaiting"_s));
         QCOMPARE(screen.item(u"railWaiting"_s)->property("badge").toInt(), 1);
         QVERIFY(screen.allControlsNamed());
@@ -289,6 +297,32 @@ private Q_SLOTS:
         store->setSidebarGrouping(SidebarGrouping::state);
         QVERIFY(screen.nextFrame());
         QVERIFY(screen.render(u"rail"_s, u"by-state"_s));
+    }
+
+    // The window shows the rail, 76 points wide, while the sidebar is
+    // folded; the rail's toggle brings the sidebar back, and the state
+    // survives a restart of the store.
+    void theWindowSwapsSidebarAndRail()
+    {
+        QSettings().setValue(u"varnel.tour.seen"_s, true);
+        store->setSidebarCollapsed(true);
+        store.reset();
+        store = std::make_unique<AppStore>();
+        store->setProjects({loja, blog});
+        store->setTasks({login, carrinho, post});
+        AppStore::setShared(store.get());
+        QVERIFY(store->sidebarCollapsed());
+
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
+        QQuickItem *column = screen.item(u"sidebarRail"_s);
+        QVERIFY(column);
+        QVERIFY(screen.waitUntil([&] { return column->width() == 76; }, u"the rail's width"_s));
+        QVERIFY(screen.item(u"rail"_s));
+        QVERIFY(screen.render(u"rail"_s, u"window"_s));
+        QVERIFY(screen.click(u"sidebarToggle"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->sidebarCollapsed(); }, u"the sidebar"_s));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"rail"_s).isEmpty(); }, u"the rail to go"_s));
     }
 };
 
