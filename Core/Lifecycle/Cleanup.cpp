@@ -14,6 +14,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
+
 namespace Cleanup {
 
 QString normalised(const QString &path)
@@ -58,7 +60,14 @@ QList<Leftover> leftovers(const AppStore &store)
             if (entry.startsWith(QLatin1Char('.')))
                 continue;
             const QString path = root + QLatin1Char('/') + projectEntry + QLatin1Char('/') + entry;
-            if (known.contains(normalised(path)))
+            const QString resolved = normalised(path);
+            if (known.contains(resolved))
+                continue;
+            // A folder that holds a task's copy further down is that task's
+            // too: deleting it would delete the copy.
+            const QString below = resolved + QLatin1Char('/');
+            if (std::any_of(known.cbegin(), known.cend(),
+                            [&below](const QString &copy) { return copy.startsWith(below); }))
                 continue;
             Leftover l;
             l.path = path;

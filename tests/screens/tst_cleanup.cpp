@@ -301,6 +301,22 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(copies() + u"/loja/viva/a.txt"_s));
     }
 
+    // A folder that holds a live task's copy deeper inside is no leftover:
+    // deleting it would take the live copy with it.
+    void aFolderHoldingALiveCopyIsNeverListed()
+    {
+        writeFile(copies() + u"/loja/pasta/viva/a.txt"_s, "a");
+        writeFile(copies() + u"/loja/solta/a.txt"_s, "a");
+        TaskItem live = makeTask(project.id, u"viva"_s, TaskStatus::running);
+        live.worktree = copies() + u"/loja/pasta/viva"_s;
+        store->setTasks({live});
+
+        auto du = std::make_shared<Measurer>();
+        CleanupModel m(store.get(), du->measure(QThread::currentThread()));
+        m.reload();
+        QCOMPARE(titles(m), QStringList{u"loja/solta (sem tarefa)"_s});
+    }
+
     // A sheet closed while a size is on its way: the late result lands on
     // nothing.
     void closingWhileMeasuringIsSafe()
