@@ -266,6 +266,15 @@ Rectangle {
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"rail"_s, u"by-project"_s));
 
+        // A task's change keeps every row of the list.
+        {
+            DelegateWatch rows(screen.item(u"railList"_s));
+            store->update(post.id, [](TaskItem &t) { t.title = u"outro post"_s; });
+            QVERIFY(screen.nextFrame());
+            QCOMPARE(rows.lost(), 0);
+            QCOMPARE(rows.created(), 0);
+        }
+
         // The waiting button opens the waiting task.
         QVERIFY(screen.click(u"railWaiting"_s));
         QVERIFY(screen.waitUntil([&] { return store->selectedTaskID() == carrinho.id; }, u"the waiting task"_s));
