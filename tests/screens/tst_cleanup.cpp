@@ -232,6 +232,7 @@ private Q_SLOTS:
 
         auto du = std::make_shared<Measurer>();
         CleanupModel m(store.get(), du->measure(QThread::currentThread()));
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
         m.reload();
         QCOMPARE(m.rowCount(), 3);
         const int keep = int(titles(m).indexOf(u"loja/fica (sem tarefa)"_s));

@@ -17,6 +17,13 @@ SerialQueue &measureQueue()
     return queue;
 }
 
+// A row's identity is its path.
+QUuid identity(const Leftover &item)
+{
+    static const QUuid space = QUuid::fromString(QStringLiteral("{0b6f3a2c-9d41-4e57-8a1e-3c5d7f9b2e60}"));
+    return QUuid::createUuidV5(space, item.path);
+}
+
 } // namespace
 
 CleanupModel::CleanupModel(QObject *parent)
@@ -25,7 +32,7 @@ CleanupModel::CleanupModel(QObject *parent)
 }
 
 CleanupModel::CleanupModel(AppStore *store, Measure measure, QObject *parent)
-    : QAbstractListModel(parent)
+    : StoreListModel(parent)
     , m_store(store)
     , m_measure(std::move(measure))
 {
@@ -148,12 +155,14 @@ void CleanupModel::readList()
     if (!m_store)
         return;
     setLoading(true);
-    beginResetModel();
-    m_items = Cleanup::leftovers(*m_store);
+    // Rows that stay keep their place on screen; every row is ticked again.
+    const QList<Leftover> next = Cleanup::leftovers(*m_store);
     m_selected.clear();
-    for (const Leftover &item : std::as_const(m_items))
+    for (const Leftover &item : next)
         m_selected.insert(item.path);
-    endResetModel();
+    syncRows(m_items, next, identity);
+    if (!m_items.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1), {CheckedRole});
     setLoading(false);
     Q_EMIT changed();
 }

@@ -9,7 +9,8 @@
 
 #include "Lifecycle/Cleanup.h"
 
-#include <QAbstractListModel>
+#include "Shared/StoreListModel.h"
+
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -20,7 +21,7 @@
 
 class AppStore;
 
-class CleanupModel : public QAbstractListModel
+class CleanupModel : public StoreListModel
 {
     Q_OBJECT
     QML_ELEMENT
