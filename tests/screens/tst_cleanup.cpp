@@ -374,6 +374,39 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !store->showingCleanup(); }, u"the sheet to close"_s));
     }
 
+    // A folder's name is shown as it is in its row and tooltip, never read
+    // as markup.
+    void folderNamesShowAsPlainText()
+    {
+        writeFile(copies() + u"/loja/<b>negrito/a.txt"_s, "a");
+        store->setShowingCleanup(true);
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Cleanup/CleanupPane.qml"_s), {520, 520}));
+        QList<QQuickItem *> rows;
+        QVERIFY(screen.waitUntil([&] { return (rows = named(screen, u"cleanupRow"_s)).size() == 1; }, u"the row"_s));
+        QVERIFY(screen.hover(rows.first()));
+        const QString path = copies() + u"/loja/<b>negrito"_s;
+        QList<QQuickItem *> texts;
+        QVERIFY(screen.waitUntil(
+            [&] {
+                texts.clear();
+                for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem()))
+                    if (item->isVisible() && item->property("text").toString().contains(u"<b>negrito"_s)
+                        && item->property("textFormat").isValid())
+                        texts.append(item);
+                const bool title = std::any_of(texts.cbegin(), texts.cend(), [](QQuickItem *t) {
+                    return t->property("text").toString() == u"loja/<b>negrito (sem tarefa)"_s;
+                });
+                const bool tip = std::any_of(texts.cbegin(), texts.cend(), [&path](QQuickItem *t) {
+                    return t->property("text").toString() == path;
+                });
+                return title && tip;
+            },
+            u"the title and the tooltip"_s));
+        for (QQuickItem *text : texts)
+            QCOMPARE(text->property("textFormat").toInt(), 0); // Text.PlainText
+    }
+
     void theEmptySheetAndClose()
     {
         store->setShowingCleanup(true);

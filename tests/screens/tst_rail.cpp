@@ -308,6 +308,31 @@ Rectangle {
         QVERIFY(screen.render(u"rail"_s, u"by-state"_s));
     }
 
+    // A title is shown as it is in the tooltip, never read as markup.
+    void tooltipsShowTitlesAsPlainText()
+    {
+        store->update(login.id, [](TaskItem &t) { t.title = u"<b>login</b>"_s; });
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Rail/Rail.qml"_s), {76, 620}));
+        QQuickItem *row = nullptr;
+        for (QQuickItem *item : named(screen, u"railTask"_s))
+            if (item->property("itemId").toString() == idText(login.id))
+                row = item;
+        QVERIFY(row);
+        QVERIFY(screen.hover(row));
+        QQuickItem *shown = nullptr;
+        QVERIFY(screen.waitUntil(
+            [&] {
+                for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem()))
+                    if (item->isVisible() && item->property("text").toString().startsWith(u"<b>login</b>\n"_s))
+                        shown = item;
+                return shown != nullptr;
+            },
+            u"the tooltip"_s));
+        QCOMPARE(shown->property("textFormat").toInt(), 0); // Text.PlainText
+        QCOMPARE(shown->property("text").toString(), u"<b>login</b>\nloja · Claude Code · Trabalhando"_s);
+    }
+
     // The window shows the rail, 76 points wide, while the sidebar is
     // folded; the rail's toggle brings the sidebar back, and the state
     // survives a restart of the store.

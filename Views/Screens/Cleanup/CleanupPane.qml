@@ -126,6 +126,7 @@ Item {
             width: parent.width
             visible: text.length > 0
             text: root.model.errorText
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 12

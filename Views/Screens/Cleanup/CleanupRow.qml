@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Varnel.Design
+import Varnel.Screens
 
 // One leftover copy: its tick, its title and its size ("…" until measured);
 // the tooltip is its full path.
@@ -24,9 +25,11 @@ CheckBox {
     bottomPadding: 5
     hoverEnabled: true
     Accessible.name: title
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: path
+    PlainToolTip {
+        objectName: "cleanupRowTip"
+        visible: root.hovered
+        text: root.path
+    }
 
     // The indicator keeps its place at the leading edge; the label follows it.
     text: title
@@ -36,6 +39,7 @@ CheckBox {
             Layout.fillWidth: true
             Layout.leftMargin: root.indicator.width + 6
             text: root.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.fontFamily

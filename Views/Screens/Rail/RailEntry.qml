@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Varnel.Design
 
 // One item of the rail's list: a project's folder, a state group's dot or
@@ -38,9 +37,11 @@ PressButton {
     implicitHeight: above + (kind === "project" ? 30 : kind === "state" ? 16 : 40)
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: help
+    PlainToolTip {
+        objectName: "railEntryTip"
+        visible: root.hovered
+        text: root.help
+    }
 
     background: Rectangle {
         radius: root.kind === "state" ? 7 : 10
