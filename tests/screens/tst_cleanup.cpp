@@ -3,6 +3,7 @@
 // task-copies folder, the copies of live tasks), the Portuguese message
 // when a copy stays, and the real sheet driven by clicks.
 
+#include "steps/StepsTestEnv.h"
 #include "store/StoreTestEnv.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
@@ -316,6 +317,44 @@ private Q_SLOTS:
         CleanupModel m(store.get(), du->measure(QThread::currentThread()));
         m.reload();
         QCOMPARE(titles(m), QStringList{u"loja/solta (sem tarefa)"_s});
+    }
+
+    // Through the sheet with a real task copy: what the copy held beyond its
+    // last step is kept, the merged branch goes only when asked, and a sheet
+    // closed while the deletion runs does not stop it.
+    void deletingWithOrWithoutTheMergedBranch_data()
+    {
+        QTest::addColumn<bool>("branches");
+        QTest::newRow("branches ticked") << true;
+        QTest::newRow("branches unticked") << false;
+    }
+
+    void deletingWithOrWithoutTheMergedBranch()
+    {
+        QFETCH(bool, branches);
+        StepsTest::TaskCopy copy = StepsTest::TaskCopy::make(u"arquivada"_s);
+        Project p = project;
+        p.path = copy.repo->path();
+        store->setProjects({p});
+        TaskItem archived = copy.task;
+        archived.projectID = p.id;
+        archived.archived = true;
+        store->setTasks({archived});
+        copy.write(u"novo.txt"_s, "trabalho ainda sem passo\n");
+
+        auto du = std::make_shared<Measurer>();
+        auto m = std::make_unique<CleanupModel>(store.get(), du->measure(QThread::currentThread()));
+        m->reload();
+        QCOMPARE(titles(*m), QStringList{u"arquivada"_s});
+        m->setBranches(branches);
+        m->deleteSelected();
+        m.reset(); // Escape while it runs
+        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(archived.worktree); }, 60000));
+        store->gitQueue().pool()->waitForDone();
+        const QString branchList = copy.repo->git({u"branch"_s, u"--list"_s});
+        QCOMPARE(branchList.contains(archived.branch.mid(7)), !branches);
+        QVERIFY(copy.repo->git({u"for-each-ref"_s, u"refs/varnel/"_s})
+                    .contains(archived.id.toString(QUuid::WithoutBraces).toLower()));
     }
 
     // A sheet closed while a size is on its way: the late result lands on
