@@ -44,9 +44,10 @@ PressButton {
     }
     // The count, on an amber capsule at the top-trailing corner.
     Text {
+        id: badge
         objectName: "railBadge"
         visible: root.badge >= 0
-        x: root.width - width / 2 - 4 + 2
+        x: root.width - width + 2
         y: -2
         leftPadding: 4
         rightPadding: 4
@@ -56,6 +57,27 @@ PressButton {
         font.family: Theme.fontFamily
         font.pixelSize: 9
         font.bold: true
+        // A new count rises into place.
+        transform: Translate { id: badgeShift }
+        onTextChanged: badgeRoll.restart()
+        ParallelAnimation {
+            id: badgeRoll
+            NumberAnimation {
+                target: badgeShift
+                property: "y"
+                from: 5
+                to: 0
+                duration: Motion.reduceMotion ? 0 : 220
+                easing.type: Easing.OutCubic
+            }
+            NumberAnimation {
+                target: badge
+                property: "opacity"
+                from: 0.3
+                to: 1
+                duration: Motion.reduceMotion ? 0 : 220
+            }
+        }
         color: "black"
         Rectangle {
             z: -1

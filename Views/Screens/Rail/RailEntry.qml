@@ -60,9 +60,10 @@ PressButton {
         color: root.expanded ? Theme.text3 : Theme.text2
     }
     Text {
+        id: countBadge
         objectName: "railProjectBadge"
         visible: root.kind === "project" && root.badge >= 0
-        x: root.width - width / 2 - 2
+        x: root.width - width + 2
         y: root.above - 1
         leftPadding: 4
         rightPadding: 4
@@ -72,6 +73,27 @@ PressButton {
         font.family: Theme.fontFamily
         font.pixelSize: 9
         font.bold: true
+        // A new count rises into place.
+        transform: Translate { id: countBadgeShift }
+        onTextChanged: countBadgeRoll.restart()
+        ParallelAnimation {
+            id: countBadgeRoll
+            NumberAnimation {
+                target: countBadgeShift
+                property: "y"
+                from: 5
+                to: 0
+                duration: Motion.reduceMotion ? 0 : 220
+                easing.type: Easing.OutCubic
+            }
+            NumberAnimation {
+                target: countBadge
+                property: "opacity"
+                from: 0.3
+                to: 1
+                duration: Motion.reduceMotion ? 0 : 220
+            }
+        }
         color: Theme.text2
         Rectangle {
             z: -1
