@@ -20,12 +20,13 @@ TerminalViews::TerminalViews(TerminalManager *manager, QObject *parent)
     };
     connect(manager, &TerminalManager::fontSizeChanged, this, restyle);
     connect(manager, &TerminalManager::appearanceChanged, this, restyle);
-    // Terminals under the "system" theme follow the desktop's colour scheme
-    // as the views do: the same reading of the desktop, live.
+    // The terminals take the appearance the rest of the window is drawn in,
+    // whoever changed it (the store's choice, a view without a store, the
+    // desktop's colour scheme under "system"), at the moment it changes.
     Theme *theme = Theme::instance();
     if (!manager->systemIsDark)
         manager->systemIsDark = [theme = QPointer<Theme>(theme)] { return !theme || theme->systemDark(); };
-    connect(theme, &Theme::systemDarkChanged, this, restyle);
+    connect(theme, &Theme::darkChanged, this, restyle);
 }
 
 TerminalViews::~TerminalViews()
@@ -62,7 +63,7 @@ TerminalItem *TerminalViews::item(const QUuid &id)
 void TerminalViews::style(TerminalItem *item) const
 {
     item->setFontPointSize(m_manager->fontSize());
-    item->setDarkPalette(m_manager->darkScheme());
+    item->setDarkPalette(Theme::instance()->dark());
 }
 
 void TerminalViews::drop(const QUuid &id)
