@@ -20,12 +20,15 @@ TerminalViews::TerminalViews(TerminalManager *manager, QObject *parent)
     };
     connect(manager, &TerminalManager::fontSizeChanged, this, restyle);
     connect(manager, &TerminalManager::appearanceChanged, this, restyle);
-    // The terminals take the appearance the rest of the window is drawn in,
-    // whoever changed it (the store's choice, a view without a store, the
-    // desktop's colour scheme under "system"), at the moment it changes.
+    // Terminals under the "system" theme follow the desktop's colour scheme
+    // as the views do: the same reading of the desktop, live. And they change
+    // with the views whoever changed the appearance (the store's choice, a
+    // view shown without a store, the desktop under "system"), not only when
+    // the app's terminals are told.
     Theme *theme = Theme::instance();
     if (!manager->systemIsDark)
         manager->systemIsDark = [theme = QPointer<Theme>(theme)] { return !theme || theme->systemDark(); };
+    connect(theme, &Theme::systemDarkChanged, this, restyle);
     connect(theme, &Theme::darkChanged, this, restyle);
 }
 
@@ -63,7 +66,7 @@ TerminalItem *TerminalViews::item(const QUuid &id)
 void TerminalViews::style(TerminalItem *item) const
 {
     item->setFontPointSize(m_manager->fontSize());
-    item->setDarkPalette(Theme::instance()->dark());
+    item->setDarkPalette(m_manager->darkScheme());
 }
 
 void TerminalViews::drop(const QUuid &id)
