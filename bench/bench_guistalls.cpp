@@ -112,6 +112,17 @@ int main(int argc, char **argv)
 
     BenchWindow::App bench;
     bench.store->start();
+    // What a selection change costs the store and its listeners before any
+    // view is there, to tell it from the views' share below.
+    double storeSwitchMs = 0;
+    {
+        bench.store->setSelectedProjectID(bench.store->projects().first().id);
+        const qint64 start = threadCpuNs();
+        for (int i = 0; i < 20; ++i)
+            bench.store->setSelectedTaskID(shells.at(i % shellCount).id);
+        storeSwitchMs = (threadCpuNs() - start) / 1e6 / 20;
+        bench.store->setSelectedTaskID(std::nullopt);
+    }
     QQuickWindow *window = bench.load();
     if (!window) {
         std::fprintf(stderr, "the main window could not be made\n");
@@ -225,6 +236,7 @@ int main(int argc, char **argv)
 
     std::printf("main window over %d tasks, %d shell terminals in varnel-pty sessions (platform %s)\n",
                 BenchState::taskCount + shellCount, shellCount, qPrintable(QGuiApplication::platformName()));
+    std::printf("one selection change without the window: %.2f ms of GUI thread CPU\n", storeSwitchMs);
     settle(1000);
     print("switching among idle terminals every 250 ms", run(5000, true));
 
