@@ -47,7 +47,10 @@ void TerminalHost::componentComplete()
 void TerminalHost::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickItem::itemChange(change, data);
-    if ((change == ItemVisibleHasChanged && data.boolValue) || (change == ItemSceneChange && data.window))
+    // A host taken out of its window (its screen or window going away) turns
+    // "visible" on its own as it leaves a hidden parent: it must not take the
+    // terminal from the screen that shows it.
+    if ((change == ItemVisibleHasChanged && data.boolValue && window()) || (change == ItemSceneChange && data.window))
         attach();
 }
 

@@ -21,11 +21,15 @@ TerminalViews::TerminalViews(TerminalManager *manager, QObject *parent)
     connect(manager, &TerminalManager::fontSizeChanged, this, restyle);
     connect(manager, &TerminalManager::appearanceChanged, this, restyle);
     // Terminals under the "system" theme follow the desktop's colour scheme
-    // as the views do: the same reading of the desktop, live.
+    // as the views do: the same reading of the desktop, live. And they change
+    // with the views whoever changed the appearance (the store's choice, a
+    // view shown without a store, the desktop under "system"), not only when
+    // the app's terminals are told.
     Theme *theme = Theme::instance();
     if (!manager->systemIsDark)
         manager->systemIsDark = [theme = QPointer<Theme>(theme)] { return !theme || theme->systemDark(); };
     connect(theme, &Theme::systemDarkChanged, this, restyle);
+    connect(theme, &Theme::darkChanged, this, restyle);
 }
 
 TerminalViews::~TerminalViews()

@@ -11,8 +11,8 @@ class TerminalManager;
 // The one view item of each task terminal. Screens never create terminal
 // items: they borrow the task's item from here, so the same item (with its
 // scroll position and selection) moves between the screens that show it.
-// Items follow the manager's font size and colour scheme and go away with
-// the manager's terminal.
+// Items follow the manager's font size and colour scheme, and change with
+// the views' appearance (Theme); they go away with the manager's terminal.
 class TerminalViews : public QObject
 {
     Q_OBJECT

@@ -4,9 +4,11 @@
 #include "store/StoreTestEnv.h"
 #include "support/ScreenTest.h"
 
+#include "Design/Motion.h"
 #include "Tour/TourModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -43,6 +45,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        Motion::instance()->setReduceMotion(false);
         AppStore::setShared(nullptr);
         store.reset();
     }
@@ -97,6 +100,58 @@ private Q_SLOTS:
         store->setTourOpen(true);
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Tour/TourSheet.qml"_s), {520, 420}));
         QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"tourDemoButton"_s)->isVisible());
+    }
+
+    // A page change replaces the icon: the new one enters while its symbol
+    // bounces, the old one leaves, and all of it comes to rest. Under reduce
+    // motion the new icon only fades in and its symbol stays still.
+    void iconAnimatesThePageChange_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+
+    void iconAnimatesThePageChange()
+    {
+        QFETCH(bool, reduce);
+        Motion::instance()->setReduceMotion(reduce);
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Tour/TourSheet.qml"_s), {520, 420}));
+        QQuickItem *slot = screen.item(u"tourIconSlot"_s);
+        QVERIFY(slot);
+        const auto iconOf = [slot](int page) -> QQuickItem * {
+            for (QQuickItem *child : slot->childItems()) {
+                if (child->objectName() == u"tourIcon"_s && child->property("page").toInt() == page)
+                    return child;
+            }
+            return nullptr;
+        };
+        const auto running = [](QQuickItem *icon, const QString &name) {
+            QObject *animation = icon->findChild<QObject *>(name);
+            return animation && animation->property("running").toBool();
+        };
+        QPointer<QQuickItem> first = iconOf(0);
+        QVERIFY(first);
+        QVERIFY(!first->property("animating").toBool());
+        QCOMPARE(first->opacity(), 1.0);
+
+        QVERIFY(screen.click(u"tourNextButton"_s));
+        QQuickItem *icon = iconOf(1);
+        QVERIFY(icon);
+        QCOMPARE(icon->property("symbol").toString(), u"capsule.tophalf.filled"_s);
+        QVERIFY(running(icon, u"tourIconEnter"_s));
+        QCOMPARE(running(icon, u"tourIconBounce"_s), !reduce);
+        if (first)
+            QVERIFY(running(first, u"tourIconLeave"_s));
+        if (reduce)
+            QCOMPARE(icon->scale(), 1.0);
+
+        QVERIFY(screen.waitUntil([&] { return !first && !icon->property("animating").toBool(); },
+                                 u"the icons to come to rest"_s));
+        QCOMPARE(icon->opacity(), 1.0);
+        QCOMPARE(icon->scale(), 1.0);
+        QCOMPARE(slot->childItems().size(), 1);
     }
 
     void sheetWalksThroughThePages()

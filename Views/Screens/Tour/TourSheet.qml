@@ -21,20 +21,41 @@ Rectangle {
         anchors.margins: 28
         spacing: 18
 
-        Rectangle {
-            id: icon
+        // The icon takes the page as its identity: a page change replaces it,
+        // the new one fading in and growing from 0.8 while the old one fades
+        // and shrinks away, and its symbol bounces once.
+        Item {
+            id: iconSlot
+            objectName: "tourIconSlot"
             Layout.alignment: Qt.AlignHCenter
-            width: 96
-            height: 96
-            radius: 48
-            readonly property color tint: Theme.tokenFor(root.tour.tint, Theme.dark)
-            color: Qt.rgba(tint.r, tint.g, tint.b, 0.14)
-            SymbolIcon {
-                anchors.centerIn: parent
-                symbol: root.tour.symbol
-                size: 38
-                font.weight: Font.Medium
-                color: icon.tint
+            Layout.preferredWidth: 96
+            Layout.preferredHeight: 96
+
+            property TourIcon current: null
+
+            function show(animated: bool) {
+                const old = current
+                current = iconComponent.createObject(iconSlot, {
+                    page: root.tour.page,
+                    symbol: root.tour.symbol,
+                    tintName: root.tour.tint,
+                    // Read at the moment of the change, as every page change is.
+                    reduce: Motion.reduceMotion
+                }) as TourIcon
+                if (animated)
+                    current.enter()
+                if (old)
+                    old.leave(animated)
+            }
+
+            Component.onCompleted: show(false)
+            Connections {
+                target: root.tour
+                function onPageChanged() { iconSlot.show(true) }
+            }
+            Component {
+                id: iconComponent
+                TourIcon {}
             }
         }
         Text {
