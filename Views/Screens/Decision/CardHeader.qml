@@ -80,7 +80,7 @@ RowLayout {
         Text {
             objectName: "workClock"
             Layout.alignment: Qt.AlignRight
-            text: root.tick >= 0 ? root.model.clockNow() : ""
+            text: root.model.activityShown && root.tick >= 0 ? root.model.clockNow() : ""
             font.family: Theme.monoFamily
             font.pixelSize: 11
             color: Theme.text3

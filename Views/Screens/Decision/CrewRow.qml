@@ -10,7 +10,7 @@ import Varnel.Screens
 ListView {
     id: root
 
-    required property ExpandedCardModel model
+    required property ExpandedCardModel card
 
     objectName: "crew"
     orientation: ListView.Horizontal
@@ -20,7 +20,7 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     topMargin: 4
     bottomMargin: 4
-    model: root.model.crew
+    model: root.card.crew
 
     delegate: AbstractButton {
         id: entry
@@ -37,7 +37,7 @@ ListView {
         Accessible.name: title
         ToolTip.visible: hovered
         ToolTip.text: tooltip
-        onClicked: root.model.open(taskId)
+        onClicked: root.card.open(taskId)
 
         contentItem: Column {
             spacing: 6

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Varnel.Design
 import Varnel.Screens
@@ -37,7 +36,7 @@ Item {
         CrewRow {
             Layout.fillWidth: true
             visible: card.maestro && card.crewCount > 0
-            model: card
+            card: card
         }
 
         Text {

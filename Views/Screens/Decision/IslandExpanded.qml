@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Varnel.Screens
 
@@ -12,8 +10,8 @@ Item {
     // arrival and shake), its confirmation keeps the same one.
     property string promptFor: ""
 
-    implicitWidth: promptLoader.item ? promptLoader.item.implicitWidth : card.implicitWidth
-    implicitHeight: promptLoader.item ? promptLoader.item.implicitHeight : card.implicitHeight
+    implicitWidth: promptLoader.active ? promptLoader.implicitWidth : card.implicitWidth
+    implicitHeight: promptLoader.active ? promptLoader.implicitHeight : card.implicitHeight
 
     DecisionPromptModel {
         id: promptModel
