@@ -281,7 +281,7 @@ private:
     {
         // The last characters, as shown: the visible signs replace the hidden ones.
         QString end = detail.right(8);
-        end.replace(QLatin1Char('\n'), QChar(0x240A)).replace(QChar(0x1b), QChar(0x241B));
+        end.replace(QLatin1Char('\n'), u"<LF>"_s).replace(QChar(0x1b), u"<ESC>"_s);
         return end;
     }
 };

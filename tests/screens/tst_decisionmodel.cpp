@@ -108,10 +108,11 @@ private Q_SLOTS:
         QTest::newRow("accents") << "cp relatório.md 'ação/'" << "cp relatório.md 'ação/'";
         QTest::newRow("emoji") << "echo 🚀 > log" << "echo 🚀 > log";
         QTest::newRow("emoji sequence kept whole") << "echo 👩‍💻" << "echo 👩‍💻";
-        QTest::newRow("newline shown, not run") << "ls\nrm -rf ~" << "ls␊rm -rf ~";
-        QTest::newRow("carriage return and tab") << "a\r\tb" << "a␍␉b";
-        QTest::newRow("escape sequence") << "echo \x1b[2Jok" << "echo ␛[2Jok";
-        QTest::newRow("delete") << QString("x\x7fy") << "x␡y";
+        QTest::newRow("newline shown, not run") << "ls\nrm -rf ~" << "ls<LF>rm -rf ~";
+        QTest::newRow("carriage return and tab") << "a\r\tb" << "a<CR><TAB>b";
+        QTest::newRow("escape sequence") << "echo \x1b[2Jok" << "echo <ESC>[2Jok";
+        QTest::newRow("delete") << QString("x\x7fy") << "x<DEL>y";
+        QTest::newRow("other C0 control") << QString("a\x01" "b") << "a<U+0001>b";
         QTest::newRow("right-to-left override")
             << QString::fromUtf8("ls \u202Etxt.hs") << "ls <U+202E>txt.hs";
         QTest::newRow("zero-width space") << QString::fromUtf8("rm -rf /ho\u200Bme") << "rm -rf /ho<U+200B>me";

@@ -8,8 +8,21 @@ namespace DetailText {
 
 namespace {
 
+// A sign every font draws: the usual name of a terminal control, else the
+// character's code.
 QString codePointSign(char32_t c)
 {
+    switch (c) {
+    case 0x00: return QStringLiteral("<NUL>");
+    case 0x07: return QStringLiteral("<BEL>");
+    case 0x08: return QStringLiteral("<BS>");
+    case 0x09: return QStringLiteral("<TAB>");
+    case 0x0A: return QStringLiteral("<LF>");
+    case 0x0D: return QStringLiteral("<CR>");
+    case 0x1B: return QStringLiteral("<ESC>");
+    case 0x7F: return QStringLiteral("<DEL>");
+    default: break;
+    }
     return QStringLiteral("<U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))
         + QLatin1Char('>');
 }
@@ -61,12 +74,7 @@ QString visible(const QString &text)
             out.append(QChar(0x200D));
             continue;
         }
-        if (c < 0x20)
-            out.append(QChar(char16_t(0x2400 + c)));
-        else if (c == 0x7F)
-            out.append(QChar(0x2421));
-        else
-            out.append(codePointSign(c));
+        out.append(codePointSign(c));
     }
     return out;
 }

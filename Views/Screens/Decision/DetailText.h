@@ -14,8 +14,8 @@
 namespace DetailText {
 
 // The text with each control or invisible formatting character replaced by
-// a visible stand-in: C0 controls by their control pictures (␊, ␉, ␛ ...),
-// DEL by ␡, every other one by "<U+XXXX>".
+// a visible stand-in: the usual terminal controls by their names ("<LF>",
+// "<TAB>", "<ESC>" ...), every other one by its code ("<U+202E>").
 QString visible(const QString &text);
 
 // The longest form of `text` that `fits`: the text itself, or its first and
