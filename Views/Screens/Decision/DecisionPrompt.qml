@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Layouts
 import Varnel.Design
 import Varnel.Screens
 
@@ -39,7 +38,7 @@ Item {
         MotionAnimation { target: offset; property: "x"; to: 0; motion: Motion.spring(0.5, 1); honourReduceMotion: false }
     }
 
-    RowLayout {
+    Row {
         id: body
         x: 22
         y: 16
@@ -47,20 +46,19 @@ Item {
         spacing: 14
 
         IslandAvatar {
-            Layout.alignment: Qt.AlignTop
+            id: avatar
             taskId: root.model.taskId
             size: 46
             visible: root.model.taskFound
         }
 
-        ColumnLayout {
+        Column {
             id: column
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
+            width: body.width - (avatar.visible ? avatar.width + body.spacing : 0)
             spacing: 10
 
             PromptHeader {
-                Layout.fillWidth: true
+                width: column.width
                 model: root.model
                 shake: root.shake
             }
@@ -68,7 +66,7 @@ Item {
             Text {
                 id: trustTitle
                 objectName: "trustTitle"
-                Layout.fillWidth: true
+                width: column.width
                 visible: root.model.trustTitleShown
                 text: "Confiar nesta pasta?"
                 font.family: Theme.fontFamily
@@ -81,7 +79,7 @@ Item {
             Text {
                 id: question
                 objectName: "question"
-                Layout.fillWidth: true
+                width: column.width
                 text: root.model.question
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -97,7 +95,7 @@ Item {
             Text {
                 id: reason
                 objectName: "reason"
-                Layout.fillWidth: true
+                width: column.width
                 visible: text !== ""
                 text: root.model.reason
                 textFormat: Text.PlainText
@@ -112,14 +110,14 @@ Item {
 
             DetailBox {
                 id: detail
-                Layout.fillWidth: true
+                width: column.width
                 visible: root.model.hasDetail
                 model: root.model
                 ArriveIn { target: detail; index: 1 }
             }
 
             AnswerRow {
-                Layout.fillWidth: true
+                width: column.width
                 model: root.model
             }
         }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Varnel.Screens
 
@@ -25,7 +27,10 @@ Item {
             return
         promptFor = wanted
         promptLoader.active = false
-        promptLoader.active = wanted !== ""
+        if (wanted === "")
+            return
+        promptLoader.setSource(Qt.resolvedUrl("DecisionPrompt.qml"), { model: promptModel })
+        promptLoader.active = true
     }
     Component.onCompleted: syncPrompt()
 
@@ -38,8 +43,5 @@ Item {
     Loader {
         id: promptLoader
         active: false
-        sourceComponent: Component {
-            DecisionPrompt { model: promptModel }
-        }
     }
 }
