@@ -198,7 +198,7 @@ private Q_SLOTS:
         raise(Decision::Kind(kind), text, detail.isEmpty() ? std::nullopt : std::optional<QString>(detail));
         raise(Decision::Kind::permission, u"depois"_s); // the pill counts it
         ScreenTest screen;
-        QVERIFY(show(screen, {600, 340}));
+        QVERIFY(show(screen, {760, 340}));
         QVERIFY(screen.item(u"decisionPrompt"_s));
         QCOMPARE(screen.item(u"allowButton"_s)->property("text").toString(), allow);
         QCOMPARE(screen.item(u"denyButton"_s)->property("text").toString(), deny);
@@ -215,6 +215,12 @@ private Q_SLOTS:
             QVERIFY2(shown.endsWith(end), qPrintable(shown));
             QCOMPARE(shown.contains(u"…"_s), detail == kLongCommand);
         }
+        // Every answer button lies inside the card.
+        QQuickItem *prompt = screen.item(u"decisionPrompt"_s);
+        QQuickItem *last = screen.item(u"denyButton"_s);
+        QVERIFY(prompt && last);
+        QVERIFY(last->mapToItem(prompt, QPointF(last->width(), 0)).x() <= prompt->width() - 22 + 0.5);
+        QVERIFY(prompt->width() <= screen.window()->width());
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"decision"_s, u"prompt-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
     }

@@ -13,6 +13,7 @@ Item {
 
     required property DecisionPromptModel model
 
+    implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
 
     RowLayout {

@@ -16,7 +16,9 @@ Item {
     property int shake: 0
 
     objectName: "decisionPrompt"
-    implicitWidth: 560
+    // 560 wide, or wider when the answer buttons with their Linux key names
+    // need more: they never overlap or leave the card.
+    implicitWidth: Math.max(560, 44 + (avatar.visible ? avatar.width + body.spacing : 0) + answers.implicitWidth)
     implicitHeight: body.implicitHeight + 32
 
     transform: Translate { id: offset }
@@ -117,6 +119,7 @@ Item {
             }
 
             AnswerRow {
+                id: answers
                 width: column.width
                 model: root.model
             }
