@@ -66,6 +66,7 @@ Item {
                 visible: card.linesShown
                 text: card.linesChip
                 symbol: "plusminus"
+                rolling: true
                 ArriveIn { target: linesChip; index: 1 }
             }
             FactChip {

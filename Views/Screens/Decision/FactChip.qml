@@ -7,6 +7,8 @@ Rectangle {
 
     property string text
     property string symbol
+    // Digits that change roll into place (the changed-lines count).
+    property bool rolling: false
 
     implicitWidth: row.implicitWidth + 18
     implicitHeight: 24
@@ -26,8 +28,16 @@ Rectangle {
             size: 11
             color: Theme.text3
         }
+        MorphText {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.rolling
+            text: root.rolling ? root.text : ""
+            font: Qt.font({ family: Theme.fontFamily, pixelSize: 11 })
+            color: Theme.text3
+        }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            visible: !root.rolling
             text: root.text
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
