@@ -1,11 +1,14 @@
 #include "Attention/DecisionShortcuts.h"
 
+#include "Attention/DecisionAnswer.h"
 #include "Attention/DecisionAnswering.h"
 #include "Store/AppStore.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace DecisionKeys {
 
@@ -35,7 +38,20 @@ QString shortcutText(DecisionKey key)
 
 namespace {
 constexpr qint64 kSpacingMs = 500;
+
+// The confirmation of an answer shows while the store holds it and its
+// decision has left the pending list; the next decision is not on screen
+// until then.
+bool confirmationShowing(const AppStore &store)
+{
+    const QVariant answered = store.answered();
+    if (!answered.canConvert<DecisionAnswer>())
+        return false;
+    const QUuid id = answered.value<DecisionAnswer>().decision.id;
+    return std::none_of(store.decisions().cbegin(), store.decisions().cend(),
+                        [&](const Decision &d) { return d.id == id; });
 }
+} // namespace
 
 DecisionShortcuts::DecisionShortcuts(AppStore *store, QObject *parent)
     : QObject(parent)
@@ -88,7 +104,7 @@ bool DecisionShortcuts::handle(AppStore &store, int key, Qt::KeyboardModifiers m
     }
     if (!DecisionKeys::applies(which, decision))
         return false;
-    if (repeated)
+    if (repeated || confirmationShowing(store))
         return true;
     if (decision.date.isValid() && decision.date.msecsTo(now) < kSpacingMs)
         return true;

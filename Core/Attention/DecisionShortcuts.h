@@ -3,7 +3,8 @@
 // Answering the first pending decision from the keyboard in any of the
 // application's windows: Ctrl+Shift+Y allows, Ctrl+Shift+Alt+Y allows
 // always (where the decision offers it), Ctrl+Shift+Alt+N denies. The
-// terminal keeps every plain Ctrl key, hence the Shift.
+// terminal keeps every plain Ctrl key, hence the Shift. A key answers only
+// the decision on screen: none while the last answer is being confirmed.
 
 #include "Store/LiveRecords.h"
 

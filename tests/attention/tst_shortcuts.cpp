@@ -6,6 +6,7 @@
 #include "support/FakeTerminals.h"
 
 #include "Attention/AttentionHooks.h"
+#include "Attention/DecisionAnswering.h"
 #include "Attention/DecisionShortcuts.h"
 
 #include <QKeyEvent>
@@ -122,6 +123,8 @@ private Q_SLOTS:
         QCOMPARE(store->decisions().size(), 2);
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(1)));
         QCOMPARE(store->decisions().size(), 1);
+        // The answered confirmation has gone: the next decision shows.
+        store->setAnswered(QVariant());
         // Holding the key: repeats answer nothing.
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, true, at(2)));
         QCOMPARE(store->decisions().size(), 1);
@@ -131,6 +134,52 @@ private Q_SLOTS:
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(1.6)));
         QVERIFY(store->decisions().isEmpty());
         QCOMPARE(typed(), QByteArray("\r\r"));
+    }
+
+    // While the confirmation of an answer shows, the next decision is not on
+    // screen yet: a key (or a second press racing a click) answers nothing.
+    void keysWaitWhileAnAnswerIsConfirmed_data()
+    {
+        QTest::addColumn<bool>("firstByKey");
+        QTest::newRow("click, then key") << false;
+        QTest::newRow("key, then key") << true;
+    }
+    void keysWaitWhileAnAnswerIsConfirmed()
+    {
+        QFETCH(bool, firstByKey);
+        const Decision first = raise(Decision::Kind::permission);
+        raise(Decision::Kind::permission);
+        if (firstByKey)
+            QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(1)));
+        else
+            DecisionAnswering::answer(*store, first, true, false);
+        QCOMPARE(store->decisions().size(), 1);
+        QVERIFY(store->answered().isValid());
+
+        QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(3)));
+        QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_N, cmd | Qt::AltModifier, false, at(4)));
+        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(typed(), QByteArray("\r"));
+
+        store->setAnswered(QVariant());
+        QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_N, cmd | Qt::AltModifier, false, at(5)));
+        QVERIFY(store->decisions().isEmpty());
+        QCOMPARE(typed(), QByteArray("\r\x1b"));
+    }
+
+    // An answer that could not reach the agent leaves its decision pending
+    // and on screen: the keys still answer it.
+    void keysRetryADecisionStillPending()
+    {
+        const Decision d = raise(Decision::Kind::permission);
+        terminals.clear();
+        DecisionAnswering::answer(*store, d, true, false);
+        QCOMPARE(store->decisions().size(), 1);
+        QVERIFY(store->answered().isValid());
+        terminals.run(task.id);
+        QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(3)));
+        QVERIFY(store->decisions().isEmpty());
+        QCOMPARE(typed(), QByteArray("\r"));
     }
 
     void filterSwallowsTheKeyEvent()

@@ -1,0 +1,95 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Varnel.Design
+import Varnel.Screens
+
+// The expanded card's header: avatar, name, title, the live status line
+// and, while the agent runs, its activity bars above the work clock.
+RowLayout {
+    id: root
+
+    required property ExpandedCardModel model
+    // Moves once a second while the clock shows, so it reads anew.
+    property int tick: 0
+
+    spacing: 14
+
+    IslandAvatar {
+        taskId: root.model.taskId
+        size: 58
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 4
+
+        IslandName {
+            taskId: root.model.taskId
+            prefix: true
+            size: 15
+        }
+        Text {
+            objectName: "cardTitle"
+            Layout.fillWidth: true
+            visible: !root.model.maestro
+            text: root.model.title
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text3
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            clip: true
+
+            StatusDot {
+                status: root.model.status
+                size: 6
+            }
+            Text {
+                objectName: "statusLine"
+                Layout.fillWidth: true
+                text: root.model.statusLine
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: root.model.status === "running" ? Theme.blue
+                     : root.model.status === "waiting" ? Theme.amber
+                     : root.model.status === "review" ? Theme.green : Theme.text3
+            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "activityColumn"
+        Layout.leftMargin: 8
+        visible: root.model.activityShown
+        spacing: 4
+
+        ActivityBarsLayer {
+            Layout.alignment: Qt.AlignRight
+            color: root.model.maestro ? Theme.coral : Theme.blue
+        }
+        Text {
+            objectName: "workClock"
+            Layout.alignment: Qt.AlignRight
+            text: root.model.activityShown && root.tick >= 0 ? root.model.clockNow() : ""
+            font.family: Theme.monoFamily
+            font.pixelSize: 11
+            color: Theme.text3
+        }
+        Timer {
+            interval: 1000
+            repeat: true
+            running: root.model.activityShown && root.visible
+            onTriggered: root.tick += 1
+        }
+    }
+}

@@ -1,0 +1,120 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Varnel.Design
+import Varnel.Screens
+
+// The island's large card for one task: who works on what, its live status
+// and clock, its facts and last message (or a Maestro's crew), and "Abrir".
+Item {
+    id: root
+
+    property string taskId: ""
+
+    objectName: "expandedCard"
+    implicitWidth: 480
+    implicitHeight: column.implicitHeight + 34
+
+    ExpandedCardModel {
+        id: card
+        taskId: root.taskId
+    }
+
+    ColumnLayout {
+        id: column
+        x: 22
+        y: 16
+        width: root.width - 44
+        spacing: 14
+
+        CardHeader {
+            Layout.fillWidth: true
+            model: card
+        }
+
+        CrewRow {
+            Layout.fillWidth: true
+            visible: card.maestro && card.crewCount > 0
+            card: card
+        }
+
+        Text {
+            objectName: "noCrew"
+            visible: card.maestro && card.crewCount === 0
+            text: "Ainda não delegou nada."
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text4
+        }
+
+        Row {
+            objectName: "chips"
+            visible: !card.maestro
+            spacing: 6
+
+            FactChip {
+                id: stepChip
+                objectName: "stepChip"
+                text: card.stepChip
+                symbol: "clock.arrow.circlepath"
+                ArriveIn { target: stepChip; index: 0 }
+            }
+            FactChip {
+                id: linesChip
+                objectName: "linesChip"
+                visible: card.linesShown
+                text: card.linesChip
+                symbol: "plusminus"
+                rolling: true
+                ArriveIn { target: linesChip; index: 1 }
+            }
+            FactChip {
+                id: branchChip
+                objectName: "branchChip"
+                text: card.branchChip
+                symbol: "arrow.triangle.branch"
+                ArriveIn { target: branchChip; index: 2 }
+            }
+            FactChip {
+                id: tokensChip
+                objectName: "tokensChip"
+                visible: card.tokensShown
+                text: card.tokensChip
+                symbol: "gauge.with.dots.needle.33percent"
+                ArriveIn { target: tokensChip; index: 3 }
+            }
+        }
+
+        Text {
+            id: lastMessage
+            objectName: "lastMessage"
+            Layout.fillWidth: true
+            visible: !card.maestro && text !== ""
+            text: card.lastMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text3
+            ArriveIn { target: lastMessage; index: 3 }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: card.openShown
+
+            Item { Layout.fillWidth: true }
+            CapsuleButton {
+                id: openButton
+                objectName: "openButton"
+                kind: "primary"
+                text: "Abrir"
+                onClicked: card.open(card.taskId)
+                ArriveIn { target: openButton; index: 4 }
+            }
+        }
+    }
+}

@@ -1,0 +1,169 @@
+#include "ExpandedCardModel.h"
+
+#include "Model/TokenText.h"
+#include "Store/AppStore.h"
+
+namespace {
+
+QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+const QString kDot = QStringLiteral(" · ");
+const QString kMinus = QStringLiteral("\u2212");
+
+std::pair<qint64, qint64> ownLines(const TaskItem &task)
+{
+    qint64 added = 0;
+    qint64 deleted = 0;
+    for (const Turn &t : task.ownTurns()) {
+        added += t.added;
+        deleted += t.deleted;
+    }
+    return {added, deleted};
+}
+
+} // namespace
+
+ExpandedCardModel::ExpandedCardModel(QObject *parent)
+    : QObject(parent)
+{
+    AppStore *s = store();
+    if (!s)
+        return;
+    connect(s, &AppStore::taskChanged, this, &ExpandedCardModel::refresh);
+    connect(s, &AppStore::taskListChanged, this, &ExpandedCardModel::refresh);
+    connect(s, &AppStore::activityChanged, this, &ExpandedCardModel::refresh);
+    connect(s, &AppStore::runningSinceChanged, this, &ExpandedCardModel::refresh);
+    connect(s, &AppStore::selectedTaskIDChanged, this, &ExpandedCardModel::refresh);
+    connect(s, &AppStore::profilesChanged, this, &ExpandedCardModel::refresh);
+}
+
+AppStore *ExpandedCardModel::store() const { return AppStore::shared(); }
+
+QString ExpandedCardModel::statusLine(const TaskItem &task, const AppStore &store)
+{
+    const std::optional<QString> activity = store.activity().contains(task.id)
+        ? std::optional<QString>(store.activity().value(task.id))
+        : std::nullopt;
+    if (task.isMaestro()) {
+        if (task.status == TaskStatus::running)
+            return activity.value_or(QStringLiteral("Pensando"));
+        const QList<TaskItem> subs = store.children(task.id);
+        const auto running = std::count_if(subs.cbegin(), subs.cend(), [](const TaskItem &t) {
+            return t.status == TaskStatus::running;
+        });
+        if (running == 1)
+            return QStringLiteral("1 agente trabalhando");
+        if (running > 1)
+            return QString::number(running) + QStringLiteral(" agentes trabalhando");
+        return subs.isEmpty() ? QStringLiteral("Pronto pro seu pedido") : QStringLiteral("Esperando você");
+    }
+    switch (task.status) {
+    case TaskStatus::running:
+        if (activity)
+            return *activity;
+        return QStringLiteral("Trabalhando · passo ")
+            + QString::number(task.turns.isEmpty() ? 1 : task.turns.last().index + 1);
+    case TaskStatus::waiting:
+        return QStringLiteral("Precisa da sua permissão");
+    case TaskStatus::review: {
+        const auto [added, deleted] = ownLines(task);
+        return QStringLiteral("Pronto pra revisar · +") + QString::number(added) + QLatin1Char(' ') + kMinus
+            + QString::number(deleted);
+    }
+    case TaskStatus::idle:
+        break;
+    }
+    if (task.turns.isEmpty())
+        return QStringLiteral("Esperando seu pedido");
+    const qsizetype n = task.turns.size();
+    return QStringLiteral("Parado · ") + QString::number(n)
+        + (n == 1 ? QStringLiteral(" passo") : QStringLiteral(" passos"));
+}
+
+QString ExpandedCardModel::clock(qint64 seconds)
+{
+    seconds = std::max<qint64>(seconds, 0);
+    const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    if (seconds >= 3600)
+        return QString::number(seconds / 3600) + QLatin1Char(':') + two(seconds / 60 % 60) + QLatin1Char(':')
+            + two(seconds % 60);
+    return two(seconds / 60) + QLatin1Char(':') + two(seconds % 60);
+}
+
+QString ExpandedCardModel::taskId() const { return m_id.isNull() ? QString() : idText(m_id); }
+
+void ExpandedCardModel::setTaskId(const QString &id)
+{
+    const QUuid uuid = QUuid::fromString(id);
+    if (uuid == m_id)
+        return;
+    m_id = uuid;
+    Q_EMIT taskIdChanged();
+    refresh();
+}
+
+void ExpandedCardModel::refresh()
+{
+    AppStore *s = store();
+    std::optional<TaskItem> task = s && !m_id.isNull() ? s->task(m_id) : std::nullopt;
+    QString line;
+    QDateTime since;
+    bool selected = false;
+    if (task) {
+        line = statusLine(*task, *s);
+        if (task->status == TaskStatus::running)
+            since = s->runningSince().value(task->id);
+        selected = s->selectedTaskID() == task->id;
+    }
+    const int crewBefore = m_crew.rowCount();
+    m_crew.follow(s, task && task->isMaestro() ? task->id : QUuid());
+    if (task == m_task && line == m_line && since == m_since && selected == m_selected
+        && crewBefore == m_crew.rowCount())
+        return;
+    m_task = std::move(task);
+    m_line = line;
+    m_since = since;
+    m_selected = selected;
+    Q_EMIT changed();
+}
+
+QString ExpandedCardModel::stepChip() const
+{
+    if (!m_task || m_task->turns.isEmpty())
+        return QStringLiteral("nenhum passo ainda");
+    return QStringLiteral("passo ") + QString::number(m_task->turns.last().index);
+}
+
+bool ExpandedCardModel::linesShown() const { return m_task && !m_task->ownTurns().isEmpty(); }
+
+QString ExpandedCardModel::linesChip() const
+{
+    if (!m_task)
+        return QString();
+    const auto [added, deleted] = ownLines(*m_task);
+    return QLatin1Char('+') + QString::number(added) + QLatin1Char(' ') + kMinus + QString::number(deleted);
+}
+
+QString ExpandedCardModel::tokensChip() const
+{
+    return tokensShown() ? tokenText(*m_task->tokens) : QString();
+}
+
+QString ExpandedCardModel::lastMessage() const
+{
+    return m_task ? m_task->lastMessage.value_or(QString()) : QString();
+}
+
+QString ExpandedCardModel::clockNow() const
+{
+    AppStore *s = store();
+    if (!s || !m_since.isValid())
+        return QString();
+    return clock(m_since.secsTo(s->now()));
+}
+
+void ExpandedCardModel::open(const QString &taskID)
+{
+    if (AppStore *s = store())
+        s->open(QUuid::fromString(taskID));
+}
