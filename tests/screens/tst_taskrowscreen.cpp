@@ -168,10 +168,11 @@ Rectangle {
         x: 6; y: 6; width: 268; spacing: 6
         SidebarGroupingPicker {}
         StateSections { width: parent.width }
+        Item { objectName: "empty"; width: parent.width; height: 20 }
     }
 })";
         ScreenTest screen;
-        QVERIFY(screen.loadText(qml, {280, 460}));
+        QVERIFY(screen.loadText(qml, {280, 480}));
         QVERIFY(screen.nextFrame());
         QQuickItem *root = qobject_cast<QQuickItem *>(screen.rootObject());
         QCOMPARE(named(root, u"taskRow"_s).size(), 6);
@@ -183,6 +184,7 @@ Rectangle {
                  Theme::instance()->text2());
 
         QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.hover(screen.item(u"empty"_s)));
         QVERIFY(screen.render(u"stategroups"_s, u"four-groups"_s));
 
         // Folding the review group hides its two rows and keeps its count.

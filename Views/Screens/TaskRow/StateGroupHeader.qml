@@ -20,14 +20,20 @@ AbstractButton {
     topPadding: 6
     bottomPadding: 6
     implicitWidth: 240
-    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    implicitHeight: Math.max(titleText.implicitHeight, 16) + topPadding + bottomPadding
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
 
     background: Item {}
 
-    contentItem: Item {
-        implicitHeight: Math.max(titleText.implicitHeight, 16)
+    // A plain child rather than the contentItem, so its parts can be named.
+    contentItem: Item {}
+
+    Item {
+        x: root.leftPadding
+        y: root.topPadding
+        width: root.availableWidth
+        height: root.availableHeight
 
         Row {
             anchors.left: parent.left

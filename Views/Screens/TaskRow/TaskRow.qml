@@ -60,7 +60,14 @@ Item {
                 : rowHover.hovered ? Theme.hover : "transparent"
         }
 
-        contentItem: Row {
+        // The content is a plain child rather than the contentItem, so its
+        // parts can be named (a deferred contentItem cannot hold ids).
+        contentItem: Item {}
+
+        Row {
+            x: button.leftPadding
+            y: button.topPadding
+            height: button.availableHeight
             spacing: 10
 
             Item {
@@ -119,14 +126,12 @@ Item {
                             : root.model.trailing === "bar" ? bar.implicitWidth : 0
                         height: 14
 
-                        BusyIndicator {
+                        SpinningRingLayer {
                             objectName: "taskRowSpinner"
                             visible: root.model.trailing === "spinner"
-                            running: visible
                             anchors.centerIn: parent
-                            width: 16
-                            height: 16
-                            Accessible.name: "Salvando"
+                            diameter: 12
+                            color: Theme.text3
                         }
                         DiffBlocks {
                             id: bar

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
 
@@ -93,13 +92,10 @@ Item {
             visible: root.model.clockKind === "working"
             width: root.size
             height: root.height
-            BusyIndicator {
+            SpinningRingLayer {
                 anchors.centerIn: parent
-                width: root.size / 0.6
-                height: width
-                scale: 0.6
-                running: parent.visible
-                Accessible.name: "Trabalhando"
+                diameter: root.size * 0.8
+                color: Theme.text4
             }
         }
     }
