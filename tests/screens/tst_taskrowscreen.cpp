@@ -125,6 +125,15 @@ Rectangle {
         QVERIFY(screen.waitUntil([&] { return colorOf(waitingHighlight) == Theme::instance()->hover(); },
                                  u"the hover fill"_s));
         QVERIFY(screen.render(u"taskrow"_s, u"hovered-with-tooltip"_s));
+        // Titles come from agents: the tooltip shows markup as the text it is.
+        store->update(waiting.id, [](TaskItem &t) { t.title = u"<img src=\"http://exemplo.invalid/x.png\"><b>Oi</b>"_s; });
+        QQuickItem *tip = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            const QList<QQuickItem *> tips = named(screen.window()->contentItem(), u"taskRowTipText"_s);
+            tip = tips.isEmpty() ? nullptr : tips.first();
+            return tip && tip->property("text").toString().startsWith(u"<img"_s);
+        }, u"the tooltip with the new title"_s));
+        QCOMPARE(tip->property("textFormat").toInt(), int(Qt::PlainText));
 
         // The waiting clock is amber; the running one a blue stopwatch.
         QQuickItem *waitingClock = screen.item(waitingRow, u"metaClock"_s);

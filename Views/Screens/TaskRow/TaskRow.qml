@@ -43,9 +43,22 @@ Item {
         Accessible.name: root.model.title
         Accessible.description: root.model.rowHelp
 
-        ToolTip.visible: rowHover.hovered && !menu.visible
-        ToolTip.delay: 600
-        ToolTip.text: root.model.rowHelp
+        // Titles and activity lines come from agents: shown as plain text,
+        // never read as markup.
+        ToolTip {
+            id: rowTip
+            visible: rowHover.hovered && !menu.visible
+            delay: 600
+            text: root.model.rowHelp
+            contentItem: Text {
+                objectName: "taskRowTipText"
+                text: rowTip.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: rowTip.font
+                color: rowTip.palette.toolTipText
+            }
+        }
 
         onClicked: {
             if (root.model.flies())
