@@ -196,6 +196,20 @@ Rectangle {
         QVERIFY(screen.hover(screen.item(u"empty"_s)));
         QVERIFY(screen.render(u"stategroups"_s, u"four-groups"_s));
 
+        // A task's own change, or its move to another state, keeps every row;
+        // only the header of the group it emptied goes.
+        {
+            DelegateWatch rows(screen.item(u"stateSections"_s));
+            store->update(idle.id, [](TaskItem &t) { t.title = u"Rodapé novo"_s; });
+            store->update(running.id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+            QVERIFY(screen.nextFrame());
+            QCOMPARE(rows.lost(), 1);
+            QCOMPARE(rows.created(), 0);
+            QCOMPARE(screen.item(screen.item(u"groupHeader-waiting"_s), u"groupCount"_s)->property("text").toString(),
+                     u"2"_s);
+            QVERIFY(named(root, u"groupHeader-running"_s).isEmpty());
+        }
+
         // Folding the review group hides its two rows and keeps its count.
         QVERIFY(screen.click(u"groupHeader-review"_s));
         QVERIFY(screen.waitUntil([&] { return named(root, u"taskRow"_s).size() == 4; }, u"the rows folded"_s));
