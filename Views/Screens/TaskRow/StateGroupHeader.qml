@@ -78,6 +78,7 @@ AbstractButton {
         }
 
         Text {
+            id: countText
             objectName: "groupCount"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
@@ -85,6 +86,25 @@ AbstractButton {
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.text4
+            transform: Translate { id: roll }
+
+            // A changed count rolls in: from below when it rose, from above
+            // when it fell.
+            property int lastCount: root.count
+            onTextChanged: {
+                if (!Motion.reduceMotion && root.count !== lastCount) {
+                    rollIn.from = root.count > lastCount ? 6 : -6
+                    rollIn.restart()
+                }
+                lastCount = root.count
+            }
+            MotionAnimation {
+                id: rollIn
+                target: roll
+                property: "y"
+                to: 0
+                motion: Motion.snappy
+            }
         }
     }
 }
