@@ -135,6 +135,12 @@ Rectangle {
         }, u"the tooltip with the new title"_s));
         QCOMPARE(tip->property("textFormat").toInt(), int(Qt::PlainText));
 
+        // A row one level deep indents its content by 16 + 8 + 10 points;
+        // its highlight still starts at the row's leading edge.
+        QQuickItem *deepRow = screen.item(u"idle"_s);
+        QCOMPARE(screen.item(deepRow, u"taskRowIcon"_s)->mapToItem(deepRow, QPointF(0, 0)).x(), 34.0);
+        QCOMPARE(screen.item(deepRow, u"taskRowHighlight"_s)->mapToItem(deepRow, QPointF(0, 0)).x(), 0.0);
+
         // The waiting clock is amber; the running one a blue stopwatch.
         QQuickItem *waitingClock = screen.item(waitingRow, u"metaClock"_s);
         QCOMPARE(waitingClock->property("text").toString(), u"precisa de você"_s);
