@@ -21,11 +21,11 @@ namespace {
 const QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
 
 // "label;title;status;created offset;step offset or -;a when archived"
-QList<TaskItem> tasksFrom(const QStringList &specs, QHash<QUuid, QString> &labels)
+QList<TaskItem> tasksFrom(const QStringList &lines, QHash<QUuid, QString> &labels)
 {
     QList<TaskItem> tasks;
-    for (const QString &spec : specs) {
-        const QStringList f = spec.split(u';');
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u';');
         TaskItem t = makeTask(QUuid::createUuid(), f[1], *taskStatusFromRaw(f[2]));
         t.createdAt = t0.addSecs(f[3].toInt());
         if (f[4] != u"-") {

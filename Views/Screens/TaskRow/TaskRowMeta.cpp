@@ -42,17 +42,17 @@ QList<Cluster> clusters(const QString &text)
     qsizetype start = 0;
     while (finder.toNextBoundary() != -1) {
         const qsizetype end = finder.position();
-        const QString piece = text.mid(start, end - start);
+        const QString grapheme = text.mid(start, end - start);
         start = end;
-        const char32_t first = piece.toUcs4().value(0);
+        const char32_t first = grapheme.toUcs4().value(0);
         int width = 1;
         const QChar::Category category = QChar::category(first);
         if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing
             || category == QChar::Mark_SpacingCombining)
             width = 0;
-        else if (wide(first) || piece.contains(QChar(0xFE0F)))
+        else if (wide(first) || grapheme.contains(QChar(0xFE0F)))
             width = 2;
-        out.append({piece, width});
+        out.append({grapheme, width});
     }
     return out;
 }
