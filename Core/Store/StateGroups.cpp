@@ -1,0 +1,40 @@
+#include "Store/StateGroups.h"
+
+#include "Store/AppStore.h"
+
+namespace TaskGroups {
+
+QList<StateGroup> stateGroups(const AppStore &store)
+{
+    QSet<QUuid> closed;
+    for (const Project &project : store.projects()) {
+        if (project.closed.value_or(false))
+            closed.insert(project.id);
+    }
+    if (closed.isEmpty())
+        return byState(store.tasks());
+    QList<TaskItem> open;
+    for (const TaskItem &task : store.tasks()) {
+        if (!closed.contains(task.projectID))
+            open.append(task);
+    }
+    return byState(open);
+}
+
+void toggleStateGroup(AppStore &store, TaskStatus status)
+{
+    QSet<QString> folded = store.collapsedStateGroups();
+    const QString name = rawText(status);
+    if (folded.contains(name))
+        folded.remove(name);
+    else
+        folded.insert(name);
+    store.setCollapsedStateGroups(folded);
+}
+
+bool isFolded(const AppStore &store, TaskStatus status)
+{
+    return store.collapsedStateGroups().contains(rawText(status));
+}
+
+} // namespace TaskGroups

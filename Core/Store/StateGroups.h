@@ -1,0 +1,24 @@
+#pragma once
+
+// The store's tasks in groups by state, as the sidebar lists them, and the
+// folding of single groups.
+
+#include "Model/TaskGroups.h"
+
+class AppStore;
+
+namespace TaskGroups {
+
+// The groups of the tasks whose project is not closed (a task whose project
+// is gone stays in), in the store's order before grouping. Computed anew on
+// each call.
+QList<StateGroup> stateGroups(const AppStore &store);
+
+// Folds the group of this status when it is expanded, unfolds it when it is
+// folded; the store keeps and persists the folded set.
+void toggleStateGroup(AppStore &store, TaskStatus status);
+
+// Whether the group of this status is folded.
+bool isFolded(const AppStore &store, TaskStatus status);
+
+} // namespace TaskGroups

@@ -1,0 +1,41 @@
+#include "GroupingPickerModel.h"
+
+#include "Store/AppStore.h"
+
+GroupingPickerModel::GroupingPickerModel(QObject *parent)
+    : GroupingPickerModel(AppStore::shared(), parent)
+{
+}
+
+GroupingPickerModel::GroupingPickerModel(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    if (store)
+        connect(store, &AppStore::sidebarGroupingChanged, this, &GroupingPickerModel::groupingChanged);
+}
+
+QVariantList GroupingPickerModel::items() const
+{
+    const auto item = [](const QString &value, const QString &title, const QString &symbol) {
+        return QVariantMap{{QStringLiteral("value"), value},
+                           {QStringLiteral("title"), title},
+                           {QStringLiteral("symbol"), symbol}};
+    };
+    return {item(rawText(SidebarGrouping::project), QStringLiteral("Por projeto"), QStringLiteral("folder")),
+            item(rawText(SidebarGrouping::state), QStringLiteral("Por estado"),
+                 QStringLiteral("circle.dashed.inset.filled"))};
+}
+
+QString GroupingPickerModel::grouping() const
+{
+    return rawText(m_store ? m_store->sidebarGrouping() : SidebarGrouping::project);
+}
+
+void GroupingPickerModel::setGrouping(const QString &value)
+{
+    // Only the two known choices are stored.
+    const std::optional<SidebarGrouping> choice = fromRawText<SidebarGrouping>(value);
+    if (m_store && choice)
+        m_store->setSidebarGrouping(*choice);
+}

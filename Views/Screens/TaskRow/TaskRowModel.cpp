@@ -1,0 +1,314 @@
+#include "TaskRowModel.h"
+
+#include "Attention/DecisionAnswering.h"
+#include "Lifecycle/TaskStops.h"
+#include "Steps/StepJobs.h"
+#include "Store/AppStore.h"
+#include "Store/QmlValue.h"
+
+namespace {
+
+constexpr int unmeasuredColumns = 26;
+constexpr int minimumColumns = 4;
+const QString middleDot = QStringLiteral(" · ");
+
+QString statusWord(TaskStatus status)
+{
+    switch (status) {
+    case TaskStatus::running:
+        return QStringLiteral("Trabalhando");
+    case TaskStatus::waiting:
+        return QStringLiteral("Precisa de você");
+    case TaskStatus::review:
+        return QStringLiteral("Pronto pra revisar");
+    case TaskStatus::idle:
+        break;
+    }
+    return QStringLiteral("Parado");
+}
+
+} // namespace
+
+TaskRowModel::TaskRowModel(QObject *parent)
+    : TaskRowModel(AppStore::shared(), parent)
+{
+}
+
+TaskRowModel::TaskRowModel(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    connect(&m_tick, &QTimer::timeout, this, &TaskRowModel::refit);
+    connectStore();
+}
+
+void TaskRowModel::connectStore()
+{
+    AppStore *s = m_store;
+    if (!s)
+        return;
+    connect(s, &AppStore::taskChanged, this, [this](const QUuid &id) {
+        // A Maestro's note counts its sub-tasks, which change on their own.
+        if (id == m_id || maestro())
+            refresh();
+    });
+    for (auto signal : {&AppStore::taskListChanged, &AppStore::selectedTaskIDChanged, &AppStore::busyChanged,
+                        &AppStore::runningSinceChanged, &AppStore::activityChanged,
+                        &AppStore::projectsChanged, &AppStore::profilesChanged})
+        connect(s, signal, this, &TaskRowModel::refresh);
+}
+
+QString TaskRowModel::taskId() const
+{
+    return m_id.isNull() ? QString() : StoreQml::idText(m_id);
+}
+
+void TaskRowModel::setTaskId(const QString &id)
+{
+    const QUuid next = QUuid::fromString(id);
+    if (next == m_id)
+        return;
+    m_id = next;
+    Q_EMIT taskIdChanged();
+    refresh();
+}
+
+void TaskRowModel::setShowProject(bool on)
+{
+    if (on == m_showProject)
+        return;
+    m_showProject = on;
+    Q_EMIT showProjectChanged();
+    refresh();
+}
+
+void TaskRowModel::setColumns(int columns)
+{
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    Q_EMIT columnsChanged();
+    refit();
+}
+
+void TaskRowModel::setLive(bool on)
+{
+    if (on == m_live)
+        return;
+    m_live = on;
+    Q_EMIT liveChanged();
+    retime();
+    refit();
+}
+
+QString TaskRowModel::status() const
+{
+    return m_task ? rawText(m_task->status) : QString();
+}
+
+QString TaskRowModel::trailing() const
+{
+    if (!m_task)
+        return {};
+    if (m_busy)
+        return QStringLiteral("spinner");
+    return m_showProject ? QStringLiteral("bar") : QString();
+}
+
+QString TaskRowModel::barHelp() const
+{
+    if (m_meta.added + m_meta.deleted == 0)
+        return QStringLiteral("Nada mudou ainda");
+    return u'+' + QString::number(m_meta.added) + u' ' + QChar(0x2212) + QString::number(m_meta.deleted)
+        + QStringLiteral(" linhas");
+}
+
+QString TaskRowModel::clockKind() const
+{
+    switch (m_meta.clock.kind) {
+    case TaskRowMeta::ClockKind::age:
+        return QStringLiteral("age");
+    case TaskRowMeta::ClockKind::elapsed:
+        return QStringLiteral("elapsed");
+    case TaskRowMeta::ClockKind::working:
+        return QStringLiteral("working");
+    case TaskRowMeta::ClockKind::waiting:
+        break;
+    }
+    return QStringLiteral("waiting");
+}
+
+QString TaskRowModel::shownBranch(const QString &branch)
+{
+    static const QString prefix = QStringLiteral("varnel/");
+    return branch.startsWith(prefix) ? branch.mid(prefix.size()) : branch;
+}
+
+TaskRowMeta TaskRowModel::metaFor(const AppStore &store, const TaskItem &task, bool showProject)
+{
+    TaskRowMeta meta;
+    if (task.forkedFrom)
+        meta.forkStep = task.forkedFrom->turnIndex;
+    if (showProject) {
+        if (const std::optional<Project> p = store.project(task.projectID))
+            meta.project = p->name;
+    }
+    meta.branch = shownBranch(task.branch);
+    const LineChange change = task.totalChange();
+    meta.added = change.added;
+    meta.deleted = change.deleted;
+    meta.showDiff = !showProject;
+    if (task.isMaestro()) {
+        const qsizetype n = store.children(task.id).size();
+        if (n > 0)
+            meta.note = QString::number(n) + (n > 1 ? QStringLiteral(" subagentes") : QStringLiteral(" subagente"));
+    } else if (task.status == TaskStatus::running && task.todos) {
+        meta.note = QString::number(task.todos->done) + u'/' + QString::number(task.todos->total);
+    }
+    switch (task.status) {
+    case TaskStatus::running:
+        if (store.runningSince().contains(task.id))
+            meta.clock = {TaskRowMeta::ClockKind::elapsed, store.runningSince().value(task.id)};
+        else
+            meta.clock = {TaskRowMeta::ClockKind::working, {}};
+        break;
+    case TaskStatus::waiting:
+        meta.clock = {TaskRowMeta::ClockKind::waiting, {}};
+        break;
+    case TaskStatus::review:
+    case TaskStatus::idle:
+        meta.clock = {TaskRowMeta::ClockKind::age, task.lastActivity()};
+        break;
+    }
+    return meta;
+}
+
+QString TaskRowModel::helpFor(const AppStore &store, const TaskItem &task)
+{
+    QStringList lines{task.title};
+    QStringList where;
+    if (const std::optional<Project> p = store.project(task.projectID))
+        where << p->name;
+    if (!task.branch.isEmpty())
+        where << task.branch;
+    if (task.forkedFrom)
+        where << QStringLiteral("fork do passo ") + QString::number(task.forkedFrom->turnIndex);
+    if (!where.isEmpty())
+        lines << where.join(middleDot);
+    QStringList state{store.agentName(task), statusWord(task.status)};
+    if (task.status == TaskStatus::running) {
+        if (task.todos)
+            state << task.todos->longLabel();
+        const QString activity = store.activity().value(task.id);
+        if (!activity.isEmpty())
+            state << activity;
+    }
+    lines << state.join(middleDot);
+    return lines.join(u'\n');
+}
+
+void TaskRowModel::refresh()
+{
+    std::optional<TaskItem> task;
+    bool selected = false;
+    bool busy = false;
+    TaskRowMeta meta;
+    QString help;
+    if (m_store && !m_id.isNull()) {
+        task = m_store->task(m_id);
+        if (task) {
+            selected = m_store->selectedTaskID() == m_id;
+            busy = m_store->busy().contains(m_id);
+            meta = metaFor(*m_store, *task, m_showProject);
+            help = helpFor(*m_store, *task);
+        }
+    }
+    const bool same = task == m_task && selected == m_selected && busy == m_busy && meta == m_meta
+        && help == m_rowHelp;
+    if (same)
+        return;
+    const bool clockMoved = !(meta.clock == m_meta.clock);
+    m_task = std::move(task);
+    m_selected = selected;
+    m_busy = busy;
+    m_meta = meta;
+    m_rowHelp = help;
+    Q_EMIT changed();
+    if (clockMoved)
+        retime();
+    refit();
+}
+
+void TaskRowModel::refit()
+{
+    const int cells = m_columns > 0 ? std::max(m_columns, minimumColumns) : unmeasuredColumns;
+    const QDateTime now = m_store ? m_store->now() : QDateTime::currentDateTimeUtc();
+    TaskRowMeta::Fitted next = m_task ? m_meta.fit(cells, now) : TaskRowMeta::Fitted{};
+    if (next == m_fitted)
+        return;
+    m_fitted = std::move(next);
+    Q_EMIT lineChanged();
+}
+
+void TaskRowModel::retime()
+{
+    int interval = 0;
+    if (m_live && m_task) {
+        if (m_meta.clock.kind == TaskRowMeta::ClockKind::elapsed)
+            interval = 1000;
+        else if (m_meta.clock.kind == TaskRowMeta::ClockKind::age)
+            interval = 30000;
+    }
+    if (interval == 0) {
+        m_tick.stop();
+        return;
+    }
+    if (!m_tick.isActive() || m_tick.interval() != interval)
+        m_tick.start(interval);
+}
+
+void TaskRowModel::open()
+{
+    if (m_store && m_task)
+        m_store->open(m_id);
+}
+
+QVariantMap TaskRowModel::flight() const
+{
+    if (!m_task)
+        return {};
+    return {{QStringLiteral("id"), taskId()},
+            {QStringLiteral("title"), m_task->title},
+            {QStringLiteral("agent"), m_task->agentText()},
+            {QStringLiteral("status"), status()}};
+}
+
+void TaskRowModel::reveal()
+{
+    if (m_store)
+        DecisionAnswering::reveal(*m_store, m_id);
+}
+
+void TaskRowModel::saveSnapshot()
+{
+    if (!m_store)
+        return;
+    // The store's current record decides: Maestro and demo tasks keep no
+    // manual steps.
+    const std::optional<TaskItem> current = m_store->task(m_id);
+    if (!current || current->isMaestro() || current->isDemo())
+        return;
+    Steps::snapshot(*m_store, m_id, TurnKind::manual, std::nullopt, std::nullopt, false);
+}
+
+void TaskRowModel::restartAgent()
+{
+    if (m_store && m_task)
+        TaskStops::restartAgent(*m_store, m_id);
+}
+
+void TaskRowModel::archive()
+{
+    if (m_store && m_task)
+        TaskStops::archive(*m_store, m_id);
+}
