@@ -1,0 +1,154 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+
+// The live status capsule at the top centre of the main panel. It follows
+// one task or the first pending decision and shows it in one of seven modes
+// (see IslandModel); its natural size is the current content's, zero by
+// zero while hidden. It draws no background of its own: the panel cuts its
+// outline around it. A click opens its task, files dropped on it go to the
+// selected task's terminal or to the home composer, and the pointer over it
+// turns it into the detailed card.
+Item {
+    id: root
+    objectName: "island"
+
+    readonly property IslandModel model: island
+    readonly property string mode: island.mode
+
+    readonly property size contentSize: {
+        switch (island.mode) {
+        case "hidden": return Qt.size(0, 0);
+        case "empty": return Qt.size(emptyRow.implicitWidth + 44, 44);
+        case "compact": return Qt.size(compact.implicitWidth, 46);
+        case "working": return Qt.size(working.implicitWidth, 46);
+        case "dropping": return Qt.size(340, 64);
+        default: return Qt.size(expanded.implicitWidth, expanded.implicitHeight);
+        }
+    }
+    implicitWidth: contentSize.width
+    implicitHeight: contentSize.height
+    Behavior on implicitWidth { MotionAnimation { motion: Motion.island } }
+    Behavior on implicitHeight { MotionAnimation { motion: Motion.island } }
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: island.mode === "empty" ? island.emptyLine : island.line
+
+    IslandModel { id: island }
+    IslandGlide { id: glide }
+
+    Component.onCompleted: island.cameOnScreen()
+
+    // The capsule itself, at its natural size at the top centre: only it
+    // takes the pointer, clicks and drops.
+    Item {
+        id: frame
+        objectName: "islandFrame"
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: root.implicitWidth
+        height: root.implicitHeight
+        Accessible.role: Accessible.Grouping
+        Accessible.name: root.Accessible.name
+
+        // A click anywhere the contents do not take themselves.
+        MouseArea {
+            id: clickArea
+            objectName: "islandClick"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            cursorShape: island.taskId !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: island.click()
+            Accessible.role: Accessible.Button
+            Accessible.name: root.Accessible.name
+            Accessible.onPressAction: island.click()
+        }
+        HoverHandler {
+            id: hover
+            onHoveredChanged: island.hovering = hover.hovered
+        }
+        DropArea {
+            id: dropArea
+            objectName: "islandDrop"
+            anchors.fill: parent
+            keys: ["text/uri-list"]
+            onEntered: drag => { island.dropping = drag.hasUrls; }
+            onExited: island.dropping = false
+            onDropped: drop => {
+                island.dropping = false;
+                if (island.drop(drop.urls))
+                    drop.acceptProposedAction();
+                else
+                    drop.accepted = false;
+            }
+        }
+
+        ModeLayer {
+            objectName: "emptyContent"
+            shown: island.mode === "empty"
+            Item {
+                width: emptyRow.implicitWidth + 44
+                height: 44
+                Row {
+                    id: emptyRow
+                    anchors.centerIn: parent
+                    spacing: 9
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        symbol: "wand.and.stars"
+                        size: 11
+                        font.weight: Font.DemiBold
+                        color: Theme.coral
+                    }
+                    Ticker {
+                        objectName: "emptyLine"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: implicitWidth
+                        text: island.emptyLine
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        color: Theme.text2
+                    }
+                }
+            }
+        }
+        ModeLayer {
+            objectName: "compactContent"
+            shown: island.mode === "compact"
+            CompactContent {
+                id: compact
+                model: island
+                glide: island.mode === "compact" ? glide : null
+            }
+        }
+        ModeLayer {
+            objectName: "workingContent"
+            shown: island.mode === "working"
+            WorkingContent {
+                id: working
+                model: island
+                glide: island.mode === "working" ? glide : null
+            }
+        }
+        ModeLayer {
+            objectName: "expandedContent"
+            shown: island.mode === "expanded" || island.mode === "decision"
+            arrival: true
+            IslandExpanded {
+                id: expanded
+                taskId: island.taskId
+            }
+        }
+        ModeLayer {
+            objectName: "dropContent"
+            shown: island.mode === "dropping"
+            arrival: true
+            DropContent {
+                model: island
+            }
+        }
+    }
+}
