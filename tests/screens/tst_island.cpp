@@ -344,8 +344,17 @@ private Q_SLOTS:
     void screenInEveryMode()
     {
         ScreenTest screen;
-        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Island/Island.qml"_s), {520, 120}));
-        QObject *root = screen.rootObject();
+        // The island draws no background of its own: the panel behind it does.
+        QVERIFY(screen.loadText(R"(
+            import QtQuick
+            import Varnel.Design
+            import Varnel.Screens
+            Rectangle {
+                color: Theme.panel
+                Island { anchors.top: parent.top; anchors.topMargin: 8; anchors.horizontalCenter: parent.horizontalCenter }
+            })", {520, 190}));
+        QObject *root = screen.rootObject()->findChild<QObject *>(u"island"_s);
+        QVERIFY(root);
         auto *model = root->property("model").value<IslandModel *>();
         QVERIFY(model);
         // An item of a content that is fading in: there once it can be seen.
@@ -398,7 +407,7 @@ private Q_SLOTS:
         QVERIFY(screen.hover(u"islandClick"_s));
         QVERIFY(screen.waitUntil([&] { return root->property("mode").toString() == u"expanded"_s; }, u"expanded"_s));
         QVERIFY(screen.waitUntil([&] { return size() == QSizeF(420, 160); }, u"the card size"_s));
-        QTest::mouseMove(static_cast<QWindow *>(screen.window()), QPoint(515, 115));
+        QTest::mouseMove(static_cast<QWindow *>(screen.window()), QPoint(515, 185));
         QVERIFY(screen.waitUntil([&] { return root->property("mode").toString() == u"working"_s; }, u"back to working"_s));
 
         // A drag of files over it.

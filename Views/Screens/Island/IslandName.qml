@@ -56,5 +56,11 @@ Item {
         MotionAnimation { target: shift; property: "y"; to: 0; motion: Motion.island }
     }
     // Handed the glide as its content becomes the current one.
-    onGlideChanged: Qt.callLater(root.noteArrival)
+    // Once the new content is laid out.
+    onGlideChanged: arrive.restart()
+    Timer {
+        id: arrive
+        interval: 0
+        onTriggered: root.noteArrival()
+    }
 }
