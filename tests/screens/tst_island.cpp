@@ -340,6 +340,25 @@ private Q_SLOTS:
         QCOMPARE(IslandTaskFacts::nameFor(maestro, u"Claude"_s, prefix), name);
     }
 
+    // A piece placed by a content built elsewhere finds its island's glide
+    // by itself.
+    void piecesFindTheirIslandsGlide()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"(
+            import QtQuick
+            import Varnel.Screens
+            Island {
+                Item { IslandAvatar { taskId: "A1" } IslandName { taskId: "A1" } }
+            })", {400, 100}));
+        QObject *glide = screen.rootObject()->property("glide").value<QObject *>();
+        QVERIFY(glide);
+        QVERIFY(screen.waitUntil([&] {
+            const QVariantMap spots = glide->property("spots").toMap();
+            return spots.contains(u"avatar-A1"_s) && spots.contains(u"name-A1"_s);
+        }, u"the pieces noted in the island's glide"_s));
+    }
+
     // The real island, in each of its modes, in both appearances.
     void screenInEveryMode()
     {
@@ -397,6 +416,14 @@ private Q_SLOTS:
         QVERIFY(screen.item(u"workingTokens"_s));
         QCOMPARE(screen.item(u"workingPhrase"_s)->property("text").toString(), u"Lendo arquivos\u2026"_s);
         QVERIFY(screen.render(u"island"_s, u"working"_s));
+        // The avatar and the name were noted where they showed, for the next
+        // content to glide from.
+        QObject *glide = root->property("glide").value<QObject *>();
+        QVERIFY(glide);
+        QVERIFY(screen.waitUntil([&] {
+            const QVariantMap spots = glide->property("spots").toMap();
+            return spots.contains(u"avatar-"_s + idText(me.id)) && spots.contains(u"name-"_s + idText(me.id));
+        }, u"the noted avatar and name"_s));
         IslandSettings::instance()->setDotDigits(false);
         QCOMPARE(screen.item(u"workClockText"_s)->property("text").toString(), u"01:15"_s);
         QVERIFY(screen.item(u"tokensText"_s));

@@ -17,6 +17,8 @@ Item {
 
     readonly property IslandModel model: island
     readonly property string mode: island.mode
+    // Where the avatar and name were shown last, for the next content.
+    readonly property IslandGlide glide: glideMemory
 
     readonly property size contentSize: {
         switch (island.mode) {
@@ -37,7 +39,7 @@ Item {
     Accessible.name: island.mode === "empty" ? island.emptyLine : island.line
 
     IslandModel { id: island }
-    IslandGlide { id: glide }
+    IslandGlide { id: glideMemory }
 
     Component.onCompleted: island.cameOnScreen()
 
@@ -121,7 +123,7 @@ Item {
             CompactContent {
                 id: compact
                 model: island
-                glide: island.mode === "compact" ? glide : null
+                glide: island.mode === "compact" ? glideMemory : null
             }
         }
         ModeLayer {
@@ -130,7 +132,7 @@ Item {
             WorkingContent {
                 id: working
                 model: island
-                glide: island.mode === "working" ? glide : null
+                glide: island.mode === "working" ? glideMemory : null
             }
         }
         ModeLayer {

@@ -39,11 +39,25 @@ Item {
         transform: Translate { id: shift }
     }
 
+    // The glide handed in, else the one of the island this piece sits in
+    // (a content built elsewhere need not hand it on); none outside one.
+    function islandGlide(): IslandGlide {
+        if (root.glide)
+            return root.glide;
+        for (let p = root.parent; p; p = p.parent) {
+            const island = p as Island;
+            if (island)
+                return island.glide;
+        }
+        return null;
+    }
+
     function noteArrival() {
-        if (!root.glide || !root.visible || root.taskId === "")
+        const glide = root.islandGlide();
+        if (!glide || !root.visible || root.taskId === "")
             return;
         const here = root.mapToItem(null, 0, 0);
-        const from = root.glide.take("name-" + root.taskId, here);
+        const from = glide.take("name-" + root.taskId, here);
         if (from.x === here.x && from.y === here.y)
             return;
         shift.x = from.x - here.x;
@@ -56,8 +70,10 @@ Item {
         MotionAnimation { target: shift; property: "y"; to: 0; motion: Motion.island }
     }
     // Handed the glide as its content becomes the current one.
-    // Once the new content is laid out.
+    // Each time its content comes on screen, once it is laid out.
     onGlideChanged: arrive.restart()
+    onVisibleChanged: if (visible) arrive.restart()
+    Component.onCompleted: arrive.restart()
     Timer {
         id: arrive
         interval: 0
