@@ -464,6 +464,21 @@ private Q_SLOTS:
         ask(other, QStringLiteral("Rodar deploy?"));
         QCOMPARE(root->property("mode").toString(), u"decision"_s);
         QVERIFY(screen.render(u"island"_s, u"decision"_s));
+        // Another decision of the same task gets a card of its own.
+        const auto card = [&] {
+            for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+                if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"IslandExpanded"_s))
+                    return item;
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        };
+        QPointer<QQuickItem> firstCard = card();
+        QVERIFY(firstCard);
+        const Decision next = ask(other, QStringLiteral("Rodar de novo?"));
+        store->editDecisions([&](QList<Decision> &all) { all.removeFirst(); });
+        QCOMPARE(model->decisionId(), idText(next.id));
+        QVERIFY(screen.waitUntil([&] { return card() && card() != firstCard.data(); }, u"a new card"_s));
+        QCOMPARE(card()->property("taskId").toString(), idText(other.id));
         QVERIFY(screen.click(u"islandClick"_s));
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(other.id));
     }

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Varnel.Design
 import Varnel.Screens
@@ -42,6 +40,11 @@ Item {
     IslandGlide { id: glideMemory }
 
     Component.onCompleted: island.cameOnScreen()
+
+    Component {
+        id: card
+        IslandExpanded {}
+    }
 
     // The capsule itself, at its natural size at the top centre: only it
     // takes the pointer, clicks and drops.
@@ -139,9 +142,18 @@ Item {
             objectName: "expandedContent"
             shown: island.mode === "expanded" || island.mode === "decision"
             arrival: true
-            IslandExpanded {
+            // Built anew for another decision or task, never updated in place.
+            Loader {
                 id: expanded
-                taskId: island.taskId
+                readonly property string key: island.decisionId !== "" ? island.decisionId : island.taskId
+                sourceComponent: card
+                onKeyChanged: { active = false; active = true; }
+            }
+            Binding {
+                target: expanded.item
+                property: "taskId"
+                value: island.taskId
+                when: expanded.item !== null
             }
         }
         ModeLayer {
