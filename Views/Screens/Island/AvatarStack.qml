@@ -27,7 +27,7 @@ Item {
             model: root.model
             delegate: IslandAvatar {
                 id: avatar
-                required property string taskId
+                required taskId
                 size: 22
                 scale: 0.4
                 opacity: 0
