@@ -400,6 +400,18 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return size().height() == 46 && size().width() >= 280; }, u"the compact size"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"island"_s, u"waiting"_s));
+        {
+            // A change of another agent keeps its avatar.
+            QQuickItem *stack = screen.item(u"compactStack"_s);
+            QVERIFY(stack);
+            DelegateWatch avatars(screen.item(stack, u"stackRow"_s));
+            QCOMPARE(avatars.watched(), 3); // two avatars and the repeater that makes them
+            store->update(o1.id, [](TaskItem &t) { t.title = QStringLiteral("o1 de novo"); });
+            store->setActivity({{o1.id, QStringLiteral("Lendo")}});
+            QVERIFY(screen.nextFrame());
+            QCOMPARE(avatars.lost(), 0);
+            QCOMPARE(avatars.created(), 0);
+        }
 
         // Idle: no mark, still at least 280 wide.
         store->update(me.id, [](TaskItem &t) { t.status = TaskStatus::idle; t.turns = {makeTurn(1, 3, 1)}; });

@@ -22,6 +22,7 @@ Item {
 
     Row {
         id: row
+        objectName: "stackRow"
         spacing: -4
         Repeater {
             model: root.model
