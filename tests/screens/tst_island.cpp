@@ -471,6 +471,13 @@ private Q_SLOTS:
         QVERIFY(shown(u"markReview"_s));
         QVERIFY(screen.render(u"island"_s, u"flash"_s));
 
+        // Hidden while the app is active: nothing to measure, at once.
+        IslandSettings::instance()->setHideWhenActive(true);
+        store->setAppActive(true);
+        QCOMPARE(root->property("mode").toString(), u"hidden"_s);
+        QCOMPARE(size(), QSizeF(0, 0));
+        IslandSettings::instance()->setHideWhenActive(false);
+
         // A waiting decision, and a click that opens its task.
         const TaskItem other = add(QStringLiteral("deploy"), TaskStatus::waiting);
         ask(other, QStringLiteral("Rodar deploy?"));

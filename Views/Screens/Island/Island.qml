@@ -28,10 +28,14 @@ Item {
         default: return Qt.size(expanded.implicitWidth, expanded.implicitHeight);
         }
     }
-    implicitWidth: contentSize.width
-    implicitHeight: contentSize.height
-    Behavior on implicitWidth { MotionAnimation { motion: Motion.island } }
-    Behavior on implicitHeight { MotionAnimation { motion: Motion.island } }
+    // The size glides from one content's to the next; hiding is immediate
+    // (the hidden island has no exit of its own).
+    property real glidingWidth: contentSize.width
+    property real glidingHeight: contentSize.height
+    Behavior on glidingWidth { MotionAnimation { motion: Motion.island } }
+    Behavior on glidingHeight { MotionAnimation { motion: Motion.island } }
+    implicitWidth: island.mode === "hidden" ? 0 : glidingWidth
+    implicitHeight: island.mode === "hidden" ? 0 : glidingHeight
 
     Accessible.role: Accessible.Grouping
     Accessible.name: island.mode === "empty" ? island.emptyLine : island.line
