@@ -81,7 +81,12 @@ Item {
             id: stack
             objectName: "workingStack"
             model: root.model.stack
-            visible: root.model.stack.count > 0
+            // Comes and goes with a fade and a scale from 0.6.
+            opacity: root.model.stack.count > 0 ? 1 : 0
+            scale: root.model.stack.count > 0 ? 1 : 0.6
+            visible: opacity > 0
+            Behavior on opacity { MotionAnimation { motion: Motion.bouncy } }
+            Behavior on scale { MotionAnimation { motion: Motion.bouncy } }
         }
         Item {
             implicitWidth: 16
