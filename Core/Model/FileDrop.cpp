@@ -2,12 +2,48 @@
 
 #include "Foundation/ShellQuote.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isShellSpecial(QChar c)
 {
     static const QString special = QStringLiteral("'\"`$\\!&;|<>()*?[]{}#~");
     return c.isSpace() || special.contains(c);
+}
+
+// A character a terminal takes as a key rather than as text: C0 and C1
+// controls and DEL. Typed raw, a line break would send the request and an
+// escape would start a terminal sequence.
+bool isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0);
+}
+
+bool hasControl(const QString &path)
+{
+    return std::any_of(path.cbegin(), path.cend(), isControl);
+}
+
+// Written for the shell in its $'...' form, where every control character
+// is an escape made of plain characters: the typed text holds no key.
+QString escapedQuote(const QString &path)
+{
+    QString out = QStringLiteral("$'");
+    for (const QChar c : path) {
+        if (c == u'\\' || c == u'\'') {
+            out += u'\\';
+            out += c;
+        } else if (isControl(c)) {
+            // Their UTF-8 bytes, two hex digits each.
+            for (const char byte : QString(c).toUtf8())
+                out += QStringLiteral("\\x%1").arg(uchar(byte), 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out + u'\'';
 }
 
 bool needsQuotes(const QString &path)
@@ -45,7 +81,7 @@ QString text(const QStringList &paths)
     QStringList pieces;
     pieces.reserve(paths.size());
     for (const QString &path : paths)
-        pieces << (needsQuotes(path) ? shellQuote(path) : path);
+        pieces << (hasControl(path) ? escapedQuote(path) : needsQuotes(path) ? shellQuote(path) : path);
     return pieces.join(QLatin1Char(' '));
 }
 

@@ -12,7 +12,10 @@ namespace FileDrop {
 // The paths in the order given, joined by one blank. A path with white
 // space, a line break or one of the shell's special characters
 // ' " ` $ \ ! & ; | < > ( ) * ? [ ] { } # ~ is wrapped in single quotes (a
-// single quote inside written as '\''); any other path is used as it is.
+// single quote inside written as '\''); a path holding a control character
+// (a line break, a tab, an escape) is written as $'...' with each such
+// character as a \xHH escape, so the typed text never holds a key that would
+// send the request; any other path is used as it is.
 QString text(const QStringList &paths);
 
 // The draft with the attachment text added: the attachment alone for an

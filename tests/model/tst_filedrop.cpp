@@ -22,8 +22,13 @@ private Q_SLOTS:
             << QStringList{"/Users/x/My File.png", "/tmp/b"} << "'/Users/x/My File.png' /tmp/b";
         QTest::newRow("single quote") << QStringList{"/tmp/it's"} << "'/tmp/it'\\''s'";
         QTest::newRow("only single quotes") << QStringList{"''"} << "''\\'''\\'''";
-        QTest::newRow("newline") << QStringList{"/tmp/a\nb"} << "'/tmp/a\nb'";
-        QTest::newRow("tab") << QStringList{"/tmp/a\tb"} << "'/tmp/a\tb'";
+        // Control characters become escapes: typed raw, a line break would
+        // send the request and a tab or an escape would act as a key.
+        QTest::newRow("newline") << QStringList{"/tmp/a\nb"} << "$'/tmp/a\\x0ab'";
+        QTest::newRow("tab") << QStringList{"/tmp/a\tb"} << "$'/tmp/a\\x09b'";
+        QTest::newRow("carriage return, quote and backslash")
+            << QStringList{"/tmp/it's\r\\x"} << "$'/tmp/it\\'s\\x0d\\\\x'";
+        QTest::newRow("escape and a C1 control") << QStringList{"/tmp/\x1b[2J\u0085"} << "$'/tmp/\\x1b[2J\\xc2\\x85'";
         QTest::newRow("no-break space") << QStringList{"/tmp/a\u00a0b"} << "'/tmp/a\u00a0b'";
         QTest::newRow("empty list") << QStringList{} << "";
         // Each of the shell's special characters alone makes a path quoted.
@@ -46,12 +51,13 @@ private Q_SLOTS:
 
     void quotedTextReadsBackAsThePaths()
     {
-        // What a POSIX shell makes of the typed text is the dropped paths,
-        // word for word, whatever they hold.
+        // What the shell makes of the typed text is the dropped paths, word
+        // for word, whatever they hold (bash: names with control characters
+        // use its $'...' form).
         const QStringList paths{"/tmp/a b", "/tmp/it's", "/tmp/$(echo dito)", "/tmp/`id`", "/tmp/a\nb",
-                                "/tmp/~x", "/tmp/#1", "/tmp/*", "/tmp/ação \"v2\"", "/tmp/plain"};
+                                "/tmp/a\rb\t\x1b", "/tmp/~x", "/tmp/#1", "/tmp/*", "/tmp/ação \"v2\"", "/tmp/plain"};
         QProcess sh;
-        sh.start(QStringLiteral("/bin/sh"),
+        sh.start(QStringLiteral("/bin/bash"),
                  {QStringLiteral("-c"), QStringLiteral("printf '%s\\0' ") + FileDrop::text(paths)});
         QVERIFY(sh.waitForFinished(30000));
         QCOMPARE(sh.exitCode(), 0);

@@ -1,0 +1,49 @@
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+
+// The running time since `since`, redrawn every second while on screen: in
+// dot-matrix digits, or in plain digits when the island's dot digits are
+// turned off.
+Item {
+    id: root
+
+    property date since
+    property int tick: 0
+    readonly property string text: { root.tick; return IslandFormat.clockSince(root.since); }
+
+    implicitWidth: IslandSettings.dotDigits ? dots.implicitWidth : plain.implicitWidth
+    implicitHeight: IslandSettings.dotDigits ? dots.implicitHeight : plain.implicitHeight
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
+
+    Timer {
+        interval: 1000
+        repeat: true
+        running: root.visible
+        onTriggered: root.tick++
+    }
+
+    DotDigits {
+        id: dots
+        objectName: "workClockDots"
+        visible: IslandSettings.dotDigits
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.text
+        dot: 1.8
+        color: Theme.text
+        Accessible.ignored: true
+    }
+    Text {
+        id: plain
+        objectName: "workClockText"
+        visible: !IslandSettings.dotDigits
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.text
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+        font.weight: Font.Medium
+        color: Theme.text3
+        Accessible.ignored: true
+    }
+}
