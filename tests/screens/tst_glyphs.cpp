@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -186,6 +187,9 @@ private Q_SLOTS:
                    && screen.item(u"arrive5"_s)->opacity() == 1;
         }, u"the glyphs at rest"_s));
         QVERIFY(screen.render(u"glyphs"_s, u"at-rest"_s));
+        // Each item rose and grew through its own two transforms.
+        QQmlListReference transforms(screen.item(u"arrive3"_s), "transform");
+        QCOMPARE(transforms.count(), 2);
 
         // The disc is green around the check; the check is dark.
         QImage shot = screen.window()->grabWindow();

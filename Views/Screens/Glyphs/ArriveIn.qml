@@ -16,6 +16,9 @@ QtObject {
     // 0 before the arrival, 1 after (a spring may pass 1 for a moment).
     property real shown: 0
     property bool started: false
+    // The target, untyped: its transform list is added to (push is not in
+    // the list type's description).
+    readonly property var host: target
 
     // Under reduce motion the item only fades, at once.
     readonly property bool still: Motion.reduceMotion
@@ -50,8 +53,9 @@ QtObject {
             return
         started = true
         shown = 0
+        host.transform.push(rise)
+        host.transform.push(grow)
         target.opacity = Qt.binding(() => Math.max(0, Math.min(1, root.shown)))
-        target.transform = [rise, grow]
         if (delay <= 0)
             arrival.start()
         else

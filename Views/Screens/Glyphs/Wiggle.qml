@@ -26,5 +26,8 @@ QtObject {
         swing.restart()
     }
 
-    onTargetChanged: if (target) target.transform = [turn]
+    // The target, untyped: its transform list is added to (push is not in
+    // the list type's description).
+    readonly property var host: target
+    onTargetChanged: if (target) host.transform.push(turn)
 }

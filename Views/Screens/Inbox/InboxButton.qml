@@ -33,15 +33,13 @@ Item {
             radius: root.rail ? 10 : 15
             color: root.model.open ? Theme.selected : bell.hovered ? Theme.hover : "transparent"
         }
-        contentItem: Item {
-            SymbolIcon {
-                id: bellSymbol
-                anchors.centerIn: parent
-                symbol: "bell"
-                size: root.rail ? 14 : 13
-                font.weight: Font.Medium
-                color: root.model.open || bell.hovered ? Theme.text : root.rail ? Theme.text2 : Theme.text3
-            }
+        SymbolIcon {
+            id: bellSymbol
+            anchors.centerIn: parent
+            symbol: "bell"
+            size: root.rail ? 14 : 13
+            font.weight: Font.Medium
+            color: root.model.open || bell.hovered ? Theme.text : root.rail ? Theme.text2 : Theme.text3
         }
     }
 

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
-import Varnel.Screens
 
 // One inbox event: its kind's symbol, the task's title and the time, what
 // happened, and the unread dot. Only a row whose task still exists (and is
@@ -28,7 +27,7 @@ PressButton {
     pressScale: 0.98
     enabled: active
     hoverEnabled: true
-    implicitHeight: content.implicitHeight + 16
+    implicitHeight: content.height + 16
     Accessible.role: Accessible.Button
     Accessible.name: accessibleLabel
     onClicked: activated(index)
@@ -38,8 +37,8 @@ PressButton {
         color: root.active && root.hovered ? Theme.hover : "transparent"
     }
 
-    contentItem: Item {
-        implicitHeight: content.implicitHeight
+    Item {
+        anchors.fill: parent
         Row {
             id: content
             x: 8

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
@@ -66,7 +67,8 @@ Item {
             Behavior on color { ColorAnimation { duration: Motion.wait(120); easing.type: Easing.OutQuad } }
         }
 
-        contentItem: Item {
+        Item {
+            anchors.fill: parent
             opacity: root.muted ? 0 : 1
             Row {
                 anchors.left: parent.left
@@ -80,10 +82,26 @@ Item {
                     width: 18
                     height: 18
                     anchors.verticalCenter: parent.verticalCenter
-                    Loader {
+                    DrawnCheck {
                         anchors.centerIn: parent
-                        sourceComponent: root.glyph === "check" ? check
-                                       : root.glyph === "merge" ? merge : symbolGlyph
+                        visible: root.glyph === "check"
+                        key: root.flashId
+                        color: Theme.green
+                        scale: 0.82
+                    }
+                    MergeGlyph {
+                        anchors.centerIn: parent
+                        visible: root.glyph === "merge"
+                        key: root.flashId
+                        scale: 0.62
+                    }
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        visible: root.glyph === "symbol"
+                        symbol: root.symbol
+                        size: 14
+                        font.weight: Font.DemiBold
+                        color: Theme.tokenFor(root.symbolColor, Theme.dark)
                     }
                 }
 
@@ -128,24 +146,6 @@ Item {
                     }
                 }
             }
-        }
-    }
-
-    Component {
-        id: check
-        DrawnCheck { key: root.flashId; color: Theme.green; scale: 0.82 }
-    }
-    Component {
-        id: merge
-        MergeGlyph { key: root.flashId; scale: 0.62 }
-    }
-    Component {
-        id: symbolGlyph
-        SymbolIcon {
-            symbol: root.symbol
-            size: 14
-            font.weight: Font.DemiBold
-            color: Theme.tokenFor(root.symbolColor, Theme.dark)
         }
     }
 

@@ -56,24 +56,24 @@ Item {
         Transition {
             id: slideIn
             ParallelAnimation {
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
-                NumberAnimation { property: "y"; from: list.height + 12; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
+                MotionAnimation { property: "opacity"; from: 0; to: 1; motion: Motion.bouncy }
+                MotionAnimation { property: "y"; from: list.height + 12; motion: Motion.bouncy }
             }
         }
         Transition {
             id: fadeIn
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.reduced.duration; easing: Motion.reduced.easing }
+            MotionAnimation { property: "opacity"; from: 0; to: 1; motion: Motion.reduced }
         }
         Transition {
             id: shrinkOut
             ParallelAnimation {
-                NumberAnimation { property: "opacity"; to: 0; duration: Motion.gentle.duration; easing: Motion.gentle.easing }
-                NumberAnimation { property: "scale"; to: 0.92; duration: Motion.gentle.duration; easing: Motion.gentle.easing }
+                MotionAnimation { property: "opacity"; to: 0; motion: Motion.gentle }
+                MotionAnimation { property: "scale"; to: 0.92; motion: Motion.gentle }
             }
         }
         Transition {
             id: fadeOut
-            NumberAnimation { property: "opacity"; to: 0; duration: Motion.reduced.duration; easing: Motion.reduced.easing }
+            MotionAnimation { property: "opacity"; to: 0; motion: Motion.reduced }
         }
     }
 
