@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 
+#include "Design/Motion.h"
 #include "Design/Theme.h"
 #include "Panel/NotchShapes.h"
 #include "Panel/PanelModel.h"
@@ -342,6 +343,7 @@ Rectangle {
         QVERIFY(slot);
         QCOMPARE(slot->width(), 300.0);
         QCOMPARE(slot->height(), 44.0);
+        QCOMPARE(Motion::instance()->islandWidth(), 300.0);
         QVERIFY(screen.render(u"mainpanel"_s, u"notch-working"_s));
 
         const QImage shot = screen.window()->grabWindow();
@@ -361,6 +363,13 @@ Rectangle {
         const bool lit = glowLit(shot, window);
         QVERIFY(lit || screen.waitUntil([&] { return glowLit(screen.window()->grabWindow(), window); },
                                         u"the comet along the bay"_s));
+
+        // An island placed in the slot sizes the notch (at least 220 x 40).
+        auto *island = new QQuickItem(slot);
+        island->setSize({180, 30});
+        QVERIFY(screen.waitUntil([&] { return slot->width() == 220 && slot->height() == 40; },
+                                 u"the notch to follow the island"_s));
+        QCOMPARE(glow->width(), 220.0 + 92);
         AppStore::setShared(nullptr);
     }
 };

@@ -23,6 +23,13 @@ Item {
     readonly property size notch: Qt.size(notchWidth, notchHeight)
     readonly property size panelSize: Qt.size(width, height)
 
+    // The screens fit their top bars around the island's width.
+    Binding {
+        target: Motion
+        property: "islandWidth"
+        value: root.notchWidth
+    }
+
     // The panel's fill and its shadow.
     NotchedPanel {
         id: fill
@@ -153,9 +160,11 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.notchWidth
         height: root.notchHeight
-        onChildrenRectChanged: {
+        // Read through a binding, so the item keeps it current.
+        readonly property rect island: childrenRect
+        onIslandChanged: {
             if (children.length > 0)
-                root.model.islandResized(childrenRect.width, childrenRect.height)
+                root.model.islandResized(island.width, island.height)
         }
     }
 }
