@@ -317,6 +317,20 @@ Rectangle {
         QVERIFY(screen.click(front));
         QVERIFY(screen.waitUntil([&] { return store->toasts().items.size() == 2; }, u"dismissed"_s));
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+
+        // Once the pointer leaves, the time runs again; past every deadline
+        // the clock's next ring takes the rest away.
+        QTest::mouseMove(screen.window(), QPoint(5, 5));
+        QVERIFY(screen.waitUntil([&] { return !store->toasts().pausedAt; }, u"resumed"_s));
+        auto *model = stack->property("model").value<ToastStackModel *>();
+        QVERIFY(model);
+        now = now.addSecs(60);
+        model->expireDue();
+        QVERIFY(store->toasts().items.isEmpty());
+        QVERIFY(screen.waitUntil([&] { return named(stack, u"toastPill"_s).isEmpty(); },
+                                 u"the pills gone"_s));
+        QVERIFY(screen.waitUntil([&] { return stack->height() == 0; }, u"an empty stack"_s));
+        QVERIFY(!stack->isEnabled());
     }
 };
 
