@@ -95,11 +95,30 @@ Item {
         width: 380
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.model.open = false
-        background: Rectangle {
-            radius: 12
-            color: Theme.raised
-            border.color: Theme.hairline
-            border.width: 1
+        // Where the bell's centre lies in the popover, for its arrow: under
+        // the bell (full form) or beside it (rail), wherever the window
+        // made the popover fit.
+        property point arrowAt: Qt.point(width / 2, height / 2)
+        onOpened: arrowAt = bell.mapToItem(background, bell.width / 2, bell.height / 2)
+        background: Item {
+            Rectangle {
+                objectName: "inboxArrow"
+                width: 12
+                height: 12
+                rotation: 45
+                x: root.rail ? -6 : popover.arrowAt.x - 6
+                y: root.rail ? popover.arrowAt.y - 6 : -6
+                color: Theme.raised
+                border.color: Theme.hairline
+                border.width: 1
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                color: Theme.raised
+                border.color: Theme.hairline
+                border.width: 1
+            }
         }
         contentItem: InboxPopover {
             onCloseRequested: root.model.open = false
