@@ -82,6 +82,14 @@ Item {
             font.pixelSize: 9
             font.bold: true
             color: "white"
+            // New digits roll up into place.
+            transform: Translate { id: lift }
+            onTextChanged: roll.restart()
+            ParallelAnimation {
+                id: roll
+                MotionAnimation { target: lift; property: "y"; from: Motion.reduceMotion ? 0 : 5; to: 0; motion: Motion.bouncy }
+                MotionAnimation { target: count; property: "opacity"; from: 0.2; to: 1; motion: Motion.bouncy }
+            }
         }
     }
 
