@@ -4,12 +4,38 @@
 
 #include "store/StoreTestEnv.h"
 
+#include "Design/Motion.h"
+#include "Design/Theme.h"
+#include "Panel/NotchShapes.h"
 #include "Panel/PanelModel.h"
+#include "support/ScreenTest.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace StoreTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool glowLit(const QImage &shot, const QColor &window)
+{
+    for (int y = 24 + 12; y < 24 + 26; ++y)
+        for (int x : {297, 298, 299, 300, 301, 302, 303, 597, 598, 599, 600, 601, 602, 603}) {
+            const QColor c = shot.pixelColor(x, y);
+            if (qAbs(c.red() - window.red()) + qAbs(c.green() - window.green())
+                    + qAbs(c.blue() - window.blue()) > 60)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
 
 class MainPanelTest : public QObject
 {
@@ -194,7 +220,159 @@ private Q_SLOTS:
         model.islandResized(report.width(), report.height());
         QCOMPARE(model.notch(), notch);
     }
+
+    void bayIsClampedToThePanel_data()
+    {
+        QTest::addColumn<QSizeF>("panel");
+        QTest::addColumn<QSizeF>("notch");
+        QTest::addColumn<qreal>("corner");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("depth");
+        QTest::addColumn<qreal>("shoulder");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<bool>("drawn");
+
+        QTest::newRow("worked example") << QSizeF(1000, 700) << QSizeF(200, 32) << 18.0 << 200.0
+                                        << 32.0 << 9.0 << 18.0 << true;
+        QTest::newRow("too wide") << QSizeF(400, 700) << QSizeF(390, 32) << 18.0 << 288.0 << 32.0
+                                  << 9.0 << 18.0 << true;
+        QTest::newRow("too deep") << QSizeF(1000, 100) << QSizeF(200, 90) << 18.0 << 200.0 << 42.0
+                                  << 9.0 << 18.0 << true;
+        QTest::newRow("small") << QSizeF(1000, 700) << QSizeF(20, 10) << 18.0 << 20.0 << 10.0 << 5.0
+                               << 5.0 << true;
+        QTest::newRow("corner cut to half") << QSizeF(30, 700) << QSizeF(200, 32) << 15.0 << 0.0
+                                            << 32.0 << 0.1 << 0.1 << false;
+        QTest::newRow("none") << QSizeF(1000, 700) << QSizeF(0, 0) << 18.0 << 0.0 << 0.0 << 0.1
+                              << 0.1 << false;
+        QTest::newRow("one point") << QSizeF(1000, 700) << QSizeF(1, 40) << 18.0 << 1.0 << 40.0
+                                   << 0.25 << 0.5 << false;
+        QTest::newRow("not a number") << QSizeF(1000, 700) << QSizeF(qQNaN(), 32) << 18.0 << 0.0
+                                      << 32.0 << 0.1 << 0.1 << false;
+    }
+
+    void bayIsClampedToThePanel()
+    {
+        QFETCH(QSizeF, panel);
+        QFETCH(QSizeF, notch);
+        QFETCH(qreal, corner);
+        QFETCH(qreal, width);
+        QFETCH(qreal, depth);
+        QFETCH(qreal, shoulder);
+        QFETCH(qreal, radius);
+        QFETCH(bool, drawn);
+        const QRectF rect(QPointF(0, 0), panel);
+        const NotchShapes::Bay bay = NotchShapes::measure(rect, notch, {});
+        QCOMPARE(bay.corner, corner);
+        QCOMPARE(bay.width, width);
+        QCOMPARE(bay.depth, depth);
+        QCOMPARE(bay.shoulder, shoulder);
+        QCOMPARE(bay.radius, radius);
+        QCOMPARE(bay.drawn(), drawn);
+        if (!drawn) {
+            // No outline for the glow, and a panel whose top edge runs straight.
+            QVERIFY(NotchShapes::outline(rect, notch, std::nullopt).isEmpty());
+            QVERIFY(NotchShapes::panel(rect, notch).contains(QPointF(panel.width() / 2, 2)));
+        }
+    }
+
+    // The bay of a 1000 x 700 panel with a 200 x 32 notch, point by point.
+    void bayEdgeFollowsTheWorkedExample()
+    {
+        const QPainterPath edge = NotchShapes::outline(QRectF(0, 0, 1000, 700), {200, 32}, std::nullopt);
+        QList<QPointF> got;
+        for (int i = 0; i < edge.elementCount(); ++i)
+            got.append(QPointF(edge.elementAt(i).x, edge.elementAt(i).y));
+        const QList<QPointF> start{{368.5, 0}, {386.5, 0}, {395.95, 0}, {400, 2.7}, {400, 9}, {400, 14}};
+        QVERIFY(got.size() > start.size());
+        for (int i = 0; i < start.size(); ++i)
+            QVERIFY2(QLineF(got[i], start[i]).length() < 1e-9,
+                     qPrintable(u"point %1: %2,%3"_s.arg(i).arg(got[i].x()).arg(got[i].y())));
+        // Round the corners, across the bottom, and up the mirrored side.
+        QVERIFY(got.contains(QPointF(418, 32)));
+        QVERIFY(got.contains(QPointF(582, 32)));
+        QVERIFY(got.contains(QPointF(600, 14)));
+        QVERIFY(got.contains(QPointF(600, 9)));
+        QCOMPARE(got[got.size() - 3], QPointF(604.05, 0));
+        QCOMPARE(got[got.size() - 2], QPointF(613.5, 0));
+        QCOMPARE(got.last(), QPointF(631.5, 0));
+
+        const QPainterPath panel = NotchShapes::panel(QRectF(0, 0, 1000, 700), {200, 32});
+        QVERIFY(!panel.contains(QPointF(500, 20))); // in the bay
+        QVERIFY(panel.contains(QPointF(500, 40)));  // under it
+        QVERIFY(panel.contains(QPointF(380, 4)));   // beside it
+        QVERIFY(!panel.contains(QPointF(1, 1)));    // beyond a rounded corner
+        // The bay's corner arc passes 18 from its centre (418, 14).
+        QVERIFY(!panel.contains(QPointF(418 - 18 * 0.7071 + 0.5, 14 + 18 * 0.7071 - 0.5)));
+        QVERIFY(panel.contains(QPointF(418 - 18 * 0.7071 - 0.5, 14 + 18 * 0.7071 + 0.5)));
+    }
+
+    // With a panel size, the outline is the panel's bay wherever the frame is.
+    void glowOutlineMatchesThePanelsBay()
+    {
+        const QSizeF frame = NotchShapes::glowFrame({200, 32}, {1000, 700});
+        QCOMPARE(frame, QSizeF(292, 42));
+        QCOMPARE(NotchShapes::glowFrame({200, 32}, {250, 700}), QSizeF(250, 42));
+        const QPainterPath edge = NotchShapes::outline(QRectF(QPointF(0, 0), frame), {200, 32},
+                                                       QSizeF(1000, 700));
+        // The frame's x 0 is the panel's x 354.
+        QCOMPARE(edge.elementAt(0).x, 368.5 - 354);
+        QCOMPARE(edge.currentPosition().x(), 631.5 - 354);
+    }
+
+    void panelDrawsItsNotchAndGlow()
+    {
+        store->setSelectedTaskID(task.id);
+        AppStore::setShared(store.get());
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.windowBackground
+    MainPanel { objectName: "panel"; anchors.fill: parent; anchors.margins: 24 }
+}
+)", {900, 560}));
+        QVERIFY(screen.item(u"panel"_s));
+        QVERIFY(screen.item(u"screen_task"_s));
+        QQuickItem *glow = screen.item(u"notchGlow"_s);
+        QVERIFY(glow);
+        QCOMPARE(glow->property("mode").toString(), u"working"_s);
+        QCOMPARE(glow->width(), 300.0 + 92);
+        QQuickItem *slot = screen.item(u"islandSlot"_s);
+        QVERIFY(slot);
+        QCOMPARE(slot->width(), 300.0);
+        QCOMPARE(slot->height(), 44.0);
+        QCOMPARE(Motion::instance()->islandWidth(), 300.0);
+        QVERIFY(screen.render(u"mainpanel"_s, u"notch-working"_s));
+
+        const QImage shot = screen.window()->grabWindow();
+        // The window shows in the bay; the outline runs along its bottom
+        // (y = 24 + 44) and the shadow falls under the panel (y = 536).
+        const QColor window = Theme::instance()->windowBackground();
+        const QColor bay = shot.pixelColor(450, 24 + 12);
+        QVERIFY2(qAbs(bay.red() - window.red()) < 12 && qAbs(bay.blue() - window.blue()) < 12,
+                 qPrintable(bay.name() + u" in the bay, window "_s + window.name()));
+        const QColor edge = shot.pixelColor(450, 24 + 43);
+        QVERIFY2(qAbs(edge.red() - window.red()) + qAbs(edge.green() - window.green())
+                         + qAbs(edge.blue() - window.blue()) > 12,
+                 qPrintable(edge.name()));
+        const QColor shadow = shot.pixelColor(450, 536 + 4);
+        QVERIFY2(shadow.lightness() < window.lightness(), qPrintable(shadow.name()));
+        // The glow's comet passes along the bay's sides (x = 450 -+ 150).
+        const bool lit = glowLit(shot, window);
+        QVERIFY(lit || screen.waitUntil([&] { return glowLit(screen.window()->grabWindow(), window); },
+                                        u"the comet along the bay"_s));
+
+        // An island placed in the slot sizes the notch (at least 220 x 40).
+        auto *island = new QQuickItem(slot);
+        island->setSize({180, 30});
+        QVERIFY(screen.waitUntil([&] { return slot->width() == 220 && slot->height() == 40; },
+                                 u"the notch to follow the island"_s));
+        QCOMPARE(glow->width(), 220.0 + 92);
+        AppStore::setShared(nullptr);
+    }
 };
 
-QTEST_GUILESS_MAIN(MainPanelTest)
+QTEST_MAIN(MainPanelTest)
 #include "tst_mainpanel.moc"

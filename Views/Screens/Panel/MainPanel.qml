@@ -1,73 +1,170 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Varnel.Design
 import Varnel.Screens
 
 // The large surface beside the sidebar: one screen at a time, chosen by
-// PanelModel, on the rounded panel with its fill, shadow and outline; the
-// toast stack's corner and the island's place at the top centre.
+// PanelModel and swapped with the screen transition, on the panel that
+// hangs from the island (its top edge dips around the island's bay) with
+// its fill, shadow and outline; the notch glow along the bay, the toast
+// stack in the bottom-trailing corner and the island's place on top.
 Item {
     id: root
 
     readonly property PanelModel model: PanelModel {}
 
-    Rectangle {
+    // The notch follows the island in the notch's spring (or the reduced
+    // ease); every shape below follows these two.
+    property real notchWidth: model.notch.width
+    property real notchHeight: model.notch.height
+    Behavior on notchWidth { MotionAnimation { motion: Motion.notch } }
+    Behavior on notchHeight { MotionAnimation { motion: Motion.notch } }
+    readonly property size notch: Qt.size(notchWidth, notchHeight)
+    readonly property size panelSize: Qt.size(width, height)
+
+    // The screens fit their top bars around the island's width.
+    Binding {
+        target: Motion
+        property: "islandWidth"
+        value: root.notchWidth
+    }
+
+    // The panel's fill and its shadow.
+    NotchedPanel {
+        id: fill
+        objectName: "panelFill"
+        anchors.fill: parent
+        anchors.margins: -fill.shadowMargin
+        shadowMargin: 30
+        notch: root.notch
+        fillColor: Theme.panel
+        shadowColor: Qt.rgba(0, 0, 0, 0.35)
+        shadowRadius: 18
+        shadowOffsetY: 6
+    }
+
+    // What the screens are clipped to.
+    NotchedPanel {
+        id: mask
+        anchors.fill: parent
+        notch: root.notch
+        fillColor: "white"
+        visible: false
+    }
+
+    Item {
         id: surface
         objectName: "panelSurface"
         anchors.fill: parent
-        radius: 18
-        color: Theme.panel
-        border.color: Theme.hairline
-        border.width: 1
-        clip: true
+        // Clipped to the panel's shape where the scene graph has shader
+        // effects; the software one clips to the rectangle.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: OpacityMask { maskSource: mask }
+        clip: !layer.enabled
 
-        // A single-element model keyed by the screen and its record: another
-        // task (or pair) builds its screen anew, tab changes do not.
-        Repeater {
-            model: [root.model.screen + "|" + root.model.screenKey]
-            delegate: Loader {
-                id: screenLoader
-                objectName: "screen_" + root.model.screen
-                required property string modelData
-                width: surface.width
-                height: surface.height
-                opacity: 0
-                onLoaded: opacity = 1
-                Behavior on opacity { MotionAnimation { motion: Motion.gentle } }
-                // Loaded by address: a screen made in this delegate, with
-                // the record it shows.
+        ScreenSwitcher {
+            id: switcher
+            anchors.fill: parent
+        }
+    }
+
+    // One screen, made for the record it shows: another task (or pair)
+    // builds it anew, a tab change does not.
+    Component {
+        id: screenPage
+        Item {
+            id: page
+            property string screen
+            property string taskId
+            property string symbol
+            property string title
+            objectName: "screen_" + screen
+            Loader {
+                anchors.fill: parent
                 Component.onCompleted: {
-                    const screen = root.model.screen
-                    if (screen === "task") {
-                        setSource("qrc:/Varnel/Screens/Task/TaskPage.qml", { taskId: root.model.taskId })
+                    if (page.screen === "task") {
+                        setSource("qrc:/Varnel/Screens/Task/TaskPage.qml", { taskId: page.taskId })
                         return
                     }
                     setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", {
-                        symbol: root.model.slotSymbol,
-                        title: root.model.slotTitle
+                        symbol: page.symbol,
+                        title: page.title
                     })
                 }
             }
         }
     }
 
-    // Where the toasts stack (bottom-trailing, above the task's bars).
+    function showScreen() {
+        switcher.show(screenPage, {
+            screen: model.screen,
+            taskId: model.taskId,
+            symbol: model.slotSymbol,
+            title: model.slotTitle
+        })
+    }
+    Connections {
+        target: root.model
+        function onScreenChanged() { root.showScreen() }
+    }
+    Component.onCompleted: showScreen()
+
+    // The panel's outline.
+    NotchedPanel {
+        objectName: "panelOutline"
+        anchors.fill: parent
+        notch: root.notch
+        fillColor: "transparent"
+        strokeColor: Theme.hairline
+        strokeWidth: 1
+    }
+
+    // The toasts, bottom-trailing, above the task's bars.
     Item {
         objectName: "toastSlot"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.rightMargin: 18
         anchors.bottomMargin: root.model.toastInset
-        width: 1
-        height: 1
+        width: toasts.width
+        height: toasts.height
+        ToastStack {
+            id: toasts
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+        }
     }
 
-    // The island's place at the top centre.
+    // The glow along the bay's edge, in a frame around the notch.
+    NotchGlowLayer {
+        id: glow
+        objectName: "notchGlow"
+        readonly property size frame: root.model.glowFrame(root.notch, root.panelSize)
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: frame.width
+        height: frame.height
+        outline: root.model.glowOutline(frame, root.notch, root.panelSize)
+        mode: root.model.glowMode
+        color: root.model.glowColor.length > 0 ? Theme.tokenFor(root.model.glowColor, Theme.dark) : Theme.text3
+        doneId: root.model.glowFlashId
+    }
+
+    // The island's place in the bay; the island reports its size here and
+    // the notch follows it.
     Item {
+        id: islandSlot
         objectName: "islandSlot"
         anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter
-        width: root.model.notch.width
-        height: 1
+        width: root.notchWidth
+        height: root.notchHeight
+        // Read through a binding, so the item keeps it current.
+        readonly property rect island: childrenRect
+        onIslandChanged: {
+            if (children.length > 0)
+                root.model.islandResized(island.width, island.height)
+        }
     }
 }

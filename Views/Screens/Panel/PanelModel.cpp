@@ -1,7 +1,10 @@
 #include "PanelModel.h"
 
 #include "Attention/Inbox.h"
+#include "NotchShapes.h"
 #include "Store/AppStore.h"
+
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -148,4 +151,15 @@ void PanelModel::islandResized(qreal width, qreal height)
         return;
     m_notch = next;
     Q_EMIT notchChanged();
+}
+
+QSizeF PanelModel::glowFrame(QSizeF notch, QSizeF panel) const
+{
+    return NotchShapes::glowFrame(notch, panel);
+}
+
+QVariant PanelModel::glowOutline(QSizeF frame, QSizeF notch, QSizeF panel) const
+{
+    return QVariant::fromValue(
+        NotchShapes::outline(QRectF(QPointF(0, 0), frame), notch, std::optional<QSizeF>(panel)));
 }

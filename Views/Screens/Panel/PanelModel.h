@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class AppStore;
@@ -59,6 +60,11 @@ public:
     Q_INVOKABLE void islandResized(qreal width, qreal height);
     // The notch for a reported island size, before the half-point rule.
     static QSizeF notchFor(QSizeF island);
+
+    // The glow's frame around the notch, and the bay's edge in that frame
+    // for a panel of `panel` size (a QPainterPath for NotchGlowLayer).
+    Q_INVOKABLE QSizeF glowFrame(QSizeF notch, QSizeF panel) const;
+    Q_INVOKABLE QVariant glowOutline(QSizeF frame, QSizeF notch, QSizeF panel) const;
 
 Q_SIGNALS:
     void screenChanged();

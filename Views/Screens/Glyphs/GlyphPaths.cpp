@@ -1,0 +1,66 @@
+#include "GlyphPaths.h"
+
+#include <QLineF>
+#include <QPolygonF>
+
+namespace GlyphPaths {
+
+QPainterPath check(const QRectF &r)
+{
+    const qreal w = r.width();
+    const qreal h = r.height();
+    QPainterPath path;
+    path.moveTo(r.left(), r.center().y() + 0.02 * h);
+    path.lineTo(r.left() + 0.38 * w, r.bottom() - 0.08 * h);
+    path.lineTo(r.right(), r.top() + 0.10 * h);
+    return path;
+}
+
+QPainterPath mergeMain(const QRectF &r)
+{
+    QPainterPath path;
+    path.moveTo(r.center().x(), r.bottom() - 3);
+    path.lineTo(r.center().x(), r.top() + 9);
+    return path;
+}
+
+QPainterPath mergeBranch(const QRectF &r)
+{
+    QPainterPath path;
+    path.moveTo(r.right() - 5, r.bottom() - 3);
+    path.cubicTo(QPointF(r.right() - 5, r.center().y()), QPointF(r.center().x() + 2, r.top() + 15),
+                 QPointF(r.center().x(), r.top() + 9));
+    return path;
+}
+
+QPainterPath trimmed(const QPainterPath &path, qreal fraction)
+{
+    if (fraction >= 1)
+        return path;
+    QPainterPath out;
+    if (!(fraction > 0) || path.isEmpty())
+        return out;
+    const QList<QPolygonF> lines = path.toSubpathPolygons();
+    qreal total = 0;
+    for (const QPolygonF &line : lines)
+        for (qsizetype i = 1; i < line.size(); ++i)
+            total += QLineF(line[i - 1], line[i]).length();
+    qreal left = total * fraction;
+    for (const QPolygonF &line : lines) {
+        if (line.isEmpty())
+            continue;
+        out.moveTo(line.first());
+        for (qsizetype i = 1; i < line.size(); ++i) {
+            const QLineF step(line[i - 1], line[i]);
+            if (step.length() >= left) {
+                out.lineTo(step.length() > 0 ? step.pointAt(left / step.length()) : step.p2());
+                return out;
+            }
+            out.lineTo(line[i]);
+            left -= step.length();
+        }
+    }
+    return out;
+}
+
+} // namespace GlyphPaths

@@ -1,0 +1,170 @@
+#include "InboxRowsModel.h"
+
+#include "Attention/Inbox.h"
+#include "InboxListModel.h"
+#include "Models.h"
+#include "Store/AppStore.h"
+
+#include <QLocale>
+
+namespace {
+
+struct KindLook
+{
+    const char *symbol;
+    const char *color;
+    const char *word;
+};
+
+const QHash<QString, KindLook> &looks()
+{
+    static const QHash<QString, KindLook> table{
+        {QStringLiteral("finished"), {"checkmark.circle.fill", "green", "terminou"}},
+        {QStringLiteral("needsYou"), {"hand.raised.fill", "amber", "precisa de você"}},
+        {QStringLiteral("budget"), {"gauge.with.dots.needle.67percent", "amber", "orçamento passou"}},
+        {QStringLiteral("ciFailed"), {"xmark.octagon.fill", "delText", "CI falhou"}},
+        {QStringLiteral("merged"), {"arrow.triangle.merge", "green", "juntado"}},
+        {QStringLiteral("pr"), {"arrow.up.forward.circle.fill", "blue", "PR"}},
+        {QStringLiteral("comment"), {"text.bubble.fill", "blue", "comentário no PR"}},
+        {QStringLiteral("problem"), {"exclamationmark.triangle.fill", "delText", "deu problema"}},
+        {QStringLiteral("info"), {"sparkles", "text3", "aviso"}},
+    };
+    return table;
+}
+
+KindLook lookOf(const QString &kind)
+{
+    return looks().value(kind, looks().value(QStringLiteral("info")));
+}
+
+} // namespace
+
+InboxRowsModel::InboxRowsModel(QObject *parent)
+    : InboxRowsModel(AppStore::shared(), parent)
+{
+}
+
+InboxRowsModel::InboxRowsModel(AppStore *store, QObject *parent)
+    : InboxRowsModel(store, store ? Models::of(store)->inbox() : nullptr, parent)
+{
+}
+
+InboxRowsModel::InboxRowsModel(AppStore *store, QAbstractItemModel *rows, QObject *parent)
+    : QIdentityProxyModel(parent)
+    , m_store(store)
+{
+    if (!store || !rows)
+        return;
+    setSourceModel(rows);
+    connect(store, &AppStore::tasksChanged, this, &InboxRowsModel::refresh);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &InboxRowsModel::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &InboxRowsModel::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &InboxRowsModel::countChanged);
+    // "há 5 min" grows older by itself.
+    m_minute.setInterval(60 * 1000);
+    connect(&m_minute, &QTimer::timeout, this, &InboxRowsModel::refresh);
+    m_minute.start();
+}
+
+QDateTime InboxRowsModel::now() const
+{
+    return m_store ? m_store->now() : QDateTime::currentDateTimeUtc();
+}
+
+void InboxRowsModel::refresh()
+{
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
+QHash<int, QByteArray> InboxRowsModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QIdentityProxyModel::roleNames();
+    names.insert(SymbolRole, "symbol");
+    names.insert(ColorRole, "symbolColor");
+    names.insert(ShownTitleRole, "shownTitle");
+    names.insert(ActiveRole, "active");
+    names.insert(ArchivedRole, "archivedNote");
+    names.insert(DetailRole, "detail");
+    names.insert(WhenRole, "when");
+    names.insert(DateHelpRole, "dateHelp");
+    names.insert(AccessibleRole, "accessibleLabel");
+    return names;
+}
+
+QVariant InboxRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (role < SymbolRole)
+        return QIdentityProxyModel::data(index, role);
+    const auto source = [&](InboxListModel::Role r) { return QIdentityProxyModel::data(index, r); };
+    const QString kind = source(InboxListModel::KindRole).toString();
+    const QString taskText = source(InboxListModel::TaskIdRole).toString();
+    const bool hasTask = !taskText.isEmpty();
+    const std::optional<TaskItem> task = hasTask && m_store
+                                             ? m_store->task(QUuid::fromString(taskText))
+                                             : std::nullopt;
+    const bool active = task && !task->archived;
+    const QDateTime date = source(InboxListModel::DateRole).toDateTime();
+    const QString when = InboxEvent::when(date, now());
+    switch (Role(role)) {
+    case SymbolRole:
+        return symbolFor(kind);
+    case ColorRole:
+        return colorFor(kind);
+    case ShownTitleRole:
+        if (task)
+            return task->isMaestro() ? QStringLiteral("Maestro") : task->title;
+        return source(InboxListModel::TitleRole);
+    case ActiveRole:
+        return active;
+    case ArchivedRole:
+        return hasTask && !active;
+    case DetailRole: {
+        QStringList parts;
+        for (const QString &part : {source(InboxListModel::AgentRole).toString(),
+                                    source(InboxListModel::TextRole).toString()})
+            if (!part.isEmpty())
+                parts.append(part);
+        return parts.join(QStringLiteral(" · "));
+    }
+    case WhenRole:
+        return when;
+    case DateHelpRole:
+        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+    case AccessibleRole: {
+        QString label = kindWord(kind) + QStringLiteral(": ") + source(InboxListModel::TitleRole).toString()
+                        + QStringLiteral(", ") + source(InboxListModel::TextRole).toString()
+                        + QStringLiteral(", ") + when;
+        if (source(InboxListModel::UnreadRole).toBool())
+            label += QStringLiteral(", não lido");
+        return label;
+    }
+    }
+    return {};
+}
+
+bool InboxRowsModel::activate(int row)
+{
+    if (!m_store || row < 0 || row >= rowCount())
+        return false;
+    const QModelIndex at = index(row, 0);
+    if (!data(at, ActiveRole).toBool())
+        return false;
+    m_store->open(QUuid::fromString(data(at, InboxListModel::TaskIdRole).toString()));
+    return true;
+}
+
+QString InboxRowsModel::symbolFor(const QString &kind)
+{
+    return QString::fromUtf8(lookOf(kind).symbol);
+}
+
+QString InboxRowsModel::colorFor(const QString &kind)
+{
+    return QString::fromUtf8(lookOf(kind).color);
+}
+
+QString InboxRowsModel::kindWord(const QString &kind)
+{
+    return QString::fromUtf8(lookOf(kind).word);
+}

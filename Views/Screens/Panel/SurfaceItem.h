@@ -1,0 +1,78 @@
+#pragma once
+
+// A painted surface: a shape filled, outlined and casting a soft shadow,
+// drawn with QPainter so it shows on every scene graph backend (the
+// software one has no shader effects). The shape lies in the item's bounds
+// less `shadowMargin` on every side, where the shadow falls.
+//
+// `GlassCapsule` is the rounded capsule of a toast; `NotchedPanel` (see
+// NotchedPanelItem.h) the main panel with its bay.
+
+#include <QColor>
+#include <QPainterPath>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+class SurfaceItem : public QQuickPaintedItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY changed)
+    Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY changed)
+    Q_PROPERTY(qreal strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY changed)
+    Q_PROPERTY(QColor shadowColor READ shadowColor WRITE setShadowColor NOTIFY changed)
+    Q_PROPERTY(qreal shadowRadius READ shadowRadius WRITE setShadowRadius NOTIFY changed)
+    Q_PROPERTY(qreal shadowOffsetY READ shadowOffsetY WRITE setShadowOffsetY NOTIFY changed)
+    Q_PROPERTY(qreal shadowMargin READ shadowMargin WRITE setShadowMargin NOTIFY changed)
+
+public:
+    explicit SurfaceItem(QQuickItem *parent = nullptr);
+
+    QColor fillColor() const { return m_fill; }
+    void setFillColor(const QColor &value);
+    QColor strokeColor() const { return m_stroke; }
+    void setStrokeColor(const QColor &value);
+    qreal strokeWidth() const { return m_strokeWidth; }
+    void setStrokeWidth(qreal value);
+    QColor shadowColor() const { return m_shadow; }
+    void setShadowColor(const QColor &value);
+    qreal shadowRadius() const { return m_shadowRadius; }
+    void setShadowRadius(qreal value);
+    qreal shadowOffsetY() const { return m_shadowOffsetY; }
+    void setShadowOffsetY(qreal value);
+    qreal shadowMargin() const { return m_margin; }
+    void setShadowMargin(qreal value);
+
+    // Whether a point of this item lies on the shape.
+    Q_INVOKABLE bool covers(qreal x, qreal y) const;
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    // The shape in a rectangle.
+    virtual QPainterPath shapeIn(const QRectF &rect) const = 0;
+    QRectF shapeRect() const;
+
+private:
+    QColor m_fill = Qt::white;
+    QColor m_stroke = Qt::transparent;
+    qreal m_strokeWidth = 0;
+    QColor m_shadow = Qt::transparent;
+    qreal m_shadowRadius = 0;
+    qreal m_shadowOffsetY = 0;
+    qreal m_margin = 0;
+};
+
+class GlassCapsule : public SurfaceItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using SurfaceItem::SurfaceItem;
+
+protected:
+    QPainterPath shapeIn(const QRectF &rect) const override;
+};
