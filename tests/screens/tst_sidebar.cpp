@@ -16,10 +16,34 @@ using namespace StoreTest;
 
 namespace {
 
-const QUrl sidebarUrl(u"qrc:/Varnel/Screens/Sidebar/Sidebar.qml"_s);
+// The sidebar on the window's background, as the window shows it.
+const QByteArray sidebarQml = R"(import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.windowBackground
+    Sidebar { anchors.fill: parent }
+})";
 const QSize sidebarSize(268, 860);
 
 QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+// Waits until the popup (menu, list, question) named `name` has finished
+// opening and laying out, so a click lands where its items rest.
+bool opened(ScreenTest &screen, const QString &name, QObject *scope = nullptr,
+            std::source_location where = std::source_location::current())
+{
+    QObject *popup = (scope ? scope : screen.rootObject())->findChild<QObject *>(name);
+    if (!popup) {
+        QTest::qFail(qPrintable(u"no popup named "_s + name), __FILE__, __LINE__);
+        return false;
+    }
+    // A menu lays its items out after it says it is open.
+    return screen.waitUntil([popup] {
+        return popup->property("opened").toBool()
+               && popup->property("height").toReal() >= popup->property("implicitHeight").toReal() - 0.5;
+    }, name + u" open"_s, 5000, where);
+}
 
 } // namespace
 
@@ -100,7 +124,7 @@ private Q_SLOTS:
     void noProjects()
     {
         ScreenTest screen;
-        QVERIFY(screen.load(sidebarUrl, sidebarSize));
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
         QCOMPARE(screen.item(u"listTitle"_s)->property("text").toString(), u"Projetos"_s);
         QCOMPARE(screen.item(u"emptyText"_s)->property("text").toString(),
                  u"Nenhum projeto ainda. Adicione a pasta de um projeto pra começar (com ou sem git)."_s);
@@ -122,7 +146,7 @@ private Q_SLOTS:
     {
         fill();
         ScreenTest screen;
-        QVERIFY(screen.load(sidebarUrl, sidebarSize));
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"sidebar"_s, u"projects"_s));
 
@@ -175,7 +199,7 @@ private Q_SLOTS:
     {
         fill();
         ScreenTest screen;
-        QVERIFY(screen.load(sidebarUrl, sidebarSize));
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
         QVERIFY(screen.item(u"homeRow"_s)->property("selected").toBool());
         QVERIFY(screen.click(u"agentsRow"_s));
         QVERIFY(store->showingAgents());
@@ -192,10 +216,12 @@ private Q_SLOTS:
     {
         fill();
         ScreenTest screen;
-        QVERIFY(screen.load(sidebarUrl, sidebarSize));
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
         QQuickItem *section = screen.item(u"projectSection-loja"_s);
         QVERIFY(screen.click(screen.item(section, u"projectHeader"_s), Qt::RightButton));
+        QVERIFY(opened(screen, u"projectMenu"_s, section));
         QVERIFY(screen.click(u"closeProject"_s));
+        QVERIFY(opened(screen, u"closeQuestion"_s, section));
         QQuickItem *message = screen.item(u"closeMessage"_s);
         QVERIFY(message);
         QCOMPARE(message->property("text").toString(),
@@ -206,7 +232,9 @@ private Q_SLOTS:
         QVERIFY(!store->project(loja.id)->isClosed());
 
         QVERIFY(screen.click(screen.item(section, u"projectHeader"_s), Qt::RightButton));
+        QVERIFY(opened(screen, u"projectMenu"_s, section));
         QVERIFY(screen.click(u"closeProject"_s));
+        QVERIFY(opened(screen, u"closeQuestion"_s, section));
         QVERIFY(screen.click(u"closeConfirm"_s));
         QVERIFY(screen.waitUntil([&] { return store->project(loja.id)->isClosed(); }, u"the project closed"_s));
         QCOMPARE(store->taskCount(loja.id), 7);
@@ -223,15 +251,18 @@ private Q_SLOTS:
         store->setProjects({loja, blog, api, antigo, velho});
         add(makeTask(velho.id, u"Migrar"_s));
         ScreenTest screen;
-        QVERIFY(screen.load(sidebarUrl, sidebarSize));
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
         QVERIFY(screen.click(u"closedProjectsButton"_s));
+        QVERIFY(opened(screen, u"closedProjectsList"_s));
         QVERIFY(screen.item(u"closedRow-antigo"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"sidebar"_s, u"closed-projects"_s));
 
         // Forgetting one of two keeps the list open with one row fewer.
         QVERIFY(screen.click(screen.item(screen.item(u"closedRow-velho"_s), u"moreActions"_s)));
+        QVERIFY(opened(screen, u"closedRowMenu"_s, screen.item(u"closedRow-velho"_s)));
         QVERIFY(screen.click(u"forgetProject"_s));
+        QVERIFY(opened(screen, u"forgetQuestion"_s));
         QCOMPARE(screen.item(u"forgetMessage"_s)->property("text").toString(),
                  u"O Varnel esquece o projeto e as tarefas. A cópia da tarefa é apagada; o branch dela fica no repositório. A pasta do projeto não é tocada."_s);
         QVERIFY(screen.click(u"forgetConfirm"_s));
@@ -253,7 +284,7 @@ private Q_SLOTS:
     {
         fill();
         ScreenTest screen;
-        QVERIFY(screen.load(sidebarUrl, sidebarSize));
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
         QQuickItem *row = screen.item(u"scheduledRow-Resumo do dia"_s);
         QCOMPARE(screen.item(row, u"scheduledLine"_s)->property("text").toString(), u"Todo dia · pausada"_s);
         QCOMPARE(screen.item(row, u"scheduledSymbol"_s)->property("symbol").toString(), u"repeat"_s);

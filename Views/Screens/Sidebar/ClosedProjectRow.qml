@@ -18,6 +18,8 @@ Item {
 
     objectName: "closedRow-" + name
     implicitHeight: content.implicitHeight + 12
+    Accessible.role: Accessible.Button
+    Accessible.name: name
 
     function reopen() { root.reopenRequested(root.projectId) }
 
@@ -53,7 +55,7 @@ Item {
                 text: root.name
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: Font.Medium
                 color: Theme.text
             }
@@ -63,7 +65,7 @@ Item {
                 text: root.path
                 elide: Text.ElideMiddle
                 font.family: Theme.fontFamily
-                font.pixelSize: 10.5
+                font.pixelSize: 10
                 color: Theme.text4
             }
         }
@@ -96,6 +98,7 @@ Item {
             }
             Menu {
                 id: menu
+                objectName: "closedRowMenu"
                 MenuItem {
                     objectName: "forgetProject"
                     text: "Tirar do Varnel…"

@@ -37,7 +37,8 @@ Item {
             radius: height / 2
             color: list.opened ? Theme.selected : button.hovered ? Theme.hover : "transparent"
         }
-        contentItem: Item {
+        Item {
+            anchors.fill: parent
             Row {
                 id: label
                 anchors.centerIn: parent
@@ -64,7 +65,9 @@ Item {
         id: list
         objectName: "closedProjectsList"
         width: 280
-        x: root.width - width
+        // Centred over the button, kept inside the window.
+        x: (root.width - width) / 2
+        margins: 6
         y: -height - 6
         padding: 8
         // It stays open behind the forget question.
@@ -109,7 +112,7 @@ Item {
     ConfirmDialog {
         id: forgetConfirm
         property string projectId
-        objectName: "forgetConfirm"
+        objectName: "forgetQuestion"
         namePrefix: "forget"
         actionText: "Tirar do Varnel"
         destructive: true

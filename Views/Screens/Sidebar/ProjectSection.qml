@@ -48,10 +48,12 @@ Column {
 
             TapHandler {
                 acceptedButtons: Qt.RightButton
-                onTapped: menu.popup()
+                // Opened where the click was, in the header's own terms.
+                onTapped: (eventPoint) => menu.popup(fold, eventPoint.position.x, eventPoint.position.y)
             }
 
-            contentItem: Item {
+            Item {
+                anchors.fill: parent
                 Row {
                     id: foldLabel
                     x: 10
@@ -104,8 +106,21 @@ Column {
             Menu {
                 id: menu
                 objectName: "projectMenu"
+                // The question opens once the menu has gone: a modal popup
+                // opened while the menu is still closing may not show.
+                property bool closeChosen: false
+                onClosed: {
+                    if (closeChosen) {
+                        closeChosen = false
+                        root.askToClose()
+                    }
+                }
                 component Entry: MenuItem {
-                    height: visible ? implicitHeight : 0
+                    // Whether it is offered; a height that followed `visible`
+                    // would read 0 while the menu is closed and open it empty.
+                    property bool offered: true
+                    visible: offered
+                    height: offered ? implicitHeight : 0
                     Accessible.name: text
                 }
                 Entry {
@@ -132,14 +147,14 @@ Column {
                 Entry {
                     objectName: "markAllReviewed"
                     text: "Marcar todas como revisadas"
-                    visible: root.reviewCount > 0
+                    offered: root.reviewCount > 0
                     onTriggered: root.sidebar.markAllReviewed(root.projectId)
                 }
                 MenuSeparator {}
                 Entry {
                     objectName: "closeProject"
                     text: "Fechar projeto"
-                    onTriggered: root.askToClose()
+                    onTriggered: menu.closeChosen = true
                 }
             }
         }
@@ -209,7 +224,7 @@ Column {
 
     ConfirmDialog {
         id: closeConfirm
-        objectName: "closeConfirm"
+        objectName: "closeQuestion"
         namePrefix: "close"
         title: root.sidebar.closeTitle(root.projectId)
         actionText: "Fechar projeto"

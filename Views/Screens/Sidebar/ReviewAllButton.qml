@@ -39,7 +39,8 @@ Item {
             radius: height / 2
             color: button.hovered ? Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.14) : Theme.hover
         }
-        contentItem: Item {
+        Item {
+            anchors.fill: parent
             Row {
                 id: content
                 anchors.centerIn: parent
@@ -55,7 +56,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: String(root.count)
                     font.family: Theme.monoFamily
-                    font.pixelSize: 10.5
+                    font.pixelSize: 10
                     font.weight: Font.DemiBold
                     color: button.ink
                 }

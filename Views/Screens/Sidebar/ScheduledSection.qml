@@ -81,7 +81,7 @@ Column {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: Theme.fontFamily
-                        font.pixelSize: 10.5
+                        font.pixelSize: 10
                         color: Theme.text4
                     }
                 }

@@ -30,8 +30,12 @@ PressButton {
         color: root.selected ? Theme.selected : root.hovered ? Theme.hover : "transparent"
     }
 
-    contentItem: Item {
-        implicitHeight: label.implicitHeight
+    // The label sits in the button itself: a contentItem holding ids could
+    // not be deferred.
+    Item {
+        anchors.fill: parent
+        anchors.leftMargin: root.leftPadding
+        anchors.rightMargin: root.rightPadding
         Row {
             id: label
             anchors.verticalCenter: parent.verticalCenter
