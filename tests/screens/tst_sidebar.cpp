@@ -288,8 +288,11 @@ private Q_SLOTS:
         QQuickItem *row = screen.item(u"scheduledRow-Resumo do dia"_s);
         QCOMPARE(screen.item(row, u"scheduledLine"_s)->property("text").toString(), u"Todo dia · pausada"_s);
         QCOMPARE(screen.item(row, u"scheduledSymbol"_s)->property("symbol").toString(), u"repeat"_s);
+        // The buttons show only under the pointer.
+        QVERIFY(!row->findChild<QQuickItem *>(u"runNow"_s)->isVisible());
         QVERIFY(screen.hover(row));
         QVERIFY(screen.nextFrame());
+        QVERIFY(screen.item(row, u"runNow"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.click(screen.item(row, u"cancelSchedule"_s)));
         QCOMPARE(store->scheduled().size(), 1);
