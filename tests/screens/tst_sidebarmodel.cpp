@@ -13,6 +13,8 @@
 #include "Sidebar/ScheduledListModel.h"
 #include "Sidebar/SidebarModel.h"
 
+#include "Main/AppMenus.h"
+
 #include "Model/ScheduledLine.h"
 
 #include <QAbstractItemModelTester>
@@ -218,6 +220,26 @@ private Q_SLOTS:
         QCOMPARE(model.waitingCount(), 2);
         model.openFirstWaiting();
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(first.id));
+    }
+
+    // The add button and the browser row follow their services, also when
+    // these are installed after the sidebar was made; a click runs them.
+    void addAndBrowserFollowTheirServices()
+    {
+        SidebarModel model(store.get());
+        QVERIFY(!model.canAddProject());
+        QVERIFY(!model.canShowBrowser());
+        int added = 0, shown = 0;
+        MenuCommands::Services services;
+        services.addProjectViaPanel = [&] { ++added; };
+        services.showBrowser = [&] { ++shown; };
+        AppMenus::of(store.get())->setServices(services);
+        QVERIFY(model.canAddProject());
+        QVERIFY(model.canShowBrowser());
+        model.addProject();
+        model.showBrowser();
+        QCOMPARE(added, 1);
+        QCOMPARE(shown, 1);
     }
 
     void stepsCountTodayOnly()

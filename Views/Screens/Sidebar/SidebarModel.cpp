@@ -25,6 +25,14 @@ SidebarModel::SidebarModel(AppStore *store, QObject *parent)
                             &AppStore::tasksChanged, &AppStore::projectsChanged,
                             &AppStore::sidebarGroupingChanged, &AppStore::scheduledChanged})
             connect(store, signal, this, &SidebarModel::recompute);
+        // The add and browser services may be installed after the sidebar
+        // is made; their menu items change with them.
+        if (MenuCommands *menus = AppMenus::of(store)) {
+            for (MenuItemsModel *menu : {menus->fileMenu(), menus->viewMenu()}) {
+                connect(menu, &QAbstractItemModel::dataChanged, this, &SidebarModel::recompute);
+                connect(menu, &QAbstractItemModel::modelReset, this, &SidebarModel::recompute);
+            }
+        }
     }
     recompute();
 }
