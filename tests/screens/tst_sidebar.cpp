@@ -165,6 +165,7 @@ private Q_SLOTS:
 
         // One task's change keeps every row.
         DelegateWatch rows(screen.item(section, u"projectBody"_s)->childItems().first());
+        QVERIFY(rows.watched() >= 7);
         store->update(login.id, [](TaskItem &t) { t.status = TaskStatus::review; });
         QVERIFY(screen.nextFrame());
         QCOMPARE(rows.lost(), 0);
