@@ -9,6 +9,7 @@
 #include "support/ScreenTest.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +28,19 @@ Rectangle {
 const QSize sidebarSize(268, 860);
 
 QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+// The item named `name` anywhere under `root` in the item tree (list
+// delegates are items of their list, not QObject children), or null.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
 
 // Waits until the popup (menu, list, question) named `name` has finished
 // opening and laying out, so a click lands where its items rest.
@@ -236,10 +250,11 @@ private Q_SLOTS:
         QVERIFY(opened(screen, u"projectMenu"_s, section));
         QVERIFY(screen.click(u"closeProject"_s));
         QVERIFY(opened(screen, u"closeQuestion"_s, section));
+        QVERIFY(findItem(screen.window()->contentItem(), u"projectSection-loja"_s));
         QVERIFY(screen.click(u"closeConfirm"_s));
         QVERIFY(screen.waitUntil([&] { return store->project(loja.id)->isClosed(); }, u"the project closed"_s));
         QCOMPARE(store->taskCount(loja.id), 7);
-        QVERIFY(screen.waitUntil([&] { return !screen.rootObject()->findChild<QQuickItem *>(u"projectSection-loja"_s); },
+        QVERIFY(screen.waitUntil([&] { return !findItem(screen.window()->contentItem(), u"projectSection-loja"_s); },
                                  u"the section gone"_s));
         QVERIFY(screen.item(u"closedProjectsButton"_s));
     }
