@@ -22,11 +22,6 @@ Column {
     objectName: "projectSection-" + name
     spacing: 1
 
-    // Sections that arrive fade in.
-    opacity: 0
-    Component.onCompleted: opacity = 1
-    Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
-
     function askToClose() {
         if (!root.sidebar.requestClose(root.projectId)) {
             closeConfirm.message = root.sidebar.closeMessage(root.projectId)

@@ -131,11 +131,28 @@ Item {
                 width: list.width
             }
 
-            Repeater {
+            // One section per open project; sections that come or go fade.
+            ListView {
+                id: sectionList
+                objectName: "projectSections"
+                width: list.width
+                height: contentHeight
+                interactive: false
+                spacing: 2
+                visible: !root.model.byState
                 model: root.model.byState ? null : sections
                 delegate: ProjectSection {
-                    width: list.width
+                    width: sectionList.width
                     sidebar: root.model
+                }
+                add: Transition {
+                    MotionAnimation { property: "opacity"; from: 0; to: 1; motion: Motion.snappy }
+                }
+                remove: Transition {
+                    MotionAnimation { property: "opacity"; to: 0; motion: Motion.snappy }
+                }
+                displaced: Transition {
+                    MotionAnimation { property: "y"; motion: Motion.snappy }
                 }
             }
 
