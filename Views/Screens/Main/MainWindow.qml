@@ -93,12 +93,7 @@ ApplicationWindow {
                 height: parent.height
                 clip: true
                 Behavior on width { MotionAnimation { motion: Motion.snappy } }
-                ScreenSlot {
-                    anchors.fill: parent
-                    visible: !Store.sidebarCollapsed
-                    symbol: "sidebar.left"
-                    title: "Projetos e tarefas"
-                }
+                Sidebar { anchors.fill: parent; visible: !Store.sidebarCollapsed }
                 Rail { anchors.fill: parent; visible: Store.sidebarCollapsed }
             }
             MainPanel {

@@ -1,0 +1,92 @@
+#include "ProjectSectionsModel.h"
+
+#include "Lifecycle/ProjectLifecycle.h"
+#include "Store/AppStore.h"
+
+ProjectSectionsModel::ProjectSectionsModel(QObject *parent)
+    : ProjectSectionsModel(AppStore::shared(), parent)
+{
+}
+
+ProjectSectionsModel::ProjectSectionsModel(AppStore *store, QObject *parent)
+    : StoreListModel(parent)
+    , m_store(store)
+{
+    if (store) {
+        for (auto signal : {&AppStore::projectsChanged, &AppStore::tasksChanged,
+                            &AppStore::collapsedProjectsChanged})
+            connect(store, signal, this, &ProjectSectionsModel::sync);
+    }
+    sync();
+}
+
+void ProjectSectionsModel::sync()
+{
+    QList<Row> next;
+    if (AppStore *store = m_store) {
+        const QSet<QUuid> folded = store->collapsedProjects();
+        for (const Project &p : ProjectLifecycle::openProjects(*store)) {
+            Row row;
+            row.id = p.id;
+            row.name = p.name;
+            row.expanded = !folded.contains(p.id);
+            row.taskCount = int(store->flattenedTasks(p.id).size());
+            row.reviewCount = int(ProjectLifecycle::reviewTasks(*store, p.id).size());
+            next.append(row);
+        }
+    }
+    syncRows(m_rows, next, [](const Row &r) { return r.id; });
+}
+
+int ProjectSectionsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ProjectSectionsModel::data(const QModelIndex &index, int role) const
+{
+    if (!isRow(index))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    switch (role) {
+    case IdRole:
+        return idText(row.id);
+    case NameRole:
+        return row.name;
+    case ExpandedRole:
+        return row.expanded;
+    case TaskCountRole:
+        return row.taskCount;
+    case ReviewCountRole:
+        return row.reviewCount;
+    case ReviewHelpRole:
+        return reviewHelp(row.reviewCount);
+    case ReviewNameRole:
+        return reviewName(row.reviewCount);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ProjectSectionsModel::roleNames() const
+{
+    return {{IdRole, "projectId"},         {NameRole, "name"},
+            {ExpandedRole, "expanded"},    {TaskCountRole, "taskCount"},
+            {ReviewCountRole, "reviewCount"}, {ReviewHelpRole, "reviewHelp"},
+            {ReviewNameRole, "reviewName"}};
+}
+
+QString ProjectSectionsModel::reviewHelp(int count)
+{
+    if (count == 1)
+        return QStringLiteral("Marcar a tarefa pronta como revisada");
+    return QStringLiteral("Marcar as ") + QString::number(count)
+           + QStringLiteral(" tarefas prontas como revisadas");
+}
+
+QString ProjectSectionsModel::reviewName(int count)
+{
+    if (count == 1)
+        return QStringLiteral("Marcar 1 tarefa como revisada");
+    return QStringLiteral("Marcar ") + QString::number(count) + QStringLiteral(" tarefas como revisadas");
+}

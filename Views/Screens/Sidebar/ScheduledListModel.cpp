@@ -1,0 +1,75 @@
+#include "ScheduledListModel.h"
+
+#include "Attention/HookEvents.h"
+#include "Model/ScheduledLine.h"
+#include "Store/AppStore.h"
+
+ScheduledListModel::ScheduledListModel(QObject *parent)
+    : ScheduledListModel(AppStore::shared(), parent)
+{
+}
+
+ScheduledListModel::ScheduledListModel(AppStore *store, QObject *parent)
+    : StoreListModel(parent)
+    , m_store(store)
+{
+    if (store)
+        connect(store, &AppStore::scheduledChanged, this, &ScheduledListModel::sync);
+    sync();
+}
+
+ScheduledListModel::Row ScheduledListModel::rowFor(const ScheduledRequest &request, const QDateTime &now)
+{
+    Row row;
+    row.id = request.id;
+    row.symbol = request.isRoutine() ? QStringLiteral("repeat")
+                 : request.useMaestro ? QStringLiteral("wand.and.stars")
+                                      : QStringLiteral("clock");
+    row.title = HookEvents::title(request.prompt);
+    row.line = ScheduledLine::sidebarLine(request, now);
+    row.prompt = request.prompt;
+    return row;
+}
+
+void ScheduledListModel::sync()
+{
+    QList<Row> next;
+    if (AppStore *store = m_store) {
+        const QDateTime now = store->now();
+        for (const ScheduledRequest &r : store->scheduled())
+            next.append(rowFor(r, now));
+    }
+    syncRows(m_rows, next, [](const Row &r) { return r.id; });
+}
+
+int ScheduledListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ScheduledListModel::data(const QModelIndex &index, int role) const
+{
+    if (!isRow(index))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    switch (role) {
+    case IdRole:
+        return idText(row.id);
+    case SymbolRole:
+        return row.symbol;
+    case TitleRole:
+        return row.title;
+    case LineRole:
+        return row.line;
+    case PromptRole:
+        return row.prompt;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ScheduledListModel::roleNames() const
+{
+    return {{IdRole, "requestId"}, {SymbolRole, "symbol"}, {TitleRole, "title"},
+            {LineRole, "line"},    {PromptRole, "prompt"}};
+}

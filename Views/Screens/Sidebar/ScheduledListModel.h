@@ -1,0 +1,53 @@
+#pragma once
+
+// The scheduled and repeating requests as the sidebar lists them, in the
+// store's order: the symbol of the kind, the title made from the prompt,
+// the summary line (label and next run) and the whole prompt.
+
+#include "Shared/StoreListModel.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class AppStore;
+struct ScheduledRequest;
+
+class ScheduledListModel : public StoreListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    enum Role { IdRole = Qt::UserRole, SymbolRole, TitleRole, LineRole, PromptRole };
+    Q_ENUM(Role)
+
+    struct Row
+    {
+        QUuid id;
+        QString symbol;
+        QString title;
+        QString line;
+        QString prompt;
+        bool operator==(const Row &) const = default;
+    };
+
+    explicit ScheduledListModel(QObject *parent = nullptr); // follows AppStore::shared()
+    explicit ScheduledListModel(AppStore *store, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    static Row rowFor(const ScheduledRequest &request, const QDateTime &now);
+
+    // Brings the "next run" texts up to date ("hoje" turns into "amanhã").
+    Q_INVOKABLE void refresh() { sync(); }
+
+private:
+    void sync();
+
+    QPointer<AppStore> m_store;
+    QList<Row> m_rows;
+};

@@ -1,0 +1,261 @@
+#include "SidebarModel.h"
+
+#include "ForgetCopy.h"
+
+#include "Main/AppMenus.h"
+
+#include "App/MenuCommands.h"
+#include "Lifecycle/ProjectLifecycle.h"
+#include "Lifecycle/Schedules.h"
+#include "Store/AppStore.h"
+#include "Store/UserSettings.h"
+
+SidebarModel::SidebarModel(QObject *parent)
+    : SidebarModel(AppStore::shared(), parent)
+{
+}
+
+SidebarModel::SidebarModel(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    if (store) {
+        for (auto signal : {&AppStore::selectedTaskIDChanged, &AppStore::showingAgentsChanged,
+                            &AppStore::showingBrowserChanged, &AppStore::profilesChanged,
+                            &AppStore::tasksChanged, &AppStore::projectsChanged,
+                            &AppStore::sidebarGroupingChanged, &AppStore::scheduledChanged})
+            connect(store, signal, this, &SidebarModel::recompute);
+        // The add and browser services may be installed after the sidebar
+        // is made; their menu items change with them.
+        if (MenuCommands *menus = AppMenus::of(store)) {
+            for (MenuItemsModel *menu : {menus->fileMenu(), menus->viewMenu()}) {
+                connect(menu, &QAbstractItemModel::dataChanged, this, &SidebarModel::recompute);
+                connect(menu, &QAbstractItemModel::modelReset, this, &SidebarModel::recompute);
+            }
+        }
+    }
+    recompute();
+}
+
+void SidebarModel::recompute()
+{
+    AppStore *store = m_store;
+    if (!store)
+        return;
+    m_homeSelected = !store->selectedTaskID() && !store->showingAgents() && !store->showingBrowser();
+    m_agentsSelected = store->showingAgents();
+    m_browserSelected = store->showingBrowser();
+    const QList<AgentProfile> &profiles = store->profiles();
+    if (profiles.isEmpty()) {
+        m_agentsTrailing.clear();
+    } else {
+        int enabled = 0;
+        for (const AgentProfile &p : profiles)
+            enabled += p.enabled ? 1 : 0;
+        m_agentsTrailing = QString::number(enabled);
+    }
+    m_waitingCount = store->waitingCount();
+    m_hasOpen = !ProjectLifecycle::openProjects(*store).isEmpty();
+    m_closedCount = int(ProjectLifecycle::closedProjects(*store).size());
+    m_byState = store->sidebarGrouping() == SidebarGrouping::state;
+    m_showScheduled = !store->scheduled().isEmpty();
+    m_steps = store->snapshotsToday();
+    const MenuCommands *menus = AppMenus::of(store);
+    m_canAddProject = menus && bool(menus->services().addProjectViaPanel);
+    m_canShowBrowser = menus && bool(menus->services().showBrowser);
+    Q_EMIT changed();
+}
+
+QString SidebarModel::listTitle() const
+{
+    return byState() ? QStringLiteral("Tarefas") : QStringLiteral("Projetos");
+}
+
+QString SidebarModel::emptyText() const
+{
+    if (m_hasOpen)
+        return {};
+    if (m_closedCount > 0)
+        return QStringLiteral("Nenhum projeto aberto. Reabra um dos fechados aqui embaixo ou adicione outra pasta.");
+    return QStringLiteral("Nenhum projeto ainda. Adicione a pasta de um projeto pra começar (com ou sem git).");
+}
+
+QString SidebarModel::stepsText() const { return stepsText(m_steps); }
+QString SidebarModel::closedHelp() const { return closedHelp(m_closedCount); }
+
+QString SidebarModel::stepsText(int steps)
+{
+    if (steps == 1)
+        return QStringLiteral("1 passo salvo hoje");
+    return QString::number(steps) + QStringLiteral(" passos salvos hoje");
+}
+
+QString SidebarModel::closedHelp(int closed)
+{
+    if (closed == 1)
+        return QStringLiteral("1 projeto fechado");
+    return QString::number(closed) + QStringLiteral(" projetos fechados");
+}
+
+void SidebarModel::goHome()
+{
+    if (m_store)
+        m_store->goHome();
+}
+
+void SidebarModel::showAgents()
+{
+    if (m_store)
+        m_store->showAgents();
+}
+
+void SidebarModel::showBrowser()
+{
+    if (m_store)
+        AppMenus::of(m_store)->trigger(QString::fromLatin1(MenuCommand::browser));
+}
+
+void SidebarModel::openFirstWaiting()
+{
+    AppStore *store = m_store;
+    if (!store)
+        return;
+    for (const TaskItem &t : store->tasks()) {
+        if (!t.archived && t.status == TaskStatus::waiting) {
+            store->open(t.id);
+            return;
+        }
+    }
+}
+
+void SidebarModel::addProject()
+{
+    if (m_store)
+        AppMenus::of(m_store)->trigger(QString::fromLatin1(MenuCommand::addProject));
+}
+
+void SidebarModel::toggleProject(const QString &projectId)
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    if (m_store && !id.isNull())
+        m_store->toggleProject(id);
+}
+
+void SidebarModel::newTaskIn(const QString &projectId)
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    if (!m_store || !m_store->project(id))
+        return;
+    m_store->setSelectedProjectID(id);
+    m_store->goHome();
+}
+
+void SidebarModel::editProject(const QString &projectId)
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    if (m_store && m_store->project(id))
+        m_store->setEditingProjectID(id);
+}
+
+void SidebarModel::deliverSeveral(const QString &projectId)
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    if (m_store && m_store->project(id))
+        m_store->setDeliveryQueueProjectID(id);
+}
+
+void SidebarModel::showTimeline(const QString &projectId)
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    if (m_store && m_store->project(id))
+        m_store->setTimelineProjectID(id);
+}
+
+void SidebarModel::markAllReviewed(const QString &projectId)
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    if (m_store && !id.isNull())
+        ProjectLifecycle::markAllReviewed(*m_store, id);
+}
+
+bool SidebarModel::requestClose(const QString &projectId)
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    if (!m_store || id.isNull())
+        return true;
+    if (ProjectLifecycle::busyTaskCount(*m_store, id) > 0)
+        return false;
+    ProjectLifecycle::closeProject(*m_store, id);
+    return true;
+}
+
+void SidebarModel::closeProject(const QString &projectId)
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    if (m_store && !id.isNull())
+        ProjectLifecycle::closeProject(*m_store, id);
+}
+
+QString SidebarModel::projectName(const QString &projectId) const
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    const std::optional<Project> project = m_store ? m_store->project(id) : std::nullopt;
+    return project ? project->name : QString();
+}
+
+QString SidebarModel::closeTitle(const QString &projectId) const
+{
+    return QStringLiteral("Fechar ") + projectName(projectId) + QLatin1Char('?');
+}
+
+QString SidebarModel::closeMessage(const QString &projectId) const
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    return ForgetCopy::closeMessage(m_store ? ProjectLifecycle::busyTaskCount(*m_store, id) : 0);
+}
+
+void SidebarModel::reopenProject(const QString &projectId)
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    if (m_store && !id.isNull())
+        ProjectLifecycle::reopenProject(*m_store, id);
+}
+
+bool SidebarModel::forgetProject(const QString &projectId)
+{
+    AppStore *store = m_store;
+    if (!store)
+        return true;
+    const QUuid id = UserSettings::parseId(projectId);
+    const std::optional<Project> project = store->project(id);
+    // Only a closed project is offered for forgetting; a stale click on one
+    // that was reopened meanwhile must not remove it with its tasks.
+    if (project && project->isClosed())
+        ProjectLifecycle::forgetProject(*store, id);
+    return ProjectLifecycle::closedProjects(*store).isEmpty();
+}
+
+QString SidebarModel::forgetTitle(const QString &projectId) const
+{
+    return QStringLiteral("Tirar ") + projectName(projectId) + QStringLiteral(" do Varnel?");
+}
+
+QString SidebarModel::forgetMessage(const QString &projectId) const
+{
+    const QUuid id = UserSettings::parseId(projectId);
+    return ForgetCopy::message(m_store ? m_store->taskCount(id) : 0);
+}
+
+void SidebarModel::runScheduleNow(const QString &requestId)
+{
+    const QUuid id = UserSettings::parseId(requestId);
+    if (m_store && !id.isNull())
+        Schedules::runScheduleNow(*m_store, id);
+}
+
+void SidebarModel::cancelSchedule(const QString &requestId)
+{
+    const QUuid id = UserSettings::parseId(requestId);
+    if (m_store && !id.isNull())
+        Schedules::cancelSchedule(*m_store, id);
+}

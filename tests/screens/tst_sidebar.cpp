@@ -1,0 +1,322 @@
+// The real sidebar over fixture stores: what it shows with no project,
+// with several projects of nested tasks in every state, with closed
+// projects and scheduled requests; and clicking through it: a task row
+// selects its task, the header folds its rows away, review-all marks the
+// ready tasks, closing asks while agents work, the closed list reopens and
+// forgets.
+
+#include "store/StoreTestEnv.h"
+#include "support/ScreenTest.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace StoreTest;
+
+namespace {
+
+// The sidebar on the window's background, as the window shows it.
+const QByteArray sidebarQml = R"(import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.windowBackground
+    Sidebar { anchors.fill: parent }
+})";
+const QSize sidebarSize(268, 860);
+
+QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+// The item named `name` anywhere under `root` in the item tree (list
+// delegates are items of their list, not QObject children), or null.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Waits until the popup (menu, list, question) named `name` has finished
+// opening and laying out, so a click lands where its items rest.
+bool opened(ScreenTest &screen, const QString &name, QObject *scope = nullptr,
+            std::source_location where = std::source_location::current())
+{
+    QObject *popup = (scope ? scope : screen.rootObject())->findChild<QObject *>(name);
+    if (!popup) {
+        QTest::qFail(qPrintable(u"no popup named "_s + name), __FILE__, __LINE__);
+        return false;
+    }
+    // A menu lays its items out after it says it is open.
+    return screen.waitUntil([popup] {
+        return popup->property("opened").toBool()
+               && popup->property("height").toReal() >= popup->property("implicitHeight").toReal() - 0.5;
+    }, name + u" open"_s, 5000, where);
+}
+
+} // namespace
+
+class SidebarTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    Project loja, blog, api, antigo;
+    TaskItem maestro, login, filha, neta, pagamento, revisar, parada, artigo;
+
+    TaskItem add(TaskItem task)
+    {
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
+        return task;
+    }
+
+    // Three open projects with a tree of tasks in every state, two closed
+    // ones, a scheduled request and a routine.
+    void fill()
+    {
+        store->setProjects({loja, blog, api, antigo});
+        maestro = makeTask(loja.id, u"Maestro da loja"_s, TaskStatus::running);
+        maestro.maestroFlag = true;
+        login = makeTask(loja.id, u"Corrigir o login"_s, TaskStatus::running);
+        filha = makeTask(loja.id, u"Testes do login"_s, TaskStatus::waiting);
+        filha.parentID = login.id;
+        neta = makeTask(loja.id, u"Revisar mensagens"_s, TaskStatus::review);
+        neta.parentID = filha.id;
+        pagamento = makeTask(loja.id, u"Pagamento por Pix"_s, TaskStatus::review);
+        revisar = makeTask(loja.id, u"Trocar o logo"_s, TaskStatus::review);
+        parada = makeTask(loja.id, u"Limpar o CSS"_s, TaskStatus::idle);
+        artigo = makeTask(blog.id, u"Novo artigo"_s, TaskStatus::idle);
+        for (TaskItem *t : {&maestro, &login, &filha, &neta, &pagamento, &revisar, &parada, &artigo})
+            add(*t);
+        Turn today = makeTurn(1, 4, 1);
+        today.date = store->now();
+        store->update(login.id, [&](TaskItem &t) { t.turns = {today}; });
+
+        ScheduledRequest once;
+        once.projectID = loja.id;
+        once.prompt = u"Atualizar as dependências\ne rodar os testes"_s;
+        once.label = u"Mais tarde"_s;
+        once.runAt = QDateTime(QDate(2026, 3, 2), QTime(18, 30));
+        ScheduledRequest routine = once;
+        routine.id = QUuid::createUuid();
+        routine.prompt = u"Resumo do dia"_s;
+        routine.label = u"Todo dia"_s;
+        routine.useMaestro = true;
+        routine.repeatRule = RepeatRule{};
+        routine.paused = true;
+        store->setScheduled({once, routine});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+
+    void init()
+    {
+        resetCase();
+        store = std::make_unique<AppStore>();
+        store->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); };
+        AppStore::setShared(store.get());
+        loja = makeProject(u"loja"_s);
+        blog = makeProject(u"blog"_s);
+        api = makeProject(u"api"_s);
+        antigo = makeProject(u"antigo"_s);
+        antigo.closed = true;
+    }
+
+    void cleanup()
+    {
+        AppStore::setShared(nullptr);
+        store.reset();
+    }
+
+    void noProjects()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
+        QCOMPARE(screen.item(u"listTitle"_s)->property("text").toString(), u"Projetos"_s);
+        QCOMPARE(screen.item(u"emptyText"_s)->property("text").toString(),
+                 u"Nenhum projeto ainda. Adicione a pasta de um projeto pra começar (com ou sem git)."_s);
+        QVERIFY(screen.item(u"addProjectButton"_s));
+        QCOMPARE(screen.item(u"stepsText"_s)->property("text").toString(), u"0 passos salvos hoje"_s);
+        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"closedProjectsButton"_s)->isVisible());
+        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"waitingRow"_s)->isVisible());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"sidebar"_s, u"empty"_s));
+
+        // Grouping by state with no open project still shows the project body.
+        store->setSidebarGrouping(SidebarGrouping::state);
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(screen.item(u"listTitle"_s)->property("text").toString(), u"Projetos"_s);
+        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"stateSections"_s)->isVisible());
+    }
+
+    void projectsWithTasks()
+    {
+        fill();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"sidebar"_s, u"projects"_s));
+
+        QQuickItem *section = screen.item(u"projectSection-loja"_s);
+        QVERIFY(section);
+        QCOMPARE(screen.item(section, u"taskCount"_s)->property("text").toString(), u"7"_s);
+        QCOMPARE(screen.item(u"stepsText"_s)->property("text").toString(), u"1 passo salvo hoje"_s);
+        QQuickItem *waiting = screen.item(u"waitingRow"_s);
+        QVERIFY(waiting);
+        QCOMPARE(screen.item(waiting, u"badge"_s)->isVisible(), true);
+
+        // A task's row selects it.
+        QVERIFY(screen.click(u"taskSlot-"_s + idText(pagamento.id)));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(pagamento.id));
+        QVERIFY(!screen.item(u"homeRow"_s)->property("selected").toBool());
+
+        // One task's change keeps every row.
+        DelegateWatch rows(screen.item(section, u"projectBody"_s)->childItems().first());
+        QVERIFY(rows.watched() >= 7);
+        store->update(login.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(rows.lost(), 0);
+        QCOMPARE(rows.created(), 0);
+
+        // The waiting row opens the waiting task.
+        QVERIFY(screen.click(u"waitingRow"_s));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(filha.id));
+
+        // Review-all marks the ready tasks (four now) as reviewed.
+        QQuickItem *review = screen.item(section, u"reviewAllButton"_s);
+        QVERIFY(screen.click(review));
+        QVERIFY(screen.waitUntil([&] { return store->task(neta.id)->status == TaskStatus::idle; },
+                                 u"the ready tasks reviewed"_s));
+        for (const TaskItem &t : {login, neta, pagamento, revisar})
+            QCOMPARE(store->task(t.id)->status, TaskStatus::idle);
+        QCOMPARE(store->task(filha.id)->status, TaskStatus::waiting);
+
+        // The header folds the rows away and back; the fold is kept.
+        QVERIFY(screen.click(screen.item(section, u"projectHeader"_s)));
+        QVERIFY(store->collapsedProjects().contains(loja.id));
+        QVERIFY(screen.waitUntil([&] { return !section->findChild<QQuickItem *>(u"projectBody"_s)->isVisible(); },
+                                 u"the rows folded away"_s));
+        QVERIFY(screen.render(u"sidebar"_s, u"folded"_s));
+        QVERIFY(screen.click(screen.item(section, u"projectHeader"_s)));
+        QVERIFY(!store->collapsedProjects().contains(loja.id));
+        QVERIFY(screen.waitUntil([&] { return section->findChild<QQuickItem *>(u"projectBody"_s)->isVisible(); },
+                                 u"the rows back"_s));
+    }
+
+    void navigationRows()
+    {
+        fill();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
+        QVERIFY(screen.item(u"homeRow"_s)->property("selected").toBool());
+        QVERIFY(screen.click(u"agentsRow"_s));
+        QVERIFY(store->showingAgents());
+        QVERIFY(screen.item(u"agentsRow"_s)->property("selected").toBool());
+        QVERIFY(!screen.item(u"homeRow"_s)->property("selected").toBool());
+        QVERIFY(screen.click(u"homeRow"_s));
+        QVERIFY(!store->showingAgents());
+        QVERIFY(screen.item(u"homeRow"_s)->property("selected").toBool());
+    }
+
+    // Closing a project whose agents still work asks first; cancelling
+    // keeps it, confirming closes it and keeps its tasks.
+    void closingAsksFirst()
+    {
+        fill();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
+        QQuickItem *section = screen.item(u"projectSection-loja"_s);
+        QVERIFY(screen.click(screen.item(section, u"projectHeader"_s), Qt::RightButton));
+        QVERIFY(opened(screen, u"projectMenu"_s, section));
+        QVERIFY(screen.click(u"closeProject"_s));
+        QVERIFY(opened(screen, u"closeQuestion"_s, section));
+        QQuickItem *message = screen.item(u"closeMessage"_s);
+        QVERIFY(message);
+        QCOMPARE(message->property("text").toString(),
+                 u"2 tarefas ainda estão trabalhando ou esperando você. Elas continuam rodando e voltam quando você reabrir o projeto."_s);
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"sidebar"_s, u"close-question"_s));
+        QVERIFY(screen.click(u"closeCancel"_s));
+        QVERIFY(!store->project(loja.id)->isClosed());
+
+        QVERIFY(screen.click(screen.item(section, u"projectHeader"_s), Qt::RightButton));
+        QVERIFY(opened(screen, u"projectMenu"_s, section));
+        QVERIFY(screen.click(u"closeProject"_s));
+        QVERIFY(opened(screen, u"closeQuestion"_s, section));
+        QVERIFY(findItem(screen.window()->contentItem(), u"projectSection-loja"_s));
+        QVERIFY(screen.click(u"closeConfirm"_s));
+        QVERIFY(screen.waitUntil([&] { return store->project(loja.id)->isClosed(); }, u"the project closed"_s));
+        QCOMPARE(store->taskCount(loja.id), 7);
+        QVERIFY(screen.waitUntil([&] { return !findItem(screen.window()->contentItem(), u"projectSection-loja"_s); },
+                                 u"the section gone"_s));
+        QVERIFY(screen.item(u"closedProjectsButton"_s));
+    }
+
+    void closedProjects()
+    {
+        fill();
+        Project velho = makeProject(u"velho"_s);
+        velho.closed = true;
+        store->setProjects({loja, blog, api, antigo, velho});
+        add(makeTask(velho.id, u"Migrar"_s));
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
+        QVERIFY(screen.click(u"closedProjectsButton"_s));
+        QVERIFY(opened(screen, u"closedProjectsList"_s));
+        QVERIFY(screen.item(u"closedRow-antigo"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"sidebar"_s, u"closed-projects"_s));
+
+        // Forgetting one of two keeps the list open with one row fewer.
+        QVERIFY(screen.click(screen.item(screen.item(u"closedRow-velho"_s), u"moreActions"_s)));
+        QVERIFY(opened(screen, u"closedRowMenu"_s, screen.item(u"closedRow-velho"_s)));
+        QVERIFY(screen.click(u"forgetProject"_s));
+        QVERIFY(opened(screen, u"forgetQuestion"_s));
+        QCOMPARE(screen.item(u"forgetMessage"_s)->property("text").toString(),
+                 u"O Varnel esquece o projeto e as tarefas. A cópia da tarefa é apagada; o branch dela fica no repositório. A pasta do projeto não é tocada."_s);
+        QVERIFY(screen.click(u"forgetConfirm"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->project(velho.id); }, u"the project forgotten"_s));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.item(u"closedRow-antigo"_s));
+
+        // Reopening closes the list; the last closed one gone, the button goes.
+        QVERIFY(screen.click(screen.item(screen.item(u"closedRow-antigo"_s), u"reopenButton"_s)));
+        QVERIFY(!store->project(antigo.id)->isClosed());
+        QVERIFY(screen.waitUntil([&] {
+            auto *button = screen.rootObject()->findChild<QQuickItem *>(u"closedProjectsButton"_s);
+            return !button->isVisible();
+        }, u"the closed-projects button gone"_s));
+        QVERIFY(screen.item(u"projectSection-antigo"_s));
+    }
+
+    void scheduledRequests()
+    {
+        fill();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
+        QQuickItem *row = screen.item(u"scheduledRow-Resumo do dia"_s);
+        QCOMPARE(screen.item(row, u"scheduledLine"_s)->property("text").toString(), u"Todo dia · pausada"_s);
+        QCOMPARE(screen.item(row, u"scheduledSymbol"_s)->property("symbol").toString(), u"repeat"_s);
+        // The buttons show only under the pointer.
+        QVERIFY(!row->findChild<QQuickItem *>(u"runNow"_s)->isVisible());
+        QVERIFY(screen.hover(row));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.item(row, u"runNow"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.click(screen.item(row, u"cancelSchedule"_s)));
+        QCOMPARE(store->scheduled().size(), 1);
+        store->setScheduled({});
+        QVERIFY(screen.nextFrame());
+        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"scheduledSection"_s)->isVisible());
+    }
+};
+
+QTEST_MAIN(SidebarTest)
+#include "tst_sidebar.moc"
