@@ -427,8 +427,9 @@ class Run:
                 continue
         return None
 
-    def find(self, name, role=None):
-        """The showing control called `name` (of `role`, when given)."""
+    def find(self, name, role=None, enabled=False):
+        """The showing control called `name` (of `role`, when given; taking
+        input, when `enabled`)."""
         app = self.application()
         if app is None:
             return None
@@ -438,13 +439,29 @@ class Run:
             try:
                 if node.name == name and (role is None or node.getRole() == role):
                     states = node.getState()
-                    if states.contains(self.atspi.STATE_SHOWING) and self.extents(node)[2] > 0:
+                    if (states.contains(self.atspi.STATE_SHOWING) and self.extents(node)[2] > 0
+                            and (not enabled or states.contains(self.atspi.STATE_ENABLED))):
                         return node
                 count = node.childCount
                 stack.extend(node.getChildAtIndex(i) for i in reversed(range(count)))
             except Exception:
                 continue
         return None
+
+    def window_outline(self):
+        """The named controls on the screen, one a line, for a failure report."""
+        lines, stack = [], [(self.application(), 0)] if self.application() else []
+        while stack:
+            node, depth = stack.pop()
+            try:
+                states = node.getState()
+                if node.name and states.contains(self.atspi.STATE_SHOWING):
+                    lines.append("%s%s \"%s\"%s" % ("  " * min(depth, 12), node.getRoleName(), node.name,
+                                                   "" if states.contains(self.atspi.STATE_ENABLED) else " (inativo)"))
+                stack.extend((node.getChildAtIndex(i), depth + 1) for i in reversed(range(node.childCount)))
+            except Exception:
+                continue
+        return "\n".join(lines)
 
     def extents(self, node):
         e = node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
@@ -482,7 +499,7 @@ class Run:
             message = protocol.event.ClientMessage(window=window, client_type=protocols,
                                                    data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             window.send_event(message, event_mask=X.NoEventMask)
-        x.flush()
+        x.sync()
         x.close()
 
     def quit_app(self):
@@ -490,7 +507,9 @@ class Run:
         try:
             code = self.app.wait(30)
         except subprocess.TimeoutExpired:
-            raise Failure("fechei a janela e o app não saiu em 30 s")
+            shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)],
+                                   env=self.env, capture_output=True, text=True).stdout.split()
+            raise Failure("fechei a janela e o app não saiu em 30 s (janelas ainda na tela: %d)" % len(shown))
         if code != 0:
             raise Failure("o app saiu com o status %d ao fechar a janela" % code)
         log("app quit with status 0")
@@ -503,6 +522,16 @@ class Run:
         # The agent's layer, chosen from the menu bar.
         self.click("Tarefa")
         self.click("Ver agente")
+        # A Claude Code task opens on its conversation; the live terminal is
+        # the raw view, which the app remembers once chosen.
+        raw = self.wait_for("Bruto")
+        log("\"Bruto\" selected: %s" % raw.getState().contains(self.atspi.STATE_SELECTED))
+        if not raw.getState().contains(self.atspi.STATE_SELECTED):
+            self.click("Bruto")
+        wait_until("a vista \"Bruto\" ficar escolhida",
+                   lambda: self.find("Bruto").getState().contains(self.atspi.STATE_SELECTED), 10, self.app_alive)
+        wait_until("o terminal da tarefa aceitar teclas",
+                   lambda: self.find(TERMINAL_NAME, enabled=True), 30, self.app_alive)
         self.click(TERMINAL_NAME)
 
     def type_and_hear(self, line, reply):
@@ -641,8 +670,11 @@ class Run:
             with open(self.path("logs", name), errors="replace") as f:
                 text = f.read()
             print("---- %s (last lines) ----\n%s" % (name, "\n".join(text.splitlines()[-40:])))
-        if self.task_id and self.app and self.app.poll() is None:
-            print("---- terminal ----\n" + self.screen())
+        if self.app and self.app.poll() is None:
+            if self.atspi:
+                print("---- window ----\n" + self.window_outline())
+            if self.task_id:
+                print("---- terminal ----\n" + self.screen())
 
 
 def main():
