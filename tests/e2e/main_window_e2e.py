@@ -211,7 +211,8 @@ class Run:
 
     def base_environment(self):
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("VARNEL_", "DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND", "ANTHROPIC", "CLAUDE"))
+               if not k.startswith(("VARNEL_", "DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND", "ANTHROPIC", "CLAUDE",
+                                    "GNOME_KEYRING", "SSH_AUTH"))
                and k not in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER")}
         env.update({
             "HOME": self.path("home"),
@@ -246,13 +247,14 @@ class Run:
         with open(self.path("config", "Varnel", "Varnel.conf"), "w") as f:
             f.write("[General]\nvarnel.tour.seen=true\n")
 
-        # Claude Code: onboarding done, the key approved, the task copies
-        # (under the data folder) trusted.
+        # Claude Code: onboarding done and the key approved. The task copy is
+        # a folder it has never seen: it asks whether to trust it, and the
+        # person answers in the terminal.
         os.makedirs(self.data, mode=0o700)
         with open(self.path("home", ".claude.json"), "w") as f:
             json.dump({"hasCompletedOnboarding": True, "theme": "dark",
                        "customApiKeyResponses": {"approved": [API_KEY[-20:]], "rejected": []},
-                       "projects": {os.path.realpath(self.data): {"hasTrustDialogAccepted": True}}}, f)
+                       "projects": {}}, f)
 
         project_id = str(uuid.uuid4()).upper()
         state = {
@@ -273,6 +275,9 @@ class Run:
             json.dump(state, f)
 
     def start(self, argv, name, env=None, pass_fds=()):
+        # Each child dies with this script, even when it is killed outright.
+        if shutil.which("setpriv"):
+            argv = ["setpriv", "--pdeathsig", "KILL", "--"] + list(argv)
         out = open(self.path("logs", name + ".log"), "ab")
         child = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL, stdout=out,
                                  stderr=subprocess.STDOUT, pass_fds=pass_fds, start_new_session=True,
@@ -687,6 +692,7 @@ def main():
     parser.add_argument("--model", default=os.path.join(here, "..", "..", "..", "shared", "tools", "fake-model.py"))
     parser.add_argument("--atspi-launcher", default="/usr/libexec/at-spi-bus-launcher")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder after a failure")
+    parser.add_argument("--deadline", type=int, default=240, help="seconds the whole run may take")
     args = parser.parse_args()
     args.model = os.environ.get("VARNEL_SHARED_DIR") and os.path.join(
         os.environ["VARNEL_SHARED_DIR"], "tools", "fake-model.py") or args.model
@@ -700,11 +706,14 @@ def main():
         print("SKIP: " + why, flush=True)
         return SKIP
 
-    # A timeout of the test runner ends the run through the same cleanup.
+    # An interruption, or the run's own deadline (well before the test
+    # runner's), ends the run through the same cleanup.
     def interrupted(signum, _frame):
-        raise Interrupted("sinal %d" % signum)
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGINT, interrupted)
+        raise Interrupted("o teste passou do prazo de %d s" % args.deadline if signum == signal.SIGALRM
+                          else "sinal %d" % signum)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGALRM):
+        signal.signal(sig, interrupted)
+    signal.alarm(args.deadline)
 
     run = Run(args)
     failed = True
@@ -718,6 +727,7 @@ def main():
         run.dump_logs()
         return 1
     finally:
+        signal.alarm(0)
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
         run.cleanup(keep=failed and args.keep)
 
