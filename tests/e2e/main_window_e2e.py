@@ -21,7 +21,6 @@ import json
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -117,11 +116,12 @@ def missing_tools(args):
     if not claude_program(args.claude_folder):
         return "Claude Code não está instalado: rode scripts/install-claude-code.sh <build>."
     if not os.path.isfile(args.model):
-        return "fake-model.py não encontrado em %s." % args.model
-    for program in (args.app, args.cli, args.pty):
-        if not os.access(program, os.X_OK):
-            return "programa não construído: %s." % program
+        return "fake-model.py não encontrado em %s (defina VARNEL_SHARED_DIR)." % args.model
     return None
+
+
+def unbuilt_programs(args):
+    return [program for program in (args.app, args.cli, args.pty) if not os.access(program, os.X_OK)]
 
 
 def claude_program(folder):
@@ -504,6 +504,8 @@ class Run:
             message = protocol.event.ClientMessage(window=window, client_type=protocols,
                                                    data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             window.send_event(message, event_mask=X.NoEventMask)
+        # A round trip, so the server has taken the message before this
+        # connection goes (a flush alone sometimes lost it).
         x.sync()
         x.close()
 
@@ -705,6 +707,9 @@ def main():
     if why:
         print("SKIP: " + why, flush=True)
         return SKIP
+    if unbuilt_programs(args):
+        print("FAIL: programas não construídos: %s (rode scripts/build.sh)." % ", ".join(unbuilt_programs(args)))
+        return 1
 
     # An interruption, or the run's own deadline (well before the test
     # runner's), ends the run through the same cleanup.
