@@ -206,6 +206,7 @@ class Run:
         self.env = None
         self.port = None
         self.task_id = None
+        self.task_title = None
 
     # -- the fixture --
 
@@ -525,6 +526,7 @@ class Run:
 
     def show_task_terminal(self):
         """The task's screen is up: its top bar and its live terminal."""
+        self.wait_for(self.task_title, self.atspi.ROLE_HEADING)
         self.wait_for("Mais ações", self.atspi.ROLE_PUSH_BUTTON)
         # The agent's layer, chosen from the menu bar.
         self.click("Tarefa")
@@ -566,6 +568,7 @@ class Run:
             raise Failure("varnel new falhou (%d): %s %s" % (result.returncode, result.stdout, result.stderr))
         task = wait_until("a tarefa ser salva em state.json", self.saved_task, 20, self.app_alive)
         self.task_id = task["id"]
+        self.task_title = task["title"]
         log("task %s" % self.task_id)
 
         self.show_task_terminal()
