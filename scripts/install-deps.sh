@@ -24,6 +24,9 @@ PACKAGES=(
   fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-wqy-microhei
   # test services: private session bus, keychain daemon, notification tests
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+  # the end-to-end run of the real window: accessibility bus and its Python
+  # client, synthetic clicks and keys, and closing the window as a desktop does
+  at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi xdotool python3-xlib
   # checks the installed desktop entry
   desktop-file-utils
   python3 locales

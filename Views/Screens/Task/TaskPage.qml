@@ -64,6 +64,8 @@ Item {
                 model: terminalLayer.hostKey !== "" ? [terminalLayer.hostKey] : []
                 delegate: TerminalHost {
                     objectName: "terminalHost"
+                    Accessible.role: Accessible.Terminal
+                    Accessible.name: "Terminal do agente"
                     width: terminalLayer.width
                     height: terminalLayer.height
                     taskId: screen.taskId

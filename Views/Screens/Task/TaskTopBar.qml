@@ -51,6 +51,8 @@ Item {
                 objectName: "taskTitle"
                 width: Math.min(implicitWidth, parent.width - 20)
                 text: root.model.title
+                Accessible.role: Accessible.Heading
+                Accessible.name: root.model.title
                 opacity: parent.landing ? 0 : 1
                 ChoreoAnchor { target: titleText; name: "top-title" }
                 font.family: Theme.fontFamily

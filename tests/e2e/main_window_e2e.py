@@ -1,0 +1,744 @@
+#!/usr/bin/env python3
+"""The real app, driven the way a person drives it.
+
+Starts the built Varnel on a display of its own (Xvfb) with a private session
+bus and accessibility bus, on a private data folder holding one project (a
+real git repository) and the Claude Code account pointed at the scripted
+model. A request handed in with the `varnel` tool becomes a task running the
+real Claude Code; the window is then used only through what a person sees:
+controls are found by their accessible names and clicked at their place on
+the screen, and lines are typed into the task's terminal with the keyboard.
+The window is closed, the task's terminal session must keep running, and on
+the next start the terminal must come back attached to the same session,
+showing the earlier screen and still reaching the agent.
+
+Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
+on the machine; the reason is printed).
+"""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+SKIP = 77
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+# What the test says and what the scripted model answers: plain ASCII, so the
+# keyboard of the virtual display types it as is under any locale.
+FIRST_REQUEST = "PRIMEIRO PEDIDO diga oi"
+FIRST_REPLY = "Resposta ao primeiro pedido."
+LINE_ONE = "LINHA UM digitada no terminal"
+REPLY_ONE = "Recebi a linha um."
+LINE_TWO = "LINHA DOIS depois de reabrir"
+REPLY_TWO = "Recebi a linha dois."
+RULES = {"rules": [
+    {"match": "PRIMEIRO PEDIDO", "reply": [{"text": FIRST_REPLY}]},
+    {"match": "LINHA UM", "reply": [{"text": REPLY_ONE}]},
+    {"match": "LINHA DOIS", "reply": [{"text": REPLY_TWO}]},
+]}
+# A key of the shape Claude Code accepts; the scripted model takes any.
+API_KEY = "sk-ant-api03-varnelendtoendvarnelendtoend0123456789"
+
+TERMINAL_NAME = "Terminal do agente"
+TRUST_CHOICE = "Yes, I trust this folder"
+MENU_NAMES = ["Arquivo", "Visualizar", "Ir", "Tarefa", "Ajuda"]
+
+
+class Failure(Exception):
+    pass
+
+
+class Interrupted(BaseException):
+    pass
+
+
+def log(text):
+    print("[%s] %s" % (time.strftime("%H:%M:%S"), text), flush=True)
+
+
+def wait_until(what, check, timeout, alive=None):
+    """Calls `check` until it answers something true, and answers that; fails
+    with `what` at the deadline, or at once when `alive` says the app died."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result:
+            return result
+        if alive is not None:
+            alive()
+        if time.monotonic() > deadline:
+            raise Failure("esperei %d s e não aconteceu: %s" % (timeout, what))
+        time.sleep(0.1)
+
+
+# ---- the machine ----------------------------------------------------------
+
+def pyatspi_here():
+    try:
+        import importlib.util
+        return importlib.util.find_spec("pyatspi") is not None and importlib.util.find_spec("Xlib") is not None
+    except (ImportError, ValueError):
+        return False
+
+
+def use_system_python():
+    """pyatspi comes with the system's Python; a PATH that puts another
+    Python first (a version manager's) runs this script again under it."""
+    if pyatspi_here():
+        return
+    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.access(SYSTEM_PYTHON, os.X_OK):
+        probe = subprocess.run([SYSTEM_PYTHON, "-c", "import pyatspi, Xlib"], capture_output=True)
+        if probe.returncode == 0:
+            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+
+
+def missing_tools(args):
+    needed = {
+        "Xvfb": shutil.which("Xvfb"),
+        "xdotool": shutil.which("xdotool"),
+        "dbus-daemon": shutil.which("dbus-daemon"),
+        "dbus-send": shutil.which("dbus-send"),
+        "git": shutil.which("git"),
+        "at-spi-bus-launcher": args.atspi_launcher if os.access(args.atspi_launcher, os.X_OK) else None,
+    }
+    missing = [name for name, path in needed.items() if not path]
+    if not pyatspi_here():
+        missing.append("python3-pyatspi/python3-xlib")
+    if missing:
+        return "faltam no computador: %s (rode scripts/install-deps.sh)." % ", ".join(missing)
+    if not claude_program(args.claude_folder):
+        return "Claude Code não está instalado: rode scripts/install-claude-code.sh <build>."
+    if not os.path.isfile(args.model):
+        return "fake-model.py não encontrado em %s (defina VARNEL_SHARED_DIR)." % args.model
+    return None
+
+
+def unbuilt_programs(args):
+    return [program for program in (args.app, args.cli, args.pty) if not os.access(program, os.X_OK)]
+
+
+def claude_program(folder):
+    for platform in ("linux-x64", "linux-arm64"):
+        path = os.path.join(folder, "node_modules", "@anthropic-ai", "claude-code-" + platform, "claude")
+        if os.access(path, os.X_OK):
+            return os.path.realpath(path)
+    return None
+
+
+def read_fd_line(fd, timeout):
+    """The first line a child writes to the pipe `fd`."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    os.set_blocking(fd, False)
+    while b"\n" not in data:
+        try:
+            chunk = os.read(fd, 256)
+            if chunk == b"":
+                break
+            data += chunk
+        except BlockingIOError:
+            if time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+    os.close(fd)
+    return data.decode().strip()
+
+
+def root_tag(data_root):
+    """The session server's socket names carry this hash of the data folder."""
+    h = 2166136261
+    for byte in os.path.normpath(data_root).encode():
+        h ^= byte
+        h = (h * 16777619) & 0xFFFFFFFF
+    return "%08x" % h
+
+
+def process_table():
+    """pid -> (parent pid, argv) of every process."""
+    table = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                argv = [a.decode(errors="replace") for a in f.read().split(b"\0") if a]
+        except OSError:
+            continue
+        ppid = int(stat[stat.rfind(")") + 2:].split()[1])
+        table[int(entry)] = (ppid, argv)
+    return table
+
+
+def alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(")")[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+# ---- one run ----------------------------------------------------------------
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.root = tempfile.mkdtemp(prefix="ve2e-", dir="/tmp")
+        self.path = lambda *parts: os.path.join(self.root, *parts)
+        for folder in ("home", "config", "cache", "share", "run", "model", "logs"):
+            os.makedirs(self.path(folder), mode=0o700)
+        self.data = self.path("data")
+        self.repo = self.path("repo")
+        self.claude = claude_program(args.claude_folder)
+        self.children = []     # Popen objects this run started, last first when ending
+        self.app = None
+        self.app_runs = 0
+        self.atspi = None
+        self.glib = None
+        self.env = None
+        self.port = None
+        self.task_id = None
+        self.task_title = None
+
+    # -- the fixture --
+
+    def base_environment(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("VARNEL_", "DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND", "ANTHROPIC", "CLAUDE",
+                                    "GNOME_KEYRING", "SSH_AUTH"))
+               and k not in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER")}
+        env.update({
+            "HOME": self.path("home"),
+            "XDG_CONFIG_HOME": self.path("config"),
+            "XDG_CACHE_HOME": self.path("cache"),
+            "XDG_DATA_HOME": self.path("share"),
+            "XDG_RUNTIME_DIR": self.path("run"),
+            "VARNEL_HOME": self.data,
+            "SHELL": "/bin/sh",
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_ACCESSIBILITY": "1",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "GIT_CONFIG_NOSYSTEM": "1",
+        })
+        return env
+
+    def git(self, *argv):
+        subprocess.run(["git", "-C", self.repo] + list(argv), env=self.env, check=True, capture_output=True)
+
+    def make_fixture(self):
+        with open(self.path("home", ".gitconfig"), "w") as f:
+            f.write("[user]\n\tname = Pessoa de Teste\n\temail = teste@example.com\n[init]\n\tdefaultBranch = main\n")
+        os.makedirs(self.repo)
+        with open(os.path.join(self.repo, "LEIAME.md"), "w") as f:
+            f.write("# Loja\n")
+        self.git("init", "-q")
+        self.git("add", "-A")
+        self.git("commit", "-q", "-m", "Base")
+
+        # The app shows its tour at the first start; this person has seen it.
+        os.makedirs(self.path("config", "Varnel"))
+        with open(self.path("config", "Varnel", "Varnel.conf"), "w") as f:
+            f.write("[General]\nvarnel.tour.seen=true\n")
+
+        # Claude Code: onboarding done and the key approved. The task copy is
+        # a folder it has never seen: it asks whether to trust it, and the
+        # person answers in the terminal.
+        os.makedirs(self.data, mode=0o700)
+        with open(self.path("home", ".claude.json"), "w") as f:
+            json.dump({"hasCompletedOnboarding": True, "theme": "dark",
+                       "customApiKeyResponses": {"approved": [API_KEY[-20:]], "rejected": []},
+                       "projects": {}}, f)
+
+        project_id = str(uuid.uuid4()).upper()
+        state = {
+            "projects": [{"id": project_id, "name": "Loja", "path": self.repo}],
+            "tasks": [],
+            "profiles": [{
+                "id": str(uuid.uuid4()).upper(), "name": "Claude Code", "kind": "claude",
+                "command": self.claude, "account": "", "plan": "", "strengths": "", "configDir": "",
+                "extraEnv": "\n".join(["ANTHROPIC_BASE_URL=http://127.0.0.1:%s" % self.port,
+                                       "ANTHROPIC_API_KEY=" + API_KEY,
+                                       "DISABLE_AUTOUPDATER=1",
+                                       "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1"]),
+                "maxParallel": 2, "autonomy": "ask", "enabled": True, "version": ""}],
+            "scheduled": [],
+            "selectedProjectID": project_id,
+        }
+        with open(os.path.join(self.data, "state.json"), "w") as f:
+            json.dump(state, f)
+
+    def start(self, argv, name, env=None, pass_fds=()):
+        # Each child dies with this script, even when it is killed outright.
+        if shutil.which("setpriv"):
+            argv = ["setpriv", "--pdeathsig", "KILL", "--"] + list(argv)
+        out = open(self.path("logs", name + ".log"), "ab")
+        child = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL, stdout=out,
+                                 stderr=subprocess.STDOUT, pass_fds=pass_fds, start_new_session=True,
+                                 cwd=self.root)
+        out.close()
+        child.name = name
+        self.children.append(child)
+        return child
+
+    def start_model(self):
+        rules = self.path("model", "rules.json")
+        with open(rules, "w") as f:
+            json.dump(RULES, f)
+        port_file = self.path("model", "port")
+        self.start([sys.executable, self.args.model, "--port", "0", "--script", rules,
+                    "--port-file", port_file, "--log", self.path("model", "requests.jsonl")], "model")
+        self.port = wait_until("o modelo roteirizado abrir sua porta",
+                               lambda: os.path.exists(port_file) and open(port_file).read().strip(), 15)
+
+    def start_desktop(self):
+        """The display, the session bus and the accessibility bus."""
+        read_end, write_end = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                    "-noreset"], "xvfb", pass_fds=(write_end,))
+        os.close(write_end)
+        display = read_fd_line(read_end, 20)
+        if not display.isdigit():
+            raise Failure("o Xvfb não abriu uma tela (veja logs/xvfb.log)")
+        self.env["DISPLAY"] = ":" + display
+
+        read_end, write_end = os.pipe()
+        self.start(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end], "dbus",
+                   pass_fds=(write_end,))
+        os.close(write_end)
+        address = read_fd_line(read_end, 20)
+        if not address:
+            raise Failure("o dbus-daemon da sessão não abriu (veja logs/dbus.log)")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+        # Without a display the launcher leaves the bus address off the
+        # screen's root window, and the app asks the session bus for it. Qt 6.4
+        # misses its own start signal when it takes the address from the
+        # window (it then never registers with the accessibility registry).
+        launcher_env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        self.start([self.args.atspi_launcher, "--launch-immediately"], "atspi", env=launcher_env)
+
+        def launcher_registered():
+            reply = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                                    "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                    "string:org.a11y.Bus"], env=self.env, capture_output=True, text=True)
+            return "true" in reply.stdout
+        wait_until("o lançador do barramento de acessibilidade se registrar", launcher_registered, 20)
+
+        def a11y_address():
+            reply = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                                    "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                                   env=self.env, capture_output=True, text=True)
+            return reply.returncode == 0 and reply.stdout.strip()
+        # The accessibility client in this process talks to the same buses.
+        os.environ["AT_SPI_BUS_ADDRESS"] = wait_until("o barramento de acessibilidade responder", a11y_address, 20)
+        for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            os.environ[key] = self.env[key]
+        import pyatspi
+        from gi.repository import GLib
+        self.atspi = pyatspi
+        self.glib = GLib
+
+    def start_app(self):
+        self.app_runs += 1
+        self.app = self.start([self.args.app], "app-%d" % self.app_runs)
+        log("app started (pid %d)" % self.app.pid)
+
+    def app_alive(self):
+        if self.app.poll() is not None:
+            raise Failure("o app terminou sozinho com o status %s (veja logs/app-%d.log)"
+                          % (self.app.returncode, self.app_runs))
+
+    # -- reading what the app and the agent did --
+
+    def model_requests(self):
+        try:
+            with open(self.path("model", "requests.jsonl")) as f:
+                return [json.loads(line) for line in f if line.strip()]
+        except (OSError, ValueError):
+            return []
+
+    def model_heard(self, text):
+        return any(text in (r.get("last_user") or "") for r in self.model_requests())
+
+    def tool(self, *argv, timeout=60):
+        env = dict(self.env, VARNEL_RPC=os.path.join(self.data, "rpc"))
+        return subprocess.run([self.args.cli] + list(argv), env=env, capture_output=True, text=True,
+                              timeout=timeout, cwd=self.root)
+
+    def screen(self):
+        """The task's terminal as the running app holds it."""
+        result = self.tool("read", self.task_id[:8], "--lines", "60")
+        return result.stdout if result.returncode == 0 else ""
+
+    def saved_task(self):
+        try:
+            with open(os.path.join(self.data, "state.json")) as f:
+                tasks = json.load(f).get("tasks", [])
+        except (OSError, ValueError):
+            return None
+        return tasks[0] if tasks else None
+
+    def socket_path(self):
+        return "/tmp/varnel-%d/%s-%s.sock" % (os.getuid(), root_tag(self.data), self.task_id.lower())
+
+    def session_processes(self):
+        """The session server of the task and the processes under it."""
+        table = process_table()
+        sock = self.socket_path()
+        servers = [pid for pid, (_, argv) in table.items()
+                   if len(argv) > 2 and os.path.basename(argv[0]) == "varnel-pty" and argv[1] == "serve"
+                   and sock in argv]
+        if len(servers) != 1:
+            return None, set()
+        below, frontier = set(), [servers[0]]
+        while frontier:
+            parent = frontier.pop()
+            for pid, (ppid, _) in table.items():
+                if ppid == parent and pid not in below:
+                    below.add(pid)
+                    frontier.append(pid)
+        return servers[0], below
+
+    def agent_pid(self, below):
+        table = process_table()
+        for pid in below:
+            argv = table.get(pid, (0, []))[1]
+            if argv and os.path.realpath(argv[0]) == self.claude:
+                return pid
+        return None
+
+    # -- the window, through its accessibility tree --
+
+    def application(self):
+        # The client learns of new applications and changed trees through
+        # events, which arrive only while its main loop runs.
+        context = self.glib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        desktop = self.atspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            try:
+                child = desktop.getChildAtIndex(i)
+                if child is not None and child.get_process_id() == self.app.pid:
+                    return child
+            except Exception:
+                continue
+        return None
+
+    def find(self, name, role=None, enabled=False):
+        """The showing control called `name` (of `role`, when given; taking
+        input, when `enabled`)."""
+        app = self.application()
+        if app is None:
+            return None
+        stack = [app]
+        while stack:
+            node = stack.pop()
+            try:
+                if node.name == name and (role is None or node.getRole() == role):
+                    states = node.getState()
+                    if (states.contains(self.atspi.STATE_SHOWING) and self.extents(node)[2] > 0
+                            and (not enabled or states.contains(self.atspi.STATE_ENABLED))):
+                        return node
+                count = node.childCount
+                stack.extend(node.getChildAtIndex(i) for i in reversed(range(count)))
+            except Exception:
+                continue
+        return None
+
+    def window_outline(self):
+        """The named controls on the screen, one a line, for a failure report."""
+        lines, stack = [], [(self.application(), 0)] if self.application() else []
+        while stack:
+            node, depth = stack.pop()
+            try:
+                states = node.getState()
+                if node.name and states.contains(self.atspi.STATE_SHOWING):
+                    lines.append("%s%s \"%s\"%s" % ("  " * min(depth, 12), node.getRoleName(), node.name,
+                                                   "" if states.contains(self.atspi.STATE_ENABLED) else " (inativo)"))
+                stack.extend((node.getChildAtIndex(i), depth + 1) for i in reversed(range(node.childCount)))
+            except Exception:
+                continue
+        return "\n".join(lines)
+
+    def extents(self, node):
+        e = node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        return e.x, e.y, e.width, e.height
+
+    def wait_for(self, name, role=None, timeout=30):
+        return wait_until("aparecer na janela o controle \"%s\"" % name,
+                          lambda: self.find(name, role), timeout, self.app_alive)
+
+    def click(self, name, role=None, timeout=30):
+        node = self.wait_for(name, role, timeout)
+        x, y, w, h = self.extents(node)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
+                       env=self.env, check=True)
+        log("clicked \"%s\" at %d,%d" % (name, x + w // 2, y + h // 2))
+
+    def type_line(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "30", text], env=self.env, check=True)
+        subprocess.run(["xdotool", "key", "Return"], env=self.env, check=True)
+
+    def close_window(self):
+        """What the title bar's close button does: the window is asked to
+        close (WM_DELETE_WINDOW); closing the last window quits the app."""
+        from Xlib import X, display, protocol
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid), "--name", "^Varnel$"],
+                                env=self.env, capture_output=True, text=True)
+        windows = [int(w) for w in result.stdout.split()]
+        if not windows:
+            raise Failure("não achei a janela do Varnel na tela")
+        x = display.Display(self.env["DISPLAY"])
+        protocols = x.intern_atom("WM_PROTOCOLS")
+        delete = x.intern_atom("WM_DELETE_WINDOW")
+        for wid in windows:
+            window = x.create_resource_object("window", wid)
+            message = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                   data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(message, event_mask=X.NoEventMask)
+        # A round trip, so the server has taken the message before this
+        # connection goes (a flush alone sometimes lost it).
+        x.sync()
+        x.close()
+
+    def quit_app(self):
+        self.close_window()
+        try:
+            code = self.app.wait(30)
+        except subprocess.TimeoutExpired:
+            shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)],
+                                   env=self.env, capture_output=True, text=True).stdout.split()
+            raise Failure("fechei a janela e o app não saiu em 30 s (janelas ainda na tela: %d)" % len(shown))
+        if code != 0:
+            raise Failure("o app saiu com o status %d ao fechar a janela" % code)
+        log("app quit with status 0")
+
+    # -- the scenario --
+
+    def show_task_terminal(self):
+        """The task's screen is up: its top bar and its live terminal."""
+        self.wait_for(self.task_title, self.atspi.ROLE_HEADING)
+        self.wait_for("Mais ações", self.atspi.ROLE_PUSH_BUTTON)
+        # The agent's layer, chosen from the menu bar.
+        self.click("Tarefa")
+        self.click("Ver agente")
+        # A Claude Code task opens on its conversation; the live terminal is
+        # the raw view, which the app remembers once chosen.
+        raw = self.wait_for("Bruto")
+        log("\"Bruto\" selected: %s" % raw.getState().contains(self.atspi.STATE_SELECTED))
+        if not raw.getState().contains(self.atspi.STATE_SELECTED):
+            self.click("Bruto")
+        wait_until("a vista \"Bruto\" ficar escolhida",
+                   lambda: self.find("Bruto").getState().contains(self.atspi.STATE_SELECTED), 10, self.app_alive)
+        wait_until("o terminal da tarefa aceitar teclas",
+                   lambda: self.find(TERMINAL_NAME, enabled=True), 30, self.app_alive)
+        self.click(TERMINAL_NAME)
+
+    def type_and_hear(self, line, reply):
+        self.type_line(line)
+        wait_until("o agente receber \"%s\" (pedidos ao modelo: logs em model/requests.jsonl)" % line,
+                   lambda: self.model_heard(line), 60, self.app_alive)
+        wait_until("a resposta \"%s\" aparecer no terminal da tarefa" % reply,
+                   lambda: reply in self.screen(), 60, self.app_alive)
+        log("the agent heard \"%s\" and answered" % line)
+
+    def scenario(self):
+        self.env = self.base_environment()
+        self.start_model()
+        self.make_fixture()
+        self.start_desktop()
+
+        # First start.
+        self.start_app()
+        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        for menu in MENU_NAMES:
+            self.wait_for(menu)
+
+        result = self.tool("new", "--project", "loja", "--agent", "Claude Code", FIRST_REQUEST)
+        if result.returncode != 0 or result.stdout.strip() != "Criei a tarefa com Claude Code em Loja.":
+            raise Failure("varnel new falhou (%d): %s %s" % (result.returncode, result.stdout, result.stderr))
+        task = wait_until("a tarefa ser salva em state.json", self.saved_task, 20, self.app_alive)
+        self.task_id = task["id"]
+        self.task_title = task["title"]
+        log("task %s" % self.task_id)
+
+        self.show_task_terminal()
+        # A new task copy is a folder Claude Code has not seen: it asks
+        # whether to trust it, and the person answers in the terminal.
+        asked = wait_until("o agente receber o pedido ou perguntar se confia na pasta",
+                           lambda: ("heard" if self.model_heard("PRIMEIRO PEDIDO")
+                                    else "trust" if TRUST_CHOICE in self.screen() else None), 90,
+                           self.app_alive)
+        if asked == "trust":
+            self.click(TERMINAL_NAME)
+            subprocess.run(["xdotool", "key", "Down", "Return"], env=self.env, check=True)
+            wait_until("o agente receber o pedido depois da resposta de confiança",
+                       lambda: self.model_heard("PRIMEIRO PEDIDO"), 60, self.app_alive)
+        wait_until("a primeira resposta aparecer no terminal", lambda: FIRST_REPLY in self.screen(), 60,
+                   self.app_alive)
+        self.type_and_hear(LINE_ONE, REPLY_ONE)
+
+        server, below = wait_until("a sessão do terminal aparecer no servidor de sessões",
+                                   lambda: self.session_processes()[0] and self.session_processes(), 10)
+        agent = self.agent_pid(below)
+        if agent is None:
+            raise Failure("o Claude Code não roda dentro da sessão %d" % server)
+
+        # The window closes; the session and the agent in it keep running.
+        self.quit_app()
+        if not alive(server) or not alive(agent):
+            raise Failure("fechar o app encerrou a sessão do terminal ou o agente")
+        probe = subprocess.run([self.args.pty, "alive", self.socket_path()], env=self.env)
+        if probe.returncode != 0:
+            raise Failure("a sessão do terminal não responde depois de fechar o app")
+        log("session %d and agent %d kept running" % (server, agent))
+
+        # Second start on the same data folder: the task is opened with the
+        # app's own link, as from a browser or another program.
+        self.start_app()
+        wait_until("a janela do Varnel aparecer de novo", self.application, 60, self.app_alive)
+        self.wait_for("Tarefa")
+        link = subprocess.run([self.args.app, "varnel://abrir?tarefa=" + self.task_id[:8].lower()], env=self.env,
+                              capture_output=True, text=True, timeout=30)
+        if link.returncode != 0:
+            raise Failure("o link para abrir a tarefa falhou (%d): %s" % (link.returncode, link.stderr))
+        self.show_task_terminal()
+
+        same_server, same_below = self.session_processes()
+        if same_server != server or agent not in same_below:
+            raise Failure("o terminal voltou em outra sessão (servidor %s, antes %d)" % (same_server, server))
+        wait_until("a tela de antes aparecer no terminal reaberto",
+                   lambda: REPLY_ONE in self.screen() and LINE_ONE in self.screen(), 30, self.app_alive)
+        log("the terminal came back on the same session with the earlier screen")
+        self.type_and_hear(LINE_TWO, REPLY_TWO)
+        self.quit_app()
+
+    # -- ending --
+
+    def end_sessions(self):
+        """The task's session server and everything in it, which the run
+        started and which outlives the app by design."""
+        if self.task_id:
+            subprocess.run([self.args.pty, "kill", self.socket_path()], env=self.env, capture_output=True)
+        mine = []
+        for pid in process_table():
+            try:
+                with open("/proc/%d/environ" % pid, "rb") as f:
+                    if ("VARNEL_HOME=" + self.data).encode() + b"\0" in f.read() + b"\0":
+                        mine.append(pid)
+            except OSError:
+                continue
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            for pid in mine:
+                try:
+                    os.kill(pid, sig)
+                except OSError:
+                    pass
+            deadline = time.monotonic() + 5
+            while any(alive(p) for p in mine) and time.monotonic() < deadline:
+                time.sleep(0.1)
+
+    def cleanup(self, keep):
+        for child in reversed(self.children):
+            if child.poll() is None:
+                try:
+                    os.killpg(child.pid, signal.SIGTERM)
+                except OSError:
+                    pass
+        for child in reversed(self.children):
+            try:
+                child.wait(5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(child.pid, signal.SIGKILL)
+                except OSError:
+                    pass
+                child.wait(5)
+        self.end_sessions()
+        # Whatever the process groups left behind on the run's buses.
+        for child in self.children:
+            try:
+                os.killpg(child.pid, signal.SIGKILL)
+            except OSError:
+                pass
+        if keep:
+            log("kept the run's folder for a look: %s" % self.root)
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    def dump_logs(self):
+        for name in sorted(os.listdir(self.path("logs"))):
+            with open(self.path("logs", name), errors="replace") as f:
+                text = f.read()
+            print("---- %s (last lines) ----\n%s" % (name, "\n".join(text.splitlines()[-40:])))
+        if self.app and self.app.poll() is None:
+            if self.atspi:
+                print("---- window ----\n" + self.window_outline())
+            if self.task_id:
+                print("---- terminal ----\n" + self.screen())
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--app", required=True, help="the built Varnel program")
+    parser.add_argument("--cli", required=True, help="the built varnel tool")
+    parser.add_argument("--pty", required=True, help="the built varnel-pty")
+    parser.add_argument("--claude-folder", required=True, help="where scripts/install-claude-code.sh installed it")
+    parser.add_argument("--model", default=os.path.join(here, "..", "..", "..", "shared", "tools", "fake-model.py"))
+    parser.add_argument("--atspi-launcher", default="/usr/libexec/at-spi-bus-launcher")
+    parser.add_argument("--keep", action="store_true", help="keep the run's folder after a failure")
+    parser.add_argument("--deadline", type=int, default=240, help="seconds the whole run may take")
+    args = parser.parse_args()
+    args.model = os.environ.get("VARNEL_SHARED_DIR") and os.path.join(
+        os.environ["VARNEL_SHARED_DIR"], "tools", "fake-model.py") or args.model
+
+    for name in ("app", "cli", "pty", "claude_folder", "model", "atspi_launcher"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+
+    use_system_python()
+    why = missing_tools(args)
+    if why:
+        print("SKIP: " + why, flush=True)
+        return SKIP
+    if unbuilt_programs(args):
+        print("FAIL: programas não construídos: %s (rode scripts/build.sh)." % ", ".join(unbuilt_programs(args)))
+        return 1
+
+    # An interruption, or the run's own deadline (well before the test
+    # runner's), ends the run through the same cleanup.
+    def interrupted(signum, _frame):
+        raise Interrupted("o teste passou do prazo de %d s" % args.deadline if signum == signal.SIGALRM
+                          else "sinal %d" % signum)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGALRM):
+        signal.signal(sig, interrupted)
+    signal.alarm(args.deadline)
+
+    run = Run(args)
+    failed = True
+    try:
+        run.scenario()
+        failed = False
+        log("PASS")
+        return 0
+    except (Failure, Interrupted, subprocess.SubprocessError, OSError) as e:
+        log("FAIL: %s" % e)
+        run.dump_logs()
+        return 1
+    finally:
+        signal.alarm(0)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        run.cleanup(keep=failed and args.keep)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
