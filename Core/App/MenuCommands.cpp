@@ -7,6 +7,8 @@
 #include "Store/AppStore.h"
 #include "Store/UserSettings.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 bool readMenuBarShown() { return UserSettings::readFlag(UserSettings::menuBar, true); }
@@ -145,6 +147,13 @@ void MenuCommands::run(const QString &command, const QString &argument)
 
     if (is(MenuCommand::updateApp)) {
         m_services.openUpdater();
+    } else if (is(MenuCommand::quit)) {
+        // The ordinary quit: the store writes what it holds on the way out and
+        // the agents' sessions keep running for the next start.
+        if (m_services.quit)
+            m_services.quit();
+        else
+            QCoreApplication::quit();
     } else if (is(MenuCommand::newRequest)) {
         store.goHome();
     } else if (is(MenuCommand::addProject)) {

@@ -67,6 +67,8 @@ public:
         std::function<void(bool visible)> setStatusItemVisible;
         std::function<void()> startDemo;
         std::function<void()> stopDemo;
+        // Ends the application; the application's own quit when not set.
+        std::function<void()> quit;
     };
 
     explicit MenuCommands(AppStore &store, QObject *parent = nullptr);

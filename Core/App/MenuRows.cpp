@@ -53,6 +53,8 @@ QList<MenuEntry> file(const MenuState &state, const Menus &menus)
         MenuEntry::menu(text("Reabrir projeto"), menus.reopen, !state.closedProjects.isEmpty()),
         MenuEntry::separator(),
         item(MenuCommand::exportTask, "Exportar a tarefa…", "Ctrl+Shift+E", state.canExport && taskSelected(state)),
+        MenuEntry::separator(),
+        item(MenuCommand::quit, "Sair do Varnel", "Ctrl+Shift+Q"),
     };
 }
 

@@ -55,6 +55,8 @@ inline constexpr char cleanUpCopies[] = "cleanUpCopies";
 inline constexpr char stopAllAgents[] = "stopAllAgents";
 inline constexpr char startDemo[] = "startDemo";
 inline constexpr char stopDemo[] = "stopDemo";
+// Linux has no application menu: the platform's quit item ends "Arquivo".
+inline constexpr char quit[] = "quit";
 } // namespace MenuCommand
 
 // Everything the menus read.

@@ -151,6 +151,7 @@ private:
         s.setStatusItemVisible = [this](bool on) { calls << (on ? QStringLiteral("item on") : QStringLiteral("item off")); };
         s.startDemo = [this] { calls << QStringLiteral("start demo"); };
         s.stopDemo = [this] { calls << QStringLiteral("stop demo"); };
+        s.quit = [this] { calls << QStringLiteral("quit"); };
         return s;
     }
 
@@ -207,7 +208,8 @@ private Q_SLOTS:
         QTest::newRow("Arquivo") << text("Arquivo")
                                  << rows({"action|Novo pedido|Ctrl+Shift+N", "action|Adicionar projeto…|Ctrl+Shift+O",
                                           "separator||", "action|Fechar projeto|", "submenu|Reabrir projeto|",
-                                          "separator||", "action|Exportar a tarefa…|Ctrl+Shift+E"});
+                                          "separator||", "action|Exportar a tarefa…|Ctrl+Shift+E", "separator||",
+                                          "action|Sair do Varnel|Ctrl+Shift+Q"});
         QTest::newRow("Visualizar") << text("Visualizar")
                                     << rows({"action|Recolher a barra lateral|Ctrl+Alt+S", "submenu|Tema|",
                                              "submenu|Vidro da janela|", "action|Ícone na barra de menus|"});
@@ -271,7 +273,7 @@ private Q_SLOTS:
                 seen.insert(seq);
             }
         }
-        QCOMPARE(seen.size(), 19);
+        QCOMPARE(seen.size(), 20);
     }
 
     void closeItem_data()
@@ -673,6 +675,18 @@ private Q_SLOTS:
         if (command == QLatin1String(MenuCommand::exportTask))
             called = {called.first() + t.id.toString()};
         QCOMPARE(calls, called);
+    }
+
+    // Linux has no application menu: quitting is the last item of "Arquivo"
+    // and is always there.
+    void quitEndsTheApplication()
+    {
+        menus->setServices(recordingServices());
+        QVERIFY(entry(*menus, MenuCommand::quit).available);
+        QCOMPARE(entry(*menus, MenuCommand::quit).keys, QStringLiteral("Ctrl+Shift+Q"));
+        menus->trigger(QString::fromLatin1(MenuCommand::quit));
+        QCoreApplication::processEvents();
+        QCOMPARE(calls, QStringList{QStringLiteral("quit")});
     }
 
     void browserTabsOnlyWhileTheBrowserIsShown()

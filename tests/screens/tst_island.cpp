@@ -445,7 +445,12 @@ private Q_SLOTS:
         // The pointer over it turns it into the card; leaving brings it back.
         QVERIFY(screen.hover(u"islandClick"_s));
         QVERIFY(screen.waitUntil([&] { return root->property("mode").toString() == u"expanded"_s; }, u"expanded"_s));
-        QVERIFY(screen.waitUntil([&] { return size() == QSizeF(420, 160); }, u"the card size"_s));
+        // The island takes the card's own size.
+        QVERIFY(screen.waitUntil([&] {
+            auto *card = root->findChild<QQuickItem *>(u"expandedCard"_s);
+            return card && card->implicitWidth() > 300 && size().width() >= card->implicitWidth()
+                && size().height() >= card->implicitHeight();
+        }, u"the card size"_s));
         QTest::mouseMove(static_cast<QWindow *>(screen.window()), QPoint(515, 185));
         QVERIFY(screen.waitUntil([&] { return root->property("mode").toString() == u"working"_s; }, u"back to working"_s));
 

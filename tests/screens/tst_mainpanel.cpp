@@ -335,12 +335,19 @@ Rectangle {
 )", {900, 560}));
         QVERIFY(screen.item(u"panel"_s));
         QVERIFY(screen.item(u"screen_task"_s));
+        QQuickItem *slot = screen.item(u"islandSlot"_s);
+        QVERIFY(slot);
+        // The island is drawn by its own tests: here it only holds the notch
+        // at 300 x 44 and leaves the bay empty, so the window shows there.
+        QQuickItem *island = slot->childItems().value(0);
+        QVERIFY(island);
+        island->setVisible(false);
+        island->setSize({300, 44});
+        QVERIFY(screen.waitUntil([&] { return slot->width() == 300 && slot->height() == 44; }, u"the notch"_s));
         QQuickItem *glow = screen.item(u"notchGlow"_s);
         QVERIFY(glow);
         QCOMPARE(glow->property("mode").toString(), u"working"_s);
         QCOMPARE(glow->width(), 300.0 + 92);
-        QQuickItem *slot = screen.item(u"islandSlot"_s);
-        QVERIFY(slot);
         QCOMPARE(slot->width(), 300.0);
         QCOMPARE(slot->height(), 44.0);
         QCOMPARE(Motion::instance()->islandWidth(), 300.0);
@@ -364,8 +371,7 @@ Rectangle {
         QVERIFY(lit || screen.waitUntil([&] { return glowLit(screen.window()->grabWindow(), window); },
                                         u"the comet along the bay"_s));
 
-        // An island placed in the slot sizes the notch (at least 220 x 40).
-        auto *island = new QQuickItem(slot);
+        // The island in the slot sizes the notch (at least 220 x 40).
         island->setSize({180, 30});
         QVERIFY(screen.waitUntil([&] { return slot->width() == 220 && slot->height() == 40; },
                                  u"the notch to follow the island"_s));

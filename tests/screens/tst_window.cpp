@@ -309,6 +309,7 @@ private Q_SLOTS:
         services.setStatusItemVisible = [](bool) {};
         services.startDemo = [] {};
         services.stopDemo = [] {};
+        services.quit = [] {};
         menus->setServices(services);
         store->setShowingBrowser(false);
 

@@ -33,64 +33,83 @@ Item {
 
         Item { Layout.fillWidth: true }
 
-        CapsuleButton {
-            id: alwaysButton
-            objectName: "alwaysButton"
+        // The entry moves the slot; the button keeps its own fade for the answer.
+        Item {
+            id: alwaysSlot
             visible: root.model.alwaysShown
-            kind: "secondary"
-            text: "Sempre"
-            opacity: root.model.alwaysOpacity
-            Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
-            ToolTip.visible: hovered
-            ToolTip.text: root.model.alwaysTooltip
-            contentItem: KeyedLabel {
-                title: "Sempre"
-                doneTitle: "Sempre"
-                keys: root.model.alwaysKeys
-                font: alwaysButton.font
+            implicitWidth: alwaysButton.implicitWidth
+            implicitHeight: alwaysButton.implicitHeight
+            CapsuleButton {
+                id: alwaysButton
+                anchors.fill: parent
+                objectName: "alwaysButton"
+                kind: "secondary"
+                text: "Sempre"
+                opacity: root.model.alwaysOpacity
+                Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
+                ToolTip.visible: hovered
+                ToolTip.text: root.model.alwaysTooltip
+                contentItem: KeyedLabel {
+                    title: "Sempre"
+                    doneTitle: "Sempre"
+                    keys: root.model.alwaysKeys
+                    font: alwaysButton.font
+                }
+                onClicked: root.model.answer("always")
             }
-            onClicked: root.model.answer("always")
-            ArriveIn { target: alwaysButton; index: 3 }
+            ArriveIn { target: alwaysSlot; index: 3 }
         }
 
-        CapsuleButton {
-            id: allowButton
-            objectName: "allowButton"
-            kind: "approve"
-            text: root.model.allowDone ? root.model.doneTitle(root.model.allowTitle) : root.model.allowTitle
-            opacity: root.model.allowOpacity
-            Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
-            ToolTip.visible: hovered
-            ToolTip.text: root.model.allowTooltip
-            contentItem: KeyedLabel {
-                title: root.model.allowTitle
-                doneTitle: root.model.doneTitle(root.model.allowTitle)
-                keys: root.model.allowKeys
-                done: root.model.allowDone
-                font: allowButton.font
+        Item {
+            id: allowSlot
+            implicitWidth: allowButton.implicitWidth
+            implicitHeight: allowButton.implicitHeight
+            CapsuleButton {
+                id: allowButton
+                anchors.fill: parent
+                objectName: "allowButton"
+                kind: "approve"
+                text: root.model.allowDone ? root.model.doneTitle(root.model.allowTitle) : root.model.allowTitle
+                opacity: root.model.allowOpacity
+                Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
+                ToolTip.visible: hovered
+                ToolTip.text: root.model.allowTooltip
+                contentItem: KeyedLabel {
+                    title: root.model.allowTitle
+                    doneTitle: root.model.doneTitle(root.model.allowTitle)
+                    keys: root.model.allowKeys
+                    done: root.model.allowDone
+                    font: allowButton.font
+                }
+                onClicked: root.model.answer("allow")
             }
-            onClicked: root.model.answer("allow")
-            ArriveIn { target: allowButton; index: 4 }
+            ArriveIn { target: allowSlot; index: 4 }
         }
 
-        CapsuleButton {
-            id: denyButton
-            objectName: "denyButton"
-            kind: "secondary"
-            text: root.model.denyDone ? root.model.doneTitle(root.model.denyTitle) : root.model.denyTitle
-            opacity: root.model.denyOpacity
-            Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
-            ToolTip.visible: hovered
-            ToolTip.text: root.model.denyTooltip
-            contentItem: KeyedLabel {
-                title: root.model.denyTitle
-                doneTitle: root.model.doneTitle(root.model.denyTitle)
-                keys: root.model.denyKeys
-                done: root.model.denyDone
-                font: denyButton.font
+        Item {
+            id: denySlot
+            implicitWidth: denyButton.implicitWidth
+            implicitHeight: denyButton.implicitHeight
+            CapsuleButton {
+                id: denyButton
+                anchors.fill: parent
+                objectName: "denyButton"
+                kind: "secondary"
+                text: root.model.denyDone ? root.model.doneTitle(root.model.denyTitle) : root.model.denyTitle
+                opacity: root.model.denyOpacity
+                Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
+                ToolTip.visible: hovered
+                ToolTip.text: root.model.denyTooltip
+                contentItem: KeyedLabel {
+                    title: root.model.denyTitle
+                    doneTitle: root.model.doneTitle(root.model.denyTitle)
+                    keys: root.model.denyKeys
+                    done: root.model.denyDone
+                    font: denyButton.font
+                }
+                onClicked: root.model.answer("deny")
             }
-            onClicked: root.model.answer("deny")
-            ArriveIn { target: denyButton; index: 5 }
+            ArriveIn { target: denySlot; index: 5 }
         }
     }
 
@@ -102,7 +121,7 @@ Item {
 
         MouseArea {
             objectName: "answeredShield"
-            anchors.fill: parent
+                anchors.fill: parent
             hoverEnabled: true
             acceptedButtons: Qt.AllButtons
         }

@@ -80,7 +80,15 @@ ApplicationWindow {
     }
     MenuShortcuts { bar: AppMenus.menuBar }
 
-    WindowGlass {}
+    // Dragging any empty part of the background moves the window, the way
+    // the title bar does (the desktop's own title bar stays: it carries the
+    // window buttons, resizing and tiling people expect on Linux).
+    WindowGlass {
+        DragHandler {
+            target: null
+            onActiveChanged: if (active) root.startSystemMove()
+        }
+    }
 
     WindowGlassContent {
         anchors.fill: parent

@@ -160,11 +160,14 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.notchWidth
         height: root.notchHeight
-        // Read through a binding, so the item keeps it current.
-        readonly property rect island: childrenRect
+        // The size of the item placed here (its own, not the slot's
+        // children's extent, which the notch it sets would feed back into).
+        readonly property Item placed: children.length > 0 ? children[0] : null
+        readonly property size island: placed ? Qt.size(placed.width, placed.height) : Qt.size(0, 0)
         onIslandChanged: {
             if (children.length > 0)
                 root.model.islandResized(island.width, island.height)
         }
+        Island { x: (islandSlot.width - width) / 2 }
     }
 }

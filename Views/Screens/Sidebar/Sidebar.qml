@@ -97,7 +97,14 @@ Item {
                     font.weight: Font.DemiBold
                     color: Theme.text4
                 }
+                SidebarGroupingPicker {
+                    visible: root.model.hasOpenProjects
+                    anchors.right: addProjectButton.left
+                    anchors.rightMargin: 6
+                    y: 18 + (22 - height) / 2
+                }
                 IconButton {
+                    id: addProjectButton
                     objectName: "addProjectButton"
                     anchors.right: parent.right
                     anchors.rightMargin: 2
