@@ -4,6 +4,7 @@
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
+#include "OfflineViews.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     instance.deliverLaunchLinks();
 
     QQmlApplicationEngine engine;
+    OfflineViews::install(engine);
     // The views' modules (Varnel.Design, Varnel.Screens, ...) live under qrc:/Varnel.
     engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,

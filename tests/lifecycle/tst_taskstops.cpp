@@ -7,6 +7,7 @@
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/TaskStops.h"
 #include "Store/AppStore.h"
+#include "Task/TaskScreenModel.h"
 
 #include <QtTest>
 
@@ -77,6 +78,27 @@ private Q_SLOTS:
         if (!archive)
             QCOMPARE(after.status, TaskStatus::idle);
         QVERIFY(store->busy().isEmpty());
+    }
+
+    // The task screen's menu stops the agent the same way: its work is a
+    // step before the task is archived or the agent restarted.
+    void theTaskScreenKeepsTheWorkFirst_data() { stopsKeepTheWorkFirst_data(); }
+    void theTaskScreenKeepsTheWorkFirst()
+    {
+        QFETCH(bool, archive);
+        const TaskCopy c = addCopy();
+        c.write(QStringLiteral("novo.txt"), "trabalho do agente\n");
+        AppStore::setShared(store.get());
+        TaskScreenModel model;
+        model.setTaskId(c.task.id.toString(QUuid::WithoutBraces).toUpper());
+        if (archive)
+            model.archive();
+        else
+            model.restartAgent();
+        QTRY_VERIFY_WITH_TIMEOUT(!terminals.running.contains(c.task.id), 60000);
+        AppStore::setShared(nullptr);
+        QCOMPARE(store->task(c.task.id)->turns.size(), 1);
+        QCOMPARE(store->task(c.task.id)->archived, archive);
     }
 
     // Nothing changed since the last step: no empty step, still stopped.

@@ -3,6 +3,7 @@
 #include "support/ItemTree.h"
 #include "support/UnnamedControls.h"
 #include "Design/Theme.h"
+#include "OfflineViews.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -42,6 +43,7 @@ ScreenTest::ScreenTest()
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
     m_engine->addImportPath(QStringLiteral("qrc:/"));
+    OfflineViews::install(*m_engine);
     // A steady text cursor, so a picture does not depend on when it is taken.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
 }

@@ -9,38 +9,43 @@ Menu {
 
     required property TaskScreenModel model
 
+    // An item the task does not offer takes no room. Its height follows
+    // `offered`, not `visible`: items read as not visible while the menu is
+    // closed, and a height taken from that would open the menu empty.
     component Entry: MenuItem {
-        height: visible ? implicitHeight : 0
+        property bool offered: true
+        visible: offered
+        height: offered ? implicitHeight : 0
         Accessible.name: text
     }
 
     Entry {
         objectName: "openMaestro"
         text: "Abrir o Maestro"
-        visible: root.model.parentFound
+        offered: root.model.parentFound
         onTriggered: root.model.openMaestro()
     }
     Entry {
         objectName: "openOriginal"
         text: root.model.originText
-        visible: root.model.originFound
+        offered: root.model.originFound
         onTriggered: root.model.openOriginal()
     }
     Entry {
         objectName: "compareOriginal"
         text: "Comparar com a original"
-        visible: root.model.originFound
+        offered: root.model.originFound
         enabled: false
     }
     Entry {
         objectName: "openIssue"
         text: root.model.issueText
-        visible: text !== ""
+        offered: text !== ""
         onTriggered: root.model.openIssue()
     }
     MenuSeparator {
         visible: root.model.menuSeparatorShown
-        height: visible ? implicitHeight : 0
+        height: root.model.menuSeparatorShown ? implicitHeight : 0
     }
     Entry {
         objectName: "deliverTask"
@@ -93,7 +98,7 @@ Menu {
     Entry {
         objectName: "markReviewed"
         text: "Marcar como revisada"
-        visible: root.model.inReview
+        offered: root.model.inReview
         onTriggered: root.model.markReviewed()
     }
     MenuSeparator {}

@@ -2,6 +2,7 @@
 
 #include "Attention/DecisionAnswering.h"
 #include "Lifecycle/TaskReview.h"
+#include "Lifecycle/TaskStops.h"
 #include "Model/TokenText.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
@@ -385,13 +386,13 @@ void TaskScreenModel::editProject()
 void TaskScreenModel::restartAgent()
 {
     if (m_task && store())
-        store()->restartAgent(m_id);
+        TaskStops::restartAgent(*store(), m_id); // what the agent wrote is kept as a step first
 }
 
 void TaskScreenModel::archive()
 {
     if (m_task && store())
-        store()->archive(m_id);
+        TaskStops::archive(*store(), m_id); // what the agent wrote is kept as a step first
 }
 
 #include "TaskScreenModel.moc"
