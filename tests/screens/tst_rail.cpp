@@ -10,6 +10,7 @@
 #include "Rail/RailModel.h"
 #include "Rail/RailTexts.h"
 #include "Rail/SidebarToggleModel.h"
+#include "TaskRow/StateSectionsModel.h"
 
 #include "Model/TodoProgress.h"
 
@@ -51,6 +52,74 @@ int rowOf(const RailListModel &m, const QString &id)
 }
 
 QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces); }
+
+// A store from one line per task: "status title project created [sN] [archived]",
+// where project is "a" or "b" (open), "c" (closed) or "x" (not in the store),
+// created is minutes after a fixed instant and sN puts the last step N
+// minutes after it.
+void fill(AppStore &store, const QStringList &lines)
+{
+    Project a = makeProject(u"a"_s), b = makeProject(u"b"_s), c = makeProject(u"c"_s);
+    c.closed = true;
+    const QHash<QString, QUuid> projects{{u"a"_s, a.id}, {u"b"_s, b.id}, {u"c"_s, c.id}, {u"x"_s, QUuid::createUuid()}};
+    const QDateTime base(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    QList<TaskItem> tasks;
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u' ');
+        TaskItem t = makeTask(projects.value(f.at(2)), f.at(1), *taskStatusFromRaw(f.at(0)));
+        t.createdAt = base.addSecs(60 * f.at(3).toInt());
+        for (const QString &extra : f.mid(4)) {
+            if (extra == u"archived") {
+                t.archived = true;
+            } else {
+                Turn step = makeTurn(1, 1, 0);
+                step.date = base.addSecs(60 * extra.mid(1).toInt());
+                t.turns.append(step);
+            }
+        }
+        tasks.append(t);
+    }
+    store.setProjects({a, b, c});
+    store.setTasks(tasks);
+}
+
+// The rail's state items as "S:status:accessible name" and "T:id".
+QStringList railGroups(const RailListModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        const QModelIndex at = m.index(r);
+        if (m.data(at, RailListModel::KindRole).toString() == u"state")
+            out.append(u"S:"_s + m.data(at, RailListModel::ItemIdRole).toString() + u':'
+                       + m.data(at, RailListModel::AccessibleRole).toString());
+        else
+            out.append(u"T:"_s + QUuid::fromString(m.data(at, RailListModel::ItemIdRole).toString()).toString());
+    }
+    return out;
+}
+
+// The sidebar's state sections in the same form, with the words the rail
+// gives a header of that status, count and fold; tasks the rail cannot
+// place under a project are left out, as the rail leaves them out.
+QStringList sidebarGroups(const StateSectionsModel &m, const AppStore &store)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        const QModelIndex at = m.index(r);
+        if (m.data(at, StateSectionsModel::KindRole).toString() == u"header") {
+            const QString status = m.data(at, StateSectionsModel::StatusRole).toString();
+            out.append(u"S:"_s + status + u':'
+                       + RailTexts::groupAccessible(*taskStatusFromRaw(status),
+                                                    m.data(at, StateSectionsModel::CountRole).toInt(),
+                                                    !m.data(at, StateSectionsModel::FoldedRole).toBool()));
+        } else {
+            const QUuid id = QUuid::fromString(m.data(at, StateSectionsModel::TaskIdRole).toString());
+            if (store.project(store.task(id)->projectID))
+                out.append(u"T:"_s + id.toString());
+        }
+    }
+    return out;
+}
 
 // The visible items with this name, rows of lists included.
 QList<QQuickItem *> named(ScreenTest &screen, const QString &name)
@@ -192,6 +261,58 @@ private Q_SLOTS:
         QVERIFY(!shape(m, *store).contains(u"T:perdida"_s));
         m.activate(rowOf(m, idText(login.id)));
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(login.id));
+    }
+
+    void railAndSidebarListTheSameGroups_data()
+    {
+        QTest::addColumn<QStringList>("tasks");
+        QTest::addColumn<QStringList>("folded");
+        QTest::newRow("every status, stored in reverse")
+            << QStringList{u"idle parada a 0"_s, u"review revisar b 1"_s, u"running roda a 2"_s,
+                           u"waiting espera b 3"_s, u"running outra b 4"_s}
+            << QStringList{};
+        QTest::newRow("equal instants by title, then by store order")
+            << QStringList{u"waiting b1 a 5"_s, u"waiting Zeta a 5"_s, u"waiting alfa b 5"_s, u"waiting b1 b 5"_s,
+                           u"running r a 0"_s, u"review v a 0"_s, u"idle i a 0"_s}
+            << QStringList{};
+        QTest::newRow("steps, and steps older than the task")
+            << QStringList{u"running velha a 0 s30"_s, u"running nova a 20"_s, u"running antes a 25 s1"_s,
+                           u"waiting w a 0"_s, u"review v b 0 s2"_s, u"review u b 1"_s, u"idle i b 0"_s}
+            << QStringList{};
+        QTest::newRow("closed project, archived and lost tasks")
+            << QStringList{u"waiting fechada c 9"_s, u"waiting w a 1"_s, u"running arquivada a 9 archived"_s,
+                           u"running r b 2"_s, u"review perdida x 9"_s, u"review v a 3"_s, u"idle i a 4"_s,
+                           u"idle so-fechada c 5"_s}
+            << QStringList{};
+        QTest::newRow("folded groups, one of them empty")
+            << QStringList{u"waiting w a 1"_s, u"running r a 2"_s, u"review v b 3"_s, u"idle i b 4"_s,
+                           u"idle j a 5"_s}
+            << QStringList{u"review"_s, u"idle"_s, u"running"_s};
+        QTest::newRow("every group closed or archived") << QStringList{u"waiting w c 1"_s, u"idle i a 0 archived"_s}
+                                                        << QStringList{u"waiting"_s};
+    }
+
+    // The rail by state and the sidebar's state sections show the same
+    // groups, in the same order, with the same counts, folds and tasks.
+    void railAndSidebarListTheSameGroups()
+    {
+        QFETCH(QStringList, tasks);
+        QFETCH(QStringList, folded);
+        fill(*store, tasks);
+        store->setCollapsedStateGroups(QSet<QString>(folded.begin(), folded.end()));
+        store->setSidebarGrouping(SidebarGrouping::state);
+        RailListModel rail(store.get());
+        StateSectionsModel sidebar(store.get());
+        QCOMPARE(railGroups(rail), sidebarGroups(sidebar, *store));
+
+        // Folding from the rail folds the sidebar's group too.
+        for (int r = 0; r < rail.rowCount(); ++r) {
+            if (rail.data(rail.index(r), RailListModel::KindRole).toString() == u"state") {
+                rail.activate(r);
+                break;
+            }
+        }
+        QCOMPARE(railGroups(rail), sidebarGroups(sidebar, *store));
     }
 
     // One task's change is one row's change.
