@@ -1,10 +1,10 @@
 #include "RailListModel.h"
 
-#include "RailGroups.h"
 #include "RailTexts.h"
 
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Store/AppStore.h"
+#include "Store/StateGroups.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ QList<RailRow> RailListModel::rows(const AppStore &store)
     QList<RailRow> out;
     const std::optional<QUuid> selected = store.selectedTaskID();
     if (store.sidebarGrouping() == SidebarGrouping::state) {
-        const QSet<QString> folded = store.collapsedStateGroups();
-        for (const RailGroups::Group &g : RailGroups::byState(store.tasks(), store.projects())) {
-            const bool expanded = !folded.contains(rawText(g.status));
+        // The sidebar's own groups and folds, so the two never disagree.
+        for (const StateGroup &g : TaskGroups::stateGroups(store)) {
+            const bool expanded = !TaskGroups::isFolded(store, g.status);
             RailRow header;
             header.kind = RailRow::Kind::state;
             header.id = rawText(g.status);
@@ -174,10 +174,8 @@ void RailListModel::activate(int row)
         m_store->toggleProject(target.key);
         break;
     case RailRow::Kind::state:
-        m_store->editCollapsedStateGroups([&](QSet<QString> &set) {
-            if (!set.remove(target.id))
-                set.insert(target.id);
-        });
+        if (const std::optional<TaskStatus> status = taskStatusFromRaw(target.id))
+            TaskGroups::toggleStateGroup(*m_store, *status);
         break;
     case RailRow::Kind::task:
         m_store->open(target.key);

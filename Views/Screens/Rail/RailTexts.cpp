@@ -1,5 +1,6 @@
 #include "RailTexts.h"
 
+#include "Model/TaskGroups.h"
 #include "Model/TodoProgress.h"
 
 namespace RailTexts {
@@ -30,26 +31,15 @@ QString projectAccessible(const QString &name, bool expanded)
         + (expanded ? QStringLiteral("aberto") : QStringLiteral("recolhido"));
 }
 
-QString groupTitle(TaskStatus status)
-{
-    switch (status) {
-    case TaskStatus::running: return QStringLiteral("Trabalhando");
-    case TaskStatus::waiting: return QStringLiteral("Precisa de você");
-    case TaskStatus::review: return QStringLiteral("Pronta pra revisar");
-    case TaskStatus::idle: return QStringLiteral("Parada");
-    }
-    return QStringLiteral("Parada");
-}
-
 QString groupHelp(TaskStatus status, int tasks, bool expanded)
 {
-    return groupTitle(status) + dot + taskCount(tasks) + dot
+    return TaskGroups::title(status) + dot + taskCount(tasks) + dot
         + (expanded ? QStringLiteral("clique pra recolher") : QStringLiteral("clique pra mostrar"));
 }
 
 QString groupAccessible(TaskStatus status, int tasks, bool expanded)
 {
-    return groupTitle(status) + QStringLiteral(", ") + taskCount(tasks) + QStringLiteral(", ")
+    return TaskGroups::title(status) + QStringLiteral(", ") + taskCount(tasks) + QStringLiteral(", ")
         + (expanded ? QStringLiteral("aberto") : QStringLiteral("recolhido"));
 }
 

@@ -22,9 +22,8 @@ QString projectHelp(const QString &name, int tasks, bool waiting, int running, b
 // "Projeto Loja, aberto".
 QString projectAccessible(const QString &name, bool expanded);
 
-// The group title: "Trabalhando", "Precisa de você", "Pronta pra revisar", "Parada".
-QString groupTitle(TaskStatus status);
-// "Trabalhando · 2 tarefas · clique pra recolher".
+// "Trabalhando · 2 tarefas · clique pra recolher", with the group's title
+// as the sidebar's sections show it.
 QString groupHelp(TaskStatus status, int tasks, bool expanded);
 // "Trabalhando, 2 tarefas, aberto".
 QString groupAccessible(TaskStatus status, int tasks, bool expanded);
