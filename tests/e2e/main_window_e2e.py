@@ -8,8 +8,8 @@ model. A request handed in with the `varnel` tool becomes a task running the
 real Claude Code; the window is then used only through what a person sees:
 controls are found by their accessible names and clicked at their place on
 the screen, and lines are typed into the task's terminal with the keyboard.
-The window is closed, the task's terminal session must keep running, and on
-the next start the terminal must come back attached to the same session,
+The app is quit from its menu, the task's terminal session must keep running,
+and on the next start the terminal must come back attached to the same session,
 showing the earlier screen and still reaching the agent.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
@@ -479,7 +479,15 @@ class Run:
 
     def click(self, name, role=None, timeout=30):
         node = self.wait_for(name, role, timeout)
+        # A menu or popup still opening moves and grows: click where it
+        # has come to rest.
         x, y, w, h = self.extents(node)
+        for _ in range(20):
+            time.sleep(0.1)
+            now = self.extents(node)
+            if now == (x, y, w, h):
+                break
+            x, y, w, h = now
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
                        env=self.env, check=True)
         log("clicked \"%s\" at %d,%d" % (name, x + w // 2, y + h // 2))
@@ -510,16 +518,22 @@ class Run:
         x.sync()
         x.close()
 
-    def quit_app(self):
-        self.close_window()
+    def quit_app(self, from_menu=False):
+        """Quits from the menu bar ("Arquivo" > "Sair do Varnel"), or the way
+        the title bar's close button does."""
+        if from_menu:
+            self.click("Arquivo")
+            self.click("Sair do Varnel")
+        else:
+            self.close_window()
         try:
             code = self.app.wait(30)
         except subprocess.TimeoutExpired:
             shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)],
                                    env=self.env, capture_output=True, text=True).stdout.split()
-            raise Failure("fechei a janela e o app não saiu em 30 s (janelas ainda na tela: %d)" % len(shown))
+            raise Failure("pedi pro app sair e ele não saiu em 30 s (janelas ainda na tela: %d)" % len(shown))
         if code != 0:
-            raise Failure("o app saiu com o status %d ao fechar a janela" % code)
+            raise Failure("o app saiu com o status %d" % code)
         log("app quit with status 0")
 
     # -- the scenario --
@@ -593,8 +607,9 @@ class Run:
         if agent is None:
             raise Failure("o Claude Code não roda dentro da sessão %d" % server)
 
-        # The window closes; the session and the agent in it keep running.
-        self.quit_app()
+        # The app quits from its menu; the session and the agent in it keep
+        # running.
+        self.quit_app(from_menu=True)
         if not alive(server) or not alive(agent):
             raise Failure("fechar o app encerrou a sessão do terminal ou o agente")
         probe = subprocess.run([self.args.pty, "alive", self.socket_path()], env=self.env)
