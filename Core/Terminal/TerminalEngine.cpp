@@ -247,7 +247,12 @@ void TerminalEngine::consume(const char *data, size_t size)
 
 void TerminalEngine::parse(const char *data, size_t size)
 {
-    vterm_input_write(m_vt, data, size);
+    // libvterm decodes text into an array on the stack as large as all the
+    // bytes it is given, so a replay of megabytes in one call would overflow
+    // the stack. Its parser keeps its state between calls: any split is fine.
+    constexpr size_t piece = 16 * 1024;
+    for (size_t at = 0; at < size; at += piece)
+        vterm_input_write(m_vt, data + at, std::min(piece, size - at));
 }
 
 void TerminalEngine::onEvent(OutputScanner::Event event)

@@ -76,6 +76,7 @@ public:
     void setHistoryLimit(int lines) { m_grid.setHistoryLimit(lines); }
     int historyLimit() const { return m_grid.historyLimit(); }
     int historySize() const { return m_grid.historySize(); }
+    qint64 historyBytes() const { return m_grid.historyBytes(); } // what its lines take in memory
     qint64 historyStart() const { return m_grid.historyStart(); }
     qint64 historyEnd() const { return m_grid.historyEnd(); }
     void clearHistory() { m_grid.clearHistory(); }

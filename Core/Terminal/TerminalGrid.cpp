@@ -46,6 +46,7 @@ void TerminalGrid::resize(int rows, int columns, int mainCursorRow, int *cursorR
     columns = std::max(1, columns);
     normalize(0);
     normalize(1);
+    forgetUnpacked(); // history lines may come back to the screen
     const int oldRows = m_rows;
     m_rows = rows;
     m_columns = columns;
@@ -81,8 +82,7 @@ void TerminalGrid::resize(int rows, int columns, int mainCursorRow, int *cursorR
     } else if (rows > oldRows) {
         int missing = rows - oldRows;
         while (missing > 0 && !m_history.empty()) {
-            TerminalLine line = std::move(m_history.back());
-            m_history.pop_back();
+            TerminalLine line = m_history.takeBack();
             --m_historyEnd;
             line.cells.resize(size_t(columns), TerminalCell{});
             std::erase_if(line.extras, [columns](const auto &extra) { return extra.first >= columns; });
@@ -103,13 +103,14 @@ void TerminalGrid::resize(int rows, int columns, int mainCursorRow, int *cursorR
 void TerminalGrid::setHistoryLimit(int lines)
 {
     m_historyLimit = std::max(0, lines);
-    while (int(m_history.size()) > m_historyLimit)
-        m_history.pop_front();
+    while (m_history.size() > m_historyLimit)
+        m_history.popFront();
 }
 
 void TerminalGrid::clearHistory()
 {
     m_history.clear();
+    forgetUnpacked();
     markDirty();
 }
 
@@ -118,19 +119,15 @@ void TerminalGrid::pushHistory(TerminalLine &row)
     ++m_historyEnd;
     if (m_historyLimit == 0)
         return;
-    // Trailing blank cells carry nothing; the history keeps only the rest.
-    size_t used = row.cells.size();
-    while (used > 0 && row.cells[used - 1].ch == 0 && TerminalCell::isDefault(row.cells[used - 1].bg)
-           && !(row.cells[used - 1].attrs & TerminalCell::Inverse))
-        --used;
-    TerminalLine kept;
-    if (int(m_history.size()) >= m_historyLimit) {
-        kept = std::move(m_history.front()); // reuse its storage
-        m_history.pop_front();
-    }
-    kept.cells.assign(row.cells.begin(), row.cells.begin() + qsizetype(used));
-    kept.extras = row.extras;
-    m_history.push_back(std::move(kept));
+    if (m_history.size() >= m_historyLimit)
+        m_history.popFront();
+    m_history.push(row);
+}
+
+void TerminalGrid::forgetUnpacked()
+{
+    for (qint64 &line : m_unpackedLine)
+        line = -1;
 }
 
 // ---- screen cells ---------------------------------------------------------
@@ -316,7 +313,17 @@ const TerminalLine *TerminalGrid::lineAt(qint64 line) const
 {
     if (line < m_historyEnd) {
         const qint64 index = line - historyStart();
-        return index < 0 ? nullptr : &m_history[size_t(index)];
+        if (index < 0)
+            return nullptr;
+        for (int slot = 0; slot < unpackedSlots; ++slot) {
+            if (m_unpackedLine[slot] == line)
+                return &m_unpacked[slot];
+        }
+        const int slot = m_nextUnpacked;
+        m_nextUnpacked = (m_nextUnpacked + 1) % unpackedSlots;
+        m_history.read(int(index), m_unpacked[slot]);
+        m_unpackedLine[slot] = line;
+        return &m_unpacked[slot];
     }
     const qint64 row = line - m_historyEnd;
     return row < m_rows ? &rowAt(int(row)) : nullptr;
@@ -324,8 +331,14 @@ const TerminalLine *TerminalGrid::lineAt(qint64 line) const
 
 void TerminalGrid::readLine(qint64 line, TerminalLine &out) const
 {
-    if (const TerminalLine *found = lineAt(line)) {
-        out = *found;
+    if (line < m_historyEnd) {
+        const qint64 index = line - historyStart();
+        if (index >= 0) {
+            m_history.read(int(index), out);
+            return;
+        }
+    } else if (line - m_historyEnd < m_rows) {
+        out = rowAt(int(line - m_historyEnd));
         return;
     }
     out.extras.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Terminal/TerminalCell.h"
+#include "Terminal/TerminalHistory.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,13 +9,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 // The cells of the main and the alternate screen and the bounded history.
 // Scrolling rotates rows instead of copying the whole screen (libvterm's own
 // screen copies it for every line, which made long output slow), and a row
-// that leaves the top goes into the history without its trailing blanks.
+// that leaves the top goes into the history, packed, without its trailing
+// blanks.
 // The grid also records which screen rows changed since they were last
 // taken, so the engine can announce them in one go.
 //
@@ -43,7 +44,9 @@ public:
     // History.
     void setHistoryLimit(int lines);
     int historyLimit() const { return m_historyLimit; }
-    int historySize() const { return int(m_history.size()); }
+    int historySize() const { return m_history.size(); }
+    // Bytes the history's lines take.
+    qint64 historyBytes() const { return m_history.bytes(); }
     qint64 historyStart() const { return m_historyEnd - qint64(m_history.size()); }
     qint64 historyEnd() const { return m_historyEnd; }
     void clearHistory();
@@ -51,7 +54,10 @@ public:
     // Reading. `line` accepts any line number from historyStart() up to
     // historyEnd() + rows(); others read as blank.
     void readLine(qint64 line, TerminalLine &out) const;
-    // The line itself without copying it, or nullptr for a blank line.
+    // The line itself without copying it, or nullptr for a blank line. A
+    // screen line stays valid until the screen changes; a history line is
+    // unpacked into a small set of buffers the next few history reads
+    // reuse, so read it before asking for more.
     const TerminalLine *lineAt(qint64 line) const;
     TerminalLine screenLine(int row) const;
     QString screenRowText(int row) const; // trailing blanks removed
@@ -115,8 +121,14 @@ private:
     int m_rows;
     int m_columns;
 
-    std::deque<TerminalLine> m_history;
+    TerminalHistory m_history;
     int m_historyLimit = 10000;
+    // History lines lineAt() unpacked last, by line number.
+    static constexpr int unpackedSlots = 4;
+    mutable TerminalLine m_unpacked[unpackedSlots];
+    mutable qint64 m_unpackedLine[unpackedSlots] = {-1, -1, -1, -1};
+    mutable int m_nextUnpacked = 0;
+    void forgetUnpacked();
     qint64 m_historyEnd = 0;
 
     bool m_dirty = false;

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void resizeReachesSinkAndReturnsHistory();
     void focusAndMouseReports();
     void enqueueParsesInSlices();
+    void largeFeedInOneCall();
 };
 
 void TestEngine::screenText_data()
@@ -445,6 +446,18 @@ void TestEngine::enqueueParsesInSlices()
     QVERIFY(processed.count() > 1); // the event loop ran between slices
     QVERIFY(drained.count() >= 1);
     QCOMPARE(engine.screenRowText(3), QStringLiteral("coloured output line 199999"));
+}
+
+void TestEngine::largeFeedInOneCall()
+{
+    // A replay hands over megabytes of plain text at once.
+    TerminalEngine engine(5, 100);
+    QByteArray big;
+    for (int i = 0; i < 40000; ++i)
+        big += QByteArray::number(i).rightJustified(100, '.') + "\r\n";
+    engine.feed(big);
+    QCOMPARE(engine.historySize(), engine.historyLimit());
+    QCOMPARE(engine.screenRowText(3), QByteArray::number(39999).rightJustified(100, '.'));
 }
 
 QTEST_GUILESS_MAIN(TestEngine)
