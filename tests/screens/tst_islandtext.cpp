@@ -351,18 +351,26 @@ private Q_SLOTS:
     // main thread; the reads themselves ran elsewhere.
     void dropPathsKeepDropOrder()
     {
+        // The three reads wait on each other, so they need three workers at
+        // once; a two-core machine's pool has only two.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int workers = pool->maxThreadCount();
+        pool->setMaxThreadCount(std::max(workers, 3));
+        const auto restore = qScopeGuard([&] { pool->setMaxThreadCount(workers); });
         QSemaphore first;
         QSemaphore second;
         QThread *const main = QThread::currentThread();
         QList<QThread *> readers(3);
         const QList<IslandDrop::Loader> loaders{
             [&]() -> std::optional<QUrl> {
-                first.acquire();
+                if (!first.tryAcquire(1, 30000)) // bounded: a fault fails, never hangs the pool
+                    return std::nullopt;
                 readers[0] = QThread::currentThread();
                 return QUrl::fromLocalFile(QStringLiteral("/tmp/um.txt"));
             },
             [&]() -> std::optional<QUrl> {
-                second.acquire();
+                if (!second.tryAcquire(1, 30000))
+                    return std::nullopt;
                 readers[1] = QThread::currentThread();
                 first.release();
                 return QUrl::fromLocalFile(QStringLiteral("/tmp/dois.txt"));
