@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -317,6 +318,26 @@ private Q_SLOTS:
         // The frame's x 0 is the panel's x 354.
         QCOMPARE(edge.elementAt(0).x, 368.5 - 354);
         QCOMPARE(edge.currentPosition().x(), 631.5 - 354);
+    }
+
+    // Another task's screen is made while the one shown stays up alone: the
+    // switch itself builds nothing, and the new screen then takes the place.
+    void anotherTaskReplacesTheScreenOnceMade()
+    {
+        store->setSelectedTaskID(task.id);
+        AppStore::setShared(store.get());
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
+        QPointer<QQuickItem> before = screen.item(u"screen_task"_s);
+        QVERIFY(before);
+        store->setSelectedTaskID(other.id);
+        QCOMPARE(screen.item(u"screen_task"_s), before.data());
+        QCOMPARE(screen.item(before, u"taskTitle"_s)->property("text").toString(), u"login"_s);
+        QVERIFY(screen.waitUntil([&] { return before.isNull(); }, u"the old task's page to go"_s));
+        QQuickItem *after = screen.item(u"screen_task"_s);
+        QVERIFY(after);
+        QCOMPARE(screen.item(after, u"taskTitle"_s)->property("text").toString(), u"outra"_s);
+        AppStore::setShared(nullptr);
     }
 
     void panelDrawsItsNotchAndGlow()
