@@ -9,10 +9,14 @@
 #include "Panel/NotchShapes.h"
 #include "Panel/PanelModel.h"
 #include "support/ScreenTest.h"
+#include "Terminal/TerminalItem.h"
+#include "Terminal/TerminalManager.h"
+#include "Terminal/TerminalViews.h"
 
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -337,6 +341,32 @@ private Q_SLOTS:
         QQuickItem *after = screen.item(u"screen_task"_s);
         QVERIFY(after);
         QCOMPARE(screen.item(after, u"taskTitle"_s)->property("text").toString(), u"outra"_s);
+        AppStore::setShared(nullptr);
+    }
+
+    // The keyboard follows the task shown: its terminal has the focus once
+    // its screen is up.
+    void theShownTasksTerminalTakesTheKeys()
+    {
+        QTemporaryDir folder;
+        for (TaskItem *t : {&task, &other})
+            store->update(t->id, [&](TaskItem &item) {
+                item.agent = AgentKind::shell;
+                item.worktree = folder.path();
+            });
+        store->setSelectedTaskID(task.id);
+        AppStore::setShared(store.get());
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
+        const auto focused = [](const QUuid &id) {
+            TerminalItem *item = TerminalViews::shared().item(id);
+            return item && item->hasActiveFocus();
+        };
+        QVERIFY(screen.waitUntil([&] { return focused(task.id); }, u"the first task's terminal focused"_s));
+        store->setSelectedTaskID(other.id);
+        QVERIFY(screen.waitUntil([&] { return focused(other.id); }, u"the other task's terminal focused"_s));
+        TerminalManager::shared().close(task.id);
+        TerminalManager::shared().close(other.id);
         AppStore::setShared(nullptr);
     }
 

@@ -90,6 +90,12 @@ Item {
                 if (page.content) {
                     page.content.parent = page
                     page.content.anchors.fill = page
+                    // Made out of sight, where it could not take the keys.
+                    const shown = page.content
+                    Qt.callLater(() => {
+                        if (shown)
+                            shown.focusTerminal()
+                    })
                     return
                 }
                 if (page.screen === "task") {
