@@ -238,7 +238,11 @@ int main(int argc, char **argv)
                 BenchState::taskCount + shellCount, shellCount, qPrintable(QGuiApplication::platformName()));
     std::printf("one selection change without the window: %.2f ms of GUI thread CPU\n", storeSwitchMs);
     settle(1000);
-    print("switching among idle terminals every 250 ms", run(5000, true));
+    app.measuring = true;
+    const Phase idle = run(5000, true);
+    app.measuring = false;
+    print("switching among idle terminals every 250 ms", idle);
+    printReceivers();
 
     bench.store->setSelectedTaskID(flooding);
     TerminalManager::shared().type(QStringLiteral("while :; do cat '%1'; done\n").arg(outputFile), flooding);

@@ -9,9 +9,14 @@
 #include "Panel/NotchShapes.h"
 #include "Panel/PanelModel.h"
 #include "support/ScreenTest.h"
+#include "Terminal/TerminalItem.h"
+#include "Terminal/TerminalManager.h"
+#include "Terminal/TerminalViews.h"
 
 #include <QImage>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -317,6 +322,52 @@ private Q_SLOTS:
         // The frame's x 0 is the panel's x 354.
         QCOMPARE(edge.elementAt(0).x, 368.5 - 354);
         QCOMPARE(edge.currentPosition().x(), 631.5 - 354);
+    }
+
+    // Another task's screen is made while the one shown stays up alone: the
+    // switch itself builds nothing, and the new screen then takes the place.
+    void anotherTaskReplacesTheScreenOnceMade()
+    {
+        store->setSelectedTaskID(task.id);
+        AppStore::setShared(store.get());
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
+        QPointer<QQuickItem> before = screen.item(u"screen_task"_s);
+        QVERIFY(before);
+        store->setSelectedTaskID(other.id);
+        QCOMPARE(screen.item(u"screen_task"_s), before.data());
+        QCOMPARE(screen.item(before, u"taskTitle"_s)->property("text").toString(), u"login"_s);
+        QVERIFY(screen.waitUntil([&] { return before.isNull(); }, u"the old task's page to go"_s));
+        QQuickItem *after = screen.item(u"screen_task"_s);
+        QVERIFY(after);
+        QCOMPARE(screen.item(after, u"taskTitle"_s)->property("text").toString(), u"outra"_s);
+        AppStore::setShared(nullptr);
+    }
+
+    // The keyboard follows the task shown: its terminal has the focus once
+    // its screen is up.
+    void theShownTasksTerminalTakesTheKeys()
+    {
+        QTemporaryDir folder;
+        for (TaskItem *t : {&task, &other})
+            store->update(t->id, [&](TaskItem &item) {
+                item.agent = AgentKind::shell;
+                item.worktree = folder.path();
+            });
+        store->setSelectedTaskID(task.id);
+        AppStore::setShared(store.get());
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
+        const auto focused = [](const QUuid &id) {
+            TerminalItem *item = TerminalViews::shared().item(id);
+            return item && item->hasActiveFocus();
+        };
+        QVERIFY(screen.waitUntil([&] { return focused(task.id); }, u"the first task's terminal focused"_s));
+        store->setSelectedTaskID(other.id);
+        QVERIFY(screen.waitUntil([&] { return focused(other.id); }, u"the other task's terminal focused"_s));
+        TerminalManager::shared().close(task.id);
+        TerminalManager::shared().close(other.id);
+        AppStore::setShared(nullptr);
     }
 
     void panelDrawsItsNotchAndGlow()

@@ -548,6 +548,35 @@ private Q_SLOTS:
         QVERIFY(screen.render(QStringLiteral("task-bars"), status));
         TerminalManager::shared().close(t.id);
     }
+
+    // The actions menu is made when the button is first pressed; it opens
+    // with its items then, and again after it closes.
+    void actionsMenuOpensWithItsItems()
+    {
+        TaskItem t = makeTask(project.id, QStringLiteral("menu"));
+        t.agent = AgentKind::shell;
+        t.worktree = terminalDir.path();
+        add(t);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import Varnel.Screens\nTaskPage { taskId: \"%1\" }")
+                                    .arg(idText(t.id)).toUtf8(),
+                                {1200, 640}));
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(screen.click(QStringLiteral("taskActions")));
+            QVERIFY(screen.waitUntil(
+                [&] {
+                    auto *archive = screen.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("archiveTask"));
+                    return archive && archive->isVisible() && archive->height() > 0;
+                },
+                QStringLiteral("the menu's items")));
+            QQuickItem *archive = screen.item(QStringLiteral("archiveTask"));
+            QVERIFY(archive);
+            QCOMPARE(archive->property("text").toString(), QStringLiteral("Arquivar tarefa"));
+            QTest::keyClick(screen.window(), Qt::Key_Escape);
+            QVERIFY(screen.waitUntil([&] { return !archive->isVisible(); }, QStringLiteral("the menu to close")));
+        }
+        TerminalManager::shared().close(t.id);
+    }
 };
 
 QTEST_MAIN(TaskScreenTest)

@@ -70,7 +70,8 @@ Item {
     }
 
     // One screen, made for the record it shows: another task (or pair)
-    // builds it anew, a tab change does not.
+    // builds it anew, a tab change does not. A task's page made beforehand
+    // comes in as `content`; any other screen is made here.
     Component {
         id: screenPage
         Item {
@@ -79,30 +80,106 @@ Item {
             property string taskId
             property string symbol
             property string title
+            property Item content: null
             objectName: "screen_" + screen
             Loader {
+                id: made
                 anchors.fill: parent
-                Component.onCompleted: {
-                    if (page.screen === "task") {
-                        setSource("qrc:/Varnel/Screens/Task/TaskPage.qml", { taskId: page.taskId })
-                        return
-                    }
-                    setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", {
-                        symbol: page.symbol,
-                        title: page.title
+            }
+            Component.onCompleted: {
+                if (page.content) {
+                    page.content.parent = page
+                    page.content.anchors.fill = page
+                    // Made out of sight, where it could not take the keys.
+                    const shown = page.content
+                    Qt.callLater(() => {
+                        if (shown)
+                            shown.focusTerminal()
                     })
+                    return
                 }
+                if (page.screen === "task") {
+                    made.setSource("qrc:/Varnel/Screens/Task/TaskPage.qml", { taskId: page.taskId })
+                    return
+                }
+                made.setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", {
+                    symbol: page.symbol,
+                    title: page.title
+                })
+            }
+            // The page was made apart from this one, so it goes with it.
+            Component.onDestruction: {
+                if (page.content)
+                    page.content.destroy()
             }
         }
     }
 
+    // Another task's page is made a little per frame while the screen shown
+    // stays in place and keeps drawing; it goes up once it is complete.
+    // Only the newest request counts: a page finished for a selection that
+    // has since moved on is dropped.
+    Component {
+        id: taskPage
+        TaskPage {}
+    }
+    Item {
+        id: staging
+        objectName: "pageStaging"
+        anchors.fill: parent
+        visible: false
+    }
+    property var pendingPage: null
+
     function showScreen() {
-        switcher.show(screenPage, {
+        const properties = {
             screen: model.screen,
             taskId: model.taskId,
             symbol: model.slotSymbol,
             title: model.slotTitle
-        })
+        }
+        root.pendingPage = null
+        // Nothing shown yet (the window opening): the first screen at once.
+        if (properties.screen !== "task" || switcher.depth === 0) {
+            switcher.show(screenPage, properties)
+            return
+        }
+        const incubator = taskPage.incubateObject(staging, {
+            taskId: properties.taskId,
+            // Laid out at the size it will be shown at.
+            width: staging.width,
+            height: staging.height
+        }, Qt.Asynchronous)
+        if (!incubator) {
+            switcher.show(screenPage, properties)
+            return
+        }
+        root.pendingPage = incubator
+        const place = status => {
+            if (status === Component.Loading || status === Component.Null)
+                return
+            const current = root.pendingPage === incubator
+            if (status !== Component.Ready) {
+                // The page could not be made that way: made in place, where
+                // its errors are reported as for any other screen.
+                if (current) {
+                    root.pendingPage = null
+                    switcher.show(screenPage, properties)
+                }
+                return
+            }
+            if (!current) {
+                incubator.object.destroy()
+                return
+            }
+            root.pendingPage = null
+            properties.content = incubator.object
+            switcher.show(screenPage, properties)
+        }
+        if (incubator.status === Component.Loading)
+            incubator.onStatusChanged = place
+        else
+            place(incubator.status)
     }
     Connections {
         target: root.model

@@ -13,6 +13,13 @@ Item {
     property string taskId
     property bool isDetachedWindow: false
 
+    // Gives the keyboard to the terminal while it is the layer shown (for a
+    // page made out of sight and then put up).
+    function focusTerminal() {
+        if (terminalLayer.enabled)
+            terminalLayer.focusTerminal()
+    }
+
     TaskScreenModel {
         id: screen
         taskId: root.taskId

@@ -124,7 +124,7 @@ Item {
         height: 32
         Accessible.name: "Mais ações"
         Accessible.role: Accessible.ButtonMenu
-        onClicked: menu.open()
+        onClicked: root.openMenu()
         background: Rectangle {
             radius: 16
             color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, actions.hovered ? 0.10 : 0.06)
@@ -138,11 +138,21 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
+    }
 
+    // The menu is made the first time it opens: most visits to a task never
+    // open it, and its items are the heaviest part of this bar.
+    property TaskActionsMenu menu: null
+    Component {
+        id: menuComponent
         TaskActionsMenu {
-            id: menu
             model: root.model
             y: actions.height + 4
         }
+    }
+    function openMenu() {
+        if (!root.menu)
+            root.menu = menuComponent.createObject(actions, { parent: actions }) as TaskActionsMenu
+        root.menu.open()
     }
 }
