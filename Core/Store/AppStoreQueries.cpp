@@ -94,11 +94,16 @@ std::optional<Project> AppStore::currentProject() const
 
 int AppStore::snapshotsToday() const
 {
+    // Today's bounds are worked out once: turning every step's date into
+    // local time reads the time zone each time, and the sidebar asks on
+    // every selection change.
     const QDate today = now().toLocalTime().date();
+    const QDateTime start = today.startOfDay();
+    const QDateTime end = today.addDays(1).startOfDay();
     int count = 0;
     for (const TaskItem &t : m_tasks) {
         for (const Turn &turn : t.ownTurns()) {
-            if (turn.date.toLocalTime().date() == today)
+            if (turn.date.isValid() && turn.date >= start && turn.date < end)
                 ++count;
         }
     }

@@ -253,6 +253,27 @@ private Q_SLOTS:
         QCOMPARE(model.stepsText(), QStringLiteral("1 passo salvo hoje"));
     }
 
+    // "Today" is the local day: its first and last second count, the
+    // seconds around it do not, whatever the stored dates' time spec.
+    void stepsTodayFollowTheLocalDay()
+    {
+        const QDateTime noon(QDate(2026, 12, 16), QTime(12, 0));
+        store->clock = [noon] { return noon.toUTC(); };
+        const QDateTime start = QDate(2026, 12, 16).startOfDay();
+        const QDateTime next = QDate(2026, 12, 17).startOfDay();
+        TaskItem t = makeTask(loja.id, QStringLiteral("a"));
+        int n = 1; // steps count from 1
+        for (const QDateTime &when : {start.toUTC(), next.addSecs(-1).toUTC(), start.addSecs(-1).toUTC(), next.toUTC(),
+                                      noon, QDateTime()}) {
+            Turn turn = makeTurn(n, n + 1, 1);
+            turn.date = when;
+            t.turns.append(turn);
+            ++n;
+        }
+        add(t);
+        QCOMPARE(store->snapshotsToday(), 3);
+    }
+
     void sectionsListOpenProjectsWithTheirCounts()
     {
         ProjectSectionsModel model(store.get());
