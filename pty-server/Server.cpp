@@ -80,6 +80,14 @@ void SessionServer::run(std::uint16_t rows, std::uint16_t cols, const std::vecto
 
 void SessionServer::listen()
 {
+    // A SIGTERM or SIGINT between the socket appearing and its handler being
+    // in place would end the server and leave the socket behind: hold them
+    // until the handler is in place.
+    sigset_t ending, previousMask;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    ::sigprocmask(SIG_BLOCK, &ending, &previousMask);
     ::unlink(m_sock.c_str());
     const auto address = socketAddress(m_sock);
     const int fd = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
@@ -105,6 +113,7 @@ void SessionServer::listen()
         m_inode = info.st_ino;
         removeSocketOnSignals(m_sock, info);
     }
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
 void SessionServer::loop()
