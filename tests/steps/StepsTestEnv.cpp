@@ -35,6 +35,12 @@ void isolateProcess()
     QDir().mkpath(config);
     qputenv("VARNEL_HOME", home().toUtf8());
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    // Test commands run in an interactive login shell; the account's own
+    // start-up files (version managers that lock their folders, prompts)
+    // must not decide whether a test passes.
+    const QString account = QFileInfo(scratch().path()).canonicalFilePath() + QStringLiteral("/account");
+    QDir().mkpath(account);
+    qputenv("HOME", account.toUtf8());
     qunsetenv("VARNEL_DEMO");
     QStandardPaths::setTestModeEnabled(true);
     TempGitRepo::isolateGitConfiguration();
