@@ -20,12 +20,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -238,6 +240,21 @@ int main(int argc, char **argv)
                 BenchState::taskCount + shellCount, shellCount, qPrintable(QGuiApplication::platformName()));
     std::printf("one selection change without the window: %.2f ms of GUI thread CPU\n", storeSwitchMs);
     settle(1000);
+    // What the scene graph walks on every frame: items in the window, and
+    // those drawn.
+    {
+        int all = 0;
+        int shown = 0;
+        std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *item, bool visible) {
+            ++all;
+            visible = visible && item->isVisible() && item->opacity() > 0;
+            shown += visible ? 1 : 0;
+            for (QQuickItem *child : item->childItems())
+                walk(child, visible);
+        };
+        walk(window->contentItem(), true);
+        std::printf("items in the window: %d, of them shown: %d\n", all, shown);
+    }
     app.measuring = true;
     const Phase idle = run(5000, true);
     app.measuring = false;

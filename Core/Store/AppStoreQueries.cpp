@@ -97,13 +97,18 @@ int AppStore::snapshotsToday() const
     // Today's bounds are worked out once: turning every step's date into
     // local time reads the time zone each time, and the sidebar asks on
     // every selection change.
+    // As instants: comparing against a local-time bound converts the bound
+    // again for every step.
     const QDate today = now().toLocalTime().date();
-    const QDateTime start = today.startOfDay();
-    const QDateTime end = today.addDays(1).startOfDay();
+    const qint64 start = today.startOfDay().toMSecsSinceEpoch();
+    const qint64 end = today.addDays(1).startOfDay().toMSecsSinceEpoch();
     int count = 0;
     for (const TaskItem &t : m_tasks) {
         for (const Turn &turn : t.ownTurns()) {
-            if (turn.date.isValid() && turn.date >= start && turn.date < end)
+            if (!turn.date.isValid())
+                continue;
+            const qint64 at = turn.date.toMSecsSinceEpoch();
+            if (at >= start && at < end)
                 ++count;
         }
     }

@@ -38,9 +38,39 @@ QString Choreo::canonicalId(const QString &id)
 
 void Choreo::setFrame(const QString &name, const QRectF &frame) { m_frames.insert(name, frame); }
 
-bool Choreo::hasFrame(const QString &name) const { return m_frames.contains(name); }
+void Choreo::placeAnchor(const QString &name, QQuickItem *item)
+{
+    if (name.isEmpty() || !item)
+        return;
+    m_anchors.insert(name, item);
+}
 
-QRectF Choreo::frame(const QString &name) const { return m_frames.value(name); }
+void Choreo::removeAnchor(const QString &name, QQuickItem *item)
+{
+    const auto it = m_anchors.find(name);
+    if (it == m_anchors.end() || it.value() != item)
+        return;
+    if (const std::optional<QRectF> last = liveFrame(name))
+        m_frames.insert(name, *last);
+    m_anchors.erase(it);
+}
+
+std::optional<QRectF> Choreo::liveFrame(const QString &name) const
+{
+    const QQuickItem *item = m_anchors.value(name);
+    if (!item || !item->window())
+        return std::nullopt;
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+bool Choreo::hasFrame(const QString &name) const { return liveFrame(name) || m_frames.contains(name); }
+
+QRectF Choreo::frame(const QString &name) const
+{
+    if (const std::optional<QRectF> live = liveFrame(name))
+        return *live;
+    return m_frames.value(name);
+}
 
 void Choreo::fly(const QVariantMap &task)
 {
@@ -49,13 +79,13 @@ void Choreo::fly(const QVariantMap &task)
     const QString id = canonicalId(task.value(QStringLiteral("id")).toString());
     const QString avatarKey = QStringLiteral("row-avatar-") + id;
     const QString titleKey = QStringLiteral("row-title-") + id;
-    if (id.isEmpty() || !m_frames.contains(avatarKey) || !m_frames.contains(titleKey))
+    if (id.isEmpty() || !hasFrame(avatarKey) || !hasFrame(titleKey))
         return;
     m_taskFlight = {{QStringLiteral("id"), freshId()},
                     {QStringLiteral("task"), task},
                     {QStringLiteral("taskId"), id},
-                    {QStringLiteral("avatar"), rectMap(m_frames.value(avatarKey))},
-                    {QStringLiteral("title"), rectMap(m_frames.value(titleKey))}};
+                    {QStringLiteral("avatar"), rectMap(frame(avatarKey))},
+                    {QStringLiteral("title"), rectMap(frame(titleKey))}};
     Q_EMIT taskFlightChanged();
 }
 
@@ -63,15 +93,15 @@ void Choreo::send(const QString &text)
 {
     if (Motion::instance()->reduceMotion())
         return;
-    const auto composer = m_frames.constFind(QStringLiteral("composer"));
-    if (composer == m_frames.cend())
+    const QString composer = QStringLiteral("composer");
+    if (!hasFrame(composer))
         return;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
     m_sendFlight = {{QStringLiteral("id"), freshId()},
                     {QStringLiteral("text"), trimmed},
-                    {QStringLiteral("from"), rectMap(composer.value())}};
+                    {QStringLiteral("from"), rectMap(frame(composer))}};
     Q_EMIT sendFlightChanged();
 }
 
@@ -101,6 +131,7 @@ void Choreo::clearSendFlight(const QString &flightId)
 void Choreo::reset()
 {
     m_frames.clear();
+    m_anchors.clear();
     if (!m_taskFlight.isEmpty()) {
         m_taskFlight.clear();
         Q_EMIT taskFlightChanged();
@@ -113,12 +144,15 @@ void Choreo::reset()
 
 ChoreoAnchor::ChoreoAnchor(QObject *parent) : QObject(parent) {}
 
+ChoreoAnchor::~ChoreoAnchor() { leave(); }
+
 void ChoreoAnchor::setTarget(QQuickItem *item)
 {
     if (item == m_target)
         return;
+    leave();
     m_target = item;
-    rewire();
+    place();
     Q_EMIT targetChanged();
 }
 
@@ -126,41 +160,16 @@ void ChoreoAnchor::setName(const QString &name)
 {
     if (name == m_name)
         return;
+    leave();
     m_name = name;
-    record();
+    place();
     Q_EMIT nameChanged();
 }
 
-void ChoreoAnchor::rewire()
-{
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    if (!m_target)
-        return;
-    auto on = [this](auto signal) {
-        m_connections << connect(m_target.data(), signal, this, &ChoreoAnchor::record);
-    };
-    on(&QQuickItem::xChanged);
-    on(&QQuickItem::yChanged);
-    on(&QQuickItem::widthChanged);
-    on(&QQuickItem::heightChanged);
-    m_connections << connect(m_target.data(), &QQuickItem::windowChanged, this, [this] {
-        rewire();
-    });
-    // An ancestor that moves emits nothing on the target: re-read the frame
-    // once per animation step of the window (cheap, and never redraws).
-    m_window = m_target->window();
-    if (m_window)
-        m_connections << connect(m_window.data(), &QQuickWindow::afterAnimating, this,
-                                 &ChoreoAnchor::record);
-    record();
-}
+void ChoreoAnchor::place() { Choreo::shared()->placeAnchor(m_name, m_target); }
 
-void ChoreoAnchor::record()
+void ChoreoAnchor::leave()
 {
-    if (!m_target || m_name.isEmpty() || !m_target->window())
-        return;
-    const QRectF r = m_target->mapRectToScene(QRectF(0, 0, m_target->width(), m_target->height()));
-    Choreo::shared()->setFrame(m_name, r);
+    if (m_target)
+        Choreo::shared()->removeAnchor(m_name, m_target);
 }

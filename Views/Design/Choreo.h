@@ -8,6 +8,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 // Coordinates the two fly-in movements that cross views knowing nothing of
 // each other: a task flying from its sidebar row into the top bar, and a
 // sent request flying from the composer into the island. Views publish their
@@ -45,6 +47,11 @@ public:
 
     // Recording a frame never notifies anything.
     Q_INVOKABLE void setFrame(const QString &name, const QRectF &frame);
+    // A live item under a name: its frame is read when a flight asks for it,
+    // so nothing is measured on frames where no flight starts. When the
+    // item leaves, its last frame stays recorded.
+    void placeAnchor(const QString &name, QQuickItem *item);
+    void removeAnchor(const QString &name, QQuickItem *item);
     Q_INVOKABLE bool hasFrame(const QString &name) const;
     Q_INVOKABLE QRectF frame(const QString &name) const;
 
@@ -70,13 +77,16 @@ Q_SIGNALS:
     void sendFlightChanged();
 
 private:
+    std::optional<QRectF> liveFrame(const QString &name) const;
+
     QHash<QString, QRectF> m_frames;
+    QHash<QString, QPointer<QQuickItem>> m_anchors;
     QVariantMap m_taskFlight;
     QVariantMap m_sendFlight;
 };
 
-// Keeps an item's frame in window coordinates under a name in
-// Choreo.shared(), on the first layout and on every later change:
+// Names an item whose frame in window coordinates Choreo.shared() reads
+// when a flight starts or lands:
 //   ChoreoAnchor { target: avatar; name: "row-avatar-" + task.id }
 class ChoreoAnchor : public QObject
 {
@@ -86,6 +96,7 @@ class ChoreoAnchor : public QObject
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
 public:
     explicit ChoreoAnchor(QObject *parent = nullptr);
+    ~ChoreoAnchor() override;
 
     QQuickItem *target() const { return m_target; }
     void setTarget(QQuickItem *item);
@@ -97,11 +108,9 @@ Q_SIGNALS:
     void nameChanged();
 
 private:
-    void rewire();
-    void record();
+    void place();
+    void leave();
 
     QPointer<QQuickItem> m_target;
-    QPointer<QQuickWindow> m_window;
     QString m_name;
-    QList<QMetaObject::Connection> m_connections;
 };

@@ -228,11 +228,14 @@ import Varnel.Design
 Window {
     width: 400; height: 300; visible: true
     property alias box: box
+    property alias holder: holder
+    property alias anchor: anchor
     Item {
+        id: holder
         x: 100; y: 20
         Rectangle { id: box; x: 30; y: 40; width: 20; height: 10 }
     }
-    ChoreoAnchor { target: box; name: "composer" }
+    ChoreoAnchor { id: anchor; target: box; name: "composer" }
 })");
     auto *window = qobject_cast<QQuickWindow *>(root);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -241,6 +244,14 @@ Window {
     auto *box = root->property("box").value<QQuickItem *>();
     box->setWidth(50);
     QCOMPARE(Choreo::shared()->frame(QStringLiteral("composer")), QRectF(130, 60, 50, 10));
+    // An ancestor that moves is seen at once, with no frame drawn between.
+    root->property("holder").value<QQuickItem *>()->setX(200);
+    QCOMPARE(Choreo::shared()->frame(QStringLiteral("composer")), QRectF(230, 60, 50, 10));
+    // An anchor that goes away leaves its last frame behind.
+    delete root->property("anchor").value<QObject *>();
+    root->property("holder").value<QQuickItem *>()->setX(0);
+    QVERIFY(Choreo::shared()->hasFrame(QStringLiteral("composer")));
+    QCOMPARE(Choreo::shared()->frame(QStringLiteral("composer")), QRectF(230, 60, 50, 10));
 }
 
 void TestViews::taskFlightWithoutTopBarClearsAtOnce()

@@ -153,7 +153,8 @@ private Q_SLOTS:
         store->setSidebarGrouping(SidebarGrouping::state);
         QVERIFY(screen.nextFrame());
         QCOMPARE(screen.item(u"listTitle"_s)->property("text").toString(), u"Projetos"_s);
-        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"stateSections"_s)->isVisible());
+        const auto *byState = screen.rootObject()->findChild<QQuickItem *>(u"stateSections"_s);
+        QVERIFY(!byState || !byState->isVisible());
     }
 
     void projectsWithTasks()
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(!screen.item(u"homeRow"_s)->property("selected").toBool());
 
         // One task's change keeps every row.
-        DelegateWatch rows(screen.item(section, u"projectBody"_s)->childItems().first());
+        DelegateWatch rows(screen.item(section, u"projectRows"_s));
         QVERIFY(rows.watched() >= 7);
         store->update(login.id, [](TaskItem &t) { t.status = TaskStatus::review; });
         QVERIFY(screen.nextFrame());

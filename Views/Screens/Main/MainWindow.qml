@@ -102,7 +102,7 @@ ApplicationWindow {
                 clip: true
                 Behavior on width { MotionAnimation { motion: Motion.snappy } }
                 Sidebar { anchors.fill: parent; visible: !Store.sidebarCollapsed }
-                Rail { anchors.fill: parent; visible: Store.sidebarCollapsed }
+                Rail { anchors.fill: parent; visible: Store.sidebarCollapsed; following: visible }
             }
             MainPanel {
                 objectName: "mainPanel"

@@ -8,6 +8,9 @@ import Varnel.Screens
 // (or state groups) with their tasks, and adding a project.
 Item {
     id: root
+    // Whether the rail follows the store; a rail kept hidden beside the
+    // sidebar would otherwise redo its rows on every change of every task.
+    property bool following: true
 
     readonly property RailModel model: RailModel {}
 
@@ -89,7 +92,7 @@ Item {
         spacing: 4
         boundsBehavior: Flickable.StopAtBounds
         bottomMargin: 14
-        model: RailListModel { id: items }
+        model: RailListModel { id: items; following: root.following }
         delegate: RailEntry {
             x: (list.width - width) / 2
             onClicked: items.activate(index)

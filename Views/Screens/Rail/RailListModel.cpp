@@ -120,9 +120,22 @@ QList<RailRow> RailListModel::rows(const AppStore &store)
 
 void RailListModel::sync()
 {
-    if (!m_store)
+    if (!m_store || !m_following)
         return;
     syncRows(m_rows, rows(*m_store), [](const RailRow &r) { return r.key; });
+}
+
+void RailListModel::setFollowing(bool on)
+{
+    if (on == m_following)
+        return;
+    m_following = on;
+    if (on) {
+        sync();
+    } else {
+        syncRows(m_rows, QList<RailRow>{}, [](const RailRow &r) { return r.key; });
+    }
+    Q_EMIT followingChanged();
 }
 
 int RailListModel::rowCount(const QModelIndex &parent) const

@@ -37,6 +37,8 @@ class RailListModel : public StoreListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    // While off, the rows are dropped and the store is not followed.
+    Q_PROPERTY(bool following READ following WRITE setFollowing NOTIFY followingChanged)
 
 public:
     enum Role {
@@ -67,9 +69,16 @@ public:
     // The rows as the store holds things now.
     static QList<RailRow> rows(const AppStore &store);
 
+    bool following() const { return m_following; }
+    void setFollowing(bool on);
+
+Q_SIGNALS:
+    void followingChanged();
+
 private:
     void sync();
 
     QPointer<AppStore> m_store;
     QList<RailRow> m_rows;
+    bool m_following = true;
 };

@@ -18,15 +18,40 @@ Column {
     required property int reviewCount
     required property string reviewHelp
     required property string reviewName
+    // The part of this section the sidebar shows, in this item's
+    // coordinates: only the task rows there are made.
+    property real viewTop: 0
+    property real viewHeight: height
 
     objectName: "projectSection-" + name
     spacing: 1
 
     function askToClose() {
         if (!root.sidebar.requestClose(root.projectId)) {
-            closeConfirm.message = root.sidebar.closeMessage(root.projectId)
-            closeConfirm.open()
+            if (!root.closeConfirm)
+                root.closeConfirm = closeConfirmComponent.createObject(root) as ConfirmDialog
+            root.closeConfirm.message = root.sidebar.closeMessage(root.projectId)
+            root.closeConfirm.open()
         }
+    }
+
+    component Entry: MenuItem {
+        // Whether it is offered; a height that followed `visible`
+        // would read 0 while the menu is closed and open it empty.
+        property bool offered: true
+        visible: offered
+        height: offered ? implicitHeight : 0
+        Accessible.name: text
+    }
+
+    // The menu and the question are made the first time they are asked
+    // for: a sidebar can hold many projects, and few are ever right-clicked.
+    property Menu menu: null
+    property ConfirmDialog closeConfirm: null
+    function openMenu(x: real, y: real) {
+        if (!root.menu)
+            root.menu = menuComponent.createObject(fold) as Menu
+        root.menu.popup(fold, x, y)
     }
 
     Row {
@@ -44,7 +69,7 @@ Column {
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 // Opened where the click was, in the header's own terms.
-                onTapped: (eventPoint) => menu.popup(fold, eventPoint.position.x, eventPoint.position.y)
+                onTapped: (eventPoint) => root.openMenu(eventPoint.position.x, eventPoint.position.y)
             }
 
             Item {
@@ -98,58 +123,53 @@ Column {
                 }
             }
 
-            Menu {
-                id: menu
-                objectName: "projectMenu"
-                // The question opens once the menu has gone: a modal popup
-                // opened while the menu is still closing may not show.
-                property bool closeChosen: false
-                onClosed: {
-                    if (closeChosen) {
-                        closeChosen = false
-                        root.askToClose()
+            Component {
+                id: menuComponent
+                Menu {
+                    id: menu
+                    objectName: "projectMenu"
+                    // The question opens once the menu has gone: a modal popup
+                    // opened while the menu is still closing may not show.
+                    property bool closeChosen: false
+                    onClosed: {
+                        if (closeChosen) {
+                            closeChosen = false
+                            root.askToClose()
+                        }
                     }
-                }
-                component Entry: MenuItem {
-                    // Whether it is offered; a height that followed `visible`
-                    // would read 0 while the menu is closed and open it empty.
-                    property bool offered: true
-                    visible: offered
-                    height: offered ? implicitHeight : 0
-                    Accessible.name: text
-                }
-                Entry {
-                    objectName: "newTaskHere"
-                    text: "Nova tarefa neste projeto"
-                    onTriggered: root.sidebar.newTaskIn(root.projectId)
-                }
-                Entry {
-                    objectName: "projectSettings"
-                    text: "Ajustes do projeto…"
-                    onTriggered: root.sidebar.editProject(root.projectId)
-                }
-                MenuSeparator {}
-                Entry {
-                    objectName: "deliverSeveral"
-                    text: "Levar várias pro projeto…"
-                    onTriggered: root.sidebar.deliverSeveral(root.projectId)
-                }
-                Entry {
-                    objectName: "projectTimeline"
-                    text: "Linha do tempo"
-                    onTriggered: root.sidebar.showTimeline(root.projectId)
-                }
-                Entry {
-                    objectName: "markAllReviewed"
-                    text: "Marcar todas como revisadas"
-                    offered: root.reviewCount > 0
-                    onTriggered: root.sidebar.markAllReviewed(root.projectId)
-                }
-                MenuSeparator {}
-                Entry {
-                    objectName: "closeProject"
-                    text: "Fechar projeto"
-                    onTriggered: menu.closeChosen = true
+                    Entry {
+                        objectName: "newTaskHere"
+                        text: "Nova tarefa neste projeto"
+                        onTriggered: root.sidebar.newTaskIn(root.projectId)
+                    }
+                    Entry {
+                        objectName: "projectSettings"
+                        text: "Ajustes do projeto…"
+                        onTriggered: root.sidebar.editProject(root.projectId)
+                    }
+                    MenuSeparator {}
+                    Entry {
+                        objectName: "deliverSeveral"
+                        text: "Levar várias pro projeto…"
+                        onTriggered: root.sidebar.deliverSeveral(root.projectId)
+                    }
+                    Entry {
+                        objectName: "projectTimeline"
+                        text: "Linha do tempo"
+                        onTriggered: root.sidebar.showTimeline(root.projectId)
+                    }
+                    Entry {
+                        objectName: "markAllReviewed"
+                        text: "Marcar todas como revisadas"
+                        offered: root.reviewCount > 0
+                        onTriggered: root.sidebar.markAllReviewed(root.projectId)
+                    }
+                    MenuSeparator {}
+                    Entry {
+                        objectName: "closeProject"
+                        text: "Fechar projeto"
+                        onTriggered: menu.closeChosen = true
+                    }
                 }
             }
         }
@@ -168,61 +188,71 @@ Column {
         id: body
         objectName: "projectBody"
         width: root.width
-        height: root.expanded ? rows.implicitHeight : 0
+        height: root.expanded ? (root.taskCount === 0 ? emptyRows.implicitHeight : rows.rowsHeight) : 0
         visible: height > 0
         clip: true
         Behavior on height {
             MotionAnimation { motion: Motion.spring(0.2, 0.85); honourReduceMotion: false }
         }
 
-        Column {
+        Text {
+            id: emptyRows
+            visible: root.taskCount === 0
+            leftPadding: 36
+            topPadding: 4
+            bottomPadding: 4
+            text: "Nenhuma tarefa ainda"
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text4
+        }
+        ListView {
             id: rows
+            objectName: "projectRows"
+            readonly property real rowsHeight: root.taskCount === 0 ? 0 : contentHeight
+            readonly property real shownTop: Math.max(0, Math.min(rowsHeight, root.viewTop - body.y))
+            readonly property real shownBottom: Math.max(shownTop,
+                                                        Math.min(rowsHeight, root.viewTop + root.viewHeight - body.y))
+            visible: root.taskCount > 0
             width: parent.width
-            Text {
-                visible: root.taskCount === 0
-                leftPadding: 36
-                topPadding: 4
-                bottomPadding: 4
-                text: "Nenhuma tarefa ainda"
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
-                color: Theme.text4
-            }
-            Repeater {
-                model: ProjectTasksModel { id: tasks; projectId: root.projectId }
-                delegate: Item {
-                    id: slot
-                    required property int index
-                    required property string taskId
-                    required property int depth
-                    required property string title
-                    objectName: "taskSlot-" + taskId
-                    Accessible.role: Accessible.Button
-                    Accessible.name: title
-                    width: rows.width
-                    height: row.height
-                    // Selects the task when the row itself leaves the click.
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: tasks.open(slot.index)
-                    }
-                    TaskRow {
-                        id: row
-                        taskId: slot.taskId
-                        depth: slot.depth
-                        width: slot.width
-                    }
+            y: shownTop
+            height: Math.max(1, shownBottom - shownTop)
+            contentY: originY + shownTop
+            interactive: false
+            model: ProjectTasksModel { id: tasks; projectId: root.projectId }
+            delegate: Item {
+                id: slot
+                required property int index
+                required property string taskId
+                required property int depth
+                required property string title
+                objectName: "taskSlot-" + taskId
+                Accessible.role: Accessible.Button
+                Accessible.name: title
+                width: rows.width
+                height: row.height
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: tasks.open(slot.index)
+                }
+                TaskRow {
+                    id: row
+                    taskId: slot.taskId
+                    depth: slot.depth
+                    width: slot.width
                 }
             }
         }
     }
 
-    ConfirmDialog {
-        id: closeConfirm
-        objectName: "closeQuestion"
-        namePrefix: "close"
-        title: root.sidebar.closeTitle(root.projectId)
-        actionText: "Fechar projeto"
-        onAccepted: root.sidebar.closeProject(root.projectId)
+    Component {
+        id: closeConfirmComponent
+        ConfirmDialog {
+            objectName: "closeQuestion"
+            namePrefix: "close"
+            title: root.sidebar.closeTitle(root.projectId)
+            actionText: "Fechar projeto"
+            onAccepted: root.sidebar.closeProject(root.projectId)
+        }
     }
 }

@@ -132,10 +132,18 @@ Item {
                 color: Theme.text4
             }
 
-            StateSections {
-                objectName: "stateSections"
-                visible: root.model.byState
+            // Made only while tasks are grouped by state.
+            Loader {
+                id: stateLoader
                 width: list.width
+                active: root.model.byState
+                visible: active
+                sourceComponent: StateSections {
+                    objectName: "stateSections"
+                    width: list.width
+                    viewTop: scroll.contentY - stateLoader.y
+                    viewHeight: scroll.height
+                }
             }
 
             // One section per open project; sections that come or go fade.
@@ -151,6 +159,8 @@ Item {
                 delegate: ProjectSection {
                     width: sectionList.width
                     sidebar: root.model
+                    viewTop: scroll.contentY - sectionList.y - y
+                    viewHeight: scroll.height
                 }
                 add: Transition {
                     MotionAnimation { property: "opacity"; from: 0; to: 1; motion: Motion.snappy }

@@ -21,8 +21,9 @@ SidebarModel::SidebarModel(AppStore *store, QObject *parent)
 {
     if (store) {
         for (auto signal : {&AppStore::selectedTaskIDChanged, &AppStore::showingAgentsChanged,
-                            &AppStore::showingBrowserChanged, &AppStore::profilesChanged,
-                            &AppStore::tasksChanged, &AppStore::projectsChanged,
+                            &AppStore::showingBrowserChanged})
+            connect(store, signal, this, &SidebarModel::recomputeSelection);
+        for (auto signal : {&AppStore::profilesChanged, &AppStore::tasksChanged, &AppStore::projectsChanged,
                             &AppStore::sidebarGroupingChanged, &AppStore::scheduledChanged})
             connect(store, signal, this, &SidebarModel::recompute);
         // The add and browser services may be installed after the sidebar
@@ -37,11 +38,27 @@ SidebarModel::SidebarModel(AppStore *store, QObject *parent)
     recompute();
 }
 
+void SidebarModel::recomputeSelection()
+{
+    AppStore *store = m_store;
+    if (!store)
+        return;
+    const auto before = std::make_tuple(m_homeSelected, m_agentsSelected, m_browserSelected);
+    m_homeSelected = !store->selectedTaskID() && !store->showingAgents() && !store->showingBrowser();
+    m_agentsSelected = store->showingAgents();
+    m_browserSelected = store->showingBrowser();
+    if (before != std::make_tuple(m_homeSelected, m_agentsSelected, m_browserSelected))
+        Q_EMIT changed();
+}
+
 void SidebarModel::recompute()
 {
     AppStore *store = m_store;
     if (!store)
         return;
+    const auto before = std::make_tuple(m_homeSelected, m_agentsSelected, m_browserSelected, m_agentsTrailing,
+                                        m_waitingCount, m_hasOpen, m_byState, m_showScheduled, m_steps,
+                                        m_closedCount, m_canAddProject, m_canShowBrowser);
     m_homeSelected = !store->selectedTaskID() && !store->showingAgents() && !store->showingBrowser();
     m_agentsSelected = store->showingAgents();
     m_browserSelected = store->showingBrowser();
@@ -63,7 +80,8 @@ void SidebarModel::recompute()
     const MenuCommands *menus = AppMenus::of(store);
     m_canAddProject = menus && bool(menus->services().addProjectViaPanel);
     m_canShowBrowser = menus && bool(menus->services().showBrowser);
-    Q_EMIT changed();
+    if (before != facts())
+        Q_EMIT changed();
 }
 
 QString SidebarModel::listTitle() const

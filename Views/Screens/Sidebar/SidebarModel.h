@@ -14,6 +14,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <tuple>
+
 class AppStore;
 
 class SidebarModel : public QObject
@@ -98,7 +100,16 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // What the selection decides, apart from the counts: a selection change
+    // does not walk every task.
+    void recomputeSelection();
     void recompute();
+    auto facts() const
+    {
+        return std::tie(m_homeSelected, m_agentsSelected, m_browserSelected, m_agentsTrailing, m_waitingCount,
+                        m_hasOpen, m_byState, m_showScheduled, m_steps, m_closedCount, m_canAddProject,
+                        m_canShowBrowser);
+    }
     QString projectName(const QString &projectId) const;
 
     QPointer<AppStore> m_store;

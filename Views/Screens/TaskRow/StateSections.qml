@@ -11,6 +11,10 @@ Item {
     id: root
 
     readonly property StateSectionsModel model: StateSectionsModel {}
+    // The part of this list the sidebar shows, in this item's coordinates:
+    // only the rows there are made, however many tasks there are.
+    property real viewTop: 0
+    property real viewHeight: height
 
     implicitWidth: 240
     implicitHeight: root.model.empty ? emptyText.implicitHeight + 8 : list.contentHeight
@@ -30,7 +34,12 @@ Item {
     ListView {
         id: list
         objectName: "stateSections"
-        anchors.fill: parent
+        readonly property real shownTop: Math.max(0, Math.min(contentHeight, root.viewTop))
+        readonly property real shownBottom: Math.max(shownTop, Math.min(contentHeight, root.viewTop + root.viewHeight))
+        width: parent.width
+        y: shownTop
+        height: Math.max(1, shownBottom - shownTop)
+        contentY: originY + shownTop
         visible: !root.model.empty
         interactive: false
         spacing: 1

@@ -52,10 +52,31 @@ void TaskRowModel::connectStore()
         if (id == m_id || maestro())
             refresh();
     });
-    for (auto signal : {&AppStore::taskListChanged, &AppStore::selectedTaskIDChanged, &AppStore::busyChanged,
-                        &AppStore::runningSinceChanged, &AppStore::activityChanged,
-                        &AppStore::projectsChanged, &AppStore::profilesChanged})
+    for (auto signal : {&AppStore::taskListChanged, &AppStore::projectsChanged, &AppStore::profilesChanged})
         connect(s, signal, this, &TaskRowModel::refresh);
+    // These change for one task at a time while agents work, and every row
+    // hears them: a row looks again only when its own entry moved.
+    for (auto signal : {&AppStore::busyChanged, &AppStore::runningSinceChanged, &AppStore::activityChanged})
+        connect(s, signal, this, &TaskRowModel::refreshIfOwnChanged);
+    connect(s, &AppStore::selectedTaskIDChanged, this, [this] {
+        const bool selected = m_task && m_store && m_store->selectedTaskID() == m_id;
+        if (selected == m_selected)
+            return;
+        m_selected = selected;
+        Q_EMIT changed();
+    });
+}
+
+void TaskRowModel::refreshIfOwnChanged()
+{
+    if (!m_store || m_id.isNull())
+        return;
+    const QString activity = m_store->activity().value(m_id);
+    const bool busy = m_store->busy().contains(m_id);
+    const QDateTime since = m_store->runningSince().value(m_id);
+    if (activity == m_seenActivity && busy == m_busy && since == m_seenSince)
+        return;
+    refresh();
 }
 
 QString TaskRowModel::taskId() const
@@ -216,6 +237,8 @@ void TaskRowModel::refresh()
     QString help;
     if (m_store && !m_id.isNull()) {
         task = m_store->task(m_id);
+        m_seenActivity = m_store->activity().value(m_id);
+        m_seenSince = m_store->runningSince().value(m_id);
         if (task) {
             selected = m_store->selectedTaskID() == m_id;
             busy = m_store->busy().contains(m_id);

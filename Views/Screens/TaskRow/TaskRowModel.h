@@ -120,6 +120,7 @@ Q_SIGNALS:
 private:
     void connectStore();
     void refresh();
+    void refreshIfOwnChanged();
     void refit();
     void retime();
 
@@ -132,6 +133,9 @@ private:
 
     std::optional<TaskItem> m_task;
     bool m_selected = false;
+    // This task's entries in the store's per-task maps, as last read.
+    QString m_seenActivity;
+    QDateTime m_seenSince;
     bool m_busy = false;
     TaskRowMeta m_meta;
     QString m_rowHelp;
