@@ -1,5 +1,6 @@
 #include "Dictation/Dictation.h"
 #include "Dictation/NoRecogniser.h"
+#include "Dictation/QtAudioInput.h"
 #include "Dictation/VoiceLevel.h"
 #include "support/FakeDictation.h"
 
@@ -266,6 +267,28 @@ private Q_SLOTS:
         QTRY_COMPARE(engine.evaluate(u"got.join('|')"_s).toString(), u"olá"_s);
         QVERIFY(QMetaObject::invokeMethod(rig.dictation.get(), "stop"));
         QVERIFY(!rig.dictation->listening());
+    }
+
+    // The real microphone, whatever this machine has: with none it fails
+    // with the microphone's message; with one it listens and stops cleanly.
+    void theRealMicrophoneOpensOrSaysItCannot()
+    {
+        auto speech = std::make_unique<FakeRecogniser>();
+        FakeRecogniser *recogniser = speech.get();
+        VoiceLevel level;
+        {
+            Dictation dictation(std::make_unique<QtAudioInput>(), std::move(speech), &level);
+            dictation.start(Dictation::TextReceiver());
+            QTRY_VERIFY(dictation.listening() || !dictation.error().isEmpty());
+            if (dictation.listening()) {
+                dictation.stop();
+                QVERIFY(!dictation.listening());
+                QVERIFY(recogniser->requests.first()->ended);
+            } else {
+                QCOMPARE(dictation.error(), u"Não consegui abrir o microfone."_s);
+            }
+        }
+        QCOMPARE(level.current(), 0.0f);
     }
 
     // This computer has no Portuguese recogniser: dictation says so, and

@@ -6,9 +6,12 @@
 #include "support/ScreenTest.h"
 
 #include "Design/Motion.h"
+#include "Dictation/Dictation.h"
 #include "Dictation/VoiceLevel.h"
+#include "support/FakeDictation.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -47,6 +50,41 @@ Rectangle {
             font.pixelSize: 14
         }
     }
+}
+)";
+
+// The composer's use of dictation: the mic toggles it, the transcript
+// follows the text typed before, the glow follows `listening`, the status
+// line shows `error`.
+const QByteArray composerQml = R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+
+Rectangle {
+    id: root
+    color: Theme.panel
+    property string text: "Oi,"
+    property string before: ""
+    property alias glow: glow
+    property alias status: status
+    function toggle() {
+        if (Dictation.listening) {
+            Dictation.stop()
+            return
+        }
+        const trimmed = root.text.trim()
+        root.before = trimmed.length > 0 ? trimmed + " " : ""
+        Dictation.start(function (transcript) { root.text = root.before + transcript })
+    }
+    VoiceGlow {
+        id: glow
+        anchors.fill: parent
+        listening: Dictation.listening
+        processing: Store.creating
+        cornerRadius: 26
+    }
+    Text { id: status; text: Dictation.error; color: Theme.text }
 }
 )";
 
@@ -147,6 +185,42 @@ private Q_SLOTS:
             previous = lit;
             QVERIFY(screen.render(u"voiceglow"_s, QStringLiteral("level-%1").arg(int(level * 100))));
         }
+    }
+
+    void theComposerDrivesDictationThroughTheSingleton()
+    {
+        auto audio = std::make_unique<FakeAudioInput>();
+        auto speech = std::make_unique<FakeRecogniser>();
+        FakeAudioInput *mic = audio.get();
+        FakeRecogniser *recogniser = speech.get();
+        VoiceLevel level;
+        Dictation dictation(std::move(audio), std::move(speech), &level);
+        Dictation::setShared(&dictation);
+        auto uninstall = qScopeGuard([] { Dictation::setShared(nullptr); });
+
+        ScreenTest screen;
+        QVERIFY(screen.loadText(composerQml, {480, 160}));
+        QObject *root = screen.rootObject();
+        QQuickItem *glow = root->property("glow").value<QQuickItem *>();
+
+        QVERIFY(QMetaObject::invokeMethod(root, "toggle"));
+        QVERIFY(screen.waitUntil([&] { return dictation.listening(); }, u"listening"_s));
+        QVERIFY(glow->property("running").toBool());
+        recogniser->deliver(u"tudo bem"_s);
+        QVERIFY(screen.waitUntil([&] { return root->property("text").toString() == u"Oi, tudo bem"_s; },
+                                 u"the transcript after the text typed before"_s));
+
+        QVERIFY(QMetaObject::invokeMethod(root, "toggle"));
+        QVERIFY(!dictation.listening());
+        QVERIFY(!mic->capturing());
+        QVERIFY(!glow->property("running").toBool());
+
+        mic->opens = false;
+        QVERIFY(QMetaObject::invokeMethod(root, "toggle"));
+        QVERIFY(screen.waitUntil(
+            [&] { return root->property("status").value<QObject *>()->property("text").toString()
+                      == u"Não consegui abrir o microfone."_s; },
+            u"the microphone's message"_s));
     }
 
     void processingDrawsTheSwingingBump()
