@@ -10,6 +10,7 @@
 #include "support/TempGitRepo.h"
 
 #include "Attention/AttentionHooks.h"
+#include "Chat/AgentChatBuilder.h"
 #include "Chat/CodexFollower.h"
 
 #include <QDir>
@@ -117,6 +118,28 @@ private Q_SLOTS:
         QCOMPARE(finished.last().first, std::optional(QStringLiteral("EDITE de novo")));
         QCOMPARE(finished.last().second, std::optional(QStringLiteral("Li o arquivo.")));
         QVERIFY(store->task(task.id)->tokens.value_or(0) > 0);
+
+        // The same log read into the chat: two turns, the folder's
+        // AGENTS.md not among the prompts, the failed command marked.
+        QFile log(store->codexLogs.value(task.id));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        AgentChatBuilder builder(AgentChat::Format::codex, repo.path());
+        for (const QByteArray &l : log.readAll().split('\n'))
+            builder.feed(l);
+        const AgentChat chat = builder.chat();
+        QCOMPARE(chat.turns.size(), 2);
+        QCOMPARE(chat.turns.at(0).prompt, QStringLiteral("CRIE um arquivo"));
+        QCOMPARE(chat.turns.at(1).prompt, QStringLiteral("EDITE de novo"));
+        const QList<ChatTool> first = chat.turns.at(0).tools();
+        QCOMPARE(first.size(), 4);
+        QCOMPARE(first.at(0).kind, ChatTool::Kind::plan);
+        QCOMPARE(first.at(1).target, QStringLiteral("ls nada-aqui"));
+        QVERIFY(first.at(1).failed);
+        QCOMPARE(first.at(2).verb, QStringLiteral("Criou"));
+        QCOMPARE(first.at(3).path, std::optional(QStringLiteral("README.md")));
+        QVERIFY(!first.at(3).failed);
+        QCOMPARE(chat.turns.at(0).files().size(), 2);
+        QCOMPARE(chat.turns.at(1).items.last().text, QStringLiteral("Li o arquivo."));
         model.stopModel();
         store.reset();
         terminals.reset();
