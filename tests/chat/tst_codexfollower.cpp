@@ -356,6 +356,38 @@ private Q_SLOTS:
         QVERIFY(!tick());
     }
 
+    // A log larger than one read is taken from its tail at first; a line
+    // longer than a whole read is passed over, and the lines after it count.
+    void largeLogs()
+    {
+        const QString path = logPath();
+        QByteArray filler = real.at(2); // a long developer message: no event
+        QByteArray bytes = meta() + '\n';
+        while (bytes.size() <= CodexFollower::kMaxRead + 100)
+            bytes += filler + '\n';
+        bytes += real.at(32) + '\n';
+        append(path, bytes);
+        CodexFollower::Read r = CodexFollower::readLog(path, 0, std::nullopt, true, false);
+        QVERIFY(r.opened);
+        QCOMPARE(r.offset, quint64(bytes.size()));
+        QCOMPARE(r.lines.size(), 1);
+        QCOMPARE(int(r.lines.first().event->kind), int(Event::Kind::started));
+
+        const quint64 before = r.offset;
+        QByteArray huge = "{\"type\":\"event_msg\",\"payload\":{\"type\":\"task_started\",\"x\":\"";
+        huge += QByteArray(CodexFollower::kMaxRead, 'a');
+        huge += "\"}}\n";
+        append(path, huge + real.at(31) + '\n');
+        r = CodexFollower::readLog(path, before, r.id, false, false);
+        QVERIFY(r.skipping);
+        QVERIFY(r.lines.isEmpty());
+        r = CodexFollower::readLog(path, r.offset, r.id, false, r.skipping);
+        QVERIFY(!r.skipping);
+        QCOMPARE(r.lines.size(), 1);
+        QCOMPARE(int(r.lines.first().event->kind), int(Event::Kind::finished));
+        QCOMPARE(r.offset, quint64(QFileInfo(path).size()));
+    }
+
     void notFollowed()
     {
         addTask();
