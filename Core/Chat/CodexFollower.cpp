@@ -144,6 +144,7 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
     const QString worktree = task.worktree;
     const std::optional<QString> home = codexHome(task);
     const QDateTime after = openedAt(task);
+    const QHash<QString, Follow::Left> left = follow.left;
 
     follow.busy = true;
     ++m_busy;
@@ -169,26 +170,32 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
                 const auto again = m_follows.find(id);
                 if (!outcome.switchedTo.isEmpty() && outcome.switched.opened && again != m_follows.end()
                     && again->generation == generation && m_store->codexLogs.value(id) == path) {
+                    again->left.insert(path, {m_store->codexOffsets.value(id, 0), again->id, again->skipping});
+                    const bool before = again->left.contains(outcome.switchedTo);
+                    again->left.remove(outcome.switchedTo);
                     m_store->codexLogs.insert(id, outcome.switchedTo);
                     m_store->codexOffsets.insert(id, outcome.switched.offset);
                     again->opened = true;
                     again->id = outcome.switched.id;
                     again->skipping = outcome.switched.skipping;
-                    again->first = true;
+                    again->first = !before;
                     applyRead(id, outcome.switchedTo, outcome.switched, again->first);
                 }
             }
         }
         Q_EMIT settledChanged();
     });
-    watcher->setFuture(QtConcurrent::run([path, offset, known, first, skipping, rescan, worktree, home, after] {
+    watcher->setFuture(QtConcurrent::run([path, offset, known, first, skipping, rescan, worktree, home, after, left] {
         Outcome o;
         o.read = readLog(path, offset, known, first, skipping);
         if (rescan) {
             const QString newest = CodexSessions::find(worktree, home, after);
             if (!newest.isEmpty() && newest != path) {
                 o.switchedTo = newest;
-                o.switched = readLog(newest, 0, std::nullopt, true, false);
+                const auto was = left.constFind(newest);
+                o.switched = was == left.constEnd()
+                    ? readLog(newest, 0, std::nullopt, true, false)
+                    : readLog(newest, was->offset, was->id, false, was->skipping);
             }
         }
         return o;

@@ -97,6 +97,15 @@ private:
         bool busy = false;
         QDateTime since;
         quint64 generation = 0;
+        // Logs followed earlier in this terminal, where they were left:
+        // going back to one goes on from there rather than reading it again.
+        struct Left
+        {
+            quint64 offset = 0;
+            std::optional<FileId> id;
+            bool skipping = false;
+        };
+        QHash<QString, Left> left;
     };
 
     struct Outcome

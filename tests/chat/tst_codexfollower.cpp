@@ -300,6 +300,46 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 2);
     }
 
+    // Another Codex in the same folder writing now and then (the agent's
+    // own helper run, say): going back to a log goes on where it was left,
+    // never replaying it.
+    void backAndForth()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto touch = [this](const QString &path, const QDateTime &when) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+        };
+        const QString first = logPath();
+        const QString second = logPath(QStringLiteral("rollout-b.jsonl"));
+        appendLines(0, 31, first);
+        touch(first, now.addSecs(1));
+        tick();
+        QCOMPARE(finished.size(), 1);
+
+        append(second, meta() + '\n');
+        appendLines(32, 40, second);
+        touch(second, now.addSecs(2));
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), second);
+
+        appendLines(30, 30, first);
+        touch(first, now.addSecs(3));
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), first);
+        QCOMPARE(finished.size(), 1);
+
+        appendLines(41, 50, second);
+        touch(second, now.addSecs(4));
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), second);
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(finished.last().prompt, std::optional(QStringLiteral("EDITE de novo")));
+    }
+
     void shrunkOrReplaced_data()
     {
         QTest::addColumn<bool>("replace"); // a new file under the name, else cut in place
