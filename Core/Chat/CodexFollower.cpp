@@ -79,7 +79,7 @@ bool CodexFollower::poll(const TaskItem &task)
     }
     if (!follow.busy)
         read(task, follow);
-    return follow.opened;
+    return follow.opened && !follow.interrupted;
 }
 
 void CodexFollower::search(const TaskItem &task, Follow &follow)
@@ -165,7 +165,7 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
                     f.id = outcome.read.id;
                     f.skipping = outcome.read.skipping;
                     m_store->codexOffsets.insert(id, outcome.read.offset);
-                    applyRead(id, path, outcome.read, f.first);
+                    applyRead(id, outcome.read, f.first);
                 }
                 const auto again = m_follows.find(id);
                 if (!outcome.switchedTo.isEmpty() && outcome.switched.opened && again != m_follows.end()
@@ -179,7 +179,7 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
                     again->id = outcome.switched.id;
                     again->skipping = outcome.switched.skipping;
                     again->first = !before;
-                    applyRead(id, outcome.switchedTo, outcome.switched, again->first);
+                    applyRead(id, outcome.switched, again->first);
                 }
             }
         }
@@ -202,11 +202,14 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
     }));
 }
 
-void CodexFollower::applyRead(const QUuid &taskID, const QString &path, const Read &r, bool &first)
+void CodexFollower::applyRead(const QUuid &taskID, const Read &r, bool &first)
 {
-    Q_UNUSED(path);
-    const auto it = m_follows.constFind(taskID);
-    const QDateTime since = it != m_follows.constEnd() ? it->since : m_started;
+    const auto it = m_follows.find(taskID);
+    const QDateTime since = it != m_follows.end() ? it->since : m_started;
+    // Codex writes nothing when a turn is interrupted but the abort: until
+    // it writes again, the task's state is read from its screen instead.
+    if (it != m_follows.end() && !r.lines.isEmpty())
+        it->interrupted = r.lines.last().endsTurn && !r.lines.last().event;
     QList<Event> events;
     if (first || r.restarted) {
         events = fresh(r.lines, since);

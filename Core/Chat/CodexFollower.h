@@ -95,6 +95,9 @@ private:
         bool first = true;
         bool skipping = false;
         bool busy = false;
+        // The last turn was interrupted and nothing came after: the log
+        // says nothing more about the task, its screen does.
+        bool interrupted = false;
         QDateTime since;
         quint64 generation = 0;
         // Logs followed earlier in this terminal, where they were left:
@@ -119,7 +122,7 @@ private:
     QDateTime openedAt(const TaskItem &task) const;
     void search(const TaskItem &task, Follow &follow);
     void read(const TaskItem &task, Follow &follow);
-    void applyRead(const QUuid &taskID, const QString &path, const Read &r, bool &first);
+    void applyRead(const QUuid &taskID, const Read &r, bool &first);
     void answerStale(const QUuid &taskID);
 
     QPointer<AppStore> m_store;

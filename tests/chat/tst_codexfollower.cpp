@@ -381,6 +381,26 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 2);
     }
 
+    // An interrupted turn writes only its abort: the task's screen tells
+    // the rest until Codex writes again.
+    void interrupted()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        appendLines(0, 19);
+        tick();
+        QVERIFY(tick());
+        QCOMPARE(task().status, TaskStatus::running);
+        append(logPath(), line("turn_aborted") + '\n');
+        tick(); // the read is under way; its answer counts from the next tick
+        QVERIFY(!tick());
+        QVERIFY(finished.isEmpty());
+        appendLines(32, 34);
+        tick();
+        QVERIFY(tick());
+        QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("EDITE de novo")));
+    }
+
     void notARegularFile()
     {
         addTask();

@@ -207,6 +207,12 @@ private Q_SLOTS:
                                   << QStringList{QStringLiteral("PRIMEIRO pedido"), QStringLiteral("SEGUNDO pedido")}
                                   << QStringList{QStringLiteral("Feito o primeiro."), QStringLiteral("Feito o segundo.")}
                                   << 1;
+        // Esc during the first turn: Codex aborts it and says so in the
+        // person's role; the next prompt opens the next turn.
+        QTest::newRow("interrupted") << QStringLiteral("codex-tui-interrupted.jsonl")
+                                     << QStringList{QStringLiteral("DEMORE um pouco"), QStringLiteral("DEPOIS disso")}
+                                     << QStringList{QString(), QStringLiteral("Feito depois.")}
+                                     << 0;
     }
 
     void realLogs()
@@ -223,8 +229,7 @@ private Q_SLOTS:
             gotPrompts.append(t.prompt);
             QVERIFY(t.finished);
             QVERIFY(t.start && t.end && *t.start <= *t.end);
-            QVERIFY(!t.items.isEmpty() && t.items.last().isText());
-            gotTexts.append(t.items.last().text);
+            gotTexts.append(t.items.isEmpty() ? QString() : t.items.last().text);
             tools += int(t.tools().size());
             for (qsizetype i = 1; i < t.items.size(); ++i)
                 QVERIFY(t.items.at(i).kind != t.items.at(i - 1).kind);
