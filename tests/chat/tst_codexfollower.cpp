@@ -136,11 +136,18 @@ private Q_SLOTS:
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
             store->setDecisions(kept);
         };
+        hooks.answerBudget = [this](const Decision &d, bool approve) {
+            approvals.append({d.id, approve});
+            QList<Decision> kept = store->decisions();
+            kept.removeIf([&](const Decision &x) { return x.id == d.id; });
+            store->setDecisions(kept);
+        };
     }
 
     void cleanup()
     {
         attentionHooks().answerApproval = nullptr;
+        attentionHooks().answerBudget = nullptr;
         store.reset();
         terminals.reset();
     }
@@ -175,7 +182,9 @@ private Q_SLOTS:
         approval.request = codexHome->filePath(QStringLiteral("request.json"));
         const Decision trust = Decision::make(taskID, QStringLiteral("Confiar?"), Decision::Kind::trust, clockNow);
         const Decision permission = Decision::make(taskID, QStringLiteral("Rodar?"), Decision::Kind::permission, clockNow);
-        store->setDecisions({approval, trust, permission});
+        const Decision budget = Decision::make(taskID, QStringLiteral("Passou do limite"), Decision::Kind::budget, clockNow);
+        const Decision otherTask = Decision::make(QUuid::createUuid(), QStringLiteral("Posso?"), Decision::Kind::approval, clockNow);
+        store->setDecisions({approval, trust, permission, budget, otherTask});
         store->update(taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
         appendLines(15, 19);
         QVERIFY(tick());
@@ -193,10 +202,10 @@ private Q_SLOTS:
         QCOMPARE(finished.first().summary, std::optional(QStringLiteral("Pronto, arquivo criado com ação é ✓.")));
         QCOMPARE(task().status, TaskStatus::review);
         QCOMPARE(task().pendingPrompt, std::nullopt);
-        QCOMPARE(approvals.size(), 1);
-        QCOMPARE(approvals.first(), std::make_pair(approval.id, false));
-        QCOMPARE(store->decisions().size(), 1);
-        QCOMPARE(store->decisions().first().id, trust.id);
+        QCOMPARE(approvals, (QList<std::pair<QUuid, bool>>{{approval.id, false}, {budget.id, false}}));
+        QCOMPARE(store->decisions().size(), 2);
+        QCOMPARE(store->decisions().at(0).id, trust.id);
+        QCOMPARE(store->decisions().at(1).id, otherTask.id);
 
         // Half a line is left for later; nothing is applied twice.
         const QByteArray next = real.at(32);
