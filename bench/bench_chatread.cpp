@@ -66,9 +66,12 @@ int main(int argc, char **argv)
     std::printf("first read:        %8.1f ms  %lld bytes  %lld turns  %lld tools  truncated=%d\n", first,
                 qlonglong(big.size()), qlonglong(chat->turns.size()), qlonglong(tools), int(chat->truncated));
 
+    // About 100 KB of whole lines, as an agent appends them.
+    const QList<QByteArray> each = lines.split('\n');
     QByteArray more;
-    while (more.size() < 100000)
-        more += lines;
+    for (qsizetype i = 0; more.size() < 100000; ++i)
+        if (!each.at(i % each.size()).isEmpty())
+            more += each.at(i % each.size()) + '\n';
     {
         QFile f(log);
         if (!f.open(QIODevice::Append) || f.write(more) != more.size())

@@ -8,6 +8,7 @@
 #include "Attention/Attention.h"
 #include "Attention/AttentionHooks.h"
 #include "Attention/Inbox.h"
+#include "Chat/ClaudeUsage.h"
 #include "Chat/CodexFollower.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/HookInstaller.h"
@@ -113,6 +114,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     hooks.lastAssistantText = [](const QString &path, int maxChars) {
         return Transcript::lastAssistantText(path, maxChars);
     };
+    hooks.transcriptTokens = [](const QString &path) { return ClaudeUsage::tokens(path); };
 }
 
 AppServices::~AppServices() = default;
