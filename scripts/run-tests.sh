@@ -11,4 +11,6 @@ cmake --build "${VARNEL_BUILD_DIR:-build}" --target all_qmllint
 # The real Claude Code, run offline against a scripted model in the
 # end-to-end tests.
 bash scripts/install-claude-code.sh "${VARNEL_BUILD_DIR:-build}"
+# The real Codex CLI, run offline against the same scripted model.
+bash scripts/install-codex.sh "${VARNEL_BUILD_DIR:-build}"
 exec dbus-run-session -- bash scripts/test-session.sh "$@"

@@ -8,6 +8,8 @@
 #include "Attention/Attention.h"
 #include "Attention/AttentionHooks.h"
 #include "Attention/Inbox.h"
+#include "Chat/ClaudeUsage.h"
+#include "Chat/CodexFollower.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/HookInstaller.h"
 #include "Channels/RequestBridge.h"
@@ -79,6 +81,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Task state from hook events, decisions, notifications, toasts, sounds.
     m_attention = new Attention(&store, &Inbox::shared(), this);
     m_attention->useChannels(m_channels.get());
+    // Codex sends no hook events: its session log moves its tasks instead.
+    CodexFollower::install(&store);
 
     // Tasks, projects and steps.
     Lifecycle::install(store);
@@ -110,6 +114,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     hooks.lastAssistantText = [](const QString &path, int maxChars) {
         return Transcript::lastAssistantText(path, maxChars);
     };
+    hooks.transcriptTokens = [](const QString &path) { return ClaudeUsage::tokens(path); };
 }
 
 AppServices::~AppServices() = default;

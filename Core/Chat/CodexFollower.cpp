@@ -1,0 +1,466 @@
+#include "Chat/CodexFollower.h"
+
+#include "Attention/AttentionHooks.h"
+#include "Channels/ApprovalDesk.h"
+#include "Model/TextRules.h"
+#include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+using CodexSessions::Event;
+
+CodexFollower::CodexFollower(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_started(store ? store->now() : QDateTime::currentDateTimeUtc())
+{
+}
+
+CodexFollower *CodexFollower::install(AppStore *store)
+{
+    auto *follower = new CodexFollower(store, store);
+    QPointer<CodexFollower> f(follower);
+    store->services().pollCodex = [f](const TaskItem &task) { return f && f->poll(task); };
+    return follower;
+}
+
+bool CodexFollower::settled() const
+{
+    return m_busy == 0;
+}
+
+std::optional<QString> CodexFollower::codexHome(const TaskItem &task) const
+{
+    const std::optional<AgentProfile> profile = m_store->profile(task.profileID);
+    if (!profile)
+        return std::nullopt;
+    QString dir = TextRules::trimmed(profile->configDir);
+    if (dir.isEmpty())
+        return std::nullopt;
+    if (dir == QStringLiteral("~"))
+        dir = QDir::homePath();
+    else if (dir.startsWith(QStringLiteral("~/")))
+        dir = QDir::homePath() + dir.mid(1);
+    return dir;
+}
+
+QDateTime CodexFollower::openedAt(const TaskItem &task) const
+{
+    const std::optional<QDateTime> opened = Terminals::current().openedAt(task.id);
+    return opened && opened->isValid() ? *opened : task.createdAt;
+}
+
+bool CodexFollower::poll(const TaskItem &task)
+{
+    if (!m_store || task.agent != AgentKind::codex || task.isDemo() || !Terminals::current().isRunning(task.id))
+        return false;
+
+    Follow &follow = m_follows[task.id];
+    if (!m_store->codexLogs.contains(task.id)) {
+        // A relaunched terminal dropped the log: whatever was read for the
+        // old one no longer counts.
+        if (follow.opened || follow.id) {
+            const quint64 generation = follow.generation;
+            follow = Follow();
+            follow.generation = generation + 1;
+        }
+        if (!follow.busy)
+            search(task, follow);
+        return false;
+    }
+    if (!follow.busy)
+        read(task, follow);
+    return follow.opened && !follow.interrupted;
+}
+
+void CodexFollower::search(const TaskItem &task, Follow &follow)
+{
+    const QDateTime now = m_store->now();
+    const QDateTime last = m_store->codexLookups.value(task.id);
+    if (last.isValid() && last.secsTo(now) <= kSearchSeconds)
+        return;
+    m_store->codexLookups.insert(task.id, now);
+
+    const QUuid id = task.id;
+    const QString worktree = task.worktree;
+    const std::optional<QString> home = codexHome(task);
+    const QDateTime after = openedAt(task);
+    // Turns that ended before this moment were seen (or missed) by an
+    // earlier run of the app or an earlier terminal: they are history.
+    follow.since = std::max(after, m_started);
+    follow.busy = true;
+    ++m_busy;
+    const quint64 generation = follow.generation;
+
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id, generation] {
+        watcher->deleteLater();
+        --m_busy;
+        const QString path = watcher->result();
+        const auto it = m_follows.find(id);
+        if (m_store && it != m_follows.end() && it->generation == generation) {
+            it->busy = false;
+            if (!path.isEmpty() && !m_store->codexLogs.contains(id)) {
+                m_store->codexLogs.insert(id, path);
+                m_store->codexOffsets.insert(id, 0);
+                it->opened = true;
+                it->first = true;
+                it->id.reset();
+                it->skipping = false;
+                if (const std::optional<TaskItem> t = m_store->task(id))
+                    read(*t, *it);
+            }
+        }
+        Q_EMIT settledChanged();
+    });
+    watcher->setFuture(QtConcurrent::run([worktree, home, after] { return CodexSessions::find(worktree, home, after); }));
+}
+
+void CodexFollower::read(const TaskItem &task, Follow &follow)
+{
+    const QUuid id = task.id;
+    const QString path = m_store->codexLogs.value(id);
+    const quint64 offset = m_store->codexOffsets.value(id, 0);
+    const std::optional<FileId> known = follow.id;
+    const bool first = follow.first;
+    const bool skipping = follow.skipping;
+
+    // Codex may start a new session in the same terminal: the newest log of
+    // the task's folder is looked for again, at the search's pace.
+    const QDateTime now = m_store->now();
+    const QDateTime last = m_store->codexLookups.value(id);
+    const bool rescan = !last.isValid() || last.secsTo(now) > kSearchSeconds;
+    if (rescan)
+        m_store->codexLookups.insert(id, now);
+    const QString worktree = task.worktree;
+    const std::optional<QString> home = codexHome(task);
+    const QDateTime after = openedAt(task);
+    const QHash<QString, Follow::Left> left = follow.left;
+
+    follow.busy = true;
+    ++m_busy;
+    const quint64 generation = follow.generation;
+
+    auto *watcher = new QFutureWatcher<Outcome>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id, path, generation] {
+        watcher->deleteLater();
+        --m_busy;
+        const Outcome outcome = watcher->result();
+        const auto it = m_follows.find(id);
+        if (m_store && it != m_follows.end() && it->generation == generation) {
+            it->busy = false;
+            if (m_store->codexLogs.value(id) == path) {
+                Follow &f = *it;
+                f.opened = outcome.read.opened;
+                if (outcome.read.opened) {
+                    f.id = outcome.read.id;
+                    f.skipping = outcome.read.skipping;
+                    m_store->codexOffsets.insert(id, outcome.read.offset);
+                    applyRead(id, outcome.read, f.first);
+                }
+                const auto again = m_follows.find(id);
+                if (!outcome.switchedTo.isEmpty() && outcome.switched.opened && again != m_follows.end()
+                    && again->generation == generation && m_store->codexLogs.value(id) == path) {
+                    again->left.insert(path, {m_store->codexOffsets.value(id, 0), again->id, again->skipping});
+                    const bool before = again->left.contains(outcome.switchedTo);
+                    again->left.remove(outcome.switchedTo);
+                    m_store->codexLogs.insert(id, outcome.switchedTo);
+                    m_store->codexOffsets.insert(id, outcome.switched.offset);
+                    again->opened = true;
+                    again->id = outcome.switched.id;
+                    again->skipping = outcome.switched.skipping;
+                    again->first = !before;
+                    applyRead(id, outcome.switched, again->first);
+                }
+            }
+        }
+        Q_EMIT settledChanged();
+    });
+    watcher->setFuture(QtConcurrent::run([path, offset, known, first, skipping, rescan, worktree, home, after, left] {
+        Outcome o;
+        o.read = readLog(path, offset, known, first, skipping);
+        if (rescan) {
+            const QString newest = CodexSessions::find(worktree, home, after);
+            if (!newest.isEmpty() && newest != path) {
+                o.switchedTo = newest;
+                const auto was = left.constFind(newest);
+                o.switched = was == left.constEnd()
+                    ? readLog(newest, 0, std::nullopt, true, false)
+                    : readLog(newest, was->offset, was->id, false, was->skipping);
+            }
+        }
+        return o;
+    }));
+}
+
+void CodexFollower::applyRead(const QUuid &taskID, const Read &r, bool &first)
+{
+    const auto it = m_follows.find(taskID);
+    const QDateTime since = it != m_follows.end() ? it->since : m_started;
+    // Codex writes nothing when a turn is interrupted but the abort: until
+    // it writes again, the task's state is read from its screen instead.
+    if (it != m_follows.end() && !r.lines.isEmpty())
+        it->interrupted = r.lines.last().endsTurn && !r.lines.last().event;
+    QList<Event> events;
+    if (first || r.restarted) {
+        events = fresh(r.lines, since);
+    } else {
+        for (const Line &l : r.lines) {
+            if (l.event)
+                events.append(*l.event);
+        }
+    }
+    first = false;
+    for (const Event &e : events) {
+        if (!m_store)
+            return;
+        handle(e, taskID);
+    }
+}
+
+QList<Event> CodexFollower::fresh(const QList<Line> &lines, const QDateTime &since)
+{
+    QList<Event> out;
+    QList<Event> pending;
+    std::optional<Event> tokens;
+    bool live = false;
+    for (const Line &l : lines) {
+        if (!live) {
+            const bool old = l.time && since.isValid() && *l.time < since;
+            if (old) {
+                if (l.event && l.event->kind == Event::Kind::tokens)
+                    tokens = l.event;
+                else if (l.endsTurn)
+                    pending.clear();
+                else if (l.event)
+                    pending.append(*l.event);
+                continue;
+            }
+            live = true;
+            if (tokens)
+                out.append(*tokens);
+            out += pending;
+            pending.clear();
+        }
+        if (l.event)
+            out.append(*l.event);
+    }
+    if (!live) {
+        // A turn still under way when following began: the task is at work.
+        if (tokens)
+            out.append(*tokens);
+        out += pending;
+    }
+    return out;
+}
+
+CodexFollower::Read CodexFollower::readLog(const QString &path, quint64 offset, std::optional<FileId> known,
+                                           bool first, bool skipping)
+{
+    Read r;
+    r.offset = offset;
+    r.skipping = skipping;
+    const int fd = CodexSessions::openRegularFile(path);
+    if (fd < 0)
+        return r;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return r;
+    }
+    r.opened = true;
+    r.id = FileId(quint64(st.st_dev), quint64(st.st_ino));
+    const quint64 size = quint64(st.st_size);
+    // A log that shrank, or another file under the same name, was written
+    // anew: it is read again from its start.
+    if ((known && *known != r.id) || size < offset) {
+        offset = 0;
+        skipping = false;
+        r.restarted = true;
+    }
+    if (first && size - offset > quint64(kMaxRead)) {
+        // Only the tail of a very large log: its first line there is cut.
+        offset = size - quint64(kMaxRead);
+        skipping = true;
+    }
+    r.offset = offset;
+    r.skipping = skipping;
+    if (size <= offset) {
+        ::close(fd);
+        return r;
+    }
+    const qint64 want = qint64(std::min<quint64>(size - offset, quint64(kMaxRead)));
+    QByteArray bytes(want, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < want) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(want - got), off_t(offset + quint64(got)));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+
+    qsizetype pos = 0;
+    if (skipping) {
+        const qsizetype newline = bytes.indexOf('\n');
+        if (newline < 0) {
+            r.offset = offset + quint64(got);
+            return r;
+        }
+        pos = newline + 1;
+        r.skipping = false;
+    }
+    const qsizetype last = bytes.lastIndexOf('\n');
+    if (last < pos) {
+        if (pos == 0 && got == kMaxRead) {
+            // One line longer than a whole read: it is passed over.
+            r.offset = offset + quint64(got);
+            r.skipping = true;
+        } else {
+            r.offset = offset + quint64(pos);
+        }
+        return r;
+    }
+    r.offset = offset + quint64(last + 1);
+    while (pos <= last) {
+        const qsizetype newline = bytes.indexOf('\n', pos);
+        const QByteArray line = bytes.mid(pos, newline - pos);
+        pos = newline + 1;
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            continue;
+        const QJsonObject object = doc.object();
+        Line l;
+        l.event = CodexSessions::parse(object);
+        l.endsTurn = CodexSessions::endsTurn(object);
+        if (!l.event && !l.endsTurn)
+            continue;
+        l.time = CodexSessions::lineTime(object);
+        r.lines.append(l);
+    }
+    return r;
+}
+
+void CodexFollower::answerStale(const QUuid &taskID)
+{
+    // The turn is over: a question it raised can no longer be answered by
+    // the person. Whoever waits on one is told no, so no request is left
+    // hanging; the trust question belongs to the folder, not the turn.
+    const QList<Decision> all = m_store->decisions();
+    for (const Decision &d : all) {
+        if (d.taskID != taskID || d.kind == Decision::Kind::trust)
+            continue;
+        switch (d.kind) {
+        case Decision::Kind::approval:
+            if (attentionHooks().answerApproval) {
+                attentionHooks().answerApproval(d, false, false);
+            } else if (d.request) {
+                ApprovalDesk::answerUser(*d.request, false, false, d.always);
+            }
+            break;
+        case Decision::Kind::browse:
+            m_store->answerBrowse(d, false, false);
+            break;
+        case Decision::Kind::budget:
+            if (attentionHooks().answerBudget)
+                attentionHooks().answerBudget(d, false);
+            break;
+        case Decision::Kind::permission:
+        case Decision::Kind::trust:
+            // Asked on the agent's screen, which has moved on with the turn.
+            break;
+        }
+    }
+    QList<Decision> kept = m_store->decisions();
+    kept.removeIf([&](const Decision &d) { return d.taskID == taskID && d.kind != Decision::Kind::trust; });
+    if (kept.size() != m_store->decisions().size())
+        m_store->setDecisions(kept);
+}
+
+void CodexFollower::handle(const Event &event, const QUuid &taskID)
+{
+    AppStore &store = *m_store;
+    const auto toRunning = [&] {
+        const std::optional<TaskItem> t = store.task(taskID);
+        if (t && t->status != TaskStatus::waiting && t->status != TaskStatus::running)
+            store.update(taskID, [](TaskItem &x) { x.status = TaskStatus::running; });
+    };
+    const auto setActivity = [&](const QString &line) {
+        if (!store.activity().contains(taskID) || store.activity().value(taskID) != line) {
+            IdTextMap map = store.activity();
+            map.insert(taskID, line);
+            store.setActivity(map);
+        }
+    };
+
+    switch (event.kind) {
+    case Event::Kind::prompt:
+        store.update(taskID, [&](TaskItem &t) {
+            t.pendingPrompt = event.text;
+            t.launched = true;
+            t.todos.reset();
+        });
+        return;
+    case Event::Kind::activity:
+        setActivity(event.text);
+        toRunning();
+        return;
+    case Event::Kind::todos: {
+        setActivity(QStringLiteral("Atualizando o plano"));
+        const std::optional<TaskItem> t = store.task(taskID);
+        if (t && (!t->todos || t->todos->done != event.progress.done || t->todos->total != event.progress.total))
+            store.update(taskID, [&](TaskItem &x) { x.todos = event.progress; });
+        toRunning();
+        return;
+    }
+    case Event::Kind::tokens: {
+        const std::optional<TaskItem> t = store.task(taskID);
+        if (t && t->tokens != event.tokens)
+            store.update(taskID, [&](TaskItem &x) { x.tokens = event.tokens; });
+        return;
+    }
+    case Event::Kind::started: {
+        toRunning();
+        const std::optional<TaskItem> t = store.task(taskID);
+        if (t && t->initialPrompt)
+            store.update(taskID, [](TaskItem &x) { x.initialPrompt.reset(); });
+        return;
+    }
+    case Event::Kind::finished: {
+        const std::optional<TaskItem> before = store.task(taskID);
+        const std::optional<QString> prompt = before ? before->pendingPrompt : std::nullopt;
+        if (before && before->pendingPrompt)
+            store.update(taskID, [](TaskItem &t) { t.pendingPrompt.reset(); });
+        answerStale(taskID);
+        if (before && before->isMaestro()) {
+            store.update(taskID, [&](TaskItem &t) {
+                t.status = TaskStatus::idle;
+                if (event.message)
+                    t.lastMessage = event.message;
+            });
+            store.save();
+            return;
+        }
+        // Cut in whole characters: 280 stay whole, longer ones end in "…".
+        std::optional<QString> summary;
+        if (event.message)
+            summary = TextRules::shortened(*event.message, 280);
+        if (attentionHooks().finishAgentTurn)
+            attentionHooks().finishAgentTurn(taskID, prompt, [summary] { return summary; });
+        return;
+    }
+    }
+}

@@ -1,0 +1,527 @@
+// A Codex task's status from the session log the real Codex wrote, grown on
+// disk line by line as Codex writes it: running, waiting, review; no turn
+// applied twice when following starts late; a new session in the same
+// terminal; a log that shrank, was replaced or is not a regular file.
+
+#include "chat/CodexFixtures.h"
+#include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
+#include "support/TempGitRepo.h"
+
+#include "Attention/AttentionHooks.h"
+#include "Chat/CodexFollower.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QtTest>
+
+using namespace StoreTest;
+using namespace CodexFixtures;
+using CodexSessions::Event;
+
+class CodexFollowerTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<FakeTerminals> terminals;
+    std::unique_ptr<TempGitRepo> repo;
+    std::unique_ptr<QTemporaryDir> codexHome;
+    CodexFollower *follower = nullptr;
+    Recorder rec;
+    QDateTime clockNow;
+    QUuid taskID;
+    QList<QByteArray> real; // the real two-turn log, line by line
+    struct Finished
+    {
+        std::optional<QString> prompt;
+        std::optional<QString> summary;
+    };
+    QList<Finished> finished;
+    QList<std::pair<QUuid, bool>> approvals;
+
+    static QDateTime time(const char *iso) { return QDateTime::fromString(QLatin1String(iso), Qt::ISODateWithMs); }
+
+    QString logPath(const QString &name = QStringLiteral("rollout-a.jsonl")) const
+    {
+        return codexHome->filePath(QStringLiteral("sessions/2026/12/16/") + name);
+    }
+
+    // The real log's first line, naming the test's task folder.
+    QByteArray meta() const { return withPayload(real.first(), QStringLiteral("cwd"), repo->path()); }
+
+    void append(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    // Lines [from, to] of the real log, as Codex appends them.
+    void appendLines(int from, int to, const QString &path)
+    {
+        QByteArray bytes;
+        for (int i = from; i <= to; ++i)
+            bytes += (i == 0 ? meta() : real.at(i)) + '\n';
+        append(path, bytes);
+    }
+    void appendLines(int from, int to) { appendLines(from, to, logPath()); }
+
+    void addTask(std::optional<bool> maestro = std::nullopt)
+    {
+        AgentProfile profile = AgentProfile::ofKind(AgentKind::codex);
+        profile.configDir = QStringLiteral("  ") + codexHome->path() + QStringLiteral("\n");
+        store->setProfiles({profile});
+        TaskItem t = makeTask(QUuid::createUuid(), QStringLiteral("tarefa"), TaskStatus::idle);
+        t.agent = AgentKind::codex;
+        t.profileID = profile.id;
+        t.worktree = repo->path();
+        t.maestroFlag = maestro;
+        store->setTasks({t});
+        taskID = t.id;
+        terminals->run(taskID);
+    }
+
+    TaskItem task() const { return *store->task(taskID); }
+
+    // One tick of the store for the task, a few seconds later, and what it
+    // started has finished.
+    bool tick()
+    {
+        clockNow = clockNow.addSecs(4);
+        const bool followed = store->services().pollCodex(task());
+        if (!QTest::qWaitFor([this] { return follower->settled(); }, 20000))
+            qFatal("a read of the log never finished");
+        return followed;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateProcess();
+        real = logLines(QStringLiteral("codex-two-turns.jsonl"));
+        QCOMPARE(real.size(), 51);
+    }
+
+    void init()
+    {
+        resetCase();
+        repo = std::make_unique<TempGitRepo>();
+        codexHome = std::make_unique<QTemporaryDir>();
+        store = std::make_unique<AppStore>();
+        rec = Recorder();
+        rec.install(*store);
+        terminals = std::make_unique<FakeTerminals>();
+        // Following begins before the real log's first turn.
+        clockNow = time("2026-12-16T17:56:40.000Z");
+        store->clock = [this] { return clockNow; };
+        follower = CodexFollower::install(store.get());
+        finished.clear();
+        approvals.clear();
+        AttentionHooks &hooks = attentionHooks();
+        hooks.finishAgentTurn = [this](const QUuid &task, std::optional<QString> prompt,
+                                       std::function<std::optional<QString>()> summary) {
+            const std::optional<QString> said = summary();
+            finished.append({prompt, said});
+            store->update(task, [said](TaskItem &t) {
+                t.status = TaskStatus::review;
+                t.lastMessage = said;
+            });
+        };
+        hooks.answerApproval = [this](const Decision &d, bool approve, bool) {
+            approvals.append({d.id, approve});
+            QList<Decision> kept = store->decisions();
+            kept.removeIf([&](const Decision &x) { return x.id == d.id; });
+            store->setDecisions(kept);
+        };
+        hooks.answerBudget = [this](const Decision &d, bool approve) {
+            approvals.append({d.id, approve});
+            QList<Decision> kept = store->decisions();
+            kept.removeIf([&](const Decision &x) { return x.id == d.id; });
+            store->setDecisions(kept);
+        };
+    }
+
+    void cleanup()
+    {
+        attentionHooks().answerApproval = nullptr;
+        attentionHooks().answerBudget = nullptr;
+        store.reset();
+        terminals.reset();
+    }
+
+    void runningWaitingReview()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        QVERIFY(!tick()); // no log yet
+
+        // Codex starts: the turn begins; its context messages (the folder's
+        // AGENTS.md among them) are not the person's prompt.
+        appendLines(0, 7);
+        QVERIFY(!tick()); // found now, read at once
+        QCOMPARE(store->codexLogs.value(taskID), logPath());
+        QCOMPARE(task().status, TaskStatus::running);
+        QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("CRIE um arquivo")));
+        QVERIFY(task().launched);
+        QVERIFY(tick());
+
+        appendLines(8, 14);
+        QVERIFY(tick());
+        QCOMPARE(store->activity().value(taskID), QStringLiteral("Atualizando o plano"));
+        QVERIFY(task().todos);
+        QCOMPARE(task().todos->done, 0);
+        QCOMPARE(task().todos->total, 2);
+        QCOMPARE(task().tokens, std::optional<qint64>(19));
+
+        // The person is asked something: the tool calls that follow do not
+        // take the task out of waiting.
+        Decision approval = Decision::make(taskID, QStringLiteral("Posso?"), Decision::Kind::approval, clockNow);
+        approval.request = codexHome->filePath(QStringLiteral("request.json"));
+        const Decision trust = Decision::make(taskID, QStringLiteral("Confiar?"), Decision::Kind::trust, clockNow);
+        const Decision permission = Decision::make(taskID, QStringLiteral("Rodar?"), Decision::Kind::permission, clockNow);
+        const Decision budget = Decision::make(taskID, QStringLiteral("Passou do limite"), Decision::Kind::budget, clockNow);
+        const Decision otherTask = Decision::make(QUuid::createUuid(), QStringLiteral("Posso?"), Decision::Kind::approval, clockNow);
+        store->setDecisions({approval, trust, permission, budget, otherTask});
+        store->update(taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+        appendLines(15, 19);
+        QVERIFY(tick());
+        QCOMPARE(store->activity().value(taskID), QStringLiteral("Rodando ls nada-aqui"));
+        QCOMPARE(task().status, TaskStatus::waiting);
+        QVERIFY(finished.isEmpty());
+
+        // The turn completes: one step, and the question the turn left
+        // behind gets its answer (no) instead of vanishing; the folder's
+        // trust question stays.
+        appendLines(20, 31);
+        QVERIFY(tick());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().prompt, std::optional(QStringLiteral("CRIE um arquivo")));
+        QCOMPARE(finished.first().summary, std::optional(QStringLiteral("Pronto, arquivo criado com ação é ✓.")));
+        QCOMPARE(task().status, TaskStatus::review);
+        QCOMPARE(task().pendingPrompt, std::nullopt);
+        QCOMPARE(approvals, (QList<std::pair<QUuid, bool>>{{approval.id, false}, {budget.id, false}}));
+        QCOMPARE(store->decisions().size(), 2);
+        QCOMPARE(store->decisions().at(0).id, trust.id);
+        QCOMPARE(store->decisions().at(1).id, otherTask.id);
+
+        // Half a line is left for later; nothing is applied twice.
+        const QByteArray next = real.at(32);
+        append(logPath(), next.left(40));
+        QVERIFY(tick());
+        QCOMPARE(task().status, TaskStatus::review);
+        append(logPath(), next.mid(40) + '\n');
+        QVERIFY(tick());
+        QCOMPARE(task().status, TaskStatus::running);
+        appendLines(33, 50);
+        QVERIFY(tick());
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(finished.last().prompt, std::optional(QStringLiteral("EDITE de novo")));
+        QCOMPARE(task().tokens, std::optional<qint64>(133));
+        QVERIFY(tick());
+        QCOMPARE(finished.size(), 2);
+    }
+
+    // Following that starts late (an app restart, a relaunched terminal on
+    // a resumed session) takes up only what is still under way.
+    void lateStart_data()
+    {
+        QTest::addColumn<int>("written");        // lines of the log there at start
+        QTest::addColumn<QString>("since");      // when following began
+        QTest::addColumn<QStringList>("atStart"); // prompts of the steps made at once
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("atEnd");  // once the whole log is written
+        QTest::addColumn<qint64>("tokens");
+
+        const QString restartBetween = QStringLiteral("2026-12-16T17:56:42.000Z");
+        const QString restartAfter = QStringLiteral("2026-12-16T17:57:00.000Z");
+        QTest::newRow("between turns") << 51 << restartBetween << QStringList{QStringLiteral("EDITE de novo")}
+                                       << int(TaskStatus::review) << QStringList{QStringLiteral("EDITE de novo")}
+                                       << qint64(133);
+        QTest::newRow("after both") << 51 << restartAfter << QStringList() << int(TaskStatus::idle) << QStringList()
+                                    << qint64(133);
+        QTest::newRow("in the second turn") << 41 << restartAfter << QStringList() << int(TaskStatus::running)
+                                            << QStringList{QStringLiteral("EDITE de novo")} << qint64(133);
+        QTest::newRow("in the first turn") << 16 << restartAfter << QStringList() << int(TaskStatus::running)
+                                           << QStringList{QStringLiteral("CRIE um arquivo"), QStringLiteral("EDITE de novo")}
+                                           << qint64(133);
+    }
+
+    void lateStart()
+    {
+        QFETCH(int, written);
+        QFETCH(QString, since);
+        QFETCH(QStringList, atStart);
+        QFETCH(int, status);
+        QFETCH(QStringList, atEnd);
+        QFETCH(qint64, tokens);
+
+        appendLines(0, written - 1);
+        // The app (re)started with the terminal already running.
+        clockNow = QDateTime::fromString(since, Qt::ISODateWithMs);
+        follower = CodexFollower::install(store.get());
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        tick();
+        QStringList prompts;
+        for (const Finished &f : finished)
+            prompts.append(f.prompt.value_or(QString()));
+        QCOMPARE(prompts, atStart);
+        QCOMPARE(int(task().status), status);
+
+        appendLines(written, 50);
+        tick();
+        prompts.clear();
+        for (const Finished &f : finished)
+            prompts.append(f.prompt.value_or(QString()));
+        QCOMPARE(prompts, atEnd);
+        QCOMPARE(task().tokens, std::optional(tokens));
+    }
+
+    void newSessionInTheSameTerminal()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        appendLines(0, 31);
+        {
+            QFile f(logPath());
+            QVERIFY(f.open(QIODevice::Append));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-2), QFileDevice::FileModificationTime));
+        }
+        tick();
+        QCOMPARE(finished.size(), 1);
+
+        // Codex starts another session in the same terminal.
+        const QString second = logPath(QStringLiteral("rollout-b.jsonl"));
+        append(second, meta() + '\n');
+        appendLines(32, 40, second);
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), second);
+        QCOMPARE(task().status, TaskStatus::running);
+        QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("EDITE de novo")));
+        appendLines(41, 50, second);
+        tick();
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(finished.last().prompt, std::optional(QStringLiteral("EDITE de novo")));
+        tick();
+        QCOMPARE(finished.size(), 2);
+    }
+
+    // Another Codex in the same folder writing now and then (the agent's
+    // own helper run, say): going back to a log goes on where it was left,
+    // never replaying it.
+    void backAndForth()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto touch = [this](const QString &path, const QDateTime &when) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+        };
+        const QString first = logPath();
+        const QString second = logPath(QStringLiteral("rollout-b.jsonl"));
+        appendLines(0, 31, first);
+        touch(first, now.addSecs(1));
+        tick();
+        QCOMPARE(finished.size(), 1);
+
+        append(second, meta() + '\n');
+        appendLines(32, 40, second);
+        touch(second, now.addSecs(2));
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), second);
+
+        appendLines(30, 30, first);
+        touch(first, now.addSecs(3));
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), first);
+        QCOMPARE(finished.size(), 1);
+
+        appendLines(41, 50, second);
+        touch(second, now.addSecs(4));
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), second);
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(finished.last().prompt, std::optional(QStringLiteral("EDITE de novo")));
+    }
+
+    void shrunkOrReplaced_data()
+    {
+        QTest::addColumn<bool>("replace"); // a new file under the name, else cut in place
+        QTest::newRow("cut in place") << false;
+        QTest::newRow("replaced") << true;
+    }
+
+    void shrunkOrReplaced()
+    {
+        QFETCH(bool, replace);
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        appendLines(0, 31);
+        tick();
+        QCOMPARE(finished.size(), 1);
+
+        // The log now holds only the second turn's start, shorter than what
+        // was read: it is read from its start again.
+        QByteArray bytes = meta() + '\n';
+        for (int i = 32; i <= 36; ++i)
+            bytes += real.at(i) + '\n';
+        if (replace) {
+            QSaveFile f(logPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            QVERIFY(f.commit());
+        } else {
+            QFile f(logPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(0));
+            f.write(bytes);
+        }
+        QVERIFY(tick());
+        QCOMPARE(task().status, TaskStatus::running);
+        QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("EDITE de novo")));
+        QCOMPARE(store->activity().value(taskID), QStringLiteral("Rodando cat ola.txt"));
+        appendLines(37, 50);
+        QVERIFY(tick());
+        QCOMPARE(finished.size(), 2);
+    }
+
+    // An interrupted turn writes only its abort: the task's screen tells
+    // the rest until Codex writes again.
+    void interrupted()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        appendLines(0, 19);
+        tick();
+        QVERIFY(tick());
+        QCOMPARE(task().status, TaskStatus::running);
+        append(logPath(), line("turn_aborted") + '\n');
+        tick(); // the read is under way; its answer counts from the next tick
+        QVERIFY(!tick());
+        QVERIFY(finished.isEmpty());
+        appendLines(32, 34);
+        tick();
+        QVERIFY(tick());
+        QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("EDITE de novo")));
+    }
+
+    void notARegularFile()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        appendLines(0, 7);
+        QVERIFY(!tick());
+        QVERIFY(tick());
+        // The log is swapped for a link to an endless device: never read.
+        QVERIFY(QFile::remove(logPath()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), logPath()));
+        tick(); // the read is under way; its answer counts from the next tick
+        QVERIFY(!tick());
+        QVERIFY(!tick());
+    }
+
+    // A log larger than one read is taken from its tail at first; a line
+    // longer than a whole read is passed over, and the lines after it count.
+    void largeLogs()
+    {
+        const QString path = logPath();
+        QByteArray filler = real.at(2); // a long developer message: no event
+        QByteArray bytes = meta() + '\n';
+        while (bytes.size() <= CodexFollower::kMaxRead + 100)
+            bytes += filler + '\n';
+        bytes += real.at(32) + '\n';
+        append(path, bytes);
+        CodexFollower::Read r = CodexFollower::readLog(path, 0, std::nullopt, true, false);
+        QVERIFY(r.opened);
+        QCOMPARE(r.offset, quint64(bytes.size()));
+        QCOMPARE(r.lines.size(), 1);
+        QCOMPARE(int(r.lines.first().event->kind), int(Event::Kind::started));
+
+        const quint64 before = r.offset;
+        QByteArray huge = "{\"type\":\"event_msg\",\"payload\":{\"type\":\"task_started\",\"x\":\"";
+        huge += QByteArray(CodexFollower::kMaxRead, 'a');
+        huge += "\"}}\n";
+        append(path, huge + real.at(31) + '\n');
+        r = CodexFollower::readLog(path, before, r.id, false, false);
+        QVERIFY(r.skipping);
+        QVERIFY(r.lines.isEmpty());
+        r = CodexFollower::readLog(path, r.offset, r.id, false, r.skipping);
+        QVERIFY(!r.skipping);
+        QCOMPARE(r.lines.size(), 1);
+        QCOMPARE(int(r.lines.first().event->kind), int(Event::Kind::finished));
+        QCOMPARE(r.offset, quint64(QFileInfo(path).size()));
+    }
+
+    void notFollowed()
+    {
+        addTask();
+        appendLines(0, 7);
+        terminals->running.remove(taskID);
+        QVERIFY(!tick());
+        QVERIFY(!store->codexLogs.contains(taskID));
+        terminals->run(taskID);
+        store->update(taskID, [](TaskItem &t) { t.agent = AgentKind::gemini; });
+        QVERIFY(!tick());
+        QVERIFY(!store->codexLogs.contains(taskID));
+    }
+
+    void finishedMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("summary");
+        const QString a279(279, QLatin1Char('a'));
+        QTest::newRow("280 whole") << a279 + QLatin1Char('b') << a279 + QLatin1Char('b');
+        QTest::newRow("281 cut") << a279 + QStringLiteral("bc") << a279 + QStringLiteral("…");
+        // Characters count whole: emoji and combining accents are one each.
+        const QString wide = QString(277, QLatin1Char('a')) + QStringLiteral("😀e\u0301🇧🇷");
+        QTest::newRow("280 characters, more code units") << wide << wide;
+        QTest::newRow("281 characters, cut between two emoji")
+            << QString(278, QLatin1Char('a')) + QStringLiteral("😀😀😀")
+            << QString(278, QLatin1Char('a')) + QStringLiteral("😀…");
+    }
+
+    void finishedMessage()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, summary);
+        addTask();
+        follower->handle(Event::finished(message), taskID);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().summary, std::optional(summary));
+    }
+
+    void maestroTurnEnds()
+    {
+        addTask(true);
+        store->update(taskID, [](TaskItem &t) {
+            t.status = TaskStatus::running;
+            t.pendingPrompt = QStringLiteral("coordene");
+        });
+        follower->handle(Event::finished(QStringLiteral("Feito.")), taskID);
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(task().status, TaskStatus::idle);
+        QCOMPARE(task().lastMessage, std::optional(QStringLiteral("Feito.")));
+        QCOMPARE(task().pendingPrompt, std::nullopt);
+    }
+
+    void startClearsTheWaitingRequest()
+    {
+        addTask();
+        store->update(taskID, [](TaskItem &t) { t.initialPrompt = QStringLiteral("faça"); });
+        follower->handle(Event::started(), taskID);
+        QCOMPARE(task().status, TaskStatus::running);
+        QCOMPARE(task().initialPrompt, std::nullopt);
+        store->update(taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+        follower->handle(Event::started(), taskID);
+        follower->handle(Event::activity(QStringLiteral("Rodando ls")), taskID);
+        QCOMPARE(task().status, TaskStatus::waiting);
+    }
+};
+
+QTEST_GUILESS_MAIN(CodexFollowerTest)
+#include "tst_codexfollower.moc"
