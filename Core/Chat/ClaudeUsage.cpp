@@ -1,0 +1,102 @@
+#include "Chat/ClaudeUsage.h"
+
+#include "Chat/LogFile.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+// A token field: a whole number, as the transcript writes them. Anything
+// else (missing, text, a fraction) counts as 0.
+qint64 count(const QJsonObject &usage, QLatin1String key)
+{
+    const QJsonValue value = usage.value(key);
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || std::fabs(number) > 9.0e15)
+        return 0;
+    return qint64(number);
+}
+
+// Bytes read at a time: the file is walked in pieces, so memory stays
+// bounded by the longest line rather than by the file.
+constexpr std::uint64_t chunkBytes = 1 << 20;
+
+} // namespace
+
+namespace ClaudeUsage {
+
+std::optional<qint64> tokens(const QString &transcript)
+{
+    // The path arrives from the agent's side in a hook event: only a
+    // regular file is read, never a link, fifo or device.
+    LogFile file;
+    if (!file.open(transcript))
+        return std::nullopt;
+
+    QSet<QString> seen;
+    qint64 total = 0;
+    bool counted = false;
+    auto line = [&](const QByteArray &bytes) {
+        if (!bytes.contains("\"usage\""))
+            return;
+        QJsonParseError error;
+        QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error == QJsonParseError::IllegalUTF8String)
+            doc = QJsonDocument::fromJson(QString::fromUtf8(bytes).toUtf8(), &error);
+        if (!doc.isObject())
+            return;
+        const QJsonObject entry = doc.object();
+        if (entry.value(QLatin1String("type")).toString() != QLatin1String("assistant"))
+            return;
+        const QJsonValue message = entry.value(QLatin1String("message"));
+        if (!message.isObject())
+            return;
+        const QJsonValue usage = message.toObject().value(QLatin1String("usage"));
+        if (!usage.isObject())
+            return;
+        const QJsonValue id = message.toObject().value(QLatin1String("id"));
+        if (id.isString()) {
+            if (seen.contains(id.toString()))
+                return;
+            seen.insert(id.toString());
+        }
+        const QJsonObject u = usage.toObject();
+        total += count(u, QLatin1String("input_tokens")) + count(u, QLatin1String("output_tokens"))
+            + count(u, QLatin1String("cache_creation_input_tokens"));
+        counted = true;
+    };
+
+    const std::uint64_t size = file.size();
+    QByteArray pending;
+    for (std::uint64_t offset = 0; offset < size;) {
+        const std::optional<QByteArray> piece = file.read(offset, std::min(chunkBytes, size - offset));
+        if (!piece)
+            return std::nullopt;
+        if (piece->isEmpty())
+            break;
+        offset += std::uint64_t(piece->size());
+        pending += *piece;
+        qsizetype at = 0;
+        for (qsizetype feed = pending.indexOf('\n'); feed >= 0; feed = pending.indexOf('\n', at)) {
+            if (feed > at)
+                line(QByteArray::fromRawData(pending.constData() + at, feed - at));
+            at = feed + 1;
+        }
+        pending.remove(0, at);
+    }
+    if (!pending.isEmpty())
+        line(pending);
+
+    if (!counted)
+        return std::nullopt;
+    return total;
+}
+
+} // namespace ClaudeUsage

@@ -1,0 +1,39 @@
+#include "Chat/ToolGroupRow.h"
+
+#include <QSet>
+#include <QStringList>
+
+QString ToolGroupRow::overview(const QList<ChatTool> &tools)
+{
+    using Kind = ChatTool::Kind;
+    QSet<QString> files;
+    qint64 runs = 0;
+    qint64 reads = 0;
+    qint64 searches = 0;
+    qint64 failures = 0;
+    for (const ChatTool &tool : tools) {
+        if (tool.changesFile() && tool.path)
+            files.insert(*tool.path);
+        if (tool.kind == Kind::run)
+            ++runs;
+        if (tool.kind == Kind::read)
+            ++reads;
+        if (tool.kind == Kind::search || tool.kind == Kind::web)
+            ++searches;
+        if (tool.failed)
+            ++failures;
+    }
+    QStringList pieces;
+    if (!files.isEmpty())
+        pieces.append(QStringLiteral("editou %1 arquivo%2").arg(files.size()).arg(files.size() == 1 ? QString() : QStringLiteral("s")));
+    if (runs > 0)
+        pieces.append(QStringLiteral("rodou %1 comando%2").arg(runs).arg(runs == 1 ? QString() : QStringLiteral("s")));
+    if (reads > 0)
+        pieces.append(QStringLiteral("leu %1").arg(reads));
+    if (searches > 0)
+        pieces.append(QStringLiteral("buscou %1").arg(searches));
+    if (failures > 0)
+        pieces.append(QStringLiteral("%1 %2").arg(failures).arg(failures == 1 ? QStringLiteral("falhou")
+                                                                              : QStringLiteral("falharam")));
+    return pieces.join(QStringLiteral(" \u00b7 "));
+}
