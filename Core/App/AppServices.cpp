@@ -9,6 +9,7 @@
 #include "Attention/AttentionHooks.h"
 #include "Attention/Inbox.h"
 #include "Channels/AgentChannels.h"
+#include "Channels/AppCommands.h"
 #include "Channels/HookInstaller.h"
 #include "Channels/RequestBridge.h"
 #include "Foundation/Paths.h"
@@ -54,6 +55,9 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Hooks, approvals and the command bridge.
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());
     m_channels->install();
+    AppCommands::install([this](QString command, QJsonObject args) {
+        return m_channels->handleCommand(std::move(command), std::move(args), std::nullopt);
+    });
     CommandServices &cmd = m_channels->commands().services();
     cmd.makeTask = [store = &m_store](CommandServices::NewTask request) {
         return TaskCreation::makeTask(store, request.project, request.title, request.profile.kind, request.profile,
@@ -112,4 +116,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     };
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    // The handler reaches the channels that go with this object.
+    AppCommands::install({});
+}
