@@ -69,9 +69,16 @@ Rectangle {
         readonly property real columnWidth: Math.min(760, width - 56)
 
         onMovementEnded: followEnd = atYEnd
-        onContentHeightChanged: if (followEnd) Qt.callLater(list.positionViewAtEnd)
-        onCountChanged: if (followEnd) Qt.callLater(list.positionViewAtEnd)
-        onVisibleChanged: if (visible) Qt.callLater(list.positionViewAtEnd)
+        onContentHeightChanged: if (followEnd) toEnd.restart()
+        onCountChanged: if (followEnd) toEnd.restart()
+        onVisibleChanged: if (visible) toEnd.restart()
+
+        // Once the rows of this turn of the event loop are laid out.
+        Timer {
+            id: toEnd
+            interval: 0
+            onTriggered: list.positionViewAtEnd()
+        }
 
         delegate: ChatRowView {
             width: list.width

@@ -75,8 +75,8 @@ Item {
         visible: root.stepLink
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: linkText.implicitWidth
-        implicitHeight: linkText.implicitHeight
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
         hoverEnabled: true
         Accessible.role: Accessible.Link
         Accessible.name: "Ver o que mudou neste passo"
@@ -86,7 +86,6 @@ Item {
         onClicked: root.openStep()
         background: Item {}
         contentItem: MetaLine {
-            id: linkText
             parts: ["passo " + root.stepIndex + " \u203a"]
             size: 10.5
         }

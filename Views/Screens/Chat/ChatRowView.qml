@@ -50,10 +50,11 @@ Item {
 
     signal showRaw()
 
-    implicitHeight: gap + (body.item ? body.item.implicitHeight : 0)
+    implicitHeight: gap + body.height
 
     Loader {
         id: body
+        readonly property Item shown: row
         x: (row.width - row.columnWidth) / 2
         y: row.gap
         width: row.columnWidth
@@ -77,11 +78,15 @@ Item {
     Component {
         id: notice
         Item {
+            id: noticePart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
             implicitHeight: noticeLine.implicitHeight
             MetaLine {
                 id: noticeLine
                 anchors.horizontalCenter: parent.horizontalCenter
-                parts: [row.text]
+                parts: [noticePart.part.text]
                 size: 10.5
             }
         }
@@ -89,15 +94,23 @@ Item {
     Component {
         id: prompt
         PromptBubble {
-            text: row.text
-            longPrompt: row.longPrompt
-            expanded: row.expanded
-            onToggle: row.chat.toggleExpanded(row.turn)
+            id: promptPart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
+            text: promptPart.part.text
+            longPrompt: promptPart.part.longPrompt
+            expanded: promptPart.part.expanded
+            onToggle: promptPart.part.chat.toggleExpanded(promptPart.part.turn)
         }
     }
     Component {
         id: stepHeader
         AbstractButton {
+            id: stepHeaderPart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
             objectName: "stepHeader"
             implicitHeight: headerRow.implicitHeight
             hoverEnabled: true
@@ -106,7 +119,7 @@ Item {
             ToolTip.visible: hovered
             ToolTip.text: "Ver o que mudou neste passo"
             ToolTip.delay: 500
-            onClicked: row.chat.openStep(row.stepIndex)
+            onClicked: stepHeaderPart.part.chat.openStep(stepHeaderPart.part.stepIndex)
             background: Item {}
             contentItem: Item {}
             Row {
@@ -116,7 +129,7 @@ Item {
                 Text {
                     id: stepLabel
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Passo " + row.stepIndex
+                    text: "Passo " + stepHeaderPart.part.stepIndex
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -125,7 +138,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: headerRow.width - stepLabel.width - 8
-                    text: row.stepTitle
+                    text: stepHeaderPart.part.stepTitle
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: Font.Medium
@@ -140,35 +153,47 @@ Item {
     Component {
         id: block
         MarkdownBlockView {
-            blockKind: row.blockKind
-            html: row.html
-            text: row.text
-            level: row.level
-            marker: row.marker
-            depth: row.depth
-            onLinkActivated: (link) => row.chat.openLink(link)
+            id: blockPart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
+            blockKind: blockPart.part.blockKind
+            html: blockPart.part.html
+            text: blockPart.part.text
+            level: blockPart.part.level
+            marker: blockPart.part.marker
+            depth: blockPart.part.depth
+            onLinkActivated: (link) => blockPart.part.chat.openLink(link)
         }
     }
     Component {
         id: tools
         ToolGroupRow {
-            single: row.single
-            live: row.live
-            open: row.open
-            countText: row.text
-            overview: row.overview
-            symbol: row.toolSymbol
-            verb: row.toolVerb
-            target: row.toolTarget
-            added: row.toolAdded
-            deleted: row.toolDeleted
-            failed: row.toolFailed
-            onToggle: row.chat.toggleOpen(row.key)
+            id: toolsPart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
+            single: toolsPart.part.single
+            live: toolsPart.part.live
+            open: toolsPart.part.open
+            countText: toolsPart.part.text
+            overview: toolsPart.part.overview
+            symbol: toolsPart.part.toolSymbol
+            verb: toolsPart.part.toolVerb
+            target: toolsPart.part.toolTarget
+            added: toolsPart.part.toolAdded
+            deleted: toolsPart.part.toolDeleted
+            failed: toolsPart.part.toolFailed
+            onToggle: toolsPart.part.chat.toggleOpen(toolsPart.part.key)
         }
     }
     Component {
         id: toolRow
         Item {
+            id: toolRowPart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
             implicitHeight: tool.implicitHeight
             // The open list's line along its leading edge, over the gaps too.
             Rectangle {
@@ -181,22 +206,26 @@ Item {
                 id: tool
                 x: 12
                 width: parent.width - 12
-                symbol: row.toolSymbol
-                verb: row.toolVerb
-                target: row.toolTarget
-                added: row.toolAdded
-                deleted: row.toolDeleted
-                failed: row.toolFailed
+                symbol: toolRowPart.part.toolSymbol
+                verb: toolRowPart.part.toolVerb
+                target: toolRowPart.part.toolTarget
+                added: toolRowPart.part.toolAdded
+                deleted: toolRowPart.part.toolDeleted
+                failed: toolRowPart.part.toolFailed
             }
         }
     }
     Component {
         id: summaryLine
         Item {
+            id: summaryLinePart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
             implicitHeight: summaryText.implicitHeight
             MetaLine {
                 id: summaryText
-                parts: [row.text]
+                parts: [summaryLinePart.part.text]
                 size: 11
             }
         }
@@ -204,30 +233,42 @@ Item {
     Component {
         id: working
         WorkingLine {
+            id: workingPart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
             objectName: "workingLine"
-            text: row.text
+            text: workingPart.part.text
         }
     }
     Component {
         id: footer
         ChatFooter {
-            duration: row.duration
-            chips: row.chips
-            moreFiles: row.moreFiles
-            filesText: row.filesText
-            added: row.added
-            deleted: row.deleted
-            stepLink: row.stepLink
-            stepIndex: row.stepIndex
-            onOpenStep: row.chat.openStep(row.stepIndex)
-            onOpenFile: (path) => row.chat.openFile(path, row.stepIndex)
+            id: footerPart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
+            duration: footerPart.part.duration
+            chips: footerPart.part.chips
+            moreFiles: footerPart.part.moreFiles
+            filesText: footerPart.part.filesText
+            added: footerPart.part.added
+            deleted: footerPart.part.deleted
+            stepLink: footerPart.part.stepLink
+            stepIndex: footerPart.part.stepIndex
+            onOpenStep: footerPart.part.chat.openStep(footerPart.part.stepIndex)
+            onOpenFile: (path) => footerPart.part.chat.openFile(path, footerPart.part.stepIndex)
         }
     }
     Component {
         id: waiting
         WaitingNote {
+            id: waitingPart
+            // The row this part shows (the loader is its parent).
+            readonly property var host: parent
+            readonly property var part: host ? host.shown : null
             objectName: "waitingNote"
-            onShowRaw: row.showRaw()
+            onShowRaw: waitingPart.part.showRaw()
         }
     }
 }

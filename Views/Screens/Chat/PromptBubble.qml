@@ -51,15 +51,15 @@ Item {
                 objectName: "promptToggle"
                 visible: root.longPrompt
                 anchors.right: parent.right
-                implicitWidth: moreText.implicitWidth
-                implicitHeight: moreText.implicitHeight
+                text: root.expanded ? "Mostrar menos" : "Mostrar tudo"
+                implicitWidth: implicitContentWidth
+                implicitHeight: implicitContentHeight
                 Accessible.role: Accessible.Button
-                Accessible.name: moreText.text
+                Accessible.name: text
                 onClicked: root.toggle()
                 background: Item {}
                 contentItem: Text {
-                    id: moreText
-                    text: root.expanded ? "Mostrar menos" : "Mostrar tudo"
+                    text: more.text
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     color: Theme.text4
