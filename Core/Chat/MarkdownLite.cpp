@@ -166,9 +166,10 @@ namespace {
 class InlineStyler
 {
 public:
-    InlineStyler(const QString &text, const QString &codeColor)
+    InlineStyler(const QString &text, const QString &codeColor, const QString &linkColor)
         : m_text(text)
         , m_codeColor(codeColor)
+        , m_linkColor(linkColor)
     {
     }
 
@@ -272,6 +273,12 @@ private:
         return std::nullopt;
     }
 
+    QString openLinkColor() const
+    {
+        return m_linkColor.isEmpty() ? QString() : QStringLiteral("<font color=\"%1\">").arg(m_linkColor);
+    }
+    QString closeLinkColor() const { return m_linkColor.isEmpty() ? QString() : QStringLiteral("</font>"); }
+
     void wrap(const char *tag, qsizetype from, qsizetype to, int nesting, QString &out)
     {
         out += QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>');
@@ -355,9 +362,9 @@ private:
                             const bool last = m_lastSpace;
                             literal(address, out);
                             m_lastSpace = last;
-                            out += QLatin1String("\">");
+                            out += QLatin1String("\">") + openLinkColor();
                             styleRange(at + 1, parts->labelEnd, nesting + 1, out);
-                            out += QLatin1String("</a>");
+                            out += closeLinkColor() + QLatin1String("</a>");
                         } else {
                             // Any other address stays as written, so the
                             // reader sees where it points.
@@ -375,9 +382,9 @@ private:
                         if (MarkdownLite::isOpenableLink(address) && !address.contains(QLatin1Char(' '))) {
                             out += QLatin1String("<a href=\"");
                             literal(address, out);
-                            out += QLatin1String("\">");
+                            out += QLatin1String("\">") + openLinkColor();
                             literal(address, out);
-                            out += QLatin1String("</a>");
+                            out += closeLinkColor() + QLatin1String("</a>");
                             i = j + 1;
                             continue;
                         }
@@ -391,14 +398,14 @@ private:
 
     const QString &m_text;
     QString m_codeColor;
+    QString m_linkColor;
     bool m_lastSpace = true;
 };
 
 } // namespace
 
-QString MarkdownLite::inlineHtml(const QString &text, const QString &codeColor)
+QString MarkdownLite::inlineHtml(const QString &text, const QString &codeColor, const QString &linkColor)
 {
-    QString color;
     // Only a plain colour name may reach the markup.
     static const auto isHex = [](const QString &s) {
         if (s.size() != 7 || s.at(0) != QLatin1Char('#'))
@@ -409,7 +416,5 @@ QString MarkdownLite::inlineHtml(const QString &text, const QString &codeColor)
         }
         return true;
     };
-    if (isHex(codeColor))
-        color = codeColor;
-    return InlineStyler(text, color).run();
+    return InlineStyler(text, isHex(codeColor) ? codeColor : QString(), isHex(linkColor) ? linkColor : QString()).run();
 }

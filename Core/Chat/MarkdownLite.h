@@ -41,8 +41,9 @@ QList<MarkdownBlock> blocks(const QString &text);
 // One block's text as rich text for the views: emphasis, strong emphasis,
 // strike-through, code spans and links styled; line feeds and runs of spaces
 // kept; everything else shown literally. Markers that do not close stay
-// as written. `codeColor` tints code spans (a "#rrggbb" name, or empty).
-QString inlineHtml(const QString &text, const QString &codeColor = {});
+// as written. `codeColor` tints code spans and `linkColor` links (each a
+// "#rrggbb" name, or empty).
+QString inlineHtml(const QString &text, const QString &codeColor = {}, const QString &linkColor = {});
 
 // Whether a link address may be opened outside the app: web addresses only.
 bool isOpenableLink(const QString &address);

@@ -129,6 +129,9 @@ private Q_SLOTS:
     {
         QCOMPARE(MarkdownLite::inlineHtml("`x`", "#aabbcc"), "<code><font color=\"#aabbcc\">x</font></code>");
         QCOMPARE(MarkdownLite::inlineHtml("`x`", "\"><img src=y>"), "<code>x</code>");
+        QCOMPARE(MarkdownLite::inlineHtml("[a](https://b.com)", {}, "#112233"),
+                 "<a href=\"https://b.com\"><font color=\"#112233\">a</font></a>");
+        QCOMPARE(MarkdownLite::inlineHtml("[a](https://b.com)", {}, "red\"><img>"), "<a href=\"https://b.com\">a</a>");
     }
 
     void openableLinks_data()

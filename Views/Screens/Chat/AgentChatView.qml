@@ -23,6 +23,7 @@ Rectangle {
         id: chatModel
         taskId: root.taskId
         mode: root.mode
+        linkColor: Theme.accent.toString()
     }
 
     BusyIndicator {

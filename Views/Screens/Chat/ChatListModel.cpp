@@ -235,7 +235,7 @@ QVariant ChatListModel::data(const QModelIndex &index, int role) const
         if (row.kind != ChatRow::Kind::block || row.block.kind == MarkdownBlock::Kind::code
             || row.block.kind == MarkdownBlock::Kind::rule)
             return QString();
-        return MarkdownLite::inlineHtml(row.block.text);
+        return MarkdownLite::inlineHtml(row.block.text, {}, m_linkColor);
     case LevelRole: return row.block.level;
     case MarkerRole: return row.block.marker;
     case DepthRole: return row.block.depth;
@@ -308,6 +308,16 @@ QHash<int, QByteArray> ChatListModel::roleNames() const
             {AddedRole, "added"},
             {DeletedRole, "deleted"},
             {StepLinkRole, "stepLink"}};
+}
+
+void ChatListModel::setLinkColor(const QString &color)
+{
+    if (color == m_linkColor)
+        return;
+    m_linkColor = color;
+    Q_EMIT linkColorChanged();
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {HtmlRole});
 }
 
 void ChatListModel::toggleOpen(const QString &key)

@@ -24,6 +24,8 @@ class ChatListModel : public QAbstractListModel
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY stateChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The colour of links in the agent's text ("#rrggbb").
+    Q_PROPERTY(QString linkColor READ linkColor WRITE setLinkColor NOTIFY linkColorChanged)
 
 public:
     enum Role {
@@ -70,6 +72,8 @@ public:
     QString state() const;
     QString emptyDetail() const;
     int count() const { return int(m_rows.size()); }
+    QString linkColor() const { return m_linkColor; }
+    void setLinkColor(const QString &color);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -100,6 +104,7 @@ Q_SIGNALS:
     void modeChanged();
     void stateChanged();
     void countChanged();
+    void linkColorChanged();
 
 private:
     void apply(QList<ChatRow> next);
@@ -110,4 +115,5 @@ private:
     QString m_state = QStringLiteral("loading");
     QSet<QString> m_open;
     QSet<int> m_expanded;
+    QString m_linkColor;
 };
