@@ -101,7 +101,11 @@ int main(int argc, char **argv)
         return 1;
     }
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    QQuickItem *list = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("chatList"));
+    auto *list = engine.rootObjects().first()->findChild<QQuickItem *>(QStringLiteral("chatList"));
+    if (!list) {
+        std::fprintf(stderr, "the chat list was not found\n");
+        return 1;
+    }
 
     QElapsedTimer frame;
     QList<double> frames;
@@ -139,11 +143,10 @@ int main(int argc, char **argv)
         ++steps;
     }
 
+    // The rows the list holds now: on screen, in its cache and in its pool.
     int made = 0;
-    for (QQuickItem *item : list->findChildren<QQuickItem *>()) {
-        if (item->inherits("QQuickLoader"))
-            ++made;
-    }
+    if (auto *content = list->property("contentItem").value<QQuickItem *>())
+        made = int(content->childItems().size());
 
     // The running turn's reply grows: one row repainted.
     QList<double> grows;
