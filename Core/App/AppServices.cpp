@@ -8,6 +8,7 @@
 #include "Attention/Attention.h"
 #include "Attention/AttentionHooks.h"
 #include "Attention/Inbox.h"
+#include "Chat/ClaudeUsage.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/AppCommands.h"
 #include "Channels/HookInstaller.h"
@@ -114,6 +115,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     hooks.lastAssistantText = [](const QString &path, int maxChars) {
         return Transcript::lastAssistantText(path, maxChars);
     };
+    hooks.transcriptTokens = [](const QString &path) { return ClaudeUsage::tokens(path); };
 }
 
 AppServices::~AppServices()

@@ -2,6 +2,7 @@
 
 #include "Model/TextRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -93,6 +93,15 @@ AgentChatBuilder::AgentChatBuilder(AgentChat::Format format, const std::optional
 {
     if (m_root && m_root->endsWith(QLatin1Char('/')))
         m_root->chop(1);
+    if (m_root && !m_root->isEmpty()) {
+        // The folder as the links in it resolve: an agent may name files
+        // either way. A folder that does not resolve stays as it is.
+        QString resolved = QFileInfo(*m_root).canonicalFilePath();
+        if (resolved.startsWith(QLatin1String("/private/")))
+            resolved.remove(0, 8);
+        if (resolved != *m_root)
+            m_resolvedRoot = resolved;
+    }
 }
 
 std::optional<QDateTime> AgentChatBuilder::lineTime(const QJsonObject &line)
@@ -219,21 +228,14 @@ QString AgentChatBuilder::relative(const QString &path) const
 {
     if (!m_root || m_root->isEmpty() || path.isEmpty())
         return path;
-    QStringList candidates{*m_root};
-    // The folder as written and as the links in it resolve: an agent may
-    // name files either way. A folder that does not resolve stays as it is.
-    QString resolved = QFileInfo(*m_root).canonicalFilePath();
-    if (resolved.isEmpty())
-        resolved = *m_root;
-    if (resolved.startsWith(QLatin1String("/private/")))
-        resolved.remove(0, 8);
-    if (resolved != *m_root)
-        candidates.append(resolved);
-    for (const QString &candidate : std::as_const(candidates)) {
-        if (path == candidate)
+    for (const QString *candidate : {&*m_root, &m_resolvedRoot}) {
+        if (candidate->isEmpty())
+            continue;
+        if (path == *candidate)
             return QStringLiteral(".");
-        if (path.size() > candidate.size() && path.startsWith(candidate) && path.at(candidate.size()) == QLatin1Char('/'))
-            return path.mid(candidate.size() + 1);
+        if (path.size() > candidate->size() && path.startsWith(*candidate)
+            && path.at(candidate->size()) == QLatin1Char('/'))
+            return path.mid(candidate->size() + 1);
     }
     return path;
 }

@@ -103,6 +103,9 @@ private:
 
     AgentChat::Format m_format;
     std::optional<QString> m_root;
+    // The root with its links resolved, worked out once; empty when it
+    // is the same as the root or there is none.
+    QString m_resolvedRoot;
     AgentChat m_chat;
     QHash<QString, QList<Loc>> m_calls;
 };

@@ -1,8 +1,8 @@
 #include "Steps/Transcript.h"
 
+#include "Chat/LogFile.h"
 #include "Model/TextRules.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,14 +12,18 @@ namespace Transcript {
 
 std::optional<QString> lastAssistantText(const QString &path, int maxChars)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The path comes from a hook event: only a regular file is read (no
+    // link followed, no fifo waited on, no device read without end).
+    LogFile file;
+    if (!file.open(path))
         return std::nullopt;
-    const qint64 size = file.size();
-    if (size >= windowBytes && !file.seek(size - windowBytes))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const std::uint64_t size = file.size();
+    const std::uint64_t start = size >= std::uint64_t(windowBytes) ? size - std::uint64_t(windowBytes) : 0;
+    const std::optional<QByteArray> read = file.read(start, size - start);
     file.close();
+    if (!read)
+        return std::nullopt;
+    const QByteArray &bytes = *read;
 
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {

@@ -21,8 +21,10 @@ private Q_SLOTS:
         QTest::newRow("just under a half") << qint64(1499) << "1 mil tokens";
         QTest::newRow("a half goes up") << qint64(1500) << "2 mil tokens";
         QTest::newRow("twelve thousand") << qint64(12345) << "12 mil tokens";
-        QTest::newRow("rounds to a thousand thousands") << qint64(999500) << "1000 mil tokens";
-        QTest::newRow("top of the thousands") << qint64(999999) << "1000 mil tokens";
+        QTest::newRow("last count shown in thousands") << qint64(999499) << "999 mil tokens";
+        // Rounding that reaches a thousand thousands is shown in millions.
+        QTest::newRow("rounds up to a million") << qint64(999500) << "1,0 mi tokens";
+        QTest::newRow("top of the thousands") << qint64(999999) << "1,0 mi tokens";
         QTest::newRow("one million") << qint64(1000000) << "1,0 mi tokens";
         QTest::newRow("millions") << qint64(2340000) << "2,3 mi tokens";
         QTest::newRow("many millions, no grouping") << qint64(1260000000) << "1260,0 mi tokens";

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray textItem(const QString &text)
@@ -121,6 +123,23 @@ private Q_SLOTS:
     void missingFileGivesNothing()
     {
         QVERIFY(!Transcript::lastAssistantText(dir.filePath(QStringLiteral("não existe.jsonl")), 280));
+    }
+
+    // The path comes from a hook event the agent's side writes: only a
+    // regular file is read. A link is not followed, a fifo is not waited
+    // on, and a device is not read without end.
+    void onlyRegularFilesAreRead()
+    {
+        const QString real = write(assistant(QStringLiteral("pronto")));
+        QCOMPARE(Transcript::lastAssistantText(real, 280), std::optional<QString>(QStringLiteral("pronto")));
+        const QString link = dir.filePath(QStringLiteral("link.jsonl"));
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(!Transcript::lastAssistantText(link, 280));
+        const QString fifo = dir.filePath(QStringLiteral("fifo.jsonl"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!Transcript::lastAssistantText(fifo, 280));
+        QVERIFY(!Transcript::lastAssistantText(QStringLiteral("/dev/zero"), 280));
+        QVERIFY(!Transcript::lastAssistantText(dir.path(), 280));
     }
 
     // Only the last 400,000 bytes are read: a reply before them is not
