@@ -3,6 +3,7 @@
 // growing turn repaints its own row alone). Also the composer's rules.
 
 #include "store/StoreTestEnv.h"
+#include "support/BuildPaths.h"
 
 #include "Chat/AgentChatFeed.h"
 #include "Chat/ChatComposerModel.h"
@@ -317,6 +318,37 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 6);
         QCOMPARE(model.index(5).data(ChatListModel::KindRole).toString(), QStringLiteral("toolRow"));
         QCOMPARE(reset.size(), 0);
+    }
+
+    // The feed's loop reads a Claude task's transcript off the window's
+    // thread and publishes its chat; a task with no log yet is marked looked
+    // for; a demo task is never read.
+    void feedFollowsTranscripts()
+    {
+        AgentChatFeed &feed = AgentChatFeed::shared();
+        TaskItem claude = makeTask(QUuid::createUuid(), QStringLiteral("a"), TaskStatus::running);
+        claude.transcriptPath = BuildPaths::source(QStringLiteral("/tests/chat/fixtures/claude-session.jsonl"));
+        TaskItem missing = makeTask(QUuid::createUuid(), QStringLiteral("b"), TaskStatus::running);
+        missing.transcriptPath = BuildPaths::source(QStringLiteral("/tests/chat/fixtures/none.jsonl"));
+        TaskItem demo = makeTask(QUuid::createUuid(), QStringLiteral("c"), TaskStatus::running);
+        demo.transcriptPath = claude.transcriptPath;
+        demo.demo = true;
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks << claude << missing << demo; });
+
+        QSignalSpy published(&feed, &AgentChatFeed::chatChanged);
+        const std::unique_ptr<QObject> a = feed.follow(claude.id, store.get());
+        const std::unique_ptr<QObject> b = feed.follow(missing.id, store.get());
+        const std::unique_ptr<QObject> c = feed.follow(demo.id, store.get());
+        QTRY_VERIFY(feed.checked(claude.id));
+        QTRY_VERIFY(feed.checked(missing.id));
+        QVERIFY(feed.chat(claude.id).has_value());
+        QVERIFY(!feed.chat(claude.id)->turns.isEmpty());
+        QCOMPARE(feed.path(claude.id), claude.transcriptPath);
+        QVERIFY(!feed.chat(missing.id).has_value());
+        QVERIFY(!feed.checked(demo.id));
+        QVERIFY(!feed.chat(demo.id).has_value());
+        const qsizetype once = published.size();
+        QCOMPARE(once, 1);
     }
 
     void blockHtmlIsEscaped()
