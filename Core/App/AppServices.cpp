@@ -11,6 +11,7 @@
 #include "Chat/ClaudeUsage.h"
 #include "Chat/CodexFollower.h"
 #include "Channels/AgentChannels.h"
+#include "Channels/AppCommands.h"
 #include "Channels/HookInstaller.h"
 #include "Channels/RequestBridge.h"
 #include "Foundation/Paths.h"
@@ -56,6 +57,9 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Hooks, approvals and the command bridge.
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());
     m_channels->install();
+    AppCommands::install([this](QString command, QJsonObject args) {
+        return m_channels->handleCommand(std::move(command), std::move(args), std::nullopt);
+    });
     CommandServices &cmd = m_channels->commands().services();
     cmd.makeTask = [store = &m_store](CommandServices::NewTask request) {
         return TaskCreation::makeTask(store, request.project, request.title, request.profile.kind, request.profile,
@@ -117,4 +121,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     hooks.transcriptTokens = [](const QString &path) { return ClaudeUsage::tokens(path); };
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    // The handler reaches the channels that go with this object.
+    AppCommands::install({});
+}

@@ -26,6 +26,12 @@ Item {
         isDetachedWindow: root.isDetachedWindow
     }
 
+    // The task's conversation stays current while its screen is up.
+    ChatFeedFollow {
+        taskId: screen.taskId
+        active: screen.hasChatLog
+    }
+
     TaskTopBar {
         id: topBar
         objectName: "taskTopBar"
@@ -96,13 +102,27 @@ Item {
             }
         }
 
-        // The chat, changes and browser screens come in their own versions;
-        // until then each slot says so over the hidden terminal.
+        // The conversation over the hidden terminal.
+        AgentChatView {
+            objectName: "chatLayer"
+            anchors.fill: parent
+            visible: opacity > 0
+            enabled: screen.overLayer === "chat"
+            opacity: enabled ? 1 : 0
+            taskId: screen.taskId
+            mode: screen.mode
+            onShowRaw: screen.chooseMode("raw")
+            Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+        }
+
+        // The changes and browser screens come in their own versions; until
+        // then each slot says so over the hidden terminal.
         LayerSlot {
+            readonly property bool shown: screen.overLayer !== "" && screen.overLayer !== "chat"
             objectName: screen.overLayer + "Slot"
             anchors.fill: parent
-            visible: opacity > 0 || screen.overLayer !== ""
-            opacity: screen.overLayer !== "" ? 1 : 0
+            visible: opacity > 0 || shown
+            opacity: shown ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
         }
     }

@@ -1,0 +1,42 @@
+#include "ChatFeedFollow.h"
+
+#include "Chat/AgentChatFeed.h"
+#include "Store/AppStore.h"
+
+ChatFeedFollow::ChatFeedFollow(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ChatFeedFollow::~ChatFeedFollow() = default;
+
+QString ChatFeedFollow::taskId() const
+{
+    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void ChatFeedFollow::setTaskId(const QString &id)
+{
+    const QUuid next = QUuid::fromString(id);
+    if (next == m_id)
+        return;
+    m_id = next;
+    restart();
+    Q_EMIT changed();
+}
+
+void ChatFeedFollow::setActive(bool on)
+{
+    if (on == m_active)
+        return;
+    m_active = on;
+    restart();
+    Q_EMIT changed();
+}
+
+void ChatFeedFollow::restart()
+{
+    m_loop.reset();
+    if (m_active && !m_id.isNull())
+        m_loop = AgentChatFeed::shared().follow(m_id, AppStore::shared());
+}

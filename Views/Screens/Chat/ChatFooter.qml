@@ -1,0 +1,93 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Varnel.Design
+
+// Under a finished turn: how long it took, the files it changed and the
+// step it produced.
+Item {
+    id: root
+
+    property string duration
+    property var chips: []
+    property int moreFiles: 0
+    property string filesText
+    property int added: 0
+    property int deleted: 0
+    property bool stepLink: false
+    property int stepIndex: -1
+
+    signal openStep()
+    signal openFile(string path)
+
+    implicitHeight: Math.max(row.implicitHeight, link.implicitHeight)
+
+    Row {
+        id: row
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+
+        MetaLine {
+            visible: root.duration !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            parts: [root.duration]
+            size: 10.5
+            rightPadding: 2
+        }
+        Repeater {
+            model: root.chips
+            delegate: FileChip {
+                required property var modelData
+                objectName: "fileChip"
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                name: modelData.name
+                path: modelData.path
+                added: modelData.added
+                deleted: modelData.deleted
+                onClicked: root.openFile(modelData.path)
+            }
+        }
+        MetaLine {
+            visible: root.moreFiles > 0
+            anchors.verticalCenter: parent.verticalCenter
+            parts: ["+" + root.moreFiles]
+            size: 10.5
+        }
+        MetaLine {
+            visible: root.filesText !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            parts: [root.filesText]
+            size: 10.5
+        }
+        DiffStat {
+            visible: root.filesText !== "" && (root.added > 0 || root.deleted > 0)
+            anchors.verticalCenter: parent.verticalCenter
+            added: root.added
+            deleted: root.deleted
+            size: 10.5
+        }
+    }
+
+    AbstractButton {
+        id: link
+        objectName: "stepLink"
+        visible: root.stepLink
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
+        hoverEnabled: true
+        Accessible.role: Accessible.Link
+        Accessible.name: "Ver o que mudou neste passo"
+        ToolTip.visible: hovered
+        ToolTip.text: "Ver o que mudou neste passo"
+        ToolTip.delay: 500
+        onClicked: root.openStep()
+        background: Item {}
+        contentItem: MetaLine {
+            parts: ["passo " + root.stepIndex + " \u203a"]
+            size: 10.5
+        }
+    }
+}

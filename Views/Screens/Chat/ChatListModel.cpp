@@ -1,0 +1,360 @@
+#include "ChatListModel.h"
+
+#include "Chat/AgentChatFeed.h"
+#include "Store/AppStore.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+ChatListModel::ChatListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    AgentChatFeed &feed = AgentChatFeed::shared();
+    const auto mine = [this](const QUuid &id) {
+        if (id == m_id)
+            refresh();
+    };
+    connect(&feed, &AgentChatFeed::chatChanged, this, mine);
+    connect(&feed, &AgentChatFeed::checkedChanged, this, mine);
+    if (AppStore *store = AppStore::shared()) {
+        connect(store, &AppStore::taskChanged, this, mine);
+        connect(store, &AppStore::taskListChanged, this, &ChatListModel::refresh);
+        connect(store, &AppStore::activityChanged, this, &ChatListModel::refresh);
+    }
+}
+
+QString ChatListModel::taskId() const
+{
+    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void ChatListModel::setTaskId(const QString &id)
+{
+    const QUuid next = QUuid::fromString(id);
+    if (next == m_id)
+        return;
+    m_id = next;
+    // Another task's chat is another list.
+    beginResetModel();
+    m_rows.clear();
+    m_open.clear();
+    m_expanded.clear();
+    endResetModel();
+    Q_EMIT taskIdChanged();
+    refresh();
+}
+
+void ChatListModel::setMode(const QString &mode)
+{
+    const bool summary = mode == QLatin1String("summary");
+    if (summary == m_summary)
+        return;
+    m_summary = summary;
+    Q_EMIT modeChanged();
+    refresh();
+}
+
+QString ChatListModel::state() const
+{
+    return m_state;
+}
+
+QString ChatListModel::emptyDetail() const
+{
+    const AppStore *store = AppStore::shared();
+    const std::optional<TaskItem> task = store ? store->task(m_id) : std::nullopt;
+    if (task && task->agent == AgentKind::codex) {
+        return QStringLiteral("O Varnel monta esta tela com o registro da sessão que o Codex grava. Ele aparece "
+                              "quando o Codex começa a responder.");
+    }
+    return QStringLiteral("O Varnel monta esta tela com o transcript que o Claude Code grava. Ele aparece depois "
+                          "do primeiro pedido.");
+}
+
+void ChatListModel::refresh()
+{
+    AgentChatFeed &feed = AgentChatFeed::shared();
+    const AppStore *store = AppStore::shared();
+    const std::optional<TaskItem> task = store && !m_id.isNull() ? store->task(m_id) : std::nullopt;
+    const std::optional<AgentChat> chat = m_id.isNull() ? std::nullopt : feed.chat(m_id);
+
+    QString state = QStringLiteral("loading");
+    if (chat && !chat->turns.isEmpty())
+        state = QStringLiteral("conversation");
+    else if (feed.checked(m_id))
+        state = QStringLiteral("empty");
+
+    QList<ChatRow> next;
+    if (state == QLatin1String("conversation")) {
+        ChatRowsInput input;
+        input.chat = *chat;
+        input.summary = m_summary;
+        if (task) {
+            input.steps = task->turns;
+            input.running = task->status == TaskStatus::running;
+            input.waiting = task->status == TaskStatus::waiting;
+        }
+        if (store && store->activity().contains(m_id))
+            input.activity = store->activity().value(m_id);
+        input.openGroups = m_open;
+        input.expandedPrompts = m_expanded;
+        next = ChatRows::build(input);
+    }
+    apply(std::move(next));
+    if (state != m_state) {
+        m_state = state;
+        Q_EMIT stateChanged();
+    }
+}
+
+void ChatListModel::apply(QList<ChatRow> next)
+{
+    const qsizetype before = m_rows.size();
+    // The rows both lists begin with and end with (by identity) stay; the
+    // ones of those that differ are repainted; the rest in between are
+    // replaced.
+    qsizetype head = 0;
+    while (head < m_rows.size() && head < next.size() && m_rows.at(head).key == next.at(head).key)
+        ++head;
+    qsizetype tail = 0;
+    while (tail < m_rows.size() - head && tail < next.size() - head
+           && m_rows.at(m_rows.size() - 1 - tail).key == next.at(next.size() - 1 - tail).key)
+        ++tail;
+
+    const qsizetype oldMiddle = m_rows.size() - head - tail;
+    const qsizetype newMiddle = next.size() - head - tail;
+    // Rows kept at the front and the back: repaint those that changed.
+    QList<qsizetype> changed;
+    for (qsizetype i = 0; i < head; ++i) {
+        if (!(m_rows.at(i) == next.at(i)))
+            changed.append(i);
+    }
+    for (qsizetype i = 0; i < tail; ++i) {
+        const qsizetype oldAt = m_rows.size() - 1 - i;
+        const qsizetype newAt = next.size() - 1 - i;
+        if (!(m_rows.at(oldAt) == next.at(newAt)))
+            changed.append(newAt);
+    }
+    if (oldMiddle > 0) {
+        beginRemoveRows({}, int(head), int(head + oldMiddle - 1));
+        m_rows.remove(head, oldMiddle);
+        endRemoveRows();
+    }
+    if (newMiddle > 0) {
+        beginInsertRows({}, int(head), int(head + newMiddle - 1));
+        m_rows.insert(head, newMiddle, ChatRow());
+        for (qsizetype i = 0; i < newMiddle; ++i)
+            m_rows[head + i] = next.at(head + i);
+        endInsertRows();
+    }
+    for (const qsizetype i : std::as_const(changed)) {
+        m_rows[i] = next.at(i);
+        const QModelIndex at = index(int(i));
+        Q_EMIT dataChanged(at, at);
+    }
+    if (m_rows.size() != before)
+        Q_EMIT countChanged();
+}
+
+int ChatListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QString ChatListModel::symbol(ChatTool::Kind kind)
+{
+    switch (kind) {
+    case ChatTool::Kind::edit: return QStringLiteral("pencil");
+    case ChatTool::Kind::write: return QStringLiteral("doc.badge.plus");
+    case ChatTool::Kind::delete_: return QStringLiteral("trash");
+    case ChatTool::Kind::read: return QStringLiteral("doc.text");
+    case ChatTool::Kind::run: return QStringLiteral("terminal");
+    case ChatTool::Kind::search: return QStringLiteral("magnifyingglass");
+    case ChatTool::Kind::web: return QStringLiteral("globe");
+    case ChatTool::Kind::delegate: return QStringLiteral("person.2");
+    case ChatTool::Kind::plan: return QStringLiteral("checklist");
+    case ChatTool::Kind::other: return QStringLiteral("wrench.and.screwdriver");
+    }
+    return QStringLiteral("wrench.and.screwdriver");
+}
+
+namespace {
+
+QString kindName(MarkdownBlock::Kind kind)
+{
+    switch (kind) {
+    case MarkdownBlock::Kind::paragraph: return QStringLiteral("paragraph");
+    case MarkdownBlock::Kind::heading: return QStringLiteral("heading");
+    case MarkdownBlock::Kind::bullet: return QStringLiteral("bullet");
+    case MarkdownBlock::Kind::quote: return QStringLiteral("quote");
+    case MarkdownBlock::Kind::code: return QStringLiteral("code");
+    case MarkdownBlock::Kind::rule: return QStringLiteral("rule");
+    }
+    return QStringLiteral("paragraph");
+}
+
+QString rowKindName(ChatRow::Kind kind)
+{
+    switch (kind) {
+    case ChatRow::Kind::notice: return QStringLiteral("notice");
+    case ChatRow::Kind::prompt: return QStringLiteral("prompt");
+    case ChatRow::Kind::stepHeader: return QStringLiteral("stepHeader");
+    case ChatRow::Kind::block: return QStringLiteral("block");
+    case ChatRow::Kind::tools: return QStringLiteral("tools");
+    case ChatRow::Kind::toolRow: return QStringLiteral("toolRow");
+    case ChatRow::Kind::summaryLine: return QStringLiteral("summaryLine");
+    case ChatRow::Kind::working: return QStringLiteral("working");
+    case ChatRow::Kind::footer: return QStringLiteral("footer");
+    case ChatRow::Kind::waiting: return QStringLiteral("waiting");
+    }
+    return QString();
+}
+
+} // namespace
+
+QVariant ChatListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const ChatRow &row = m_rows.at(index.row());
+    // The tool a row shows: its own, or the latest of a live group.
+    const ChatTool tool = row.tools.isEmpty() ? ChatTool() : row.tools.last();
+    switch (Role(role)) {
+    case KindRole: return rowKindName(row.kind);
+    case KeyRole: return row.key;
+    case TurnRole: return row.turn;
+    case GapRole: return row.gap;
+    case TextRole:
+        return row.kind == ChatRow::Kind::block ? row.block.text : row.text;
+    case LongPromptRole: return row.longPrompt;
+    case ExpandedRole: return row.expanded;
+    case BlockKindRole: return kindName(row.block.kind);
+    case HtmlRole:
+        // Code keeps its characters; every other block is styled from
+        // escaped pieces only.
+        if (row.kind != ChatRow::Kind::block || row.block.kind == MarkdownBlock::Kind::code
+            || row.block.kind == MarkdownBlock::Kind::rule)
+            return QString();
+        return MarkdownLite::inlineHtml(row.block.text, {}, m_linkColor);
+    case LevelRole: return row.block.level;
+    case MarkerRole: return row.block.marker;
+    case DepthRole: return row.block.depth;
+    case LiveRole: return row.live;
+    case OpenRole: return row.open;
+    case SingleRole: return row.single;
+    case OverviewRole: return row.overview;
+    case ToolSymbolRole: return symbol(tool.kind);
+    case ToolVerbRole: return tool.verb;
+    case ToolTargetRole: return tool.target;
+    case ToolAddedRole: return qint64(tool.added);
+    case ToolDeletedRole: return qint64(tool.deleted);
+    case ToolFailedRole: return tool.failed;
+    case LastRole: return row.last;
+    case StepIndexRole: return row.stepIndex ? QVariant(*row.stepIndex) : QVariant(qint64(-1));
+    case StepTitleRole: return row.stepTitle;
+    case DurationRole: return row.duration;
+    case ChipsRole: {
+        // At most five chips: a footer's own short list.
+        QVariantList chips;
+        for (const ChatFile &file : row.chips) {
+            const qsizetype slash = file.path.lastIndexOf(QLatin1Char('/'));
+            chips.append(QVariantMap{{QStringLiteral("path"), file.path},
+                                     {QStringLiteral("name"), file.path.mid(slash + 1)},
+                                     {QStringLiteral("added"), qint64(file.added)},
+                                     {QStringLiteral("deleted"), qint64(file.deleted)}});
+        }
+        return chips;
+    }
+    case MoreFilesRole: return row.moreFiles;
+    case FilesTextRole: return row.filesText;
+    case AddedRole: return row.added;
+    case DeletedRole: return row.deleted;
+    case StepLinkRole: return row.stepLink;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> ChatListModel::roleNames() const
+{
+    return {{KindRole, "kind"},
+            {KeyRole, "key"},
+            {TurnRole, "turn"},
+            {GapRole, "gap"},
+            {TextRole, "text"},
+            {LongPromptRole, "longPrompt"},
+            {ExpandedRole, "expanded"},
+            {BlockKindRole, "blockKind"},
+            {HtmlRole, "html"},
+            {LevelRole, "level"},
+            {MarkerRole, "marker"},
+            {DepthRole, "depth"},
+            {LiveRole, "live"},
+            {OpenRole, "open"},
+            {SingleRole, "single"},
+            {OverviewRole, "overview"},
+            {ToolSymbolRole, "toolSymbol"},
+            {ToolVerbRole, "toolVerb"},
+            {ToolTargetRole, "toolTarget"},
+            {ToolAddedRole, "toolAdded"},
+            {ToolDeletedRole, "toolDeleted"},
+            {ToolFailedRole, "toolFailed"},
+            {LastRole, "last"},
+            {StepIndexRole, "stepIndex"},
+            {StepTitleRole, "stepTitle"},
+            {DurationRole, "duration"},
+            {ChipsRole, "chips"},
+            {MoreFilesRole, "moreFiles"},
+            {FilesTextRole, "filesText"},
+            {AddedRole, "added"},
+            {DeletedRole, "deleted"},
+            {StepLinkRole, "stepLink"}};
+}
+
+void ChatListModel::setLinkColor(const QString &color)
+{
+    if (color == m_linkColor)
+        return;
+    m_linkColor = color;
+    Q_EMIT linkColorChanged();
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {HtmlRole});
+}
+
+void ChatListModel::toggleOpen(const QString &key)
+{
+    if (!m_open.remove(key))
+        m_open.insert(key);
+    refresh();
+}
+
+void ChatListModel::toggleExpanded(int turn)
+{
+    if (!m_expanded.remove(turn))
+        m_expanded.insert(turn);
+    refresh();
+}
+
+void ChatListModel::openStep(qint64 index)
+{
+    if (AppStore *store = AppStore::shared())
+        store->selectTurn(m_id, int(index));
+}
+
+void ChatListModel::openFile(const QString &path, qint64 stepIndex)
+{
+    AppStore *store = AppStore::shared();
+    if (!store)
+        return;
+    store->setFocusFile(path);
+    if (stepIndex >= 0)
+        store->selectTurn(m_id, int(stepIndex));
+    else if (store->tab() != PanelTab::changes)
+        store->setTab(PanelTab::changes);
+}
+
+bool ChatListModel::openLink(const QString &address)
+{
+    if (!MarkdownLite::isOpenableLink(address))
+        return false;
+    return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+}

@@ -1,0 +1,250 @@
+#include "ChatRows.h"
+
+#include "Chat/ToolGroupRow.h"
+#include "Model/TextRules.h"
+
+
+namespace {
+
+QString plural(qsizetype n, const char *word)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(word) + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+class Builder
+{
+public:
+    explicit Builder(const ChatRowsInput &input)
+        : m_in(input)
+    {
+    }
+
+    QList<ChatRow> run()
+    {
+        const QHash<qint64, Turn> steps = AgentChat::steps(m_in.chat, m_in.steps);
+        if (m_in.chat.truncated) {
+            ChatRow row;
+            row.kind = ChatRow::Kind::notice;
+            row.key = QStringLiteral("notice");
+            row.text = QStringLiteral("conversa longa: mostrando só o fim");
+            m_rows.append(row);
+            m_pendingGap = 14;
+        }
+        const qsizetype count = m_in.chat.turns.size();
+        for (qsizetype p = 0; p < count; ++p) {
+            const ChatTurn &turn = m_in.chat.turns.at(p);
+            const bool live = p == count - 1 && !turn.finished && m_in.running;
+            const auto found = steps.constFind(turn.id);
+            const std::optional<Turn> step =
+                found == steps.constEnd() ? std::nullopt : std::optional<Turn>(found.value());
+            m_turnStart = true;
+            if (p > 0)
+                m_pendingGap = m_in.summary ? 22 : 28;
+            addTurn(turn, step, live, live ? m_in.activity : std::nullopt);
+        }
+        if (m_in.waiting && !m_in.chat.turns.isEmpty()) {
+            ChatRow row;
+            row.kind = ChatRow::Kind::waiting;
+            row.key = QStringLiteral("waiting");
+            row.text = QStringLiteral("O agente está esperando você no terminal.");
+            m_pendingGap = 18;
+            push(row);
+        }
+        return m_rows;
+    }
+
+private:
+    void push(ChatRow row, int gapInside = 12)
+    {
+        if (m_turnStart || m_pendingGap >= 0) {
+            row.gap = m_pendingGap >= 0 ? m_pendingGap : 0;
+        } else {
+            row.gap = gapInside;
+        }
+        m_turnStart = false;
+        m_pendingGap = -1;
+        m_rows.append(row);
+    }
+
+    ChatRow base(ChatRow::Kind kind, const ChatTurn &turn, int item, const QString &part) const
+    {
+        ChatRow row;
+        row.kind = kind;
+        row.turn = int(turn.id);
+        row.item = item;
+        row.key = QStringLiteral("t%1/").arg(turn.id) + (item >= 0 ? QStringLiteral("i%1/").arg(item) : QString()) + part;
+        return row;
+    }
+
+    void addText(const ChatTurn &turn, int item, const QString &text)
+    {
+        const QList<MarkdownBlock> blocks = MarkdownLite::blocks(text);
+        for (qsizetype b = 0; b < blocks.size(); ++b) {
+            ChatRow row = base(ChatRow::Kind::block, turn, item, QStringLiteral("b%1").arg(b));
+            row.block = blocks.at(b);
+            push(row, b == 0 ? 12 : 8);
+        }
+    }
+
+    void addWorking(const ChatTurn &turn, const QString &text)
+    {
+        ChatRow row = base(ChatRow::Kind::working, turn, -1, QStringLiteral("working"));
+        row.text = text;
+        push(row);
+    }
+
+    void addTools(const ChatTurn &turn, int item, const QList<ChatTool> &tools, bool live)
+    {
+        ChatRow row = base(ChatRow::Kind::tools, turn, item, QStringLiteral("tools"));
+        row.tools = tools;
+        row.live = live;
+        row.single = tools.size() == 1 && !live;
+        row.open = !row.single && m_in.openGroups.contains(row.key);
+        row.overview = ToolGroupRow::overview(tools);
+        row.text = ChatRows::toolCount(tools.size());
+        const QString groupKey = row.key;
+        push(row);
+        if (!row.open)
+            return;
+        for (qsizetype t = 0; t < tools.size(); ++t) {
+            ChatRow line = base(ChatRow::Kind::toolRow, turn, item, QStringLiteral("tool%1").arg(t));
+            line.tools = {tools.at(t)};
+            line.last = t == tools.size() - 1;
+            push(line, t == 0 ? 6 : 5);
+        }
+    }
+
+    void addTurn(const ChatTurn &turn, const std::optional<Turn> &step, bool live,
+                 const std::optional<QString> &activity)
+    {
+        if (!turn.prompt.isEmpty()) {
+            ChatRow row = base(ChatRow::Kind::prompt, turn, -1, QStringLiteral("prompt"));
+            row.expanded = m_in.expandedPrompts.contains(int(turn.id));
+            row.text = ChatRows::promptShown(turn.prompt, row.expanded, &row.longPrompt);
+            push(row);
+        }
+        if (m_in.summary)
+            addSummaryBody(turn, step, live, activity);
+        else
+            addFullBody(turn, live, activity);
+        if (!live)
+            addFooter(turn, step);
+    }
+
+    void addSummaryBody(const ChatTurn &turn, const std::optional<Turn> &step, bool live,
+                        const std::optional<QString> &activity)
+    {
+        if (step) {
+            if (const std::optional<QString> title = ChatRows::stepTitle(*step)) {
+                ChatRow row = base(ChatRow::Kind::stepHeader, turn, -1, QStringLiteral("step"));
+                row.stepIndex = step->index;
+                row.stepTitle = *title;
+                push(row);
+            }
+        }
+        const QList<ChatTool> tools = turn.tools();
+        if (live) {
+            QString text = QStringLiteral("Trabalhando…");
+            if (activity) {
+                text = *activity;
+            } else if (!tools.isEmpty()) {
+                const ChatTool &lastTool = tools.last();
+                text = lastTool.target.isEmpty() ? lastTool.verb : lastTool.verb + QLatin1Char(' ') + lastTool.target;
+            }
+            addWorking(turn, text);
+            return;
+        }
+        for (qsizetype i = turn.items.size() - 1; i >= 0; --i) {
+            if (turn.items.at(i).isText()) {
+                addText(turn, int(i), turn.items.at(i).text);
+                return;
+            }
+        }
+        if (!tools.isEmpty()) {
+            ChatRow row = base(ChatRow::Kind::summaryLine, turn, -1, QStringLiteral("summary"));
+            row.text = ChatRows::toolCount(tools.size()) + QStringLiteral(", sem resposta escrita");
+            push(row);
+        }
+    }
+
+    void addFullBody(const ChatTurn &turn, bool live, const std::optional<QString> &activity)
+    {
+        const qsizetype count = turn.items.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            const ChatItem &item = turn.items.at(i);
+            if (item.isText())
+                addText(turn, int(i), item.text);
+            else
+                addTools(turn, int(i), item.tools, live && i == count - 1);
+        }
+        if (!live)
+            return;
+        if (count == 0)
+            addWorking(turn, activity.value_or(QStringLiteral("Pensando…")));
+        else if (turn.items.last().isText())
+            addWorking(turn, activity.value_or(QStringLiteral("Trabalhando…")));
+    }
+
+    void addFooter(const ChatTurn &turn, const std::optional<Turn> &step)
+    {
+        const bool timed = turn.start && turn.end && *turn.end > *turn.start;
+        const QList<ChatFile> files = turn.files();
+        const bool normal = !m_in.summary;
+        if (!timed && files.isEmpty() && !(step && normal))
+            return;
+        ChatRow row = base(ChatRow::Kind::footer, turn, -1, QStringLiteral("footer"));
+        if (timed)
+            row.duration = AgentChat::durationText(double(turn.start->msecsTo(*turn.end)) / 1000.0);
+        if (normal) {
+            row.chips = files.mid(0, 5);
+            row.moreFiles = files.size() >= 6 ? int(files.size() - 5) : 0;
+        } else if (!files.isEmpty()) {
+            row.filesText = plural(files.size(), "arquivo");
+            for (const ChatFile &file : files) {
+                row.added += file.added;
+                row.deleted += file.deleted;
+            }
+        }
+        if (step) {
+            row.stepIndex = step->index;
+            row.stepLink = normal;
+        }
+        push(row);
+    }
+
+    const ChatRowsInput &m_in;
+    QList<ChatRow> m_rows;
+    bool m_turnStart = true;
+    int m_pendingGap = 0;
+};
+
+} // namespace
+
+QList<ChatRow> ChatRows::build(const ChatRowsInput &input)
+{
+    return Builder(input).run();
+}
+
+QString ChatRows::toolCount(qsizetype count)
+{
+    return plural(count, "ferramenta");
+}
+
+QString ChatRows::promptShown(const QString &prompt, bool expanded, bool *isLong)
+{
+    const bool longPrompt = TextRules::graphemeCount(prompt) > 600;
+    if (isLong)
+        *isLong = longPrompt;
+    if (!longPrompt || expanded)
+        return prompt;
+    return TextRules::firstCharacters(prompt, 560) + QStringLiteral("…");
+}
+
+std::optional<QString> ChatRows::stepTitle(const Turn &step)
+{
+    if (step.aiTitle)
+        return step.aiTitle;
+    if (step.summary)
+        return TextRules::nonEmpty(*step.summary);
+    return std::nullopt;
+}
