@@ -8,6 +8,8 @@
 // The composer takes the draft's text from `AppStore::homeDraft` and, when
 // `homeDraftProject` is set, that project with `homeDraftAgent`: a profile
 // id, or none for the project's Maestro. A plain draft link clears both.
+// Both are set before the text, so a composer that takes the draft as soon
+// as `homeDraftChanged` arrives finds them.
 
 #include <QObject>
 #include <QUrl>

@@ -44,8 +44,8 @@ void AppStore::handleURL(const QUrl &url)
             || query.value(QStringLiteral("send")) == QLatin1String("1");
         if (!send) {
             goHome();
-            setHomeDraft(text);
             LinkIntake::of(*this).setHomeDraftChoice(std::nullopt, std::nullopt);
+            setHomeDraft(text);
             return;
         }
         // A link from outside never starts an agent by itself: one that asks
@@ -72,8 +72,10 @@ void AppStore::handleURL(const QUrl &url)
             profileID = profile->id;
         }
         goHome();
-        setHomeDraft(text);
+        // The choice first: the composer takes the draft as soon as its
+        // text arrives.
         LinkIntake::of(*this).setHomeDraftChoice(project->id, profileID);
+        setHomeDraft(text);
     } else if (route == QLatin1String("abrir") || route == QLatin1String("open")) {
         const QString prefix = firstOf(query, "tarefa", "task").toLower();
         if (prefix.size() < minimumIdPrefix)

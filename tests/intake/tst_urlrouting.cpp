@@ -248,6 +248,18 @@ private Q_SLOTS:
         QCOMPARE(store->creating(), false);
     }
 
+    // A composer takes the draft the moment its text arrives: the choice
+    // is already there then.
+    void choiceIsSetBeforeTheText()
+    {
+        store->setSelectedProjectID(store->projects().first().id);
+        std::optional<QUuid> seen;
+        connect(store.get(), &AppStore::homeDraftChanged, this,
+                [&] { seen = LinkIntake::of(*store).homeDraftProject(); });
+        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=oi&enviar=1")));
+        QCOMPARE(seen, std::optional<QUuid>(store->projects().first().id));
+    }
+
     void plainDraftForgetsAnEarlierChoice()
     {
         LinkIntake::of(*store).setHomeDraftChoice(store->projects().first().id, QUuid::createUuid());
