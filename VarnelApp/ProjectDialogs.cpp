@@ -1,0 +1,69 @@
+#include "ProjectDialogs.h"
+
+#include "App/MenuCommands.h"
+#include "App/PortalFolderChooser.h"
+#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/PrepareQuestion.h"
+#include "Lifecycle/ProjectSetup.h"
+#include "Main/AppMenus.h"
+#include "Store/AppStore.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+
+#include <QCoroSignal>
+
+namespace {
+
+// Qt's own folder chooser, for desktops without a portal. Opened without a
+// nested event loop: the answer is awaited.
+QCoro::Task<std::optional<QString>> chooseWithQt()
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, ProjectSetup::chooserMessage, QDir::homePath());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setLabelText(QFileDialog::Accept, ProjectSetup::chooserButton);
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    co_return dialog->selectedFiles().first();
+}
+
+QCoro::Task<std::optional<QString>> chooseFolder()
+{
+    const PortalFolderChooser::Answer answer =
+        co_await PortalFolderChooser::choose(ProjectSetup::chooserMessage, ProjectSetup::chooserButton);
+    if (answer.portal)
+        co_return answer.folder;
+    co_return co_await chooseWithQt();
+}
+
+} // namespace
+
+namespace ProjectDialogs {
+
+void install(AppStore &store)
+{
+    LifecycleServices &life = Lifecycle::services();
+    life.chooseFolder = chooseFolder;
+    life.confirmPrepare = [](QString folder, bool alreadyRepo, int files) {
+        return PrepareQuestion::shared().ask(std::move(folder), alreadyRepo, files);
+    };
+
+    MenuCommands *menus = AppMenus::of(&store);
+    MenuCommands::Services services = menus->services();
+    services.addProjectViaPanel = [store = QPointer<AppStore>(&store)] {
+        if (store) {
+            // Runs up to its first wait now; the rest finishes on its own.
+            ProjectSetup::addProjectViaPanel(store.data());
+        }
+    };
+    menus->setServices(std::move(services));
+}
+
+} // namespace ProjectDialogs
