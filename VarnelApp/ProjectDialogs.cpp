@@ -20,18 +20,24 @@ namespace {
 // nested event loop: the answer is awaited.
 QCoro::Task<std::optional<QString>> chooseWithQt()
 {
+    // Deleted here once read: closing it must not take the choice with it.
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, ProjectSetup::chooserMessage, QDir::homePath());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setLabelText(QFileDialog::Accept, ProjectSetup::chooserButton);
     dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    // Modal for the whole app (open() would make it modal to a parent
+    // window it does not have).
     dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->open();
+    dialog->show();
     const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (!dialog)
         co_return std::nullopt;
-    co_return dialog->selectedFiles().first();
+    const QStringList chosen = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return std::nullopt;
+    co_return chosen.first();
 }
 
 QCoro::Task<std::optional<QString>> chooseFolder()
