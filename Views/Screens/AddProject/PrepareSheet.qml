@@ -20,6 +20,8 @@ SheetPopup {
         padding: 22
         spacing: 12
         width: 420
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.model.title
 
         Text {
             objectName: "prepareTitle"
