@@ -5,6 +5,7 @@
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
 #include "OfflineViews.h"
+#include "ProjectDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     auto *store = new AppStore(&app);
     AppStore::setShared(store);
     AppServices services(*store, TerminalManager::shared());
+    ProjectDialogs::install(*store);
     store->start();
     QObject::connect(&instance, &SingleInstance::urlReceived, store, &AppStore::handleURL);
     QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);

@@ -4,6 +4,7 @@
 #include "Foundation/ShortId.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
+#include "Model/ProfileMatch.h"
 #include "Model/TextRules.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
@@ -102,23 +103,7 @@ std::optional<TaskItem> BridgeCommands::resolveTask(const std::optional<QString>
 
 std::optional<AgentProfile> BridgeCommands::resolveProfile(const QString &name) const
 {
-    const QString wanted = name.toLower();
-    if (wanted.isEmpty())
-        return std::nullopt;
-    const QList<AgentProfile> &profiles = m_store.profiles();
-    for (const AgentProfile &profile : profiles) {
-        if (profile.name.toLower() == wanted)
-            return profile;
-    }
-    for (const AgentProfile &profile : profiles) {
-        if (profile.name.toLower().startsWith(wanted))
-            return profile;
-    }
-    for (const AgentProfile &profile : profiles) {
-        if (rawText(profile.kind) == wanted || label(profile.kind).toLower() == wanted)
-            return profile;
-    }
-    return std::nullopt;
+    return ProfileMatch::resolve(m_store.profiles(), name);
 }
 
 QString BridgeCommands::notFound(const QJsonValue &id)

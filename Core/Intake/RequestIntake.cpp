@@ -19,6 +19,8 @@ QString stringArg(const QJsonObject &args, const char *key)
     return v.isString() ? v.toString() : QString();
 }
 
+} // namespace
+
 std::optional<Project> chooseProject(const AppStore &store, const QString &name)
 {
     const QList<Project> &projects = store.projects();
@@ -41,8 +43,6 @@ std::optional<Project> chooseProject(const AppStore &store, const QString &name)
     }
     return std::nullopt;
 }
-
-} // namespace
 
 QCoro::Task<CommandReply> newRequest(AppStore *storePtr, QJsonObject args, ProfileLookup resolveProfile)
 {

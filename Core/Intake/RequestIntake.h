@@ -6,6 +6,7 @@
 
 #include "Channels/CommandReply.h"
 #include "Model/AgentProfile.h"
+#include "Model/Project.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -19,6 +20,12 @@
 class AppStore;
 
 namespace RequestIntake {
+
+// The project a request names (`name` trimmed and lower-cased): the first
+// whose name equals it, else the first whose name begins with it, closed and
+// demo projects included; without a name, the selected project, else the
+// first that is not a demo.
+std::optional<Project> chooseProject(const AppStore &store, const QString &name);
 
 using ProfileLookup = std::function<std::optional<AgentProfile>(const QString &name)>;
 

@@ -14,6 +14,11 @@ QCoro::Task<bool> refusePrepare(QString, bool, int)
     co_return false;
 }
 
+QCoro::Task<std::optional<QString>> chooseNothing()
+{
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<QString>> noModel(QString, QString)
 {
     co_return std::nullopt;
@@ -31,6 +36,7 @@ LifecycleServices makeDefaults()
 {
     LifecycleServices s;
     s.confirmPrepare = refusePrepare;
+    s.chooseFolder = chooseNothing;
     s.askLanguageModel = noModel;
     s.freePort = bindFreePort;
     s.prepareCopy = [](const Project &project, const QString &worktree) {

@@ -68,6 +68,9 @@ struct LifecycleServices
     // Asks whether a folder may be prepared as a project (first button).
     // The default refuses, so nothing changes without the user's yes.
     std::function<QCoro::Task<bool>(QString folder, bool alreadyRepo, int files)> confirmPrepare;
+    // Asks for a project folder (the desktop's folder chooser); none when
+    // the person closed it without choosing. The default chooses nothing.
+    std::function<QCoro::Task<std::optional<QString>>()> chooseFolder;
 
     // ---- Keychain ----
     std::function<void(const QUuid &projectID)> removeSecrets;

@@ -22,6 +22,9 @@ const QString defaultIgnore = QStringLiteral(
     ".DS_Store\nnode_modules/\n.venv/\nvenv/\n__pycache__/\n*.pyc\ndist/\nbuild/\n.build/\n.next/\n.nuxt/\n"
     ".cache/\ncoverage/\ntarget/\nDerivedData/\n*.log\n.env\n.env.*\n");
 
+const QString chooserButton = QStringLiteral("Adicionar");
+const QString chooserMessage = QStringLiteral("Escolha a pasta do projeto (com ou sem git)");
+
 const QString firstCommitMessage = QStringLiteral("Começo do projeto (preparado pelo Varnel)");
 
 const QStringList skippedNames = {
@@ -262,6 +265,19 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
     store->setProjects(store->projects() + QList<Project>{project});
     store->setSelectedProjectID(project.id);
     store->save();
+}
+
+QCoro::Task<void> addProjectViaPanel(AppStore *storePtr)
+{
+    QPointer<AppStore> store(storePtr);
+    const auto choose = Lifecycle::services().chooseFolder;
+    if (!store || !choose)
+        co_return;
+    QCoro::Task<std::optional<QString>> choosing = choose();
+    const std::optional<QString> folder = co_await std::move(choosing);
+    if (!store || !folder || folder->isEmpty())
+        co_return;
+    co_await addProject(store.data(), *folder);
 }
 
 } // namespace ProjectSetup

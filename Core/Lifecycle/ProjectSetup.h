@@ -49,4 +49,12 @@ QString confirmButton(bool alreadyRepo);
 // problems go to the store's error alert.
 QCoro::Task<void> addProject(AppStore *store, QString path);
 
+// Asks for a folder with the desktop's folder chooser and, when one was
+// chosen, adds it as above. Closing the chooser changes nothing.
+QCoro::Task<void> addProjectViaPanel(AppStore *store);
+
+// The chooser's texts.
+extern const QString chooserButton;
+extern const QString chooserMessage;
+
 } // namespace ProjectSetup

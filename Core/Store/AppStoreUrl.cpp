@@ -3,7 +3,12 @@
 
 #include "Store/AppStore.h"
 
+#include "Intake/LinkAddress.h"
+#include "Intake/LinkIntake.h"
+#include "Intake/RequestIntake.h"
 #include "Intake/UrlRoute.h"
+#include "Model/ProfileMatch.h"
+#include "Model/TextRules.h"
 
 #include <QRegularExpression>
 
@@ -11,6 +16,12 @@ namespace {
 
 // A lower-case id prefix needs at least this many characters to name a task.
 constexpr qsizetype minimumIdPrefix = 3;
+
+QString firstOf(const QMap<QString, QString> &query, const char *name, const char *alias)
+{
+    const QString key = QLatin1String(name);
+    return query.contains(key) ? query.value(key) : query.value(QLatin1String(alias));
+}
 
 } // namespace
 
@@ -28,17 +39,45 @@ void AppStore::handleURL(const QUrl &url)
           plainWord.match(route).hasMatch() ? qPrintable(route) : "(other)");
 
     if (route == QLatin1String("novo") || route == QLatin1String("new")) {
-        // A link from outside only ever drafts: even when it asks to send
-        // ("enviar=1"), the user reads the request and sends it. A page the
-        // user happens to open must not start an agent in a project.
-        const QString text = query.contains(QStringLiteral("pedido")) ? query.value(QStringLiteral("pedido"))
-                                                                     : query.value(QStringLiteral("prompt"));
+        const QString text = firstOf(query, "pedido", "prompt");
+        const bool send = query.value(QStringLiteral("enviar")) == QLatin1String("1")
+            || query.value(QStringLiteral("send")) == QLatin1String("1");
+        if (!send) {
+            goHome();
+            LinkIntake::of(*this).setHomeDraftChoice(std::nullopt, std::nullopt);
+            setHomeDraft(text);
+            return;
+        }
+        // A link from outside never starts an agent by itself: one that asks
+        // to send is checked like a sent request, then waits in the composer,
+        // its project and agent chosen, for the user to read and send it.
+        if (TextRules::trimmed(text).isEmpty()) {
+            setErrorMessage(QStringLiteral("Falta o pedido."));
+            return;
+        }
+        const QString name = TextRules::trimmed(query.value(QStringLiteral("projeto"))).toLower();
+        const std::optional<Project> project = RequestIntake::chooseProject(*this, name);
+        if (!project) {
+            setErrorMessage(QStringLiteral("Não achei o projeto \"") + name + QStringLiteral("\"."));
+            return;
+        }
+        const QString agent = TextRules::trimmed(query.value(QStringLiteral("agente")));
+        std::optional<QUuid> profileID;
+        if (!agent.isEmpty() && agent.toLower() != QLatin1String("maestro")) {
+            const std::optional<AgentProfile> profile = ProfileMatch::resolve(m_profiles, agent);
+            if (!profile) {
+                setErrorMessage(QStringLiteral("Não conheço o agente \"") + agent + QStringLiteral("\"."));
+                return;
+            }
+            profileID = profile->id;
+        }
         goHome();
+        // The choice first: the composer takes the draft as soon as its
+        // text arrives.
+        LinkIntake::of(*this).setHomeDraftChoice(project->id, profileID);
         setHomeDraft(text);
     } else if (route == QLatin1String("abrir") || route == QLatin1String("open")) {
-        const QString prefix = (query.contains(QStringLiteral("tarefa")) ? query.value(QStringLiteral("tarefa"))
-                                                                         : query.value(QStringLiteral("task")))
-                                   .toLower();
+        const QString prefix = firstOf(query, "tarefa", "task").toLower();
         if (prefix.size() < minimumIdPrefix)
             return;
         for (const TaskItem &t : m_tasks) {
@@ -49,11 +88,27 @@ void AppStore::handleURL(const QUrl &url)
                 return;
             }
         }
+    } else if (route == QLatin1String("navegador") || route == QLatin1String("browser")) {
+        std::optional<QUrl> address;
+        if (query.contains(QStringLiteral("url"))) {
+            const LinkAddress::Result resolved = LinkAddress::resolve(query.value(QStringLiteral("url")));
+            if (resolved.refused) {
+                setErrorMessage(QStringLiteral("Esse link pediu pra abrir um endereço que não é da web. "
+                                               "O Varnel só abre endereços http e https vindos de links; "
+                                               "se confiar nele, abra o endereço você mesmo."));
+                return;
+            }
+            if (!resolved.url.isEmpty())
+                address = resolved.url;
+        }
+        // Without a browser in this app, the link only brings the window
+        // forward.
+        if (const auto &show = LinkIntake::of(*this).showBrowser)
+            show(address);
     } else if (route == QLatin1String("custos") || route == QLatin1String("costs")) {
         setShowingCosts(true);
     } else if (route == QLatin1String("resumo") || route == QLatin1String("today")) {
         setShowingDaily(true);
     }
-    // "navegador"/"browser" waits for the task browser; any other route only
-    // brings the window forward.
+    // Any other route only brings the window forward.
 }

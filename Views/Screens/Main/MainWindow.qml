@@ -168,6 +168,9 @@ ApplicationWindow {
     // Leftover task copies.
     CleanupSheet {}
 
+    // The question before a chosen folder is prepared as a project.
+    PrepareSheet {}
+
     // The sheets whose screens come later, each bound to its own field.
     Repeater {
         model: root.sheets

@@ -1,0 +1,75 @@
+#include "ProjectDialogs.h"
+
+#include "App/MenuCommands.h"
+#include "App/PortalFolderChooser.h"
+#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/PrepareQuestion.h"
+#include "Lifecycle/ProjectSetup.h"
+#include "Main/AppMenus.h"
+#include "Store/AppStore.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+
+#include <QCoroSignal>
+
+namespace {
+
+// Qt's own folder chooser, for desktops without a portal. Opened without a
+// nested event loop: the answer is awaited.
+QCoro::Task<std::optional<QString>> chooseWithQt()
+{
+    // Deleted here once read: closing it must not take the choice with it.
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, ProjectSetup::chooserMessage, QDir::homePath());
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setLabelText(QFileDialog::Accept, ProjectSetup::chooserButton);
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    // Modal for the whole app (open() would make it modal to a parent
+    // window it does not have).
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const QStringList chosen = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return std::nullopt;
+    co_return chosen.first();
+}
+
+QCoro::Task<std::optional<QString>> chooseFolder()
+{
+    const PortalFolderChooser::Answer answer =
+        co_await PortalFolderChooser::choose(ProjectSetup::chooserMessage, ProjectSetup::chooserButton);
+    if (answer.portal)
+        co_return answer.folder;
+    co_return co_await chooseWithQt();
+}
+
+} // namespace
+
+namespace ProjectDialogs {
+
+void install(AppStore &store)
+{
+    LifecycleServices &life = Lifecycle::services();
+    life.chooseFolder = chooseFolder;
+    life.confirmPrepare = [](QString folder, bool alreadyRepo, int files) {
+        return PrepareQuestion::shared().ask(std::move(folder), alreadyRepo, files);
+    };
+
+    MenuCommands *menus = AppMenus::of(&store);
+    MenuCommands::Services services = menus->services();
+    services.addProjectViaPanel = [store = QPointer<AppStore>(&store)] {
+        if (store) {
+            // Runs up to its first wait now; the rest finishes on its own.
+            ProjectSetup::addProjectViaPanel(store.data());
+        }
+    };
+    menus->setServices(std::move(services));
+}
+
+} // namespace ProjectDialogs
