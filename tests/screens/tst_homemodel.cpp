@@ -443,6 +443,26 @@ private Q_SLOTS:
         QCOMPARE(home.sendError(), QString());
     }
 
+    void aTaskThatCannotBeMadeGivesTheRequestBack()
+    {
+        Project broken = makeProject(QStringLiteral("sem-git"));
+        QDir().mkpath(scratch().filePath(QStringLiteral("sem-git")));
+        broken.path = scratch().filePath(QStringLiteral("sem-git"));
+        store->setProjects({broken});
+        store->setSelectedProjectID(broken.id);
+        HomeModel home(store.get());
+        home.setModeText("single");
+        home.setRecipeID(Recipe::all().first().id);
+        home.setPrompt("@codex não perca isto");
+        QVERIFY(home.send());
+        QCOMPARE(home.prompt(), QString());
+        waitIdle();
+        QVERIFY(store->errorMessage());
+        QCOMPARE(home.prompt(), QStringLiteral("@codex não perca isto"));
+        QVERIFY(home.recipe());
+        QVERIFY(!home.sendError().isEmpty());
+    }
+
     void sendWhileItMayNotDoesNothing()
     {
         HomeModel home(store.get());
@@ -590,6 +610,31 @@ private Q_SLOTS:
         menu->rebuild();
         QVERIFY(!column(*menu->times(), "text").join(' ').contains(QStringLiteral("limite")));
         QVERIFY(menu->times()->count() >= 2);
+    }
+
+    void runLaterOffersTheLimitRenewalOfTheModesAgent()
+    {
+        const QDateTime now(QDate(2026, 5, 4), QTime(10, 0), QTimeZone::systemTimeZone());
+        HomeModel home(store.get());
+        home.clock = [now] { return now; };
+        UsageInfo usage;
+        usage.shortWindow = UsageWindow{90, now.addSecs(7200)};
+        // The Maestro's agent is the first enabled profile: Claude.
+        store->setUsage({{claude.id, usage}});
+        home.plusMenu()->rebuild();
+        QCOMPARE(column(*home.plusMenu()->times(), "text"),
+                 (QStringList{QStringLiteral("Quando o limite renovar (") + UsageInfo::resetText(now.addSecs(7200), now)
+                                  + QStringLiteral(")"),
+                              "Daqui a 1 hora", "Hoje às 22h", "Amanhã às 7h"}));
+        // In single mode the chosen agent's usage counts: Codex has none.
+        home.setModeText("single");
+        home.setProfileID(codex.id);
+        home.plusMenu()->rebuild();
+        QCOMPARE(column(*home.plusMenu()->times(), "text"), (QStringList{"Daqui a 1 hora", "Hoje às 22h", "Amanhã às 7h"}));
+        home.setPrompt("rode");
+        home.plusMenu()->runLater(2);
+        QCOMPARE(store->scheduled().first().label, QStringLiteral("Amanhã às 7h"));
+        QVERIFY(!store->scheduled().first().useMaestro);
     }
 
     void listModelsFollowTheChoices()
