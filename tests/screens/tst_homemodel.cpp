@@ -415,22 +415,25 @@ private Q_SLOTS:
     void refusedSendKeepsTheRequest_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("race whose agents went away") << "race";
-        QTest::newRow("team whose first agent went away") << "team";
+        QTest::addColumn<int>("gone"); // which agent is removed: 0 Claude, 1 Codex
+        QTest::newRow("race whose agents went away") << "race" << 0;
+        QTest::newRow("team whose first agent went away") << "team" << 0;
+        QTest::newRow("team whose middle agent went away") << "team" << 1;
     }
 
     void refusedSendKeepsTheRequest()
     {
         QFETCH(QString, mode);
+        QFETCH(int, gone);
         HomeModel home(store.get());
         home.setModeText(mode);
         home.setRaceIDs({claude.id, codex.id});
         home.setRecipeID(Recipe::all().first().id);
         home.setPrompt("não perca isto");
-        // The first agent is removed after it was chosen.
-        store->setProfiles({codex, ana});
+        // An agent is removed after it was chosen.
+        store->setProfiles(gone == 0 ? QList<AgentProfile>{codex, ana} : QList<AgentProfile>{claude, ana});
         if (mode == u"team")
-            QVERIFY(home.teamSummaryText().startsWith(QStringLiteral("? planeja")));
+            QVERIFY(home.teamSummaryText().contains(QStringLiteral("? ")));
         QVERIFY(home.canSend());
         QVERIFY(!home.send());
         QCOMPARE(home.prompt(), QStringLiteral("não perca isto"));

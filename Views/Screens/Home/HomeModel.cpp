@@ -22,6 +22,8 @@
 #include <QJsonValue>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 QString idText(const QUuid &id)
@@ -614,9 +616,13 @@ bool HomeModel::send()
             return false;
         }
     } else if (m_mode == ComposeMode::team && m_team) {
-        if (!TeamStarts::startPipeline(*store, target->id, text, *m_team, m_teamProfiles)) {
-            setSendError(QStringLiteral("O agente da primeira etapa não existe mais: escolha os agentes da equipe "
-                                        "de novo e envie."));
+        // A stage whose agent went away would stop the pipeline there
+        // without a word: refuse before anything starts.
+        const bool everyAgentThere = std::all_of(m_teamProfiles.cbegin(), m_teamProfiles.cend(),
+                                                 [&](const QUuid &id) { return store->profile(id).has_value(); });
+        if (!everyAgentThere || !TeamStarts::startPipeline(*store, target->id, text, *m_team, m_teamProfiles)) {
+            setSendError(QStringLiteral("Um agente da equipe não existe mais: escolha os agentes das etapas de novo "
+                                        "e envie."));
             return false;
         }
     } else {
