@@ -18,6 +18,8 @@
 #include "Model/SavedPromptLibrary.h"
 
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -638,6 +640,38 @@ private Q_SLOTS:
         home.plusMenu()->runLater(2);
         QCOMPARE(store->scheduled().first().label, QStringLiteral("Amanhã às 7h"));
         QVERIFY(!store->scheduled().first().useMaestro);
+    }
+
+    // The views make the model in QML over the app's store and bind to it.
+    void viewsBindToItInQml()
+    {
+        AppStore::setShared(store.get());
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Varnel.Screens
+            Item {
+                property HomeModel home: HomeModel { mode: "race"; prompt: "@" }
+                property string kind: home.popups.kind
+                property int mentions: home.popups.mentions.count
+                property int items: home.plusMenu.items.count
+                property int racers: home.raceAgents.count
+                property string placeholder: home.placeholder
+                property string line: home.modeLine
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QCOMPARE(root->property("kind").toString(), QStringLiteral("mention"));
+        QCOMPARE(root->property("mentions").toInt(), 3);
+        QCOMPARE(root->property("items").toInt(), 5);
+        QCOMPARE(root->property("racers").toInt(), 2);
+        QCOMPARE(root->property("placeholder").toString(), QStringLiteral("O mesmo pedido vai pra 2 agentes…"));
+        QVERIFY(root->property("line").toString().startsWith(QStringLiteral("Cada um trabalha")));
+        root.reset();
+        AppStore::setShared(nullptr);
     }
 
     void listModelsFollowTheChoices()
