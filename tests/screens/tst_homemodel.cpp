@@ -162,8 +162,13 @@ private Q_SLOTS:
         QCOMPARE(home.directProfile()->id, claude.id);
         home.setProfileID(codex.id);
         QCOMPARE(home.directProfile()->id, codex.id);
+        QVERIFY(home.planFirstHelp().startsWith(QStringLiteral("Codex não tem modo plano")));
         home.setProfileID(QUuid::createUuid());
         QCOMPARE(home.directProfile()->id, claude.id);
+        const AgentProfile shell = agent(QStringLiteral("Terminal"), AgentKind::shell);
+        store->setProfiles({claude, shell});
+        home.setProfileID(shell.id);
+        QVERIFY(!home.planToggleShown());
         store->setProfiles({agent(QStringLiteral("Off"), AgentKind::claude, false)});
         QVERIFY(!home.directProfile());
     }

@@ -15,6 +15,7 @@
 #include "Lifecycle/ScheduleRecords.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Team/PlanFirst.h"
 #include "Team/TeamStarts.h"
 
 #include "Design/Choreo.h"
@@ -828,6 +829,12 @@ bool HomeModel::planToggleShown() const
 {
     const std::optional<AgentProfile> p = directProfile();
     return !p || p->kind != AgentKind::shell;
+}
+
+QString HomeModel::planFirstHelp() const
+{
+    const std::optional<AgentProfile> p = directProfile();
+    return PlanFirst::help(p ? std::optional<AgentKind>(p->kind) : std::nullopt);
 }
 
 bool HomeModel::createRoutine(const QVariant &rule)

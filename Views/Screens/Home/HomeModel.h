@@ -115,6 +115,8 @@ class HomeModel : public QObject
     Q_PROPERTY(QString raceText READ raceText NOTIFY derivedChanged)
     // Whether the plan-first toggle shows (not for a plain terminal agent).
     Q_PROPERTY(bool planToggleShown READ planToggleShown NOTIFY derivedChanged)
+    // The plan-first toggle's tooltip, for the chosen agent's kind.
+    Q_PROPERTY(QString planFirstHelp READ planFirstHelp NOTIFY derivedChanged)
     Q_PROPERTY(ComposerPopups *popups READ popups CONSTANT)
     Q_PROPERTY(PlusMenuModel *plusMenu READ plusMenu CONSTANT)
 
@@ -218,6 +220,7 @@ public:
     AgentChoicesModel *agentChoices() const { return m_agentChoices; }
     QString raceText() const;
     bool planToggleShown() const;
+    QString planFirstHelp() const;
     ComposerPopups *popups() const { return m_popups; }
     PlusMenuModel *plusMenu() const { return m_plusMenu; }
 
@@ -284,7 +287,8 @@ Q_SIGNALS:
     void sendErrorChanged();
     // Anything a derived value reads changed (state or store).
     void derivedChanged();
-    // A request left the composer: the view starts the send animation.
+    // A request left the composer (the model has started the send
+    // animation itself).
     void sent(const QString &text);
     // Sending asks a listening dictation to stop.
     void dictationStopRequested();
