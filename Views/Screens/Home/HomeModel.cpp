@@ -599,6 +599,7 @@ bool HomeModel::send()
         Q_EMIT dictationStopRequested();
     }
     const QString text = Recipe::apply(m_recipe, outgoing());
+    std::function<void()> startSingleAfter;
 
     if (racing()) {
         QList<AgentProfile> chosen;
@@ -637,7 +638,11 @@ bool HomeModel::send()
                     + QLatin1Char(' ') + attached->title
                                            : HookEvents::title(text);
             const bool plan = m_planFirst && p && p->kind != AgentKind::shell;
-            startSingle(target->id, title, p, text, attached, plan, m_prompt, m_recipe);
+            // Started once the composer is empty, so that a failure known at
+            // once still finds it empty and gives the request back.
+            startSingleAfter = [=, this, typed = m_prompt, recipe = m_recipe] {
+                startSingle(target->id, title, p, text, attached, plan, typed, recipe);
+            };
         }
     }
     Q_EMIT sent(text);
@@ -646,6 +651,8 @@ bool HomeModel::send()
     setRecipe(std::nullopt);
     setPrompt(QString());
     setSendError(QString());
+    if (startSingleAfter)
+        startSingleAfter();
     return true;
 }
 
