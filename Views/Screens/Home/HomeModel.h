@@ -7,7 +7,12 @@
 // that leaves the composer, the hint line, whether it may be sent) and the
 // operations behind the composer (send, run later, routines, drafts and
 // attachments). Views bind to it; nothing here is persisted, and a new home
-// screen starts from the defaults. Main thread only.
+// screen starts from the defaults. One model serves one home screen: the
+// screen makes it (`HomeModel { }`, over the app's store) and hands it to
+// its parts; when made it takes a draft or attachment left in the store.
+// Changing `prompt` or `mode` runs the reactions the composer needs (the
+// pop-up highlight back to the top, the mode's defaults, the mentions'
+// choices), so views only assign. Main thread only.
 //
 // A request is never lost: when the store refuses the work (a race whose
 // agents went away, a team whose first agent is gone, no project), the text
