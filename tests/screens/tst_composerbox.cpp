@@ -9,6 +9,7 @@
 
 #include "Home/ComposerPopups.h"
 #include "Home/HomeModel.h"
+#include "Model/Mentions.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -171,6 +172,36 @@ private Q_SLOTS:
         QCOMPARE(terminals->submitted.first().first, u"Arrumar o CSS"_s);
         QCOMPARE(terminals->submitted.first().second, maestro.id);
         QVERIFY(h->prompt().isEmpty());
+    }
+
+    // A mention of a kind two accounts share asks which account; the
+    // chosen one replaces it, and a resolved chip takes its mentions away.
+    void anAmbiguousMentionAsksWhichAccount()
+    {
+        const AgentProfile own = profile(u"Claude Pessoal"_s, AgentKind::claude);
+        const AgentProfile work = profile(u"Claude Trabalho"_s, AgentKind::claude);
+        store->setProfiles({own, work, codex});
+        QString workHandle;
+        for (const Mentions::Candidate &c : Mentions::candidates(store->profiles()))
+            if (c.profile.id == work.id)
+                workHandle = c.handle;
+        QVERIFY(!workHandle.isEmpty());
+
+        ScreenTest screen;
+        QVERIFY(screen.loadText(page, {720, 360}));
+        HomeModel *h = home(screen);
+        h->setPrompt(u"@claude revise o checkout"_s);
+        QVERIFY(screen.waitUntil([&] { return h->popups()->rowShown(); }, u"the mention row"_s));
+        QVERIFY(screen.item(u"ambiguousChip_claude"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"composerbox"_s, u"ambiguous"_s));
+
+        QVERIFY(screen.click(u"ambiguousMenu_claude"_s));
+        QVERIFY(screen.click(u"account_"_s + workHandle));
+        QCOMPARE(h->prompt(), u"@"_s + workHandle + u" revise o checkout"_s);
+        QVERIFY(screen.click(u"mentionChipRemove"_s));
+        QVERIFY(screen.waitUntil([&] { return !h->popups()->rowShown(); }, u"the row to go"_s));
+        QVERIFY(!h->prompt().contains(u'@'));
     }
 
     void showsTheSpinnerWhileSending()
