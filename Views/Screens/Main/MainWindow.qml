@@ -171,6 +171,9 @@ ApplicationWindow {
     // The question before a chosen folder is prepared as a project.
     PrepareSheet {}
 
+    // The project's settings: its saved prompts.
+    SavedPromptsSheet {}
+
     // The sheets whose screens come later, each bound to its own field.
     Repeater {
         model: root.sheets
