@@ -1,0 +1,7 @@
+import QtQuick
+
+// The chip row (stub until its own work lands).
+Item {
+    property QtObject home: null
+    implicitHeight: 30
+}
