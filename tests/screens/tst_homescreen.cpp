@@ -1,0 +1,197 @@
+// The real home page in the main panel's place, over fixture stores: the
+// card that asks for a first project (with and without closed ones), the
+// page with projects in each compose mode and while a request is being
+// sent; clicking through it: the mode switch changes the header, a
+// suggestion fills the composer and then steps aside, a notice closes,
+// reopening a project brings the composer in.
+
+#include "store/StoreTestEnv.h"
+#include "support/ScreenTest.h"
+
+#include "Home/HomeModel.h"
+#include "Main/AppMenus.h"
+#include "Model/SavedPromptLibrary.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace StoreTest;
+
+namespace {
+
+// The page on the panel's fill, as the window shows it.
+const QByteArray homeQml = R"(import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.panel
+    HomeView { anchors.fill: parent }
+})";
+const QSize pageSize(900, 720);
+
+QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+HomeModel *homeOf(ScreenTest &screen)
+{
+    QQuickItem *view = screen.rootObject()->findChild<QQuickItem *>(u"homeView"_s);
+    return view ? qvariant_cast<HomeModel *>(view->property("home")) : nullptr;
+}
+
+} // namespace
+
+class HomeScreenTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    Project loja, antigo;
+    int addAsked = 0;
+
+    TaskItem add(TaskItem task)
+    {
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
+        return task;
+    }
+
+    void fill()
+    {
+        store->setProjects({loja, antigo});
+        store->setSelectedProjectID(loja.id);
+        TaskItem a = makeTask(loja.id, u"login"_s, TaskStatus::running);
+        a.initialPrompt = u"Corrigir o login quando a senha expira"_s;
+        a.createdAt = store->now().addSecs(-2 * 3600);
+        add(a);
+        TaskItem b = makeTask(loja.id, u"carrinho"_s, TaskStatus::waiting);
+        b.initialPrompt = u"Escrever testes do carrinho de compras"_s;
+        b.createdAt = store->now().addSecs(-40);
+        add(b);
+        add(makeTask(loja.id, u"rodape"_s, TaskStatus::review));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+
+    void init()
+    {
+        resetCase();
+        SavedPromptLibrary::shared().setGlobal({});
+        store = std::make_unique<AppStore>();
+        store->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC); };
+        AppStore::setShared(store.get());
+        addAsked = 0;
+        MenuCommands::Services services;
+        services.addProjectViaPanel = [this] { ++addAsked; };
+        AppMenus::of(store.get())->setServices(services);
+        loja = makeProject(u"loja"_s);
+        antigo = makeProject(u"antigo"_s);
+        antigo.closed = true;
+    }
+
+    void cleanup()
+    {
+        AppStore::setShared(nullptr);
+        store.reset();
+    }
+
+    void firstProjectCard()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(homeQml, pageSize));
+        QVERIFY(screen.item(u"addProjectCard"_s));
+        QVERIFY(screen.item(u"chooseFolderButton"_s));
+        // No closed project: only the folder button.
+        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"reopenClosedButton"_s)->isVisible());
+        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"composerBox"_s)->isVisible());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"home"_s, u"no-project"_s));
+
+        QVERIFY(screen.click(u"chooseFolderButton"_s));
+        QCOMPARE(addAsked, 1);
+    }
+
+    void reopeningAClosedProjectBringsTheComposer()
+    {
+        store->setProjects({antigo});
+        ScreenTest screen;
+        QVERIFY(screen.loadText(homeQml, pageSize));
+        QVERIFY(screen.item(u"reopenClosedButton"_s));
+        QVERIFY(screen.render(u"home"_s, u"closed-projects"_s));
+        QVERIFY(screen.click(u"reopenClosedButton"_s));
+        QVERIFY(screen.waitUntil([&] {
+            auto *menu = screen.rootObject()->findChild<QObject *>(u"reopenMenu"_s);
+            return menu && menu->property("opened").toBool();
+        }, u"the closed projects' menu"_s));
+        QVERIFY(screen.click(u"reopenItem_0"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->project(antigo.id)->isClosed(); }, u"the project reopened"_s));
+        QVERIFY(screen.waitUntil([&] {
+            auto *composer = screen.rootObject()->findChild<QQuickItem *>(u"composerBox"_s);
+            return composer && composer->isVisible();
+        }, u"the composer"_s));
+        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"addProjectCard"_s)->isVisible());
+    }
+
+    void modes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("explanation");
+        QTest::newRow("maestro") << "maestro" << "O maestro entende o pedido";
+        QTest::newRow("single") << "single" << "O pedido vai direto pra um agente";
+        QTest::newRow("race") << "race" << "O mesmo pedido em 2 ou 3 agentes";
+        QTest::newRow("team") << "team" << "Uma etapa depois da outra";
+    }
+    void modes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, explanation);
+        fill();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(homeQml, pageSize));
+        QVERIFY(screen.click(u"mode_"_s + mode));
+        HomeModel *home = homeOf(screen);
+        QVERIFY(home);
+        QVERIFY(screen.waitUntil([&] {
+            QQuickItem *text = screen.rootObject()->findChild<QQuickItem *>(u"modeExplanation"_s);
+            return text && text->property("text").toString().startsWith(explanation) && text->opacity() == 1;
+        }, u"the mode's explanation"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"home"_s, u"mode-"_s + mode));
+    }
+
+    void suggestionFillsTheComposerAndStepsAside()
+    {
+        fill();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(homeQml, pageSize));
+        HomeModel *home = homeOf(screen);
+        QVERIFY(home);
+        QQuickItem *list = screen.item(u"suggestionList"_s);
+        QVERIFY(list);
+        QVERIFY(screen.click(u"suggestion_0"_s));
+        QVERIFY(screen.waitUntil([&] { return home->property("prompt").toString() == u"Escrever testes do carrinho de compras"_s; },
+                                 u"the picked request in the composer"_s));
+        QVERIFY(screen.waitUntil([&] { return list->opacity() == 0; }, u"the suggestions out of the way"_s));
+        QVERIFY(!list->isEnabled());
+        home->setProperty("prompt", QString());
+        QVERIFY(screen.waitUntil([&] { return list->opacity() == 1 && list->isEnabled(); }, u"the suggestions back"_s));
+    }
+
+    void noticeAndSending()
+    {
+        fill();
+        store->setHomeNotice(u"Conta Claude 1 está em 93% do limite: usei Claude 2."_s);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(homeQml, pageSize));
+        QVERIFY(screen.item(u"closeNoticeButton"_s));
+        store->setCreating(true);
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"home"_s, u"sending"_s));
+        QVERIFY(screen.click(u"closeNoticeButton"_s));
+        QCOMPARE(store->homeNotice(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(HomeScreenTest)
+#include "tst_homescreen.moc"
