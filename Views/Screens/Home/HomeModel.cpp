@@ -1,0 +1,849 @@
+#include "HomeModel.h"
+
+#include "ComposerPopups.h"
+#include "PlusMenuModel.h"
+#include "AgentListModels.h"
+
+#include "Attention/HookEvents.h"
+#include "Lifecycle/ProjectLifecycle.h"
+#include "Lifecycle/Schedules.h"
+#include "Lifecycle/TaskCreation.h"
+#include "Model/FileDrop.h"
+#include "Model/Mentions.h"
+#include "Model/SavedPromptLibrary.h"
+#include "Model/SavedPrompts.h"
+#include "Lifecycle/ScheduleRecords.h"
+#include "Model/TextRules.h"
+#include "Store/AppStore.h"
+#include "Team/TeamStarts.h"
+
+#include "Design/Choreo.h"
+
+#include <QJsonValue>
+#include <QTimer>
+
+namespace {
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> idFromText(const QString &text)
+{
+    const QUuid id = QUuid::fromString(text.trimmed());
+    if (id.isNull())
+        return std::nullopt;
+    return id;
+}
+
+QStringList idTexts(const QList<QUuid> &ids)
+{
+    QStringList out;
+    for (const QUuid &id : ids)
+        out.append(idText(id));
+    return out;
+}
+
+QList<QUuid> idsFromTexts(const QStringList &texts)
+{
+    QList<QUuid> out;
+    for (const QString &t : texts) {
+        if (const std::optional<QUuid> id = idFromText(t))
+            out.append(*id);
+    }
+    return out;
+}
+
+// What the status line says for plan-first in single mode, per kind.
+std::optional<QString> planFirstLine(AgentKind kind)
+{
+    switch (kind) {
+    case AgentKind::claude:
+        return QStringLiteral("Plano primeiro: o agente lê e planeja sem editar; o plano aparece na ilha pra você "
+                              "aprovar.");
+    case AgentKind::codex:
+    case AgentKind::gemini:
+    case AgentKind::opencode:
+    case AgentKind::custom:
+        return QStringLiteral("Plano primeiro: ") + label(kind)
+            + QStringLiteral(" recebe o pedido de planejar e esperar; aprove respondendo no terminal.");
+    case AgentKind::shell:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HomeModel::HomeModel(QObject *parent)
+    : HomeModel(AppStore::shared(), parent)
+{
+}
+
+HomeModel::HomeModel(AppStore *store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    m_raceAgents = new RaceAgentsModel(this);
+    m_teamStages = new TeamStagesModel(this);
+    m_agentChoices = new AgentChoicesModel(this);
+    connect(this, &HomeModel::derivedChanged, this, &HomeModel::refreshLists);
+    refreshLists();
+    m_popups = new ComposerPopups(this);
+    m_plusMenu = new PlusMenuModel(this);
+    connectStore();
+    // A draft left for the home screen while it was away is taken now.
+    takeDraft();
+    takeAttach();
+}
+
+HomeModel::~HomeModel() = default;
+
+void HomeModel::connectStore()
+{
+    AppStore *store = m_store;
+    if (!store)
+        return;
+    const auto derived = [this] { Q_EMIT derivedChanged(); };
+    connect(store, &AppStore::projectsChanged, this, derived);
+    connect(store, &AppStore::selectedProjectIDChanged, this, derived);
+    connect(store, &AppStore::profilesChanged, this, derived);
+    connect(store, &AppStore::maestroProfileIDChanged, this, derived);
+    connect(store, &AppStore::creatingChanged, this, derived);
+    connect(store, &AppStore::usageChanged, this, derived);
+    connect(store, &AppStore::scheduledChanged, this, derived);
+    connect(&SavedPromptLibrary::shared(), &SavedPromptLibrary::globalChanged, this, derived);
+    connect(store, &AppStore::homeDraftChanged, this, &HomeModel::takeDraft);
+    connect(store, &AppStore::homeAttachChanged, this, &HomeModel::takeAttach);
+}
+
+QDateTime HomeModel::now() const
+{
+    if (clock)
+        return clock();
+    if (AppStore *store = m_store)
+        return store->now();
+    return QDateTime::currentDateTimeUtc();
+}
+
+// ---- State ----
+
+void HomeModel::setPrompt(const QString &value)
+{
+    if (m_prompt == value)
+        return;
+    m_prompt = value;
+    setSendError(QString());
+    Q_EMIT promptChanged();
+    setPopupIndex(0);
+    applyMentions();
+    Q_EMIT derivedChanged();
+}
+
+void HomeModel::setMode(ComposeMode value)
+{
+    if (m_mode == value)
+        return;
+    m_mode = value;
+    setSendError(QString());
+    Q_EMIT modeChanged();
+    prepare(value);
+    applyMentions();
+    Q_EMIT derivedChanged();
+}
+
+void HomeModel::setModeText(const QString &raw)
+{
+    if (const std::optional<ComposeMode> mode = ComposeModes::fromRaw(raw))
+        setMode(*mode);
+}
+
+void HomeModel::setPlanFirst(bool value)
+{
+    if (m_planFirst == value)
+        return;
+    m_planFirst = value;
+    Q_EMIT planFirstChanged();
+    Q_EMIT derivedChanged();
+}
+
+void HomeModel::setProfileID(const std::optional<QUuid> &value)
+{
+    if (m_profileID == value)
+        return;
+    m_profileID = value;
+    Q_EMIT profileIDChanged();
+    Q_EMIT derivedChanged();
+}
+
+QString HomeModel::profileIDText() const
+{
+    return m_profileID ? idText(*m_profileID) : QString();
+}
+
+void HomeModel::setProfileIDText(const QString &value)
+{
+    setProfileID(idFromText(value));
+}
+
+void HomeModel::setRecipe(const std::optional<Recipe> &value)
+{
+    if (m_recipe == value)
+        return;
+    m_recipe = value;
+    Q_EMIT recipeChanged();
+    Q_EMIT derivedChanged();
+}
+
+void HomeModel::setRecipeID(const QString &id)
+{
+    setRecipe(Recipe::byId(id));
+}
+
+void HomeModel::setIssue(const std::optional<IssueRef> &value)
+{
+    if (m_issue == value)
+        return;
+    m_issue = value;
+    Q_EMIT issueChanged();
+}
+
+QVariant HomeModel::issueValue() const
+{
+    return m_issue ? QVariant::fromValue(*m_issue) : QVariant();
+}
+
+void HomeModel::setShowingIssues(bool value)
+{
+    if (m_showingIssues == value)
+        return;
+    m_showingIssues = value;
+    Q_EMIT showingIssuesChanged();
+}
+
+void HomeModel::setHasGitHub(bool value)
+{
+    if (m_hasGitHub == value)
+        return;
+    m_hasGitHub = value;
+    Q_EMIT hasGitHubChanged();
+}
+
+void HomeModel::setBranch(const QString &value)
+{
+    if (m_branch == value)
+        return;
+    m_branch = value;
+    Q_EMIT branchChanged();
+}
+
+void HomeModel::setScheduledNote(const QString &value)
+{
+    if (m_scheduledNote == value)
+        return;
+    m_scheduledNote = value;
+    Q_EMIT scheduledNoteChanged();
+}
+
+void HomeModel::setRaceIDs(const QList<QUuid> &value)
+{
+    if (m_raceIDs == value)
+        return;
+    m_raceIDs = value;
+    Q_EMIT raceIDsChanged();
+    Q_EMIT derivedChanged();
+}
+
+QStringList HomeModel::raceIDTexts() const
+{
+    return idTexts(m_raceIDs);
+}
+
+void HomeModel::setRaceIDTexts(const QStringList &value)
+{
+    setRaceIDs(idsFromTexts(value));
+}
+
+void HomeModel::setTeam(const std::optional<TeamRecipe> &value)
+{
+    if (m_team == value)
+        return;
+    m_team = value;
+    Q_EMIT teamChanged();
+    Q_EMIT derivedChanged();
+}
+
+QString HomeModel::teamID() const
+{
+    return m_team ? m_team->id : QString();
+}
+
+void HomeModel::setTeamID(const QString &id)
+{
+    setTeam(TeamRecipe::byId(id));
+}
+
+QString HomeModel::teamTitle() const
+{
+    return m_team ? m_team->title : QString();
+}
+
+void HomeModel::setTeamProfiles(const QList<QUuid> &value)
+{
+    if (m_teamProfiles == value)
+        return;
+    m_teamProfiles = value;
+    Q_EMIT teamProfilesChanged();
+    Q_EMIT derivedChanged();
+}
+
+QStringList HomeModel::teamProfileTexts() const
+{
+    return idTexts(m_teamProfiles);
+}
+
+void HomeModel::setTeamProfileTexts(const QStringList &value)
+{
+    setTeamProfiles(idsFromTexts(value));
+}
+
+void HomeModel::setPromptBeforeDictation(const QString &value)
+{
+    if (m_promptBeforeDictation == value)
+        return;
+    m_promptBeforeDictation = value;
+    Q_EMIT promptBeforeDictationChanged();
+}
+
+void HomeModel::setPopupIndex(int value)
+{
+    if (m_popupIndex == value)
+        return;
+    m_popupIndex = value;
+    Q_EMIT popupIndexChanged();
+}
+
+void HomeModel::setPopupClosedFor(const std::optional<QString> &value)
+{
+    if (m_popupClosedFor == value)
+        return;
+    m_popupClosedFor = value;
+    Q_EMIT popupClosedForChanged();
+}
+
+QVariant HomeModel::popupClosedForValue() const
+{
+    return m_popupClosedFor ? QVariant(*m_popupClosedFor) : QVariant();
+}
+
+void HomeModel::setPopupClosedForValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        setPopupClosedFor(std::nullopt);
+    else
+        setPopupClosedFor(value.toString());
+}
+
+void HomeModel::setShowingRoutineSetup(bool value)
+{
+    if (m_showingRoutineSetup == value)
+        return;
+    m_showingRoutineSetup = value;
+    Q_EMIT showingRoutineSetupChanged();
+}
+
+void HomeModel::setIntroShown(int value)
+{
+    value = std::clamp(value, 0, 3);
+    if (m_introShown == value)
+        return;
+    m_introShown = value;
+    Q_EMIT introShownChanged();
+}
+
+void HomeModel::setDictating(bool value)
+{
+    if (m_dictating == value)
+        return;
+    m_dictating = value;
+    Q_EMIT dictatingChanged();
+}
+
+void HomeModel::setSendError(const QString &value)
+{
+    if (m_sendError == value)
+        return;
+    m_sendError = value;
+    Q_EMIT sendErrorChanged();
+}
+
+// ---- Derived ----
+
+std::optional<Project> HomeModel::project() const
+{
+    AppStore *store = m_store;
+    if (!store)
+        return std::nullopt;
+    if (const std::optional<Project> current = store->currentProject(); current && !current->isClosed())
+        return current;
+    const QList<Project> open = ProjectLifecycle::openProjects(*store);
+    if (!open.isEmpty())
+        return open.first();
+    return std::nullopt;
+}
+
+QVariant HomeModel::projectValue() const
+{
+    const std::optional<Project> p = project();
+    return p ? QVariant::fromValue(*p) : QVariant();
+}
+
+QString HomeModel::projectIDText() const
+{
+    const std::optional<Project> p = project();
+    return p ? idText(p->id) : QString();
+}
+
+QString HomeModel::projectName() const
+{
+    const std::optional<Project> p = project();
+    return p ? p->name : QString();
+}
+
+std::optional<AgentProfile> HomeModel::directProfile() const
+{
+    AppStore *store = m_store;
+    if (!store)
+        return std::nullopt;
+    if (m_profileID) {
+        if (std::optional<AgentProfile> chosen = store->profile(*m_profileID))
+            return chosen;
+    }
+    for (const AgentProfile &p : store->profiles()) {
+        if (p.enabled)
+            return p;
+    }
+    return std::nullopt;
+}
+
+QVariant HomeModel::directProfileValue() const
+{
+    const std::optional<AgentProfile> p = directProfile();
+    return p ? QVariant::fromValue(*p) : QVariant();
+}
+
+QString HomeModel::directProfileIDText() const
+{
+    const std::optional<AgentProfile> p = directProfile();
+    return p ? idText(p->id) : QString();
+}
+
+bool HomeModel::racing() const
+{
+    return m_mode == ComposeMode::race && m_raceIDs.size() > 1;
+}
+
+QString HomeModel::expandedPrompt() const
+{
+    const std::optional<Project> p = project();
+    const QList<SavedPrompt> prompts =
+        SavedPrompts::all(p ? p->savedPrompts : std::nullopt, SavedPromptLibrary::shared().global());
+    return SavedPrompts::expandIfShortcut(m_prompt, prompts);
+}
+
+QString HomeModel::outgoing() const
+{
+    const QString text = TextRules::trimmed(expandedPrompt());
+    if (m_mode != ComposeMode::single && m_mode != ComposeMode::race)
+        return text;
+    AppStore *store = m_store;
+    if (!store)
+        return text;
+    const Mentions::Resolution r = Mentions::resolve(m_prompt, store->profiles());
+    return Mentions::stripLeading(text, r.matched);
+}
+
+std::optional<QString> HomeModel::teamSummary() const
+{
+    AppStore *store = m_store;
+    if (!m_team || !store || m_teamProfiles.size() != m_team->stages.size())
+        return std::nullopt;
+    QStringList parts;
+    for (qsizetype i = 0; i < m_team->stages.size(); ++i) {
+        const std::optional<AgentProfile> p = store->profile(m_teamProfiles.at(i));
+        parts.append((p ? p->name : QStringLiteral("?")) + QLatin1Char(' ') + m_team->stages.at(i).role);
+    }
+    return parts.join(QStringLiteral(" → "));
+}
+
+std::optional<QString> HomeModel::modeLine() const
+{
+    switch (m_mode) {
+    case ComposeMode::maestro:
+        return std::nullopt;
+    case ComposeMode::single: {
+        if (!m_planFirst)
+            return std::nullopt;
+        const std::optional<AgentProfile> p = directProfile();
+        return p ? planFirstLine(p->kind) : std::nullopt;
+    }
+    case ComposeMode::race: {
+        if (racing())
+            return QStringLiteral("Cada um trabalha na sua cópia; quando todos terminarem, você compara e fica com um.");
+        AppStore *store = m_store;
+        if (store && Mentions::callable(store->profiles()).size() > 1)
+            return QStringLiteral("Disputa: escolha 2 ou 3 agentes pro mesmo pedido.");
+        return QStringLiteral("Disputa: cadastre pelo menos 2 agentes em Agentes e contas.");
+    }
+    case ComposeMode::team: {
+        if (const std::optional<QString> summary = teamSummary())
+            return QStringLiteral("Equipe: ") + *summary;
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+bool HomeModel::canSend() const
+{
+    AppStore *store = m_store;
+    if (!store || TextRules::trimmed(m_prompt).isEmpty() || !project() || store->creating())
+        return false;
+    switch (m_mode) {
+    case ComposeMode::maestro: return store->maestroProfile().has_value();
+    case ComposeMode::single: return directProfile().has_value();
+    case ComposeMode::race: return racing();
+    case ComposeMode::team: return teamSummary().has_value();
+    }
+    return false;
+}
+
+bool HomeModel::canSchedule() const
+{
+    return canSend() && m_mode != ComposeMode::race && m_mode != ComposeMode::team;
+}
+
+QString HomeModel::placeholder() const
+{
+    return ComposeModes::placeholder(m_mode, m_raceIDs.size());
+}
+
+std::optional<AgentProfile> HomeModel::scheduleProfile() const
+{
+    if (m_mode == ComposeMode::maestro) {
+        AppStore *store = m_store;
+        return store ? store->maestroProfile() : std::nullopt;
+    }
+    return directProfile();
+}
+
+// ---- Operations ----
+
+void HomeModel::prepare(ComposeMode next)
+{
+    AppStore *store = m_store;
+    if (!store)
+        return;
+    if (next == ComposeMode::team) {
+        if (m_team)
+            return;
+        const TeamRecipe first = TeamRecipe::all().first();
+        setTeam(first);
+        setTeamProfiles(TeamStarts::defaultTeam(*store, first.stages));
+    } else if (next == ComposeMode::race) {
+        if (m_raceIDs.size() > 1)
+            return;
+        setRaceIDs(ComposeModes::defaultRace(store->profiles()));
+    }
+}
+
+void HomeModel::prepare(const QString &raw)
+{
+    if (const std::optional<ComposeMode> mode = ComposeModes::fromRaw(raw))
+        prepare(*mode);
+}
+
+void HomeModel::applyMentions()
+{
+    AppStore *store = m_store;
+    if (!store)
+        return;
+    if (m_mode == ComposeMode::race) {
+        const std::optional<QList<QUuid>> ids = Mentions::race(m_prompt, store->profiles());
+        if (ids && *ids != m_raceIDs)
+            setRaceIDs(*ids);
+    } else if (m_mode == ComposeMode::single) {
+        const Mentions::Resolution r = Mentions::resolve(m_prompt, store->profiles());
+        if (r.profiles.size() == 1 && r.ambiguous.isEmpty() && r.profiles.first().id != m_profileID)
+            setProfileID(r.profiles.first().id);
+    }
+}
+
+bool HomeModel::send()
+{
+    AppStore *store = m_store;
+    if (!store || !canSend())
+        return false;
+    const std::optional<Project> target = project();
+    if (!target) {
+        setSendError(QStringLiteral("Nenhum projeto aberto: abra um projeto e envie de novo."));
+        return false;
+    }
+    if (m_dictating) {
+        if (stopDictation)
+            stopDictation();
+        Q_EMIT dictationStopRequested();
+    }
+    const QString text = Recipe::apply(m_recipe, outgoing());
+
+    if (racing()) {
+        QList<AgentProfile> chosen;
+        for (const QUuid &id : std::as_const(m_raceIDs)) {
+            for (const AgentProfile &p : store->profiles()) {
+                if (p.id == id) {
+                    chosen.append(p);
+                    break;
+                }
+            }
+        }
+        if (!TeamStarts::createRace(*store, target->id, text, chosen)) {
+            // Keep the request: the chosen agents are gone.
+            setSendError(QStringLiteral("A disputa precisa de pelo menos 2 agentes que ainda existam: escolha os "
+                                        "agentes de novo e envie."));
+            return false;
+        }
+    } else if (m_mode == ComposeMode::team && m_team) {
+        if (!TeamStarts::startPipeline(*store, target->id, text, *m_team, m_teamProfiles)) {
+            setSendError(QStringLiteral("O agente da primeira etapa não existe mais: escolha os agentes da equipe "
+                                        "de novo e envie."));
+            return false;
+        }
+    } else {
+        const std::optional<IssueRef> attached = m_issue;
+        setIssue(std::nullopt);
+        if (m_mode == ComposeMode::maestro) {
+            MaestroHandOff::sendToMaestro(*store, target->id, text, attached);
+        } else {
+            const std::optional<AgentProfile> p = directProfile();
+            const QString title = attached ? QStringLiteral("#") + QString::number(attached->number)
+                    + QLatin1Char(' ') + attached->title
+                                           : HookEvents::title(text);
+            const bool plan = m_planFirst && p && p->kind != AgentKind::shell;
+            TaskCreation::createTask(*store, target->id, title, p, p ? p->kind : AgentKind::claude, text, attached,
+                                     plan);
+        }
+    }
+    Q_EMIT sent(text);
+    if (Choreo *choreo = Choreo::shared())
+        choreo->send(text);
+    setRecipe(std::nullopt);
+    setPrompt(QString());
+    setSendError(QString());
+    return true;
+}
+
+void HomeModel::scheduleSend(const Schedule::Option &option)
+{
+    AppStore *store = m_store;
+    if (!store || !canSchedule())
+        return;
+    const std::optional<Project> target = project();
+    if (!target)
+        return;
+    setIssue(std::nullopt);
+    const QString text = Recipe::apply(m_recipe, outgoing());
+    const std::optional<AgentProfile> p = directProfile();
+    ScheduleRecords::schedule(*store, text, target->id, m_mode == ComposeMode::maestro,
+                              p ? std::optional<QUuid>(p->id) : std::nullopt, option.date, option.label);
+    setPrompt(QString());
+    setRecipe(std::nullopt);
+    flash(QStringLiteral("Agendado: ") + option.label);
+}
+
+bool HomeModel::createRoutine(const RepeatRule &rule)
+{
+    AppStore *store = m_store;
+    if (!store || !canSchedule())
+        return false;
+    const std::optional<Project> target = project();
+    if (!target)
+        return false;
+    const QString text = Recipe::apply(m_recipe, outgoing());
+    const std::optional<AgentProfile> p = directProfile();
+    const std::optional<QDateTime> next =
+        ScheduleRecords::scheduleRoutine(*store, text, target->id, m_mode == ComposeMode::maestro,
+                                         p ? std::optional<QUuid>(p->id) : std::nullopt, rule, now());
+    if (!next)
+        return false;
+    setIssue(std::nullopt);
+    setPrompt(QString());
+    setRecipe(std::nullopt);
+    flash(QStringLiteral("Rotina criada: ") + rule.label());
+    return true;
+}
+
+void HomeModel::flash(const QString &text)
+{
+    setScheduledNote(text);
+    // Each note is cleared three seconds after its own call, whatever note
+    // is shown by then.
+    QTimer::singleShot(3000, this, [this] { setScheduledNote(QString()); });
+}
+
+void HomeModel::insertAt()
+{
+    QString text = m_prompt;
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char(' ')) && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char(' ');
+    text += QLatin1Char('@');
+    setPrompt(text);
+    setPopupClosedFor(std::nullopt);
+}
+
+void HomeModel::takeDraft()
+{
+    AppStore *store = m_store;
+    if (!store || !store->homeDraft())
+        return;
+    const QString draft = *store->homeDraft();
+    setPrompt(draft);
+    store->setHomeDraft(std::nullopt);
+}
+
+void HomeModel::takeAttach()
+{
+    AppStore *store = m_store;
+    if (!store || !store->homeAttach())
+        return;
+    const QString attachment = *store->homeAttach();
+    setPrompt(FileDrop::appending(attachment, m_prompt));
+    store->setHomeAttach(std::nullopt);
+}
+
+void HomeModel::attachIssue(qint64 number, const QString &title, const QString &url, const QString &body)
+{
+    IssueRef ref;
+    ref.number = number;
+    ref.title = title;
+    ref.url = url;
+    setIssue(ref);
+    QString text = QStringLiteral("Resolva a issue #") + QString::number(number) + QStringLiteral(" do GitHub: ")
+        + title;
+    const QString trimmedBody = TextRules::trimmed(body);
+    if (!trimmedBody.isEmpty())
+        text += QStringLiteral("\n\n") + TextRules::firstCharacters(trimmedBody, 4000);
+    setPrompt(text);
+}
+
+void HomeModel::clearIssue()
+{
+    setIssue(std::nullopt);
+}
+
+void HomeModel::pickSuggestion(const QString &text)
+{
+    setPrompt(text);
+    setPopupClosedFor(std::nullopt);
+}
+
+void HomeModel::chooseTeam(const QString &recipeID)
+{
+    const std::optional<TeamRecipe> recipe = TeamRecipe::byId(recipeID);
+    AppStore *store = m_store;
+    if (!recipe || !store)
+        return;
+    setTeam(recipe);
+    setTeamProfiles(TeamStarts::defaultTeam(*store, recipe->stages));
+}
+
+void HomeModel::setTeamProfile(int stage, const QString &profileID)
+{
+    const std::optional<QUuid> id = idFromText(profileID);
+    if (!id || !m_team || m_teamProfiles.size() != m_team->stages.size() || stage < 0
+        || stage >= m_teamProfiles.size())
+        return;
+    QList<QUuid> list = m_teamProfiles;
+    list[stage] = *id;
+    setTeamProfiles(list);
+}
+
+void HomeModel::toggleRaceProfile(const QString &profileID)
+{
+    const std::optional<QUuid> id = idFromText(profileID);
+    if (!id)
+        return;
+    QList<QUuid> list = m_raceIDs;
+    if (list.contains(*id))
+        list.removeAll(*id);
+    else if (list.size() < 3)
+        list.append(*id);
+    setRaceIDs(list);
+}
+
+QString HomeModel::raceText() const
+{
+    if (!racing())
+        return QStringLiteral("Escolher agentes");
+    QStringList names;
+    AppStore *store = m_store;
+    for (const QUuid &id : m_raceIDs) {
+        if (const std::optional<AgentProfile> p = store ? store->profile(id) : std::nullopt)
+            names.append(p->name);
+    }
+    return names.join(QStringLiteral(" × "));
+}
+
+bool HomeModel::planToggleShown() const
+{
+    const std::optional<AgentProfile> p = directProfile();
+    return !p || p->kind != AgentKind::shell;
+}
+
+bool HomeModel::createRoutine(const QVariant &rule)
+{
+    if (rule.canConvert<RepeatRule>() && rule.metaType() == QMetaType::fromType<RepeatRule>())
+        return createRoutine(rule.value<RepeatRule>());
+    const std::optional<RepeatRule> parsed = RepeatRule::fromJson(QJsonValue::fromVariant(rule));
+    return parsed ? createRoutine(*parsed) : false;
+}
+
+void HomeModel::refreshLists()
+{
+    AppStore *store = m_store;
+    const QList<AgentProfile> profiles = store ? store->profiles() : QList<AgentProfile>();
+    const auto find = [&](const QUuid &id) -> std::optional<AgentProfile> {
+        for (const AgentProfile &p : profiles) {
+            if (p.id == id)
+                return p;
+        }
+        return std::nullopt;
+    };
+
+    QList<KeyedRowsModel::Row> race;
+    for (const QUuid &id : std::as_const(m_raceIDs)) {
+        if (const std::optional<AgentProfile> p = find(id))
+            race.append({p->id, {idText(p->id), p->name, rawText(p->kind)}});
+    }
+    m_raceAgents->setRows(race);
+
+    QList<KeyedRowsModel::Row> choices;
+    for (const AgentProfile &p : Mentions::callable(profiles))
+        choices.append({p.id, {idText(p.id), p.name, rawText(p.kind), m_raceIDs.contains(p.id)}});
+    m_agentChoices->setRows(choices);
+
+    QList<KeyedRowsModel::Row> stages;
+    if (m_team) {
+        for (qsizetype i = 0; i < m_team->stages.size(); ++i) {
+            const QString role = m_team->stages.at(i).role;
+            const std::optional<QUuid> id = i < m_teamProfiles.size() ? std::optional<QUuid>(m_teamProfiles.at(i))
+                                                                      : std::nullopt;
+            const std::optional<AgentProfile> p = id && store ? store->profile(*id) : std::nullopt;
+            const QString name = p ? p->name : QStringLiteral("?");
+            stages.append({KeyedRowsModel::keyOf(QString::number(i)),
+                           {int(i), role, id ? idText(*id) : QString(), name, p ? rawText(p->kind) : QString(),
+                            QString::number(i + 1) + QStringLiteral(". ") + role + QStringLiteral(": ") + name}});
+        }
+    }
+    m_teamStages->setRows(stages);
+}
