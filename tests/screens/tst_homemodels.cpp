@@ -131,6 +131,23 @@ private Q_SLOTS:
         QCOMPARE(line.text(), expectedText);
     }
 
+    // A refused request's reason comes after a dictation error and before
+    // any notice.
+    void sendErrorPlace()
+    {
+        store->setHomeNotice(QStringLiteral("Troquei de conta."));
+        StatusLineModel line(store.get());
+        line.setSendError(QStringLiteral("Escolha pelo menos dois agentes pra disputa."));
+        QCOMPARE(line.kind(), QStringLiteral("sendError"));
+        QCOMPARE(line.color(), QStringLiteral("red"));
+        QCOMPARE(line.text(), QStringLiteral("Escolha pelo menos dois agentes pra disputa."));
+        line.setDictationError(QStringLiteral("Microfone ocupado."));
+        QCOMPARE(line.kind(), QStringLiteral("dictation"));
+        line.setDictationError(QString());
+        line.setSendError(QString());
+        QCOMPARE(line.kind(), QStringLiteral("notice"));
+    }
+
     void closeButtonClearsTheNotice()
     {
         store->setHomeNotice(QStringLiteral("Troquei de conta."));
@@ -241,7 +258,7 @@ private Q_SLOTS:
         TaskItem t = makeTask(loja.id, QStringLiteral("a"));
         t.initialPrompt = QStringLiteral("arrumar o rodapé da loja");
         add(t);
-        QCOMPARE(column(model, "text").first(), QStringLiteral("arrumar o rodapé da loja"));
+        QCOMPARE(column(model, "request").first(), QStringLiteral("arrumar o rodapé da loja"));
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(resets.count(), 0);
 
@@ -302,7 +319,7 @@ private Q_SLOTS:
         add(makeTask(loja.id, QStringLiteral("b"), TaskStatus::waiting));
         add(makeTask(loja.id, QStringLiteral("c"), TaskStatus::review));
         QCOMPARE(column(model, "text"), QStringList({"1 precisa de você", "1 trabalhando", "1 pra revisar"}));
-        QCOMPARE(column(model, "state"), QStringList({"waiting", "running", "review"}));
+        QCOMPARE(column(model, "status"), QStringList({"waiting", "running", "review"}));
         QCOMPARE(column(model, "separated"), QStringList({"false", "true", "true"}));
         QCOMPARE(model.spoken(), QStringLiteral("1 precisa de você · 1 trabalhando · 1 pra revisar"));
 

@@ -31,7 +31,6 @@ Rectangle {
 })";
 const QSize pageSize(900, 720);
 
-QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 HomeModel *homeOf(ScreenTest &screen)
 {

@@ -120,7 +120,7 @@ Rectangle {
                                     verticalAlignment: Text.AlignVCenter
                                     elide: Text.ElideMiddle
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 12.5
+                                    font.pixelSize: 13
                                     color: Theme.text
                                 }
                             }

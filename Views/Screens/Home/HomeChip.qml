@@ -50,7 +50,7 @@ Rectangle {
             maximumLineCount: 1
             elide: Text.ElideMiddle
             font.family: root.mono ? Theme.monoFamily : Theme.fontFamily
-            font.pixelSize: root.mono ? 11.5 : 12
+            font.pixelSize: root.mono ? 11 : 12
             font.weight: root.mono ? Font.Normal : Font.Medium
             color: root.lit ? Theme.text2 : Theme.text3
         }

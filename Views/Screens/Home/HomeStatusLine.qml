@@ -40,7 +40,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             font.family: Theme.fontFamily
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             font.weight: Font.Medium
             color: root.tone
         }

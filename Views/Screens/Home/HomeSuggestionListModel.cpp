@@ -71,7 +71,7 @@ QVariant HomeSuggestionListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> HomeSuggestionListModel::roleNames() const
 {
-    return {{KindRole, "kind"},         {TextRole, "text"},         {TitleRole, "title"},
+    return {{KindRole, "kind"},         {TextRole, "request"},      {TitleRole, "title"},
             {SymbolRole, "symbol"},     {TrailingRole, "trailing"}, {HelpRole, "help"}};
 }
 

@@ -20,7 +20,7 @@ Row {
         delegate: Row {
             id: part
             required property string text
-            required property string state
+            required property string status
             required property bool separated
             required property int index
             objectName: "summaryPart_" + index
@@ -36,9 +36,9 @@ Row {
                 textFormat: Text.PlainText
                 font.family: Theme.monoFamily
                 font.pixelSize: 11
-                color: part.state === "running" ? Theme.blue
-                     : part.state === "waiting" ? Theme.amber
-                     : part.state === "review" ? Theme.green : Theme.text4
+                color: part.status === "running" ? Theme.blue
+                     : part.status === "waiting" ? Theme.amber
+                     : part.status === "review" ? Theme.green : Theme.text4
             }
         }
     }

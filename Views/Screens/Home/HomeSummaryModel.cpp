@@ -45,7 +45,7 @@ QVariant HomeSummaryModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> HomeSummaryModel::roleNames() const
 {
-    return {{TextRole, "text"}, {StateRole, "state"}, {SeparatedRole, "separated"}};
+    return {{TextRole, "text"}, {StateRole, "status"}, {SeparatedRole, "separated"}};
 }
 
 QString HomeSummaryModel::spoken() const

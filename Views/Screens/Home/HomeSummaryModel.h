@@ -21,7 +21,7 @@ class HomeSummaryModel : public QAbstractListModel
     Q_PROPERTY(QString spoken READ spoken NOTIFY spokenChanged)
 
 public:
-    // text; state: "running", "waiting", "review" or "" (neutral);
+    // text; status: "running", "waiting", "review" or "" (neutral);
     // separated: a " · " goes before it (every part but the first).
     enum Role { TextRole = Qt::UserRole, StateRole, SeparatedRole };
     Q_ENUM(Role)

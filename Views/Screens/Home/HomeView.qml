@@ -15,36 +15,40 @@ Item {
 
     readonly property HomeModel home: HomeModel {}
     readonly property HomePageModel page: HomePageModel {
-        projectId: root.home.projectId
+        projectId: root.home.projectID
     }
     readonly property StatusLineModel status: StatusLineModel {
         mode: root.home.mode
         modeLine: root.home.modeLine
         scheduledNote: root.home.scheduledNote
+        sendError: root.home.sendError
     }
     readonly property HomeSuggestionListModel suggestions: HomeSuggestionListModel {
-        projectId: root.home.projectId
+        projectId: root.home.projectID
     }
 
-    // How many of the three intro items show (0 to 3), and whether their
-    // changes animate (only while the intro plays).
-    property int introShown: 3
+    // The checkout facts looked up for the composer's project.
+    Binding { target: root.home; property: "branch"; value: root.page.branch }
+    Binding { target: root.home; property: "hasGitHub"; value: root.page.hasGitHub }
+
+    // How many of the three intro items show is the composer's introShown
+    // (0 to 3); their changes animate only while the intro plays.
     property bool introPlaying: false
 
     function playIntro() {
         root.introPlaying = false
-        root.introShown = 0
+        root.home.introShown = 0
         root.introPlaying = true
         introSteps.restart()
     }
     SequentialAnimation {
         id: introSteps
         PauseAnimation { duration: 120 }
-        ScriptAction { script: root.introShown = 1 }
+        ScriptAction { script: root.home.introShown = 1 }
         PauseAnimation { duration: 60 }
-        ScriptAction { script: root.introShown = 2 }
+        ScriptAction { script: root.home.introShown = 2 }
         PauseAnimation { duration: 60 }
-        ScriptAction { script: root.introShown = 3 }
+        ScriptAction { script: root.home.introShown = 3 }
         PauseAnimation { duration: 320 }
         ScriptAction { script: root.introPlaying = false }
     }
@@ -86,7 +90,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: modeSwitch.implicitWidth
                     height: modeSwitch.implicitHeight + 22
-                    shown: root.introShown > 0
+                    shown: root.home.introShown > 0
                     animated: root.introPlaying
                     QuietSegments {
                         id: modeSwitch
@@ -101,7 +105,7 @@ Item {
                 IntroItem {
                     width: middle.width
                     height: composer.implicitHeight + 12
-                    shown: root.introShown > 1
+                    shown: root.home.introShown > 1
                     animated: root.introPlaying
                     ComposerBox {
                         id: composer
@@ -116,7 +120,7 @@ Item {
                 IntroItem {
                     width: middle.width
                     height: below.implicitHeight
-                    shown: root.introShown > 2
+                    shown: root.home.introShown > 2
                     animated: root.introPlaying
                     Column {
                         id: below

@@ -29,12 +29,18 @@ StatusLineModel::~StatusLineModel()
         clearIfUnchanged();
 }
 
-StatusLineModel::Line StatusLineModel::lineFor(const QString &dictationError, const std::optional<QString> &notice,
+StatusLineModel::Line StatusLineModel::lineFor(const QString &dictationError, const QString &sendError,
+                                               const std::optional<QString> &notice,
                                                const QString &scheduledNote, const QString &modeLine,
                                                const QString &mode)
 {
     if (!dictationError.isEmpty())
         return {QStringLiteral("dictation"), dictationError, QStringLiteral("mic.slash"), QStringLiteral("red"), false};
+    // A refused request stays in the composer; this says why.
+    if (!sendError.isEmpty()) {
+        return {QStringLiteral("sendError"), sendError, QStringLiteral("exclamationmark.triangle"),
+                QStringLiteral("red"), false};
+    }
     if (notice)
         return {QStringLiteral("notice"), *notice, QStringLiteral("arrow.triangle.swap"), QStringLiteral("amber"), true};
     if (!scheduledNote.isEmpty()) {
@@ -63,6 +69,15 @@ void StatusLineModel::setDictationError(const QString &text)
     if (text == m_dictationError)
         return;
     m_dictationError = text;
+    Q_EMIT inputsChanged();
+    recompute();
+}
+
+void StatusLineModel::setSendError(const QString &text)
+{
+    if (text == m_sendError)
+        return;
+    m_sendError = text;
     Q_EMIT inputsChanged();
     recompute();
 }
@@ -133,7 +148,7 @@ void StatusLineModel::noticeChanged()
 
 void StatusLineModel::recompute()
 {
-    const Line next = lineFor(m_dictationError, m_store ? m_store->homeNotice() : std::nullopt, m_scheduledNote,
+    const Line next = lineFor(m_dictationError, m_sendError, m_store ? m_store->homeNotice() : std::nullopt, m_scheduledNote,
                               m_modeLine, m_mode);
     if (next == m_line)
         return;

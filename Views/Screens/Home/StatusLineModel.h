@@ -1,7 +1,7 @@
 #pragma once
 
 // The one status line under the home composer, chosen by priority: a
-// dictation error, then the store's notice (with its close button), then the
+// dictation error, then why the last send was refused, then the store's notice (with its close button), then the
 // note of a request set to run later, then the compose mode's line; nothing
 // when none applies. It also keeps the notice's lifetime: a notice still
 // unchanged 8 seconds after it appeared is cleared, and one still up when the
@@ -23,12 +23,13 @@ class StatusLineModel : public QObject
     QML_ELEMENT
     // Inputs from the composer.
     Q_PROPERTY(QString dictationError READ dictationError WRITE setDictationError NOTIFY inputsChanged)
+    Q_PROPERTY(QString sendError READ sendError WRITE setSendError NOTIFY inputsChanged)
     Q_PROPERTY(QString scheduledNote READ scheduledNote WRITE setScheduledNote NOTIFY inputsChanged)
     Q_PROPERTY(QString modeLine READ modeLine WRITE setModeLine NOTIFY inputsChanged)
     // "maestro", "single", "race" or "team".
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY inputsChanged)
     // What the line shows.
-    // "dictation", "notice", "scheduled", "mode" or "" (no line).
+    // "dictation", "sendError", "notice", "scheduled", "mode" or "" (no line).
     Q_PROPERTY(QString kind READ kind NOTIFY lineChanged)
     Q_PROPERTY(QString text READ text NOTIFY lineChanged)
     Q_PROPERTY(QString symbol READ symbol NOTIFY lineChanged)
@@ -55,13 +56,15 @@ public:
     ~StatusLineModel() override;
 
     // The line for these inputs (empty texts stand for none).
-    static Line lineFor(const QString &dictationError, const std::optional<QString> &notice,
+    static Line lineFor(const QString &dictationError, const QString &sendError, const std::optional<QString> &notice,
                         const QString &scheduledNote, const QString &modeLine, const QString &mode);
     // A compose mode's symbol, as the mode switch shows it.
     static QString modeSymbol(const QString &mode);
 
     QString dictationError() const { return m_dictationError; }
     void setDictationError(const QString &text);
+    QString sendError() const { return m_sendError; }
+    void setSendError(const QString &text);
     QString scheduledNote() const { return m_scheduledNote; }
     void setScheduledNote(const QString &text);
     QString modeLine() const { return m_modeLine; }
@@ -94,6 +97,7 @@ private:
 
     QPointer<AppStore> m_store;
     QString m_dictationError;
+    QString m_sendError;
     QString m_scheduledNote;
     QString m_modeLine;
     QString m_mode = QStringLiteral("maestro");

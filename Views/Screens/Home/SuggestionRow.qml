@@ -8,7 +8,7 @@ PressButton {
     id: root
 
     required property string kind
-    required property string text
+    required property string request
     required property string title
     required property string symbol
     required property string trailing
@@ -28,7 +28,7 @@ PressButton {
     ToolTip.visible: hovered
     ToolTip.delay: 600
     ToolTip.text: help
-    onClicked: activated(root.text)
+    onClicked: activated(root.request)
 
     background: Rectangle {
         radius: 9
@@ -56,7 +56,7 @@ PressButton {
             maximumLineCount: 1
             elide: Text.ElideRight
             font.family: Theme.fontFamily
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             color: root.hovered ? Theme.text2 : Theme.text3
         }
         Text {
