@@ -123,13 +123,30 @@ private Q_SLOTS:
             auto *menu = screen.rootObject()->findChild<QObject *>(u"reopenMenu"_s);
             return menu && menu->property("opened").toBool();
         }, u"the closed projects' menu"_s));
+        HomeModel *home = homeOf(screen);
+        QVERIFY(home);
+        QList<int> intro;
+        connect(home, &HomeModel::introShownChanged, this, [&] { intro.append(home->introShown()); });
         QVERIFY(screen.click(u"reopenItem_0"_s));
         QVERIFY(screen.waitUntil([&] { return !store->project(antigo.id)->isClosed(); }, u"the project reopened"_s));
         QVERIFY(screen.waitUntil([&] {
             auto *composer = screen.rootObject()->findChild<QQuickItem *>(u"composerBox"_s);
             return composer && composer->isVisible();
         }, u"the composer"_s));
-        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"addProjectCard"_s)->isVisible());
+        QVERIFY(screen.waitUntil([&] {
+            return !screen.rootObject()->findChild<QQuickItem *>(u"addProjectCard"_s)->isVisible();
+        }, u"the card gone"_s));
+        // The intro played: all three items hidden at once, then shown one by one.
+        QVERIFY(screen.waitUntil([&] { return intro == QList<int>({0, 1, 2, 3}); }, u"the intro"_s));
+
+        // Closing the last project brings the card back without any intro.
+        Project closed = *store->project(antigo.id);
+        closed.closed = true;
+        store->setProjects({closed});
+        QVERIFY(screen.waitUntil([&] {
+            return screen.rootObject()->findChild<QQuickItem *>(u"addProjectCard"_s)->isVisible();
+        }, u"the card back"_s));
+        QCOMPARE(intro, QList<int>({0, 1, 2, 3}));
     }
 
     void modes_data()
@@ -148,9 +165,12 @@ private Q_SLOTS:
         fill();
         ScreenTest screen;
         QVERIFY(screen.loadText(homeQml, pageSize));
-        QVERIFY(screen.click(u"mode_"_s + mode));
         HomeModel *home = homeOf(screen);
         QVERIFY(home);
+        // Opened with projects already open: everything shows at once.
+        QCOMPARE(home->introShown(), 3);
+        QVERIFY(screen.click(u"mode_"_s + mode));
+        QCOMPARE(home->modeText(), mode);
         QVERIFY(screen.waitUntil([&] {
             QQuickItem *text = screen.rootObject()->findChild<QQuickItem *>(u"modeExplanation"_s);
             return text && text->property("text").toString().startsWith(explanation) && text->opacity() == 1;

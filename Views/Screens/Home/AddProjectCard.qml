@@ -86,7 +86,7 @@ Rectangle {
                         radius: 10
                         border.color: Theme.hairline
                     }
-                    contentItem: Column {
+                    Column {
                         spacing: 0
                         Repeater {
                             model: ClosedProjectsModel {}
@@ -99,7 +99,9 @@ Rectangle {
                                 pressScale: 1
                                 hoverEnabled: true
                                 width: Math.max(200, implicitWidth)
-                                implicitWidth: itemText.implicitWidth + 24
+                                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                                leftPadding: 12
+                                rightPadding: 12
                                 implicitHeight: 28
                                 Accessible.role: Accessible.MenuItem
                                 Accessible.name: name
@@ -112,9 +114,6 @@ Rectangle {
                                     color: item.hovered ? Theme.hover : "transparent"
                                 }
                                 contentItem: Text {
-                                    id: itemText
-                                    leftPadding: 12
-                                    rightPadding: 12
                                     text: item.name
                                     textFormat: Text.PlainText
                                     verticalAlignment: Text.AlignVCenter

@@ -23,7 +23,7 @@ Rectangle {
     implicitHeight: 26
     radius: height / 2
     color: on ? Theme.selected : hover ? Theme.hover : "transparent"
-    Behavior on color { ColorAnimation { duration: Motion.reduceMotion ? Motion.reduced.duration : 120; easing.type: Easing.OutQuad } }
+    Behavior on color { MotionColorAnimation { motion: Motion.easeOut(0.12) } }
 
     HoverHandler { id: pointer }
 

@@ -42,7 +42,7 @@ Column {
     SequentialAnimation {
         id: crossFade
         MotionAnimation { target: explanation; property: "opacity"; to: 0; motion: Motion.easeInOut(0.11) }
-        ScriptAction { script: root.shownMode = root.mode }
+        PropertyAction { target: root; property: "shownMode"; value: root.mode }
         MotionAnimation { target: explanation; property: "opacity"; to: 1; motion: Motion.easeInOut(0.11) }
     }
     onModeChanged: crossFade.restart()

@@ -39,18 +39,23 @@ Item {
         root.introPlaying = false
         root.home.introShown = 0
         root.introPlaying = true
+        introSteps.interval = 120
         introSteps.restart()
     }
-    SequentialAnimation {
+    // The items come one after another: 0.12 s, 0.18 s and 0.24 s in.
+    Timer {
         id: introSteps
-        PauseAnimation { duration: 120 }
-        ScriptAction { script: root.home.introShown = 1 }
-        PauseAnimation { duration: 60 }
-        ScriptAction { script: root.home.introShown = 2 }
-        PauseAnimation { duration: 60 }
-        ScriptAction { script: root.home.introShown = 3 }
-        PauseAnimation { duration: 320 }
-        ScriptAction { script: root.introPlaying = false }
+        interval: 120
+        onTriggered: {
+            if (root.home.introShown >= 3) {
+                root.introPlaying = false
+                return
+            }
+            root.home.introShown = root.home.introShown + 1
+            // The last one is left to finish its rise before the flag drops.
+            introSteps.interval = root.home.introShown < 3 ? 60 : 320
+            introSteps.restart()
+        }
     }
     Connections {
         target: root.page
@@ -159,13 +164,16 @@ Item {
 
             // Without one: the card that asks for a first project.
             Item {
+                id: cardSlot
+                readonly property var reduced: Motion.reduced
                 width: content.width
                 height: card.implicitHeight + 28
-                visible: !root.page.hasOpenProjects
-                opacity: visible ? 1 : 0
+                // It fades out, then leaves the column.
+                opacity: root.page.hasOpenProjects ? 0 : 1
+                visible: opacity > 0
                 Behavior on opacity {
                     NumberAnimation {
-                        duration: Motion.reduceMotion ? Motion.reduced.duration : 150
+                        duration: Motion.reduceMotion ? cardSlot.reduced.duration : 150
                         easing.type: Motion.reduceMotion ? Easing.InOutQuad : Easing.Bezier
                         easing.bezierCurve: [0.23, 1.0, 0.32, 1.0, 1, 1]
                     }

@@ -12,6 +12,8 @@ Item {
     property bool animated: false
     default property alias content: holder.data
 
+    readonly property var reduced: Motion.reduced
+
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
@@ -24,7 +26,7 @@ Item {
         Behavior on opacity {
             enabled: root.animated
             NumberAnimation {
-                duration: Motion.reduceMotion ? Motion.reduced.duration : 300
+                duration: Motion.reduceMotion ? root.reduced.duration : 300
                 easing.type: Motion.reduceMotion ? Easing.InOutQuad : Easing.Bezier
                 easing.bezierCurve: [0.23, 1.0, 0.32, 1.0, 1, 1]
             }
@@ -32,7 +34,7 @@ Item {
         Behavior on y {
             enabled: root.animated
             NumberAnimation {
-                duration: Motion.reduceMotion ? Motion.reduced.duration : 300
+                duration: Motion.reduceMotion ? root.reduced.duration : 300
                 easing.type: Motion.reduceMotion ? Easing.InOutQuad : Easing.Bezier
                 easing.bezierCurve: [0.23, 1.0, 0.32, 1.0, 1, 1]
             }

@@ -56,7 +56,7 @@ Item {
                 hoverEnabled: true
                 leftPadding: 11
                 rightPadding: 11
-                implicitWidth: label.implicitWidth + leftPadding + rightPadding
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: 26
                 Accessible.name: title
                 Accessible.role: Accessible.PageTab
@@ -76,10 +76,7 @@ Item {
                 onWidthChanged: report()
                 Component.onCompleted: report()
 
-                contentItem: Item {
-                    Row {
-                        id: label
-                        anchors.centerIn: parent
+                contentItem: Row {
                         spacing: 5
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter
@@ -98,7 +95,6 @@ Item {
                             font.weight: segment.on ? Font.DemiBold : Font.Medium
                             color: segment.on ? Theme.text : Theme.text4
                         }
-                    }
                 }
                 background: Item {}
             }

@@ -34,7 +34,10 @@ PressButton {
         radius: 9
         color: root.hovered ? Theme.hover : "transparent"
     }
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
+        anchors.leftMargin: root.leftPadding
+        anchors.rightMargin: root.rightPadding
         SymbolIcon {
             id: icon
             anchors.left: parent.left
