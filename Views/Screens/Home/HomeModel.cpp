@@ -630,8 +630,7 @@ bool HomeModel::send()
                     + QLatin1Char(' ') + attached->title
                                            : HookEvents::title(text);
             const bool plan = m_planFirst && p && p->kind != AgentKind::shell;
-            TaskCreation::createTask(*store, target->id, title, p, p ? p->kind : AgentKind::claude, text, attached,
-                                     plan);
+            startSingle(target->id, title, p, text, attached, plan, m_prompt, m_recipe);
         }
     }
     Q_EMIT sent(text);
@@ -641,6 +640,31 @@ bool HomeModel::send()
     setPrompt(QString());
     setSendError(QString());
     return true;
+}
+
+QCoro::Task<void> HomeModel::startSingle(QUuid projectID, QString title, std::optional<AgentProfile> profile,
+                                         QString text, std::optional<IssueRef> issue, bool planFirst, QString typed,
+                                         std::optional<Recipe> recipe)
+{
+    QPointer<HomeModel> self(this);
+    QPointer<AppStore> store(m_store);
+    if (!store)
+        co_return;
+    const TaskCreation::Started started =
+        co_await TaskCreation::startTask(store.data(), projectID, title, profile,
+                                         profile ? profile->kind : AgentKind::claude, text, issue, planFirst);
+    if (!self || started.task || started.queued)
+        co_return;
+    // The store has told what went wrong; the request itself is not lost
+    // unless the user has started another one meanwhile.
+    if (!self->m_prompt.isEmpty())
+        co_return;
+    self->setPrompt(typed);
+    self->setRecipe(recipe);
+    if (!self->m_issue)
+        self->setIssue(issue);
+    self->setSendError(QStringLiteral("A tarefa não foi criada e o pedido voltou pra cá: veja o aviso e envie de "
+                                      "novo."));
 }
 
 void HomeModel::scheduleSend(const Schedule::Option &option)

@@ -32,6 +32,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 
@@ -289,6 +291,11 @@ Q_SIGNALS:
 
 private:
     void connectStore();
+    // Starts the single agent's task; when it could not be made, puts the
+    // request back into an empty composer with the reason.
+    QCoro::Task<void> startSingle(QUuid projectID, QString title, std::optional<AgentProfile> profile, QString text,
+                                  std::optional<IssueRef> issue, bool planFirst, QString typed,
+                                  std::optional<Recipe> recipe);
     void refreshLists();
     void setScheduledNote(const QString &value);
     void setSendError(const QString &value);
