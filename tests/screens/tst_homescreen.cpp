@@ -210,6 +210,87 @@ private Q_SLOTS:
         QVERIFY(screen.click(u"closeNoticeButton"_s));
         QCOMPARE(store->homeNotice(), std::nullopt);
     }
+
+    // The small controls the chip row and the composer build on.
+    void smallControls()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"(import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.panel
+    Column {
+        x: 20; y: 20; spacing: 10
+        Row {
+            spacing: 4
+            HomeChip { objectName: "plainChip"; text: "main"; mono: true
+                       SymbolIcon { symbol: "arrow.triangle.branch"; size: 11; color: Theme.text3 } }
+            ChipDot { anchors.verticalCenter: parent.verticalCenter }
+            HomeChip { objectName: "onChip"; text: "Claude Code"; chevron: true; on: true
+                       BrandLogo { agent: "claude"; size: 13 } }
+            HomeChip { objectName: "bareChip"; chevron: true
+                       LogoStack { objectName: "stack"; size: 16
+                                   kinds: ["claude", "codex", "gemini", "opencode", "custom", "shell", "claude"] } }
+            HomeChip { objectName: "stillChip"; text: "sem destaque"; hoverable: false }
+            HomeChip { objectName: "longChip"; width: 120
+                       text: "feature/um-branch-com-um-nome-muito-comprido-no-fim" }
+        }
+        Row {
+            spacing: 8
+            RoundGlassLabel { symbol: "plus"; size: 30 }
+            RoundGlassLabel { symbol: "arrow.up"; weight: Font.Bold; foreground: "white"; tint: Theme.accent; size: 30 }
+        }
+        QuietSegments {
+            objectName: "segments"
+            namePrefix: "seg_"
+            model: ComposeModeListModel {}
+            selection: "nenhum"
+        }
+    }
+})", {760, 200}));
+        QQuickItem *bare = screen.item(u"bareChip"_s);
+        QQuickItem *plain = screen.item(u"plainChip"_s);
+        QVERIFY(bare && plain);
+        // No text: only the leading view and the chevron.
+        QVERIFY(!bare->findChild<QQuickItem *>(u"chipText"_s)->isVisible());
+        QVERIFY(plain->findChild<QQuickItem *>(u"chipText"_s)->isVisible());
+        // A long text is cut in the middle, keeping both ends.
+        QQuickItem *longText = screen.item(u"longChip"_s)->findChild<QQuickItem *>(u"chipText"_s);
+        QVERIFY(longText->property("truncated").toBool());
+        // Seven kinds: five marks.
+        QQuickItem *stack = screen.item(u"stack"_s);
+        QVERIFY(stack);
+        int marks = 0;
+        for (QQuickItem *child : stack->childItems())
+            marks += qstrcmp(child->metaObject()->className(), "QQuickRepeater") != 0 ? 1 : 0;
+        QCOMPARE(marks, 5);
+
+        // Hover lights a chip; not one that is not hoverable; an on chip stays lit.
+        QQuickItem *still = screen.item(u"stillChip"_s);
+        const QColor before = still->property("color").value<QColor>();
+        QVERIFY(screen.hover(still));
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(still->property("hover").toBool(), false);
+        QCOMPARE(still->property("color").value<QColor>(), before);
+        QVERIFY(screen.hover(plain));
+        QVERIFY(screen.waitUntil([&] { return plain->property("hover").toBool(); }, u"the chip lit"_s));
+        QQuickItem *on = screen.item(u"onChip"_s);
+        const QColor selected = on->property("color").value<QColor>();
+        QVERIFY(screen.hover(on));
+        QVERIFY(screen.waitUntil([&] { return on->property("hover").toBool(); }, u"the pointer on the chip"_s));
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(on->property("color").value<QColor>(), selected);
+
+        // A selection that matches no segment shows no capsule; a click selects.
+        QQuickItem *lens = screen.rootObject()->findChild<QQuickItem *>(u"segmentLens"_s);
+        QVERIFY(lens);
+        QVERIFY(!lens->isVisible());
+        QVERIFY(screen.click(u"seg_race"_s));
+        QCOMPARE(screen.item(u"segments"_s)->property("selection").toString(), u"race"_s);
+        QVERIFY(screen.waitUntil([&] { return lens->isVisible(); }, u"the capsule"_s));
+        QVERIFY(screen.render(u"home"_s, u"small-controls"_s));
+    }
 };
 
 QTEST_MAIN(HomeScreenTest)

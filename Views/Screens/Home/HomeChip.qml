@@ -19,7 +19,13 @@ Rectangle {
     readonly property bool hover: hoverable && pointer.hovered
     readonly property bool lit: on || hover
 
-    implicitWidth: row.implicitWidth + 18
+    // The room around the text: padding, the leading view, the chevron and
+    // the gaps between the shown pieces.
+    readonly property real around: 18 + (leadingSlot.visible ? leadingSlot.width : 0)
+        + (chevronIcon.visible ? chevronIcon.implicitWidth : 0)
+        + 6 * Math.max(0, (leadingSlot.visible ? 1 : 0) + (label.visible ? 1 : 0) + (chevronIcon.visible ? 1 : 0) - 1)
+
+    implicitWidth: around + (label.visible ? label.implicitWidth : 0)
     implicitHeight: 26
     radius: height / 2
     color: on ? Theme.selected : hover ? Theme.hover : "transparent"
@@ -30,7 +36,6 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, root.width - 18)
         spacing: 6
 
         Item {
@@ -42,9 +47,10 @@ Rectangle {
         }
         Text {
             id: label
+            objectName: "chipText"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.text.length > 0
-            width: Math.min(implicitWidth, Math.max(0, row.width - leadingSlot.width - (chevronIcon.visible ? chevronIcon.width + 6 : 0) - 6))
+            width: Math.min(implicitWidth, Math.max(0, root.width - root.around))
             text: root.text
             textFormat: Text.PlainText
             maximumLineCount: 1
