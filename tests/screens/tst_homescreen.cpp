@@ -57,6 +57,15 @@ private:
 
     void fill()
     {
+        AgentProfile claude;
+        claude.name = u"Claude"_s;
+        claude.kind = AgentKind::claude;
+        claude.enabled = true;
+        AgentProfile codex;
+        codex.name = u"Codex"_s;
+        codex.kind = AgentKind::codex;
+        codex.enabled = true;
+        store->setProfiles({claude, codex});
         store->setProjects({loja, antigo});
         store->setSelectedProjectID(loja.id);
         TaskItem a = makeTask(loja.id, u"login"_s, TaskStatus::running);
@@ -171,12 +180,19 @@ private Q_SLOTS:
         QCOMPARE(home->introShown(), 3);
         QVERIFY(screen.click(u"mode_"_s + mode));
         QCOMPARE(home->modeText(), mode);
+        QCOMPARE(screen.item(u"modeSwitch"_s)->property("selection").toString(), mode);
         QVERIFY(screen.waitUntil([&] {
+            QQuickItem *header = screen.rootObject()->findChild<QQuickItem *>(u"homeHeader"_s);
             QQuickItem *text = screen.rootObject()->findChild<QQuickItem *>(u"modeExplanation"_s);
-            return text && text->property("text").toString().startsWith(explanation) && text->opacity() == 1;
+            return header && text && header->property("settled").toBool()
+                   && text->property("text").toString().startsWith(explanation) && text->opacity() == 1;
         }, u"the mode's explanation"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"home"_s, u"mode-"_s + mode));
+
+        // A mode set by the composer itself moves the switch too.
+        home->setModeText(mode == u"team"_s ? u"maestro"_s : u"team"_s);
+        QCOMPARE(screen.item(u"modeSwitch"_s)->property("selection").toString(), home->modeText());
     }
 
     void suggestionFillsTheComposerAndStepsAside()
@@ -246,6 +262,7 @@ Rectangle {
             namePrefix: "seg_"
             model: ComposeModeListModel {}
             selection: "nenhum"
+            onActivated: value => selection = value
         }
     }
 })", {760, 200}));

@@ -9,7 +9,8 @@ Column {
 
     required property HomePageModel page
     required property string mode
-    property string shownMode: mode
+    // The mode whose words show: it follows `mode` once the old words faded.
+    property string shownMode
 
     spacing: 8
 
@@ -39,11 +40,28 @@ Column {
     }
 
     // Out with the old words, in with the new.
-    SequentialAnimation {
-        id: crossFade
-        MotionAnimation { target: explanation; property: "opacity"; to: 0; motion: Motion.easeInOut(0.11) }
-        PropertyAction { target: root; property: "shownMode"; value: root.mode }
-        MotionAnimation { target: explanation; property: "opacity"; to: 1; motion: Motion.easeInOut(0.11) }
+    readonly property bool settled: !fadeOut.running && !fadeIn.running
+    MotionAnimation {
+        id: fadeOut
+        target: explanation
+        property: "opacity"
+        to: 0
+        motion: Motion.easeInOut(0.11)
+        onFinished: {
+            root.shownMode = root.mode
+            fadeIn.restart()
+        }
     }
-    onModeChanged: crossFade.restart()
+    MotionAnimation {
+        id: fadeIn
+        target: explanation
+        property: "opacity"
+        to: 1
+        motion: Motion.easeInOut(0.11)
+    }
+    onModeChanged: {
+        fadeIn.stop()
+        fadeOut.restart()
+    }
+    Component.onCompleted: shownMode = mode
 }

@@ -79,6 +79,7 @@ Item {
             spacing: 0
 
             HomeHeader {
+                objectName: "homeHeader"
                 width: content.width
                 page: root.page
                 mode: root.home.mode

@@ -10,6 +10,7 @@ import Varnel.Design
 //       selection: home.mode
 //       onActivated: value => home.mode = value
 //   }
+// A click reports the segment's value; the owner's `selection` follows.
 Item {
     id: root
 
@@ -61,10 +62,8 @@ Item {
                 Accessible.name: title
                 Accessible.role: Accessible.PageTab
                 Accessible.selected: on
-                onClicked: {
-                    root.selection = value
-                    root.activated(value)
-                }
+                // The owner sets `selection` (its binding stays whole).
+                onClicked: root.activated(value)
 
                 function report() {
                     if (on)
