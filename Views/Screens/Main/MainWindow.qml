@@ -168,6 +168,9 @@ ApplicationWindow {
     // Leftover task copies.
     CleanupSheet {}
 
+    // The project's settings: its saved prompts.
+    SavedPromptsSheet {}
+
     // The sheets whose screens come later, each bound to its own field.
     Repeater {
         model: root.sheets

@@ -28,7 +28,7 @@ SheetSlots::SheetSlots(AppStore *store, QObject *parent)
          [](AppStore &s) { s.setShowingRoutines(false); }},
         {QStringLiteral("projectSettings"), QStringLiteral("Ajustes do projeto"),
          [](const AppStore &s) { return s.editingProjectID().has_value(); },
-         [](AppStore &s) { s.setEditingProjectID(std::nullopt); }},
+         [](AppStore &s) { s.setEditingProjectID(std::nullopt); }, true},
         {QStringLiteral("deliveryQueue"), QStringLiteral("Fila de entrega"),
          [](const AppStore &s) { return s.deliveryQueueProjectID().has_value(); },
          [](AppStore &s) { s.setDeliveryQueueProjectID(std::nullopt); }},
