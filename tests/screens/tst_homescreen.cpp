@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"home"_s, u"closed-projects"_s));
         QVERIFY(screen.click(u"reopenClosedButton"_s));
         QVERIFY(screen.waitUntil([&] {
-            auto *menu = screen.rootObject()->findChild<QObject *>(u"reopenMenu"_s);
+            auto *menu = screen.rootObject()->findChild<QObject *>(u"reopenClosedMenu"_s);
             return menu && menu->property("opened").toBool();
         }, u"the closed projects' menu"_s));
         HomeModel *home = homeOf(screen);

@@ -77,7 +77,7 @@ Rectangle {
 
                 Popup {
                     id: closedMenu
-                    objectName: "reopenMenu"
+                    objectName: "reopenClosedMenu"
                     y: reopen.height + 6
                     padding: 6
                     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
