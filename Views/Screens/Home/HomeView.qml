@@ -77,6 +77,9 @@ Item {
             x: (scroller.width - width) / 2
             y: Math.max(28, (scroller.height - height) / 2)
             spacing: 0
+            // A mode change reflows the page (the header's words, the status
+            // line) on the quick spring.
+            Behavior on y { MotionAnimation { motion: Motion.snappy } }
 
             HomeHeader {
                 objectName: "homeHeader"
