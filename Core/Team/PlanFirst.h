@@ -1,7 +1,7 @@
 #pragma once
 
-// The words of the plan-first toggle: what asking for a plan first does
-// with the chosen agent.
+// The tooltip of the plan-first toggle: what asking an agent to plan first
+// does for the agent the request would go to.
 
 #include "Model/AgentKind.h"
 
@@ -11,8 +11,6 @@
 
 namespace PlanFirst {
 
-// The toggle's tooltip for the agent kind that would receive the request
-// (none when no agent is chosen).
-QString help(std::optional<AgentKind> kind);
+QString help(const std::optional<AgentKind> &kind);
 
 } // namespace PlanFirst

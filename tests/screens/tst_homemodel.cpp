@@ -18,6 +18,8 @@
 #include "Model/SavedPromptLibrary.h"
 
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -160,8 +162,13 @@ private Q_SLOTS:
         QCOMPARE(home.directProfile()->id, claude.id);
         home.setProfileID(codex.id);
         QCOMPARE(home.directProfile()->id, codex.id);
+        QVERIFY(home.planFirstHelp().startsWith(QStringLiteral("Codex não tem modo plano")));
         home.setProfileID(QUuid::createUuid());
         QCOMPARE(home.directProfile()->id, claude.id);
+        const AgentProfile shell = agent(QStringLiteral("Terminal"), AgentKind::shell);
+        store->setProfiles({claude, shell});
+        home.setProfileID(shell.id);
+        QVERIFY(!home.planToggleShown());
         store->setProfiles({agent(QStringLiteral("Off"), AgentKind::claude, false)});
         QVERIFY(!home.directProfile());
     }
@@ -415,22 +422,25 @@ private Q_SLOTS:
     void refusedSendKeepsTheRequest_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("race whose agents went away") << "race";
-        QTest::newRow("team whose first agent went away") << "team";
+        QTest::addColumn<int>("gone"); // which agent is removed: 0 Claude, 1 Codex
+        QTest::newRow("race whose agents went away") << "race" << 0;
+        QTest::newRow("team whose first agent went away") << "team" << 0;
+        QTest::newRow("team whose middle agent went away") << "team" << 1;
     }
 
     void refusedSendKeepsTheRequest()
     {
         QFETCH(QString, mode);
+        QFETCH(int, gone);
         HomeModel home(store.get());
         home.setModeText(mode);
         home.setRaceIDs({claude.id, codex.id});
         home.setRecipeID(Recipe::all().first().id);
         home.setPrompt("não perca isto");
-        // The first agent is removed after it was chosen.
-        store->setProfiles({codex, ana});
+        // An agent is removed after it was chosen.
+        store->setProfiles(gone == 0 ? QList<AgentProfile>{codex, ana} : QList<AgentProfile>{claude, ana});
         if (mode == u"team")
-            QVERIFY(home.teamSummaryText().startsWith(QStringLiteral("? planeja")));
+            QVERIFY(home.teamSummaryText().contains(QStringLiteral("? ")));
         QVERIFY(home.canSend());
         QVERIFY(!home.send());
         QCOMPARE(home.prompt(), QStringLiteral("não perca isto"));
@@ -635,6 +645,38 @@ private Q_SLOTS:
         home.plusMenu()->runLater(2);
         QCOMPARE(store->scheduled().first().label, QStringLiteral("Amanhã às 7h"));
         QVERIFY(!store->scheduled().first().useMaestro);
+    }
+
+    // The views make the model in QML over the app's store and bind to it.
+    void viewsBindToItInQml()
+    {
+        AppStore::setShared(store.get());
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Varnel.Screens
+            Item {
+                property HomeModel home: HomeModel { mode: "race"; prompt: "@" }
+                property string kind: home.popups.kind
+                property int mentions: home.popups.mentions.count
+                property int items: home.plusMenu.items.count
+                property int racers: home.raceAgents.count
+                property string placeholder: home.placeholder
+                property string line: home.modeLine
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QCOMPARE(root->property("kind").toString(), QStringLiteral("mention"));
+        QCOMPARE(root->property("mentions").toInt(), 3);
+        QCOMPARE(root->property("items").toInt(), 5);
+        QCOMPARE(root->property("racers").toInt(), 2);
+        QCOMPARE(root->property("placeholder").toString(), QStringLiteral("O mesmo pedido vai pra 2 agentes…"));
+        QVERIFY(root->property("line").toString().startsWith(QStringLiteral("Cada um trabalha")));
+        root.reset();
+        AppStore::setShared(nullptr);
     }
 
     void listModelsFollowTheChoices()

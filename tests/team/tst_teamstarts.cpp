@@ -3,6 +3,7 @@
 
 #include "store/StoreTestEnv.h"
 
+#include "Team/PlanFirst.h"
 #include "Team/TeamRecipe.h"
 #include "Team/TeamStarts.h"
 
@@ -107,6 +108,16 @@ private Q_SLOTS:
         QVERIFY(last.endsWith(QStringLiteral("O que a etapa anterior (implementa) respondeu:\n")
                               + QString(2999, QLatin1Char('a')) + QStringLiteral("é\u0301")));
         QVERIFY(!TeamStarts::stagePrompt(pipelineAt(1), QStringLiteral(" \n ")).contains(QStringLiteral("respondeu")));
+    }
+
+    void planFirstHelp()
+    {
+        QCOMPARE(PlanFirst::help(std::nullopt),
+                 QStringLiteral("O agente escreve um plano e espera você aprovar antes de editar."));
+        QVERIFY(PlanFirst::help(AgentKind::claude).startsWith(QStringLiteral("O Claude abre no modo plano")));
+        QCOMPARE(PlanFirst::help(AgentKind::opencode),
+                 QStringLiteral("OpenCode não tem modo plano: o pedido ganha uma instrução pra escrever o plano e "
+                                "esperar. Você aprova respondendo no terminal."));
     }
 
     void refusalsStartNothing()

@@ -14,7 +14,7 @@ Item {
     property HomeModel home: null
     // The dictation service (listening, start(callback), stop()), or null
     // while the computer has none.
-    property QtObject dictation: null
+    property var dictation: null
     // The plus menu's button, placed first in the bottom row.
     property Component plusMenu: null
     // The voice glow, drawn behind the box (it fills the box).
@@ -181,7 +181,7 @@ Item {
                 width: parent.width - 24
                 visible: popupSlot.kind === "mention"
                 model: root.popups ? root.popups.mentions : null
-                detailOf: (id) => root.box.detailOf(id)
+                box: root.box
                 onPicked: (row) => root.popups.pickMention(row)
             }
             SlashSuggestions {
@@ -235,13 +235,13 @@ Item {
                 anchors.rightMargin: 10
                 anchors.verticalCenter: bottom.verticalCenter
                 spacing: 8
-                BusyIndicator {
+                SpinningRingLayer {
                     objectName: "composerSpinner"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.creating
-                    running: visible
-                    width: 18
-                    height: 18
+                    diameter: 14
+                    color: Theme.text3
+                    Accessible.role: Accessible.Animation
                     Accessible.name: "Criando a tarefa"
                 }
                 Keycap {

@@ -15,12 +15,15 @@
 #include "Lifecycle/ScheduleRecords.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Team/PlanFirst.h"
 #include "Team/TeamStarts.h"
 
 #include "Design/Choreo.h"
 
 #include <QJsonValue>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -596,6 +599,7 @@ bool HomeModel::send()
         Q_EMIT dictationStopRequested();
     }
     const QString text = Recipe::apply(m_recipe, outgoing());
+    std::function<void()> startSingleAfter;
 
     if (racing()) {
         QList<AgentProfile> chosen;
@@ -614,9 +618,13 @@ bool HomeModel::send()
             return false;
         }
     } else if (m_mode == ComposeMode::team && m_team) {
-        if (!TeamStarts::startPipeline(*store, target->id, text, *m_team, m_teamProfiles)) {
-            setSendError(QStringLiteral("O agente da primeira etapa não existe mais: escolha os agentes da equipe "
-                                        "de novo e envie."));
+        // A stage whose agent went away would stop the pipeline there
+        // without a word: refuse before anything starts.
+        const bool everyAgentThere = std::all_of(m_teamProfiles.cbegin(), m_teamProfiles.cend(),
+                                                 [&](const QUuid &id) { return store->profile(id).has_value(); });
+        if (!everyAgentThere || !TeamStarts::startPipeline(*store, target->id, text, *m_team, m_teamProfiles)) {
+            setSendError(QStringLiteral("Um agente da equipe não existe mais: escolha os agentes das etapas de novo "
+                                        "e envie."));
             return false;
         }
     } else {
@@ -630,7 +638,11 @@ bool HomeModel::send()
                     + QLatin1Char(' ') + attached->title
                                            : HookEvents::title(text);
             const bool plan = m_planFirst && p && p->kind != AgentKind::shell;
-            startSingle(target->id, title, p, text, attached, plan, m_prompt, m_recipe);
+            // Started once the composer is empty, so that a failure known at
+            // once still finds it empty and gives the request back.
+            startSingleAfter = [=, this, typed = m_prompt, recipe = m_recipe] {
+                startSingle(target->id, title, p, text, attached, plan, typed, recipe);
+            };
         }
     }
     Q_EMIT sent(text);
@@ -639,6 +651,8 @@ bool HomeModel::send()
     setRecipe(std::nullopt);
     setPrompt(QString());
     setSendError(QString());
+    if (startSingleAfter)
+        startSingleAfter();
     return true;
 }
 
@@ -822,6 +836,12 @@ bool HomeModel::planToggleShown() const
 {
     const std::optional<AgentProfile> p = directProfile();
     return !p || p->kind != AgentKind::shell;
+}
+
+QString HomeModel::planFirstHelp() const
+{
+    const std::optional<AgentProfile> p = directProfile();
+    return PlanFirst::help(p ? std::optional<AgentKind>(p->kind) : std::nullopt);
 }
 
 bool HomeModel::createRoutine(const QVariant &rule)

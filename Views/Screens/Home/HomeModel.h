@@ -7,7 +7,12 @@
 // that leaves the composer, the hint line, whether it may be sent) and the
 // operations behind the composer (send, run later, routines, drafts and
 // attachments). Views bind to it; nothing here is persisted, and a new home
-// screen starts from the defaults. Main thread only.
+// screen starts from the defaults. One model serves one home screen: the
+// screen makes it (`HomeModel { }`, over the app's store) and hands it to
+// its parts; when made it takes a draft or attachment left in the store.
+// Changing `prompt` or `mode` runs the reactions the composer needs (the
+// pop-up highlight back to the top, the mode's defaults, the mentions'
+// choices), so views only assign. Main thread only.
 //
 // A request is never lost: when the store refuses the work (a race whose
 // agents went away, a team whose first agent is gone, no project), the text
@@ -115,6 +120,8 @@ class HomeModel : public QObject
     Q_PROPERTY(QString raceText READ raceText NOTIFY derivedChanged)
     // Whether the plan-first toggle shows (not for a plain terminal agent).
     Q_PROPERTY(bool planToggleShown READ planToggleShown NOTIFY derivedChanged)
+    // The plan-first toggle's tooltip, for the chosen agent's kind.
+    Q_PROPERTY(QString planFirstHelp READ planFirstHelp NOTIFY derivedChanged)
     Q_PROPERTY(ComposerPopups *popups READ popups CONSTANT)
     Q_PROPERTY(PlusMenuModel *plusMenu READ plusMenu CONSTANT)
 
@@ -218,6 +225,7 @@ public:
     AgentChoicesModel *agentChoices() const { return m_agentChoices; }
     QString raceText() const;
     bool planToggleShown() const;
+    QString planFirstHelp() const;
     ComposerPopups *popups() const { return m_popups; }
     PlusMenuModel *plusMenu() const { return m_plusMenu; }
 
@@ -284,7 +292,8 @@ Q_SIGNALS:
     void sendErrorChanged();
     // Anything a derived value reads changed (state or store).
     void derivedChanged();
-    // A request left the composer: the view starts the send animation.
+    // A request left the composer (the model has started the send
+    // animation itself).
     void sent(const QString &text);
     // Sending asks a listening dictation to stop.
     void dictationStopRequested();

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Varnel.Design
+import Varnel.Screens
 
 // The at-sign pop-up: one row per candidate (its agent's tile, the account
 // name, the handle and a plan or agent line), the highlighted row marked,
@@ -14,8 +15,8 @@ Rectangle {
     // A list model with the roles profileId, handle, name, kind and
     // highlighted.
     property alias model: rows.model
-    // The plan-or-agent line of a profile id.
-    property var detailOf: function(profileId) { return "" }
+    // Gives each row its plan-or-agent line.
+    property ComposerBoxModel box: null
     signal picked(int row)
 
     implicitWidth: column.implicitWidth + 12
@@ -40,7 +41,7 @@ Rectangle {
                 required property string name
                 required property string kind
                 required property bool highlighted
-                readonly property string detail: root.detailOf(profileId)
+                readonly property string detail: root.box ? root.box.detailOf(profileId) : ""
 
                 objectName: "mentionRow_" + handle
                 width: column.width
@@ -54,7 +55,8 @@ Rectangle {
                     radius: 8
                     color: row.highlighted ? Theme.selected : "transparent"
                 }
-                contentItem: Item {
+                Item {
+                    anchors.fill: parent
                     Row {
                         id: line
                         x: 8

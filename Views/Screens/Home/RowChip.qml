@@ -37,7 +37,8 @@ AbstractButton {
         radius: height / 2
         color: root.on ? Theme.selected : (root.hovered && root.hoverable ? Theme.hover : "transparent")
     }
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         Row {
             id: line
             x: 8

@@ -49,7 +49,8 @@ Rectangle {
                     radius: 8
                     color: row.highlighted ? Theme.selected : "transparent"
                 }
-                contentItem: Item {
+                Item {
+                    anchors.fill: parent
                     Text {
                         id: shortcut
                         x: 10

@@ -15,7 +15,24 @@ SheetPopup {
     shown: rows.editing
     onClosed: rows.finishEditing()
 
-    contentItem: Column {
+    contentItem: SettingsPane {
+        rows: root.rows
+        onSaveRequested: {
+            root.rows.save()
+            root.rows.finishEditing()
+        }
+        onCancelRequested: root.rows.finishEditing()
+    }
+
+    // The inside: the title, the "Pedidos salvos" section with the editor
+    // (scrolled when long) and the two buttons.
+    component SettingsPane: Column {
+        id: pane
+
+        required property SavedPromptRowsModel rows
+        signal saveRequested()
+        signal cancelRequested()
+
         padding: 20
         spacing: 12
         width: 560
@@ -36,13 +53,13 @@ SheetPopup {
         }
         ScrollView {
             id: scroller
-            width: parent.width - 40
+            width: pane.width - 40
             height: Math.min(editor.implicitHeight, 360)
             contentWidth: availableWidth
             SavedPromptsEditor {
                 id: editor
                 width: scroller.availableWidth
-                rows: root.rows
+                rows: pane.rows
             }
         }
         Row {
@@ -53,16 +70,13 @@ SheetPopup {
                 objectName: "sheetCloseButton_projectSettings"
                 kind: "secondary"
                 text: "Cancelar"
-                onClicked: root.rows.finishEditing()
+                onClicked: pane.cancelRequested()
             }
             CapsuleButton {
                 objectName: "savedPromptsSave"
                 kind: "primary"
                 text: "Salvar"
-                onClicked: {
-                    root.rows.save()
-                    root.rows.finishEditing()
-                }
+                onClicked: pane.saveRequested()
             }
         }
     }
