@@ -102,6 +102,10 @@ Item {
                     made.setSource("qrc:/Varnel/Screens/Task/TaskPage.qml", { taskId: page.taskId })
                     return
                 }
+                if (page.screen === "home") {
+                    made.setSource("qrc:/Varnel/Screens/Home/HomeView.qml")
+                    return
+                }
                 made.setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", {
                     symbol: page.symbol,
                     title: page.title

@@ -1,0 +1,125 @@
+#include "HomeSuggestionListModel.h"
+
+#include "Design/Theme.h"
+#include "Model/SavedPromptLibrary.h"
+#include "Model/SavedPrompts.h"
+#include "Store/AppStore.h"
+
+namespace {
+
+// Rows are matched by their suggestion's identity: one stable id per text.
+const QUuid keySpace = QUuid::fromString(QStringLiteral("{6F1D2C8A-3B7E-4E55-9A41-5C0D7E2B9F10}"));
+
+} // namespace
+
+HomeSuggestionListModel::HomeSuggestionListModel(QObject *parent)
+    : HomeSuggestionListModel(AppStore::shared(), parent)
+{
+}
+
+HomeSuggestionListModel::HomeSuggestionListModel(AppStore *store, QObject *parent)
+    : StoreListModel(parent)
+    , m_store(store)
+{
+    if (!store)
+        return;
+    connect(store, &AppStore::tasksChanged, this, &HomeSuggestionListModel::sync);
+    connect(store, &AppStore::projectsChanged, this, &HomeSuggestionListModel::sync);
+    connect(&SavedPromptLibrary::shared(), &SavedPromptLibrary::globalChanged, this,
+            &HomeSuggestionListModel::sync);
+    m_ages.setInterval(30 * 1000);
+    connect(&m_ages, &QTimer::timeout, this, &HomeSuggestionListModel::sync);
+    m_ages.start();
+    sync();
+}
+
+void HomeSuggestionListModel::setProjectId(const QString &id)
+{
+    if (id == m_projectId)
+        return;
+    m_projectId = id;
+    Q_EMIT projectIdChanged();
+    sync();
+}
+
+int HomeSuggestionListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant HomeSuggestionListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows[index.row()];
+    switch (Role(role)) {
+    case KindRole:
+        return HomeSuggestion::rawText(row.suggestion.kind);
+    case TextRole:
+        return row.suggestion.text;
+    case TitleRole:
+        return row.suggestion.title;
+    case SymbolRole:
+        return symbolFor(row.suggestion);
+    case TrailingRole:
+        return row.trailing;
+    case HelpRole:
+        return helpFor(row.suggestion);
+    }
+    return {};
+}
+
+QHash<int, QByteArray> HomeSuggestionListModel::roleNames() const
+{
+    return {{KindRole, "kind"},         {TextRole, "request"},      {TitleRole, "title"},
+            {SymbolRole, "symbol"},     {TrailingRole, "trailing"}, {HelpRole, "help"}};
+}
+
+QString HomeSuggestionListModel::textAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row].suggestion.text : QString();
+}
+
+QString HomeSuggestionListModel::symbolFor(const HomeSuggestion &suggestion)
+{
+    return suggestion.kind == HomeSuggestion::Kind::saved ? QStringLiteral("text.quote")
+                                                          : QStringLiteral("clock.arrow.circlepath");
+}
+
+QString HomeSuggestionListModel::trailingFor(const HomeSuggestion &suggestion, const QDateTime &now)
+{
+    if (suggestion.date)
+        return Theme::ageText(suggestion.date->msecsTo(now) / 1000);
+    return suggestion.shortcut.value_or(QString());
+}
+
+QString HomeSuggestionListModel::helpFor(const HomeSuggestion &suggestion)
+{
+    if (suggestion.kind == HomeSuggestion::Kind::saved)
+        return QStringLiteral("Usar o pedido salvo ") + suggestion.shortcut.value_or(QString());
+    return QStringLiteral("Usar este pedido de novo");
+}
+
+void HomeSuggestionListModel::sync()
+{
+    if (!m_store)
+        return;
+    const QUuid id = QUuid::fromString(m_projectId);
+    std::optional<QUuid> projectID;
+    std::optional<QList<SavedPrompt>> own;
+    if (!id.isNull()) {
+        if (const std::optional<Project> project = m_store->project(id)) {
+            projectID = project->id;
+            own = project->savedPrompts;
+        }
+    }
+    const QList<SavedPrompt> saved = SavedPrompts::all(own, SavedPromptLibrary::shared().global());
+    const QDateTime now = m_store->now();
+    QList<Row> next;
+    for (const HomeSuggestion &s : HomeSuggestions::pick(m_store->tasks(), projectID, saved, limit))
+        next.append({QUuid::createUuidV5(keySpace, s.identity()), s, trailingFor(s, now)});
+    const int before = count();
+    syncRows(m_rows, next, [](const Row &row) { return row.key; });
+    if (count() != before)
+        Q_EMIT countChanged();
+}
