@@ -12,6 +12,7 @@
 #include "Home/ComposerPopups.h"
 #include "Home/HomeModel.h"
 #include "Home/PlusMenuModel.h"
+#include "Intake/LinkIntake.h"
 
 #include "Lifecycle/LifecycleServices.h"
 #include "Model/Recipe.h"
@@ -578,6 +579,30 @@ private Q_SLOTS:
         QVERIFY(!store->homeAttach());
         store->setHomeDraft(QStringLiteral("novo"));
         QCOMPARE(home.prompt(), QStringLiteral("novo"));
+    }
+
+    // A link that asked to send leaves its project and agent for the draft:
+    // the composer goes that way and waits for the person to send.
+    void aLinkDraftTakesItsProjectAndAgent()
+    {
+        const Project other = makeProject(QStringLiteral("outro"));
+        store->setProjects({project, other});
+        store->setSelectedProjectID(project.id);
+        HomeModel home(store.get());
+        LinkIntake::of(*store).setHomeDraftChoice(other.id, codex.id);
+        store->setHomeDraft(QStringLiteral("arrume o login"));
+        QCOMPARE(home.prompt(), QStringLiteral("arrume o login"));
+        QCOMPARE(home.projectName(), QStringLiteral("outro"));
+        QCOMPARE(home.modeText(), QStringLiteral("single"));
+        QCOMPARE(home.profileID(), std::optional<QUuid>(codex.id));
+        QVERIFY(!LinkIntake::of(*store).homeDraftProject());
+        QVERIFY(terminals.calls.isEmpty());
+
+        // Without an agent, the project's Maestro.
+        LinkIntake::of(*store).setHomeDraftChoice(project.id, std::nullopt);
+        store->setHomeDraft(QStringLiteral("planeje a semana"));
+        QCOMPARE(home.projectName(), project.name);
+        QCOMPARE(home.modeText(), QStringLiteral("maestro"));
     }
 
     void plusMenuItems()

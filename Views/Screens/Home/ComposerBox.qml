@@ -17,8 +17,6 @@ Item {
     property var dictation: null
     // The plus menu's button, placed first in the bottom row.
     property Component plusMenu: null
-    // The voice glow, drawn behind the box (it fills the box).
-    property Component glow: null
 
     readonly property ComposerBoxModel box: ComposerBoxModel {
         home: root.home
@@ -57,10 +55,13 @@ Item {
         onActivated: root.home.send()
     }
 
-    Loader {
+    // The light behind the box while the person dictates or a request is
+    // being made.
+    VoiceGlow {
         anchors.fill: parent
-        active: root.glow !== null
-        sourceComponent: root.glow
+        listening: root.box.listening
+        processing: root.creating
+        cornerRadius: 26
     }
 
     Rectangle {

@@ -14,6 +14,7 @@
 #include "Model/SavedPrompts.h"
 #include "Lifecycle/ScheduleRecords.h"
 #include "Model/TextRules.h"
+#include "Intake/LinkIntake.h"
 #include "Store/AppStore.h"
 #include "Team/PlanFirst.h"
 #include "Team/TeamStarts.h"
@@ -745,6 +746,19 @@ void HomeModel::takeDraft()
     if (!store || !store->homeDraft())
         return;
     const QString draft = *store->homeDraft();
+    // A link that asked to send chose the project and the agent: the draft
+    // goes that way, and the person sends it.
+    LinkIntake &links = LinkIntake::of(*store);
+    if (const std::optional<QUuid> project = links.homeDraftProject()) {
+        store->setSelectedProjectID(project);
+        if (const std::optional<QUuid> agent = links.homeDraftAgent()) {
+            setMode(ComposeMode::single);
+            setProfileID(agent);
+        } else {
+            setMode(ComposeMode::maestro);
+        }
+        links.setHomeDraftChoice(std::nullopt, std::nullopt);
+    }
     setPrompt(draft);
     store->setHomeDraft(std::nullopt);
 }

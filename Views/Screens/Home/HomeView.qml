@@ -22,6 +22,7 @@ Item {
         modeLine: root.home.modeLine
         scheduledNote: root.home.scheduledNote
         sendError: root.home.sendError
+        dictationError: Dictation.error
     }
     readonly property HomeSuggestionListModel suggestions: HomeSuggestionListModel {
         projectId: root.home.projectID
@@ -123,6 +124,7 @@ Item {
                         width: middle.width
                         height: implicitHeight
                         home: root.home
+                        dictation: Dictation
                         ChoreoAnchor { target: composer; name: "composer" }
                     }
                 }
