@@ -4,6 +4,7 @@
 // choice for a mention that fits several accounts.
 
 #include "store/StoreTestEnv.h"
+#include "support/ModelColumn.h"
 
 #include "Home/ComposerPopups.h"
 #include "Home/HomeModel.h"
@@ -23,15 +24,6 @@ AgentProfile agent(const QString &name, AgentKind kind)
     AgentProfile p = AgentProfile::ofKind(kind);
     p.name = name;
     return p;
-}
-
-QStringList column(const QAbstractItemModel &model, const QByteArray &role)
-{
-    const int r = model.roleNames().key(role, -1);
-    QStringList out;
-    for (int i = 0; i < model.rowCount(); ++i)
-        out.append(model.data(model.index(i, 0), r).toString());
-    return out;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // in the composer, run later and routines, and the "+" menu.
 
 #include "store/StoreTestEnv.h"
+#include "support/ModelColumn.h"
 #include "support/FakeTerminals.h"
 #include "support/TempGitRepo.h"
 
@@ -39,15 +40,6 @@ AgentProfile agent(const QString &name, AgentKind kind, bool enabled = true)
     p.name = name;
     p.enabled = enabled;
     return p;
-}
-
-QStringList column(const QAbstractItemModel &model, const QByteArray &role)
-{
-    const int r = model.roleNames().key(role, -1);
-    QStringList out;
-    for (int i = 0; i < model.rowCount(); ++i)
-        out.append(model.data(model.index(i, 0), r).toString());
-    return out;
 }
 
 } // namespace

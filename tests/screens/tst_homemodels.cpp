@@ -4,6 +4,7 @@
 // the intro's trigger, and the checkout facts looked up for the project.
 
 #include "store/StoreTestEnv.h"
+#include "support/ModelColumn.h"
 #include "support/TempGitRepo.h"
 
 #include "Home/ComposeModeListModel.h"
@@ -23,15 +24,6 @@ using namespace StoreTest;
 namespace {
 
 QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
-
-QStringList column(const QAbstractItemModel &model, const QByteArray &role)
-{
-    const int r = model.roleNames().key(role, -1);
-    QStringList out;
-    for (int i = 0; i < model.rowCount(); ++i)
-        out << model.index(i, 0).data(r).toString();
-    return out;
-}
 
 const QDateTime noon(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
 

@@ -5,6 +5,7 @@
 // change.
 
 #include "store/StoreTestEnv.h"
+#include "support/ModelColumn.h"
 
 #include "Attention/Inbox.h"
 #include "Attention/ToastTiming.h"
@@ -45,15 +46,6 @@ struct Announced
         QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] { ++resets; });
     }
 };
-
-QStringList column(const QAbstractItemModel &model, const QByteArray &roleName)
-{
-    const int role = model.roleNames().key(roleName, -1);
-    QStringList out;
-    for (int r = 0; r < model.rowCount(); ++r)
-        out.append(model.data(model.index(r, 0), role).toString());
-    return out;
-}
 
 QVariant value(const QAbstractItemModel &model, int row, const QByteArray &roleName)
 {

@@ -5,6 +5,7 @@
 // that must ask first or refuse.
 
 #include "store/StoreTestEnv.h"
+#include "support/ModelColumn.h"
 
 #include "Sidebar/ClosedProjectsModel.h"
 #include "Sidebar/ForgetCopy.h"
@@ -26,15 +27,6 @@ using namespace StoreTest;
 namespace {
 
 QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
-
-QStringList column(const QAbstractItemModel &model, const QByteArray &role)
-{
-    const int r = model.roleNames().key(role, -1);
-    QStringList out;
-    for (int i = 0; i < model.rowCount(); ++i)
-        out << model.index(i, 0).data(r).toString();
-    return out;
-}
 
 } // namespace
 
