@@ -157,6 +157,39 @@ private Q_SLOTS:
         QVERIFY(!byState || !byState->isVisible());
     }
 
+    // A long project makes only the rows the sidebar shows; scrolling to
+    // the end makes the last ones, and a click there opens that task.
+    void longListsMakeOnlyTheRowsShown()
+    {
+        store->setProjects({loja});
+        QList<TaskItem> many;
+        for (int i = 0; i < 300; ++i)
+            many.append(makeTask(loja.id, u"Tarefa %1"_s.arg(i, 3, 10, QLatin1Char('0')), TaskStatus::idle));
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(many); });
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
+        QQuickItem *rows = screen.item(u"projectRows"_s);
+        QVERIFY(rows);
+        const auto made = [&] {
+            int n = 0;
+            for (QQuickItem *child : qobject_cast<QQuickItem *>(rows->property("contentItem").value<QObject *>())->childItems())
+                n += child->objectName().startsWith(u"taskSlot-"_s) ? 1 : 0;
+            return n;
+        };
+        QVERIFY2(made() > 5 && made() < 60, qPrintable(QString::number(made())));
+        QVERIFY(!findItem(qobject_cast<QQuickItem *>(screen.rootObject()), u"taskSlot-"_s + idText(many.last().id)));
+
+        auto *scroll = qobject_cast<QQuickItem *>(screen.item(u"sidebarScroll"_s));
+        QVERIFY(scroll);
+        scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+        QVERIFY(screen.nextFrame());
+        QVERIFY2(made() < 60, qPrintable(QString::number(made())));
+        QQuickItem *last = findItem(qobject_cast<QQuickItem *>(screen.rootObject()), u"taskSlot-"_s + idText(many.last().id));
+        QVERIFY(last);
+        QVERIFY(screen.click(last));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(many.last().id));
+    }
+
     void projectsWithTasks()
     {
         fill();
