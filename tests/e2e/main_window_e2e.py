@@ -189,6 +189,8 @@ def alive(pid):
 # ---- one run ----------------------------------------------------------------
 
 class Run:
+    rules = RULES    # what the scripted model answers in this run
+
     def __init__(self, args):
         self.args = args
         self.root = tempfile.mkdtemp(prefix="ve2e-", dir="/tmp")
@@ -291,7 +293,7 @@ class Run:
     def start_model(self):
         rules = self.path("model", "rules.json")
         with open(rules, "w") as f:
-            json.dump(RULES, f)
+            json.dump(self.rules, f)
         port_file = self.path("model", "port")
         self.start([sys.executable, self.args.model, "--port", "0", "--script", rules,
                     "--port-file", port_file, "--log", self.path("model", "requests.jsonl")], "model")
@@ -702,7 +704,7 @@ class Run:
                 print("---- terminal ----\n" + self.screen())
 
 
-def main():
+def main(run_class=Run):
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", required=True, help="the built Varnel program")
@@ -738,7 +740,7 @@ def main():
         signal.signal(sig, interrupted)
     signal.alarm(args.deadline)
 
-    run = Run(args)
+    run = run_class(args)
     failed = True
     try:
         run.scenario()
