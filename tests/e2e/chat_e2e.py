@@ -168,6 +168,12 @@ class ChatRun(base.Run):
                 continue
         return None
 
+    def answer_trust(self):
+        trust = self.find("Confiar", self.atspi.ROLE_PUSH_BUTTON, enabled=True)
+        if trust is not None:
+            self.click("Confiar")
+        return None
+
     def unfold_tools(self):
         """Opens one folded group of tools; answers nothing, so a wait goes on."""
         folded = self.shown(", fechado")
@@ -208,7 +214,10 @@ class ChatRun(base.Run):
 
     def check_turn(self, agent, file_name, done, reply):
         """One turn in the chat: the answer, the tools and the file."""
-        self.wait_shown(reply, "a resposta do %s aparecer na conversa" % agent)
+        # A task copy Claude Code has not seen makes it ask whether to trust
+        # the folder: the person answers on the app's card.
+        wait_until("a resposta do %s aparecer na conversa (\"%s\")" % (agent, reply),
+                   lambda: self.shown(reply) or self.answer_trust(), 120, self.app_alive)
         # A turn's tools may be folded under one line: open it, as a person would.
         wait_until("o comando que o %s rodou aparecer na conversa (\"%s\")" % (agent, done),
                    lambda: self.shown(done) or self.unfold_tools(), 60, self.app_alive)
