@@ -12,6 +12,7 @@
 #include "Channels/BridgeCommands.h"
 #include "Chat/AgentChatFeed.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -99,6 +100,22 @@ AgentChat fixtureChat(bool lastRunning)
 
 // The visible items of that name, through the visual tree (list rows and
 // loaded parts are not QObject children of the window).
+// Whether a visible item under `root` is read out as `name`.
+bool accessiblyNamed(QQuickItem *root, const QString &name)
+{
+    if (root->isVisible()) {
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(root);
+            iface && iface->text(QAccessible::Name) == name)
+            return true;
+        const QList<QQuickItem *> children = root->childItems();
+        for (QQuickItem *child : children) {
+            if (accessiblyNamed(child, name))
+                return true;
+        }
+    }
+    return false;
+}
+
 QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name)
 {
     QList<QQuickItem *> found;
@@ -205,6 +222,9 @@ private Q_SLOTS:
         QVERIFY(screen.click(u"toolGroupHeader"_s));
         QVERIFY(screen.nextFrame());
         QVERIFY(screen.render(u"chat"_s, u"open-group"_s));
+        // Each tool line is read out through the accessibility tree.
+        QVERIFY(screen.waitUntil([&] { return accessiblyNamed(screen.window()->contentItem(), u"Buscou checkPassword"_s); },
+                                 u"the tool line's accessible name"_s));
         // The first turn's chips: a click asks for that file's changes.
         QQuickItem *chip = nullptr;
         QVERIFY(screen.waitUntil(

@@ -14,6 +14,9 @@ Row {
     property bool failed: false
 
     spacing: 6
+    // The line is read out whole: what was done, to what, and whether it failed.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.verb + (root.target !== "" ? " " + root.target : "") + (root.failed ? ", falhou" : "")
 
     Text {
         id: verbText

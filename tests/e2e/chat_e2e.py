@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""The agent chat, driven the way a person drives it, with both real agents.
+
+Starts the built Varnel on a display of its own (Xvfb) with a private session
+bus and accessibility bus, on a private data folder holding one project (a
+real git repository) and two accounts: Claude Code and Codex, both pointed at
+the scripted model. A request handed in with the `varnel` tool starts a task
+for each; each agent writes a file and runs a command. The task's "Normal"
+view must show the turn with its tools and files, read through the
+accessibility tree; a second turn is typed into the chat's composer and sent
+with its button, and the agent's answer must show in the chat. The Codex task
+must go from working to ready for review from its session log alone.
+
+Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
+on the machine; the reason is printed).
+"""
+
+import argparse
+import json
+import os
+import signal
+import subprocess
+import sys
+import uuid
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
+from main_window_e2e import Failure, Interrupted, log, wait_until  # noqa: E402
+
+SKIP = 77
+
+# Plain ASCII: the keyboard of the virtual display types it as is under any
+# locale. Each turn writes a file, then runs a command that reads it back.
+CLAUDE_ONE = "CLAUDE UM crie o arquivo"
+CLAUDE_TWO = "CLAUDE DOIS crie outro arquivo"
+CODEX_ONE = "CODEX UM crie o arquivo"
+CODEX_TWO = "CODEX DOIS crie outro arquivo"
+
+
+def claude_turn(word, file_name, done, reply):
+    """Rules for one Claude Code turn: write `file_name`, run a command that
+    prints it and `done`, then answer `reply`. The command's output is
+    matched first, since the write's result names the file too."""
+    return [
+        {"match": done, "after_tool": True, "reply": [{"text": reply}]},
+        {"match": word, "after_tool": False,
+         "reply": [{"text": "Vou criar o arquivo."},
+                   {"tool_use": {"name": "Write", "input": {"file_path": file_name, "content": word + "\n"}}}]},
+        {"match": file_name.replace(".", "\\."), "after_tool": True,
+         "reply": [{"tool_use": {"name": "Bash", "input": {"command": "cat %s && echo %s" % (file_name, done),
+                                                           "description": "Mostra o arquivo"}}}]},
+    ]
+
+
+def codex_turn(word, file_name, done, reply):
+    """The same turn for Codex: a patch that adds the file, then a command."""
+    return [
+        {"match": done, "after_tool": True, "reply": [{"text": reply}]},
+        {"match": word, "after_tool": False,
+         "reply": [{"text": "Vou criar o arquivo."},
+                   {"tool_use": {"name": "apply_patch",
+                                 "input": "*** Begin Patch\n*** Add File: %s\n+%s\n*** End Patch\n" % (file_name, word)}}]},
+        {"match": file_name.replace(".", "\\."), "after_tool": True,
+         "reply": [{"tool_use": {"name": "exec_command", "input": {"cmd": "cat %s && echo %s" % (file_name, done)}}}]},
+    ]
+
+
+CLAUDE_REPLY_ONE = "Claude terminou o primeiro pedido."
+CLAUDE_REPLY_TWO = "Claude terminou o segundo pedido."
+CODEX_REPLY_ONE = "Codex terminou o primeiro pedido."
+CODEX_REPLY_TWO = "Codex terminou o segundo pedido."
+RULES = {"rules": (
+    claude_turn("CLAUDE UM", "claude-um.txt", "FEITO-CLAUDE-UM", CLAUDE_REPLY_ONE)
+    + claude_turn("CLAUDE DOIS", "claude-dois.txt", "FEITO-CLAUDE-DOIS", CLAUDE_REPLY_TWO)
+    + codex_turn("CODEX UM", "codex-um.txt", "FEITO-CODEX-UM", CODEX_REPLY_ONE)
+    + codex_turn("CODEX DOIS", "codex-dois.txt", "FEITO-CODEX-DOIS", CODEX_REPLY_TWO))}
+
+SEND_NAME = "Mandar pro agente"
+COMPOSER_NAMES = ("Responder ao agente…", "Mandar algo enquanto ele trabalha…")
+REVIEW_TEXT = "Pronto pra revisar"
+
+
+def codex_program(build_folder):
+    for package in ("@openai/codex-linux-x64", "@openai/codex"):
+        for triple in ("x86_64-unknown-linux-musl", "aarch64-unknown-linux-musl"):
+            path = os.path.join(build_folder, "codex", "node_modules", package, "vendor", triple, "bin", "codex")
+            if os.access(path, os.X_OK):
+                return os.path.realpath(path)
+    return None
+
+
+class ChatRun(base.Run):
+    def __init__(self, args):
+        super().__init__(args)
+        self.codex = codex_program(args.build)
+        for folder in ("codex-home", "codex-tmp"):
+            os.makedirs(self.path(folder), mode=0o700)
+        self.project_id = None
+        self.tasks = {}   # agent name -> saved task
+
+    # -- the fixture --
+
+    def make_fixture(self):
+        super().make_fixture()
+        # Claude Code: every task copy lies under the data folder, which it
+        # trusts (the trust of a folder covers those inside); writing files and
+        # running commands is allowed, so no approval stops the run.
+        with open(self.path("home", ".claude.json")) as f:
+            claude = json.load(f)
+        claude["projects"] = {self.data: {"hasTrustDialogAccepted": True},
+                              os.path.join(self.data, "worktrees"): {"hasTrustDialogAccepted": True}}
+        with open(self.path("home", ".claude.json"), "w") as f:
+            json.dump(claude, f)
+        os.makedirs(self.path("home", ".claude"), exist_ok=True)
+        with open(self.path("home", ".claude", "settings.json"), "w") as f:
+            json.dump({"permissions": {"allow": ["Write", "Edit", "Bash"]}}, f)
+
+        # Codex: a throw-away home for the scripted model, the task copies trusted.
+        subprocess.run(["sh", os.path.join(os.path.dirname(self.args.model), "codex-home.sh"), self.path("codex-home"),
+                        str(self.port), self.repo], env=self.env, check=True)
+        with open(self.path("codex-home", "config.toml"), "a") as f:
+            for folder in (self.data, os.path.join(self.data, "worktrees")):
+                f.write('\n[projects."%s"]\ntrust_level = "trusted"\n' % folder)
+
+        with open(os.path.join(self.data, "state.json")) as f:
+            state = json.load(f)
+        state["profiles"].append({
+            "id": str(uuid.uuid4()).upper(), "name": "Codex", "kind": "codex",
+            "command": self.codex, "account": "", "plan": "", "strengths": "",
+            "configDir": self.path("codex-home"),
+            "extraEnv": "\n".join(["FAKE_API_KEY=dummy", "TMPDIR=" + self.path("codex-tmp"),
+                                   "HTTPS_PROXY=http://127.0.0.1:9", "NO_PROXY=127.0.0.1,localhost"]),
+            "maxParallel": 2, "autonomy": "ask", "enabled": True, "version": ""})
+        self.project_id = state["projects"][0]["id"]
+        with open(os.path.join(self.data, "state.json"), "w") as f:
+            json.dump(state, f)
+
+    def start_model(self):
+        base.RULES.clear()
+        base.RULES.update(RULES)
+        super().start_model()
+
+    # -- reading what the app and the agents did --
+
+    def saved_tasks(self):
+        try:
+            with open(os.path.join(self.data, "state.json")) as f:
+                return json.load(f).get("tasks", [])
+        except (OSError, ValueError):
+            return []
+
+    def saved(self, task_id):
+        return next((t for t in self.saved_tasks() if t.get("id") == task_id), None)
+
+    def shown(self, text):
+        """A showing control whose accessible name holds `text`."""
+        app = self.application()
+        if app is None:
+            return None
+        stack = [app]
+        while stack:
+            node = stack.pop()
+            try:
+                if node.name and text in node.name and node.getState().contains(self.atspi.STATE_SHOWING):
+                    return node
+                stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
+            except Exception:
+                continue
+        return None
+
+    def answer_trust(self):
+        trust = self.find("Confiar", self.atspi.ROLE_PUSH_BUTTON, enabled=True)
+        if trust is not None:
+            self.click("Confiar")
+        return None
+
+    def unfold_tools(self):
+        """Opens one folded group of tools; answers nothing, so a wait goes on."""
+        folded = self.shown(", fechado")
+        if folded is not None and folded.getRole() == self.atspi.ROLE_PUSH_BUTTON:
+            self.click(folded.name)
+        return None
+
+    def wait_shown(self, text, what, timeout=90):
+        return wait_until("%s (\"%s\" na árvore de acessibilidade)" % (what, text), lambda: self.shown(text), timeout,
+                          self.app_alive)
+
+    # -- the scenario --
+
+    def new_task(self, agent, request):
+        before = {t.get("id") for t in self.saved_tasks()}
+        result = self.tool("new", "--project", "loja", "--agent", agent, request)
+        if result.returncode != 0 or result.stdout.strip() != "Criei a tarefa com %s em Loja." % agent:
+            raise Failure("varnel new (%s) falhou (%d): %s %s" % (agent, result.returncode, result.stdout, result.stderr))
+        task = wait_until("a tarefa do %s ser salva em state.json" % agent,
+                          lambda: next((t for t in self.saved_tasks() if t.get("id") not in before), None), 20,
+                          self.app_alive)
+        self.tasks[agent] = task
+        log("%s task %s" % (agent, task["id"]))
+        return task
+
+    def open_chat(self, task):
+        """The task's screen with its conversation ("Normal") showing."""
+        link = subprocess.run([self.args.app, "varnel://abrir?tarefa=" + task["id"][:8].lower()], env=self.env,
+                              capture_output=True, text=True, timeout=30)
+        if link.returncode != 0:
+            raise Failure("o link para abrir a tarefa falhou (%d): %s" % (link.returncode, link.stderr))
+        self.wait_for(task["title"], self.atspi.ROLE_HEADING, 60)
+        normal = self.wait_for("Normal")
+        if not normal.getState().contains(self.atspi.STATE_SELECTED):
+            self.click("Normal")
+        wait_until("a vista \"Normal\" ficar escolhida",
+                   lambda: self.find("Normal").getState().contains(self.atspi.STATE_SELECTED), 10, self.app_alive)
+
+    def check_turn(self, agent, file_name, done, reply):
+        """One turn in the chat: the answer, the tools and the file."""
+        # A task copy Claude Code has not seen makes it ask whether to trust
+        # the folder: the person answers on the app's card.
+        wait_until("a resposta do %s aparecer na conversa (\"%s\")" % (agent, reply),
+                   lambda: self.shown(reply) or self.answer_trust(), 120, self.app_alive)
+        # A turn's tools may be folded under one line: open it, as a person would.
+        wait_until("o comando que o %s rodou aparecer na conversa (\"%s\")" % (agent, done),
+                   lambda: self.shown(done) or self.unfold_tools(), 60, self.app_alive)
+        self.wait_shown(file_name, "o arquivo que o %s criou aparecer na conversa" % agent)
+        log("%s: the chat shows the answer, the file and the command" % agent)
+
+    def send_in_chat(self, agent, text):
+        field = wait_until("o campo de mensagem da conversa aparecer",
+                           lambda: next((n for n in (self.find(name, enabled=True) for name in COMPOSER_NAMES) if n),
+                                        None), 60, self.app_alive)
+        self.click(field.name)
+        subprocess.run(["xdotool", "type", "--delay", "30", text], env=self.env, check=True)
+        wait_until("o botão \"%s\" ficar ativo" % SEND_NAME, lambda: self.find(SEND_NAME, enabled=True), 20,
+                   self.app_alive)
+        self.click(SEND_NAME)
+        wait_until("o %s receber \"%s\" (pedidos ao modelo em model/requests.jsonl)" % (agent, text),
+                   lambda: self.model_heard(text), 90, self.app_alive)
+        log("%s heard the message typed in the chat" % agent)
+
+    def wait_review(self, agent):
+        task_id = self.tasks[agent]["id"]
+        wait_until("a tarefa do %s ficar pronta pra revisar em state.json" % agent,
+                   lambda: (self.saved(task_id) or {}).get("status") == "review", 120, self.app_alive)
+        self.wait_shown(REVIEW_TEXT, "a tarefa do %s mostrar que está pronta pra revisar" % agent, 30)
+        log("%s task is ready for review" % agent)
+
+    def scenario(self):
+        self.env = self.base_environment()
+        self.start_model()
+        self.make_fixture()
+        self.start_desktop()
+
+        self.start_app()
+        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.wait_for("Tarefa")
+
+        claude = self.new_task("Claude Code", CLAUDE_ONE)
+        codex = self.new_task("Codex", CODEX_ONE)
+
+        # Codex: the first turn, then working -> review from its log alone.
+        self.open_chat(codex)
+        self.check_turn("Codex", "codex-um.txt", "FEITO-CODEX-UM", CODEX_REPLY_ONE)
+        self.wait_review("Codex")
+        self.send_in_chat("Codex", CODEX_TWO)
+        self.check_turn("Codex", "codex-dois.txt", "FEITO-CODEX-DOIS", CODEX_REPLY_TWO)
+        self.wait_shown(CODEX_REPLY_ONE, "a primeira resposta do Codex continuar na conversa", 10)
+        self.wait_review("Codex")
+
+        # Claude Code: the same two turns.
+        self.open_chat(claude)
+        self.check_turn("Claude Code", "claude-um.txt", "FEITO-CLAUDE-UM", CLAUDE_REPLY_ONE)
+        self.send_in_chat("Claude Code", CLAUDE_TWO)
+        self.check_turn("Claude Code", "claude-dois.txt", "FEITO-CLAUDE-DOIS", CLAUDE_REPLY_TWO)
+        self.wait_shown(CLAUDE_REPLY_ONE, "a primeira resposta do Claude continuar na conversa", 10)
+        self.quit_app()
+
+    def end_sessions(self):
+        for task in self.tasks.values():
+            self.task_id = task["id"]
+            subprocess.run([self.args.pty, "kill", self.socket_path()], env=self.env, capture_output=True)
+        self.task_id = None
+        super().end_sessions()
+
+    def dump_logs(self):
+        super().dump_logs()
+        if self.app and self.app.poll() is None:
+            for agent, task in self.tasks.items():
+                self.task_id = task["id"]
+                print("---- terminal (%s) ----\n%s" % (agent, self.screen()))
+            self.task_id = None
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--app", required=True, help="the built Varnel program")
+    parser.add_argument("--cli", required=True, help="the built varnel tool")
+    parser.add_argument("--pty", required=True, help="the built varnel-pty")
+    parser.add_argument("--build", required=True, help="the build folder (Claude Code and Codex are installed there)")
+    parser.add_argument("--model", default=os.path.join(here, "..", "..", "..", "shared", "tools", "fake-model.py"))
+    parser.add_argument("--atspi-launcher", default="/usr/libexec/at-spi-bus-launcher")
+    parser.add_argument("--keep", action="store_true", help="keep the run's folder after a failure")
+    parser.add_argument("--deadline", type=int, default=420, help="seconds the whole run may take")
+    args = parser.parse_args()
+    if os.environ.get("VARNEL_SHARED_DIR"):
+        args.model = os.path.join(os.environ["VARNEL_SHARED_DIR"], "tools", "fake-model.py")
+    args.claude_folder = os.path.join(args.build, "claude-code")
+    for name in ("app", "cli", "pty", "build", "claude_folder", "model", "atspi_launcher"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+
+    base.use_system_python()
+    why = base.missing_tools(args)
+    if not why and not codex_program(args.build):
+        why = "o Codex não está instalado: rode scripts/install-codex.sh <build>."
+    if not why and not os.path.isfile(os.path.join(os.path.dirname(args.model), "codex-home.sh")):
+        why = "codex-home.sh não encontrado ao lado de fake-model.py (defina VARNEL_SHARED_DIR)."
+    if why:
+        print("SKIP: " + why, flush=True)
+        return SKIP
+    if base.unbuilt_programs(args):
+        print("FAIL: programas não construídos: %s (rode scripts/build.sh)." % ", ".join(base.unbuilt_programs(args)))
+        return 1
+
+    def interrupted(signum, _frame):
+        raise Interrupted("o teste passou do prazo de %d s" % args.deadline if signum == signal.SIGALRM
+                          else "sinal %d" % signum)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGALRM):
+        signal.signal(sig, interrupted)
+    signal.alarm(args.deadline)
+
+    run = ChatRun(args)
+    failed = True
+    try:
+        run.scenario()
+        failed = False
+        log("PASS")
+        return 0
+    except (Failure, Interrupted, subprocess.SubprocessError, OSError) as e:
+        log("FAIL: %s" % e)
+        run.dump_logs()
+        return 1
+    finally:
+        signal.alarm(0)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        run.cleanup(keep=failed and args.keep)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
