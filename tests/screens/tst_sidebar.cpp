@@ -327,7 +327,10 @@ private Q_SLOTS:
             auto *button = screen.rootObject()->findChild<QQuickItem *>(u"closedProjectsButton"_s);
             return !button->isVisible();
         }, u"the closed-projects button gone"_s));
-        QVERIFY(screen.item(u"projectSection-antigo"_s));
+        // The list lays its new section out on its next polish.
+        QVERIFY(screen.waitUntil([&] {
+            return findItem(qobject_cast<QQuickItem *>(screen.rootObject()), u"projectSection-antigo"_s) != nullptr;
+        }, u"the reopened project's section"_s));
     }
 
     void scheduledRequests()

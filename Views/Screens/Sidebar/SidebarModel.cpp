@@ -56,9 +56,7 @@ void SidebarModel::recompute()
     AppStore *store = m_store;
     if (!store)
         return;
-    const auto before = std::make_tuple(m_homeSelected, m_agentsSelected, m_browserSelected, m_agentsTrailing,
-                                        m_waitingCount, m_hasOpen, m_byState, m_showScheduled, m_steps,
-                                        m_closedCount, m_canAddProject, m_canShowBrowser);
+    const auto before = facts();
     m_homeSelected = !store->selectedTaskID() && !store->showingAgents() && !store->showingBrowser();
     m_agentsSelected = store->showingAgents();
     m_browserSelected = store->showingBrowser();

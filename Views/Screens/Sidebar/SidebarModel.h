@@ -104,9 +104,10 @@ private:
     // does not walk every task.
     void recomputeSelection();
     void recompute();
+    // Everything shown, copied, to tell whether a recompute changed any.
     auto facts() const
     {
-        return std::tie(m_homeSelected, m_agentsSelected, m_browserSelected, m_agentsTrailing, m_waitingCount,
+        return std::make_tuple(m_homeSelected, m_agentsSelected, m_browserSelected, m_agentsTrailing, m_waitingCount,
                         m_hasOpen, m_byState, m_showScheduled, m_steps, m_closedCount, m_canAddProject,
                         m_canShowBrowser);
     }
