@@ -27,6 +27,8 @@ PACKAGES=(
   # the end-to-end run of the real window: accessibility bus and its Python
   # client, synthetic clicks and keys, and closing the window as a desktop does
   at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi xdotool python3-xlib
+  # GitHub: pull requests, their checks and comments, issue import
+  gh
   # checks the installed desktop entry
   desktop-file-utils
   python3 locales
