@@ -347,6 +347,12 @@ QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context
     const std::optional<QString> message = trimmedArg(args, "text");
     if (!message)
         co_return CommandReply{false, QStringLiteral("Falta a mensagem.")};
+    // In a plain shell a message is a command line: whatever it quotes
+    // (a review comment, a pull-request comment) would run.
+    if (target->agent == AgentKind::shell)
+        co_return CommandReply{false, QStringLiteral("A tarefa %1 é um terminal comum: uma mensagem rodaria lá como "
+                                                     "comando. Digite direto no terminal dela.")
+                                          .arg(shortTaskId(target->id))};
 
     const QUuid id = target->id;
     Terminals &terminals = Terminals::current();

@@ -117,6 +117,7 @@ public:
     void sendText(const QString &text) { m_input.sendText(text); }
     void sendBytes(const QByteArray &bytes) { m_input.sendBytes(bytes); }
     void paste(const QString &text) { m_input.paste(text); }
+    void typeMessage(const QString &text) { m_input.typeMessage(text); }
     void mouseMove(int row, int column, int modifiers) { m_input.mouseMove(row, column, modifiers); }
     void mouseButton(int button, bool pressed, int modifiers) { m_input.mouseButton(button, pressed, modifiers); }
     void focusIn() { m_input.focusIn(); }

@@ -100,12 +100,9 @@ void TerminalInput::sendBytes(const QByteArray &bytes)
         m_sink->writeInput(bytes);
 }
 
-void TerminalInput::paste(const QString &text)
+std::pair<QByteArray, QByteArray> TerminalInput::pasteMarkers()
 {
-    QString body = text;
-    body.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-    body.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-
+    // libvterm writes the brackets only when the program asked for them.
     QByteArray start;
     m_capture = &start;
     vterm_keyboard_start_paste(m_vt);
@@ -114,11 +111,45 @@ void TerminalInput::paste(const QString &text)
     m_capture = &end;
     vterm_keyboard_end_paste(m_vt);
     m_capture = nullptr;
+    return {start, end};
+}
+
+void TerminalInput::paste(const QString &text)
+{
+    QString body = text;
+    body.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    body.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+
+    const auto [start, end] = pasteMarkers();
 
     // Inside brackets an escape character in the pasted text could close the
     // bracket early and run the rest as typed keys; it is dropped.
     if (!start.isEmpty())
         body.remove(QChar(0x1b));
+    sendBytes(start + body.toUtf8() + end);
+}
+
+void TerminalInput::typeMessage(const QString &text)
+{
+    const auto [start, end] = pasteMarkers();
+
+    const bool bracketed = !start.isEmpty();
+    QString body;
+    body.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        if (u == '\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            continue; // the \n that follows stands for the pair
+        if (u == '\n' || u == '\r' || u == 0x2028 || u == 0x2029 || u == 0x85)
+            body += bracketed ? QLatin1Char('\r') : QLatin1Char(' ');
+        else if (u == '\t')
+            body += bracketed ? QLatin1Char('\t') : QLatin1Char(' ');
+        else if (c.category() != QChar::Other_Control)
+            body += c;
+    }
+    if (body.isEmpty())
+        return;
     sendBytes(start + body.toUtf8() + end);
 }
 

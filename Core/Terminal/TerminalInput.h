@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <utility>
 
 struct VTerm;
 
@@ -38,6 +39,11 @@ public:
     void sendText(const QString &text);
     void sendBytes(const QByteArray &bytes);
     void paste(const QString &text);
+    // Types a message for the program to read as text, never as keys: every
+    // control character is dropped; line breaks stay inside a bracketed
+    // paste when the program asked for one, else they become spaces, so no
+    // line of it is submitted on its own.
+    void typeMessage(const QString &text);
     void mouseMove(int row, int column, int modifiers);
     void mouseButton(int button, bool pressed, int modifiers);
     void focusIn();
@@ -47,6 +53,10 @@ public:
     void writeOut(const char *bytes, size_t len);
 
 private:
+    // The bytes that open and close a paste; both empty when the program
+    // did not ask for bracketed pastes.
+    std::pair<QByteArray, QByteArray> pasteMarkers();
+
     VTerm *m_vt;
     TerminalSink *m_sink = nullptr;
     MouseMode m_mouseMode = MouseMode::None;

@@ -166,8 +166,12 @@ bool TerminalManager::type(const QString &text, const QUuid &id)
 
 QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
 {
-    if (!type(text, id))
+    TerminalSession *session = m_views.value(id);
+    if (!session || m_dead.contains(id))
         co_return false;
+    // A message, not keys: its line breaks and control characters must not
+    // act in the program before the one Enter below.
+    session->engine()->typeMessage(text);
     QPointer<TerminalManager> self(this);
     co_await QCoro::sleepFor(std::chrono::milliseconds(350));
     if (!self)

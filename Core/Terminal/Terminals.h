@@ -50,8 +50,9 @@ public:
     // ---- Input ----
     // Types text without Enter; false (nothing sent) without a live terminal.
     virtual bool type(const QString &text, const QUuid &task) = 0;
-    // Types text, waits a moment and sends Enter; false without a live
-    // terminal.
+    // Types a message as text (control characters dropped, line breaks
+    // kept inside a bracketed paste or made spaces), waits a moment and
+    // sends Enter; false without a live terminal.
     virtual QCoro::Task<bool> submit(QString text, QUuid task) = 0;
     // A key through the terminal's own keyboard.
     virtual void press(Key key, const QUuid &task) = 0;

@@ -368,6 +368,24 @@ private Q_SLOTS:
         QCOMPARE(m_store->task(m_sibling.id)->pendingPrompt, std::optional<QString>("siga"));
     }
 
+    void sendRefusesAPlainShell_data()
+    {
+        QTest::addColumn<int>("origin");
+        QTest::newRow("from an agent") << int(BridgeCommands::Origin::Agent);
+        QTest::newRow("from the app") << int(BridgeCommands::Origin::App);
+    }
+
+    void sendRefusesAPlainShell()
+    {
+        QFETCH(int, origin);
+        m_store->update(m_sub.id, [](TaskItem &task) { task.agent = AgentKind::shell; });
+        const CommandReply reply = run(*m_commands, "send", {{"id", "222222"}, {"text", "veja `rm -rf ~`"}},
+                                       m_maestro.id, BridgeCommands::Origin(origin));
+        QVERIFY(!reply.ok);
+        QVERIFY2(reply.text.contains("terminal comum"), qPrintable(reply.text));
+        QVERIFY(typedLines().isEmpty());
+    }
+
     void sendReopensAClosedTerminal()
     {
         m_terminals.running.clear();

@@ -21,6 +21,7 @@ import os
 import signal
 import subprocess
 import sys
+import time
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -78,6 +79,7 @@ RULES = {"rules": (
 SEND_NAME = "Mandar pro agente"
 COMPOSER_NAMES = ("Responder ao agente…", "Mandar algo enquanto ele trabalha…")
 REVIEW_TEXT = "Pronto pra revisar"
+CHAT_LIST_NAME = "Conversa com o agente"
 
 
 def codex_program(build_folder):
@@ -152,25 +154,48 @@ class ChatRun(base.Run):
     def saved(self, task_id):
         return next((t for t in self.saved_tasks() if t.get("id") == task_id), None)
 
-    def shown(self, text):
-        """A showing control whose accessible name holds `text`."""
-        app = self.application()
-        if app is None:
-            return None
-        stack = [app]
+    def showing(self, root):
+        """The nodes under `root` on screen. A node not showing hides its
+        whole branch, so the other screens' trees cost nothing: a walk is a
+        few D-Bus calls a node, and a loaded machine makes each one slow."""
+        stack = [root]
         while stack:
             node = stack.pop()
             try:
-                if node.name and text in node.name and node.getState().contains(self.atspi.STATE_SHOWING):
-                    return node
+                if node is not root and not node.getState().contains(self.atspi.STATE_SHOWING):
+                    continue
+                yield node
                 stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
             except Exception:
                 continue
-        return None
+
+    def chat_list(self):
+        """The conversation's list, looked up once while it stays on screen."""
+        cached = getattr(self, "_chat_list", None)
+        try:
+            if cached is not None and cached.getState().contains(self.atspi.STATE_SHOWING):
+                return cached
+        except Exception:
+            pass
+        app = self.application()
+        self._chat_list = next((n for n in self.showing(app) if n.name == CHAT_LIST_NAME), None) if app else None
+        return self._chat_list
+
+    def shown(self, text, in_chat=True):
+        """A showing control whose accessible name holds `text`: in the
+        conversation, or anywhere in the window."""
+        root = self.chat_list() if in_chat else self.application()
+        if root is None:
+            return None
+        started = time.monotonic()
+        found = next((n for n in self.showing(root) if n.name and text in n.name), None)
+        if time.monotonic() - started > 5:
+            log("a walk of the tree for \"%s\" took %.1f s" % (text, time.monotonic() - started))
+        return found
 
     def answer_trust(self):
-        trust = self.find("Confiar", self.atspi.ROLE_PUSH_BUTTON, enabled=True)
-        if trust is not None:
+        trust = self.shown("Confiar", in_chat=False)
+        if trust is not None and trust.name == "Confiar" and trust.getRole() == self.atspi.ROLE_PUSH_BUTTON:
             self.click("Confiar")
         return None
 
@@ -181,9 +206,9 @@ class ChatRun(base.Run):
             self.click(folded.name)
         return None
 
-    def wait_shown(self, text, what, timeout=90):
-        return wait_until("%s (\"%s\" na árvore de acessibilidade)" % (what, text), lambda: self.shown(text), timeout,
-                          self.app_alive)
+    def wait_shown(self, text, what, timeout=90, in_chat=True):
+        return wait_until("%s (\"%s\" na árvore de acessibilidade)" % (what, text),
+                          lambda: self.shown(text, in_chat), timeout, self.app_alive)
 
     # -- the scenario --
 
@@ -217,10 +242,11 @@ class ChatRun(base.Run):
         # A task copy Claude Code has not seen makes it ask whether to trust
         # the folder: the person answers on the app's card.
         wait_until("a resposta do %s aparecer na conversa (\"%s\")" % (agent, reply),
-                   lambda: self.shown(reply) or self.answer_trust(), 120, self.app_alive)
+                   lambda: self.shown(reply) or (agent == "Claude Code" and self.answer_trust()), 120,
+                   self.app_alive)
         # A turn's tools may be folded under one line: open it, as a person would.
         wait_until("o comando que o %s rodou aparecer na conversa (\"%s\")" % (agent, done),
-                   lambda: self.shown(done) or self.unfold_tools(), 60, self.app_alive)
+                   lambda: self.shown(done) or self.unfold_tools(), 90, self.app_alive)
         self.wait_shown(file_name, "o arquivo que o %s criou aparecer na conversa" % agent)
         log("%s: the chat shows the answer, the file and the command" % agent)
 
@@ -241,7 +267,7 @@ class ChatRun(base.Run):
         task_id = self.tasks[agent]["id"]
         wait_until("a tarefa do %s ficar pronta pra revisar em state.json" % agent,
                    lambda: (self.saved(task_id) or {}).get("status") == "review", 120, self.app_alive)
-        self.wait_shown(REVIEW_TEXT, "a tarefa do %s mostrar que está pronta pra revisar" % agent, 30)
+        self.wait_shown(REVIEW_TEXT, "a tarefa do %s mostrar que está pronta pra revisar" % agent, 60, in_chat=False)
         log("%s task is ready for review" % agent)
 
     def scenario(self):

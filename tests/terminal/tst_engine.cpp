@@ -28,6 +28,8 @@ private Q_SLOTS:
     void synchronizedOutputQuery();
     void paste_data();
     void paste();
+    void typeMessage_data();
+    void typeMessage();
     void historyIsBoundedAndClearable();
     void resizeReachesSinkAndReturnsHistory();
     void focusAndMouseReports();
@@ -351,6 +353,40 @@ void TestEngine::paste()
     if (bracketed)
         engine.feed("\x1b[?2004h");
     engine.paste(text);
+    QCOMPARE(sink.takeInput(), expected);
+}
+
+void TestEngine::typeMessage_data()
+{
+    QTest::addColumn<bool>("bracketed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Without brackets a line break would submit the rest as its own line.
+    QTest::newRow("lines become one") << false << "revise isto\nrm -rf ~\r\nfim" << QByteArray("revise isto rm -rf ~ fim");
+    QTest::newRow("lines kept in brackets")
+        << true << "linha 1\r\nlinha 2\n" << QByteArray("\x1b[200~linha 1\rlinha 2\r\x1b[201~");
+    QTest::newRow("control keys dropped")
+        << false << QString::fromUtf8("a\x03" "b\x04" "c\x1a\x15" "d\x1b[2Je\u0085f\u009b" "g")
+        << QByteArray("abcd[2Je fg");
+    QTest::newRow("escape cannot close the brackets")
+        << true << "x\x1b[201~\x7f" "y" << QByteArray("\x1b[200~x[201~y\x1b[201~");
+    QTest::newRow("tabs") << false << "a\tb" << QByteArray("a b");
+    QTest::newRow("accents") << true << QString::fromUtf8("ação ✓") << QByteArray("\x1b[200~a\xc3\xa7\xc3\xa3o \xe2\x9c\x93\x1b[201~");
+    QTest::newRow("only control characters") << true << "\x03\x04" << QByteArray();
+}
+
+void TestEngine::typeMessage()
+{
+    QFETCH(bool, bracketed);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    TerminalEngine engine(4, 20);
+    RecordingSink sink;
+    engine.setSink(&sink);
+    if (bracketed)
+        engine.feed("\x1b[?2004h");
+    engine.typeMessage(text);
     QCOMPARE(sink.takeInput(), expected);
 }
 
