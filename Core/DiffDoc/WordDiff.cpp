@@ -73,6 +73,34 @@ bool isSimple(QStringView text, bool *hasCarriageReturn)
     return true;
 }
 
+// A regional indicator (one half of a flag) starting at `at`: U+1F1E6 to
+// U+1F1FF, two UTF-16 units.
+bool isRegionalIndicator(QStringView text, qsizetype at)
+{
+    return at + 1 < text.size() && text[at].unicode() == 0xD83C && text[at + 1].unicode() >= 0xDDE6
+        && text[at + 1].unicode() <= 0xDDFF;
+}
+
+// The boundary finder of Qt 6.4 loses the pairing of flag halves after an
+// emoji ("👍🇧🇷" comes out as three characters). Within a run of regional
+// indicators the rule is plain: they pair from the run's start, so a
+// character boundary falls after every second one and nowhere else.
+void pairRegionalIndicators(QStringView text, std::vector<bool> &breakAt)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (!isRegionalIndicator(text, at)) {
+            ++at;
+            continue;
+        }
+        const qsizetype runStart = at;
+        while (isRegionalIndicator(text, at))
+            at += 2;
+        for (qsizetype inner = runStart + 2, k = 1; inner < at; inner += 2, ++k)
+            breakAt[size_t(inner)] = k % 2 == 0;
+    }
+}
+
 // Calls visit(start, end) for every user-perceived character of the text, in
 // order, with UTF-16 offsets. The boundary finder runs at most once per text.
 template<typename Visit>
@@ -85,10 +113,28 @@ void forEachCharacter(QStringView text, Visit visit)
         return;
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    bool hasFlags = false;
+    for (qsizetype i = 0; !hasFlags && i < text.size(); ++i)
+        hasFlags = isRegionalIndicator(text, i);
+    if (!hasFlags) {
+        int start = 0;
+        for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+            visit(start, int(end));
+            start = int(end);
+        }
+        return;
+    }
+    std::vector<bool> breakAt(size_t(text.size()) + 1, false);
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary())
+        breakAt[size_t(end)] = true;
+    pairRegionalIndicators(text, breakAt);
+    breakAt[size_t(text.size())] = true;
     int start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
-        visit(start, int(end));
-        start = int(end);
+    for (int end = 1; end <= int(text.size()); ++end) {
+        if (breakAt[size_t(end)]) {
+            visit(start, end);
+            start = end;
+        }
     }
 }
 
