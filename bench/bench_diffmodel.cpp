@@ -73,6 +73,8 @@ void writeFile(const QString &path, const QByteArray &content)
     }
 }
 
+// The median of the rounds: the machine may be busy with other work, and
+// git and the model are measured the same way.
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -138,30 +139,64 @@ void forEachCharacter(QStringView text, Visit visit)
     }
 }
 
+// The classes of the ASCII characters, looked up instead of asking the
+// Unicode tables for the characters most lines are made of.
+constexpr std::array<TokenClass, 128> asciiClasses = [] {
+    std::array<TokenClass, 128> classes{};
+    for (int c = 0; c < 128; ++c) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_';
+        const bool blank = c == ' ' || (c >= '\t' && c <= '\r');
+        classes[size_t(c)] = word ? TokenClass::word : blank ? TokenClass::blank : TokenClass::other;
+    }
+    return classes;
+}();
+
+TokenClass classifyAt(QStringView text, int at)
+{
+    const char16_t unit = text[at].unicode();
+    if (unit < 128)
+        return asciiClasses[unit];
+    return classify(codePointAt(text, at));
+}
+
+// FNV-1a over the UTF-16 units: equal keys, equal hashes.
+size_t hashOf(QStringView key)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (QChar c : key) {
+        hash ^= c.unicode();
+        hash *= 1099511628211ull;
+    }
+    return size_t(hash);
+}
+
 Line tokenise(QStringView text)
 {
     Line line;
     line.text = text;
+    line.tokens.reserve(size_t(text.size() / 3 + 4));
     bool hasCarriageReturn = false;
-    const bool needsKeys = !isSimple(text, &hasCarriageReturn);
+    const bool simple = isSimple(text, &hasCarriageReturn);
 
     Token current;
     bool open = false;
     auto finish = [&] {
         if (!open)
             return;
-        const QStringView piece = text.mid(current.start, current.length);
-        if (needsKeys && std::any_of(piece.begin(), piece.end(),
-                                     [](QChar c) { return c.unicode() >= 0x300; })) {
-            current.keyIndex = int(line.keys.size());
-            line.keys.push_back(piece.toString().normalized(QString::NormalizationForm_C));
+        if (!simple) {
+            const QStringView piece = text.mid(current.start, current.length);
+            if (std::any_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() >= 0x300; })) {
+                current.keyIndex = int(line.keys.size());
+                line.keys.push_back(piece.toString().normalized(QString::NormalizationForm_C));
+            }
         }
-        current.hash = qHash(line.key(current));
+        current.hash = hashOf(line.key(current));
         line.tokens.push_back(current);
         open = false;
     };
-    forEachCharacter(text, [&](int start, int end) {
-        const TokenClass kind = classify(codePointAt(text, start));
+    auto add = [&](int start, int end) {
+        const TokenClass kind = classifyAt(text, start);
         if (open && kind == current.kind && kind != TokenClass::other) {
             current.length = end - current.start;
             ++current.chars;
@@ -170,14 +205,49 @@ Line tokenise(QStringView text)
         finish();
         current = Token{start, end - start, 1, kind, 0, -1};
         open = true;
-    });
+    };
+    if (simple && !hasCarriageReturn) {
+        for (int i = 0; i < int(text.size()); ++i)
+            add(i, i + 1);
+    } else {
+        forEachCharacter(text, add);
+    }
     finish();
     return line;
 }
 
-bool sameToken(const Line &a, const Token &x, const Line &b, const Token &y)
+// Gives equal tokens of the two lines the same number, so the comparison
+// table compares numbers instead of texts.
+void numberTokens(const Line &a, const Line &b, std::vector<int> &idsA, std::vector<int> &idsB)
 {
-    return x.hash == y.hash && a.key(x) == b.key(y);
+    struct Slot
+    {
+        const Line *line = nullptr;
+        const Token *token = nullptr;
+        int id = -1;
+    };
+    size_t capacity = 16;
+    while (capacity < 2 * (a.tokens.size() + b.tokens.size()))
+        capacity <<= 1;
+    std::vector<Slot> buckets(capacity);
+    int next = 0;
+    auto idOf = [&](const Line &line, const Token &token) {
+        for (size_t k = token.hash & (capacity - 1);; k = (k + 1) & (capacity - 1)) {
+            Slot &slot = buckets[k];
+            if (slot.id < 0) {
+                slot = Slot{&line, &token, next};
+                return next++;
+            }
+            if (slot.token->hash == token.hash && slot.line->key(*slot.token) == line.key(token))
+                return slot.id;
+        }
+    };
+    idsA.resize(a.tokens.size());
+    idsB.resize(b.tokens.size());
+    for (size_t i = 0; i < a.tokens.size(); ++i)
+        idsA[i] = idOf(a, a.tokens[i]);
+    for (size_t j = 0; j < b.tokens.size(); ++j)
+        idsB[j] = idOf(b, b.tokens[j]);
 }
 
 QList<IntRange> mergedRanges(const std::vector<Token> &tokens, const std::vector<bool> &kept)
@@ -226,26 +296,30 @@ std::optional<RangesPair> compare(const QString &oldText, const QString &newText
     const size_t n = a.tokens.size();
     const size_t m = b.tokens.size();
 
+    std::vector<int> idA;
+    std::vector<int> idB;
+    numberTokens(a, b, idA, idB);
+
     // Texts that differ only in how their accents are encoded are equal.
-    if (n == m) {
-        bool same = true;
-        for (size_t i = 0; same && i < n; ++i)
-            same = sameToken(a, a.tokens[i], b, b.tokens[i]);
-        if (same)
-            return RangesPair{};
-    }
+    if (idA == idB)
+        return RangesPair{};
     if (maxTokens < 0 || n > size_t(maxTokens) || m > size_t(maxTokens))
         return std::nullopt;
 
     // L[i][j]: length of the longest common subsequence of a from i and b
-    // from j.
-    const size_t width = m + 1;
-    using Cell = std::uint32_t;
-    std::vector<Cell> table((n + 1) * width, 0);
-    auto at = [&](size_t i, size_t j) -> Cell & { return table[i * width + j]; };
-    for (size_t i = n; i-- > 0;) {
-        for (size_t j = m; j-- > 0;) {
-            if (sameToken(a, a.tokens[i], b, b.tokens[j]))
+    // from j. The walk below takes a common opening run token by token
+    // before it reads the table, so the table starts after that run.
+    size_t prefix = 0;
+    while (prefix < n && prefix < m && idA[prefix] == idB[prefix])
+        ++prefix;
+    const size_t width = m - prefix + 1;
+    std::vector<std::uint32_t> table((n - prefix + 1) * width, 0);
+    auto at = [&](size_t i, size_t j) -> std::uint32_t & {
+        return table[(i - prefix) * width + (j - prefix)];
+    };
+    for (size_t i = n; i-- > prefix;) {
+        for (size_t j = m; j-- > prefix;) {
+            if (idA[i] == idB[j])
                 at(i, j) = at(i + 1, j + 1) + 1;
             else
                 at(i, j) = std::max(at(i + 1, j), at(i, j + 1));
@@ -257,7 +331,7 @@ std::optional<RangesPair> compare(const QString &oldText, const QString &newText
     size_t i = 0;
     size_t j = 0;
     while (i < n && j < m) {
-        if (sameToken(a, a.tokens[i], b, b.tokens[j])) {
+        if (idA[i] == idB[j]) {
             keepA[i++] = true;
             keepB[j++] = true;
         } else if (at(i + 1, j) < at(i, j + 1)) {

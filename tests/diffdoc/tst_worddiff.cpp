@@ -29,6 +29,54 @@ QString words(int n, const QString &last = QStringLiteral("fim"))
 
 const QString nil = QStringLiteral("nil");
 
+// The comparison written out plainly, on token texts with a full table: the
+// real one, which numbers tokens and skips the table over a common opening,
+// must mark the same characters.
+std::optional<WordDiff::RangesPair> plainCompare(const QString &oldText, const QString &newText, int cap)
+{
+    if (oldText.normalized(QString::NormalizationForm_C) == newText.normalized(QString::NormalizationForm_C))
+        return WordDiff::RangesPair{};
+    const QStringList a = WordDiff::tokens(oldText);
+    const QStringList b = WordDiff::tokens(newText);
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    if (n > cap || m > cap)
+        return std::nullopt;
+    auto same = [&](qsizetype i, qsizetype j) {
+        return a[i].normalized(QString::NormalizationForm_C) == b[j].normalized(QString::NormalizationForm_C);
+    };
+    QList<QList<int>> table(n + 1, QList<int>(m + 1, 0));
+    for (qsizetype i = n - 1; i >= 0; --i)
+        for (qsizetype j = m - 1; j >= 0; --j)
+            table[i][j] = same(i, j) ? table[i + 1][j + 1] + 1 : std::max(table[i + 1][j], table[i][j + 1]);
+    QList<bool> keepA(n, false);
+    QList<bool> keepB(m, false);
+    for (qsizetype i = 0, j = 0; i < n && j < m;) {
+        if (same(i, j)) {
+            keepA[i++] = true;
+            keepB[j++] = true;
+        } else if (table[i + 1][j] < table[i][j + 1]) {
+            ++j;
+        } else {
+            ++i;
+        }
+    }
+    auto weight = [](const QStringList &tokens, const QList<bool> &keep, bool wanted) {
+        int sum = 0;
+        for (qsizetype k = 0; k < tokens.size(); ++k) {
+            if (keep[k] == wanted && !QChar::isSpace(tokens[k].toUcs4().value(0)))
+                sum += WordDiff::characterCount(tokens[k]);
+        }
+        return sum;
+    };
+    const int kept = weight(a, keepA, true);
+    const int total = std::max(kept + weight(a, keepA, false),
+                               weight(b, keepB, true) + weight(b, keepB, false));
+    if (total <= 0 || double(kept) / total < 0.3)
+        return std::nullopt;
+    return WordDiff::RangesPair{WordDiff::ranges(a, keepA), WordDiff::ranges(b, keepB)};
+}
+
 } // namespace
 
 class WordDiffTest : public QObject
@@ -173,6 +221,42 @@ private Q_SLOTS:
         QVERIFY(result);
         QCOMPARE(rangesText(result->first), oldRanges);
         QCOMPARE(rangesText(result->second), newRanges);
+    }
+
+    void agreesWithThePlainTable()
+    {
+        // Lines drawn from a small set of pieces, so tokens repeat and ties
+        // abound; every second new line is an edit of its old line.
+        const QStringList pieces{"a", "b", "foo", "x1", "_", " ", "  ", "\t", "(", ")", "+",
+                                 "\u00E9", "e\u0301", "👍", "🇧🇷", ",", "値"};
+        QRandomGenerator random(20261216);
+        auto line = [&](int maxPieces) {
+            QString text;
+            const int count = int(random.bounded(maxPieces + 1));
+            for (int k = 0; k < count; ++k)
+                text += pieces[random.bounded(int(pieces.size()))];
+            return text;
+        };
+        for (int round = 0; round < 3000; ++round) {
+            const QString oldText = line(14);
+            QString newText;
+            if (round % 2 == 0) {
+                newText = line(14);
+            } else {
+                newText = oldText;
+                const int at = int(random.bounded(int(newText.size()) + 1));
+                newText.insert(at, line(3));
+            }
+            const int cap = round % 5 == 0 ? 6 : 300;
+            const auto real = WordDiff::compare(oldText, newText, cap);
+            const auto plain = plainCompare(oldText, newText, cap);
+            QVERIFY2(real.has_value() == plain.has_value(),
+                     qPrintable(QStringLiteral("'%1' / '%2'").arg(oldText, newText)));
+            if (!real)
+                continue;
+            QCOMPARE(rangesText(real->first), rangesText(plain->first));
+            QCOMPARE(rangesText(real->second), rangesText(plain->second));
+        }
     }
 
     void capIsTheCallersChoice()
