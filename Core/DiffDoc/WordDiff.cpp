@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -102,6 +103,13 @@ void pairRegionalIndicators(QStringView text, std::vector<bool> &breakAt)
     }
 }
 
+// Text whose composed form is itself (nothing from U+0300 on).
+bool isPlainText(QStringView text)
+{
+    bool hasCarriageReturn = false;
+    return isSimple(text, &hasCarriageReturn);
+}
+
 // Calls visit(start, end) for every user-perceived character of the text, in
 // order, with UTF-16 offsets. The boundary finder runs at most once per text.
 template<typename Visit>
@@ -171,11 +179,13 @@ size_t hashOf(QStringView key)
     return size_t(hash);
 }
 
-Line tokenise(QStringView text)
+// The tokens of a line; past `limit` tokens it stops (the line is over the
+// cap and will not be compared), so a very long line costs little.
+Line tokenise(QStringView text, size_t limit = std::numeric_limits<size_t>::max())
 {
     Line line;
     line.text = text;
-    line.tokens.reserve(size_t(text.size() / 3 + 4));
+    line.tokens.reserve(std::min(size_t(text.size() / 3 + 4), std::min(limit, size_t(1) << 20) + 2));
     bool hasCarriageReturn = false;
     const bool simple = isSimple(text, &hasCarriageReturn);
 
@@ -196,6 +206,8 @@ Line tokenise(QStringView text)
         open = false;
     };
     auto add = [&](int start, int end) {
+        if (line.tokens.size() > limit)
+            return;
         const TokenClass kind = classifyAt(text, start);
         if (open && kind == current.kind && kind != TokenClass::other) {
             current.length = end - current.start;
@@ -207,7 +219,7 @@ Line tokenise(QStringView text)
         open = true;
     };
     if (simple && !hasCarriageReturn) {
-        for (int i = 0; i < int(text.size()); ++i)
+        for (int i = 0; i < int(text.size()) && line.tokens.size() <= limit; ++i)
             add(i, i + 1);
     } else {
         forEachCharacter(text, add);
@@ -291,10 +303,19 @@ std::optional<RangesPair> compare(const QString &oldText, const QString &newText
     if (oldText == newText)
         return RangesPair{};
 
-    const Line a = tokenise(oldText);
-    const Line b = tokenise(newText);
+    // A side over the cap is not compared; it is equal to the other only
+    // when the two are the same text once their accents are composed alike.
+    const size_t cap = size_t(std::max(maxTokens, 0));
+    const Line a = tokenise(oldText, cap);
+    const Line b = tokenise(newText, cap);
     const size_t n = a.tokens.size();
     const size_t m = b.tokens.size();
+    if (maxTokens < 0 || n > cap || m > cap) {
+        const bool composedAlike = (!isPlainText(oldText) || !isPlainText(newText))
+            && oldText.normalized(QString::NormalizationForm_C)
+                == newText.normalized(QString::NormalizationForm_C);
+        return composedAlike ? std::optional(RangesPair{}) : std::nullopt;
+    }
 
     std::vector<int> idA;
     std::vector<int> idB;
@@ -303,8 +324,6 @@ std::optional<RangesPair> compare(const QString &oldText, const QString &newText
     // Texts that differ only in how their accents are encoded are equal.
     if (idA == idB)
         return RangesPair{};
-    if (maxTokens < 0 || n > size_t(maxTokens) || m > size_t(maxTokens))
-        return std::nullopt;
 
     // L[i][j]: length of the longest common subsequence of a from i and b
     // from j. The walk below takes a common opening run token by token

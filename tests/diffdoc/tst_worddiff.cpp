@@ -201,6 +201,8 @@ private Q_SLOTS:
         QTest::newRow("one token over the cap (old)") << atCap + u'!' << atCapChanged << nil << nil;
         QTest::newRow("one token over the cap (new)") << atCap << atCapChanged + u'!' << nil << nil;
         const QString over = words(200);
+        const QString huge = QStringLiteral("x, ").repeated(300000);
+        QTest::newRow("very long lines") << huge + u'1' << huge + u'2' << nil << nil;
         QTest::newRow("canonically equal lines over the cap")
             << over + QStringLiteral(" caf\u00E9") << over + QStringLiteral(" cafe\u0301")
             << QString() << QString();
