@@ -39,7 +39,7 @@ QString runGit(const QString &repo, const QStringList &arguments, double *elapse
     if (elapsedMs)
         *elapsedMs = double(timer.nsecsElapsed()) / 1e6;
     if (git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0) {
-        std::fprintf(stderr, "git %s falhou: %s\n", qPrintable(arguments.join(u' ')),
+        std::fprintf(stderr, "git %s failed: %s\n", qPrintable(arguments.join(u' ')),
                      git.readAllStandardError().constData());
         std::exit(1);
     }
@@ -68,7 +68,7 @@ void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        std::fprintf(stderr, "não deu pra escrever %s\n", qPrintable(path));
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         std::exit(1);
     }
 }
@@ -95,7 +95,7 @@ double timeMs(const std::function<void()> &work)
 
 void report(const char *what, double ms, double gitMs)
 {
-    std::printf("%-44s %9.2f ms   (git diff %7.2f ms, %5.0f%%)\n", what, ms, gitMs,
+    std::printf("%-42s %9.2f ms   (git diff %7.2f ms, %4.0f%%)\n", what, ms, gitMs,
                 100.0 * ms / gitMs);
 }
 
@@ -142,7 +142,7 @@ int main(int argc, char **argv)
     QList<FileDiff> files;
     const double parseMs = timeMs([&] { files = DiffParser::parse(text, 30000); });
     if (files.size() != 1) {
-        std::fprintf(stderr, "o diff não tem o arquivo\n");
+        std::fprintf(stderr, "the diff does not hold the file\n");
         return 1;
     }
     const QList<DiffLine> lines = files.first().lines;
@@ -189,19 +189,19 @@ int main(int argc, char **argv)
         ticks = doc.minimap(segments, true);
     });
 
-    std::printf("Arquivo de %d linhas, %d blocos de %d linhas mudadas; diff de %lld linhas (%lld bytes)\n",
-                lineCount, blockCount, linesPerBlock, qlonglong(lines.size()), qlonglong(text.size()));
-    std::printf("%d pares comparados, %d com marcas; %lld segmentos, %d linhas lado a lado, %lld marcas\n\n",
+    std::printf("File of %d lines, %d blocks of %d changed lines; diff of %lld lines (%lld bytes), median of %d runs\n",
+                lineCount, blockCount, linesPerBlock, qlonglong(lines.size()), qlonglong(text.size()), rounds);
+    std::printf("%d pairs compared, %d with word marks; %lld segments, %d side-by-side rows, %lld ruler marks\n\n",
                 pairs, marked, qlonglong(segments.size()), sideRows, qlonglong(ticks.size()));
-    report("git diff -U100000 (o próprio git)", gitMs, gitMs);
-    report("ler o diff (DiffParser::parse)", parseMs, gitMs);
-    report("números, blocos e sem-quebra-final", structureMs, gitMs);
-    report("marcas de palavras de todos os pares", wordsMs, gitMs);
-    report("documento inteiro (números+blocos+marcas)", docMs, gitMs);
-    report("ler + documento", parseMs + docMs, gitMs);
-    report("segmentos (dobrados)", segmentsMs, gitMs);
-    report("pares lado a lado", pairsMs, gitMs);
-    report("marcas da régua (unificado e lado a lado)", ticksMs, gitMs);
-    report("tudo depois do git", parseMs + docMs + segmentsMs + pairsMs + ticksMs, gitMs);
+    report("git diff -U100000 (git itself)", gitMs, gitMs);
+    report("parse the diff (DiffParser::parse)", parseMs, gitMs);
+    report("line numbers, blocks, newline flags", structureMs, gitMs);
+    report("word marks of every pair", wordsMs, gitMs);
+    report("whole DiffDoc (numbers, blocks, marks)", docMs, gitMs);
+    report("parse + DiffDoc", parseMs + docMs, gitMs);
+    report("segments (folded)", segmentsMs, gitMs);
+    report("side-by-side pairs", pairsMs, gitMs);
+    report("ruler ticks (unified and side by side)", ticksMs, gitMs);
+    report("everything after git", parseMs + docMs + segmentsMs + pairsMs + ticksMs, gitMs);
     return 0;
 }

@@ -322,6 +322,13 @@ private Q_SLOTS:
         QVERIFY(!doc.noNewlineNew());
         QCOMPARE(doc.lines().size(), 3);
 
+        // Blocks and documents are values: equal when built from the same lines.
+        const DiffDoc again(QStringLiteral("src/a b.txt"), makeLines({"@@ -1 +1 @@", "-a", "+b"}), true,
+                            false);
+        QVERIFY(doc == again);
+        QCOMPARE(QSet<DiffBlock>(doc.blocks().begin(), doc.blocks().end()).size(), 1);
+        QVERIFY(QSet<DiffBlock>(doc.blocks().begin(), doc.blocks().end()).contains(again.blocks().first()));
+
         const DiffDoc empty;
         QVERIFY(empty.lines().isEmpty());
         QVERIFY(empty.blocks().isEmpty());
