@@ -6,6 +6,7 @@
 #include "Steps/FileDiff.h"
 #include "support/TempGitRepo.h"
 
+#include <QtConcurrent>
 #include <QtTest>
 
 namespace {
@@ -333,6 +334,27 @@ private Q_SLOTS:
         QVERIFY(empty.lines().isEmpty());
         QVERIFY(empty.blocks().isEmpty());
         QVERIFY(empty.highlights().isEmpty());
+    }
+
+    void buildsTheSameOnAnyThread()
+    {
+        // The changes screen builds documents on worker threads as well as on
+        // the main one; the result must not depend on where.
+        QStringList rows{"@@ -1,40 +1,40 @@"};
+        for (int i = 0; i < 40; ++i) {
+            rows.append(QStringLiteral("-linha %1 caf\u00E9 👨‍👩‍👧 🇧🇷 = %2;").arg(i).arg(i * 7));
+            rows.append(QStringLiteral("+linha %1 cafe\u0301 👨‍👩‍👧 🇵🇹 = %2;").arg(i).arg(i * 7 + 1));
+            rows.append(QStringLiteral(" contexto %1").arg(i));
+        }
+        const QList<DiffLine> lines = makeLines(rows);
+        const DiffDoc here(QStringLiteral("f.txt"), lines, false, true);
+        QCOMPARE(here.highlights().size(), 80);
+        const QList<int> runs{0, 1, 2, 3, 4, 5, 6, 7};
+        const QList<DiffDoc> elsewhere = QtConcurrent::blockingMapped(runs, [lines](int) {
+            return DiffDoc(QStringLiteral("f.txt"), lines, false, true);
+        });
+        for (const DiffDoc &doc : elsewhere)
+            QVERIFY(doc == here);
     }
 
     // A real file whose last line changes and loses its final newline, read
