@@ -4,7 +4,6 @@
 #include "Git/GitError.h"
 #include "Steps/Snapshots.h"
 
-#include <QAtomicInteger>
 #include <QProcessEnvironment>
 
 #include <atomic>
@@ -198,8 +197,8 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
 
 void push(const QString &repo, const QString &branch)
 {
-    const QString spec = QStringLiteral("refs/heads/") + branch + QStringLiteral(":refs/heads/") + branch;
-    runRemote({QStringLiteral("push"), QStringLiteral("-u"), QStringLiteral("origin"), spec}, repo,
+    const QString refspec = QStringLiteral("refs/heads/") + branch + QStringLiteral(":refs/heads/") + branch;
+    runRemote({QStringLiteral("push"), QStringLiteral("-u"), QStringLiteral("origin"), refspec}, repo,
               pushTimeoutSeconds());
 }
 
