@@ -77,6 +77,9 @@ Item {
         Item {
             id: frame
             width: column.width
+            Accessible.role: Accessible.Button
+            Accessible.name: "Abrir a foto"
+            Accessible.onPressAction: shot.openPicture()
             height: shot.pictureWidth > 0 ? Math.round(width * shot.pictureHeight / shot.pictureWidth) : 0
 
             ShotPicture {
@@ -99,9 +102,6 @@ Item {
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: shot.openPicture()
-                Accessible.role: Accessible.Button
-                Accessible.name: "Abrir a foto"
-                Accessible.onPressAction: shot.openPicture()
                 ToolTip.visible: open.containsMouse
                 ToolTip.text: "Abrir a foto"
             }

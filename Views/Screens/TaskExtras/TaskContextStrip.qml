@@ -51,7 +51,7 @@ Item {
                     text: "Disputa"
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: Theme.accent
                     anchors.verticalCenter: parent.verticalCenter
@@ -67,7 +67,6 @@ Item {
                     required property string stateWord
                     required property string tooltip
                     objectName: "raceChip"
-                    anchors.verticalCenter: parent.verticalCenter
                     hoverEnabled: true
                     implicitWidth: chipRow.implicitWidth + 16
                     implicitHeight: 24
@@ -96,7 +95,7 @@ Item {
                                 text: chip.agent
                                 textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 11.5
+                                font.pixelSize: 12
                                 color: Theme.text2
                                 anchors.verticalCenter: parent.verticalCenter
                             }
@@ -104,7 +103,7 @@ Item {
                                 text: chip.stateWord
                                 textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 11.5
+                                font.pixelSize: 12
                                 color: Theme.text4
                                 anchors.verticalCenter: parent.verticalCenter
                             }
@@ -125,7 +124,7 @@ Item {
                 visible: strip.winnerShown
                 kind: "secondary"
                 text: "Ficar com esta"
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 topPadding: 4
                 bottomPadding: 4
                 leftPadding: 11
@@ -158,7 +157,7 @@ Item {
                     required property string place
                     required property bool arrow
                     spacing: 6
-                    anchors.verticalCenter: parent.verticalCenter
+                    height: 24
 
                     SymbolIcon {
                         visible: stage.arrow
@@ -181,7 +180,7 @@ Item {
                             text: stage.label
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
-                            font.pixelSize: 11.5
+                            font.pixelSize: 12
                             font.weight: stage.place === "current" ? Font.DemiBold : Font.Normal
                             color: stage.place === "current" ? Theme.text
                                  : stage.place === "earlier" ? Theme.text3 : Theme.text4
@@ -195,7 +194,7 @@ Item {
                 visible: strip.previousShown
                 kind: "quiet"
                 text: "Etapa anterior"
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 topPadding: 4
                 bottomPadding: 4
                 leftPadding: 11
@@ -208,7 +207,7 @@ Item {
                 visible: strip.nextShown
                 kind: "quiet"
                 text: "Próxima etapa"
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 topPadding: 4
                 bottomPadding: 4
                 leftPadding: 11
