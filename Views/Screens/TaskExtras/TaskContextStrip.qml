@@ -68,7 +68,9 @@ Item {
                     required property string tooltip
                     objectName: "raceChip"
                     hoverEnabled: true
-                    implicitWidth: chipRow.implicitWidth + 16
+                    leftPadding: 8
+                    rightPadding: 8
+                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
                     implicitHeight: 24
                     Accessible.role: Accessible.Button
                     Accessible.name: chip.tooltip
@@ -80,39 +82,34 @@ Item {
                         radius: height / 2
                         color: Theme.hover
                     }
-                    contentItem: Item {
-                        Row {
-                            id: chipRow
-                            x: 8
-                            spacing: 5
+                    contentItem: Row {
+                        spacing: 5
+                        IslandAvatar {
+                            taskId: chip.taskId
+                            size: 16
                             anchors.verticalCenter: parent.verticalCenter
-                            IslandAvatar {
-                                taskId: chip.taskId
-                                size: 16
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Text {
-                                text: chip.agent
-                                textFormat: Text.PlainText
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 12
-                                color: Theme.text2
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Text {
-                                text: chip.stateWord
-                                textFormat: Text.PlainText
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 12
-                                color: Theme.text4
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            SymbolIcon {
-                                symbol: "square.split.2x1"
-                                size: 9
-                                color: Theme.text4
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
+                        }
+                        Text {
+                            text: chip.agent
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            color: Theme.text2
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: chip.stateWord
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            color: Theme.text4
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        SymbolIcon {
+                            symbol: "square.split.2x1"
+                            size: 9
+                            color: Theme.text4
+                            anchors.verticalCenter: parent.verticalCenter
                         }
                     }
                 }
