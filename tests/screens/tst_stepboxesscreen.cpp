@@ -370,6 +370,38 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !child(screen, u"raceSection"_s)->isVisible(); }, u"no race"_s));
         QVERIFY(screen.render(u"stepboxes"_s, u"strip-pipeline"_s));
     }
+
+    // The task screen shows the strip under its top bar for a task in a
+    // race, and nothing there for a plain task.
+    void taskScreenShowsTheStrip()
+    {
+        const QUuid raceID = QUuid::createUuid();
+        TaskItem me = makeTask(project.id, u"eu"_s);
+        me.raceID = raceID;
+        TaskItem rival = makeTask(project.id, u"rival"_s);
+        rival.raceID = raceID;
+        TaskItem plain = makeTask(project.id, u"simples"_s);
+        add(me);
+        add(rival);
+        add(plain);
+        store->setTab(PanelTab::changes);
+
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Screens\nTaskPage { taskId: \"" + idText(plain.id).toUtf8()
+                                    + "\" }",
+                                {1000, 600}));
+        QQuickItem *strip = child(screen, u"taskContextStrip"_s);
+        QVERIFY(strip);
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(strip->height(), 0.0);
+        QQuickItem *topBar = screen.item(u"taskTopBar"_s);
+        QCOMPARE(strip->y(), topBar->y() + topBar->height());
+
+        screen.rootObject()->setProperty("taskId", idText(me.id));
+        QVERIFY(screen.waitUntil([&] { return strip->opacity() == 1 && strip->height() == 36; }, u"the strip"_s));
+        QVERIFY(screen.item(u"raceChip"_s));
+        QVERIFY(screen.render(u"stepboxes"_s, u"taskpage-race"_s));
+    }
 };
 
 QTEST_MAIN(StepBoxesScreenTest)

@@ -81,10 +81,10 @@ void VisualDiffModel::evaluate()
         }
         return;
     }
-    startRun(*task, *turn, key);
+    startRun(*task, *turn);
 }
 
-void VisualDiffModel::startRun(const TaskItem &task, const Turn &turn, const QString &key)
+void VisualDiffModel::startRun(const TaskItem &task, const Turn &turn)
 {
     const quint64 generation = m_generation;
     QPointer<VisualDiffModel> self(this);
@@ -125,7 +125,6 @@ void VisualDiffModel::startRun(const TaskItem &task, const Turn &turn, const QSt
                 Q_EMIT self->pictureChanged();
             });
     });
-    Q_UNUSED(key);
 }
 
 QString VisualDiffModel::changeText() const
