@@ -72,9 +72,13 @@ void VisualDiffModel::evaluate()
         return;
     m_key = key;
     ++m_generation;
-    if (key.isEmpty()) {
+    // No step, or no screenshot file for it (a quick look at the folder):
+    // nothing is drawn from now on, not the previous step's picture.
+    if (key.isEmpty() || !StepShots::readable(task->id, turn->index)) {
         const bool wasShown = shown();
         m_current = QImage();
+        m_before = QImage();
+        m_diff.reset();
         if (wasShown) {
             Q_EMIT changed();
             Q_EMIT pictureChanged();
