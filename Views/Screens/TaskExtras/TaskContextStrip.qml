@@ -74,8 +74,11 @@ Item {
                     implicitHeight: 24
                     Accessible.role: Accessible.Button
                     Accessible.name: chip.tooltip
-                    ToolTip.visible: chip.hovered
-                    ToolTip.text: chip.tooltip
+                    // Agent names come from outside: shown as plain text.
+                    PlainToolTip {
+                        visible: chip.hovered
+                        text: chip.tooltip
+                    }
                     onClicked: strip.compareWith(chip.taskId)
 
                     background: Rectangle {
