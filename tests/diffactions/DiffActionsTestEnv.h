@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the diff-action tests: waiting for a coroutine's answer,
+// Shared helpers of the diff-action tests: waiting for a coroutine's answer,
 // and a store holding one real task copy whose steps are real commits.
 
 #include "steps/StepsTestEnv.h"
