@@ -143,6 +143,7 @@ Rectangle {
     color: Theme.raised
     Column {
         id: col
+        objectName: "column"
         x: 0
         y: 14
         width: parent.width - 20
@@ -327,10 +328,22 @@ private Q_SLOTS:
 
     void sideBySideRows()
     {
+        // the rows of a fresh list enter, and end opaque and in place
+        Motion::instance()->setReduceMotion(false);
         fixture.sideBySide = true;
+        fixture.shownAt = QDateTime::currentDateTimeUtc();
         ScreenTest screen;
         QVERIFY(load(screen, {900, 560}));
-        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.waitUntil([&] {
+            for (QQuickItem *cell : named(screen.window()->contentItem(), u"lineText"_s)) {
+                QQuickItem *seg = cell;
+                while (seg->parentItem() && seg->parentItem()->objectName() != u"column"_s)
+                    seg = seg->parentItem();
+                if (seg->opacity() < 1 || seg->x() != 0)
+                    return false;
+            }
+            return true;
+        }, u"every row in place"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"diffrows"_s, u"side-by-side"_s));
     }
