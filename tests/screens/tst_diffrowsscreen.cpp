@@ -7,6 +7,7 @@
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
+#include "Channels/AppCommands.h"
 #include "DiffActions/DiffComments.h"
 #include "DiffDoc/DiffDoc.h"
 #include "Design/Motion.h"
@@ -64,6 +65,20 @@ QString kindName(DiffSegment::Kind k)
     case DiffSegment::Kind::note: return u"note"_s;
     }
     return {};
+}
+
+// What the app's command set was asked to do (the agent's terminal stands
+// behind it in the app).
+QList<std::pair<QString, QJsonObject>> &commandsRun()
+{
+    static QList<std::pair<QString, QJsonObject>> runs;
+    return runs;
+}
+
+QCoro::Task<CommandReply> recordCommand(QString command, QJsonObject args)
+{
+    commandsRun().append({command, args});
+    co_return CommandReply{true, u"Mensagem enviada."_s};
 }
 
 QList<QQuickItem *> named(QQuickItem *root, const QString &name)
@@ -247,9 +262,15 @@ private Q_SLOTS:
         fixture.sideBySide = false;
         fixture.jumps.clear();
         fixture.shownAt = QDateTime::currentDateTimeUtc();
+        commandsRun().clear();
+        AppCommands::install(recordCommand);
     }
 
-    void cleanup() { AppStore::setShared(nullptr); }
+    void cleanup()
+    {
+        AppStore::setShared(nullptr);
+        AppCommands::install({});
+    }
 
     void unifiedRowsFoldAndRuler()
     {
@@ -270,6 +291,21 @@ private Q_SLOTS:
         QVERIFY(named(block, u"revertBlockButton"_s).first()->property("allowed").toBool());
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"diffrows"_s, u"pill"_s));
+
+        // asking the agent to redo the block: the request goes to its terminal
+        QVERIFY(screen.click(named(block, u"redoBlockButton"_s).first()));
+        QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
+                                          && screen.window()->activeFocusItem()->objectName() == u"redoField"_s; },
+                                 u"the redo composer's field"_s));
+        QVERIFY(screen.type(u"use   um guard"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"diffrows"_s, u"redo"_s));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.waitUntil([&] { return commandsRun().size() == 1; }, u"the request sent"_s));
+        QCOMPARE(commandsRun().first().first, u"send"_s);
+        QCOMPARE(QUuid::fromString(commandsRun().first().second.value(u"id"_s).toString()), task.id);
+        QCOMPARE(commandsRun().first().second.value(u"text"_s).toString(),
+                 u"Refaça o trecho de src/novo.c, linhas 9–10: use um guard"_s);
 
         // a click on the first fold opens exactly that fold
         const auto folds = named(screen.window()->contentItem(), u"foldRow"_s);

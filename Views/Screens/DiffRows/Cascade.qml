@@ -56,5 +56,13 @@ QtObject {
             root.shown = true;
         }
     }
-    Component.onDestruction: root.entrance.stop()
+    // Gone mid-entrance (a reused row gets a new one): the row is left
+    // opaque and in place, not half faded and shifted.
+    Component.onDestruction: {
+        root.entrance.stop();
+        if (!root.shown && root.target) {
+            root.target.x = root.restX;
+            root.target.opacity = 1;
+        }
+    }
 }

@@ -23,6 +23,8 @@ Popup {
 
     width: 340
     padding: 14
+    // kept inside the window
+    margins: 8
     modal: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
