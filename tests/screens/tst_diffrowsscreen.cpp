@@ -358,8 +358,15 @@ private Q_SLOTS:
         QVERIFY(screen.item(u"commentsCount"_s));
         QCOMPARE(screen.item(u"commentsCount"_s)->property("text").toString(), u"1 comentário na revisão"_s);
         QVERIFY(screen.render(u"diffrows"_s, u"comment"_s));
-        QVERIFY(screen.click(u"clearCommentsButton"_s));
-        QVERIFY(screen.waitUntil([&] { return DiffComments::comments(*store, task.id).isEmpty(); }, u"cleared"_s));
+        // sent to the agent as one message, after which they are gone
+        QVERIFY(screen.click(u"sendCommentsButton"_s));
+        QVERIFY(screen.waitUntil([&] { return DiffComments::comments(*store, task.id).isEmpty(); }, u"sent"_s));
+        QCOMPARE(commandsRun().size(), 1);
+        QCOMPARE(commandsRun().first().second.value(u"text"_s).toString(),
+                 u"Comentários da revisão no Varnel (ajuste cada um): src/novo.c:9 (`int total = price * qty;`) → "
+                 "usa o helper de moeda"_s);
+        QVERIFY(screen.waitUntil([&] { return named(screen.window()->contentItem(), u"commentText"_s).isEmpty(); },
+                                 u"the card gone"_s));
     }
 
     void sideBySideRows()
