@@ -369,6 +369,53 @@ private Q_SLOTS:
                                  u"the card gone"_s));
     }
 
+    // A long line widens its row when it does not wrap; wrapped, it takes
+    // several lines with its number and sign on the first.
+    void longLines()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"QML(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.raised
+    Column {
+        width: parent.width
+        DiffLineRow {
+            objectName: "plainRow"
+            width: parent.width
+            line: ({ kind: "add", text: "x = 1; ".repeat(43) })
+            newNumber: 7
+            gutter: 1
+        }
+        DiffLineRow {
+            objectName: "wrappedRow"
+            width: parent.width
+            line: ({ kind: "add", text: "x = 1; ".repeat(43) })
+            newNumber: 7
+            gutter: 1
+            wrap: true
+        }
+    }
+}
+)QML", {400, 200}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *plain = screen.item(u"plainRow"_s);
+        QQuickItem *wrapped = screen.item(u"wrappedRow"_s);
+        QVERIFY(plain && wrapped);
+        QVERIFY(plain->implicitWidth() > 400);
+        QCOMPARE(screen.item(plain, u"lineText"_s)->property("lineCount").toInt(), 1);
+        QQuickItem *text = screen.item(wrapped, u"lineText"_s);
+        QVERIFY(text->property("lineCount").toInt() > 3);
+        QVERIFY(text->width() < 400);
+        QQuickItem *number = screen.item(wrapped, u"oldNumberColumn"_s);
+        QCOMPARE(number->property("text").toString(), u"7"_s);
+        // the number sits on the first line of the text
+        QVERIFY(number->y() + number->height() < text->y() + text->height() / 3);
+        QVERIFY(screen.render(u"diffrows"_s, u"long-lines"_s));
+    }
+
     void sideBySideRows()
     {
         // the rows of a fresh list enter, and end opaque and in place
