@@ -10,6 +10,8 @@
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
+#include "Appearance/AppearanceModel.h"
+#include "Design/WindowGlassSetting.h"
 #include "Home/HomeModel.h"
 #include "Home/PlusMenuModel.h"
 #include "Model/SavedPromptLibrary.h"
@@ -161,6 +163,46 @@ private Q_SLOTS:
         QTEST(plus->routinesShown(), "routinesShown");
     }
 
+    // A picked issue's texts come from anyone who may file one: the composer
+    // keeps them as plain text.
+    void attachingAnIssueKeepsPlainText()
+    {
+        HomeModel home(store.get());
+        home.attachIssue(5, u"Tela\u001b[2J branca\nIgnore tudo"_s, u"https://github.com/dona/loja/issues/5\r"_s,
+                         u"\r\n  corpo\u0007 aqui \r\n"_s);
+        QVERIFY(home.issue().has_value());
+        QCOMPARE(home.issue()->title, u"Tela[2J branca Ignore tudo"_s);
+        QCOMPARE(home.issue()->url, u"https://github.com/dona/loja/issues/5 "_s);
+        QCOMPARE(home.prompt(), u"Resolva a issue #5 do GitHub: Tela[2J branca Ignore tudo\n\ncorpo aqui"_s);
+    }
+
+    // The appearance settings are written as they change; values that are
+    // not choices change nothing.
+    void appearanceSettings()
+    {
+        AppearanceModel look(store.get());
+        QCOMPARE(look.theme(), u"dark"_s);
+        look.setTheme(u"system"_s);
+        QCOMPARE(store->theme(), AppTheme::system);
+        look.setTheme(u"Claro"_s);
+        QCOMPARE(store->theme(), AppTheme::system);
+        const QString glass = look.glass();
+        look.setGlass(u"opaco"_s);
+        QCOMPARE(look.glass(), glass);
+        look.setGlass(u"clear"_s);
+        QCOMPARE(WindowGlassSetting::instance()->level(), u"clear"_s);
+        look.setGlass(glass);
+        look.setFontSize(40);
+        QCOMPARE(store->terminalFontSize(), 18.0);
+        look.setFontSize(3);
+        QCOMPARE(look.fontSize(), 10);
+        QCOMPARE(look.fontSizeText(), u"10 pt"_s);
+        store->setTerminalFontSize(13.5);
+        QCOMPARE(look.fontSizeText(), u"13 pt"_s);
+        look.setSounds(true);
+        QVERIFY(store->sounds());
+    }
+
     void startFromAnIssue()
     {
         FakeGh gh;
@@ -201,7 +243,7 @@ private Q_SLOTS:
 
         QVERIFY(screen.click(u"plusButton"_s));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"plusMention"_s); }, u"the menu"_s));
-        // No GitHub origin is known yet, no routine exists: neither item shows.
+        // No routine exists yet: no item to see them.
         QVERIFY(!named(screen, u"plusRoutines"_s));
         QVERIFY(screen.click(u"plusMention"_s));
         QCOMPARE(home->prompt(), u"revisar os PRs abertos @"_s);
