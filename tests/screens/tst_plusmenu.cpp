@@ -273,6 +273,32 @@ private Q_SLOTS:
         QVERIFY(home->plusMenu()->routinesShown());
     }
 
+    // The recipe submenu marks the current choice; the agents' menus show
+    // each agent's logo.
+    void recipesAndAgentMenus()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(homeQml, pageSize));
+        HomeModel *home = homeOf(screen);
+        QVERIFY(home);
+        QVERIFY(screen.click(u"plusButton"_s));
+        QQuickItem *recipes = nullptr;
+        QVERIFY(screen.waitUntil([&] { return (recipes = showing(screen, u"Receita"_s)); }, u"the recipe item"_s));
+        QVERIFY(screen.click(recipes));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"plusRecipe_bug"_s); }, u"the recipes"_s));
+        QVERIFY(named(screen, u"plusRecipe_none"_s)->property("checked").toBool());
+        QVERIFY(screen.render(u"home"_s, u"plus-recipes"_s));
+        QVERIFY(screen.click(u"plusRecipe_bug"_s));
+        QCOMPARE(home->recipeID(), u"bug"_s);
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"recipeToken"_s); }, u"the recipe's token"_s));
+
+        QVERIFY(screen.click(u"mode_single"_s));
+        QVERIFY(screen.click(u"agentChip"_s));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"agent_Codex"_s); }, u"the agent menu"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"home"_s, u"agent-menu"_s));
+    }
+
     void appearancePopover()
     {
         ScreenTest screen;

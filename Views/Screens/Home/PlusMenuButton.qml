@@ -50,7 +50,8 @@ PressButton {
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 16
-                visible: entry.symbol.length > 0
+                // Items without a symbol keep its room, so the texts line up.
+                opacity: entry.symbol.length > 0 ? 1 : 0
                 symbol: entry.symbol.length > 0 ? entry.symbol : "circle"
                 size: 13
                 color: entry.ink
@@ -74,7 +75,7 @@ PressButton {
             id: recipeMenu
             objectName: "plusRecipeMenu"
             title: "Receita"
-            width: 260
+            width: 340
             Instantiator {
                 model: root.plus ? root.plus.recipes : null
                 delegate: SymbolItem {
