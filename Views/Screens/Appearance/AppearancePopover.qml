@@ -71,6 +71,8 @@ Column {
                     color: Theme.text2
                 }
                 SpinBox {
+                    palette.base: Theme.well
+                    palette.text: Theme.text
                     objectName: "appearanceFontStepper"
                     anchors.verticalCenter: parent.verticalCenter
                     from: 10

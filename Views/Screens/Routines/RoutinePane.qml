@@ -111,6 +111,8 @@ Column {
             color: Theme.text
         }
         SpinBox {
+            palette.base: Theme.well
+            palette.text: Theme.text
             objectName: "routineEveryStepper"
             anchors.verticalCenter: parent.verticalCenter
             from: 1
@@ -171,6 +173,8 @@ Column {
             color: Theme.text3
         }
         SpinBox {
+            palette.base: Theme.well
+            palette.text: Theme.text
             objectName: "routineHour"
             anchors.verticalCenter: parent.verticalCenter
             from: 0
@@ -189,6 +193,8 @@ Column {
             color: Theme.text3
         }
         SpinBox {
+            palette.base: Theme.well
+            palette.text: Theme.text
             objectName: "routineMinute"
             anchors.verticalCenter: parent.verticalCenter
             from: 0
