@@ -33,6 +33,7 @@ const QHash<QString, Symbols::Glyph> &table()
                 {QStringLiteral("arrow.up.right"), {QStringLiteral("north_east"), 0xf1e1}},
                 {QStringLiteral("arrow.up.right.square"), {QStringLiteral("open_in_new"), 0xe89e}},
                 {QStringLiteral("arrow.uturn.backward"), {QStringLiteral("undo"), 0xe166}},
+                {QStringLiteral("at"), {QStringLiteral("alternate_email"), 0xe0e6}},
                 {QStringLiteral("bell"), {QStringLiteral("notifications_none"), 0xe7f5}},
                 {QStringLiteral("bell.slash"), {QStringLiteral("notifications_off"), 0xe7f6}},
                 {QStringLiteral("bubble.left.and.text.bubble.right"), {QStringLiteral("forum"), 0xe0bf}},

@@ -177,7 +177,7 @@ class HomeRun(base.Run):
         log("project %s added" % project.get("name"))
 
         # The composer, with one agent chosen: the one Claude Code profile.
-        self.click(SINGLE_MODE, timeout=60)
+        self.click(SINGLE_MODE, self.atspi.ROLE_RADIO_BUTTON, timeout=60)
         # In this mode the chip row names the agent that gets the request.
         self.wait_for(PROFILE_NAME, self.atspi.ROLE_PUSH_BUTTON)
         self.click(REQUEST_FIELD)

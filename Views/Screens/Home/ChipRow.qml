@@ -172,9 +172,11 @@ Item {
         objectName: "agentMenu"
         Instantiator {
             model: root.chips.enabledProfiles
-            delegate: MenuItem {
+            delegate: AgentMenuItem {
                 required property string choiceId
                 required property string label
+                required property string kind
+                agent: kind
                 objectName: "agent_" + label
                 text: label
                 onTriggered: root.chips.chooseAgent(choiceId)
@@ -198,10 +200,12 @@ Item {
         }
         Instantiator {
             model: root.chips.callableProfiles
-            delegate: MenuItem {
+            delegate: AgentMenuItem {
                 required property string choiceId
                 required property string label
+                required property string kind
                 required property bool chosen
+                agent: kind
                 objectName: "racer_" + label
                 text: label
                 checkable: true
@@ -244,9 +248,11 @@ Item {
                 title: label
                 Instantiator {
                     model: root.chips.callableProfiles
-                    delegate: MenuItem {
+                    delegate: AgentMenuItem {
                         required property string choiceId
                         required property string label
+                        required property string kind
+                        agent: kind
                         text: label
                         onTriggered: root.chips.chooseStageAgent(stageMenu.index, choiceId)
                     }

@@ -15,8 +15,6 @@ Item {
     // The dictation service (listening, start(callback), stop()), or null
     // while the computer has none.
     property var dictation: null
-    // The plus menu's button, placed first in the bottom row.
-    property Component plusMenu: null
 
     readonly property ComposerBoxModel box: ComposerBoxModel {
         home: root.home
@@ -206,11 +204,9 @@ Item {
                 width: parent.width - 20
                 height: 32
                 spacing: 8
-                Loader {
+                PlusMenuButton {
                     anchors.verticalCenter: parent.verticalCenter
-                    sourceComponent: root.plusMenu
-                    active: root.plusMenu !== null
-                    visible: active
+                    home: root.home
                 }
                 ComposerToken {
                     objectName: "recipeToken"

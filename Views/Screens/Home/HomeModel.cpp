@@ -1,5 +1,7 @@
 #include "HomeModel.h"
 
+#include "Delivery/IssueImport.h"
+
 #include "ComposerPopups.h"
 #include "PlusMenuModel.h"
 #include "AgentListModels.h"
@@ -775,17 +777,18 @@ void HomeModel::takeAttach()
 
 void HomeModel::attachIssue(qint64 number, const QString &title, const QString &url, const QString &body)
 {
+    // Issue texts come from anyone who may file one: kept as plain text.
     IssueRef ref;
     ref.number = number;
-    ref.title = title;
-    ref.url = url;
+    ref.title = GitHub::plainText(title, false);
+    ref.url = GitHub::plainText(url, false);
     setIssue(ref);
-    QString text = QStringLiteral("Resolva a issue #") + QString::number(number) + QStringLiteral(" do GitHub: ")
-        + title;
-    const QString trimmedBody = TextRules::trimmed(body);
-    if (!trimmedBody.isEmpty())
-        text += QStringLiteral("\n\n") + TextRules::firstCharacters(trimmedBody, 4000);
-    setPrompt(text);
+    GitHub::Issue picked;
+    picked.number = number;
+    picked.title = title;
+    picked.url = url;
+    picked.body = body;
+    setPrompt(GitHub::prompt(picked));
 }
 
 void HomeModel::clearIssue()

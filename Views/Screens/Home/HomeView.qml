@@ -107,6 +107,7 @@ Item {
                         objectName: "modeSwitch"
                         y: 22
                         namePrefix: "mode_"
+                        accessibleName: "Modo do pedido"
                         model: ComposeModeListModel {}
                         selection: root.home.mode
                         onActivated: value => root.home.mode = value
@@ -205,5 +206,31 @@ Item {
                 }
             }
         }
+    }
+
+    // The appearance options, over the page's top-trailing corner.
+    AppearanceButton {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 14
+        anchors.rightMargin: 16
+    }
+
+    // The issue to start from, for the composer's project.
+    IssuesSheet {
+        readonly property var project: root.home.project
+        shown: root.home.showingIssues && project !== null && project !== undefined
+        repo: project ? project.path : ""
+        onClosed: root.home.showingIssues = false
+        onPicked: (number, title, url, body) => root.home.attachIssue(number, title, url, body)
+    }
+
+    // The composer's request as a routine.
+    RoutineSetupSheet {
+        shown: root.home.showingRoutineSetup
+        prompt: root.home.outgoing
+        projectName: root.home.projectName
+        onClosed: root.home.showingRoutineSetup = false
+        onCreated: rule => root.home.createRoutine(rule)
     }
 }

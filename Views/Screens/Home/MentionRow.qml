@@ -75,9 +75,11 @@ Row {
 
                 Instantiator {
                     model: accounts.choices
-                    delegate: MenuItem {
+                    delegate: AgentMenuItem {
                         required property string handle
                         required property string name
+                        required property string kind
+                        agent: kind
                         objectName: "account_" + handle
                         text: name
                         onTriggered: root.popups.chooseAccount(chip.handle, handle)

@@ -109,6 +109,24 @@ void PlusMenuModel::refresh()
     Q_EMIT changed();
 }
 
+bool PlusMenuModel::has(const QString &name) const
+{
+    for (const KeyedRowsModel::Row &row : m_items->rows()) {
+        if (row.values.value(0).toString() == name)
+            return true;
+    }
+    return false;
+}
+
+bool PlusMenuModel::enables(const QString &name) const
+{
+    for (const KeyedRowsModel::Row &row : m_items->rows()) {
+        if (row.values.value(0).toString() == name)
+            return row.values.value(3).toBool();
+    }
+    return false;
+}
+
 void PlusMenuModel::trigger(const QString &name)
 {
     HomeModel *home = m_home;

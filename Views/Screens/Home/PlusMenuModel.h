@@ -65,6 +65,11 @@ class PlusMenuModel : public QObject
     Q_PROPERTY(PlusItemsModel *items READ items CONSTANT)
     Q_PROPERTY(RecipeChoicesModel *recipes READ recipes CONSTANT)
     Q_PROPERTY(RunLaterModel *times READ times CONSTANT)
+    // Which of the items show and which may be chosen, as in `items`.
+    Q_PROPERTY(bool issueShown READ issueShown NOTIFY changed)
+    Q_PROPERTY(bool savedEnabled READ savedEnabled NOTIFY changed)
+    Q_PROPERTY(bool laterEnabled READ laterEnabled NOTIFY changed)
+    Q_PROPERTY(bool routinesShown READ routinesShown NOTIFY changed)
 
 public:
     explicit PlusMenuModel(HomeModel *home);
@@ -74,6 +79,10 @@ public:
     PlusItemsModel *items() const { return m_items; }
     RecipeChoicesModel *recipes() const { return m_recipes; }
     RunLaterModel *times() const { return m_times; }
+    bool issueShown() const { return has(QStringLiteral("issue")); }
+    bool savedEnabled() const { return enables(QStringLiteral("saved")); }
+    bool laterEnabled() const { return enables(QStringLiteral("later")); }
+    bool routinesShown() const { return has(QStringLiteral("routines")); }
 
     // The run-later choices at this moment (the plan limit's renewal of the
     // agent the request would go to, when known).
@@ -93,6 +102,8 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    bool has(const QString &item) const;
+    bool enables(const QString &item) const;
     QDateTime now() const;
 
     QPointer<HomeModel> m_home;

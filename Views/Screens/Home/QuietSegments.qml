@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Varnel.Design
 
 // The quiet segmented control: text segments with no frame of their own,
@@ -20,6 +21,8 @@ Item {
     property string namePrefix: "segment_"
     property rect lens: Qt.rect(0, 0, 0, 0)
     property bool hasChoice: false
+    // What the choices choose, read out for the group.
+    property string accessibleName
 
     signal activated(string value)
 
@@ -42,10 +45,14 @@ Item {
     Row {
         id: row
         spacing: 2
+        Accessible.role: Accessible.Grouping
+        Accessible.name: root.accessibleName
 
         Repeater {
             id: repeater
-            delegate: PressButton {
+            // Each segment is one choice of several: read out as a radio
+            // button, checked while it is the selection.
+            delegate: T.RadioButton {
                 id: segment
                 required property string value
                 required property string title
@@ -53,24 +60,37 @@ Item {
                 readonly property bool on: value === root.selection
 
                 objectName: root.namePrefix + value
-                pressScale: 0.96
                 hoverEnabled: true
                 leftPadding: 11
                 rightPadding: 11
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: 26
+                autoExclusive: false
+                checked: on
                 Accessible.name: title
-                Accessible.role: Accessible.PageTab
-                Accessible.selected: on
-                // The owner sets `selection` (its binding stays whole).
-                onClicked: root.activated(value)
+                scale: pressed ? 0.96 : 1
+                Behavior on scale { MotionAnimation { motion: Motion.spring(0.12, 0.85) } }
+                indicator: null
+                // The owner sets `selection` (its binding stays whole); a
+                // click checks the segment by itself, the selection decides.
+                onClicked: choose()
+                // A screen reader chooses it as a click does.
+                Accessible.onPressAction: choose()
+                Accessible.onToggleAction: choose()
+                function choose() {
+                    root.activated(value)
+                    checked = on
+                }
 
                 function report() {
                     if (on)
                         root.lens = Qt.rect(x, 0, width, height)
                     root.hasChoice = root.hasChoiceNow()
                 }
-                onOnChanged: report()
+                onOnChanged: {
+                    checked = on
+                    report()
+                }
                 onXChanged: report()
                 onWidthChanged: report()
                 Component.onCompleted: report()
@@ -102,7 +122,7 @@ Item {
 
     function hasChoiceNow(): bool {
         for (let i = 0; i < repeater.count; ++i) {
-            const it = repeater.itemAt(i) as PressButton
+            const it = repeater.itemAt(i) as T.RadioButton
             if (it && it.objectName === root.namePrefix + root.selection)
                 return true
         }

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import Varnel.Design
+import Varnel.Screens
+
+// The small round glass button at the home screen's top-trailing corner
+// that opens the appearance popover: the colour theme, the window glass,
+// the terminals' text size and the sound cues. Every change is written at
+// once; there is nothing to save.
+PressButton {
+    id: root
+
+    objectName: "appearanceButton"
+    pressScale: 0.94
+    hoverEnabled: true
+    implicitWidth: 34
+    implicitHeight: 34
+    padding: 0
+    Accessible.name: "Aparência e sons"
+
+    PlainToolTip { visible: root.hovered && !popover.visible; text: "Aparência e sons" }
+
+    background: Item {}
+    contentItem: RoundGlassLabel {
+        symbol: "photo.on.rectangle.angled"
+        weight: Font.Medium
+        foreground: Theme.text2
+        interactive: true
+        size: 34
+        hovered: root.hovered
+        pressed: root.pressed
+    }
+
+    onClicked: popover.visible ? popover.close() : popover.open()
+
+    Popup {
+        id: popover
+        objectName: "appearancePopover"
+        y: root.height + 6
+        x: root.width - width
+        width: 430
+        padding: 14
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        background: Rectangle {
+            color: Theme.panel
+            radius: 14
+            border.color: Theme.hairline
+        }
+        contentItem: Loader {
+            active: popover.visible
+            sourceComponent: AppearancePopover {}
+        }
+    }
+}
