@@ -53,6 +53,8 @@ public:
     // only when it fetches.
     void commitThere(const QString &file)
     {
+        // The colleague starts from what the remote holds now.
+        project.git({QStringLiteral("pull"), QStringLiteral("-q"), QStringLiteral("--ff-only")}, m_other);
         QFile out(m_other + QLatin1Char('/') + file);
         if (!out.open(QIODevice::WriteOnly) || out.write(file.toUtf8() + "\n") < 0)
             throw std::runtime_error("could not write the colleague's file");
