@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace GitSync {
@@ -67,6 +68,14 @@ ProcessRunner::Environment nonInteractiveEnvironment(const QString &in)
     return environment;
 }
 
+// git can echo a remote's address with the password or token written in
+// it; what is shown to the user keeps the address without them.
+QString withoutCredentials(QString text)
+{
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/@\\s'\"]+@"));
+    return text.replace(userInfo, QStringLiteral("\\1"));
+}
+
 std::optional<QString> runQuietly(const QStringList &arguments, const QString &repo)
 {
     try {
@@ -111,7 +120,7 @@ QString git(const QStringList &arguments, const QString &in, double timeout)
         return out;
 
     const QString command = arguments.isEmpty() ? QString() : arguments.first();
-    const QString errorText = QString::fromUtf8(output.err).trimmed();
+    const QString errorText = withoutCredentials(QString::fromUtf8(output.err).trimmed());
     if (output.timedOut) {
         // Said plainly, so the advice knows the remote did not answer.
         QString message = QStringLiteral("git %1 não respondeu em %2 segundos e foi interrompido.")
@@ -122,7 +131,7 @@ QString git(const QStringList &arguments, const QString &in, double timeout)
     }
     if (!errorText.isEmpty())
         throw GitError(errorText);
-    const QString outText = out.trimmed();
+    const QString outText = withoutCredentials(out.trimmed());
     if (!outText.isEmpty())
         throw GitError(outText);
     throw GitError(QStringLiteral("git %1 falhou (código %2)").arg(command, QString::number(output.status)));

@@ -299,6 +299,31 @@ private Q_SLOTS:
         }
         QCOMPARE(valueOf("GIT_SSH_COMMAND"), expected);
     }
+
+    // git may echo a remote address with its password or token; the message
+    // the user sees never holds them.
+    void failureTextHidesCredentials()
+    {
+        QTemporaryDir dir;
+        const QString fake = dir.filePath(u"git"_s);
+        {
+            QFile script(fake);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\n"
+                         "[ \"$3\" = config ] && exit 1\n"
+                         "echo \"fatal: unable to access 'https://ana:s3gredo@github.com/ana/loja.git/': falhou\" >&2\n"
+                         "echo \"remote: veja ssh://token123@git.example.org:22/x\" >&2\n"
+                         "exit 128\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        Git::setProgram(fake);
+        const QString failure = failureOf([&] { GitSync::push(dir.path()); });
+        Git::setProgram(QString());
+        QVERIFY2(!failure.contains(u"s3gredo"_s) && !failure.contains(u"token123"_s), qPrintable(failure));
+        QVERIFY2(failure.contains(u"'https://github.com/ana/loja.git/'"_s), qPrintable(failure));
+        QVERIFY2(failure.contains(u"ssh://git.example.org:22/x"_s), qPrintable(failure));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGitSync)
