@@ -20,6 +20,8 @@ GitSyncMonitor::GitSyncMonitor(AppStore *store, QObject *parent)
     , m_store(store)
     , m_ownStore(store != nullptr)
 {
+    m_timer.setParent(this);
+    m_timer.setObjectName(QStringLiteral("syncRefreshTimer"));
     m_timer.setInterval(refreshSeconds * 1000);
     connect(&m_timer, &QTimer::timeout, this, &GitSyncMonitor::refreshAll);
 }
@@ -123,8 +125,8 @@ QCoro::Task<void> GitSyncMonitor::refresh(Project project, bool fetch)
     if (fetch && s) {
         // The fetch writes the remote-tracking branches: on the git queue,
         // after and before any delivery in the same checkout.
-        auto work = [path] {
-            GitSync::fetch(path);
+        auto work = [path, timeout = fetchTimeout] {
+            GitSync::fetch(path, timeout);
             return GitSync::status(path);
         };
         fresh = co_await s->runGit(std::move(work));

@@ -57,6 +57,8 @@ public:
 
     // Current time; tests may replace it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    // How long one project's fetch may take; tests may shorten it.
+    double fetchTimeout = GitSync::fetchTimeout;
 
 Q_SIGNALS:
     // Only a real change of a project's status is announced.

@@ -9,6 +9,7 @@
 #include "store/StoreTestEnv.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -79,9 +80,15 @@ private Q_SLOTS:
         Project pGone = projectAt(u"sumiu"_s, u"/nao/existe"_s);
         store->setProjects({pAhead, pBehind, pDemo, pClosed, pSolo, pGone});
 
+        auto *timer = monitor->findChild<QTimer *>(u"syncRefreshTimer"_s);
+        QVERIFY(timer);
+        QVERIFY(!timer->isActive());
         monitor->start();
         QVERIFY(monitor->isStarted());
         QCOMPARE(monitor->lastRefresh(), std::optional(now));
+        // Then every five minutes.
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 300 * 1000);
         QVERIFY(refreshed());
 
         QCOMPARE(monitor->status(pAhead.id)->chip(), u"↑1"_s);
@@ -152,6 +159,29 @@ private Q_SLOTS:
         QCOMPARE(monitor->lastRefresh(), std::optional(now));
         QVERIFY(refreshed());
         QVERIFY(monitor->status(loja.id));
+    }
+
+    // A remote that never answers holds the projects after it back only
+    // until its fetch times out, and its own chip shows before the fetch.
+    void silentRemoteHoldsTheOthersBackOnlyUntilItsTimeout()
+    {
+        SyncRig::SilentPort silent;
+        SyncRig::Remote hanging, next;
+        hanging.commitHere(u"a.txt"_s);
+        hanging.project.git({u"remote"_s, u"set-url"_s, u"origin"_s, silent.url(u"loja.git"_s)});
+        next.commitThere(u"b.txt"_s);
+        Project first = projectAt(u"lenta"_s, hanging.project.path());
+        Project second = projectAt(u"blog"_s, next.project.path());
+        store->setProjects({first, second});
+        monitor->fetchTimeout = 1;
+        QSignalSpy changed(monitor.get(), &GitSyncMonitor::statusChanged);
+        monitor->refreshAll();
+        QVERIFY(changed.wait(60000));
+        QCOMPARE(monitor->status(first.id)->ahead, 1); // before any network
+        QVERIFY(monitor->isRefreshing());
+        QVERIFY(refreshed());
+        QCOMPARE(monitor->status(first.id)->ahead, 1);
+        QCOMPARE(monitor->status(second.id)->behind, 1);
     }
 
     void onlyRealChangesAreAnnounced()
