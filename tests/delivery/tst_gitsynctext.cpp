@@ -86,6 +86,8 @@ private Q_SLOTS:
                                              << u"https://github.com/ana/loja.GIT"_s;
         QTest::newRow("double suffix loses one") << u"https://github.com/ana/loja.git.git"_s
                                                  << u"https://github.com/ana/loja.git"_s;
+        QTest::newRow("accented path") << u"git@gitlab.example.com:ana/lição.git"_s
+                                       << u"https://gitlab.example.com/ana/lição"_s;
         QTest::newRow("file address") << u"file:///srv/git/loja.git"_s << QString();
         QTest::newRow("absolute folder") << u"/srv/git/loja.git"_s << QString();
         QTest::newRow("relative folder") << u"../loja.git"_s << QString();
@@ -145,6 +147,8 @@ private Q_SLOTS:
             << u"https://github.com/ana/loja"_s << u"upstream/dev"_s << u"https://github.com/ana/loja/tree/main"_s;
         QTest::newRow("other host opens the page") << u"https://gitlab.example.com/ana/loja"_s << u"origin/x"_s
                                                    << u"https://gitlab.example.com/ana/loja"_s;
+        QTest::newRow("accented branch") << u"https://github.com/ana/loja"_s << u"origin/lição"_s
+                                         << u"https://github.com/ana/loja/tree/li%C3%A7%C3%A3o"_s;
         QTest::newRow("no web") << QString() << u"origin/main"_s << QString();
     }
     void pageToOpen()
