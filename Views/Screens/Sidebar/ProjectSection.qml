@@ -61,7 +61,7 @@ Column {
             objectName: "projectHeader"
             pressScale: 1
             hoverEnabled: true
-            width: parent.width - review.width
+            width: parent.width - review.width - sync.width
             height: foldLabel.implicitHeight + 12
             Accessible.name: root.name
             onClicked: root.sidebar.toggleProject(root.projectId)
@@ -172,6 +172,11 @@ Column {
                     }
                 }
             }
+        }
+        GitSyncChip {
+            id: sync
+            anchors.verticalCenter: parent.verticalCenter
+            projectId: root.projectId
         }
         ReviewAllButton {
             id: review
