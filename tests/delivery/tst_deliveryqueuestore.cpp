@@ -238,6 +238,11 @@ private Q_SLOTS:
 
         DeliveryQueues::queueAskAgent(*store, project.id, b.id);
         DeliveryQueues::queueAskAgent(*store, project.id, b.id); // a second press makes no second task
+        // The sheet closes while the agent's task is being made: the item
+        // goes back to waiting for a moment, and the hand-off asked for
+        // still takes it.
+        DeliveryQueues::sheetClosed(*store, project.id);
+        QCOMPARE(queueNow().items.at(1).state, State::waiting());
         QVERIFY(QTest::qWaitFor([&] { return queueNow().items.size() == 4; }, 60000));
         DeliveryQueue q = waitStopped();
         QVERIFY(!mergeInProgress());
