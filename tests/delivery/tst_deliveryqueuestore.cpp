@@ -18,11 +18,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace StepsTest;
 using State = DeliveryQueue::State;
 using Kind = DeliveryQueue::StateKind;
+
+namespace QTest {
+// Failures name the state and its payload.
+template<>
+char *toString(const DeliveryQueue::State &state)
+{
+    return qstrdup(qPrintable(rawText(state.kind) + QLatin1Char(' ') + state.text + QLatin1Char(' ')
+                              + state.files.join(QLatin1Char(',')) + QLatin1Char(' ') + state.target));
+}
+} // namespace QTest
 
 class DeliveryQueueStoreTest : public QObject
 {
@@ -373,6 +385,59 @@ private Q_SLOTS:
         q = waitStopped();
         QCOMPARE(q.summaryText(), QStringLiteral("2 juntadas · 1 pulada"));
         QCOMPARE(mergeSubjects().size(), 3);
+    }
+
+    void pullRequestsToABareRemote()
+    {
+        // The remote is a bare repository on disk; gh is a stand-in first on
+        // the search path that answers an address, or refuses for "falha".
+        QTemporaryDir place;
+        const QString remote = place.filePath(QStringLiteral("origin.git"));
+        repo->git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), remote}, place.path());
+        repo->git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote});
+        const QString bin = place.filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QFile gh(bin + QStringLiteral("/gh"));
+        QVERIFY(gh.open(QIODevice::WriteOnly));
+        gh.write("#!/bin/sh\n"
+                 "head=\"\"\n"
+                 "for a in \"$@\"; do case \"$a\" in --head=*) head=\"${a#--head=}\";; esac; done\n"
+                 "case \"$head\" in *falha*) echo 'recusado pelo GitHub' >&2; exit 1;; esac\n"
+                 "echo \"aviso: nada\"\n"
+                 "echo \"https://github.com/dono/projeto/pull/${head##*/}\"\n");
+        gh.close();
+        gh.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ':' + path);
+        const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
+
+        const TaskItem a = addTask(QStringLiteral("Boa"), {{QStringLiteral("a.txt"), "a\n"}});
+        const TaskItem b = addTask(QStringLiteral("Falha"), {{QStringLiteral("b.txt"), "b\n"}});
+        const TaskItem c = addTask(QStringLiteral("Depois"), {{QStringLiteral("c.txt"), "c\n"}});
+        DeliveryQueues::start(*store,
+                              DeliveryQueue::make(project.id, {a.id, b.id, c.id}, DeliverMode::pullRequest, true));
+        const DeliveryQueue q = waitStopped();
+
+        QCOMPARE(q.items.at(0).state, State::pullRequest(QStringLiteral("https://github.com/dono/projeto/pull/boa")));
+        QCOMPARE(q.items.at(1).state.kind, Kind::failed);
+        QVERIFY2(q.items.at(1).state.text.startsWith(QStringLiteral("O gh não conseguiu abrir o PR.\n\n")),
+                 qPrintable(q.items.at(1).state.text));
+        QVERIFY(q.items.at(1).state.text.contains(QStringLiteral("recusado pelo GitHub")));
+        QCOMPARE(q.items.at(2).state, State::waiting());
+        QCOMPARE(q.summaryText(), QStringLiteral("1 com PR · 1 com problema · 1 na fila"));
+
+        // The delivered task went to the remote and is followed, not archived;
+        // the refused one is not counted as delivered.
+        QCOMPARE(repo->git({QStringLiteral("rev-parse"), a.branch}, remote),
+                 repo->git({QStringLiteral("rev-parse"), a.branch}));
+        const TaskItem delivered = *store->task(a.id);
+        QVERIFY(delivered.deliveredAt);
+        QVERIFY(!delivered.archived);
+        QCOMPARE(delivered.prURL, std::optional<QString>(QStringLiteral("https://github.com/dono/projeto/pull/boa")));
+        const TaskItem refused = *store->task(b.id);
+        QVERIFY(!refused.deliveredAt);
+        QVERIFY(!refused.prURL);
+        QCOMPARE(mergeSubjects().size(), 1); // nothing merged into the checkout
     }
 
     void aQueueStoppedByAQuitResumesAfterTheRestart()
