@@ -159,15 +159,32 @@ void askAgentToResolve(AppStore &store, const QUuid &taskID, const QString &targ
     if (!task)
         return;
     abortConflictMerge(store, taskID);
+    if (task->agent == AgentKind::shell) {
+        // A plain terminal would run the request, file names and all, as a
+        // command line: the user merges there by hand instead.
+        store.setErrorMessage(QStringLiteral("Essa tarefa é um terminal sem agente, então não mandei o pedido pra "
+                                             "ele. Rode git merge %1 na cópia da tarefa e resolva os conflitos por "
+                                             "lá.")
+                                  .arg(target));
+        store.open(taskID);
+        return;
+    }
     const QString text = resolveRequest(target, files);
     QJsonObject args{{QStringLiteral("id"), taskID.toString(QUuid::WithoutBraces)}, {QStringLiteral("text"), text}};
     QPointer<AppStore> s(&store);
     // The app's own "send" reopens a closed terminal, types the request and
     // marks the task running (and keeps the request as the next step's
     // prompt for agents other than Claude Code).
-    [](QJsonObject a) -> QCoro::Task<void> {
-        co_await AppCommands::run(QStringLiteral("send"), std::move(a));
-    }(std::move(args));
+    [](QJsonObject a, QPointer<AppStore> s) -> QCoro::Task<void> {
+        const CommandReply reply = co_await AppCommands::run(QStringLiteral("send"), std::move(a));
+        // The merge is already undone: the user must not be left thinking
+        // the agent is on it.
+        if (!reply.ok && s) {
+            s->setErrorMessage(QStringLiteral("Desfiz a junção, mas não consegui mandar o pedido pro agente (%1). "
+                                              "Abra o terminal da tarefa e peça de novo.")
+                                   .arg(reply.text));
+        }
+    }(std::move(args), s);
     if (s)
         s->open(taskID);
 }

@@ -175,6 +175,7 @@ void setShotSection(ShotSection section)
 
 void setOpenAddress(OpenAddress open)
 {
+    QMutexLocker locker(&hooksLock);
     openAddress = open ? std::move(open) : OpenAddress([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
 }
 
@@ -355,8 +356,12 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     if (openPR) {
         const QUrl address(done.url, QUrl::StrictMode);
         if (address.isValid() && address.scheme().startsWith(QStringLiteral("http"))) {
-            QMutexLocker locker(&hooksLock);
-            openAddress(done.url);
+            OpenAddress open;
+            {
+                QMutexLocker locker(&hooksLock);
+                open = openAddress;
+            }
+            open(done.url);
         }
     }
     std::optional<qint64> pushedTurn;
