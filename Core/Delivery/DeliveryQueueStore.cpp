@@ -187,6 +187,13 @@ void setState(AppStore &store, const QUuid &projectID, const QUuid &task, const 
     put(store, *current);
 }
 
+void resumeBlocked(AppStore &store, const QUuid &projectID, const QUuid &task, const State &state)
+{
+    ConflictedDeliveries::abortConflictMerge(store, task);
+    setState(store, projectID, task, state);
+    continueDeliveryQueue(store, projectID);
+}
+
 void queueConflictResolved(AppStore &store, const QUuid &projectID, const QUuid &task)
 {
     std::optional<DeliveryQueue> current = queue(store, projectID);

@@ -33,8 +33,12 @@ void start(AppStore &store, const DeliveryQueue &queue);
 // Starts a drive loop for the project's queue unless there is none or one
 // is running.
 void continueDeliveryQueue(AppStore &store, const QUuid &projectID);
-// Gives one item a state (the sheet's retry and skip); nothing else.
+// Gives one item a state; nothing else.
 void setState(AppStore &store, const QUuid &projectID, const QUuid &task, const DeliveryQueue::State &state);
+// The user's way past a blocked item: skipped, or waiting to be tried again
+// at its place. A merge of the task left in conflict is undone first, then
+// the queue goes on.
+void resumeBlocked(AppStore &store, const QUuid &projectID, const QUuid &task, const DeliveryQueue::State &state);
 // The conflict of the item was finished on screen: it counts as merged into
 // the conflict's target, and the queue goes on.
 void queueConflictResolved(AppStore &store, const QUuid &projectID, const QUuid &task);

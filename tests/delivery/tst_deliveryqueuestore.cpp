@@ -237,6 +237,16 @@ private Q_SLOTS:
         QVERIFY(!mergeInProgress());
         QCOMPARE(queueNow().notice,
                  std::optional<QString>(QStringLiteral("Merge de Título B desfeito. Continue a fila quando quiser.")));
+
+        // Skipped at the conflict: the merge is undone and C goes in.
+        DeliveryQueues::continueDeliveryQueue(*store, project.id);
+        QCOMPARE(waitStopped().items.at(1).state.kind, Kind::conflict);
+        DeliveryQueues::resumeBlocked(*store, project.id, trio[1].id, State::skipped());
+        q = waitStopped();
+        QVERIFY(!mergeInProgress());
+        QCOMPARE(q.summaryText(), QStringLiteral("2 juntadas · 1 pulada"));
+        QCOMPARE(repo->git({QStringLiteral("show"), QStringLiteral("main:README.md")}), QStringLiteral("versão A\n"));
+        QVERIFY(!store->task(trio[1].id)->deliveredAt);
     }
 
     void aConflictHandedToAnAgentGoesInLast()
@@ -379,9 +389,12 @@ private Q_SLOTS:
 
         if (damage == QLatin1String("dirty"))
             repo->git({QStringLiteral("checkout"), QStringLiteral("--"), QStringLiteral("README.md")});
-        // Skipped in the sheet, the rest goes on.
-        DeliveryQueues::setState(*store, project.id, b.id, State::skipped());
-        DeliveryQueues::continueDeliveryQueue(*store, project.id);
+        // Tried again, it fails again at its place; skipped, the rest goes on.
+        if (damage != QLatin1String("dirty")) {
+            DeliveryQueues::resumeBlocked(*store, project.id, b.id, State::waiting());
+            QCOMPARE(waitStopped().items.at(0).state.kind, Kind::failed);
+        }
+        DeliveryQueues::resumeBlocked(*store, project.id, b.id, State::skipped());
         q = waitStopped();
         QCOMPARE(q.summaryText(), QStringLiteral("2 juntadas · 1 pulada"));
         QCOMPARE(mergeSubjects().size(), 3);
