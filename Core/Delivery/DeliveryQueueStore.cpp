@@ -1,6 +1,7 @@
 #include "Delivery/DeliveryQueueStore.h"
 
 #include "Delivery/ConflictedDeliveries.h"
+#include "Git/Git.h"
 #include "Lifecycle/Cleanup.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Model/TextRules.h"
@@ -60,6 +61,46 @@ void finishReplaced(AppStore &store, const QUuid &task, const QUuid &projectID)
     } else {
         store.save();
     }
+}
+
+// The item's conflict was finished on screen: it counts as merged once the
+// checkout shows it (no merge in progress, the task branch inside HEAD), so
+// a call made too early never reports a delivery that did not happen.
+QCoro::Task<void> settleResolved(AppStore *storePtr, QUuid projectID, QUuid task, QString repo, QString branch)
+{
+    QPointer<AppStore> store(storePtr);
+    auto check = [repo, branch]() {
+        try {
+            Git::run({QStringLiteral("rev-parse"), QStringLiteral("-q"), QStringLiteral("--verify"),
+                      QStringLiteral("MERGE_HEAD")},
+                     repo);
+            return false; // still mid-merge
+        } catch (...) {
+        }
+        try {
+            Git::run({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), QStringLiteral("refs/heads/") + branch,
+                      QStringLiteral("HEAD")},
+                     repo);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+    bool merged = false;
+    try {
+        merged = co_await store->runGit(std::move(check));
+    } catch (...) {
+    }
+    if (!store || !merged)
+        co_return;
+    std::optional<DeliveryQueue> current = DeliveryQueues::queue(*store, projectID);
+    const std::optional<State> state = current ? current->state(task) : std::nullopt;
+    if (!state || state->kind != Kind::conflict)
+        co_return;
+    current->set(task, State::merged(state->target));
+    DeliveryQueues::put(*store, *current);
+    finishReplaced(*store, task, projectID);
+    DeliveryQueues::continueDeliveryQueue(*store, projectID);
 }
 
 QCoro::Task<DeliverOutcome> deliverQueued(AppStore *storePtr, QUuid task, QUuid projectID)
@@ -196,14 +237,13 @@ void resumeBlocked(AppStore &store, const QUuid &projectID, const QUuid &task, c
 
 void queueConflictResolved(AppStore &store, const QUuid &projectID, const QUuid &task)
 {
-    std::optional<DeliveryQueue> current = queue(store, projectID);
+    const std::optional<DeliveryQueue> current = queue(store, projectID);
     const std::optional<State> state = current ? current->state(task) : std::nullopt;
-    if (!state || state->kind != Kind::conflict)
+    const std::optional<TaskItem> record = store.task(task);
+    const std::optional<Project> project = store.project(projectID);
+    if (!state || state->kind != Kind::conflict || !record || !project)
         return;
-    current->set(task, State::merged(state->target));
-    put(store, *current);
-    finishReplaced(store, task, projectID);
-    continueDeliveryQueue(store, projectID);
+    settleResolved(&store, projectID, task, project->path, record->branch);
 }
 
 void queuePause(AppStore &store, const QUuid &projectID, const QUuid &task, const std::optional<QString> &notice)

@@ -39,8 +39,9 @@ void setState(AppStore &store, const QUuid &projectID, const QUuid &task, const 
 // at its place. A merge of the task left in conflict is undone first, then
 // the queue goes on.
 void resumeBlocked(AppStore &store, const QUuid &projectID, const QUuid &task, const DeliveryQueue::State &state);
-// The conflict of the item was finished on screen: it counts as merged into
-// the conflict's target, and the queue goes on.
+// The conflict of the item was finished on screen: once the project's
+// checkout shows the merge done, it counts as merged into the conflict's
+// target and the queue goes on (the check runs on the git queue).
 void queueConflictResolved(AppStore &store, const QUuid &projectID, const QUuid &task);
 // Undoes the item's conflicted merge, puts it back to waiting and keeps the
 // notice; the queue stays stopped.

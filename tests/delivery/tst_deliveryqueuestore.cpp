@@ -8,6 +8,7 @@
 #include "support/FakeTerminals.h"
 
 #include "Channels/AppCommands.h"
+#include "Delivery/ConflictedDeliveries.h"
 #include "Delivery/DeliveryQueueStore.h"
 #include "Foundation/Paths.h"
 #include "Git/Worktrees.h"
@@ -35,6 +36,18 @@ char *toString(const DeliveryQueue::State &state)
                               + state.files.join(QLatin1Char(',')) + QLatin1Char(' ') + state.target));
 }
 } // namespace QTest
+
+namespace {
+
+// The conflict resolver's finish: both versions of the line kept.
+QCoro::Task<void> finishOnScreen(AppStore *store, QUuid task, std::optional<QString> *failure, bool *done)
+{
+    QMap<QString, QString> resolved{{QStringLiteral("README.md"), QStringLiteral("versão A\nversão B\n")}};
+    *failure = co_await ConflictedDeliveries::finishConflictMerge(store, task, resolved, {}, false);
+    *done = true;
+}
+
+} // namespace
 
 class DeliveryQueueStoreTest : public QObject
 {
@@ -247,6 +260,33 @@ private Q_SLOTS:
         QCOMPARE(q.summaryText(), QStringLiteral("2 juntadas · 1 pulada"));
         QCOMPARE(repo->git({QStringLiteral("show"), QStringLiteral("main:README.md")}), QStringLiteral("versão A\n"));
         QVERIFY(!store->task(trio[1].id)->deliveredAt);
+    }
+
+    void aConflictFinishedOnScreenCountsOnceMerged()
+    {
+        const QList<TaskItem> trio = conflictingTrio();
+        DeliveryQueues::start(*store, DeliveryQueue::make(project.id, {trio[0].id, trio[1].id, trio[2].id},
+                                                          DeliverMode::merge, false));
+        waitStopped();
+        // Reported before the merge is done: nothing is counted.
+        DeliveryQueues::queueConflictResolved(*store, project.id, trio[1].id);
+        drainGitQueue();
+        QCOMPARE(queueNow().items.at(1).state.kind, Kind::conflict);
+        QVERIFY(mergeInProgress());
+
+        bool finished = false;
+        std::optional<QString> failure;
+        finishOnScreen(store.get(), trio[1].id, &failure, &finished);
+        QVERIFY(QTest::qWaitFor([&] { return finished; }, 60000));
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+
+        DeliveryQueues::queueConflictResolved(*store, project.id, trio[1].id);
+        QVERIFY(QTest::qWaitFor([&] { return queueNow().items.at(1).state.kind == Kind::merged; }, 60000));
+        const DeliveryQueue q = waitStopped();
+        QCOMPARE(q.items.at(1).state, State::merged(QStringLiteral("main")));
+        QCOMPARE(q.items.at(2).state, State::merged(QStringLiteral("main")));
+        QCOMPARE(q.phase(), DeliveryQueue::Phase::finished);
+        QVERIFY(store->task(trio[1].id)->deliveredAt);
     }
 
     void aConflictHandedToAnAgentGoesInLast()
