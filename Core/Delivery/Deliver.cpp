@@ -13,12 +13,9 @@
 #include <QMutex>
 #include <QPointer>
 #include <QPromise>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
 
 #include <QCoroFuture>
-#include <QCoroTimer>
 
 #include <memory>
 
@@ -57,8 +54,7 @@ void removeBusy(AppStore &store, const QUuid &id)
     store.editBusy([&](QSet<QUuid> &s) { s.remove(id); });
 }
 
-// The lines of a message without the empty ones, and the index of the first
-// line that is not blank in the original split.
+// The lines of a message without the empty ones.
 QStringList nonEmptyLines(const QString &message)
 {
     QStringList out;

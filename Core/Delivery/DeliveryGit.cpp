@@ -4,8 +4,8 @@
 #include "Git/GitError.h"
 #include "Steps/Snapshots.h"
 
-#include <QAtomicInteger>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -57,6 +57,13 @@ Git::Environment remoteEnvironment()
     return env;
 }
 
+QString withoutPasswords(const QString &text)
+{
+    static const QRegularExpression credentials(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)[^/\\s@:]*:[^/\\s@]*@"));
+    QString out = text;
+    return out.replace(credentials, QStringLiteral("\\1***@"));
+}
+
 QString runRemote(const QStringList &arguments, const QString &in, double timeoutSeconds)
 {
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
@@ -87,7 +94,9 @@ QString runRemote(const QStringList &arguments, const QString &in, double timeou
     }
     if (output.status == 0)
         return QString::fromUtf8(output.out);
-    const QString errorText = QString::fromUtf8(output.err).trimmed();
+    // A remote address may carry a password or token; what git prints is
+    // shown to the user and must not show it.
+    const QString errorText = withoutPasswords(QString::fromUtf8(output.err).trimmed());
     if (errorText.isEmpty())
         throw GitError(QStringLiteral("git %1: falhou (código %2)").arg(command, QString::number(output.status)));
     throw GitError(QStringLiteral("git %1: %2").arg(command, errorText));
@@ -198,8 +207,8 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
 
 void push(const QString &repo, const QString &branch)
 {
-    const QString spec = QStringLiteral("refs/heads/") + branch + QStringLiteral(":refs/heads/") + branch;
-    runRemote({QStringLiteral("push"), QStringLiteral("-u"), QStringLiteral("origin"), spec}, repo,
+    const QString refspec = QStringLiteral("refs/heads/") + branch + QStringLiteral(":refs/heads/") + branch;
+    runRemote({QStringLiteral("push"), QStringLiteral("-u"), QStringLiteral("origin"), refspec}, repo,
               pushTimeoutSeconds());
 }
 

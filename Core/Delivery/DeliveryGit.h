@@ -80,6 +80,10 @@ Git::Environment remoteEnvironment();
 // the given time-out; the error wording is that of Git::run. Throws GitError.
 QString runRemote(const QStringList &arguments, const QString &in, double timeoutSeconds);
 
+// The text with the password or token of any address in it ("https://
+// user:token@host") replaced by "***".
+QString withoutPasswords(const QString &text);
+
 // How long a push may run (300 seconds); tests shorten it.
 double pushTimeoutSeconds();
 void setPushTimeoutSeconds(double seconds);

@@ -65,7 +65,7 @@ struct ConflictedRepo
         }
     }
     bool merging() const { return QFileInfo::exists(repo.path() + QStringLiteral("/.git/MERGE_HEAD")); }
-    QString show(const QString &spec) const { return repo.git({QStringLiteral("show"), spec}); }
+    QString show(const QString &object) const { return repo.git({QStringLiteral("show"), object}); }
 };
 
 } // namespace

@@ -178,6 +178,17 @@ private Q_SLOTS:
                  QStringLiteral("Varnel: Tarefa de teste"));
     }
 
+    void aMaestroTaskSavesNoStepFirst()
+    {
+        TaskCopy c = addCopy();
+        store->update(c.task.id, [](TaskItem &t) { t.maestroFlag = true; });
+        firstStep(c, QStringLiteral("a.txt"), "1\n");
+        c.write(QStringLiteral("b.txt"), "fica na cópia\n");
+        QCOMPARE(deliver(c.task.id, DeliverMode::merge, QStringLiteral("x")), DeliverOutcome::merged(QStringLiteral("main")));
+        QCOMPARE(store->task(c.task.id)->turns.size(), 1);
+        QVERIFY(!QFileInfo::exists(c.repo->filePath(QStringLiteral("b.txt"))));
+    }
+
     void aFailedSaveDeliversNothing()
     {
         TaskCopy c = addCopy();

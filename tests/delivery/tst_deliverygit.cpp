@@ -231,6 +231,34 @@ private Q_SLOTS:
             QVERIFY(env.value(QStringLiteral("GIT_SSH_COMMAND")).contains(QStringLiteral("BatchMode=yes")));
     }
 
+    void remoteErrorsNeverShowPasswords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("token") << QStringLiteral("fatal: unable to access 'https://eu:ghp_abc@github.com/a/b.git/'")
+                               << QStringLiteral("fatal: unable to access 'https://***@github.com/a/b.git/'");
+        QTest::newRow("user only") << QStringLiteral("ssh://git@host/x") << QStringLiteral("ssh://git@host/x");
+        QTest::newRow("plain") << QStringLiteral("rejected (non-fast-forward)") << QStringLiteral("rejected (non-fast-forward)");
+    }
+
+    void remoteErrorsNeverShowPasswords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Delivery::withoutPasswords(text), shown);
+    }
+
+    void aFailedPushHidesThePassword()
+    {
+        // Nothing listens there, so git fails naming the address.
+        TaskCopy c = TaskCopy::make();
+        c.repo->git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                     QStringLiteral("http://eu:segredo123@127.0.0.1:1/x.git")});
+        const QString message = gitMessage([&] { Delivery::push(c.repo->path(), QStringLiteral("main")); });
+        QVERIFY2(message.startsWith(QStringLiteral("git push: ")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("segredo123")), qPrintable(message));
+    }
+
     void opensAPullRequestWithGh()
     {
         ScriptedGh gh;
