@@ -3,6 +3,7 @@
 // agent's request and the stored form.
 
 #include "Delivery/DeliveryQueue.h"
+#include "Store/PersistedState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -483,6 +484,29 @@ private Q_SLOTS:
         const QJsonDocument doc = QJsonDocument::fromJson(json);
         const QJsonValue value = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
         QVERIFY(!Queue::fromJson(value));
+    }
+
+    void stateFileKeepsQueues()
+    {
+        PersistedState state;
+        QVERIFY(!state.encode().contains("deliveryQueues")); // a state without queues reads as before
+        Queue q = queueOf(QStringLiteral("MCW"));
+        state.deliveryQueues = {q};
+        const std::optional<PersistedState> back = PersistedState::decode(state.encode());
+        QVERIFY(back);
+        QCOMPARE(back->unreadParts, 0);
+        QCOMPARE(back->deliveryQueues, QList<Queue>{q});
+
+        // A damaged queue is left out and counted, so the file is kept aside
+        // before a save could lose it.
+        QJsonObject root = QJsonDocument::fromJson(state.encode()).object();
+        QJsonArray queues = root.value(QLatin1String("deliveryQueues")).toArray();
+        queues.append(QJsonObject{{QStringLiteral("items"), QStringLiteral("nada")}});
+        root.insert(QLatin1String("deliveryQueues"), queues);
+        const std::optional<PersistedState> damaged = PersistedState::decode(QJsonDocument(root).toJson());
+        QVERIFY(damaged);
+        QCOMPARE(damaged->deliveryQueues.size(), 1);
+        QCOMPARE(damaged->unreadParts, 1);
     }
 };
 
