@@ -145,6 +145,10 @@ int main(int argc, char **argv)
     waitFor([&] { return engineDone; });
     const double engineMs = ms(engine);
 
+    // Every git program the queued deliveries start is counted: that is
+    // where their time goes.
+    const QString trace = scratch.path() + QStringLiteral("/git-trace");
+    qputenv("GIT_TRACE", trace.toUtf8());
     QElapsedTimer queued;
     queued.start();
     const QUuid projectID = queuedProject.project.id;
@@ -154,13 +158,23 @@ int main(int argc, char **argv)
         return q && !q->running;
     });
     const double queueMs = ms(queued);
+    qunsetenv("GIT_TRACE");
     store.gitQueue().pool()->waitForDone();
     store.waitForWrites();
 
     const DeliveryQueue done = *DeliveryQueues::queue(store, projectID);
+    int gitRuns = 0;
+    QFile traced(trace);
+    if (traced.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : traced.readAll().split('\n')) {
+            if (line.contains("trace: built-in: git") || line.contains("trace: exec: git-"))
+                ++gitRuns;
+        }
+    }
     std::printf("delivery queue, %d tasks by merge: %.0f ms (%s)\n", taskCount, queueMs,
                 qPrintable(done.summaryText()));
     std::printf("the same deliveries without a queue: %.0f ms (%d delivered)\n", engineMs, engineDelivered);
+    std::printf("git programs run per queued delivery: %.1f\n", double(gitRuns) / taskCount);
     std::printf("plain git merge --no-ff, %d merges: %.0f ms\n", taskCount, plainMs);
     std::printf("queue / plain git: %.2f\n", queueMs / plainMs);
     std::printf("queue / deliveries without a queue: %.2f\n", queueMs / engineMs);
