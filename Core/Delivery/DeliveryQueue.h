@@ -135,12 +135,12 @@ struct DeliveryQueue
     // ---- Driving (main thread) ----
     using Read = std::function<std::optional<DeliveryQueue>()>;
     using Write = std::function<void(const DeliveryQueue &)>;
-    using Deliver = std::function<QCoro::Task<DeliverOutcome>(QUuid task)>;
+    using DeliverOne = std::function<QCoro::Task<DeliverOutcome>(QUuid task)>;
     // Delivers item after item until one conflicts or fails, or none can
     // start. The queue is read afresh after every wait, so what others change
     // meanwhile survives; a queue gone while a delivery runs drops its
     // outcome. Does nothing when a loop already works on the queue.
-    static QCoro::Task<void> drive(Read read, Write write, ReadyTest ready, Deliver deliver);
+    static QCoro::Task<void> drive(Read read, Write write, ReadyTest ready, DeliverOne deliver);
 
     // ---- Stored form (kept with the state file) ----
     QJsonObject toJson() const;

@@ -18,7 +18,7 @@ void stop(const DeliveryQueue::Read &read, const DeliveryQueue::Write &write)
 
 } // namespace
 
-QCoro::Task<void> DeliveryQueue::drive(Read read, Write write, ReadyTest ready, Deliver deliver)
+QCoro::Task<void> DeliveryQueue::drive(Read read, Write write, ReadyTest ready, DeliverOne deliver)
 {
     std::optional<DeliveryQueue> queue = read();
     if (!queue || queue->running)

@@ -212,7 +212,7 @@ void continueDeliveryQueue(AppStore &store, const QUuid &projectID)
     DeliveryQueue::ReadyTest ready = [guard](const QUuid &task) {
         return guard && DeliveryQueue::isReady(guard->task(task));
     };
-    DeliveryQueue::Deliver deliver = [guard, projectID](QUuid task) {
+    DeliveryQueue::DeliverOne deliver = [guard, projectID](QUuid task) {
         return deliverQueued(guard.data(), task, projectID);
     };
     // The loop runs on after this call, and after the sheet, returns.

@@ -57,7 +57,7 @@ struct Rig
     {
         return [this](const QUuid &id) { return readyTasks.contains(id); };
     }
-    Queue::Deliver deliver()
+    Queue::DeliverOne deliver()
     {
         return [this](QUuid task) {
             asked.append(task);
