@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
 using namespace DeliveryTest;
@@ -271,6 +272,69 @@ private Q_SLOTS:
         QCOMPARE(root, (QStringList{QStringLiteral("README.md"), PRShots::folderName(b.task), folder}));
         QCOMPARE(gitIn(bare, {QStringLiteral("show"), last + QStringLiteral(":") + folder + QStringLiteral("/passo-2.png")}),
                  QStringLiteral("depois, refeita"));
+    }
+
+    void aPublicationOvertakenIsMadeAgainOnTop()
+    {
+        GitDaemon daemon;
+        if (!daemon.isRunning())
+            QSKIP("git daemon is not available");
+        PRShots::setWebHost(QStringLiteral("127.0.0.1"));
+        const QString address = daemon.addRepository(QStringLiteral("acme/corrida.git"));
+        const QString bare = daemon.folder() + QStringLiteral("/acme/corrida.git");
+
+        TaskCopy a = TaskCopy::make(QStringLiteral("Corrida"));
+        a.repo->git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), address});
+        addStep(a, QStringLiteral("a.txt"), "1\n");
+        writeShot(a.task.id, a.task.turns.at(0).index, "primeira");
+        QVERIFY(PRShots::section(a.task, a.repo->path(), QStringLiteral("origin")));
+        const QString first = gitIn(bare, {QStringLiteral("rev-parse"), QStringLiteral("refs/heads/varnel/telas")}).trimmed();
+
+        // Another delivery's commit on top of the same tip, with its own folder.
+        const QString folderTree = gitIn(bare, {QStringLiteral("rev-parse"),
+                                                first + QStringLiteral(":") + PRShots::folderName(a.task)}).trimmed();
+        QByteArray listing = gitIn(bare, {QStringLiteral("ls-tree"), first}).toUtf8();
+        listing += "040000 tree " + folderTree.toUtf8() + "\toutra-tarefa-abc123\n";
+        QProcess mktree;
+        mktree.setWorkingDirectory(bare);
+        mktree.start(QStringLiteral("/usr/bin/git"), {QStringLiteral("mktree")});
+        QVERIFY(mktree.waitForStarted());
+        mktree.write(listing);
+        mktree.closeWriteChannel();
+        QVERIFY(mktree.waitForFinished());
+        const QString otherTree = QString::fromUtf8(mktree.readAllStandardOutput()).trimmed();
+        const QString other = gitIn(bare, {QStringLiteral("-c"), QStringLiteral("user.name=Outra"), QStringLiteral("-c"),
+                                           QStringLiteral("user.email=outra@example.com"), QStringLiteral("commit-tree"),
+                                           otherTree, QStringLiteral("-p"), first, QStringLiteral("-m"),
+                                           QStringLiteral("outra")})
+                                  .trimmed();
+
+        // It lands while this publication is already on its way: right
+        // before this repository's push sends anything.
+        const QString hook = a.repo->filePath(QStringLiteral(".git/hooks/pre-push"));
+        QFile file(hook);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n"
+                   "unset GIT_DIR GIT_INDEX_FILE GIT_WORK_TREE\n"
+                   "[ -f \"$0.done\" ] && exit 0\n"
+                   "touch \"$0.done\"\n"
+                   "exec /usr/bin/git -C '" + bare.toUtf8() + "' update-ref refs/heads/varnel/telas " + other.toUtf8()
+                   + " " + first.toUtf8() + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        writeShot(a.task.id, a.task.turns.at(0).index, "segunda");
+        QVERIFY(PRShots::section(a.task, a.repo->path(), QStringLiteral("origin")));
+        QVERIFY(QFileInfo::exists(hook + QStringLiteral(".done")));
+        const QString last = gitIn(bare, {QStringLiteral("rev-parse"), QStringLiteral("refs/heads/varnel/telas")}).trimmed();
+        QCOMPARE(gitIn(bare, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%P"), last}).trimmed(), other);
+        const QStringList root = gitIn(bare, {QStringLiteral("ls-tree"), QStringLiteral("--name-only"), last})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(root, (QStringList{QStringLiteral("README.md"), PRShots::folderName(a.task),
+                                    QStringLiteral("outra-tarefa-abc123")}));
+        QCOMPARE(gitIn(bare, {QStringLiteral("show"), last + QStringLiteral(":") + PRShots::folderName(a.task)
+                                                          + QStringLiteral("/passo-1.png")}),
+                 QStringLiteral("segunda"));
     }
 };
 
