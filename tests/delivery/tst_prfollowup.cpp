@@ -315,6 +315,20 @@ private Q_SLOTS:
         QVERIFY(store->task(t.id)->prSeen->contains(QStringLiteral("ci:") + headB + QStringLiteral(":test")));
     }
 
+    void aCommentListedTwiceIsForwardedOnce()
+    {
+        FollowGh gh;
+        const TaskItem t = addTask();
+        const QByteArray same = commentJSON("IC_5", "dona", "OWNER", "Uma vez");
+        gh.answer(QStringLiteral("view"), viewJSON("OPEN", headA, "[" + same + "," + same + "]"));
+        gh.answer(QStringLiteral("checks"), "lint\tfail\t1s\thttps://x/1\nlint\tfail\t1s\thttps://x/1\n", 1);
+        pass(*store);
+        QCOMPARE(sentTexts().size(), 2);
+        QVERIFY(sentTexts().at(0).startsWith(QStringLiteral("[CI] O check \"lint\"")));
+        QVERIFY(sentTexts().at(1).startsWith(QStringLiteral("[PR] Comentário de @dona: Uma vez")));
+        QCOMPARE(store->task(t.id)->prSeen->size(), 2);
+    }
+
     void aMessageThatDidNotArriveIsSentAgainLater()
     {
         FollowGh gh;
@@ -466,7 +480,9 @@ private Q_SLOTS:
         QVERIFY(store->task(copy.task.id)->archived);
         QCOMPARE(flashTexts(), QStringList{QStringLiteral("PR fechado: tarefa arquivada")});
         QCOMPARE(recorder.flashed.first().kind, IslandFlash::Kind::done);
-        QTest::qWait(200);
+        // Whatever the pass queued on the git queue has run by now.
+        auto drained = [] { return 0; };
+        QCOMPARE(settled(store->runGit(std::move(drained))), 0);
         QVERIFY(QFileInfo::exists(copy.task.worktree));
     }
 
