@@ -336,6 +336,51 @@ private Q_SLOTS:
                                                           + QStringLiteral("/passo-1.png")}),
                  QStringLiteral("segunda"));
     }
+
+    void aFileWhereTheFolderGoesIsReplaced()
+    {
+        GitDaemon daemon;
+        if (!daemon.isRunning())
+            QSKIP("git daemon is not available");
+        PRShots::setWebHost(QStringLiteral("127.0.0.1"));
+        const QString address = daemon.addRepository(QStringLiteral("acme/arquivo.git"));
+        const QString bare = daemon.folder() + QStringLiteral("/acme/arquivo.git");
+
+        TaskCopy a = TaskCopy::make(QStringLiteral("Pasta"));
+        a.repo->git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), address});
+        addStep(a, QStringLiteral("a.txt"), "1\n");
+        writeShot(a.task.id, a.task.turns.at(0).index, "foto");
+        const QString folder = PRShots::folderName(a.task);
+
+        // The branch already holds a file under the task folder's name.
+        const QString blob = gitIn(bare, {QStringLiteral("hash-object"), QStringLiteral("-w"), QStringLiteral("--"),
+                                          StepShots::shot(a.task.id, a.task.turns.at(0).index)})
+                                 .trimmed();
+        QProcess mktree;
+        mktree.setWorkingDirectory(bare);
+        mktree.start(QStringLiteral("/usr/bin/git"), {QStringLiteral("mktree")});
+        QVERIFY(mktree.waitForStarted());
+        mktree.write("100644 blob " + blob.toUtf8() + "\t" + folder.toUtf8() + "\n");
+        mktree.closeWriteChannel();
+        QVERIFY(mktree.waitForFinished());
+        const QString tree = QString::fromUtf8(mktree.readAllStandardOutput()).trimmed();
+        const QString start = gitIn(bare, {QStringLiteral("-c"), QStringLiteral("user.name=X"), QStringLiteral("-c"),
+                                           QStringLiteral("user.email=x@example.com"), QStringLiteral("commit-tree"), tree,
+                                           QStringLiteral("-m"), QStringLiteral("inicio")})
+                                  .trimmed();
+        gitIn(bare, {QStringLiteral("update-ref"), QStringLiteral("refs/heads/varnel/telas"), start});
+
+        QVERIFY(PRShots::section(a.task, a.repo->path(), QStringLiteral("origin")));
+        const QString last = gitIn(bare, {QStringLiteral("rev-parse"), QStringLiteral("refs/heads/varnel/telas")}).trimmed();
+        QCOMPARE(gitIn(bare, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%P"), last}).trimmed(), start);
+        QCOMPARE(gitIn(bare, {QStringLiteral("ls-tree"), last, folder}).section(QLatin1Char(' '), 0, 1),
+                 QStringLiteral("040000 tree"));
+        QCOMPARE(gitIn(bare, {QStringLiteral("ls-tree"), QStringLiteral("--name-only"), last + QStringLiteral(":") + folder})
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList{QStringLiteral("passo-1.png")});
+        // Not the creation of the branch: no README is added.
+        QVERIFY(gitIn(bare, {QStringLiteral("ls-tree"), QStringLiteral("--name-only"), last}).indexOf(QStringLiteral("README")) < 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(PullRequestShotsTest)
