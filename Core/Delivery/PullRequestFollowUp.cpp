@@ -112,7 +112,11 @@ QCoro::Task<void> follow(QPointer<AppStore> store, QUuid id, QString url, QStrin
         for (const Outgoing &message : std::as_const(outgoing)) {
             QJsonObject args{{QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper()},
                              {QStringLiteral("text"), message.text}};
-            const CommandReply reply = co_await AppCommands::run(QStringLiteral("send"), std::move(args));
+            // Named, not temporaries in the co_await expression (GCC 12
+            // destroys those twice).
+            const QString command = QStringLiteral("send");
+            QCoro::Task<CommandReply> sending = AppCommands::run(command, std::move(args));
+            const CommandReply reply = co_await std::move(sending);
             if (!store)
                 co_return;
             if (!reply.ok)
