@@ -67,9 +67,15 @@ QCoro::Task<void> follow(QPointer<AppStore> store, QUuid id, QString url, QStrin
         co_return;
     }
 
+    const std::optional<TaskItem> current = store->task(id);
+    // The task was archived, or delivered as another pull request, while gh
+    // ran: what came back is about a pull request it no longer follows.
+    if (current && (current->archived || current->prURL != std::optional<QString>(url))) {
+        done();
+        co_return;
+    }
     store->editPrStatus([&](IdValueMap &map) { map.insert(id, PullRequests::toVariant(*status)); });
     const bool merged = status->state == QLatin1String("MERGED");
-    const std::optional<TaskItem> current = store->task(id);
     const TaskStatus taskStatus = current ? current->status : TaskStatus::idle;
     const PullRequests::Closing decision
         = PullRequests::closing(status->state, taskStatus, store->autoArchiveClosedPRs());
@@ -131,6 +137,8 @@ QCoro::Task<void> follow(QPointer<AppStore> store, QUuid id, QString url, QStrin
         break;
     }
     case PullRequests::Closing::reportOnly:
+        if (!current)
+            break;
         store->update(id, [](TaskItem &t) { t.prURL.reset(); });
         if (merged)
             store->showFlash(id, QStringLiteral("PR juntado"), IslandFlash::Kind::merged);

@@ -77,7 +77,8 @@ public:
                     "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo '--end--'; } >> \"$dir/runs\"\n"
                     "printf '%s\\n' \"${GH_PROMPT_DISABLED-unset}\" >> \"$dir/prompt\"\n"
                     "case \"$1 $2\" in\n"
-                    "  'pr view') if [ \"$4\" = statusCheckRollup ]; then f=rollup; else f=view; fi ;;\n"
+                    "  'pr view') if [ \"$4\" = statusCheckRollup ]; then f=rollup; else f=view; fi\n"
+                    "    while [ -f \"$dir/hold\" ]; do sleep 0.05; done ;;\n"
                     "  'pr checks') f=checks ;;\n"
                     "  'run view') f=log ;;\n"
                     "  *) exit 3 ;;\n"
@@ -125,6 +126,9 @@ public:
     }
 
     void forget() { QFile::remove(m_dir.filePath(QStringLiteral("runs"))); }
+    // While held, `pr view` waits before it answers.
+    void hold() { put(m_dir.filePath(QStringLiteral("hold")), {}); }
+    void release() { QFile::remove(m_dir.filePath(QStringLiteral("hold"))); }
 
 private:
     QTemporaryDir m_dir;
@@ -380,6 +384,26 @@ private Q_SLOTS:
         // The badge still shows the failure.
         QCOMPARE(store->prStatus().value(t.id).toMap().value(QStringLiteral("summary")).toString(),
                  QStringLiteral("CI falhou (2)"));
+    }
+
+    void aTaskArchivedDuringTheLookIsLeftAlone()
+    {
+        FollowGh gh;
+        const TaskItem t = addTask();
+        gh.answer(QStringLiteral("view"),
+                  viewJSON("OPEN", headA, "[" + commentJSON("IC_1", "dona", "OWNER", "Mude isto") + "]"));
+        gh.hold();
+        bool finished = false;
+        std::optional<bool> ignored;
+        collect(finish(PullRequestFollowUp::watchPullRequestsNow(store.get())), &ignored, &finished);
+        QVERIFY(QTest::qWaitFor([&] { return !gh.runs().isEmpty(); }, 30000));
+        store->update(t.id, [](TaskItem &task) { task.archived = true; });
+        gh.release();
+        QVERIFY(QTest::qWaitFor([&] { return finished; }, 60000));
+        // Typing into it would reopen the terminal of an archived task.
+        QVERIFY(commands.isEmpty());
+        QVERIFY(recorder.flashed.isEmpty());
+        QVERIFY(store->prChecking.isEmpty());
     }
 
     void whatIsNotFollowed()
