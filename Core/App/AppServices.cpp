@@ -10,6 +10,9 @@
 #include "Attention/Inbox.h"
 #include "Chat/ClaudeUsage.h"
 #include "Chat/CodexFollower.h"
+#include "Delivery/Deliver.h"
+#include "Delivery/PullRequestFollowUp.h"
+#include "Delivery/PullRequestShots.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/AppCommands.h"
 #include "Channels/HookInstaller.h"
@@ -88,6 +91,14 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Codex sends no hook events: its session log moves its tasks instead.
     CodexFollower::install(&store);
 
+    // Pull requests: screenshots in their body, and their follow-up.
+    Deliver::setShotSection(&PRShots::section);
+    PullRequestFollowUp::install(store, [attention = QPointer<Attention>(m_attention)](
+                                            const TaskItem &task, const QString &title, const QString &body) {
+        if (attention)
+            attention->notifier()->info(task, title, body);
+    });
+
     // Tasks, projects and steps.
     Lifecycle::install(store);
     LifecycleServices &life = Lifecycle::services();
@@ -125,4 +136,5 @@ AppServices::~AppServices()
 {
     // The handler reaches the channels that go with this object.
     AppCommands::install({});
+    PullRequestFollowUp::setNotify({});
 }
