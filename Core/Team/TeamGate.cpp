@@ -1,6 +1,7 @@
 #include "Team/TeamGate.h"
 
 #include "Channels/ShellLine.h"
+#include "Foundation/Paths.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@ const QString kOutsideWrite = QStringLiteral("escreve num arquivo fora da cópia
 const QString kOutsideDelete = QStringLiteral("apaga arquivos fora da cópia");
 const QString kOutsideMode = QStringLiteral("muda permissões fora da cópia");
 const QString kHiddenCommands = QStringLiteral("roda comandos que não dá pra ler");
+const QString kVarnelFolders = QStringLiteral("mexe nas pastas do próprio Varnel");
 // xargs adds arguments that only exist at run time: they are judged as if
 // they were an absolute path, the widest thing they could be.
 const QString kUnknownArgument = QStringLiteral("/…");
@@ -273,8 +275,38 @@ struct Judge
         return std::nullopt;
     }
 
+    // The app's data folder and the other tasks' request folders carry the
+    // answers to permission requests and the Maestro's commands: a file put
+    // there could answer for someone else.
+    bool namesVarnelFolder(const QString &word) const
+    {
+        const bool pathLike = word.contains(QLatin1Char('/')) || word.startsWith(QLatin1Char('~'));
+        if (word.contains(QLatin1String(".varnel")) && !(pathLike && pathInside(word)))
+            return true;
+        if (word.contains(QLatin1String("VARNEL_HOME")) || word.contains(QLatin1String("VARNEL_RPC")))
+            return true;
+        if (!pathLike || word.contains(QLatin1Char('$')))
+            return false;
+        QString absolute = word;
+        if (word == QLatin1String("~") || word.startsWith(QLatin1String("~/")))
+            absolute = QDir::homePath() + word.mid(1);
+        else if (!word.startsWith(QLatin1Char('/')))
+            absolute = cwd.value_or(worktree) + QLatin1Char('/') + word;
+        const std::optional<QString> target = resolved(absolute);
+        const std::optional<QString> data = resolved(Paths::root());
+        return target && data && under(*target, *data);
+    }
+
     std::optional<Verdict> one(const ShellLine::Command &command, int depth)
     {
+        for (const QString &word : command.words) {
+            if (namesVarnelFolder(word))
+                return Verdict::risky(kVarnelFolders);
+        }
+        for (const ShellLine::Redirect &r : command.redirects) {
+            if (namesVarnelFolder(r.target))
+                return Verdict::risky(kVarnelFolders);
+        }
         for (const ShellLine::Redirect &r : command.redirects) {
             if (r.kind != ShellLine::Redirect::Kind::Write)
                 continue;

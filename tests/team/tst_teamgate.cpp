@@ -128,6 +128,14 @@ private Q_SLOTS:
         QTest::newRow("chmod -R home") << "chmod -R 777 ~" << "muda permissões na sua pasta pessoal";
         QTest::newRow("chmod recursive out") << "chmod --recursive 700 ../x" << "muda permissões fora da cópia";
         QTest::newRow("chmod inside") << "chmod -R u+w src" << "";
+        // The app's own folders answer permission requests and speak for
+        // the Maestro.
+        const QString varnel = QStringLiteral("mexe nas pastas do próprio Varnel");
+        QTest::newRow("own request folder") << "ls .varnel/rpc" << "";
+        QTest::newRow("copy into approvals") << "cp ok.json ~/.varnel/approvals/a.res" << varnel;
+        QTest::newRow("tee into data folder") << "tee \"$VARNEL_HOME/approvals/a.res\" < ok.json" << varnel;
+        QTest::newRow("other copy's requests") << "cp r.json ../maestro/.varnel/rpc/x.req" << varnel;
+        QTest::newRow("data folder by path") << ("mv x " + QDir::homePath() + "/.varnel/approvals/") << varnel;
     }
 
     void shellCommands()
