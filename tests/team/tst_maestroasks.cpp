@@ -375,6 +375,28 @@ private Q_SLOTS:
         QVERIFY(m_store->decisions().isEmpty());
     }
 
+    void approvalsPassReachesTheGate()
+    {
+        auto write = [&](int n, const QString &command) {
+            QFile f(request(kSub, n) + QStringLiteral(".req"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QJsonDocument(QJsonObject{{"tool_name", "Bash"}, {"tool_input", QJsonObject{{"command", command}}}})
+                        .toJson(QJsonDocument::Compact));
+        };
+        write(1, QStringLiteral("npm test"));
+        write(2, QStringLiteral("npm test; git push origin main"));
+        m_store->services().pollBridge();
+        QCOMPARE(behavior(request(kSub, 1)), QStringLiteral("allow"));
+        QVERIFY(!QFile::exists(request(kSub, 2) + ".res"));
+        QCOMPARE(asks().open().value("p1").request, request(kSub, 2));
+        QVERIFY(m_store->decisions().isEmpty());
+        // The next pass neither asks again nor raises a decision.
+        m_store->services().pollBridge();
+        QCOMPARE(asks().open().size(), 1);
+        QCOMPARE(m_typed.size(), 1);
+        QVERIFY(m_store->decisions().isEmpty());
+    }
+
     void messageReachesTheMaestroThroughTheSendPath()
     {
         // The real typing: through the channels' send command.
