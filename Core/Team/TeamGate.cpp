@@ -315,8 +315,15 @@ struct Judge
             if (!r.literal || (!harmless.contains(r.target) && !pathInside(r.target)))
                 return Verdict::risky(kOutsideWrite);
         }
+        // Reserved words open or continue a compound command; the command
+        // proper follows them ("then git push", "do rm -rf ~", "! kill 1").
+        static const QSet<QString> reserved{QStringLiteral("if"), QStringLiteral("then"), QStringLiteral("else"),
+                                            QStringLiteral("elif"), QStringLiteral("do"), QStringLiteral("while"),
+                                            QStringLiteral("until"), QStringLiteral("!"), QStringLiteral("{"),
+                                            QStringLiteral("}"), QStringLiteral("fi"), QStringLiteral("done"),
+                                            QStringLiteral("time")};
         QStringList words = command.words;
-        while (!words.isEmpty() && isAssignment(words.first()))
+        while (!words.isEmpty() && (isAssignment(words.first()) || reserved.contains(words.first())))
             words.removeFirst();
         return program(words, depth);
     }

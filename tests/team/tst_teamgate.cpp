@@ -99,6 +99,14 @@ private Q_SLOTS:
         QTest::newRow("blanks and tabs") << "git  \t  push" << push;
         QTest::newRow("git global option") << "git -C . push" << push;
         QTest::newRow("quoted word") << "git 'push'" << push;
+        QTest::newRow("split quoting") << "\"g\"it pu\\sh" << push;
+        QTest::newRow("time prefix") << "time git push" << push;
+        QTest::newRow("subshell") << "(cd src && git push)" << push;
+        QTest::newRow("process substitution") << "diff <(git push) x" << push;
+        QTest::newRow("if body") << "if true; then git push; fi" << push;
+        QTest::newRow("loop body") << "for d in a b; do rm -rf ~/$d; done" << "apaga uma pasta da sua pasta pessoal";
+        QTest::newRow("negated") << "! kill 1" << "encerra um processo";
+        QTest::newRow("brace group") << "{ git push; }" << push;
         QTest::newRow("rm -fr") << "rm -fr ~/old" << "apaga uma pasta da sua pasta pessoal";
         QTest::newRow("rm -R") << "rm -R /srv/data" << "apaga uma pasta por caminho absoluto";
         QTest::newRow("rm long options") << "rm --recursive --force ~/old" << "apaga uma pasta da sua pasta pessoal";
