@@ -353,6 +353,14 @@ struct Judge
             }
             return std::nullopt;
         }
+        // A one-off alias can make any word run a push or a shell command.
+        if (name == QLatin1String("git")) {
+            for (qsizetype i = 0; i + 1 < args.size() && args[i].startsWith(QLatin1Char('-')); ++i) {
+                if ((args[i] == QLatin1String("-c") || args[i] == QLatin1String("--config-env"))
+                    && args[i + 1].startsWith(QLatin1String("alias."), Qt::CaseInsensitive))
+                    return Verdict::risky(kUnreadable);
+            }
+        }
         if (name == QLatin1String("eval"))
             return line(args.join(QLatin1Char(' ')), depth + 1);
         if (isShell(name)) {
@@ -561,6 +569,16 @@ const QList<std::pair<QString, QString>> &askRules()
             {QStringLiteral("mkfs*"), QStringLiteral("formata um disco")},
             {QStringLiteral("sftp *"), QStringLiteral("copia arquivos pra outra máquina")},
             {QStringLiteral("rsync *:*"), QStringLiteral("copia arquivos pra outra máquina")},
+            // Other spellings of a push, and what could rename one.
+            {QStringLiteral("git send-pack*"), QStringLiteral("manda código pro GitHub")},
+            {QStringLiteral("git config*alias.*"), QStringLiteral("muda os atalhos do git")},
+            {QStringLiteral("gh api* -X *"), QStringLiteral("mexe no repositório no GitHub")},
+            {QStringLiteral("gh api* --method*"), QStringLiteral("mexe no repositório no GitHub")},
+            {QStringLiteral("gh api* -f *"), QStringLiteral("mexe no repositório no GitHub")},
+            {QStringLiteral("gh api* -F *"), QStringLiteral("mexe no repositório no GitHub")},
+            {QStringLiteral("gh api* --field*"), QStringLiteral("mexe no repositório no GitHub")},
+            {QStringLiteral("gh api* --raw-field*"), QStringLiteral("mexe no repositório no GitHub")},
+            {QStringLiteral("gh api* --input*"), QStringLiteral("mexe no repositório no GitHub")},
         };
     }();
     return rules;

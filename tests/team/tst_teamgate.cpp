@@ -106,6 +106,10 @@ private Q_SLOTS:
         QTest::newRow("if body") << "if true; then git push; fi" << push;
         QTest::newRow("loop body") << "for d in a b; do rm -rf ~/$d; done" << "apaga uma pasta da sua pasta pessoal";
         QTest::newRow("negated") << "! kill 1" << "encerra um processo";
+        QTest::newRow("one-off alias") << "git -c alias.p=push p" << unreadable;
+        QTest::newRow("saved alias") << "git config alias.p push" << "muda os atalhos do git";
+        QTest::newRow("gh api write") << "gh api repos/o/r/pulls/1/merge -X PUT" << "mexe no repositório no GitHub";
+        QTest::newRow("gh api read") << "gh api repos/o/r/pulls/1/comments" << "";
         QTest::newRow("brace group") << "{ git push; }" << push;
         QTest::newRow("rm -fr") << "rm -fr ~/old" << "apaga uma pasta da sua pasta pessoal";
         QTest::newRow("rm -R") << "rm -R /srv/data" << "apaga uma pasta por caminho absoluto";
