@@ -1,6 +1,8 @@
 #include "Channels/AgentChannels.h"
 
 #include "Team/ActsAlone.h"
+#include "Team/MaestroAsks.h"
+#include "Team/TeamLog.h"
 
 #include "Channels/ApprovalAnswers.h"
 #include "Channels/HookInstaller.h"
@@ -21,7 +23,28 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
         co_return co_await self->m_commands->handle(command, args, caller, BridgeCommands::Origin::Agent);
     };
     m_bridge = std::make_unique<RequestBridge>(handler);
+
+    // The Maestro's team: its gate, its asks and the record of what it did.
+    m_asks = std::make_unique<MaestroAsks>(store);
+    m_asks->services().pulse = [this](const QUuid &task, bool toMaestro) {
+        m_commands->services().pulse(task, toMaestro);
+    };
+    m_asks->services().requestAttention = [this] { m_team.requestAttention(); };
+    m_team.gate = [this](const ApprovalRequest &request, const QUuid &task, const QString &requestPath) {
+        return m_asks->gate(request, task, requestPath);
+    };
+    m_team.checkMaestroAsks = [this](const QSet<QString> &pending) { m_asks->check(pending); };
+    m_team.maestroAskRequests = [this] { return m_asks->requests(); };
+    m_team.logMission = [](const QUuid &task, const QString &kind, const QString &text) {
+        TeamLog::append(TeamLog::defaultFile(), TeamLog::Entry{QDateTime::currentDateTimeUtc(), task, kind, text});
+    };
+    m_commands->services().answerMaestroAsk = [this](const QString &verb, const std::optional<QString> &code,
+                                                     const std::optional<QString> &reason, const QUuid &maestro) {
+        return m_asks->answer(verb, code, reason, maestro);
+    };
 }
+
+AgentChannels::~AgentChannels() = default;
 
 void AgentChannels::install()
 {

@@ -19,6 +19,7 @@
 #include <optional>
 
 class AppStore;
+class MaestroAsks;
 
 // The agents' three channels into the store: the permission requests of the
 // hook script, the request files of the command-line tool and the commands
@@ -31,6 +32,7 @@ public:
     // Where the channel folders are: the shared request folder and the
     // approvals folder of the data folder.
     AgentChannels(AppStore &store, QString rpcFolder, QString approvalsFolder, QObject *parent = nullptr);
+    ~AgentChannels() override;
 
     // Wires the store's 0.25 s poll and hook-script writing to this object.
     void install();
@@ -65,6 +67,8 @@ public:
         std::function<void()> requestAttention = [] {};
     };
     TeamHooks &team() { return m_team; }
+    // The team's requests put to its Maestro (behind the gate hooks above).
+    MaestroAsks &asks() { return *m_asks; }
 
     // The answer to a plan-mode exit request.
     static QJsonObject planResponse(bool approve, bool autonomous, const std::optional<QString> &feedback);
@@ -90,4 +94,5 @@ private:
     std::unique_ptr<BridgeCommands> m_commands;
     std::unique_ptr<RequestBridge> m_bridge;
     TeamHooks m_team;
+    std::unique_ptr<MaestroAsks> m_asks;
 };

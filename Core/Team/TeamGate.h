@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+// The gate every permission request of a Maestro's team passes before anyone
+// is asked. Ordinary work (reading, searching, edits inside the task copy,
+// everyday commands) passes; publishing, pushing, deleting outside the copy,
+// installing programs, killing processes, changing the system and reaching
+// other machines are put to the Maestro. Every simple command of a shell line
+// is judged, those inside substitutions and "bash -c" bodies included; a line
+// that cannot be read with confidence is risky. Pure apart from path lookups.
+namespace TeamGate {
+
+struct Verdict
+{
+    // False: no objection, the request is allowed at once.
+    bool ask = false;
+    // Why the request is risky, shown to the Maestro after "cuidado".
+    QString reason;
+
+    static Verdict pass() { return {}; }
+    static Verdict risky(QString why) { return {true, std::move(why)}; }
+};
+
+// Shell wildcard pattern for one normalised simple command, and its reason.
+// The first matching row decides.
+const QList<std::pair<QString, QString>> &askRules();
+
+// The agent tools that change a file named by a path.
+const QStringList &fileTools();
+
+// The path lies inside the task copy or the temporary folder, judged by
+// where it leads once ".." and symbolic links are followed. A relative path
+// is taken from `base` (the task copy when not given). A path that cannot be
+// resolved is outside.
+bool inside(const QString &path, const QString &worktree, const std::optional<QString> &base = std::nullopt);
+
+// `cwd`: the folder the agent says it works in; relative paths must lie
+// inside the copy taken from there as well as from the copy itself.
+Verdict classify(const QString &tool, const std::optional<QString> &detail, const QString &worktree,
+                 const std::optional<QString> &cwd = std::nullopt);
+
+} // namespace TeamGate
