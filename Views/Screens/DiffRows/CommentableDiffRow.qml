@@ -1,0 +1,120 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Varnel.Design
+import Varnel.Screens
+
+// A diff line that takes review comments: a comment button on hover, a
+// small composer, and the comments already pinned to the line below it.
+// The host passes: taskId, file (the document's path), line (the DiffLine),
+// number (the line's own number, -1 when none) and numberSide ("old" for a
+// deleted line, "new" otherwise), highlights, oldNumber, newNumber, gutter,
+// wrap (as for DiffLineRow) and allowComments.
+Item {
+    id: root
+
+    property string taskId
+    property string file
+    property var line: ({ kind: "ctx", text: "" })
+    property int number: -1
+    property string numberSide: "new"
+    property var highlights: []
+    property int oldNumber: -1
+    property int newNumber: -1
+    property int gutter: 0
+    property bool wrap: false
+    property bool allowComments: true
+
+    readonly property bool hovering: lineHover.hovered
+    property bool writing: false
+
+    LineCommentsModel {
+        id: comments
+        taskId: root.allowComments ? root.taskId : ""
+        file: root.file
+        number: root.number
+        numberSide: root.numberSide
+        kind: root.line ? String(root.line.kind) : "ctx"
+        code: root.line && root.line.text !== undefined ? String(root.line.text) : ""
+    }
+
+    implicitWidth: lineRow.implicitWidth
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        width: root.width
+
+        DiffLineRow {
+            id: lineRow
+            width: root.width
+            line: root.line
+            highlights: root.highlights
+            oldNumber: root.oldNumber
+            newNumber: root.newNumber
+            gutter: root.gutter
+            wrap: root.wrap
+
+            HoverHandler { id: lineHover }
+
+            AbstractButton {
+                id: commentButton
+                objectName: "commentLineButton"
+                visible: root.allowComments && comments.commentable && (root.hovering || root.writing)
+                x: 0
+                y: 1
+                width: 18
+                height: 16
+                Accessible.role: Accessible.Button
+                Accessible.name: "Comentar esta linha"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Comentar esta linha"
+                hoverEnabled: true
+                onClicked: {
+                    root.writing = true;
+                    composer.open();
+                }
+                contentItem: SymbolIcon {
+                    symbol: "plus.bubble.fill"
+                    size: 11
+                    color: Theme.accent
+                }
+                background: null
+
+                DiffComposer {
+                    id: composer
+                    namePrefix: "comment"
+                    x: commentButton.width + 6
+                    y: -10
+                    header: comments.header
+                    placeholder: "O que mudar aqui? (ex.: isso aqui não, usa o helper de moeda)"
+                    actionText: "Comentar"
+                    actionEnabled: comments.canAdd(composer.text)
+                    onSubmitted: root.add()
+                    onCancelled: {
+                        composer.text = "";
+                        composer.close();
+                    }
+                    onClosed: root.writing = false
+                }
+            }
+        }
+
+        Repeater {
+            model: root.allowComments ? comments : null
+            delegate: CommentCard {
+                width: Math.min(root.width, 640)
+                onRemoveClicked: (commentId) => comments.remove(commentId)
+            }
+        }
+    }
+
+    function add() {
+        if (!composer.opened || !comments.add(composer.text))
+            return;
+        composer.text = "";
+        composer.close();
+    }
+
+}

@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+
+// One diff line: its line-number columns, its sign, its text in the
+// monospaced font with the changed words marked, coloured by kind.
+// The host passes:
+//   line        the DiffLine ({ kind: "add"|"del"|"ctx"|"hunk"|"info", text })
+//   highlights  changed ranges of line.text, [start, end) in user-perceived
+//               characters (lists [s, e] or maps {start, end})
+//   oldNumber, newNumber  the line's numbers, -1 when absent
+//   gutter      number columns: 2 (old, new), 1 (old, else new), 0 (none)
+//   wrap        long text wraps instead of widening the row
+Item {
+    id: root
+
+    property var line: ({ kind: "ctx", text: "" })
+    property var highlights: []
+    property int oldNumber: -1
+    property int newNumber: -1
+    property int gutter: 0
+    property bool wrap: false
+
+    readonly property string kind: root.line ? String(root.line.kind) : "ctx"
+    readonly property string lineText: root.line && root.line.text !== undefined ? String(root.line.text) : ""
+    readonly property bool marked: DiffRowFacts.lineMarked(root.kind, root.highlights)
+    readonly property color inkColor: root.kind === "add" ? Theme.addText
+        : root.kind === "del" ? Theme.delText
+        : root.kind === "hunk" ? Qt.rgba(Theme.blue.r, Theme.blue.g, Theme.blue.b, 0.75)
+        : root.kind === "info" ? Theme.amber
+        : Theme.text4
+    readonly property real leadInset: root.gutter > 0 ? 4 : 16
+    readonly property real vInset: root.kind === "hunk" ? 5 : 1
+    readonly property int columns: root.gutter >= 2 ? 2 : (root.gutter === 1 ? 1 : 0)
+    readonly property real fixedWidth: root.columns * 34 + 12 + (root.columns + 1) * row.spacing
+
+    implicitWidth: root.leadInset + root.fixedWidth + body.implicitWidth + 16
+    implicitHeight: Math.max(body.implicitHeight, sign.implicitHeight) + 2 * root.vInset
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.lineText
+
+    Rectangle {
+        anchors.fill: parent
+        visible: root.kind === "add" || root.kind === "del"
+        color: root.kind === "add" ? Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.09)
+                                   : Qt.rgba(Theme.delText.r, Theme.delText.g, Theme.delText.b, 0.08)
+    }
+
+    Row {
+        id: row
+        x: root.leadInset
+        y: root.vInset
+        spacing: root.gutter > 0 ? 6 : 10
+
+        Text {
+            objectName: "oldNumberColumn"
+            visible: root.columns >= 1
+            width: 34
+            anchors.baseline: body.baseline
+            horizontalAlignment: Text.AlignRight
+            text: root.columns === 2 ? (root.oldNumber >= 0 ? String(root.oldNumber) : "")
+                : (root.oldNumber >= 0 ? String(root.oldNumber) : (root.newNumber >= 0 ? String(root.newNumber) : ""))
+            font.family: Theme.monoFamily
+            font.pixelSize: 10.5
+            color: Qt.rgba(Theme.text4.r, Theme.text4.g, Theme.text4.b, Theme.text4.a * 0.75)
+        }
+        Text {
+            objectName: "newNumberColumn"
+            visible: root.columns === 2
+            width: 34
+            anchors.baseline: body.baseline
+            horizontalAlignment: Text.AlignRight
+            text: root.newNumber >= 0 ? String(root.newNumber) : ""
+            font.family: Theme.monoFamily
+            font.pixelSize: 10.5
+            color: Qt.rgba(Theme.text4.r, Theme.text4.g, Theme.text4.b, Theme.text4.a * 0.75)
+        }
+        Text {
+            id: sign
+            objectName: "signColumn"
+            width: 12
+            anchors.baseline: body.baseline
+            horizontalAlignment: Text.AlignHCenter
+            text: DiffRowFacts.sign(root.kind)
+            font.family: Theme.monoFamily
+            font.pixelSize: 12
+            color: root.inkColor
+        }
+        Text {
+            id: body
+            objectName: "lineText"
+            width: root.wrap ? Math.max(0, root.width - root.leadInset - root.fixedWidth - 16) : implicitWidth
+            wrapMode: root.wrap ? Text.WrapAnywhere : Text.NoWrap
+            textFormat: root.marked ? Text.RichText : Text.PlainText
+            text: root.marked
+                ? DiffRowFacts.lineMarkup(root.lineText, root.highlights,
+                      Qt.rgba((root.kind === "add" ? Theme.addText : Theme.delText).r,
+                              (root.kind === "add" ? Theme.addText : Theme.delText).g,
+                              (root.kind === "add" ? Theme.addText : Theme.delText).b, 0.26), root.wrap)
+                : DiffRowFacts.lineText(root.lineText)
+            font.family: Theme.monoFamily
+            font.pixelSize: 12
+            color: root.inkColor
+        }
+    }
+}

@@ -1,0 +1,92 @@
+#include "DiffRowFacts.h"
+
+#include "DiffRowText.h"
+#include "RulerRule.h"
+
+#include <QVariantMap>
+
+DiffRowFacts::DiffRowFacts(QObject *parent) : QObject(parent) {}
+
+bool DiffRowFacts::cascadeAnimates(int index, const QDateTime &since, const QDateTime &now, bool reduceMotion)
+{
+    if (reduceMotion || index < 0 || index > 47 || !since.isValid())
+        return false;
+    const qint64 elapsed = since.msecsTo(now);
+    return elapsed < 600;
+}
+
+QString DiffRowFacts::lineText(const QString &text) const
+{
+    return DiffRowText::display(text);
+}
+
+bool DiffRowFacts::lineMarked(const QString &kind, const QVariant &highlights) const
+{
+    if (kind != QLatin1String("add") && kind != QLatin1String("del"))
+        return false;
+    return !DiffRowText::rangesFrom(highlights).isEmpty();
+}
+
+QString DiffRowFacts::lineMarkup(const QString &text, const QVariant &highlights, const QColor &mark,
+                                 bool wrap) const
+{
+    return DiffRowText::markup(text, DiffRowText::rangesFrom(highlights), mark, wrap);
+}
+
+QString DiffRowFacts::sign(const QString &kind) const
+{
+    return DiffRowText::sign(kind);
+}
+
+QString DiffRowFacts::foldLabel(int count) const
+{
+    return DiffRowText::foldLabel(count);
+}
+
+bool DiffRowFacts::cascade(int index, const QDateTime &since, bool reduceMotion) const
+{
+    return cascadeAnimates(index, since, QDateTime::currentDateTimeUtc(), reduceMotion);
+}
+
+int DiffRowFacts::rulerPick(const QVariant &ticks, double y, double height) const
+{
+    return RulerRule::pick(RulerRule::ticksFrom(ticks), y, height).value_or(-1);
+}
+
+QVariantList DiffRowFacts::rulerMarks(const QVariant &ticks, double height) const
+{
+    QVariantList out;
+    for (const RulerRule::Tick &t : RulerRule::ticksFrom(ticks)) {
+        out << QVariantMap{{QStringLiteral("block"), t.block},
+                           {QStringLiteral("top"), RulerRule::markTop(t.position, height)},
+                           {QStringLiteral("height"), RulerRule::markHeight(t.length, height)},
+                           {QStringLiteral("added"), t.added},
+                           {QStringLiteral("deleted"), t.deleted}};
+    }
+    return out;
+}
+
+QVariantMap DiffRowFacts::rulerBand(const QVariant &viewport, double height) const
+{
+    const QVariantList pair = viewport.toList();
+    QVariant lower;
+    QVariant upper;
+    if (pair.size() == 2) {
+        lower = pair.at(0);
+        upper = pair.at(1);
+    } else if (viewport.metaType().id() == QMetaType::QVariantMap) {
+        lower = viewport.toMap().value(QStringLiteral("lower"));
+        upper = viewport.toMap().value(QStringLiteral("upper"));
+    }
+    if (!lower.isValid() || !upper.isValid())
+        return {};
+    const auto b = RulerRule::band(lower.toDouble(), upper.toDouble(), height);
+    if (!b)
+        return {};
+    return {{QStringLiteral("top"), b->top}, {QStringLiteral("height"), b->height}};
+}
+
+QString DiffRowFacts::rulerName(const QVariant &ticks) const
+{
+    return RulerRule::accessibleName(int(RulerRule::ticksFrom(ticks).size()));
+}
