@@ -1,0 +1,100 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+
+// One row of the diff for one display segment: an unchanged line (unified,
+// or the same line on both sides), a whole changed block, a fold of
+// unchanged lines, or a note. The first rows of a freshly shown list enter
+// one after another.
+Item {
+    id: row
+
+    required property ChangesModel changes
+    required property string segmentId
+    required property string kind
+    required property int segmentIndex
+    required property int count
+    required property int position
+    required property string lineKind
+    required property string text
+
+    readonly property DiffCardModel card: changes.card
+    property QtObject cascade: null
+
+    objectName: "segment-" + segmentId
+    implicitHeight: shown.item ? shown.item.implicitHeight : 0
+    height: implicitHeight
+
+    function enter() {
+        if (row.cascade)
+            row.cascade.destroy()
+        row.opacity = 1
+        row.transform = []
+        row.cascade = cascadeMaker.createObject(row, { target: row, index: row.position,
+                                                       since: new Date(row.changes.shownAt) })
+    }
+
+    Component.onCompleted: row.enter()
+    ListView.onReused: row.enter()
+
+    Component {
+        id: cascadeMaker
+        Cascade {}
+    }
+
+    Loader {
+        id: shown
+        width: row.width
+        sourceComponent: row.kind === "block" ? block
+            : row.kind === "fold" ? fold
+            : row.kind === "note" ? note
+            : row.changes.sideBySide ? pair : unified
+    }
+
+    Component {
+        id: unified
+        DiffCell {
+            taskId: row.changes.taskId
+            doc: row.card.doc
+            index: row.segmentIndex
+            side: "unified"
+        }
+    }
+    Component {
+        id: pair
+        SidePairRow {
+            taskId: row.changes.taskId
+            doc: row.card.doc
+            left: row.segmentIndex
+            right: row.segmentIndex
+        }
+    }
+    Component {
+        id: block
+        DiffBlockView {
+            taskId: row.changes.taskId
+            demo: row.changes.demo
+            doc: row.card.doc
+            block: row.segmentIndex
+            sideBySide: row.changes.sideBySide
+            isCurrent: row.changes.current === row.segmentIndex
+            canRevert: row.card.canRevert
+        }
+    }
+    Component {
+        id: fold
+        FoldRow {
+            objectName: "foldRow"
+            count: row.count
+            onAction: row.card.unfold(row.segmentIndex)
+        }
+    }
+    Component {
+        id: note
+        NoteRow {
+            line: ({ kind: row.lineKind, text: row.text })
+        }
+    }
+}
