@@ -59,18 +59,9 @@ std::optional<int> decimal(QStringView run)
 
 size_t qHash(const DiffBlock &block, size_t seed)
 {
-    QtPrivate::QHashCombine combine;
-    seed = combine(seed, block.index);
-    seed = combine(seed, block.range);
-    seed = combine(seed, block.dels);
-    seed = combine(seed, block.adds);
-    seed = combine(seed, block.oldLines.has_value());
-    if (block.oldLines)
-        seed = combine(seed, *block.oldLines);
-    seed = combine(seed, block.newLines.has_value());
-    if (block.newLines)
-        seed = combine(seed, *block.newLines);
-    return seed;
+    return qHashMulti(seed, block.index, block.range, block.dels, block.adds,
+                      block.oldLines.has_value(), block.oldLines.value_or(ClosedIntRange{}),
+                      block.newLines.has_value(), block.newLines.value_or(ClosedIntRange{}));
 }
 
 DiffDoc::DiffDoc(const QString &path, const QList<DiffLine> &lines, bool noNewlineOld,
