@@ -38,8 +38,8 @@ std::optional<QString> findTool(const QString &name, const QStringList &folders,
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return std::nullopt;
-    QStringList places = folders;
-    places += path.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QStringList places = path.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    places += folders;
     for (const QString &folder : std::as_const(places)) {
         // Relative entries of PATH would depend on the app's working folder.
         if (!QDir::isAbsolutePath(folder))

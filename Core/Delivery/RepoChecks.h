@@ -19,8 +19,10 @@ std::optional<QString> currentBranch(const QString &repo);
 // The folders searched for a tool before the search path.
 QStringList toolFolders();
 
-// The first executable file named `name` in `folders`, then in each entry
-// of PATH; none when there is none. A name with a "/" is never looked up.
+// The first executable file named `name` in each absolute entry of PATH,
+// then in `folders` (the usual install places, for an app started from a
+// desktop whose PATH is short); none when there is none. A name with a "/"
+// is never looked up.
 std::optional<QString> findTool(const QString &name);
 std::optional<QString> findTool(const QString &name, const QStringList &folders, const QString &path);
 

@@ -82,7 +82,7 @@ private Q_SLOTS:
         tool(first, QStringLiteral("gh"), false);
         tool(second, QStringLiteral("gh"), true);
         const QString path = QStringLiteral("relative/bin:") + second.path();
-        // A file that cannot run is passed over; the search path comes after the folders.
+        // A file that cannot run is passed over; the search path comes before the folders.
         QCOMPARE(Delivery::findTool(QStringLiteral("gh"), {first.path()}, path),
                  std::optional(second.filePath(QStringLiteral("gh"))));
         QCOMPARE(Delivery::findTool(QStringLiteral("gh"), {second.path()}, QString()),

@@ -1,0 +1,381 @@
+#include "Delivery/Deliver.h"
+
+#include "Delivery/DeliveryGit.h"
+
+#include "Git/GitError.h"
+#include "Lifecycle/Cleanup.h"
+#include "Steps/StepJobs.h"
+#include "Steps/Transcript.h"
+#include "Store/AppStore.h"
+
+#include <QDesktopServices>
+#include <QFuture>
+#include <QMutex>
+#include <QPointer>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+
+#include <memory>
+
+namespace {
+
+QMutex hooksLock;
+Deliver::ShotSection shotSection;
+Deliver::OpenAddress openAddress = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+
+Deliver::ShotSection currentShotSection()
+{
+    QMutexLocker locker(&hooksLock);
+    return shotSection;
+}
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const GitError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Algo deu errado ao levar a tarefa. Tente de novo.");
+    }
+}
+
+void addBusy(AppStore &store, const QUuid &id)
+{
+    store.editBusy([&](QSet<QUuid> &s) { s.insert(id); });
+}
+
+void removeBusy(AppStore &store, const QUuid &id)
+{
+    store.editBusy([&](QSet<QUuid> &s) { s.remove(id); });
+}
+
+// The lines of a message without the empty ones, and the index of the first
+// line that is not blank in the original split.
+QStringList nonEmptyLines(const QString &message)
+{
+    QStringList out;
+    for (const QString &line : message.split(QLatin1Char('\n'))) {
+        if (!line.isEmpty())
+            out.append(line);
+    }
+    return out;
+}
+
+struct SaveResult
+{
+    bool failed = false;
+    QString reason;
+};
+
+// Saves the task copy as a step and resumes once the save has ended (after
+// the save's own bookkeeping). Reports a failed save: its error is what the
+// save put into errorMessage.
+QCoro::Task<SaveResult> saveBeforeDelivery(QPointer<AppStore> store, QUuid taskID)
+{
+    auto state = std::make_shared<SaveResult>();
+    auto errorShown = std::make_shared<bool>(false);
+    const std::optional<QString> errorBefore = store->errorMessage();
+    QMetaObject::Connection watch = QObject::connect(store.data(), &AppStore::errorMessageChanged, store.data(),
+                                                     [errorShown] { *errorShown = true; });
+    QPromise<void> promise;
+    QFuture<void> done = promise.future();
+    promise.start();
+    auto shared = std::make_shared<QPromise<void>>(std::move(promise));
+    QPointer<AppStore> s = store;
+    Steps::snapshot(*store, taskID, TurnKind::manual, std::nullopt, QStringLiteral("Antes de levar pro projeto"), false,
+                    [s, state, errorShown, errorBefore, shared](std::optional<Turn> turn) {
+                        if (!turn && s && s->errorMessage()
+                            && (*errorShown || s->errorMessage() == errorBefore)) {
+                            state->failed = true;
+                            state->reason = *s->errorMessage();
+                        }
+                        shared->finish();
+                    });
+    co_await done;
+    QObject::disconnect(watch);
+    co_return *state;
+}
+
+struct MergeWork
+{
+    Delivery::MergeResult result;
+    QString target;
+};
+
+struct PullRequestWork
+{
+    QString url;
+    std::optional<QString> shotWarning;
+};
+
+} // namespace
+
+QString rawText(DeliverMode mode)
+{
+    return mode == DeliverMode::merge ? QStringLiteral("merge") : QStringLiteral("pullRequest");
+}
+
+std::optional<DeliverMode> deliverModeFromRaw(const QString &raw)
+{
+    if (raw == QLatin1String("merge"))
+        return DeliverMode::merge;
+    if (raw == QLatin1String("pullRequest"))
+        return DeliverMode::pullRequest;
+    return std::nullopt;
+}
+
+DeliverOutcome DeliverOutcome::merged(const QString &branch)
+{
+    DeliverOutcome o;
+    o.kind = Kind::merged;
+    o.branch = branch;
+    return o;
+}
+
+DeliverOutcome DeliverOutcome::pullRequest(const QString &url)
+{
+    DeliverOutcome o;
+    o.kind = Kind::pullRequest;
+    o.url = url;
+    return o;
+}
+
+DeliverOutcome DeliverOutcome::conflict(const QStringList &files, const QString &target)
+{
+    DeliverOutcome o;
+    o.kind = Kind::conflict;
+    o.files = files;
+    o.target = target;
+    return o;
+}
+
+DeliverOutcome DeliverOutcome::failed(const QString &message)
+{
+    DeliverOutcome o;
+    o.kind = Kind::failed;
+    o.message = message;
+    return o;
+}
+
+namespace Deliver {
+
+void setShotSection(ShotSection section)
+{
+    QMutexLocker locker(&hooksLock);
+    shotSection = std::move(section);
+}
+
+void setOpenAddress(OpenAddress open)
+{
+    QMutexLocker locker(&hooksLock);
+    openAddress = open ? std::move(open) : OpenAddress([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
+}
+
+QString deliveryTitle(const QString &message, const QString &taskTitle)
+{
+    const QStringList lines = nonEmptyLines(message);
+    if (lines.isEmpty())
+        return taskTitle;
+    const QString first = lines.first().trimmed();
+    return first.isEmpty() ? taskTitle : first;
+}
+
+QString pullRequestBody(const QString &message, const QString &agentName, const std::optional<IssueRef> &issue)
+{
+    // Everything after the first line that is not empty.
+    QString rest;
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty())
+            continue;
+        rest = lines.mid(i + 1).join(QLatin1Char('\n'));
+        break;
+    }
+    QString body = rest.trimmed();
+    if (body.isEmpty())
+        body = QStringLiteral("Feito por %1 no Varnel.").arg(agentName);
+    if (issue) {
+        const QString mark = QStringLiteral("#") + QString::number(issue->number);
+        if (!body.contains(mark))
+            body += QStringLiteral("\n\nCloses ") + mark;
+    }
+    return body;
+}
+
+void finishDelivery(AppStore &store, const QUuid &taskID, bool archive)
+{
+    const QDateTime moment = store.now();
+    store.update(taskID, [moment](TaskItem &t) { t.deliveredAt = moment; });
+    const std::optional<TaskItem> task = store.task(taskID);
+    if (!task)
+        return;
+    if (!archive || task->prURL) {
+        store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::idle; });
+        store.save();
+        return;
+    }
+    store.archive(taskID);
+    Cleanup::removeWorktreeAfterDelivery(store, taskID);
+}
+
+QString suggestedCommitMessage(const AppStore &store, const TaskItem &task)
+{
+    Q_UNUSED(store);
+    const QList<Turn> own = task.ownTurns();
+    QString head = task.title;
+    if (!own.isEmpty() && own.last().aiTitle && !own.last().aiTitle->isEmpty())
+        head = *own.last().aiTitle;
+    if (task.issue)
+        head += QStringLiteral(" (#") + QString::number(task.issue->number) + QLatin1Char(')');
+
+    std::optional<QString> answer;
+    if (task.transcriptPath)
+        answer = Transcript::lastAssistantText(*task.transcriptPath, 1500);
+    if (!answer)
+        answer = task.lastMessage;
+    if (!answer && !task.turns.isEmpty())
+        answer = task.turns.last().summary;
+    const QString trimmed = answer.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? head : head + QStringLiteral("\n\n") + trimmed;
+}
+
+QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, DeliverMode mode, QString message,
+                                    bool archiveAfter, bool includeShots, bool openPR)
+{
+    const QString notFound = QStringLiteral("Tarefa não encontrada.");
+    QPointer<AppStore> store(storePointer);
+    if (!store)
+        co_return DeliverOutcome::failed(notFound);
+    const std::optional<TaskItem> first = store->task(taskID);
+    if (!first)
+        co_return DeliverOutcome::failed(notFound);
+    const std::optional<Project> project = store->project(first->projectID);
+    if (!project)
+        co_return DeliverOutcome::failed(notFound);
+
+    addBusy(*store, taskID);
+    auto leave = [&](DeliverOutcome outcome) {
+        if (store)
+            removeBusy(*store, taskID);
+        return outcome;
+    };
+
+    if (!first->isMaestro() && !first->isDemo()) {
+        const SaveResult saved = co_await saveBeforeDelivery(store, taskID);
+        if (!store)
+            co_return DeliverOutcome::failed(notFound);
+        // The save took our mark away with its own; the delivery still runs.
+        addBusy(*store, taskID);
+        if (saved.failed) {
+            // Delivering the previous step would leave the newest work out
+            // while saying it was delivered.
+            co_return leave(DeliverOutcome::failed(
+                QStringLiteral("Não consegui salvar o estado atual da tarefa antes de levar, então nada foi levado. "
+                               "Resolva o problema e tente de novo.\n\n")
+                + saved.reason));
+        }
+    }
+
+    const std::optional<TaskItem> current = store->task(taskID);
+    if (!current)
+        co_return leave(DeliverOutcome::failed(notFound));
+    const TaskItem task = *current;
+    const QString agent = store->agentName(task);
+    const QString title = deliveryTitle(message, task.title);
+    const QString repo = project->path;
+
+    if (mode == DeliverMode::merge) {
+        MergeWork done;
+        try {
+            auto work = [task, repo, message, title]() -> MergeWork {
+                const std::optional<QString> target = Delivery::currentBranch(repo);
+                if (!target) {
+                    throw GitError(QStringLiteral("O projeto não está em nenhum branch agora (HEAD solto). Faça "
+                                                  "checkout de um branch e tente de novo."));
+                }
+                Delivery::commitTask(task, message);
+                const Delivery::MergeResult result
+                    = Delivery::merge(repo, task.branch, QStringLiteral("Varnel: ") + title, true);
+                return MergeWork{result, *target};
+            };
+            done = co_await store->runGit(std::move(work));
+        } catch (...) {
+            co_return leave(DeliverOutcome::failed(describe(std::current_exception())));
+        }
+        if (!store)
+            co_return DeliverOutcome::failed(notFound);
+        if (done.result.kind == Delivery::MergeResult::Kind::conflict)
+            co_return leave(DeliverOutcome::conflict(done.result.files, done.target));
+        store->showFlash(taskID, QStringLiteral("Juntado em ") + done.target, IslandFlash::Kind::merged);
+        finishDelivery(*store, taskID, archiveAfter);
+        co_return leave(DeliverOutcome::merged(done.target));
+    }
+
+    const Deliver::ShotSection shots = includeShots ? currentShotSection() : Deliver::ShotSection();
+    PullRequestWork done;
+    try {
+        auto work = [task, repo, message, title, agent, shots]() -> PullRequestWork {
+            const QString base = Delivery::currentBranch(repo).value_or(QStringLiteral("main"));
+            Delivery::commitTask(task, message);
+            Delivery::push(repo, task.branch);
+            QString body = pullRequestBody(message, agent, task.issue);
+            std::optional<QString> warning;
+            if (shots) {
+                try {
+                    if (const std::optional<QString> section = shots(task, repo, QStringLiteral("origin")))
+                        body += QStringLiteral("\n\n") + *section;
+                } catch (const GitError &error) {
+                    warning = error.message();
+                } catch (const std::exception &error) {
+                    warning = QString::fromUtf8(error.what());
+                }
+            }
+            const QString url = Delivery::createPR(repo, task.branch, base, title, body);
+            return PullRequestWork{url, warning};
+        };
+        done = co_await store->runGit(std::move(work));
+    } catch (...) {
+        co_return leave(DeliverOutcome::failed(describe(std::current_exception())));
+    }
+    if (!store)
+        co_return DeliverOutcome::failed(notFound);
+
+    if (done.shotWarning) {
+        store->setErrorMessage(QStringLiteral("O PR abriu, mas sem as fotos das telas: não deu pra enviá-las pro "
+                                              "branch varnel/telas.\n\n")
+                               + *done.shotWarning);
+    }
+    if (openPR) {
+        const QUrl address(done.url, QUrl::StrictMode);
+        if (address.isValid() && address.scheme().startsWith(QStringLiteral("http"))) {
+            OpenAddress open;
+            {
+                QMutexLocker locker(&hooksLock);
+                open = openAddress;
+            }
+            open(done.url);
+        }
+    }
+    std::optional<qint64> pushedTurn;
+    if (!task.turns.isEmpty())
+        pushedTurn = task.turns.last().index;
+    const QString url = done.url;
+    store->update(taskID, [url, pushedTurn](TaskItem &t) {
+        t.prURL = url;
+        t.prPushedTurn = pushedTurn;
+        t.prSeen = QStringList();
+    });
+    store->showFlash(taskID, QStringLiteral("PR aberto"), IslandFlash::Kind::pr);
+    finishDelivery(*store, taskID, archiveAfter);
+    co_return leave(DeliverOutcome::pullRequest(url));
+}
+
+} // namespace Deliver

@@ -1,0 +1,90 @@
+#pragma once
+
+// Delivering a task: its current state is saved as a step, its steps are
+// squashed into one commit on the task branch, and the branch is either
+// merged into the branch the project checkout is on, or pushed to origin
+// and proposed as a pull request with gh. The store operations here run on
+// the main thread; all their git and gh work goes through the store's one
+// serial git queue, so deliveries never overlap.
+
+#include "Model/TaskItem.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class AppStore;
+
+enum class DeliverMode { merge, pullRequest };
+
+QString rawText(DeliverMode mode);
+std::optional<DeliverMode> deliverModeFromRaw(const QString &raw);
+
+// What a delivery ended with.
+struct DeliverOutcome
+{
+    enum class Kind { merged, pullRequest, conflict, failed };
+
+    Kind kind = Kind::failed;
+    // merged: the checkout branch the task went into.
+    QString branch;
+    // pullRequest: the new pull request's address (never empty).
+    QString url;
+    // conflict: the conflicted paths, and the checkout branch being merged
+    // into; the merge stays in progress in the project checkout.
+    QStringList files;
+    QString target;
+    // failed: the sentence for the user.
+    QString message;
+
+    static DeliverOutcome merged(const QString &branch);
+    static DeliverOutcome pullRequest(const QString &url);
+    static DeliverOutcome conflict(const QStringList &files, const QString &target);
+    static DeliverOutcome failed(const QString &message);
+
+    bool operator==(const DeliverOutcome &) const = default;
+};
+
+namespace Deliver {
+
+// Delivers a task and answers what came of it; never throws. `message` is
+// the delivery message (its first line is the title); archiveAfter archives
+// a merged task once delivered; includeShots and openPR apply to pull
+// requests only.
+QCoro::Task<DeliverOutcome> deliver(AppStore *store, QUuid taskID, DeliverMode mode, QString message,
+                                    bool archiveAfter, bool includeShots, bool openPR);
+
+// Marks a task delivered, then idles it, or archives it and removes its
+// copy when asked and it has no pull request to follow.
+void finishDelivery(AppStore &store, const QUuid &taskID, bool archive);
+
+// The default delivery message of a task: its newest own step's title (or
+// the task title), the issue number, and the agent's last answer.
+QString suggestedCommitMessage(const AppStore &store, const TaskItem &task);
+
+// The title of a delivery: the message's first non-empty line, trimmed, or
+// the task title when that is blank.
+QString deliveryTitle(const QString &message, const QString &taskTitle);
+
+// The pull-request body: what follows the title line, trimmed, or "Feito
+// por <agent> no Varnel.", then the "Closes #<n>" line for a task from an
+// issue whose number the body does not mention yet.
+QString pullRequestBody(const QString &message, const QString &agentName, const std::optional<IssueRef> &issue);
+
+// The screenshot section of a pull request (blocking, on the git queue):
+// none, or the markdown to append; throws GitError. Empty until the
+// screenshot publisher installs itself.
+using ShotSection = std::function<std::optional<QString>(const TaskItem &task, const QString &repo,
+                                                         const QString &remote)>;
+void setShotSection(ShotSection section);
+
+// Opens an address in the user's browser (tests replace it).
+using OpenAddress = std::function<void(const QString &url)>;
+void setOpenAddress(OpenAddress open);
+
+} // namespace Deliver

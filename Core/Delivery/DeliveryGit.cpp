@@ -1,0 +1,277 @@
+#include "Delivery/DeliveryGit.h"
+
+#include "Git/Git.h"
+#include "Git/GitError.h"
+#include "Steps/Snapshots.h"
+
+#include <QAtomicInteger>
+#include <QProcessEnvironment>
+
+#include <atomic>
+
+namespace Delivery {
+
+namespace {
+
+std::atomic<double> pushTimeout{300};
+
+QString trimmedRun(const QStringList &arguments, const QString &in, const Git::Environment &env = {})
+{
+    return Git::run(arguments, in, env).trimmed();
+}
+
+bool succeeds(const QStringList &arguments, const QString &in)
+{
+    try {
+        Git::run(arguments, in);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString ghText(const QByteArray &bytes)
+{
+    // Invalid bytes become replacement characters.
+    return QString::fromUtf8(bytes).trimmed();
+}
+
+} // namespace
+
+Git::Environment remoteEnvironment()
+{
+    Git::Environment env{
+        {QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")},
+        {QStringLiteral("GCM_INTERACTIVE"), QStringLiteral("never")},
+        // No graphical or terminal password helper may ask anything: a push
+        // on the shared git queue must fail, not wait for someone.
+        {QStringLiteral("GIT_ASKPASS"), QStringLiteral("true")},
+        {QStringLiteral("SSH_ASKPASS"), QStringLiteral("true")},
+        {QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("never")},
+    };
+    // The user's own ssh command is kept; only ours is made non-interactive.
+    if (qEnvironmentVariableIsEmpty("GIT_SSH_COMMAND") && qEnvironmentVariableIsEmpty("GIT_SSH")) {
+        env.insert(QStringLiteral("GIT_SSH_COMMAND"),
+                   QStringLiteral("ssh -o BatchMode=yes -o ConnectTimeout=15"));
+    }
+    return env;
+}
+
+QString runRemote(const QStringList &arguments, const QString &in, double timeoutSeconds)
+{
+    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    Git::Environment environment;
+    for (const QString &name : inherited.keys())
+        environment.insert(name, inherited.value(name));
+    for (const QString &name : {QStringLiteral("GIT_DIR"), QStringLiteral("GIT_WORK_TREE"),
+                                QStringLiteral("GIT_INDEX_FILE"), QStringLiteral("GIT_COMMON_DIR"),
+                                QStringLiteral("GIT_OBJECT_DIRECTORY"), QStringLiteral("GIT_NAMESPACE")})
+        environment.remove(name);
+    const Git::Environment overlay = remoteEnvironment();
+    for (auto it = overlay.cbegin(); it != overlay.cend(); ++it)
+        environment.insert(it.key(), it.value());
+
+    const QString command = arguments.isEmpty() ? QString() : arguments.first();
+    const QStringList full = QStringList{QStringLiteral("-c"), QStringLiteral("core.quotePath=false")} + arguments;
+    ProcessRunner::Output output;
+    try {
+        output = ProcessRunner::run(Git::program(), full, in, environment, timeoutSeconds);
+    } catch (const std::exception &) {
+        throw GitError(QStringLiteral("git %1: não consegui executar o git (%2). Instale o git e tente de novo.")
+                           .arg(command, Git::program()));
+    }
+    if (output.timedOut) {
+        throw GitError(QStringLiteral("git %1: o remoto não respondeu em %2 segundos. Confira a rede e o acesso "
+                                      "ao remoto e tente de novo.")
+                           .arg(command, QString::number(qRound(timeoutSeconds))));
+    }
+    if (output.status == 0)
+        return QString::fromUtf8(output.out);
+    const QString errorText = QString::fromUtf8(output.err).trimmed();
+    if (errorText.isEmpty())
+        throw GitError(QStringLiteral("git %1: falhou (código %2)").arg(command, QString::number(output.status)));
+    throw GitError(QStringLiteral("git %1: %2").arg(command, errorText));
+}
+
+double pushTimeoutSeconds()
+{
+    return pushTimeout.load();
+}
+
+void setPushTimeoutSeconds(double seconds)
+{
+    pushTimeout.store(seconds > 0 ? seconds : 300);
+}
+
+QString commitTask(const TaskItem &task, const QString &message)
+{
+    if (task.turns.isEmpty())
+        throw GitError(QStringLiteral("Essa tarefa ainda não tem nenhum passo salvo."));
+    const Turn &newest = task.turns.last();
+    const QString ref = QStringLiteral("refs/heads/") + task.branch;
+    const QString &folder = task.worktree;
+
+    const QString tip = trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"), ref}, folder);
+    const QString tree = trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                     newest.commit + QStringLiteral("^{tree}")},
+                                    folder);
+    const QString tipTree = trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                        tip + QStringLiteral("^{tree}")},
+                                       folder);
+    if (tree == tipTree)
+        return tip;
+
+    const QString trimmed = message.trimmed();
+    const QString commitMessage = trimmed.isEmpty() ? task.title : trimmed;
+
+    Git::Environment identity;
+    if (!succeeds({QStringLiteral("var"), QStringLiteral("GIT_AUTHOR_IDENT")}, folder)
+        || !succeeds({QStringLiteral("var"), QStringLiteral("GIT_COMMITTER_IDENT")}, folder))
+        identity = Git::identity();
+
+    const QString made = trimmedRun({QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), tip,
+                                     QStringLiteral("-m"), commitMessage},
+                                    folder, identity);
+    Git::run({QStringLiteral("update-ref"), QStringLiteral("-m"), QStringLiteral("Varnel: levar pro projeto"), ref,
+              made, tip},
+             folder);
+    try {
+        Git::run({QStringLiteral("reset"), QStringLiteral("-q")}, folder);
+    } catch (const std::exception &) {
+        // Only the copy's index lags behind; its files are untouched.
+    }
+    return made;
+}
+
+MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts)
+{
+    // A junction still open in the checkout (one left by an earlier
+    // delivery, or the user's own) is never stacked on or thrown away.
+    if (succeeds({QStringLiteral("rev-parse"), QStringLiteral("-q"), QStringLiteral("--verify"),
+                  QStringLiteral("MERGE_HEAD")},
+                 repo)) {
+        throw GitError(QStringLiteral("O projeto (%1) está no meio de uma junção que ainda não terminou. Termine ou "
+                                      "desfaça essa junção e tente de novo.")
+                           .arg(repo));
+    }
+    const QString status = Git::run({QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                     QStringLiteral("--untracked-files=no")},
+                                    repo);
+    if (!status.trimmed().isEmpty()) {
+        const QString name = currentBranch(repo).value_or(QStringLiteral("o projeto"));
+        throw GitError(QStringLiteral("Você tem mudanças não salvas em %1 (%2). Salve ou guarde (commit/stash) e "
+                                      "tente de novo.")
+                           .arg(name, repo));
+    }
+
+    const Git::Environment identity = succeeds({QStringLiteral("var"), QStringLiteral("GIT_COMMITTER_IDENT")}, repo)
+                                          ? Git::Environment()
+                                          : Git::identity();
+    try {
+        // The branch is named as a full ref so that a branch called like an
+        // option or a commit can never be read as one.
+        Git::run({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"), QStringLiteral("-m"),
+                  message, QStringLiteral("refs/heads/") + branch},
+                 repo, identity);
+    } catch (const GitError &mergeError) {
+        QStringList files;
+        try {
+            const QString out = Git::run({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("-z"),
+                                          QStringLiteral("--diff-filter=U")},
+                                         repo);
+            files = out.split(QChar(u'\0'), Qt::SkipEmptyParts);
+            files.removeDuplicates();
+        } catch (const std::exception &) {
+        }
+        if (!files.isEmpty() && keepConflicts)
+            return MergeResult::conflict(files);
+        try {
+            Git::run({QStringLiteral("merge"), QStringLiteral("--abort")}, repo);
+        } catch (const std::exception &) {
+        }
+        if (files.isEmpty())
+            throw mergeError;
+        return MergeResult::conflict(files);
+    }
+    return MergeResult::merged(trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repo));
+}
+
+void push(const QString &repo, const QString &branch)
+{
+    const QString spec = QStringLiteral("refs/heads/") + branch + QStringLiteral(":refs/heads/") + branch;
+    runRemote({QStringLiteral("push"), QStringLiteral("-u"), QStringLiteral("origin"), spec}, repo,
+              pushTimeoutSeconds());
+}
+
+QString createPR(const QString &repo, const QString &branch, const QString &base, const QString &title,
+                 const QString &body)
+{
+    const std::optional<QString> gh = findTool(QStringLiteral("gh"));
+    if (!gh) {
+        throw GitError(QStringLiteral("Pra abrir o PR eu uso o GitHub CLI (gh), que não achei. Instale com `sudo apt "
+                                      "install gh` e rode `gh auth login`."));
+    }
+
+    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    ProcessRunner::Environment env;
+    for (const QString &name : inherited.keys())
+        env.insert(name, inherited.value(name));
+    env.insert(QStringLiteral("GH_PROMPT_DISABLED"), QStringLiteral("1"));
+    const Git::Environment remote = remoteEnvironment();
+    for (auto it = remote.cbegin(); it != remote.cend(); ++it)
+        env.insert(it.key(), it.value());
+
+    // Title and body are outside text: each goes as the value of its own
+    // option ("--title=<t>"), so text that begins with "-" is never read as
+    // an option.
+    const QStringList arguments{QStringLiteral("pr"),
+                                QStringLiteral("create"),
+                                QStringLiteral("--head=") + branch,
+                                QStringLiteral("--base=") + base,
+                                QStringLiteral("--title=") + title,
+                                QStringLiteral("--body=") + body};
+    ProcessRunner::Output output;
+    try {
+        output = ProcessRunner::run(*gh, arguments, repo, env, ghTimeoutSeconds);
+    } catch (const std::exception &) {
+        throw GitError(QStringLiteral("Pra abrir o PR eu uso o GitHub CLI (gh), que não consegui executar (%1). "
+                                      "Confira a instalação e rode `gh auth login`.")
+                           .arg(*gh));
+    }
+    const QString out = ghText(output.out);
+    const QString err = ghText(output.err);
+    if (output.status != 0 || output.timedOut) {
+        QString detail = err.isEmpty() ? out : err;
+        if (detail.isEmpty() && output.timedOut)
+            detail = QStringLiteral("O gh não terminou em %1 segundos.").arg(qRound(ghTimeoutSeconds));
+        throw GitError(QStringLiteral("O gh não conseguiu abrir o PR.\n\n") + detail);
+    }
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString address = lines.isEmpty() ? out : lines.last().trimmed();
+    if (address.isEmpty()) {
+        // Nothing to follow: a delivery without the pull request's address
+        // would be reported as opened while nobody knows where.
+        throw GitError(QStringLiteral("O gh terminou sem mostrar o endereço do PR. Confira no GitHub se ele foi "
+                                      "aberto e, se não foi, tente de novo."));
+    }
+    return address;
+}
+
+bool hasRemote(const QString &repo, const QString &name)
+{
+    return succeeds({QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("--"), name}, repo);
+}
+
+std::optional<ChangeSize> stat(const TaskItem &task)
+{
+    if (task.turns.isEmpty())
+        return std::nullopt;
+    try {
+        const Snapshots::LineCounts counts = Snapshots::numstat(task.worktree, task.baseCommit, task.turns.last().commit);
+        return ChangeSize{counts.files, counts.added, counts.deleted};
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace Delivery

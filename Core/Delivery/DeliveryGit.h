@@ -1,0 +1,90 @@
+#pragma once
+
+// The blocking git and gh steps a delivery is made of: squash a task's
+// newest step into one commit on its branch, merge that branch into the
+// user's checkout, push it, open a pull request, and two small queries for
+// the delivery dialogs. No state of their own; failures are GitError whose
+// message is a finished Portuguese sentence. Every call blocks while its
+// child programs run: call them on the store's git queue, never on the GUI
+// thread. (currentBranch and findTool live in RepoChecks.h.)
+
+#include "Delivery/RepoChecks.h"
+
+#include "Git/Git.h"
+#include "Model/TaskItem.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Delivery {
+
+// What came of a merge that did not fail outright.
+struct MergeResult
+{
+    enum class Kind { merged, conflict };
+
+    Kind kind = Kind::merged;
+    // merged: the checkout's HEAD after the merge.
+    QString commit;
+    // conflict: the unmerged paths, relative to the repository, in git's order.
+    QStringList files;
+
+    static MergeResult merged(const QString &commit) { return {Kind::merged, commit, {}}; }
+    static MergeResult conflict(const QStringList &files) { return {Kind::conflict, {}, files}; }
+    bool operator==(const MergeResult &) const = default;
+};
+
+// Files changed, lines added, lines deleted.
+struct ChangeSize
+{
+    qint64 files = 0;
+    qint64 added = 0;
+    qint64 deleted = 0;
+    bool operator==(const ChangeSize &) const = default;
+};
+
+// Squashes everything since the task branch's tip into one commit holding
+// exactly the newest step's tree, without touching the task copy's files.
+// Returns the commit the branch points at afterwards (the old tip when it
+// already held that tree).
+QString commitTask(const TaskItem &task, const QString &message);
+
+// Merges `branch` into the branch checked out in `repo`, always with a merge
+// commit. A conflicted merge stays in progress when keepConflicts is set;
+// otherwise it is undone and its files are still reported.
+MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts);
+
+// Pushes `branch` to the same branch of origin and tracks it. Never prompts
+// for a password or passphrase; ends after pushTimeoutSeconds().
+void push(const QString &repo, const QString &branch);
+
+// Opens a pull request with gh and returns the address gh printed last.
+// Throws when gh is missing, fails, or prints no address.
+QString createPR(const QString &repo, const QString &branch, const QString &base, const QString &title,
+                 const QString &body);
+
+// True when `repo` has a remote called `name`.
+bool hasRemote(const QString &repo, const QString &name);
+
+// The size of the task's change from its base to its newest step; none
+// without steps or when git fails.
+std::optional<ChangeSize> stat(const TaskItem &task);
+
+// The environment overlay of every git command that reaches a remote: no
+// terminal prompt, no password helper, ssh in batch mode.
+Git::Environment remoteEnvironment();
+
+// Runs git for a command that reaches a remote, with remoteEnvironment() and
+// the given time-out; the error wording is that of Git::run. Throws GitError.
+QString runRemote(const QStringList &arguments, const QString &in, double timeoutSeconds);
+
+// How long a push may run (300 seconds); tests shorten it.
+double pushTimeoutSeconds();
+void setPushTimeoutSeconds(double seconds);
+
+// How long gh may run to open a pull request.
+constexpr double ghTimeoutSeconds = 120;
+
+} // namespace Delivery

@@ -1,0 +1,252 @@
+// The scan before a delivery: credentials, debug leftovers, environment
+// files and large files in a real change, the test-file rules, and the cap
+// that never hides what holds a delivery back.
+
+#include "Delivery/DeliveryWarnings.h"
+
+#include "support/TempGitRepo.h"
+
+#include <QFile>
+#include <QtTest>
+
+using Kind = DeliveryWarning::Kind;
+
+namespace {
+
+QList<DeliveryWarning> ofKind(const QList<DeliveryWarning> &warnings, Kind kind)
+{
+    QList<DeliveryWarning> out;
+    for (const DeliveryWarning &w : warnings) {
+        if (w.kind == kind)
+            out.append(w);
+    }
+    return out;
+}
+
+DeliveryWarning warning(Kind kind, const QString &file, std::optional<int> line, const QString &detail)
+{
+    return DeliveryWarning{kind, file, line, detail};
+}
+
+} // namespace
+
+class DeliveryWarningsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TempGitRepo::isolateGitConfiguration(); }
+
+    void findsSecrets_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("label");
+        // Credential-shaped texts are built from pieces so that this file
+        // itself never looks like it holds one.
+        const QString aws = QStringLiteral("AKIA") + QStringLiteral("ABCDEFGHIJKLMNOP");
+        QTest::newRow("aws") << QStringLiteral("key = ") + aws << QStringLiteral("chave da AWS");
+        QTest::newRow("private key") << QStringLiteral("-----BEGIN RSA ") + QStringLiteral("PRIVATE KEY-----")
+                                     << QStringLiteral("chave privada");
+        QTest::newRow("openssh key") << QStringLiteral("-----BEGIN OPENSSH ") + QStringLiteral("PRIVATE KEY-----")
+                                     << QStringLiteral("chave privada");
+        QTest::newRow("github classic") << QStringLiteral("ghp_") + QString(36, QLatin1Char('a'))
+                                        << QStringLiteral("token do GitHub");
+        QTest::newRow("github fine-grained") << QStringLiteral("github_pat_") + QString(40, QLatin1Char('B'))
+                                             << QStringLiteral("token do GitHub");
+        QTest::newRow("anthropic") << QStringLiteral("sk-ant-") + QString(30, QLatin1Char('x'))
+                                   << QStringLiteral("chave de API (OpenAI/Anthropic)");
+        QTest::newRow("openai") << QStringLiteral("sk-") + QString(24, QLatin1Char('Z'))
+                                << QStringLiteral("chave de API (OpenAI/Anthropic)");
+        QTest::newRow("slack") << QStringLiteral("xoxb-") + QStringLiteral("1234567890-abc")
+                               << QStringLiteral("token do Slack");
+        QTest::newRow("google") << QStringLiteral("AIza") + QString(35, QLatin1Char('q')) << QStringLiteral("chave do Google");
+        QTest::newRow("token in code") << QStringLiteral("const token = \"abcdefghij12\";")
+                                       << QStringLiteral("senha ou chave escrita no código");
+        QTest::newRow("password any case") << QStringLiteral("PASSWORD: 'hunter2hunter2'")
+                                           << QStringLiteral("senha ou chave escrita no código");
+        QTest::newRow("api-key") << QStringLiteral("Api-Key='0123456789'") << QStringLiteral("senha ou chave escrita no código");
+    }
+
+    void findsSecrets()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, label);
+        QCOMPARE(DeliveryGuard::secretIn(line), std::optional<QString>(label));
+    }
+
+    void leavesHarmlessLinesAlone_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("short value") << QStringLiteral("token = \"abc\"");
+        QTest::newRow("value with blank") << QStringLiteral("password = \"not a secret value\"");
+        QTest::newRow("no quotes") << QStringLiteral("token = readToken()");
+        QTest::newRow("aws too short") << QStringLiteral("AKIA") + QStringLiteral("ABC");
+        QTest::newRow("prose") << QStringLiteral("o token do usuário vem do servidor");
+    }
+
+    void leavesHarmlessLinesAlone()
+    {
+        QFETCH(QString, line);
+        QCOMPARE(DeliveryGuard::secretIn(line), std::optional<QString>());
+    }
+
+    void findsDebugLeftovers_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("console.log") << QStringLiteral("  console.log(x)") << QStringLiteral("console.log");
+        QTest::newRow("debugger alone") << QStringLiteral("   debugger;  ") << QStringLiteral("debugger");
+        QTest::newRow("debugger with code") << QStringLiteral("debugger; run()") << QString();
+        QTest::newRow("pry") << QStringLiteral("binding.pry") << QStringLiteral("binding.pry");
+        QTest::newRow("var_dump") << QStringLiteral("var_dump($a);") << QStringLiteral("var_dump");
+        QTest::newRow("breakpoint") << QStringLiteral("breakpoint()") << QStringLiteral("breakpoint()");
+        QTest::newRow("my_console.log") << QStringLiteral("myconsole.log(x)") << QString();
+    }
+
+    void findsDebugLeftovers()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, label);
+        const std::optional<QString> found = DeliveryGuard::debugIn(line);
+        QCOMPARE(found.value_or(QString()), label);
+    }
+
+    void tellsTestFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("test");
+        QTest::newRow("src") << QStringLiteral("src/app.ts") << false;
+        QTest::newRow(".test.") << QStringLiteral("src/app.test.ts") << true;
+        QTest::newRow("tests folder") << QStringLiteral("tests/app.ts") << true;
+        QTest::newRow("e2e") << QStringLiteral("e2e/login.ts") << true;
+        QTest::newRow("scripts") << QStringLiteral("scripts/deploy.js") << true;
+        QTest::newRow("Scripts upper") << QStringLiteral("Scripts/deploy.js") << true;
+        QTest::newRow("LoginTests") << QStringLiteral("LoginTests.java") << true;
+        QTest::newRow("parser_test") << QStringLiteral("parser_test.py") << true;
+        QTest::newRow("test_x") << QStringLiteral("lib/test_x.py") << true;
+        QTest::newRow("test.py") << QStringLiteral("test.py") << false;
+        QTest::newRow("__mocks__") << QStringLiteral("a/__mocks__/b.js") << true;
+        QTest::newRow("lower tests suffix") << QStringLiteral("logintests.java") << false;
+    }
+
+    void tellsTestFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, test);
+        QCOMPARE(DeliveryGuard::isTestFile(path), test);
+    }
+
+    void tellsEnvFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("env");
+        QTest::newRow(".env") << QStringLiteral(".env") << true;
+        QTest::newRow(".env.local") << QStringLiteral(".env.local") << true;
+        QTest::newRow("sub/.env") << QStringLiteral("app/.env") << true;
+        QTest::newRow(".env.example") << QStringLiteral(".env.example") << false;
+        QTest::newRow(".env.sample") << QStringLiteral(".env.sample") << false;
+        QTest::newRow("prod.env") << QStringLiteral("prod.env") << false;
+        QTest::newRow(".envrc") << QStringLiteral(".envrc") << false;
+    }
+
+    void tellsEnvFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, env);
+        QCOMPARE(DeliveryGuard::isEnvFile(path), env);
+    }
+
+    void scansARealChange()
+    {
+        TempGitRepo repo;
+        repo.writeFile(QStringLiteral("src/app.ts"), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
+        repo.writeFile(QStringLiteral(".env"), "OLD=1\n");
+        const QString from = repo.commitAll(QStringLiteral("base"));
+
+        // Lines 11 and 12 replaced: the hunk's new side starts at line 11.
+        repo.writeFile(QStringLiteral("src/app.ts"),
+                       "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\nconsole.log(a)\nconst token = \"abcdefghijk1\"\n");
+        repo.writeFile(QStringLiteral("src/app.test.ts"), "console.log(b)\n");
+        repo.writeFile(QStringLiteral(".env.local"), "A=1\n");
+        repo.writeFile(QStringLiteral(".env.example"), "A=\n");
+        repo.writeFile(QStringLiteral("big.bin"), QByteArray(12345678, 'x'));
+        repo.writeFile(QStringLiteral("exact.bin"), QByteArray(5000000, 'y'));
+        repo.git({QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral(".env")});
+        const QString to = repo.commitAll(QStringLiteral("change"));
+
+        const QList<DeliveryWarning> warnings = DeliveryGuard::scan(repo.path(), from, to);
+        QCOMPARE(ofKind(warnings, Kind::envFile),
+                 QList<DeliveryWarning>{warning(Kind::envFile, QStringLiteral(".env.local"), std::nullopt,
+                                                QStringLiteral("arquivo de ambiente indo pro git"))});
+        QCOMPARE(ofKind(warnings, Kind::debug),
+                 QList<DeliveryWarning>{warning(Kind::debug, QStringLiteral("src/app.ts"), 11, QStringLiteral("console.log"))});
+        QCOMPARE(ofKind(warnings, Kind::secret),
+                 QList<DeliveryWarning>{warning(Kind::secret, QStringLiteral("src/app.ts"), 12,
+                                                QStringLiteral("senha ou chave escrita no código"))});
+        QCOMPARE(ofKind(warnings, Kind::bigFile),
+                 QList<DeliveryWarning>{warning(Kind::bigFile, QStringLiteral("big.bin"), std::nullopt, QStringLiteral("12 MB"))});
+        QVERIFY(DeliveryGuard::blocks(warnings));
+        QCOMPARE(warnings.first().id(), QStringLiteral("envFile|.env.local|0|arquivo de ambiente indo pro git"));
+    }
+
+    void findsSecretsInOddlyNamedFiles()
+    {
+        // git quotes a path holding a tab or a quote; the scan still reads it.
+        TempGitRepo repo;
+        const QString from = repo.head();
+        repo.writeFile(QStringLiteral("odd\tname \"x\".py"), "password = \"abcdefghijkl\"\n");
+        const QString to = repo.commitAll(QStringLiteral("odd"));
+        const QList<DeliveryWarning> warnings = DeliveryGuard::scan(repo.path(), from, to);
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first().kind, Kind::secret);
+        QCOMPARE(warnings.first().file, QStringLiteral("odd\tname \"x\".py"));
+    }
+
+    void emptyBaseScansNothing()
+    {
+        QVERIFY(DeliveryGuard::scan(QStringLiteral("/nao/existe"), QString(), QStringLiteral("HEAD")).isEmpty());
+    }
+
+    void aScanThatCannotRunHoldsTheDeliveryBack()
+    {
+        TempGitRepo repo;
+        const QList<DeliveryWarning> warnings
+            = DeliveryGuard::scan(repo.path(), QStringLiteral("0000000000000000000000000000000000000000"), repo.head());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(DeliveryGuard::blocks(warnings));
+        QVERIFY(warnings.first().detail.startsWith(QStringLiteral("não deu pra procurar senhas e chaves")));
+    }
+
+    void theCapNeverHidesASecret()
+    {
+        TempGitRepo repo;
+        const QString from = repo.head();
+        QByteArray leftovers;
+        for (int i = 0; i < 60; ++i)
+            leftovers += "console.log(" + QByteArray::number(i) + ")\n";
+        repo.writeFile(QStringLiteral("a.js"), leftovers);
+        repo.writeFile(QStringLiteral("z.js"), "const secret = 'abcdefghijklmnop'\n");
+        repo.writeFile(QStringLiteral("zz/.env"), "A=1\n");
+        const QString to = repo.commitAll(QStringLiteral("many"));
+
+        const QList<DeliveryWarning> warnings = DeliveryGuard::scan(repo.path(), from, to);
+        QCOMPARE(warnings.size(), DeliveryGuard::maxWarnings);
+        QVERIFY(DeliveryGuard::blocks(warnings));
+        QCOMPARE(ofKind(warnings, Kind::secret).size(), 1);
+        QCOMPARE(ofKind(warnings, Kind::envFile).size(), 1);
+        QCOMPARE(ofKind(warnings, Kind::debug).size(), DeliveryGuard::maxWarnings - 2);
+        // The debug warnings kept are the first ones, in order.
+        QCOMPARE(ofKind(warnings, Kind::debug).first().line, std::optional<int>(1));
+    }
+
+    void capKeepsOrderBelowTheLimit()
+    {
+        QList<DeliveryWarning> few;
+        for (int i = 0; i < 5; ++i)
+            few.append(warning(Kind::debug, QStringLiteral("a"), i + 1, QStringLiteral("console.log")));
+        QCOMPARE(DeliveryGuard::capped(few), few);
+    }
+};
+
+QTEST_GUILESS_MAIN(DeliveryWarningsTest)
+#include "tst_deliverywarnings.moc"
