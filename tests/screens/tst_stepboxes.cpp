@@ -555,8 +555,10 @@ private Q_SLOTS:
         QSignalSpy changed(&model, &VisualDiffModel::changed);
         model.setTaskId(idText(task.id));
         model.setTurnId(task.turns[0].idText());
-        // The run ends with nothing to show.
-        QTRY_VERIFY(changed.count() > 0);
+        // A file that is there is read (off the main thread) and refused;
+        // anything else is refused at once.
+        if (plant == QLatin1String("text"))
+            QTRY_VERIFY(changed.count() > 0);
         QVERIFY(!model.shown());
     }
 

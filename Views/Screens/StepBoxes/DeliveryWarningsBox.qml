@@ -88,7 +88,7 @@ Rectangle {
                     text: row.title
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     font.weight: Font.Medium
                     color: Theme.text2
                 }
@@ -99,7 +99,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     color: Theme.text3
                 }
                 Text {
@@ -111,7 +111,7 @@ Rectangle {
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                     font.family: Theme.monoFamily
-                    font.pixelSize: 10.5
+                    font.pixelSize: 11
                     color: Theme.text4
                 }
             }
