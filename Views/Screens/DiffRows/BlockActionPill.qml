@@ -47,9 +47,9 @@ Item {
             objectName: "revertBlockButton"
             symbol: "arrow.uturn.backward"
             text: "Desfazer este trecho"
-            enabled: root.facts !== null && root.facts.revertEnabled
+            allowed: root.facts !== null && root.facts.revertEnabled
             tip: root.facts ? root.facts.revertTip : ""
-            onClicked: root.revertClicked()
+            onClicked: if (allowed) root.revertClicked()
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -62,31 +62,32 @@ Item {
             objectName: "redoBlockButton"
             symbol: "arrow.triangle.2.circlepath"
             text: "Pedir pro agente refazer"
-            enabled: root.facts !== null && root.facts.redoEnabled
+            allowed: root.facts !== null && root.facts.redoEnabled
             tip: root.facts ? root.facts.redoTip : ""
-            onClicked: root.redoClicked()
+            onClicked: if (allowed) root.redoClicked()
         }
     }
 
+    // A button that is not allowed stays under the pointer, greyed, so its
+    // tooltip can still say why; its clicks do nothing.
     component PillButton: AbstractButton {
         id: button
         property string symbol
         property string tip
+        property bool allowed: true
         height: 24
         leftPadding: 9
         rightPadding: 9
         hoverEnabled: true
-        // a disabled button still explains itself in its tooltip
         Accessible.role: Accessible.Button
         Accessible.name: button.text
         Accessible.description: button.tip
-        ToolTip.visible: tipHover.hovered && button.tip.length > 0
+        ToolTip.visible: button.hovered && button.tip.length > 0
         ToolTip.delay: 600
         ToolTip.text: button.tip
-        HoverHandler { id: tipHover; enabled: true }
         contentItem: Row {
             spacing: 5
-            opacity: button.enabled ? 1 : 0.4
+            opacity: button.allowed ? 1 : 0.4
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: button.symbol
@@ -104,7 +105,7 @@ Item {
         }
         background: Rectangle {
             radius: 12
-            color: button.enabled && button.hovered ? Theme.hover : "transparent"
+            color: button.allowed && button.hovered ? Theme.hover : "transparent"
         }
     }
 }

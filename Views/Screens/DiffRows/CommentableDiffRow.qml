@@ -39,67 +39,72 @@ Item {
     }
 
     implicitWidth: lineRow.implicitWidth
-    implicitHeight: column.implicitHeight
+    implicitHeight: lineRow.implicitHeight + cards.implicitHeight
 
-    Column {
-        id: column
+    DiffLineRow {
+        id: lineRow
         width: root.width
+        // Without cards the line fills the row (a half of a side-by-side
+        // row as tall as its neighbour keeps its tint to the bottom).
+        height: cards.implicitHeight > 0 ? lineRow.implicitHeight : Math.max(lineRow.implicitHeight, root.height)
+        line: root.line
+        highlights: root.highlights
+        oldNumber: root.oldNumber
+        newNumber: root.newNumber
+        gutter: root.gutter
+        wrap: root.wrap
 
-        DiffLineRow {
-            id: lineRow
-            width: root.width
-            line: root.line
-            highlights: root.highlights
-            oldNumber: root.oldNumber
-            newNumber: root.newNumber
-            gutter: root.gutter
-            wrap: root.wrap
+        HoverHandler { id: lineHover }
 
-            HoverHandler { id: lineHover }
+        AbstractButton {
+            id: commentButton
+            objectName: "commentLineButton"
+            visible: root.allowComments && comments.commentable && (root.hovering || root.writing)
+            x: 0
+            y: 1
+            width: 18
+            height: 16
+            Accessible.role: Accessible.Button
+            Accessible.name: "Comentar esta linha"
+            ToolTip.visible: commentButton.hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Comentar esta linha"
+            hoverEnabled: true
+            onClicked: {
+                root.writing = true;
+                composer.open();
+            }
+            contentItem: SymbolIcon {
+                symbol: "plus.bubble.fill"
+                size: 11
+                color: Theme.accent
+            }
+            background: null
 
-            AbstractButton {
-                id: commentButton
-                objectName: "commentLineButton"
-                visible: root.allowComments && comments.commentable && (root.hovering || root.writing)
+            DiffComposer {
+                id: composer
+                namePrefix: "comment"
+                // under the line, so the line stays in sight
                 x: 0
-                y: 1
-                width: 18
-                height: 16
-                Accessible.role: Accessible.Button
-                Accessible.name: "Comentar esta linha"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Comentar esta linha"
-                hoverEnabled: true
-                onClicked: {
-                    root.writing = true;
-                    composer.open();
+                y: lineRow.height - commentButton.y + 2
+                header: comments.header
+                placeholder: "O que mudar aqui? (ex.: isso aqui não, usa o helper de moeda)"
+                actionText: "Comentar"
+                actionEnabled: comments.canAdd(composer.text)
+                onSubmitted: root.add()
+                onCancelled: {
+                    composer.text = "";
+                    composer.close();
                 }
-                contentItem: SymbolIcon {
-                    symbol: "plus.bubble.fill"
-                    size: 11
-                    color: Theme.accent
-                }
-                background: null
-
-                DiffComposer {
-                    id: composer
-                    namePrefix: "comment"
-                    x: commentButton.width + 6
-                    y: -10
-                    header: comments.header
-                    placeholder: "O que mudar aqui? (ex.: isso aqui não, usa o helper de moeda)"
-                    actionText: "Comentar"
-                    actionEnabled: comments.canAdd(composer.text)
-                    onSubmitted: root.add()
-                    onCancelled: {
-                        composer.text = "";
-                        composer.close();
-                    }
-                    onClosed: root.writing = false
-                }
+                onClosed: root.writing = false
             }
         }
+    }
+
+    Column {
+        id: cards
+        y: lineRow.height
+        width: root.width
 
         Repeater {
             model: root.allowComments ? comments : null

@@ -70,8 +70,8 @@ Item {
                 width: lines.width
                 taskId: root.taskId
                 doc: root.doc
-                left: pairRow.modelData.left
-                right: pairRow.modelData.right
+                leftLine: pairRow.modelData.left
+                rightLine: pairRow.modelData.right
                 onHeightChanged: {
                     const next = Object.assign({}, root.heights);
                     next[pairRow.index] = pairRow.height;

@@ -26,6 +26,7 @@ Item {
     CommentableDiffRow {
         id: row
         width: root.width
+        height: root.height
         taskId: root.taskId
         file: cell.file
         line: cell.line

@@ -44,7 +44,7 @@ Popup {
             text: root.header
             textFormat: Text.PlainText
             font.family: Theme.monoFamily
-            font.pixelSize: 10.5
+            font.pixelSize: 11
             color: Theme.text4
             elide: Text.ElideMiddle
         }

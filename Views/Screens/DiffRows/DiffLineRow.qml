@@ -62,7 +62,7 @@ Item {
             text: root.columns === 2 ? (root.oldNumber >= 0 ? String(root.oldNumber) : "")
                 : (root.oldNumber >= 0 ? String(root.oldNumber) : (root.newNumber >= 0 ? String(root.newNumber) : ""))
             font.family: Theme.monoFamily
-            font.pixelSize: 10.5
+            font.pixelSize: 11
             color: Qt.rgba(Theme.text4.r, Theme.text4.g, Theme.text4.b, Theme.text4.a * 0.75)
         }
         Text {
@@ -73,7 +73,7 @@ Item {
             horizontalAlignment: Text.AlignRight
             text: root.newNumber >= 0 ? String(root.newNumber) : ""
             font.family: Theme.monoFamily
-            font.pixelSize: 10.5
+            font.pixelSize: 11
             color: Qt.rgba(Theme.text4.r, Theme.text4.g, Theme.text4.b, Theme.text4.a * 0.75)
         }
         Text {

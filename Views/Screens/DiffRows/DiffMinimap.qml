@@ -22,6 +22,9 @@ Item {
     readonly property var band: DiffRowFacts.rulerBand(root.viewport, root.height)
 
     implicitWidth: 12
+    Accessible.role: Accessible.Button
+    Accessible.name: DiffRowFacts.rulerName(root.ticks)
+    Accessible.description: "Clique pra ir até a mudança"
 
     Rectangle {
         anchors.fill: parent

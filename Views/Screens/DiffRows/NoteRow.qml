@@ -37,7 +37,7 @@ Item {
             text: root.line ? String(root.line.text) : ""
             textFormat: Text.PlainText
             font.family: Theme.monoFamily
-            font.pixelSize: 10.5
+            font.pixelSize: 11
             color: Theme.text4
             maximumLineCount: 1
             elide: Text.ElideRight

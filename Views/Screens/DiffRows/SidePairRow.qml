@@ -4,16 +4,16 @@ import Varnel.Screens
 
 // One row of the side-by-side view: the old line on the left, the new line
 // on the right, a hairline between them, both halves as tall as the taller.
-// The host passes: taskId, doc (the DiffDoc), left and right (line indexes
-// in doc.lines, -1 for an empty half; an unchanged line has the same index
-// on both sides).
+// The host passes: taskId, doc (the DiffDoc), leftLine and rightLine (line
+// indexes in doc.lines, -1 for an empty half; an unchanged line has the
+// same index on both sides).
 Item {
     id: root
 
     property string taskId
     property var doc: null
-    property int left: -1
-    property int right: -1
+    property int leftLine: -1
+    property int rightLine: -1
 
     readonly property real half: Math.max(0, (root.width - 22) / 2)
 
@@ -22,16 +22,17 @@ Item {
     Rectangle {
         width: root.half
         height: root.height
-        visible: root.left < 0
+        visible: root.leftLine < 0
         color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.025)
     }
     DiffCell {
         id: leftCell
         width: root.half
-        visible: root.left >= 0
+        height: root.height
+        visible: root.leftLine >= 0
         taskId: root.taskId
         doc: root.doc
-        index: root.left
+        index: root.leftLine
         side: "left"
     }
     Rectangle {
@@ -44,17 +45,18 @@ Item {
         x: root.half + 22
         width: root.half
         height: root.height
-        visible: root.right < 0
+        visible: root.rightLine < 0
         color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.025)
     }
     DiffCell {
         id: rightCell
         x: root.half + 22
         width: root.half
-        visible: root.right >= 0
+        height: root.height
+        visible: root.rightLine >= 0
         taskId: root.taskId
         doc: root.doc
-        index: root.right
+        index: root.rightLine
         side: "right"
     }
 }

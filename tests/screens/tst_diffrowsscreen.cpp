@@ -1,0 +1,340 @@
+// The diff rows on screen over a small real document: unified and side by
+// side cells with word marks, a fold that opens, notes, the block's hover
+// pill, the ruler and the line-comment composer; pictures in both
+// appearances, every control named.
+
+#include "store/StoreTestEnv.h"
+#include "support/ItemTree.h"
+#include "support/ScreenTest.h"
+
+#include "DiffActions/DiffComments.h"
+#include "DiffDoc/DiffDoc.h"
+#include "Design/Motion.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace StoreTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DiffLine lineOf(int id, DiffLine::Kind kind, const QString &text)
+{
+    DiffLine l;
+    l.id = id;
+    l.kind = kind;
+    l.text = text;
+    return l;
+}
+
+// A renamed file: a note, a hunk, eight unchanged lines (the first five
+// fold), a block of two changed lines each side (one of them markup-looking
+// text), ten unchanged lines (four fold), an added line of emoji, accents,
+// CJK and a tab, and one last unchanged line.
+DiffDoc fixtureDoc()
+{
+    using K = DiffLine::Kind;
+    QList<DiffLine> lines;
+    int id = 0;
+    lines << lineOf(id++, K::info, u"Renomeado de src/velho.c"_s);
+    lines << lineOf(id++, K::hunk, u"@@ -1,21 +1,22 @@ int main(void)"_s);
+    for (int i = 1; i <= 8; ++i)
+        lines << lineOf(id++, K::ctx, u"    linha(%1);"_s.arg(i));
+    lines << lineOf(id++, K::del, u"    int total = price * qty;"_s);
+    lines << lineOf(id++, K::del, u"    return \"<b>&amp;</b>\";"_s);
+    lines << lineOf(id++, K::add, u"    int total = price * quantity;"_s);
+    lines << lineOf(id++, K::add, u"    return \"<img src=x>&amp;\";"_s);
+    for (int i = 11; i <= 20; ++i)
+        lines << lineOf(id++, K::ctx, u"    linha(%1);"_s.arg(i));
+    lines << lineOf(id++, K::add, u"\t// 👍🏽 café 漢字 fim"_s);
+    lines << lineOf(id++, K::ctx, u"}"_s);
+    return DiffDoc(u"src/novo.c"_s, lines, false, false);
+}
+
+QString kindName(DiffSegment::Kind k)
+{
+    switch (k) {
+    case DiffSegment::Kind::line: return u"line"_s;
+    case DiffSegment::Kind::block: return u"block"_s;
+    case DiffSegment::Kind::fold: return u"fold"_s;
+    case DiffSegment::Kind::note: return u"note"_s;
+    }
+    return {};
+}
+
+QList<QQuickItem *> named(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *item : ItemTree::descendants(root))
+        if (item->objectName() == name && item->isVisible())
+            out.append(item);
+    return out;
+}
+
+} // namespace
+
+// What a host gives the rows: the document, its segments with the open
+// folds, the ruler's ticks, and the jumps the ruler asked for.
+class DiffFixture : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant doc READ doc CONSTANT)
+    Q_PROPERTY(QVariantList segments READ segments NOTIFY segmentsChanged)
+    Q_PROPERTY(QVariantList ticks READ ticks NOTIFY segmentsChanged)
+    Q_PROPERTY(QString taskId MEMBER taskId CONSTANT)
+    Q_PROPERTY(bool sideBySide MEMBER sideBySide NOTIFY segmentsChanged)
+    Q_PROPERTY(QDateTime shownAt MEMBER shownAt CONSTANT)
+
+public:
+    DiffDoc document = fixtureDoc();
+    QSet<int> expanded;
+    QString taskId;
+    bool sideBySide = false;
+    QDateTime shownAt;
+    QList<int> jumps;
+
+    QVariant doc() const { return QVariant::fromValue(document); }
+    QList<DiffSegment> segs() const
+    {
+        return DiffDoc::segments(document.lines(), document.blocks(), 3, 4, expanded);
+    }
+    QVariantList segments() const
+    {
+        QVariantList out;
+        for (const DiffSegment &s : segs())
+            out << QVariantMap{{u"kind"_s, kindName(s.kind)}, {u"index"_s, s.index}, {u"count"_s, s.count}};
+        return out;
+    }
+    QVariantList ticks() const
+    {
+        QVariantList out;
+        for (const MinimapTick &t : document.minimap(segs(), sideBySide))
+            out << QVariantMap{{u"block"_s, t.block}, {u"position"_s, t.position}, {u"length"_s, t.length},
+                               {u"added"_s, t.added}, {u"deleted"_s, t.deleted}};
+        return out;
+    }
+    void setSideBySide(bool on)
+    {
+        sideBySide = on;
+        Q_EMIT segmentsChanged();
+    }
+    Q_INVOKABLE void openFold(int start)
+    {
+        expanded.insert(start);
+        Q_EMIT segmentsChanged();
+    }
+    Q_INVOKABLE void jump(int block) { jumps << block; }
+
+Q_SIGNALS:
+    void segmentsChanged();
+};
+
+namespace {
+
+const char *column = R"QML(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.raised
+    Column {
+        id: col
+        x: 0
+        y: 14
+        width: parent.width - 20
+        DiffCommentsBar { objectName: "commentsBar"; width: col.width; taskId: fixture.taskId }
+        Repeater {
+            model: fixture.segments
+            delegate: Item {
+                id: seg
+                required property var modelData
+                required property int index
+                width: col.width
+                height: (lineRow.visible ? lineRow.implicitHeight : 0) + (pairRow.visible ? pairRow.implicitHeight : 0)
+                        + (blockRow.visible ? blockRow.implicitHeight : 0) + (foldRow.visible ? foldRow.implicitHeight : 0)
+                        + (noteRow.visible ? noteRow.implicitHeight : 0)
+                z: blockRow.visible ? blockRow.z : 0
+                Cascade { target: seg; index: seg.index; since: fixture.shownAt }
+                DiffCell {
+                    id: lineRow
+                    visible: seg.modelData.kind === "line" && !fixture.sideBySide
+                    width: seg.width; taskId: fixture.taskId; doc: fixture.doc; index: seg.modelData.index
+                }
+                SidePairRow {
+                    id: pairRow
+                    visible: seg.modelData.kind === "line" && fixture.sideBySide
+                    width: seg.width; taskId: fixture.taskId; doc: fixture.doc
+                    leftLine: seg.modelData.index; rightLine: seg.modelData.index
+                }
+                DiffBlockView {
+                    id: blockRow
+                    objectName: visible ? "diffBlock" : ""
+                    visible: seg.modelData.kind === "block"
+                    width: seg.width; taskId: fixture.taskId; doc: fixture.doc
+                    block: visible ? seg.modelData.index : 0
+                    sideBySide: fixture.sideBySide; isCurrent: seg.modelData.index === 0; canRevert: true
+                }
+                FoldRow {
+                    id: foldRow
+                    visible: seg.modelData.kind === "fold"
+                    width: seg.width; count: seg.modelData.count
+                    onAction: fixture.openFold(seg.modelData.index)
+                }
+                NoteRow {
+                    id: noteRow
+                    visible: seg.modelData.kind === "note"
+                    width: seg.width
+                    line: visible ? { "kind": seg.modelData.index === 0 ? "info" : "hunk",
+                                      "text": seg.modelData.index === 0 ? "Renomeado de src/velho.c"
+                                                                         : "@@ -1,21 +1,22 @@ int main(void)" }
+                                  : { "kind": "ctx", "text": "" }
+                }
+            }
+        }
+    }
+    DiffMinimap {
+        objectName: "ruler"
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        y: 8
+        width: 12
+        height: parent.height - 16
+        ticks: fixture.ticks
+        current: 0
+        viewport: [0.1, 0.5]
+        onJump: (block) => fixture.jump(block)
+    }
+}
+)QML";
+
+} // namespace
+
+class DiffRowsScreenTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    TaskItem task;
+    DiffFixture fixture;
+
+    bool load(ScreenTest &screen, QSize size)
+    {
+        screen.engine()->rootContext()->setContextProperty(u"fixture"_s, &fixture);
+        return screen.loadText(column, size);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+
+    void init()
+    {
+        resetCase();
+        Motion::instance()->setReduceMotion(true);
+        store = std::make_unique<AppStore>();
+        const Project project = makeProject(u"loja"_s);
+        task = makeTask(project.id, u"login"_s, TaskStatus::review);
+        store->setProjects({project});
+        store->setTasks({task});
+        AppStore::setShared(store.get());
+        fixture.taskId = task.id.toString(QUuid::WithoutBraces);
+        fixture.expanded.clear();
+        fixture.sideBySide = false;
+        fixture.jumps.clear();
+        fixture.shownAt = QDateTime::currentDateTimeUtc();
+    }
+
+    void cleanup() { AppStore::setShared(nullptr); }
+
+    void unifiedRowsFoldAndRuler()
+    {
+        ScreenTest screen;
+        QVERIFY(load(screen, {760, 560}));
+        QVERIFY(screen.nextFrame());
+        // two folds closed: 5 lines at the top, 4 between the changes
+        QCOMPARE(named(screen.window()->contentItem(), u"foldRow"_s).size(), 2);
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"diffrows"_s, u"unified"_s));
+
+        // the hover pill over the block
+        const auto blocks = named(screen.window()->contentItem(), u"diffBlock"_s);
+        QCOMPARE(blocks.size(), 2);
+        QQuickItem *block = blocks.first();
+        QVERIFY(screen.hover(block));
+        QVERIFY(screen.waitUntil([&] { return named(block, u"revertBlockButton"_s).size() == 1; }, u"the pill"_s));
+        QVERIFY(named(block, u"revertBlockButton"_s).first()->property("allowed").toBool());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"diffrows"_s, u"pill"_s));
+
+        // a click on the first fold opens exactly that fold
+        const auto folds = named(screen.window()->contentItem(), u"foldRow"_s);
+        QVERIFY(screen.click(folds.first()));
+        QVERIFY(screen.waitUntil([&] { return fixture.expanded == QSet<int>{2}; }, u"the fold opened"_s));
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(named(screen.window()->contentItem(), u"foldRow"_s).size(), 1);
+
+        // the ruler's click picks the nearest change
+        QVERIFY(screen.click(u"diffRuler"_s));
+        QVERIFY(screen.waitUntil([&] { return !fixture.jumps.isEmpty(); }, u"a jump"_s));
+    }
+
+    void commentOnALine()
+    {
+        ScreenTest screen;
+        QVERIFY(load(screen, {760, 560}));
+        QVERIFY(screen.nextFrame());
+        // the deleted line "int total = price * qty;" (old line 9)
+        QQuickItem *target = nullptr;
+        for (QQuickItem *item : named(screen.window()->contentItem(), u"lineText"_s))
+            if (item->property("text").toString().contains(u"qty"_s))
+                target = item;
+        QVERIFY(target);
+        QVERIFY(screen.hover(target));
+        QQuickItem *button = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            const auto buttons = named(screen.window()->contentItem(), u"commentLineButton"_s);
+            button = buttons.size() == 1 ? buttons.first() : nullptr;
+            return button != nullptr;
+        }, u"the comment button"_s));
+        QVERIFY(screen.click(button));
+        QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
+                                          && screen.window()->activeFocusItem()->objectName() == u"commentField"_s; },
+                                 u"the composer's field"_s));
+        QVERIFY(screen.type(u"usa o helper de moeda"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"diffrows"_s, u"composer"_s));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.waitUntil([&] { return DiffComments::comments(*store, task.id).size() == 1; },
+                                 u"the comment kept"_s));
+        const DiffComment kept = DiffComments::comments(*store, task.id).first();
+        QCOMPARE(kept.file, u"src/novo.c"_s);
+        QCOMPARE(kept.line, std::optional<int>(9));
+        QCOMPARE(kept.code, u"    int total = price * qty;"_s);
+        QCOMPARE(kept.text, u"usa o helper de moeda"_s);
+        // its card under the line and the bar over the diff
+        QVERIFY(screen.waitUntil([&] { return named(screen.window()->contentItem(), u"commentText"_s).size() == 1; },
+                                 u"the card"_s));
+        QVERIFY(screen.item(u"commentsCount"_s));
+        QCOMPARE(screen.item(u"commentsCount"_s)->property("text").toString(), u"1 comentário na revisão"_s);
+        QVERIFY(screen.render(u"diffrows"_s, u"comment"_s));
+        QVERIFY(screen.click(u"clearCommentsButton"_s));
+        QVERIFY(screen.waitUntil([&] { return DiffComments::comments(*store, task.id).isEmpty(); }, u"cleared"_s));
+    }
+
+    void sideBySideRows()
+    {
+        fixture.sideBySide = true;
+        ScreenTest screen;
+        QVERIFY(load(screen, {900, 560}));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"diffrows"_s, u"side-by-side"_s));
+    }
+};
+
+QTEST_MAIN(DiffRowsScreenTest)
+#include "tst_diffrowsscreen.moc"
