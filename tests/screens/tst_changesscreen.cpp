@@ -137,7 +137,9 @@ private Q_SLOTS:
         QQuickItem *title = screen.item(QStringLiteral("emptyHintTitle"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("Nenhum passo ainda"));
-        QVERIFY(!screen.item(QStringLiteral("changesColumns"))->isVisible());
+        auto *columns = screen.rootObject()->findChild<QQuickItem *>(QStringLiteral("changesColumns"));
+        QVERIFY(columns);
+        QVERIFY(!columns->isVisible());
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("no-step")));
     }

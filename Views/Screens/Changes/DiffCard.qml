@@ -32,9 +32,8 @@ Rectangle {
                 objectName: "diffPath"
                 anchors.left: parent.left
                 anchors.leftMargin: 16
-                anchors.right: stat.left
-                anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, Math.max(0, parent.width - 200))
                 text: root.card.path
                 textFormat: Text.PlainText
                 font.family: Theme.monoFamily
@@ -42,11 +41,10 @@ Rectangle {
                 color: Theme.text3
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                width: Math.min(implicitWidth, parent.width - 120)
             }
             DiffStat {
-                id: stat
-                x: 16 + pathText.width + 10
+                anchors.left: pathText.right
+                anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 added: root.card.added
                 deleted: root.card.deleted

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Varnel.Design
 import Varnel.Screens
@@ -21,27 +19,21 @@ Item {
     required property string text
 
     readonly property DiffCardModel card: changes.card
-    property QtObject cascade: null
 
     objectName: "segment-" + segmentId
     implicitHeight: shown.item ? shown.item.implicitHeight : 0
     height: implicitHeight
 
-    function enter() {
-        if (row.cascade)
-            row.cascade.destroy()
+    // A row made for a freshly shown list enters; a row taken back from the
+    // list's pool simply appears.
+    Cascade {
+        target: row
+        index: row.position
+        since: new Date(row.changes.shownAt)
+    }
+    ListView.onReused: {
         row.opacity = 1
         row.transform = []
-        row.cascade = cascadeMaker.createObject(row, { target: row, index: row.position,
-                                                       since: new Date(row.changes.shownAt) })
-    }
-
-    Component.onCompleted: row.enter()
-    ListView.onReused: row.enter()
-
-    Component {
-        id: cascadeMaker
-        Cascade {}
     }
 
     Loader {
@@ -67,8 +59,8 @@ Item {
         SidePairRow {
             taskId: row.changes.taskId
             doc: row.card.doc
-            left: row.segmentIndex
-            right: row.segmentIndex
+            leftLine: row.segmentIndex
+            rightLine: row.segmentIndex
         }
     }
     Component {
