@@ -23,7 +23,7 @@ AbstractButton {
     rightPadding: 8
     topPadding: 6
     bottomPadding: 6
-    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    implicitHeight: content.implicitHeight + topPadding + bottomPadding
     Accessible.role: Accessible.Button
     Accessible.name: root.path
     ToolTip.visible: hovered
@@ -37,7 +37,16 @@ AbstractButton {
         color: root.selected ? Theme.selected : (root.hovered ? Theme.hover : "transparent")
     }
 
-    contentItem: Item {
+    contentItem: Item {}
+
+    // The row's content, over the whole padded area.
+    Item {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: root.leftPadding
+        anchors.rightMargin: root.rightPadding
+        anchors.topMargin: root.topPadding
+        anchors.bottomMargin: root.bottomPadding
         implicitHeight: Math.max(names.implicitHeight, counts.implicitHeight)
 
         SymbolIcon {

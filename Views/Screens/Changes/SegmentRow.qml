@@ -1,5 +1,4 @@
 import QtQuick
-import Varnel.Design
 import Varnel.Screens
 
 // One row of the diff for one display segment: an unchanged line (unified,
@@ -21,7 +20,7 @@ Item {
     readonly property DiffCardModel card: changes.card
 
     objectName: "segment-" + segmentId
-    implicitHeight: shown.item ? shown.item.implicitHeight : 0
+    implicitHeight: shown.implicitHeight
     height: implicitHeight
 
     // A row made for a freshly shown list enters; a row taken back from the
@@ -31,10 +30,7 @@ Item {
         index: row.position
         since: new Date(row.changes.shownAt)
     }
-    ListView.onReused: {
-        row.opacity = 1
-        row.transform = []
-    }
+    ListView.onReused: row.opacity = 1
 
     Loader {
         id: shown
