@@ -41,48 +41,47 @@ Item {
             : row.changes.sideBySide ? pair : unified
     }
 
+    // The row's data goes to the loaded item through bindings, so the
+    // components stay free of outside names. Each binding holds only while
+    // the item of its own kind is the one loaded.
+    readonly property string loaded: shown.status === Loader.Ready ? shown.item.objectName : ""
+    readonly property bool lineOrBlock: loaded === "unifiedCell" || loaded === "pairRow" || loaded === "blockView"
+    Binding { target: row.lineOrBlock ? shown.item : null; property: "taskId"; value: row.changes.taskId; restoreMode: Binding.RestoreNone }
+    Binding { target: row.lineOrBlock ? shown.item : null; property: "doc"; value: row.card.doc; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "unifiedCell" ? shown.item : null; property: "index"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "pairRow" ? shown.item : null; property: "leftLine"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "pairRow" ? shown.item : null; property: "rightLine"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "block"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "demo"; value: row.changes.demo; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "sideBySide"; value: row.changes.sideBySide; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "isCurrent"; value: row.changes.current === row.segmentIndex; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "canRevert"; value: row.card.canRevert; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "foldRow" ? shown.item : null; property: "count"; value: row.count; restoreMode: Binding.RestoreNone }
+    Binding { target: row.loaded === "noteRow" ? shown.item : null; property: "line"; value: ({ kind: row.lineKind, text: row.text }); restoreMode: Binding.RestoreNone }
+    Connections {
+        target: row.loaded === "foldRow" ? shown.item : null
+        ignoreUnknownSignals: true
+        function onAction() { row.card.unfold(row.segmentIndex) }
+    }
+
     Component {
         id: unified
-        DiffCell {
-            taskId: row.changes.taskId
-            doc: row.card.doc
-            index: row.segmentIndex
-            side: "unified"
-        }
+        DiffCell { objectName: "unifiedCell"; side: "unified" }
     }
     Component {
         id: pair
-        SidePairRow {
-            taskId: row.changes.taskId
-            doc: row.card.doc
-            leftLine: row.segmentIndex
-            rightLine: row.segmentIndex
-        }
+        SidePairRow { objectName: "pairRow" }
     }
     Component {
         id: block
-        DiffBlockView {
-            taskId: row.changes.taskId
-            demo: row.changes.demo
-            doc: row.card.doc
-            block: row.segmentIndex
-            sideBySide: row.changes.sideBySide
-            isCurrent: row.changes.current === row.segmentIndex
-            canRevert: row.card.canRevert
-        }
+        DiffBlockView { objectName: "blockView" }
     }
     Component {
         id: fold
-        FoldRow {
-            objectName: "foldRow"
-            count: row.count
-            onAction: row.card.unfold(row.segmentIndex)
-        }
+        FoldRow { objectName: "foldRow" }
     }
     Component {
         id: note
-        NoteRow {
-            line: ({ kind: row.lineKind, text: row.text })
-        }
+        NoteRow { objectName: "noteRow" }
     }
 }
