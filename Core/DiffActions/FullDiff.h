@@ -10,6 +10,7 @@
 #include "Steps/FileDiff.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +101,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> run(QString key, TaskItem task, Turn turn, bool cumulative, FileDiff file);
 
-    AppStore *m_store = nullptr;
+    QPointer<AppStore> m_store;
     QString m_key;
 };
