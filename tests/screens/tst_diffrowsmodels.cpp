@@ -7,6 +7,7 @@
 #include "DiffActions/DiffComments.h"
 #include "DiffDoc/DiffDoc.h"
 #include "DiffRows/BlockViewModel.h"
+#include "DiffRows/CommentsBarModel.h"
 #include "DiffRows/DiffCellModel.h"
 #include "DiffRows/LineCommentsModel.h"
 
@@ -244,6 +245,33 @@ private Q_SLOTS:
         hunk.setNumber(3);
         QVERIFY(!hunk.add(u"oi"_s));
         AppStore::setShared(nullptr);
+    }
+
+    void commentsBar()
+    {
+        QCOMPARE(CommentsBarModel::countTextFor(1), u"1 comentário na revisão"_s);
+        QCOMPARE(CommentsBarModel::countTextFor(2), u"2 comentários na revisão"_s);
+
+        resetCase();
+        AppStore store;
+        const Project project = makeProject(u"loja"_s);
+        const TaskItem task = makeTask(project.id, u"login"_s, TaskStatus::review);
+        const TaskItem other = makeTask(project.id, u"cadastro"_s, TaskStatus::review);
+        store.setProjects({project});
+        store.setTasks({task, other});
+        AppStore::setShared(&store);
+        CommentsBarModel bar;
+        bar.setTaskId(task.id.toString(QUuid::WithoutBraces));
+        QCOMPARE(bar.count(), 0);
+        DiffComments::addDiffComment(store, DiffComments::make(u"a.c"_s, 3, u"x"_s, u"um"_s), task.id);
+        DiffComments::addDiffComment(store, DiffComments::make(u"a.c"_s, 4, u"y"_s, u"dois"_s), task.id);
+        DiffComments::addDiffComment(store, DiffComments::make(u"b.c"_s, 1, u"z"_s, u"outro"_s), other.id);
+        QCOMPARE(bar.count(), 2);
+        QCOMPARE(bar.countText(), u"2 comentários na revisão"_s);
+        bar.clear();
+        QCOMPARE(bar.count(), 0);
+        // another task's comments stay
+        QCOMPARE(DiffComments::comments(store, other.id).size(), 1);
     }
 
     void commentHeader_data()

@@ -7,6 +7,7 @@
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
+#include "Channels/AppCommands.h"
 #include "DiffActions/DiffComments.h"
 #include "DiffDoc/DiffDoc.h"
 #include "Design/Motion.h"
@@ -64,6 +65,20 @@ QString kindName(DiffSegment::Kind k)
     case DiffSegment::Kind::note: return u"note"_s;
     }
     return {};
+}
+
+// What the app's command set was asked to do (the agent's terminal stands
+// behind it in the app).
+QList<std::pair<QString, QJsonObject>> &commandsRun()
+{
+    static QList<std::pair<QString, QJsonObject>> runs;
+    return runs;
+}
+
+QCoro::Task<CommandReply> recordCommand(QString command, QJsonObject args)
+{
+    commandsRun().append({command, args});
+    co_return CommandReply{true, u"Mensagem enviada."_s};
 }
 
 QList<QQuickItem *> named(QQuickItem *root, const QString &name)
@@ -143,6 +158,7 @@ Rectangle {
     color: Theme.raised
     Column {
         id: col
+        objectName: "column"
         x: 0
         y: 14
         width: parent.width - 20
@@ -246,9 +262,15 @@ private Q_SLOTS:
         fixture.sideBySide = false;
         fixture.jumps.clear();
         fixture.shownAt = QDateTime::currentDateTimeUtc();
+        commandsRun().clear();
+        AppCommands::install(recordCommand);
     }
 
-    void cleanup() { AppStore::setShared(nullptr); }
+    void cleanup()
+    {
+        AppStore::setShared(nullptr);
+        AppCommands::install({});
+    }
 
     void unifiedRowsFoldAndRuler()
     {
@@ -269,6 +291,21 @@ private Q_SLOTS:
         QVERIFY(named(block, u"revertBlockButton"_s).first()->property("allowed").toBool());
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"diffrows"_s, u"pill"_s));
+
+        // asking the agent to redo the block: the request goes to its terminal
+        QVERIFY(screen.click(named(block, u"redoBlockButton"_s).first()));
+        QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
+                                          && screen.window()->activeFocusItem()->objectName() == u"redoField"_s; },
+                                 u"the redo composer's field"_s));
+        QVERIFY(screen.type(u"use   um guard"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"diffrows"_s, u"redo"_s));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.waitUntil([&] { return commandsRun().size() == 1; }, u"the request sent"_s));
+        QCOMPARE(commandsRun().first().first, u"send"_s);
+        QCOMPARE(QUuid::fromString(commandsRun().first().second.value(u"id"_s).toString()), task.id);
+        QCOMPARE(commandsRun().first().second.value(u"text"_s).toString(),
+                 u"Refaça o trecho de src/novo.c, linhas 9–10: use um guard"_s);
 
         // a click on the first fold opens exactly that fold
         const auto folds = named(screen.window()->contentItem(), u"foldRow"_s);
@@ -321,16 +358,82 @@ private Q_SLOTS:
         QVERIFY(screen.item(u"commentsCount"_s));
         QCOMPARE(screen.item(u"commentsCount"_s)->property("text").toString(), u"1 comentário na revisão"_s);
         QVERIFY(screen.render(u"diffrows"_s, u"comment"_s));
-        QVERIFY(screen.click(u"clearCommentsButton"_s));
-        QVERIFY(screen.waitUntil([&] { return DiffComments::comments(*store, task.id).isEmpty(); }, u"cleared"_s));
+        // sent to the agent as one message, after which they are gone
+        QVERIFY(screen.click(u"sendCommentsButton"_s));
+        QVERIFY(screen.waitUntil([&] { return DiffComments::comments(*store, task.id).isEmpty(); }, u"sent"_s));
+        QCOMPARE(commandsRun().size(), 1);
+        QCOMPARE(commandsRun().first().second.value(u"text"_s).toString(),
+                 u"Comentários da revisão no Varnel (ajuste cada um): src/novo.c:9 (`int total = price * qty;`) → "
+                 "usa o helper de moeda"_s);
+        QVERIFY(screen.waitUntil([&] { return named(screen.window()->contentItem(), u"commentText"_s).isEmpty(); },
+                                 u"the card gone"_s));
+    }
+
+    // A long line widens its row when it does not wrap; wrapped, it takes
+    // several lines with its number and sign on the first.
+    void longLines()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"QML(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.raised
+    Column {
+        width: parent.width
+        DiffLineRow {
+            objectName: "plainRow"
+            width: parent.width
+            line: ({ kind: "add", text: "x = 1; ".repeat(43) })
+            newNumber: 7
+            gutter: 1
+        }
+        DiffLineRow {
+            objectName: "wrappedRow"
+            width: parent.width
+            line: ({ kind: "add", text: "x = 1; ".repeat(43) })
+            newNumber: 7
+            gutter: 1
+            wrap: true
+        }
+    }
+}
+)QML", {400, 200}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *plain = screen.item(u"plainRow"_s);
+        QQuickItem *wrapped = screen.item(u"wrappedRow"_s);
+        QVERIFY(plain && wrapped);
+        QVERIFY(plain->implicitWidth() > 400);
+        QCOMPARE(screen.item(plain, u"lineText"_s)->property("lineCount").toInt(), 1);
+        QQuickItem *text = screen.item(wrapped, u"lineText"_s);
+        QVERIFY(text->property("lineCount").toInt() > 3);
+        QVERIFY(text->width() < 400);
+        QQuickItem *number = screen.item(wrapped, u"oldNumberColumn"_s);
+        QCOMPARE(number->property("text").toString(), u"7"_s);
+        // the number sits on the first line of the text
+        QVERIFY(number->y() + number->height() < text->y() + text->height() / 3);
+        QVERIFY(screen.render(u"diffrows"_s, u"long-lines"_s));
     }
 
     void sideBySideRows()
     {
+        // the rows of a fresh list enter, and end opaque and in place
+        Motion::instance()->setReduceMotion(false);
         fixture.sideBySide = true;
+        fixture.shownAt = QDateTime::currentDateTimeUtc();
         ScreenTest screen;
         QVERIFY(load(screen, {900, 560}));
-        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.waitUntil([&] {
+            for (QQuickItem *cell : named(screen.window()->contentItem(), u"lineText"_s)) {
+                QQuickItem *seg = cell;
+                while (seg->parentItem() && seg->parentItem()->objectName() != u"column"_s)
+                    seg = seg->parentItem();
+                if (seg->opacity() < 1 || seg->x() != 0)
+                    return false;
+            }
+            return true;
+        }, u"every row in place"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"diffrows"_s, u"side-by-side"_s));
     }

@@ -4,7 +4,8 @@ import Varnel.Screens
 
 // Makes a row of a freshly shown list enter: it starts transparent, 6 to
 // the left, and eases in after a delay that grows with its place in the
-// list. Only the first 48 rows cascade, only within 0.6 s of the list being
+// list. It moves the row by its x (lists and columns only set y), so the
+// row should not bind its own x. Only the first 48 rows cascade, only within 0.6 s of the list being
 // shown, and nothing moves under reduce motion; later rows simply appear.
 // Place it inside the row:  DiffLineRow { id: r; Cascade { target: r; index: i; since: shownAt } }
 // The host passes: target (the row), index (its place in the list, 0 first),
@@ -19,7 +20,8 @@ QtObject {
     // The row has made its entrance (or never needed one).
     property bool shown: false
 
-    readonly property Translate shift: Translate { x: 0 }
+    // where the row stands once it has entered
+    property real restX: 0
 
     readonly property SequentialAnimation entrance: SequentialAnimation {
         PauseAnimation { duration: Motion.wait(root.index * 12) }
@@ -32,27 +34,35 @@ QtObject {
                 easing.type: Easing.OutCubic
             }
             NumberAnimation {
-                target: root.shift
+                target: root.target
                 property: "x"
-                to: 0
+                to: root.restX
                 duration: Motion.wait(220)
                 easing.type: Easing.OutCubic
             }
         }
-        ScriptAction { script: root.shown = true }
+        PropertyAction { target: root; property: "shown"; value: true }
     }
 
     Component.onCompleted: {
         if (!root.target)
             return;
         if (DiffRowFacts.cascade(root.index, root.since, Motion.reduceMotion)) {
-            root.target.transform = [root.shift];
-            root.shift.x = -6;
+            root.restX = root.target.x;
+            root.target.x = root.restX - 6;
             root.target.opacity = 0;
             root.entrance.start();
         } else {
             root.shown = true;
         }
     }
-    Component.onDestruction: root.entrance.stop()
+    // Gone mid-entrance (a reused row gets a new one): the row is left
+    // opaque and in place, not half faded and shifted.
+    Component.onDestruction: {
+        root.entrance.stop();
+        if (!root.shown && root.target) {
+            root.target.x = root.restX;
+            root.target.opacity = 1;
+        }
+    }
 }

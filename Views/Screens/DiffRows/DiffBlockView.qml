@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Shapes
 import Varnel.Design
 import Varnel.Screens
@@ -160,7 +159,7 @@ Item {
             id: composer
             namePrefix: "redo"
             x: pill.redoButtonX + pill.redoButtonWidth / 2 - width / 2
-            y: -height - 8
+            y: pill.height + 6
             header: blockModel.composerHeader
             placeholder: "O que não ficou bom? (opcional)"
             actionText: "Mandar pro agente"

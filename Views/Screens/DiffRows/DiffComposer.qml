@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
-import Varnel.Screens
 
 // The small popover composer of the diff rows (a review comment, a redo
 // request): a header line, a growing text field, "Cancelar" and the main
@@ -24,6 +23,8 @@ Popup {
 
     width: 340
     padding: 14
+    // kept inside the window
+    margins: 8
     modal: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
@@ -35,7 +36,9 @@ Popup {
         border.color: Theme.hairline
     }
 
-    contentItem: Column {
+    // the popup's content (not its contentItem, which is made late)
+    Column {
+        width: root.availableWidth
         spacing: 10
 
         Text {

@@ -91,7 +91,7 @@ Item {
             id: body
             objectName: "lineText"
             width: root.wrap ? Math.max(0, root.width - root.leadInset - root.fixedWidth - 16) : implicitWidth
-            wrapMode: root.wrap ? Text.WrapAnywhere : Text.NoWrap
+            wrapMode: root.wrap ? Text.WrapAtWordBoundaryOrAnywhere : Text.NoWrap
             textFormat: root.marked ? Text.RichText : Text.PlainText
             text: root.marked
                 ? DiffRowFacts.lineMarkup(root.lineText, root.highlights,
