@@ -189,14 +189,19 @@ private Q_SLOTS:
         QVERIFY(screen.key(Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier));
         QCOMPARE(m->current(), 0);
 
-        // A fold opens in place.
+        // A fold opens in place (the whole file has folds; the step's own
+        // diff, shown first, has none).
+        QVERIFY(screen.waitUntil([&] { return m->card()->docReady(); }, QStringLiteral("the whole file again")));
         const int rowsBefore = m->card()->segments()->rowCount();
-        QVERIFY(screen.waitUntil([&] { return m->card()->segments()->rowCount() > 0; }, QStringLiteral("rows")));
         QQuickItem *fold = nullptr;
-        for (QQuickItem *item : ItemTree::descendants(screen.item(QStringLiteral("diffList"))))
-            if (item->objectName() == QLatin1String("foldRow") && item->isVisible())
-                fold = fold ? fold : item;
-        QVERIFY(fold);
+        QVERIFY(screen.waitUntil(
+            [&] {
+                for (QQuickItem *item : ItemTree::descendants(screen.item(QStringLiteral("diffList"))))
+                    if (item->objectName() == QLatin1String("foldRow") && item->isVisible())
+                        fold = fold ? fold : item;
+                return fold != nullptr;
+            },
+            QStringLiteral("a fold")));
         QVERIFY(screen.click(fold));
         QVERIFY(m->card()->segments()->rowCount() > rowsBefore);
         QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("unfolded")));
