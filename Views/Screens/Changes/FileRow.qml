@@ -108,7 +108,7 @@ AbstractButton {
                     color: Theme.delText
                 }
             }
-            FileChangeBar {
+            ChangeBar {
                 anchors.right: parent.right
                 width: 44
                 height: 2.5
