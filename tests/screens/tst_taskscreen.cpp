@@ -395,7 +395,7 @@ private Q_SLOTS:
         // the focus: the hidden terminal gives it up and hears nothing.
         store->setTab(PanelTab::changes);
         QVERIFY(screen.waitUntil([&] { return !terminal->hasActiveFocus(); }, QStringLiteral("focus gone")));
-        QVERIFY(screen.item(QStringLiteral("changesSlot")));
+        QVERIFY(screen.item(QStringLiteral("changesLayer")));
         QCOMPARE(TerminalViews::shared().item(t.id), terminal); // the same item, still mounted
         QCOMPARE(terminal->parentItem(), host);
         for (const QChar ch : QStringLiteral("echo HIDDEN"))

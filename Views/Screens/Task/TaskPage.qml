@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Varnel.Design
 import Varnel.Terminal
 import Varnel.Screens
 
@@ -125,10 +126,36 @@ Item {
             Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
         }
 
-        // The changes and browser screens come in their own versions; until
-        // then each slot says so over the hidden terminal.
+        // The changes screen, made anew each time its tab is opened; it
+        // enters with a fade and a slight grow. Loaded by its address, so
+        // the task screen stands even if a part of it cannot be made.
+        Loader {
+            id: changesLayer
+            readonly property bool shown: screen.overLayer === "changes"
+            objectName: "changesLayer"
+            anchors.fill: parent
+            active: shown
+            enabled: shown
+            source: "../Changes/ChangesPage.qml"
+            opacity: 0
+            scale: 0.99
+            onLoaded: { opacity = 1; scale = 1 }
+            onActiveChanged: if (!active) { opacity = 0; scale = 0.99 }
+            Behavior on opacity { MotionAnimation { motion: Motion.gentle } }
+            Behavior on scale { MotionAnimation { motion: Motion.gentle } }
+        }
+        Binding {
+            target: changesLayer.item
+            property: "taskId"
+            value: screen.taskId
+            when: changesLayer.status === Loader.Ready
+        }
+
+        // The browser screen comes in its own version; until then its slot
+        // says so over the hidden terminal.
         LayerSlot {
             readonly property bool shown: screen.overLayer !== "" && screen.overLayer !== "chat"
+                && screen.overLayer !== "changes"
             objectName: screen.overLayer + "Slot"
             anchors.fill: parent
             visible: opacity > 0 || shown

@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Varnel.Design
+import Varnel.Screens
+
+// The task's "Mudanças" tab: what one saved step changed, file by file. A
+// task without steps shows only a hint. Left: the step, the scope and the
+// changed files; right: the counts, the navigator, the layout and the diff.
+Item {
+    id: root
+
+    property string taskId
+
+    ChangesModel {
+        id: changesModel
+        taskId: root.taskId
+    }
+
+    EmptyHint {
+        objectName: "noStepHint"
+        anchors.fill: parent
+        visible: !changesModel.hasStep
+        symbol: "clock.arrow.circlepath"
+        title: changesModel.noStepTitle
+        message: changesModel.noStepMessage
+    }
+
+    Item {
+        id: columns
+        objectName: "changesColumns"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 4
+        visible: changesModel.hasStep
+
+        // Alt+Up and Alt+Down, only while this screen is up.
+        DiffKeys {
+            anchors.fill: parent
+            onMoved: delta => changesModel.move(delta)
+        }
+
+        ColumnLayout {
+            id: left
+            width: 290
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            spacing: 14
+
+            StepSummary {
+                objectName: "stepSummary"
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                visible: implicitHeight > 0
+                taskId: changesModel.taskId
+                turnId: changesModel.turnId
+            }
+
+            GlassSegments {
+                objectName: "scopePicker"
+                Layout.fillWidth: true
+                fill: true
+                items: [{ value: false, title: "Só este passo" }, { value: true, title: "Tudo até aqui" }]
+                selection: changesModel.cumulative
+                onActivated: value => changesModel.cumulative = value
+            }
+
+            FileList {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                changes: changesModel
+            }
+        }
+
+        ColumnLayout {
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: left.right
+            anchors.leftMargin: 14
+            anchors.right: parent.right
+            spacing: 10
+
+            DiffCommentsBar {
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                taskId: changesModel.taskId
+            }
+
+            ChangesTopBar {
+                Layout.fillWidth: true
+                changes: changesModel
+            }
+
+            DiffCard {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                changes: changesModel
+            }
+        }
+    }
+}

@@ -1,0 +1,250 @@
+#include "DiffCardModel.h"
+
+#include "Foundation/Background.h"
+#include "Store/AppStore.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <QVariantMap>
+
+namespace {
+
+DiffCardModel::FullLoader &fullLoader()
+{
+    static DiffCardModel::FullLoader loader = FullDiff::loadFileDoc;
+    return loader;
+}
+
+// The step's own version of a file, built on a worker thread (the word
+// comparison of a long diff takes a while).
+QCoro::Task<> buildQuick(QPointer<DiffCardModel> card, quint64 generation, QString path, QList<DiffLine> lines,
+                         std::function<void(DiffCardModel *, quint64, std::shared_ptr<const DiffDoc>)> done)
+{
+    auto work = [&path, &lines]() { return std::make_shared<const DiffDoc>(path, lines, false, false); };
+    std::shared_ptr<const DiffDoc> doc = co_await runInPool(QThreadPool::globalInstance(), work);
+    if (card)
+        done(card.data(), generation, std::move(doc));
+}
+
+QCoro::Task<> runFull(QPointer<DiffCardModel> card, QString key, TaskItem task, Turn turn, bool cumulative,
+                      FileDiff file, std::function<void(DiffCardModel *, QString, std::optional<FileDoc>)> done)
+{
+    std::optional<FileDoc> result;
+    try {
+        DiffCardModel::FullLoader loader = fullLoader();
+        QCoro::Task<std::optional<FileDoc>> pending = loader(AppStore::shared(), task, turn, cumulative, file);
+        result = co_await std::move(pending);
+    } catch (...) {
+        result.reset();
+    }
+    if (card)
+        done(card.data(), key, std::move(result));
+}
+
+} // namespace
+
+DiffCardModel::DiffCardModel(QObject *parent)
+    : QObject(parent)
+    , m_segments(new DiffSegmentsModel(this))
+{
+}
+
+DiffCardModel::~DiffCardModel() = default;
+
+void DiffCardModel::setFullLoader(FullLoader loader) { fullLoader() = std::move(loader); }
+void DiffCardModel::resetFullLoader() { fullLoader() = FullDiff::loadFileDoc; }
+
+void DiffCardModel::load(const Request &request)
+{
+    m_task = request.task;
+    m_turn = request.turn;
+    m_cumulative = request.cumulative;
+    m_file = request.file;
+    m_listLoading = request.listLoading;
+    if (!m_turn || !m_file || !m_task) {
+        clearDocument();
+        return;
+    }
+    const QString key = FullDiff::docKey(*m_turn, m_cumulative, m_file->path);
+    if (key != m_key) {
+        // The step's own version first; until it is built the card spins.
+        m_key = key;
+        m_doc.reset();
+        m_full = false;
+        m_ready = false;
+        m_expanded.clear();
+        m_segments->clear();
+        const bool hadViewport = m_viewport.has_value();
+        m_viewport.reset();
+        if (hadViewport)
+            Q_EMIT viewportChanged();
+        Q_EMIT documentChanged();
+        const quint64 generation = ++m_quickGeneration;
+        buildQuick(QPointer<DiffCardModel>(this), generation, m_file->path, m_file->lines,
+                   [key](DiffCardModel *card, quint64 gen, std::shared_ptr<const DiffDoc> doc) {
+                       // A newer quick build, or a whole-file document, came first.
+                       if (gen != card->m_quickGeneration || card->m_key != key || card->m_doc)
+                           return;
+                       card->install(std::move(doc), false, false, true);
+                       // The whole-file load already ended without a document.
+                       if (!card->m_fullRunning)
+                           Q_EMIT card->loadFinished();
+                   });
+    }
+    requestFull();
+}
+
+void DiffCardModel::setListLoading(bool loading)
+{
+    if (loading == m_listLoading)
+        return;
+    m_listLoading = loading;
+    Q_EMIT documentChanged();
+}
+
+void DiffCardModel::clearDocument()
+{
+    ++m_quickGeneration;
+    const bool had = m_doc || !m_key.isEmpty();
+    m_key.clear();
+    m_doc.reset();
+    m_full = false;
+    m_ready = false;
+    m_expanded.clear();
+    m_segments->clear();
+    m_viewport.reset();
+    if (had)
+        Q_EMIT ticksChanged();
+    Q_EMIT documentChanged();
+}
+
+void DiffCardModel::install(std::shared_ptr<const DiffDoc> doc, bool full, bool ready, bool newKey)
+{
+    Q_EMIT aboutToInstall(newKey);
+    m_doc = std::move(doc);
+    m_full = full;
+    m_ready = ready;
+    m_segments->setDocument(m_doc, m_full, m_expanded);
+    Q_EMIT documentChanged();
+    Q_EMIT ticksChanged();
+    Q_EMIT documentInstalled(newKey);
+}
+
+void DiffCardModel::requestFull()
+{
+    if (m_fullRunning) {
+        // Replaces whatever waited: only the file shown last is worth loading.
+        m_fullWaiting = true;
+        return;
+    }
+    m_fullWaiting = false;
+    if (!m_task || !m_turn || !m_file)
+        return;
+    m_fullRunning = true;
+    ++m_fullStarted;
+    runFull(QPointer<DiffCardModel>(this), m_key, *m_task, *m_turn, m_cumulative, *m_file,
+            [](DiffCardModel *card, QString key, std::optional<FileDoc> result) {
+                card->fullArrived(key, std::move(result));
+            });
+}
+
+void DiffCardModel::fullArrived(const QString &key, std::optional<FileDoc> result)
+{
+    m_fullRunning = false;
+    const bool current = key == m_key && !m_key.isEmpty();
+    if (current && result) {
+        const bool newKey = !m_doc; // the quick version had not been shown yet
+        install(std::make_shared<const DiffDoc>(std::move(result->doc)), result->full, true, newKey);
+    }
+    if (m_fullWaiting) {
+        // A newer request came while this one ran: it is the one to finish.
+        requestFull();
+        return;
+    }
+    if (current)
+        Q_EMIT loadFinished();
+}
+
+QString DiffCardModel::content() const
+{
+    if (m_file && m_doc && m_doc->path() == m_file->path)
+        return QStringLiteral("diff");
+    if (m_listLoading || (m_file && !m_doc))
+        return QStringLiteral("spinner");
+    return QStringLiteral("empty");
+}
+
+QString DiffCardModel::path() const { return m_file ? m_file->path : QString(); }
+
+bool DiffCardModel::canRevert() const
+{
+    if (!m_ready || !m_doc || !m_task || m_task->isDemo() || m_task->isMaestro())
+        return false;
+    for (const DiffLine &line : m_doc->lines()) {
+        if (line.kind == DiffLine::Kind::info)
+            return false;
+    }
+    return !m_doc->blocks().isEmpty();
+}
+
+void DiffCardModel::setSideBySide(bool on)
+{
+    if (on == m_sideBySide)
+        return;
+    m_sideBySide = on;
+    Q_EMIT sideBySideChanged();
+    Q_EMIT ticksChanged();
+}
+
+bool DiffCardModel::setViewport(double lower, double upper)
+{
+    const std::pair<double, double> next{lower, upper};
+    if (m_viewport && *m_viewport == next)
+        return false;
+    m_viewport = next;
+    Q_EMIT viewportChanged();
+    return true;
+}
+
+QList<MinimapTick> DiffCardModel::ticks() const
+{
+    return m_doc ? m_doc->minimap(m_segments->allSegments(), m_sideBySide) : QList<MinimapTick>();
+}
+
+QList<ChangeNavigation::Span> DiffCardModel::spans() const
+{
+    QList<ChangeNavigation::Span> out;
+    for (const MinimapTick &t : ticks())
+        out.append({t.block, t.position, t.length});
+    return out;
+}
+
+QVariantList DiffCardModel::tickList() const
+{
+    QVariantList out;
+    for (const MinimapTick &t : ticks()) {
+        out.append(QVariantMap{{QStringLiteral("block"), t.block},
+                               {QStringLiteral("position"), t.position},
+                               {QStringLiteral("length"), t.length},
+                               {QStringLiteral("added"), t.added},
+                               {QStringLiteral("deleted"), t.deleted}});
+    }
+    return out;
+}
+
+void DiffCardModel::unfold(int start)
+{
+    if (!m_doc || m_expanded.contains(start))
+        return;
+    m_expanded.insert(start);
+    m_segments->setExpanded(m_expanded);
+    Q_EMIT ticksChanged();
+}
+
+
+QVariant DiffCardModel::docValue() const { return m_doc ? QVariant::fromValue(*m_doc) : QVariant(); }
+
+QVariant DiffCardModel::viewportValue() const
+{
+    return m_viewport ? QVariant(QVariantList{m_viewport->first, m_viewport->second}) : QVariant();
+}

@@ -1,0 +1,177 @@
+// A 10,000-line file with 1,000 changed lines shown offscreen in the changes
+// screen and scrolled from top to bottom: the time from the step's diff
+// text being read to the first rows on screen, to the whole-file document,
+// and each scrolled frame's time (median, 95th percentile, worst).
+
+#include "Changes/ChangesModel.h"
+#include "Changes/DiffCardModel.h"
+#include "Steps/FileDiff.h"
+#include "Store/AppStore.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int lineCount = 10000;
+constexpr int changeEvery = 10;
+
+QString git(const QString &dir, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("git"), args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+void writeFile(const QString &path, bool changed)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    QByteArray text;
+    for (int i = 1; i <= lineCount; ++i) {
+        if (changed && i % changeEvery == 0)
+            text += "    total = calcular_desconto(pedido, cupom_" + QByteArray::number(i) + ", taxa * 2);\n";
+        else
+            text += "    total = calcular_desconto(pedido, cupom_" + QByteArray::number(i) + ", taxa);\n";
+    }
+    f.write(text);
+}
+
+double percentile(QList<double> values, double p)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(qsizetype(p * double(values.size() - 1)));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    qputenv("VARNEL_HOME", scratch.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("VarnelBench"));
+
+    const QString repo = scratch.filePath(QStringLiteral("repo"));
+    QDir().mkpath(repo);
+    git(repo, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+    git(repo, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Bench")});
+    git(repo, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("bench@example.com")});
+    writeFile(repo + QStringLiteral("/pedido.py"), false);
+    git(repo, {QStringLiteral("add"), QStringLiteral("-A")});
+    git(repo, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("base")});
+    const QString base = git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    writeFile(repo + QStringLiteral("/pedido.py"), true);
+    git(repo, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"), QStringLiteral("passo")});
+    const QString step = git(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+
+    AppStore store;
+    AppStore::setShared(&store);
+    TaskItem task;
+    task.title = QStringLiteral("desconto");
+    task.agent = AgentKind::claude;
+    task.worktree = repo;
+    task.baseCommit = base;
+    Turn turn;
+    turn.index = 1;
+    turn.commit = step;
+    turn.parent = base;
+    turn.added = lineCount / changeEvery;
+    turn.deleted = lineCount / changeEvery;
+    turn.files = 1;
+    task.turns = {turn};
+    store.editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    const QByteArray qml = "import QtQuick\nimport Varnel.Screens\nWindow { width: 1200; height: 800; visible: true\n"
+                           "  ChangesPage { objectName: \"page\"; anchors.fill: parent; taskId: \""
+        + task.id.toString(QUuid::WithoutBraces).toUpper().toUtf8() + "\" } }";
+    engine.loadData(qml);
+    if (engine.rootObjects().isEmpty()) {
+        std::fprintf(stderr, "the changes screen could not be made\n");
+        return 1;
+    }
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *page = engine.rootObjects().first()->findChild<QQuickItem *>(QStringLiteral("page"));
+    auto *changes = page ? page->findChild<ChangesModel *>() : nullptr;
+    auto *list = engine.rootObjects().first()->findChild<QQuickItem *>(QStringLiteral("diffList"));
+    if (!changes || !list) {
+        std::fprintf(stderr, "the diff list was not found\n");
+        return 1;
+    }
+
+    // From the moment the step's diff text has been read (the file list
+    // arrives) to the first frame with rows, and to the whole-file document.
+    QElapsedTimer clock;
+    bool listed = false;
+    double firstRowsMs = -1;
+    QObject::connect(changes, &ChangesModel::filesChanged, changes, [&] {
+        if (!listed && changes->fileCount() > 0) {
+            listed = true;
+            clock.start();
+        }
+    });
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (listed && firstRowsMs < 0 && list->property("count").toInt() > 0)
+            firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+    });
+    QElapsedTimer limit;
+    limit.start();
+    while (firstRowsMs < 0 && limit.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        window->requestUpdate();
+    }
+    while (!changes->card()->docReady() && limit.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const double wholeMs = double(clock.nsecsElapsed()) / 1e6;
+
+    QList<double> frames;
+    QElapsedTimer frame;
+    const auto scrollTo = [&](double y) {
+        frame.restart();
+        list->setProperty("contentY", y);
+        window->grabWindow();
+        frames.append(double(frame.nsecsElapsed()) / 1e6);
+    };
+    const double top = list->property("originY").toDouble() - list->property("topMargin").toDouble();
+    double y = top;
+    scrollTo(y);
+    int steps = 0;
+    while (steps < 20000) {
+        const double end = list->property("contentHeight").toDouble() + list->property("originY").toDouble()
+            + list->property("bottomMargin").toDouble() - list->property("height").toDouble();
+        if (y >= end)
+            break;
+        y = std::min(end, y + 120);
+        scrollTo(y);
+        ++steps;
+    }
+
+    std::printf("file of %d lines, %d changed; %d display rows\n", lineCount, lineCount / changeEvery,
+                list->property("count").toInt());
+    std::printf("first rows after the step's diff was read: %.1f ms\n", firstRowsMs);
+    std::printf("whole-file document shown after: %.1f ms\n", wholeMs);
+    std::printf("scrolled frames: %lld, median %.2f ms, p95 %.2f ms, worst %.2f ms\n", qint64(frames.size()),
+                percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0));
+    AppStore::setShared(nullptr);
+    return 0;
+}

@@ -1,0 +1,276 @@
+// The changes screen, real QML offscreen over a fixture store with a real
+// git task copy and steps: the hint of a task without steps, the diff
+// unified and side by side with its folds, the note of a step without
+// changes; clicking files and folds, switching the scope and the layout, and
+// the navigation keys (which never reach a hidden screen or a text field).
+
+#include "store/StoreTestEnv.h"
+#include "support/ItemTree.h"
+#include "support/ScreenTest.h"
+#include "support/TempGitRepo.h"
+
+#include "Changes/ChangesModel.h"
+#include "Changes/DiffCardModel.h"
+#include "Steps/FileDiff.h"
+#include "Store/AppStore.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace StoreTest;
+
+namespace {
+
+QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+QByteArray numbered(int count, const QString &stem, const QMap<int, QString> &changed = {})
+{
+    QByteArray out;
+    for (int i = 1; i <= count; ++i)
+        out += (changed.contains(i) ? changed.value(i) : stem + QString::number(i)).toUtf8() + '\n';
+    return out;
+}
+
+// The visible item below `root` whose accessible name is `name`.
+QQuickItem *segmentAccessible(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *item : ItemTree::descendants(root)) {
+        if (!item->isVisible())
+            continue;
+        for (QObject *child : item->children()) {
+            if (child->inherits("QQuickAccessibleAttached") && child->property("name").toString() == name)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ChangesScreenTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    Recorder rec;
+    Project project;
+    std::unique_ptr<TempGitRepo> repo;
+
+    TaskItem addTask()
+    {
+        repo = std::make_unique<TempGitRepo>();
+        repo->writeFile(QStringLiteral("src/app/loja.c"), numbered(80, QStringLiteral("int valor_")));
+        repo->writeFile(QStringLiteral("README.md"), numbered(6, QStringLiteral("Linha ")));
+        const QString base = repo->commitAll(QStringLiteral("base"));
+        repo->writeFile(QStringLiteral("src/app/loja.c"),
+                        numbered(80, QStringLiteral("int valor_"),
+                                 {{12, QStringLiteral("int valor_doze = 12;")},
+                                  {13, QStringLiteral("int valor_treze = 13;")},
+                                  {50, QStringLiteral("long valor_50")}}));
+        repo->writeFile(QStringLiteral("README.md"), numbered(6, QStringLiteral("Linha "), {{3, QStringLiteral("Linha três")}}));
+        const QString c1 = repo->commitAll(QStringLiteral("um"));
+
+        TaskItem t = makeTask(project.id, QStringLiteral("revisao"));
+        t.worktree = repo->path();
+        t.baseCommit = base;
+        Turn one = makeTurn(1, 4, 4);
+        one.commit = c1;
+        one.parent = base;
+        one.prompt = QStringLiteral("Renomeie os valores");
+        t.turns = {one};
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
+        return t;
+    }
+
+    // The screen on the panel's backdrop; `extra` is more QML beside it.
+    bool load(ScreenTest &screen, const QUuid &id, const QString &extra = {})
+    {
+        return screen.loadText(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Varnel.Design\n"
+                                              "import Varnel.Screens\nRectangle { color: Theme.panel\n"
+                                              "ChangesPage { objectName: \"changesPage\"; anchors.fill: parent; taskId: \"%1\" }\n%2 }")
+                                   .arg(idText(id), extra)
+                                   .toUtf8(),
+                               {1200, 720});
+    }
+
+    ChangesModel *model(ScreenTest &screen)
+    {
+        QQuickItem *page = screen.item(QStringLiteral("changesPage"));
+        return page ? page->findChild<ChangesModel *>() : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateProcess();
+        TempGitRepo::isolateGitConfiguration();
+    }
+
+    void init()
+    {
+        resetCase();
+        DiffCardModel::resetFullLoader();
+        store = std::make_unique<AppStore>();
+        rec.install(*store);
+        AppStore::setShared(store.get());
+        project = makeProject(QStringLiteral("loja"));
+        store->setProjects({project});
+    }
+
+    void cleanup()
+    {
+        DiffCardModel::resetFullLoader();
+        AppStore::setShared(nullptr);
+        store.reset();
+        repo.reset();
+    }
+
+    void noStepShowsTheHint()
+    {
+        TaskItem t = makeTask(project.id, QStringLiteral("nova"));
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
+        ScreenTest screen;
+        QVERIFY(load(screen, t.id));
+        QVERIFY(screen.item(QStringLiteral("noStepHint")));
+        QQuickItem *title = screen.item(QStringLiteral("emptyHintTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Nenhum passo ainda"));
+        auto *columns = screen.rootObject()->findChild<QQuickItem *>(QStringLiteral("changesColumns"));
+        QVERIFY(columns);
+        QVERIFY(!columns->isVisible());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("no-step")));
+    }
+
+    void reviewsAStep()
+    {
+        const TaskItem t = addTask();
+        ScreenTest screen;
+        QVERIFY(load(screen, t.id));
+        ChangesModel *m = model(screen);
+        QVERIFY(m);
+        QVERIFY(screen.waitUntil([&] { return m->card()->docReady(); }, QStringLiteral("the whole file")));
+        QCOMPARE(m->selectedPath(), QStringLiteral("README.md"));
+        QCOMPARE(screen.item(QStringLiteral("fileListHeader"))->property("text").toString(), QStringLiteral("2 arquivos"));
+
+        // A click on the other file shows it, folded around its two changes.
+        QQuickItem *list = screen.item(QStringLiteral("fileList"));
+        QQuickItem *row = nullptr;
+        for (QQuickItem *item : ItemTree::descendants(list))
+            if (item->objectName() == QLatin1String("fileRow") && item->property("path").toString() == QLatin1String("src/app/loja.c"))
+                row = item;
+        QVERIFY(row);
+        QVERIFY(screen.click(row));
+        QCOMPARE(m->selectedPath(), QStringLiteral("src/app/loja.c"));
+        QVERIFY(screen.waitUntil([&] { return m->card()->docReady() && m->card()->documentPath() == QLatin1String("src/app/loja.c"); },
+                                 QStringLiteral("its whole file")));
+        QCOMPARE(m->card()->blockCount(), 2);
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(screen.item(QStringLiteral("positionText"))->property("text").toString(), QStringLiteral("Mudança 1 de 2"));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("unified")));
+
+        // Alt+Down goes to the next change; past the last, to the next file.
+        QVERIFY(screen.key(Qt::Key_Down, Qt::AltModifier));
+        QCOMPARE(m->current(), 1);
+        QCOMPARE(screen.item(QStringLiteral("positionText"))->property("text").toString(), QStringLiteral("Mudança 2 de 2"));
+        QVERIFY(screen.key(Qt::Key_Up, Qt::AltModifier));
+        QCOMPARE(m->current(), 0);
+        QVERIFY(screen.key(Qt::Key_Up, Qt::AltModifier));
+        QVERIFY(screen.waitUntil([&] { return m->selectedPath() == QLatin1String("README.md") && !m->pendingJump(); },
+                                 QStringLiteral("the previous file's last change")));
+        QVERIFY(screen.key(Qt::Key_Down, Qt::AltModifier));
+        QVERIFY(screen.waitUntil([&] { return m->selectedPath() == QLatin1String("src/app/loja.c") && !m->pendingJump(); },
+                                 QStringLiteral("back to the first change")));
+        QCOMPARE(m->current(), 0);
+        // Shift+Alt passes untouched.
+        QVERIFY(screen.key(Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier));
+        QCOMPARE(m->current(), 0);
+
+        // A fold opens in place (the whole file has folds; the step's own
+        // diff, shown first, has none).
+        QVERIFY(screen.waitUntil([&] { return m->card()->docReady(); }, QStringLiteral("the whole file again")));
+        const int rowsBefore = m->card()->segments()->rowCount();
+        QQuickItem *fold = nullptr;
+        QVERIFY(screen.waitUntil(
+            [&] {
+                for (QQuickItem *item : ItemTree::descendants(screen.item(QStringLiteral("diffList"))))
+                    if (item->objectName() == QLatin1String("foldRow") && item->isVisible())
+                        fold = fold ? fold : item;
+                return fold != nullptr;
+            },
+            QStringLiteral("a fold")));
+        QVERIFY(screen.click(fold));
+        QVERIFY(m->card()->segments()->rowCount() > rowsBefore);
+        QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("unfolded")));
+
+        // Side by side, for this task and any other.
+        QQuickItem *sideBySide = segmentAccessible(screen.item(QStringLiteral("layoutPicker")), QStringLiteral("Lado a lado"));
+        QVERIFY(sideBySide);
+        QVERIFY(screen.click(sideBySide));
+        QVERIFY(m->sideBySide());
+        QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("side-by-side")));
+
+        // The whole task: the same two files here; back to the step.
+        QQuickItem *whole = segmentAccessible(screen.item(QStringLiteral("scopePicker")), QStringLiteral("Tudo até aqui"));
+        QVERIFY(whole);
+        QVERIFY(screen.click(whole));
+        QVERIFY(m->cumulative());
+        QVERIFY(screen.waitUntil([&] { return !m->loading(); }, QStringLiteral("the whole task's files")));
+        QCOMPARE(m->selectedPath(), QStringLiteral("src/app/loja.c"));
+    }
+
+    void keysNeverReachAHiddenScreenOrATextField()
+    {
+        const TaskItem t = addTask();
+        ScreenTest screen;
+        QVERIFY(load(screen, t.id,
+                     QStringLiteral("TextField { objectName: \"note\"; x: 500; y: 690; width: 200; "
+                                    "Accessible.name: \"Nota\"; text: \"uma nota\" }")));
+        ChangesModel *m = model(screen);
+        QVERIFY(screen.waitUntil([&] { return m->card()->docReady(); }, QStringLiteral("the document")));
+        QQuickItem *page = screen.item(QStringLiteral("changesPage"));
+        page->setVisible(false);
+        QVERIFY(screen.key(Qt::Key_Down, Qt::AltModifier));
+        QCOMPARE(m->selectedPath(), QStringLiteral("README.md"));
+        QCOMPARE(m->jumpTick(), 0);
+        page->setVisible(true);
+        // A text field with the focus keeps Alt+arrows for itself.
+        QQuickItem *note = screen.item(QStringLiteral("note"));
+        note->forceActiveFocus();
+        QVERIFY(note->hasActiveFocus());
+        QVERIFY(screen.key(Qt::Key_Down, Qt::AltModifier));
+        QCOMPARE(m->selectedPath(), QStringLiteral("README.md"));
+        QCOMPARE(m->jumpTick(), 0);
+        note->setFocus(false);
+        screen.window()->contentItem()->forceActiveFocus();
+        QVERIFY(screen.key(Qt::Key_Down, Qt::AltModifier));
+        QVERIFY(screen.waitUntil([&] { return m->selectedPath() == QLatin1String("src/app/loja.c"); }, QStringLiteral("the next file")));
+    }
+
+    void stepWithoutChangesShowsTheNote()
+    {
+        TaskItem t = addTask();
+        Turn two = makeTurn(2, 0, 0);
+        two.commit = t.turns.first().commit;
+        two.parent = two.commit;
+        two.prompt = QStringLiteral("O que faz a função de frete?");
+        two.summary = QStringLiteral("Ela soma o peso dos itens e consulta a tabela da transportadora.");
+        store->update(t.id, [&](TaskItem &task) { task.turns.append(two); });
+        ScreenTest screen;
+        QVERIFY(load(screen, t.id));
+        ChangesModel *m = model(screen);
+        QVERIFY(screen.waitUntil([&] { return m->hasStep() && !m->loading(); }, QStringLiteral("the empty list")));
+        QVERIFY(screen.item(QStringLiteral("noChangesNote")));
+        QCOMPARE(screen.item(QStringLiteral("noteHeading"))->property("text").toString(),
+                 QStringLiteral("Nenhum arquivo mudou neste passo"));
+        QCOMPARE(screen.item(QStringLiteral("fileListHeader"))->property("text").toString(), QStringLiteral("Nenhum arquivo mudou"));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("no-changes")));
+    }
+};
+
+QTEST_MAIN(ChangesScreenTest)
+#include "tst_changesscreen.moc"
