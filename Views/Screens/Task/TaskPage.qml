@@ -41,9 +41,19 @@ Item {
         anchors.right: parent.right
     }
 
+    // A race's rivals or a pipeline's stages, while the task is in one.
+    TaskContextStrip {
+        id: contextStrip
+        objectName: "taskContextStrip"
+        taskId: screen.taskId
+        anchors.top: topBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
     Item {
         id: layers
-        anchors.top: topBar.bottom
+        anchors.top: contextStrip.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: branchBar.visible ? branchBar.top : spacer.top

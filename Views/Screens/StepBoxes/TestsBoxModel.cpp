@@ -1,0 +1,130 @@
+#include "TestsBoxModel.h"
+
+#include "StepBoxTexts.h"
+
+#include "Projects/ProjectTools.h"
+#include "Steps/TestRuns.h"
+#include "Store/AppStore.h"
+
+TestsBoxModel::TestsBoxModel(QObject *parent)
+    : QObject(parent)
+{
+    m_ref.follow(this, [this] { refresh(); });
+    if (AppStore *store = AppStore::shared()) {
+        connect(store, &AppStore::testingChanged, this, &TestsBoxModel::refresh);
+        connect(store, &AppStore::projectsChanged, this, &TestsBoxModel::refresh);
+    }
+}
+
+void TestsBoxModel::setTaskId(const QString &id)
+{
+    if (StepRef::text(QUuid(id.trimmed())) == m_ref.taskId())
+        return;
+    m_ref.setTaskId(id);
+    Q_EMIT idsChanged();
+    refresh();
+}
+
+void TestsBoxModel::setTurnId(const QString &id)
+{
+    if (StepRef::text(QUuid(id.trimmed())) == m_ref.turnId())
+        return;
+    m_ref.setTurnId(id);
+    Q_EMIT idsChanged();
+    refresh();
+}
+
+void TestsBoxModel::refresh()
+{
+    const AppStore *store = AppStore::shared();
+    const std::optional<TaskItem> task = m_ref.task();
+    std::optional<Turn> turn = m_ref.turn();
+    const bool latest = task && turn && StepRef::isLatest(*task, *turn);
+    const bool running = task && store && store->testing().contains(task->id);
+    std::optional<QUuid> projectID;
+    QString state;
+    QString command;
+    if (turn && turn->tests) {
+        state = QStringLiteral("result");
+    } else if (turn && running && latest) {
+        state = QStringLiteral("running");
+    } else if (turn && latest && turn->files > 0 && store) {
+        if (const std::optional<Project> project = store->project(task->projectID)) {
+            if (!project->runsTests()) {
+                if (const std::optional<QString> detected = ProjectTools::cachedTests(project->path)) {
+                    state = QStringLiteral("suggestion");
+                    command = *detected;
+                    projectID = project->id;
+                }
+            }
+        }
+    }
+    if (turn == m_turn && latest == m_latest && running == m_running && state == m_state && command == m_command
+        && projectID == m_projectID)
+        return;
+    m_turn = std::move(turn);
+    m_latest = latest;
+    m_running = running;
+    m_state = state;
+    m_command = command;
+    m_projectID = projectID;
+    Q_EMIT changed();
+}
+
+QString TestsBoxModel::headline() const
+{
+    if (m_state != QLatin1String("result"))
+        return QString();
+    return passed() ? QStringLiteral("Testes passaram") : QStringLiteral("Testes falharam");
+}
+
+QString TestsBoxModel::symbol() const
+{
+    if (m_state != QLatin1String("result"))
+        return QString();
+    return passed() ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("xmark.octagon.fill");
+}
+
+QString TestsBoxModel::runLine() const
+{
+    if (!m_turn || !m_turn->tests)
+        return QString();
+    return StepBoxTexts::testRunLine(m_turn->tests->command, m_turn->tests->seconds);
+}
+
+QString TestsBoxModel::output() const
+{
+    return m_turn && m_turn->tests ? m_turn->tests->tail : QString();
+}
+
+QString TestsBoxModel::toggleText() const
+{
+    return m_expanded ? QStringLiteral("Esconder") : QStringLiteral("Ver saída");
+}
+
+QString TestsBoxModel::suggestion() const
+{
+    return m_state == QLatin1String("suggestion") ? StepBoxTexts::suggestionMarkup(m_command) : QString();
+}
+
+void TestsBoxModel::toggleOutput()
+{
+    m_expanded = !m_expanded;
+    Q_EMIT expandedChanged();
+}
+
+void TestsBoxModel::run()
+{
+    AppStore *store = AppStore::shared();
+    if (!store || m_ref.taskUuid().isNull() || m_ref.turnUuid().isNull())
+        return;
+    TestRuns::runTests(*store, m_ref.taskUuid(), m_ref.turnUuid());
+}
+
+void TestsBoxModel::openSettings()
+{
+    AppStore *store = AppStore::shared();
+    if (!store || !m_projectID)
+        return;
+    store->setEditingProjectID(*m_projectID);
+}

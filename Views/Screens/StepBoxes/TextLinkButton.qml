@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Templates as T
+import Varnel.Design
+
+// A borderless button that is only its words.
+T.AbstractButton {
+    id: root
+
+    hoverEnabled: true
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    contentItem: Text {
+        id: label
+        text: root.text
+        textFormat: Text.PlainText
+        font.family: Theme.fontFamily
+        font.pixelSize: 11
+        color: root.hovered ? Theme.text2 : Theme.text3
+    }
+}
