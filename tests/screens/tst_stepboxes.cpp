@@ -7,6 +7,7 @@
 #include "Foundation/Paths.h"
 #include "Preview/PixelDiff.h"
 #include "Preview/StepShots.h"
+#include "StepBoxes/DeliveryWarningsModel.h"
 #include "StepBoxes/FlowsBoxModel.h"
 #include "StepBoxes/StepBoxTexts.h"
 #include "StepBoxes/StepSummaryModel.h"
@@ -554,8 +555,10 @@ private Q_SLOTS:
         QSignalSpy changed(&model, &VisualDiffModel::changed);
         model.setTaskId(idText(task.id));
         model.setTurnId(task.turns[0].idText());
-        // The run ends with nothing to show.
-        QTRY_VERIFY(changed.count() > 0);
+        // A file that is there is read (off the main thread) and refused;
+        // anything else is refused at once.
+        if (plant == QLatin1String("text"))
+            QTRY_VERIFY(changed.count() > 0);
         QVERIFY(!model.shown());
     }
 
@@ -583,6 +586,113 @@ private Q_SLOTS:
         QCOMPARE(model.key(), idText(task.id) + QStringLiteral("-2-2"));
         QTest::qWait(50);
         QCOMPARE(model.changeText(), QStringLiteral("100% da tela mudou"));
+    }
+
+    // ---- Delivery warnings ----
+
+    void warningsGrade_data()
+    {
+        QTest::addColumn<QString>("kinds"); // one letter a warning: s, d, b, e
+        QTest::addColumn<bool>("blocks");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("none") << "" << false << "" << "";
+        QTest::newRow("debug and a big file") << "dbd" << false << "Vale um segundo olhar" << "eye";
+        QTest::newRow("an environment file among debug leftovers")
+            << "ddedd" << true << "Antes de levar, confira isto" << "exclamationmark.shield.fill";
+        QTest::newRow("a secret") << "s" << true << "Antes de levar, confira isto" << "exclamationmark.shield.fill";
+    }
+    void warningsGrade()
+    {
+        QFETCH(QString, kinds);
+        QList<DeliveryWarning> list;
+        for (const QChar k : kinds) {
+            DeliveryWarning w;
+            w.kind = k == u's' ? DeliveryWarning::Kind::secret
+                : k == u'd'    ? DeliveryWarning::Kind::debug
+                : k == u'b'    ? DeliveryWarning::Kind::bigFile
+                               : DeliveryWarning::Kind::envFile;
+            w.file = QStringLiteral("src/a.ts");
+            list.append(w);
+        }
+        QTEST(DeliveryWarningsModel::blocks(list), "blocks");
+        DeliveryWarningsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setWarnings(list);
+        QCOMPARE(model.shown(), !list.isEmpty());
+        QTEST(model.blocksNow(), "blocks");
+        QTEST(model.header(), "header");
+        QTEST(model.symbol(), "symbol");
+        QCOMPARE(model.rowCount(), int(list.size()));
+    }
+
+    void warningRows_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("line");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("secret on line 12") << int(DeliveryWarning::Kind::secret) << QVariant(12) << "token do GitHub"
+                                           << "Parece um segredo" << "src/app.ts:12";
+        QTest::newRow("debug on line 1234567, no grouping")
+            << int(DeliveryWarning::Kind::debug) << QVariant(1234567) << "console.log" << "Sobrou depuração"
+            << "src/app.ts:1234567";
+        QTest::newRow("big file, no line") << int(DeliveryWarning::Kind::bigFile) << QVariant() << "12 MB"
+                                           << "Arquivo grande" << "src/app.ts";
+        QTest::newRow("environment file, no line") << int(DeliveryWarning::Kind::envFile) << QVariant()
+                                                   << "arquivo de ambiente indo pro git" << "Arquivo de ambiente"
+                                                   << "src/app.ts";
+    }
+    void warningRows()
+    {
+        QFETCH(int, kind);
+        QFETCH(QVariant, line);
+        QFETCH(QString, detail);
+        DeliveryWarning w;
+        w.kind = DeliveryWarning::Kind(kind);
+        w.file = QStringLiteral("src/app.ts");
+        if (line.isValid())
+            w.line = line.toInt();
+        w.detail = detail;
+        DeliveryWarningsModel model;
+        model.setWarningsValue(QVariant::fromValue(QList<DeliveryWarning>{w, w}));
+        QCOMPARE(model.rowCount(), 2);
+        QTEST(model.index(0).data(DeliveryWarningsModel::TitleRole).toString(), "title");
+        QCOMPARE(model.index(0).data(DeliveryWarningsModel::DetailRole).toString(), detail);
+        QTEST(model.index(0).data(DeliveryWarningsModel::LocationRole).toString(), "location");
+        // Equal warnings (two tasks of one title in a combined list) still
+        // get rows of their own.
+        QVERIFY(model.index(0).data(DeliveryWarningsModel::KeyRole) != model.index(1).data(DeliveryWarningsModel::KeyRole));
+    }
+
+    // More findings than rows: every secret and environment file is listed,
+    // first, and the count of the others left out is said.
+    void warningsCapNeverHidesASecret()
+    {
+        QList<DeliveryWarning> list;
+        for (int i = 0; i < 45; ++i)
+            list.append({DeliveryWarning::Kind::debug, QStringLiteral("a.js"), i + 1, QStringLiteral("console.log")});
+        list.append({DeliveryWarning::Kind::envFile, QStringLiteral(".env"), std::nullopt,
+                     QStringLiteral("arquivo de ambiente indo pro git")});
+        list.append({DeliveryWarning::Kind::secret, QStringLiteral("b.js"), 3, QStringLiteral("chave da AWS")});
+        DeliveryWarningsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setWarnings(list);
+        QVERIFY(model.blocksNow());
+        QCOMPARE(model.rowCount(), DeliveryWarningsModel::maxRows);
+        QCOMPARE(model.index(0).data(DeliveryWarningsModel::TitleRole).toString(), QStringLiteral("Parece um segredo"));
+        QCOMPARE(model.index(1).data(DeliveryWarningsModel::TitleRole).toString(), QStringLiteral("Arquivo de ambiente"));
+        QCOMPARE(model.index(2).data(DeliveryWarningsModel::LocationRole).toString(), QStringLiteral("a.js:1"));
+        QCOMPARE(model.moreText(), QStringLiteral("Mais 7 avisos"));
+
+        // Only blocking findings beyond the cap: all shown, nothing left out.
+        QList<DeliveryWarning> secrets;
+        for (int i = 0; i < 42; ++i)
+            secrets.append({DeliveryWarning::Kind::secret, QStringLiteral("c.js"), i + 1, QStringLiteral("token")});
+        model.setWarnings(secrets);
+        QCOMPARE(model.rowCount(), 42);
+        QCOMPARE(model.moreText(), QString());
     }
 };
 

@@ -112,7 +112,7 @@ Item {
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap
                         font.family: Theme.monoFamily
-                        font.pixelSize: 10.5
+                        font.pixelSize: 11
                         color: Theme.text3
                         selectionColor: Theme.selected
                         Accessible.role: Accessible.StaticText

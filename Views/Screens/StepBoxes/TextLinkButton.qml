@@ -7,13 +7,12 @@ T.AbstractButton {
     id: root
 
     hoverEnabled: true
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
     Accessible.role: Accessible.Button
     Accessible.name: text
 
     contentItem: Text {
-        id: label
         text: root.text
         textFormat: Text.PlainText
         font.family: Theme.fontFamily

@@ -29,13 +29,22 @@ Item {
         width: root.width
         spacing: 6
 
+        // The picker sits beside the caption when both fit, else under it
+        // at the trailing edge.
         Item {
+            id: header
+            readonly property real pickerWidth: picker.visible ? picker.width * picker.scale : 0
+            readonly property real pickerHeight: picker.visible ? picker.height * picker.scale : 0
+            readonly property bool sideBySide: !picker.visible
+                || captionRow.implicitWidth + 8 + pickerWidth <= width
             width: column.width
-            height: Math.max(caption.implicitHeight, picker.visible ? picker.height * picker.scale : 0)
+            height: sideBySide ? Math.max(captionRow.implicitHeight, pickerHeight)
+                               : captionRow.implicitHeight + 4 + pickerHeight
 
             Row {
+                id: captionRow
                 spacing: 8
-                anchors.verticalCenter: parent.verticalCenter
+                y: header.sideBySide ? (header.height - height) / 2 : 0
                 Text {
                     id: caption
                     text: "Como a página ficou"
@@ -60,8 +69,9 @@ Item {
                 id: picker
                 objectName: "shotModes"
                 visible: shot.pickerShown
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                x: header.width - width
+                y: header.sideBySide ? (header.height - height) / 2
+                                     : captionRow.implicitHeight + 4 - height * (1 - scale) / 2
                 transformOrigin: Item.Right
                 scale: 0.85
                 compact: true
@@ -77,6 +87,9 @@ Item {
         Item {
             id: frame
             width: column.width
+            Accessible.role: Accessible.Button
+            Accessible.name: "Abrir a foto"
+            Accessible.onPressAction: shot.openPicture()
             height: shot.pictureWidth > 0 ? Math.round(width * shot.pictureHeight / shot.pictureWidth) : 0
 
             ShotPicture {
@@ -99,9 +112,6 @@ Item {
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: shot.openPicture()
-                Accessible.role: Accessible.Button
-                Accessible.name: "Abrir a foto"
-                Accessible.onPressAction: shot.openPicture()
                 ToolTip.visible: open.containsMouse
                 ToolTip.text: "Abrir a foto"
             }

@@ -72,19 +72,23 @@ void VisualDiffModel::evaluate()
         return;
     m_key = key;
     ++m_generation;
-    if (key.isEmpty()) {
+    // No step, or no screenshot file for it (a quick look at the folder):
+    // nothing is drawn from now on, not the previous step's picture.
+    if (key.isEmpty() || !StepShots::readable(task->id, turn->index)) {
         const bool wasShown = shown();
         m_current = QImage();
+        m_before = QImage();
+        m_diff.reset();
         if (wasShown) {
             Q_EMIT changed();
             Q_EMIT pictureChanged();
         }
         return;
     }
-    startRun(*task, *turn, key);
+    startRun(*task, *turn);
 }
 
-void VisualDiffModel::startRun(const TaskItem &task, const Turn &turn, const QString &key)
+void VisualDiffModel::startRun(const TaskItem &task, const Turn &turn)
 {
     const quint64 generation = m_generation;
     QPointer<VisualDiffModel> self(this);
@@ -125,7 +129,6 @@ void VisualDiffModel::startRun(const TaskItem &task, const Turn &turn, const QSt
                 Q_EMIT self->pictureChanged();
             });
     });
-    Q_UNUSED(key);
 }
 
 QString VisualDiffModel::changeText() const

@@ -74,7 +74,7 @@ Q_SIGNALS:
 
 private:
     void evaluate();
-    void startRun(const TaskItem &task, const Turn &turn, const QString &key);
+    void startRun(const TaskItem &task, const Turn &turn);
 
     StepRef m_ref;
     int m_mode = 0;

@@ -51,7 +51,7 @@ Item {
                     text: "Disputa"
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: Theme.accent
                     anchors.verticalCenter: parent.verticalCenter
@@ -67,53 +67,52 @@ Item {
                     required property string stateWord
                     required property string tooltip
                     objectName: "raceChip"
-                    anchors.verticalCenter: parent.verticalCenter
                     hoverEnabled: true
-                    implicitWidth: chipRow.implicitWidth + 16
+                    leftPadding: 8
+                    rightPadding: 8
+                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
                     implicitHeight: 24
                     Accessible.role: Accessible.Button
                     Accessible.name: chip.tooltip
-                    ToolTip.visible: chip.hovered
-                    ToolTip.text: chip.tooltip
+                    // Agent names come from outside: shown as plain text.
+                    PlainToolTip {
+                        visible: chip.hovered
+                        text: chip.tooltip
+                    }
                     onClicked: strip.compareWith(chip.taskId)
 
                     background: Rectangle {
                         radius: height / 2
                         color: Theme.hover
                     }
-                    contentItem: Item {
-                        Row {
-                            id: chipRow
-                            x: 8
-                            spacing: 5
+                    contentItem: Row {
+                        spacing: 5
+                        IslandAvatar {
+                            taskId: chip.taskId
+                            size: 16
                             anchors.verticalCenter: parent.verticalCenter
-                            IslandAvatar {
-                                taskId: chip.taskId
-                                size: 16
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Text {
-                                text: chip.agent
-                                textFormat: Text.PlainText
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 11.5
-                                color: Theme.text2
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Text {
-                                text: chip.stateWord
-                                textFormat: Text.PlainText
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 11.5
-                                color: Theme.text4
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            SymbolIcon {
-                                symbol: "square.split.2x1"
-                                size: 9
-                                color: Theme.text4
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
+                        }
+                        Text {
+                            text: chip.agent
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            color: Theme.text2
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: chip.stateWord
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            color: Theme.text4
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        SymbolIcon {
+                            symbol: "square.split.2x1"
+                            size: 9
+                            color: Theme.text4
+                            anchors.verticalCenter: parent.verticalCenter
                         }
                     }
                 }
@@ -125,7 +124,7 @@ Item {
                 visible: strip.winnerShown
                 kind: "secondary"
                 text: "Ficar com esta"
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 topPadding: 4
                 bottomPadding: 4
                 leftPadding: 11
@@ -158,7 +157,7 @@ Item {
                     required property string place
                     required property bool arrow
                     spacing: 6
-                    anchors.verticalCenter: parent.verticalCenter
+                    height: 24
 
                     SymbolIcon {
                         visible: stage.arrow
@@ -181,7 +180,7 @@ Item {
                             text: stage.label
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
-                            font.pixelSize: 11.5
+                            font.pixelSize: 12
                             font.weight: stage.place === "current" ? Font.DemiBold : Font.Normal
                             color: stage.place === "current" ? Theme.text
                                  : stage.place === "earlier" ? Theme.text3 : Theme.text4
@@ -195,7 +194,7 @@ Item {
                 visible: strip.previousShown
                 kind: "quiet"
                 text: "Etapa anterior"
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 topPadding: 4
                 bottomPadding: 4
                 leftPadding: 11
@@ -208,7 +207,7 @@ Item {
                 visible: strip.nextShown
                 kind: "quiet"
                 text: "Próxima etapa"
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 topPadding: 4
                 bottomPadding: 4
                 leftPadding: 11
