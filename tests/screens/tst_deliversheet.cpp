@@ -101,6 +101,25 @@ private Q_SLOTS:
         QVERIFY(!env.store->task(c.task.id)->archived);
     }
 
+    void blockingWarningsGateTheRunButton()
+    {
+        TaskCopy c = env.addCopy();
+        c.write(u"src/api.ts"_s, "const token = \"abcdefghijklmnop\";\nconsole.log(token);\n");
+        env.step(c, u".env"_s, "SENHA=1\n");
+        ScreenTest screen;
+        QVERIFY(open(screen, c));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"warningsConfirm"_s) != nullptr; }, u"the warnings"_s,
+                                 60000));
+        QVERIFY(loadedAll(screen));
+        QVERIFY(!screen.item(u"deliverRun"_s)->isEnabled());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"deliversheet"_s, u"warnings"_s));
+        QVERIFY(screen.click(u"warningsConfirm"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"acknowledged"_s));
+        QVERIFY(screen.click(u"warningsConfirm"_s));
+        QVERIFY(screen.waitUntil([&] { return !find(screen, u"deliverRun"_s)->isEnabled(); }, u"unticked"_s));
+    }
+
     void loading()
     {
         TaskCopy c = env.addCopy();

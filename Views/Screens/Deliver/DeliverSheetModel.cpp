@@ -2,6 +2,7 @@
 
 #include "Delivery/ConflictedDeliveries.h"
 #include "Delivery/RepoChecks.h"
+#include "DeliveryWarningsModel.h"
 #include "Store/AppStore.h"
 
 namespace {
@@ -156,7 +157,8 @@ QString DeliverSheetModel::messageLabel() const
 
 bool DeliverSheetModel::blocks() const
 {
-    return DeliveryGuard::blocks(m_warnings);
+    // The warnings box's own rule, so the box and the button never disagree.
+    return DeliveryWarningsModel::blocks(m_warnings);
 }
 
 bool DeliverSheetModel::shotsShown() const
