@@ -8,6 +8,7 @@
 #include "support/ScreenTest.h"
 
 #include <QQuickItem>
+#include <QSettings>
 #include <QQuickWindow>
 #include <QSemaphore>
 #include <QtTest>
@@ -118,6 +119,25 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"acknowledged"_s));
         QVERIFY(screen.click(u"warningsConfirm"_s));
         QVERIFY(screen.waitUntil([&] { return !find(screen, u"deliverRun"_s)->isEnabled(); }, u"unticked"_s));
+    }
+
+    void theWindowShowsTheSheetWhileRequested()
+    {
+        QSettings().setValue(u"varnel.tour.seen"_s, true);
+        TaskCopy c = env.addCopy();
+        env.step(c, u"a.txt"_s, "1\n");
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
+        QVERIFY(find(screen, u"deliverRun"_s) == nullptr);
+        env.store->setDeliverRequest(c.task.id);
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"the checks"_s, 60000));
+        QVERIFY(screen.click(u"deliverCancel"_s));
+        QVERIFY(screen.waitUntil([&] { return !env.store->deliverRequest(); }, u"the request cleared"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) == nullptr; }, u"the sheet closed"_s));
+        // A request for a task that is gone is dropped.
+        env.store->setDeliverRequest(QUuid::createUuid());
+        QVERIFY(screen.waitUntil([&] { return !env.store->deliverRequest(); }, u"the request dropped"_s));
     }
 
     void loading()

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
-import Varnel.Screens
 
 // One conflicted file in the resolver's list: done or open, its name; the
 // tooltip is its path. A click shows it on the right.
@@ -18,7 +17,11 @@ AbstractButton {
 
     objectName: "conflictFileRow"
     hoverEnabled: true
-    implicitHeight: rowContent.implicitHeight + 10
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 5
+    bottomPadding: 5
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.role: Accessible.ListItem
     Accessible.name: root.path
     Accessible.description: root.done ? "resolvido" : "com conflito"
@@ -31,30 +34,24 @@ AbstractButton {
         radius: 7
         color: root.current ? Theme.selected : (root.hovered ? Theme.hover : "transparent")
     }
-    contentItem: Item {
-        Row {
-            id: rowContent
-            x: 8
-            y: 5
-            width: root.width - 16
-            spacing: 6
-            SymbolIcon {
-                objectName: "conflictFileIcon"
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: root.done ? "checkmark.circle.fill" : "exclamationmark.circle"
-                size: 12
-                color: root.done ? Theme.green : Theme.amber
-            }
-            Text {
-                width: parent.width - 18
-                text: root.name
-                textFormat: Text.PlainText
-                elide: Text.ElideMiddle
-                maximumLineCount: 1
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
-                color: Theme.text
-            }
+    contentItem: Row {
+        spacing: 6
+        SymbolIcon {
+            objectName: "conflictFileIcon"
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: root.done ? "checkmark.circle.fill" : "exclamationmark.circle"
+            size: 12
+            color: root.done ? Theme.green : Theme.amber
+        }
+        Text {
+            width: root.availableWidth - 18
+            text: root.name
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            maximumLineCount: 1
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text
         }
     }
 }

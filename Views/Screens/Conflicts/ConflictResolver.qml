@@ -16,6 +16,8 @@ Item {
     property var files: []
     property string target
     property bool archive: false
+    // The files are read when it becomes active (at once by default).
+    property bool active: true
 
     readonly property ConflictResolverModel model: ConflictResolverModel {
         taskId: root.taskId
@@ -29,7 +31,8 @@ Item {
     signal done(bool finished)
 
     implicitHeight: column.implicitHeight
-    Component.onCompleted: model.load()
+    Component.onCompleted: if (active) model.load()
+    onActiveChanged: if (active) model.load()
 
     Column {
         id: column
@@ -217,17 +220,11 @@ Item {
                 kind: "approve"
                 text: "Concluir merge"
                 enabled: root.model.canFinish
-                contentItem: Item {
-                    implicitWidth: finishLabel.implicitWidth
-                    implicitHeight: finishLabel.implicitHeight
-                    Text {
-                        id: finishLabel
-                        anchors.centerIn: parent
-                        text: finishButton.text
-                        visible: !root.model.working
-                        font: finishButton.font
-                        color: Theme.text
-                    }
+                contentItem: Text {
+                    text: finishButton.text
+                    horizontalAlignment: Text.AlignHCenter
+                    font: finishButton.font
+                    color: root.model.working ? "transparent" : Theme.text
                     BusyIndicator {
                         anchors.centerIn: parent
                         width: 16

@@ -108,6 +108,14 @@ QCoro::Task<void> ConflictResolverModel::loadFiles()
 {
     QPointer<ConflictResolverModel> self(this);
     const int load = ++m_loads;
+    // Nothing of an earlier reading may be finished with while this one runs.
+    m_loaded = false;
+    m_files.clear();
+    m_current = -1;
+    m_error.clear();
+    m_fileList.reset();
+    m_cards.reset();
+    Q_EMIT changed();
     QList<ConflictFile> read;
     if (m_store) {
         auto work = [repo = m_repo, paths = m_paths] {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Varnel.Design
 
 // One side of one conflict: its title, a check when chosen, and its lines
@@ -14,7 +13,8 @@ PressButton {
 
     pressScale: 0.98
     hoverEnabled: true
-    implicitHeight: face.implicitHeight + 16
+    padding: 8
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.role: Accessible.RadioButton
     Accessible.name: root.title
     Accessible.description: root.body
@@ -27,48 +27,44 @@ PressButton {
         border.width: 1
         border.color: root.chosen ? Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.6) : Theme.hairline
     }
-    contentItem: Item {
-        Column {
-            id: face
-            x: 8
-            y: 8
-            width: root.width - 16
-            spacing: 4
-            Item {
-                width: parent.width
-                height: titleText.implicitHeight
-                Text {
-                    id: titleText
-                    width: parent.width - 16
-                    text: root.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 10
-                    font.weight: Font.DemiBold
-                    color: root.tint
-                }
-                SymbolIcon {
-                    objectName: "conflictSideCheck"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: root.chosen
-                    symbol: "checkmark.circle.fill"
-                    size: 11
-                    color: root.tint
-                }
-            }
+    contentItem: Column {
+        spacing: 4
+        Item {
+            width: root.availableWidth
+            height: 14
             Text {
-                width: parent.width
-                text: root.body
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.title
                 textFormat: Text.PlainText
-                wrapMode: Text.WrapAnywhere
-                maximumLineCount: 14
                 elide: Text.ElideRight
-                font.family: Theme.monoFamily
-                font.pixelSize: 11
-                color: Theme.text2
+                font.family: Theme.fontFamily
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                color: root.tint
             }
+            SymbolIcon {
+                objectName: "conflictSideCheck"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.chosen
+                symbol: "checkmark.circle.fill"
+                size: 11
+                color: root.tint
+            }
+        }
+        Text {
+            width: root.availableWidth
+            text: root.body
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAnywhere
+            maximumLineCount: 14
+            elide: Text.ElideRight
+            font.family: Theme.monoFamily
+            font.pixelSize: 11
+            color: Theme.text2
         }
     }
 }

@@ -12,7 +12,11 @@ AbstractButton {
     property string subtitle
     property bool selected: false
 
-    implicitHeight: face.implicitHeight + 20
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 10
+    bottomPadding: 10
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     hoverEnabled: true
     opacity: enabled ? 1 : 0.45
     Accessible.role: Accessible.RadioButton
@@ -28,43 +32,37 @@ AbstractButton {
         border.color: root.selected ? Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.6) : Theme.hairline
     }
 
-    contentItem: Item {
-        Column {
-            id: face
-            x: 12
-            y: 10
-            width: root.width - 24
-            spacing: 3
-            Row {
-                spacing: 6
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    symbol: root.symbol
-                    size: 12
-                    color: root.selected ? Theme.text : Theme.text2
-                }
-                Text {
-                    text: root.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    width: Math.min(implicitWidth, face.width - 20)
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
-                    font.weight: Font.DemiBold
-                    color: root.selected ? Theme.text : Theme.text2
-                }
+    contentItem: Column {
+        spacing: 3
+        Row {
+            spacing: 6
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: root.symbol
+                size: 12
+                color: root.selected ? Theme.text : Theme.text2
             }
             Text {
-                width: face.width
-                text: root.subtitle
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
+                text: root.title
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
+                maximumLineCount: 1
+                width: Math.min(implicitWidth, root.availableWidth - 20)
                 font.family: Theme.fontFamily
-                font.pixelSize: 11
-                color: Theme.text4
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: root.selected ? Theme.text : Theme.text2
             }
+        }
+        Text {
+            width: root.availableWidth
+            text: root.subtitle
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+            color: Theme.text4
         }
     }
 }

@@ -305,17 +305,12 @@ Item {
                         ToolTip.visible: hovered && !enabled && root.model.runDisabledReason.length > 0
                         ToolTip.text: root.model.runDisabledReason
                         Accessible.description: root.model.runDisabledReason
-                        contentItem: Item {
-                            implicitWidth: root.model.working ? 60 : label.implicitWidth
-                            implicitHeight: label.implicitHeight
-                            Text {
-                                id: label
-                                anchors.centerIn: parent
-                                text: runButton.text
-                                visible: !root.model.working
-                                font: runButton.font
-                                color: Theme.text
-                            }
+                        // While it runs, a spinner in place of the words.
+                        contentItem: Text {
+                            text: runButton.text
+                            horizontalAlignment: Text.AlignHCenter
+                            font: runButton.font
+                            color: root.model.working ? "transparent" : Theme.text
                             BusyIndicator {
                                 objectName: "deliverRunning"
                                 anchors.centerIn: parent
@@ -338,19 +333,18 @@ Item {
             model: root.model
         }
 
-        Loader {
+        // Reads the conflicted files afresh each time it is shown.
+        ConflictResolver {
             objectName: "deliverResolver"
             width: parent.width
-            active: root.model.state === "resolving"
-            visible: active
-            sourceComponent: ConflictResolver {
-                taskId: root.model.taskId
-                repo: root.model.projectPath
-                files: root.model.conflictFiles
-                target: root.model.conflictTarget
-                archive: root.model.archiveAfter
-                onDone: (finished) => root.model.resolverDone(finished)
-            }
+            visible: root.model.state === "resolving"
+            active: visible
+            taskId: root.model.taskId
+            repo: root.model.projectPath
+            files: root.model.conflictFiles
+            target: root.model.conflictTarget
+            archive: root.model.archiveAfter
+            onDone: (finished) => root.model.resolverDone(finished)
         }
     }
 }

@@ -17,13 +17,16 @@ SheetPopup {
     closePolicy: Popup.NoAutoClose
     onClosed: host.close()
 
+    // A fresh pane for the task named when the sheet opens.
+    function attach(pane: DeliverPane) {
+        pane.taskId = root.host.taskId
+        pane.closeRequested.connect(root.host.close)
+    }
+
     contentItem: Loader {
         active: root.host.shown
         focus: true
-        sourceComponent: DeliverPane {
-            focus: true
-            taskId: root.host.taskId
-            onCloseRequested: root.host.close()
-        }
+        source: "qrc:/Varnel/Screens/Deliver/DeliverPane.qml"
+        onLoaded: root.attach(item as DeliverPane)
     }
 }
