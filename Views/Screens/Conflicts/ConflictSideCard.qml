@@ -26,6 +26,9 @@ PressButton {
         color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.chosen ? 0.16 : 0.05)
         border.width: 1
         border.color: root.chosen ? Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.6) : Theme.hairline
+        // A choice settles in with the quick spring (reduced motion: a fade).
+        Behavior on color { MotionColorAnimation { motion: Motion.snappy } }
+        Behavior on border.color { MotionColorAnimation { motion: Motion.snappy } }
     }
     contentItem: Column {
         spacing: 4
