@@ -341,6 +341,25 @@ private Q_SLOTS:
         QCOMPARE(bar.prState(), QString()); // only the exact word
     }
 
+    // A pull request that cannot be updated says why, and the button comes
+    // back for another try.
+    void updatePullRequestShowsWhatWentWrong()
+    {
+        TaskItem t = makeTask(project.id, QStringLiteral("pr"));
+        t.prURL = QStringLiteral("https://github.com/a/b/pull/7");
+        t.worktree = QStringLiteral("/nonexistent/varnel-copy");
+        add(t);
+        store->setErrorMessage(std::nullopt);
+        BranchBarModel bar;
+        bar.setTaskId(idText(t.id));
+        bar.updatePullRequest();
+        QVERIFY(bar.updatingPullRequest());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar.updatingPullRequest(), 20000);
+        QVERIFY(store->errorMessage());
+        QVERIFY2(store->errorMessage()->startsWith(QStringLiteral("Não deu pra atualizar o PR.\n\n")),
+                 qPrintable(*store->errorMessage()));
+    }
+
     // The project's branch is read from its checkout; without one the label
     // says "projeto".
     void targetBranch()

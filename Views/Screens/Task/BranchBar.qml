@@ -111,8 +111,8 @@ Item {
                     visible: bar.newSteps
                     kind: "quiet"
                     text: "Atualizar o PR"
-                    // The update of the pull request comes with delivery.
-                    enabled: false
+                    enabled: !bar.updatingPullRequest
+                    onClicked: bar.updatePullRequest()
                     ToolTip.visible: hovered
                     ToolTip.text: "Commit dos passos novos e push pro mesmo branch"
                 }

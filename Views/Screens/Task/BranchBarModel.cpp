@@ -1,5 +1,6 @@
 #include "BranchBarModel.h"
 
+#include "Delivery/PullRequestFollowUp.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
 #include "Store/AppStore.h"
@@ -229,6 +230,23 @@ void BranchBarModel::deliver()
 {
     if (store() && action() == QLatin1String("deliver"))
         store()->setDeliverRequest(m_id);
+}
+
+void BranchBarModel::updatePullRequest()
+{
+    if (m_updating || !m_task || !m_task->prURL || !store())
+        return;
+    m_updating = true;
+    Q_EMIT changed();
+    [](QPointer<BranchBarModel> self, QPointer<AppStore> store, QUuid id) -> QCoro::Task<> {
+        const std::optional<QString> failure = co_await PullRequestFollowUp::updatePullRequest(store, id);
+        if (failure && store)
+            store->setErrorMessage(QStringLiteral("Não deu pra atualizar o PR.\n\n") + *failure);
+        if (self) {
+            self->m_updating = false;
+            Q_EMIT self->changed();
+        }
+    }(this, store(), m_id);
 }
 
 void BranchBarModel::openPullRequest()

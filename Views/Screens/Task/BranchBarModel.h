@@ -32,6 +32,7 @@ class BranchBarModel : public QObject
     Q_PROPERTY(QString prState READ prState NOTIFY changed)
     Q_PROPERTY(QString prStateColor READ prStateColor NOTIFY changed)
     Q_PROPERTY(QString prTooltip READ prTooltip NOTIFY changed)
+    Q_PROPERTY(bool updatingPullRequest READ updatingPullRequest NOTIFY changed)
 
 public:
     explicit BranchBarModel(QObject *parent = nullptr);
@@ -66,6 +67,10 @@ public:
     Q_INVOKABLE void openPullRequest();
     // Reads the project checkout's branch again (on the git queue).
     Q_INVOKABLE void loadTarget();
+    // Takes the new steps to the open pull request; a failure is shown in
+    // the store's alert.
+    Q_INVOKABLE void updatePullRequest();
+    bool updatingPullRequest() const { return m_updating; }
 
 Q_SIGNALS:
     void taskIdChanged();
@@ -82,4 +87,5 @@ private:
     std::optional<TaskItem> m_task;
     std::optional<QString> m_target;
     quint64 m_load = 0;
+    bool m_updating = false;
 };
