@@ -1,6 +1,7 @@
 #include "Delivery/Deliver.h"
 
 #include "Delivery/DeliveryGit.h"
+#include "Delivery/StepFirst.h"
 
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
@@ -63,41 +64,6 @@ QStringList nonEmptyLines(const QString &message)
             out.append(line);
     }
     return out;
-}
-
-struct SaveResult
-{
-    bool failed = false;
-    QString reason;
-};
-
-// Saves the task copy as a step and resumes once the save has ended (after
-// the save's own bookkeeping). Reports a failed save: its error is what the
-// save put into errorMessage.
-QCoro::Task<SaveResult> saveBeforeDelivery(QPointer<AppStore> store, QUuid taskID)
-{
-    auto state = std::make_shared<SaveResult>();
-    auto errorShown = std::make_shared<bool>(false);
-    const std::optional<QString> errorBefore = store->errorMessage();
-    QMetaObject::Connection watch = QObject::connect(store.data(), &AppStore::errorMessageChanged, store.data(),
-                                                     [errorShown] { *errorShown = true; });
-    QPromise<void> promise;
-    QFuture<void> done = promise.future();
-    promise.start();
-    auto shared = std::make_shared<QPromise<void>>(std::move(promise));
-    QPointer<AppStore> s = store;
-    Steps::snapshot(*store, taskID, TurnKind::manual, std::nullopt, QStringLiteral("Antes de levar pro projeto"), false,
-                    [s, state, errorShown, errorBefore, shared](std::optional<Turn> turn) {
-                        if (!turn && s && s->errorMessage()
-                            && (*errorShown || s->errorMessage() == errorBefore)) {
-                            state->failed = true;
-                            state->reason = *s->errorMessage();
-                        }
-                        shared->finish();
-                    });
-    co_await done;
-    QObject::disconnect(watch);
-    co_return *state;
 }
 
 struct MergeWork
@@ -265,7 +231,8 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     };
 
     if (!first->isMaestro() && !first->isDemo()) {
-        const SaveResult saved = co_await saveBeforeDelivery(store, taskID);
+        const Delivery::StepFirst saved
+            = co_await Delivery::keepStepFirst(store, taskID, QStringLiteral("Antes de levar pro projeto"));
         if (!store)
             co_return DeliverOutcome::failed(notFound);
         // The save took our mark away with its own; the delivery still runs.

@@ -2,6 +2,7 @@
 
 #include "Channels/AppCommands.h"
 #include "Delivery/DeliveryGit.h"
+#include "Delivery/StepFirst.h"
 #include "Delivery/PullRequestComments.h"
 #include "Delivery/PullRequestGh.h"
 #include "Delivery/PullRequestMessages.h"
@@ -193,39 +194,6 @@ std::vector<QCoro::Task<void>> startPass(AppStore &store)
     return started;
 }
 
-struct SaveResult
-{
-    bool failed = false;
-    QString reason;
-};
-
-// Saves the task copy as a step and resumes once the save has ended. A save
-// that failed is told apart from one that found nothing new by the error
-// it put up.
-QCoro::Task<SaveResult> saveFirst(QPointer<AppStore> store, QUuid taskID)
-{
-    auto state = std::make_shared<SaveResult>();
-    auto errorShown = std::make_shared<bool>(false);
-    QMetaObject::Connection watch = QObject::connect(store.data(), &AppStore::errorMessageChanged, store.data(),
-                                                     [errorShown] { *errorShown = true; });
-    QPromise<void> promise;
-    QFuture<void> finished = promise.future();
-    promise.start();
-    auto shared = std::make_shared<QPromise<void>>(std::move(promise));
-    QPointer<AppStore> s = store;
-    Steps::snapshot(*store, taskID, TurnKind::manual, std::nullopt, QStringLiteral("Antes de atualizar o PR"), false,
-                    [s, state, errorShown, shared](std::optional<Turn> turn) {
-                        if (!turn && s && *errorShown && s->errorMessage()) {
-                            state->failed = true;
-                            state->reason = *s->errorMessage();
-                        }
-                        shared->finish();
-                    });
-    co_await finished;
-    QObject::disconnect(watch);
-    co_return *state;
-}
-
 QString describe(const std::exception_ptr &error)
 {
     try {
@@ -280,7 +248,8 @@ QCoro::Task<std::optional<QString>> updatePullRequest(AppStore *storePointer, QU
     if (!first || !store->project(first->projectID))
         co_return notFound;
 
-    const SaveResult saved = co_await saveFirst(store, taskID);
+    const Delivery::StepFirst saved
+        = co_await Delivery::keepStepFirst(store, taskID, QStringLiteral("Antes de atualizar o PR"));
     if (!store)
         co_return notFound;
     if (saved.failed) {
