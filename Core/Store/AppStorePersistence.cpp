@@ -2,6 +2,7 @@
 
 #include "Store/AppStore.h"
 
+#include "Delivery/DeliveryQueueStore.h"
 #include "Foundation/Paths.h"
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
@@ -98,6 +99,7 @@ void AppStore::save(std::function<void(bool)> done)
         if (keptProjects.contains(s.projectID))
             doc.scheduled.append(s);
     }
+    doc.deliveryQueues = DeliveryQueues::saved(*this, keptProjects);
 
     const quint64 number = ++m_saveNumber;
     if (done)
@@ -276,6 +278,7 @@ void AppStore::load()
     setProfiles(doc->profiles);
     setMaestroProfileID(doc->maestroProfileID);
     setScheduled(doc->scheduled);
+    setDeliveryQueues(DeliveryQueues::restored(doc->deliveryQueues));
 
     // The offsets are set before the selection: its change handler saves,
     // and what it saves carries the offsets with the state.

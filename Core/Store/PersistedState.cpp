@@ -87,10 +87,11 @@ std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
     state.tasks = readList<TaskItem>(root.value(QLatin1String("tasks")), unread, true);
     state.profiles = readList<AgentProfile>(root.value(QLatin1String("profiles")), unread);
     state.scheduled = readList<ScheduledRequest>(root.value(QLatin1String("scheduled")), unread);
+    state.deliveryQueues = readList<DeliveryQueue>(root.value(QLatin1String("deliveryQueues")), unread);
     state.selectedProjectID = readId(root.value(QLatin1String("selectedProjectID")), unread);
     state.maestroProfileID = readId(root.value(QLatin1String("maestroProfileID")), unread);
     static const QStringList members = {
-        QStringLiteral("maestroProfileID"), QStringLiteral("profiles"), QStringLiteral("projects"),
+        QStringLiteral("deliveryQueues"),   QStringLiteral("maestroProfileID"), QStringLiteral("profiles"), QStringLiteral("projects"),
         QStringLiteral("scheduled"),        QStringLiteral("selectedProjectID"), QStringLiteral("tasks")};
     for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
         if (!members.contains(it.key()) && !Json::isAbsent(it.value()))
@@ -118,6 +119,12 @@ QByteArray PersistedState::encode() const
     root.insert(QLatin1String("tasks"), taskArray);
     root.insert(QLatin1String("profiles"), profileArray);
     root.insert(QLatin1String("scheduled"), scheduledArray);
+    if (!deliveryQueues.isEmpty()) {
+        QJsonArray queueArray;
+        for (const DeliveryQueue &q : deliveryQueues)
+            queueArray.append(q.toJson());
+        root.insert(QLatin1String("deliveryQueues"), queueArray);
+    }
     if (selectedProjectID)
         root.insert(QLatin1String("selectedProjectID"), Json::uuidText(*selectedProjectID));
     if (maestroProfileID)

@@ -1,11 +1,13 @@
 #pragma once
 
 // The state document "state.json": the projects, tasks, agent profiles,
-// scheduled requests, the selected project and the Maestro profile choice.
+// scheduled requests, the selected project, the Maestro profile choice and
+// the projects' delivery queues.
 // Read tolerantly (a member that cannot be read gives its empty value, an
 // element that cannot be read is dropped); written pretty-printed with the
 // keys of every object sorted, so equal states give identical bytes.
 
+#include "Delivery/DeliveryQueue.h"
 #include "Model/AgentProfile.h"
 #include "Model/Project.h"
 #include "Model/ScheduledRequest.h"
@@ -25,6 +27,9 @@ struct PersistedState
     QList<AgentProfile> profiles;
     std::optional<QUuid> maestroProfileID;
     QList<ScheduledRequest> scheduled;
+    // Written only when there is one, so a state without queues reads as
+    // before.
+    QList<DeliveryQueue> deliveryQueues;
 
     // How many parts of the document were not read as written: records of
     // the four lists dropped or read only in part (a step, a plan note or a
