@@ -174,6 +174,9 @@ ApplicationWindow {
     // The project's settings: its saved prompts.
     SavedPromptsSheet {}
 
+    // Taking a task's work into its project.
+    DeliverSheet {}
+
     // The sheets whose screens come later, each bound to its own field.
     Repeater {
         model: root.sheets

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import Varnel.Design
+
+// One way to deliver: its symbol and title over a short subtitle; the whole
+// card is the click target.
+AbstractButton {
+    id: root
+
+    property string symbol
+    property string title
+    property string subtitle
+    property bool selected: false
+
+    implicitHeight: face.implicitHeight + 20
+    hoverEnabled: true
+    opacity: enabled ? 1 : 0.45
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: title
+    Accessible.description: subtitle
+    Accessible.checkable: true
+    Accessible.checked: selected
+
+    background: Rectangle {
+        radius: 12
+        color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, root.selected ? 0.09 : 0.03)
+        border.width: 1
+        border.color: root.selected ? Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.6) : Theme.hairline
+    }
+
+    contentItem: Item {
+        Column {
+            id: face
+            x: 12
+            y: 10
+            width: root.width - 24
+            spacing: 3
+            Row {
+                spacing: 6
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: root.symbol
+                    size: 12
+                    color: root.selected ? Theme.text : Theme.text2
+                }
+                Text {
+                    text: root.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    width: Math.min(implicitWidth, face.width - 20)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: root.selected ? Theme.text : Theme.text2
+                }
+            }
+            Text {
+                width: face.width
+                text: root.subtitle
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 11
+                color: Theme.text4
+            }
+        }
+    }
+}

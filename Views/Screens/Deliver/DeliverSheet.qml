@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import Varnel.Screens
+
+// The sheet "Levar pro projeto", open while the store's `deliverRequest`
+// names a task; closing it in any way clears the request. Each opening
+// makes a fresh pane for the task named then. The window root places it
+// once: `DeliverSheet {}`.
+SheetPopup {
+    id: root
+
+    readonly property DeliverSheetHost host: DeliverSheetHost {}
+
+    objectName: "deliverSheet"
+    shown: host.shown
+    // Escape belongs to the pane: only its form closes with it.
+    closePolicy: Popup.NoAutoClose
+    onClosed: host.close()
+
+    contentItem: Loader {
+        active: root.host.shown
+        focus: true
+        sourceComponent: DeliverPane {
+            focus: true
+            taskId: root.host.taskId
+            onCloseRequested: root.host.close()
+        }
+    }
+}
