@@ -39,7 +39,21 @@ DeliveryQueueSheetModel::DeliveryQueueSheetModel(AppStore *store, QObject *paren
         connect(m_store, &AppStore::tasksChanged, this, &DeliveryQueueSheetModel::refresh);
         connect(m_store, &AppStore::deliveryQueuesChanged, this, &DeliveryQueueSheetModel::refresh);
         connect(m_store, &AppStore::projectsChanged, this, &DeliveryQueueSheetModel::refresh);
+        // The sheet follows the store's request: each opening starts afresh.
+        auto follow = [this] {
+            if (const std::optional<QUuid> asked = m_store->deliveryQueueProjectID())
+                setProjectId(idText(*asked));
+            Q_EMIT changed();
+        };
+        connect(m_store, &AppStore::deliveryQueueProjectIDChanged, this, follow);
+        if (m_store->deliveryQueueProjectID())
+            setProjectId(idText(*m_store->deliveryQueueProjectID()));
     }
+}
+
+bool DeliveryQueueSheetModel::shown() const
+{
+    return m_store && m_store->deliveryQueueProjectID().has_value();
 }
 
 QString DeliveryQueueSheetModel::projectId() const { return m_project.isNull() ? QString() : idText(m_project); }
@@ -453,6 +467,13 @@ QString DeliveryQueueSheetModel::blockedMessage() const
     return item && item->state.kind == DeliveryQueue::StateKind::failed ? item->state.text : QString();
 }
 
+QString DeliveryQueueSheetModel::blockedTarget() const
+{
+    const std::optional<DeliveryQueue> q = queue();
+    const std::optional<DeliveryQueue::Item> item = q ? q->blockedItem() : std::nullopt;
+    return item ? item->state.target : QString();
+}
+
 bool DeliveryQueueSheetModel::resolverShown() const
 {
     if (!m_resolving || !m_store)
@@ -561,6 +582,8 @@ void DeliveryQueueSheetModel::closed()
     m_resolving.reset();
     if (!m_project.isNull())
         DeliveryQueues::sheetClosed(*m_store, m_project);
-    if (m_store->deliveryQueueProjectID() == std::optional(m_project))
-        m_store->setDeliveryQueueProjectID(std::nullopt);
+    // A later opening, even of the same project, starts from the beginning.
+    m_project = QUuid();
+    m_store->setDeliveryQueueProjectID(std::nullopt);
+    Q_EMIT changed();
 }

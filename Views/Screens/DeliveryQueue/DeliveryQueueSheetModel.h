@@ -31,6 +31,7 @@ class DeliveryQueueSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY changed)
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(bool countShown READ countShown NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
@@ -57,6 +58,8 @@ class DeliveryQueueSheetModel : public QObject
     Q_PROPERTY(QString blockedTitle READ blockedTitle NOTIFY changed)
     Q_PROPERTY(QStringList blockedFiles READ blockedFiles NOTIFY changed)
     Q_PROPERTY(QString blockedMessage READ blockedMessage NOTIFY changed)
+    Q_PROPERTY(QString blockedTarget READ blockedTarget NOTIFY changed)
+    Q_PROPERTY(QString blockedFilesText READ blockedFilesText NOTIFY changed)
     Q_PROPERTY(bool askingAgent READ askingAgent NOTIFY changed)
     Q_PROPERTY(bool resolverShown READ resolverShown NOTIFY changed)
     Q_PROPERTY(QString resolvingTaskId READ resolvingTaskId NOTIFY changed)
@@ -69,6 +72,8 @@ public:
     explicit DeliveryQueueSheetModel(AppStore *store, QObject *parent = nullptr);
 
     QString projectId() const;
+    // The store asks for the sheet (its project field is set).
+    bool shown() const;
     // Starts from the initial choices and loads.
     void setProjectId(const QString &id);
 
@@ -122,6 +127,9 @@ public:
     QString blockedTitle() const;
     QStringList blockedFiles() const;
     QString blockedMessage() const;
+    QString blockedTarget() const;
+    // The conflicted files, one a line, at most six.
+    QString blockedFilesText() const { return blockedFiles().mid(0, 6).join(u'\n'); }
     bool askingAgent() const { return m_askingAgent; }
     bool resolverShown() const;
     QString resolvingTaskId() const;
