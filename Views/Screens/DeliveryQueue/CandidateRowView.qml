@@ -29,6 +29,8 @@ Rectangle {
     required property string message
 
     implicitHeight: body.implicitHeight + 12
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.title
     radius: 10
     color: ticked ? Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.05) : "transparent"
     border.width: 1
@@ -101,7 +103,7 @@ Rectangle {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12.5
+                    font.pointSize: 12.5 * 0.75
                     font.weight: Font.Medium
                     color: root.ticked ? Theme.text : Theme.text3
                 }
@@ -150,8 +152,8 @@ Rectangle {
                     HoverHandler { id: statHover }
                     ToolTip.visible: statHover.hovered
                     ToolTip.text: root.filesTip
-                    Text { text: root.added; font.family: Theme.monoFamily; font.pixelSize: 10.5; color: Theme.green }
-                    Text { text: root.deleted; font.family: Theme.monoFamily; font.pixelSize: 10.5; color: Theme.delText }
+                    Text { text: root.added; font.family: Theme.monoFamily; font.pointSize: 10.5 * 0.75; color: Theme.green }
+                    Text { text: root.deleted; font.family: Theme.monoFamily; font.pointSize: 10.5 * 0.75; color: Theme.delText }
                 }
                 IconButton {
                     objectName: "queueMessage"
@@ -193,7 +195,7 @@ Rectangle {
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11.5
+                    font.pointSize: 11.5 * 0.75
                     color: Theme.text
                     background: null
                     Accessible.name: "Mensagem do commit de " + root.title

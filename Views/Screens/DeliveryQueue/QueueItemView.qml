@@ -73,7 +73,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Theme.fontFamily
-                font.pixelSize: 12.5
+                font.pointSize: 12.5 * 0.75
                 font.weight: Font.Medium
                 color: Theme.text
             }

@@ -96,7 +96,7 @@ Column {
                 text: root.model.footerText
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 11.5
+                font.pointSize: 11.5 * 0.75
                 color: Theme.text3
             }
         }
