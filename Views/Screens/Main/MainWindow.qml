@@ -177,6 +177,9 @@ ApplicationWindow {
     // Taking a task's work into its project.
     DeliverSheet {}
 
+    // Taking several tasks of a project in, one after another.
+    DeliveryQueueSheet {}
+
     // The sheets whose screens come later, each bound to its own field.
     Repeater {
         model: root.sheets

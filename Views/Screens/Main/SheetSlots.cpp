@@ -31,7 +31,7 @@ SheetSlots::SheetSlots(AppStore *store, QObject *parent)
          [](AppStore &s) { s.setEditingProjectID(std::nullopt); }, true},
         {QStringLiteral("deliveryQueue"), QStringLiteral("Fila de entrega"),
          [](const AppStore &s) { return s.deliveryQueueProjectID().has_value(); },
-         [](AppStore &s) { s.setDeliveryQueueProjectID(std::nullopt); }},
+         [](AppStore &s) { s.setDeliveryQueueProjectID(std::nullopt); }, true},
         {QStringLiteral("timeline"), QStringLiteral("Linha do tempo do projeto"),
          [](const AppStore &s) { return s.timelineProjectID().has_value(); },
          [](AppStore &s) { s.setTimelineProjectID(std::nullopt); }},
