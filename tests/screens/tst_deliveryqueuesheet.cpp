@@ -18,8 +18,8 @@ using State = DeliveryQueue::State;
 
 namespace {
 
-const QByteArray paneQml = "import QtQuick\nimport Varnel.Screens\n"
-                           "Rectangle {\n  color: \"transparent\"\n"
+const QByteArray paneQml = "import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                           "Rectangle {\n  color: Theme.panel\n"
                            "  readonly property DeliveryQueueSheetModel model: DeliveryQueueSheetModel {}\n"
                            "  DeliveryQueuePane { width: 600; focus: true; model: parent.model }\n}\n";
 

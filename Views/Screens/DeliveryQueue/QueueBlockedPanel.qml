@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
@@ -90,49 +91,51 @@ Rectangle {
             color: Theme.text4
         }
 
-        Item {
+        // Conflict: skip on the left, the two ways to resolve on the right;
+        // failure: skip and retry together on the right.
+        RowLayout {
             width: parent.width
-            height: left.implicitHeight
+            spacing: 8
+            Item {
+                Layout.fillWidth: true
+                visible: !root.conflict
+            }
             CapsuleButton {
-                id: left
                 objectName: "queueSkip"
                 kind: "secondary"
                 text: "Pular e continuar"
-                anchors.right: root.conflict ? undefined : retry.left
-                anchors.rightMargin: 8
                 onClicked: root.model.skipBlocked()
             }
-            Row {
-                anchors.right: parent.right
-                spacing: 8
+            Item {
+                Layout.fillWidth: true
                 visible: root.conflict
-                CapsuleButton {
-                    objectName: "queueAskAgent"
-                    kind: "secondary"
-                    text: root.model.askingAgent ? "" : "Pedir pra um agente resolver"
-                    Accessible.name: "Pedir pra um agente resolver"
-                    enabled: !root.model.askingAgent
-                    onClicked: root.model.askAgent()
-                    BusyIndicator {
-                        anchors.centerIn: parent
-                        width: 16
-                        height: 16
-                        visible: root.model.askingAgent
-                        running: visible
-                    }
-                }
-                CapsuleButton {
-                    objectName: "queueResolveHere"
-                    kind: "primary"
-                    text: "Resolver aqui"
-                    enabled: !root.model.askingAgent
-                    onClicked: root.model.resolveHere()
+            }
+            CapsuleButton {
+                objectName: "queueAskAgent"
+                visible: root.conflict
+                kind: "secondary"
+                text: root.model.askingAgent ? "" : "Pedir pra um agente resolver"
+                Accessible.name: "Pedir pra um agente resolver"
+                enabled: !root.model.askingAgent
+                onClicked: root.model.askAgent()
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 16
+                    visible: root.model.askingAgent
+                    running: visible
                 }
             }
             CapsuleButton {
-                id: retry
+                objectName: "queueResolveHere"
+                visible: root.conflict
+                kind: "primary"
+                text: "Resolver aqui"
+                enabled: !root.model.askingAgent
+                onClicked: root.model.resolveHere()
+            }
+            CapsuleButton {
                 objectName: "queueRetry"
-                anchors.right: parent.right
                 visible: !root.conflict
                 kind: "primary"
                 text: "Tentar de novo"
