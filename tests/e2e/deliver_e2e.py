@@ -19,6 +19,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
@@ -165,8 +166,20 @@ class DeliverRun(base.Run):
         """Claude Code asks whether to trust a task copy it has not seen: the
         person answers on the app's card. Answers nothing, so a wait goes on."""
         trust = self.find("Confiar", self.atspi.ROLE_PUSH_BUTTON, enabled=True)
-        if trust is not None:
-            self.click("Confiar", self.atspi.ROLE_PUSH_BUTTON)
+        if trust is None:
+            return None
+        # The card leaves once answered: click where it was found, then give
+        # it time to go, so that a card on its way out is not clicked twice.
+        try:
+            x, y, w, h = self.extents(trust)
+        except Exception:
+            return None
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
+                       env=self.env, check=True)
+        log("clicked \"Confiar\" at %d,%d" % (x + w // 2, y + h // 2))
+        deadline = time.monotonic() + 10
+        while self.find("Confiar", self.atspi.ROLE_PUSH_BUTTON) is not None and time.monotonic() < deadline:
+            time.sleep(0.2)
         return None
 
     def start_agent(self, task, request):
