@@ -568,6 +568,32 @@ private Q_SLOTS:
         TerminalManager::shared().close(t.id);
     }
 
+    // "Levar pro projeto" takes a click: it asks the store for the deliver
+    // sheet of this task.
+    void deliverButtonAsksForTheSheet()
+    {
+        TaskItem t = makeTask(project.id, QStringLiteral("levar"), TaskStatus::review);
+        t.worktree = terminalDir.path();
+        t.turns = {makeTurn(1, 12, 3)};
+        add(t);
+        store->setDeliverRequest(std::nullopt);
+        store->setTab(PanelTab::changes);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                               "Rectangle { color: Theme.panel\n"
+                                               "TaskPage { anchors.fill: parent; taskId: \"%1\" } }")
+                                    .arg(idText(t.id)).toUtf8(),
+                                {1200, 300}));
+        QQuickItem *button = screen.item(QStringLiteral("branchBar"))->findChild<QQuickItem *>(QStringLiteral("deliverButton"));
+        QVERIFY(button && button->isVisible());
+        QVERIFY(button->isEnabled());
+        QVERIFY(screen.click(button));
+        QVERIFY(screen.waitUntil([&] { return store->deliverRequest() == std::optional<QUuid>(t.id); },
+                                 QStringLiteral("the deliver sheet asked for the task")));
+        store->setDeliverRequest(std::nullopt);
+        TerminalManager::shared().close(t.id);
+    }
+
     // The actions menu is made when the button is first pressed; it opens
     // with its items then, and again after it closes.
     void actionsMenuOpensWithItsItems()

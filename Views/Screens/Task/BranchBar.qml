@@ -145,8 +145,6 @@ Item {
                 visible: bar.action === "deliver"
                 kind: bar.deliverKind
                 text: "Levar pro projeto"
-                // The deliver sheet comes with delivery.
-                enabled: false
                 onClicked: bar.deliver()
                 ToolTip.visible: hovered
                 ToolTip.text: "Commit no branch da tarefa e merge no seu branch (ou PR)"
