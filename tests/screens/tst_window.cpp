@@ -201,11 +201,20 @@ private Q_SLOTS:
 
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
-        QVERIFY(screen.item(u"sheetCloseButton_"_s + key));
-        QVERIFY(showing(screen, u"sheetCloseButton_"_s + key));
+        // The delivery queue's own sheet closes with "Cancelar", or with
+        // "Fechar" when no task can go.
+        QString close = u"sheetCloseButton_"_s + key;
+        if (key == u"deliveryQueue") {
+            QVERIFY(screen.waitUntil([&] {
+                return showing(screen, u"queueCancel"_s) || showing(screen, u"queueEmptyClose"_s);
+            }, u"the queue sheet's close button"_s));
+            close = showing(screen, u"queueCancel"_s) ? u"queueCancel"_s : u"queueEmptyClose"_s;
+        }
+        QVERIFY(screen.item(close));
+        QVERIFY(showing(screen, close));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"window"_s, u"sheet-"_s + key));
-        QVERIFY(screen.click(u"sheetCloseButton_"_s + key));
+        QVERIFY(screen.click(close));
         QVERIFY(screen.waitUntil(
             [&] {
                 if (key == u"ask") return !store->askingAbout().has_value();
