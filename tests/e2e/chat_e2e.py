@@ -144,31 +144,6 @@ class ChatRun(base.Run):
 
     # -- reading what the app and the agents did --
 
-    def saved_tasks(self):
-        try:
-            with open(os.path.join(self.data, "state.json")) as f:
-                return json.load(f).get("tasks", [])
-        except (OSError, ValueError):
-            return []
-
-    def saved(self, task_id):
-        return next((t for t in self.saved_tasks() if t.get("id") == task_id), None)
-
-    def showing(self, root):
-        """The nodes under `root` on screen. A node not showing hides its
-        whole branch, so the other screens' trees cost nothing: a walk is a
-        few D-Bus calls a node, and a loaded machine makes each one slow."""
-        stack = [root]
-        while stack:
-            node = stack.pop()
-            try:
-                if node is not root and not node.getState().contains(self.atspi.STATE_SHOWING):
-                    continue
-                yield node
-                stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
-            except Exception:
-                continue
-
     def chat_list(self):
         """The conversation's list, looked up once while it stays on screen."""
         cached = getattr(self, "_chat_list", None)

@@ -98,33 +98,9 @@ class DeliverRun(base.Run):
 
     # -- reading what the app, the agent and git did --
 
-    def saved_tasks(self):
-        try:
-            with open(os.path.join(self.data, "state.json")) as f:
-                return json.load(f).get("tasks", [])
-        except (OSError, ValueError):
-            return []
-
-    def saved(self, task_id):
-        return next((t for t in self.saved_tasks() if t.get("id") == task_id), None)
-
     def repo_out(self, *argv):
         result = subprocess.run(["git", "-C", self.repo] + list(argv), env=self.env, capture_output=True, text=True)
         return result.stdout if result.returncode == 0 else ""
-
-    def showing(self, root):
-        """The nodes under `root` on screen; a branch not showing is skipped
-        whole, so the walk stays short on a loaded machine."""
-        stack = [root]
-        while stack:
-            node = stack.pop()
-            try:
-                if node is not root and not node.getState().contains(self.atspi.STATE_SHOWING):
-                    continue
-                yield node
-                stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
-            except Exception:
-                continue
 
     def find(self, name, role=None, enabled=False):
         app = self.application()

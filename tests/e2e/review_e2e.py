@@ -23,7 +23,6 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-import chat_e2e as chat  # noqa: E402  (the walk of what is on screen)
 from main_window_e2e import Failure, log, wait_until  # noqa: E402
 
 # Plain ASCII: the keyboard of the virtual display types it as is under any
@@ -62,9 +61,6 @@ WHOLE_TASK = "Tudo até aqui"
 
 class ReviewRun(base.Run):
     rules = RULES
-    showing = chat.ChatRun.showing
-    saved_tasks = chat.ChatRun.saved_tasks
-    saved = chat.ChatRun.saved
 
     def __init__(self, args):
         super().__init__(args)
