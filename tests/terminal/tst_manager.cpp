@@ -1,3 +1,4 @@
+#include "support/ProcessGone.h"
 #include "Terminal/ProcessTree.h"
 #include "Terminal/TerminalEngine.h"
 #include "Agents/LoginShell.h"
@@ -38,15 +39,6 @@ QStringList commandLineOf(qint64 pid)
     if (!out.isEmpty() && out.last().isEmpty())
         out.removeLast();
     return out;
-}
-
-bool isGone(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
 }
 
 // A manager over a private home, tool folder and environment.
@@ -320,6 +312,7 @@ void TestManager::closeEndsTheWholeTree()
     const qint64 root = session->pid();
     QList<qint64> tree;
     QTRY_VERIFY((tree = ProcessTree::visitOrder(root, ProcessTree::children())).size() >= 4);
+    ProcessGone watch(tree);
     f.manager.close(task.id);
     QCOMPARE(ended, QStringList{sessions.socket(task.id)});
     QCOMPARE(removed.count(), 1);
@@ -328,7 +321,7 @@ void TestManager::closeEndsTheWholeTree()
     QVERIFY(!f.manager.lastOutput().contains(task.id));
     // Also the inner shell and its child, which ignore SIGHUP.
     for (qint64 pid : tree)
-        QTRY_VERIFY2(isGone(pid), qPrintable(QStringLiteral("process %1 survived").arg(pid)));
+        QTRY_VERIFY2(watch.gone(pid), qPrintable(QStringLiteral("process %1 survived").arg(pid)));
     QTest::qWait(100);
     QVERIFY(f.terminated.isEmpty()); // a closed terminal reports nothing more
 }

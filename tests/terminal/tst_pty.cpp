@@ -1,3 +1,4 @@
+#include "support/ProcessGone.h"
 #include "Terminal/ProcessTree.h"
 #include "Terminal/PtyProcess.h"
 #include "Terminal/TerminalEngine.h"
@@ -26,17 +27,6 @@ QString screen(const TerminalEngine *engine)
 bool hasPrompt(const TerminalEngine *engine)
 {
     return engine->screenText().contains(QStringLiteral("$"));
-}
-
-// A process that is gone or only waits to be reaped.
-bool isGone(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && line.mid(close + 2, 1) == "Z";
 }
 
 } // namespace
@@ -248,11 +238,12 @@ void TestPty::processTreeIsEndedCompletely()
     const qint64 root = session.pid();
     QList<qint64> tree;
     QTRY_VERIFY((tree = ProcessTree::visitOrder(root, ProcessTree::children())).size() >= 4);
+    ProcessGone watch(tree);
     QSignalSpy finished(&session, &TerminalSession::finished);
     ProcessTree::kill(root);
     QVERIFY(finished.wait(10000));
     for (qint64 pid : tree)
-        QTRY_VERIFY2(isGone(pid), qPrintable(QStringLiteral("process %1 survived").arg(pid)));
+        QTRY_VERIFY2(watch.gone(pid), qPrintable(QStringLiteral("process %1 survived").arg(pid)));
 }
 
 QTEST_GUILESS_MAIN(TestPty)
