@@ -1,5 +1,6 @@
 #include "Delivery/DeliveryGit.h"
 
+#include "Git/CommitFacts.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
 #include "Steps/Snapshots.h"
@@ -120,27 +121,29 @@ QString commitTask(const TaskItem &task, const QString &message)
     const QString ref = QStringLiteral("refs/heads/") + task.branch;
     const QString &folder = task.worktree;
 
+    // The branch tip is read afresh (it can move); the trees of commits
+    // never change and are remembered.
     const QString tip = trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"), ref}, folder);
-    const QString tree = trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                     newest.commit + QStringLiteral("^{tree}")},
-                                    folder);
-    const QString tipTree = trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                        tip + QStringLiteral("^{tree}")},
-                                       folder);
+    const QString tree = CommitFacts::tree(newest.commit, folder);
+    const QString tipTree = CommitFacts::tree(tip, folder);
     if (tree == tipTree)
         return tip;
 
     const QString trimmed = message.trimmed();
     const QString commitMessage = trimmed.isEmpty() ? task.title : trimmed;
+    const QStringList commitArguments{QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), tip,
+                                      QStringLiteral("-m"), commitMessage};
 
-    Git::Environment identity;
-    if (!succeeds({QStringLiteral("var"), QStringLiteral("GIT_AUTHOR_IDENT")}, folder)
-        || !succeeds({QStringLiteral("var"), QStringLiteral("GIT_COMMITTER_IDENT")}, folder))
-        identity = Git::identity();
-
-    const QString made = trimmedRun({QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), tip,
-                                     QStringLiteral("-m"), commitMessage},
-                                    folder, identity);
+    // The person's own name goes on the commit; when git knows none, the
+    // app's. Making a commit object changes nothing else, so a second try
+    // with the app's name is harmless.
+    QString made;
+    try {
+        made = trimmedRun(commitArguments, folder);
+    } catch (const GitError &) {
+        made = trimmedRun(commitArguments, folder, Git::identity());
+    }
+    CommitFacts::rememberTree(made, tree);
     Git::run({QStringLiteral("update-ref"), QStringLiteral("-m"), QStringLiteral("Varnel: levar pro projeto"), ref,
               made, tip},
              folder);

@@ -1,6 +1,7 @@
 #include "Steps/Snapshots.h"
 
 #include "Foundation/Paths.h"
+#include "Git/CommitFacts.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
 
@@ -82,10 +83,7 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     // unless the project itself tracks them. (Naming the file in a pathspec
     // of `add` instead fails outright once the file is ignored, as the
     // app's own exclude rules make it.)
-    try {
-        Git::run({QStringLiteral("cat-file"), QStringLiteral("-e"), task.baseCommit + QLatin1Char(':') + agentSettings},
-                 folder);
-    } catch (const GitError &) {
+    if (!CommitFacts::holds(task.baseCommit, agentSettings, folder)) {
         try {
             Git::run({QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-q"),
                       QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), agentSettings},
@@ -95,14 +93,14 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     }
 
     const QString tree = trimmedOutput(Git::run({QStringLiteral("write-tree")}, folder, env));
-    const QString parentTree =
-        trimmedOutput(Git::run({QStringLiteral("rev-parse"), parent + QStringLiteral("^{tree}")}, folder));
+    const QString parentTree = CommitFacts::tree(parent, folder);
     if (tree == parentTree && !force)
         return std::nullopt;
 
     const QString commit = trimmedOutput(Git::run({QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), parent,
                                                    QStringLiteral("-m"), message(n, prompt)},
                                                   folder, env));
+    CommitFacts::rememberTree(commit, tree);
     Git::run({QStringLiteral("update-ref"), refName(task.id, n), commit}, folder);
     const LineCounts counts = numstat(folder, parent, commit);
 
