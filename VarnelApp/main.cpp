@@ -1,9 +1,11 @@
 #include "App/AppServices.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
+#include "Delivery/PullRequestShots.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
+#include "Deliver/DeliverSheetModel.h"
 #include "OfflineViews.h"
 #include "ProjectDialogs.h"
 
@@ -54,6 +56,8 @@ int main(int argc, char *argv[])
     AppStore::setShared(store);
     AppServices services(*store, TerminalManager::shared());
     ProjectDialogs::install(*store);
+    // The deliver sheet offers screenshots only for tasks that have some.
+    DeliverSheetModel::setShotCounter([](const TaskItem &task) { return int(PRShots::pairs(task).size()); });
     store->start();
     QObject::connect(&instance, &SingleInstance::urlReceived, store, &AppStore::handleURL);
     QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);

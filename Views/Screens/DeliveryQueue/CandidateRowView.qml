@@ -92,6 +92,11 @@ Rectangle {
                 font.pixelSize: 11
                 color: root.ticked ? Theme.text2 : Theme.text4
             }
+            IslandAvatar {
+                anchors.verticalCenter: parent.verticalCenter
+                taskId: root.taskId
+                size: 24
+            }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x - right.width - 10

@@ -12,6 +12,7 @@ Rectangle {
     required property string taskId
     required property string number
     required property string title
+    required property bool taskKnown
     required property string state
     required property string icon
     required property string tone
@@ -60,6 +61,12 @@ Rectangle {
                 visible: root.state === "running"
                 running: visible
             }
+        }
+        IslandAvatar {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.taskKnown
+            taskId: root.taskId
+            size: 22
         }
         Column {
             id: texts
