@@ -72,10 +72,10 @@ struct Accounts
     }
 };
 
-Accounts accounts(const QString &spec)
+Accounts accounts(const QString &roster)
 {
     Accounts a;
-    for (const QString &item : spec.split(QLatin1Char(','))) {
+    for (const QString &item : roster.split(QLatin1Char(','))) {
         const QStringList f = item.split(QLatin1Char(':'));
         const AgentKind kind = f.contains(QLatin1String("codex")) ? AgentKind::codex : AgentKind::claude;
         const AgentProfile p = account(f[0], kind, !f.contains(QLatin1String("off")));
@@ -101,9 +101,9 @@ class TestAccountChoice : public QObject
     std::unique_ptr<AppStore> m_store;
     Project m_project;
 
-    Accounts seat(const QString &spec)
+    Accounts seat(const QString &roster)
     {
-        Accounts a = accounts(spec);
+        Accounts a = accounts(roster);
         m_store->setProfiles(a.profiles);
         m_store->setUsage(a.usage);
         return a;
@@ -137,7 +137,7 @@ private Q_SLOTS:
     // The chosen account is always "A".
     void pickAccount_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("roster");
         QTest::addColumn<QString>("expected"); // keep, full, or the account switched to
 
         QTest::newRow("no usage data stays") << "A:-,B:0" << "keep";
@@ -158,9 +158,9 @@ private Q_SLOTS:
 
     void pickAccount()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, roster);
         QFETCH(QString, expected);
-        const Accounts a = accounts(spec);
+        const Accounts a = accounts(roster);
         const AccountPick pick = AccountChoice::pickAccount(a.profiles.first(), a.profiles, a.usage, 90, kNow);
         const AccountPick want = expected == QLatin1String("keep") ? AccountPick::keep()
             : expected == QLatin1String("full")                    ? AccountPick::allFull()
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
     void resolveAccount_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("roster");
         QTest::addColumn<bool>("autoSwitch");
         QTest::addColumn<QString>("used"); // the account used, or "" for none
         QTest::addColumn<QString>("note");
@@ -184,11 +184,11 @@ private Q_SLOTS:
 
     void resolveAccount()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, roster);
         QFETCH(bool, autoSwitch);
         QFETCH(QString, used);
         QFETCH(QString, note);
-        const Accounts a = seat(spec);
+        const Accounts a = seat(roster);
         m_store->setAutoSwitchAccounts(autoSwitch);
         const AccountChoice::Resolved r = AccountChoice::resolveAccount(*m_store, a.profiles.first());
         QCOMPARE(r.profile ? r.profile->name : QString(), used);
@@ -331,7 +331,7 @@ private Q_SLOTS:
     // with a warning.
     void spawnUsesTheChosenAccount_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("roster");
         QTest::addColumn<QString>("used");
         QTest::addColumn<QString>("line");
         QTest::newRow("switched") << "A:93.5,B:10" << "B" << "A está em 94% do limite: usei B.";
@@ -342,10 +342,10 @@ private Q_SLOTS:
 
     void spawnUsesTheChosenAccount()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, roster);
         QFETCH(QString, used);
         QFETCH(QString, line);
-        seat(spec);
+        seat(roster);
         FakeTerminals terminals;
         TaskItem maestro = makeTask(m_project.id, QStringLiteral("maestro"), TaskStatus::running);
         maestro.maestroFlag = true;
