@@ -26,6 +26,9 @@
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Usage/UsageReader.h"
+#include "Team/AccountChoice.h"
+#include "Team/ProjectMemory.h"
+#include "Team/TaskBudgets.h"
 
 AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *parent)
     : QObject(parent)
@@ -112,6 +115,11 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
             shareOnly(project, worktree);
         RequestBridge::prepareAgentFolder(worktree);
     };
+
+    // Accounts near their plan limit, task budgets and the project memory.
+    AccountChoice::install(store, cmd);
+    TaskBudgets::install(store);
+    ProjectMemory::install(store, cmd);
 
     AttentionHooks &hooks = attentionHooks();
     hooks.finishAgentTurn = [&store](const QUuid &task, std::optional<QString> prompt,

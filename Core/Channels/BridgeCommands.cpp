@@ -549,7 +549,10 @@ QCoro::Task<CommandReply> BridgeCommands::ask(QJsonObject args, Context context)
 
 QCoro::Task<CommandReply> BridgeCommands::memory(QJsonObject args, Context context)
 {
-    const std::optional<Project> project = context.project ? m_store.project(*context.project) : std::nullopt;
+    // The memory is the calling task's project's: without a calling task
+    // there is none to read or write.
+    const std::optional<Project> project =
+        context.callerTask ? m_store.project(context.callerTask->projectID) : std::nullopt;
     if (!project)
         co_return CommandReply{false, QStringLiteral("Rode de dentro de um terminal do Varnel.")};
     if (const std::optional<QString> text = trimmedArg(args, "text")) {
@@ -558,7 +561,8 @@ QCoro::Task<CommandReply> BridgeCommands::memory(QJsonObject args, Context conte
                                           "memória do projeto chega numa próxima versão. Por enquanto, siga a convenção "
                                           "nesta tarefa e cite-a no resumo final. Ler a memória já funciona: varnel memory")};
         }
-        m_services.addMemory(project->id, *text);
+        if (const std::optional<QString> refused = m_services.addMemory(project->id, *text))
+            co_return CommandReply{false, *refused};
         const bool saved = co_await m_store.saveConfirmed();
         if (!saved)
             co_return CommandReply{false, notSavedReply()};

@@ -53,7 +53,9 @@ struct CommandServices
     };
     std::function<void(const QUuid &task, bool toMaestro)> pulse = [](const QUuid &, bool) {};
     std::function<void(const QUuid &task)> wakeSeen = [](const QUuid &) {};
-    std::function<void(const QUuid &project, const QString &text)> addMemory;
+    // Adds an entry to a project's memory; the reply to the agent when the
+    // entry was refused (too long, memory full), none when it was kept.
+    std::function<std::optional<QString>(const QUuid &project, const QString &text)> addMemory;
     std::function<QCoro::Task<CommandReply>(std::optional<TaskItem> asking, QString question)> askMaestro;
     std::function<CommandReply(const QString &verb, const std::optional<QString> &code,
                                const std::optional<QString> &reason, const QUuid &maestro)>

@@ -10,8 +10,8 @@
 #include "support/TempGitRepo.h"
 
 // The `varnel` tool as an agent runs it, against the app's own bridge: list
-// the team and the tasks, spawn a task in a real repository, and message it
-// from inside its own copy.
+// the team and the tasks, spawn a task in a real repository, message it
+// and note a convention in the project's memory from inside its own copy.
 class VarnelToolTest : public QObject
 {
     Q_OBJECT
@@ -104,6 +104,16 @@ private Q_SLOTS:
         r = varnel({QStringLiteral("send"), shortId, QStringLiteral("olá da equipe")}, own);
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QTRY_VERIFY_WITH_TIMEOUT(terminals.tail(task.id, 20).value_or(QString()).contains(QStringLiteral("olá da equipe")), 15000);
+
+        // The task's agent notes a convention in its project's memory; the
+        // shared folder, which no task owns, reaches no project's memory.
+        r = varnel({QStringLiteral("memory"), QStringLiteral("add"), QStringLiteral("usamos pnpm")}, own);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QCOMPARE(store.project(project.id)->memory, std::optional<QString>(QStringLiteral("- usamos pnpm")));
+        r = varnel({QStringLiteral("memory")}, own);
+        QVERIFY2(r.code == 0 && r.out.contains(QStringLiteral("- usamos pnpm")), qPrintable(r.out + r.err));
+        r = varnel({QStringLiteral("memory")}, shared);
+        QVERIFY2(r.code != 0 && !r.out.contains(QStringLiteral("pnpm")), qPrintable(r.out + r.err));
 
         terminals.close(task.id);
         store.waitForWrites();

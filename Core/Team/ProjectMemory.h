@@ -1,0 +1,67 @@
+#pragma once
+
+// The project memory: the conventions and decisions every new agent of a
+// project must follow, one per line. Agents add entries with `varnel memory
+// add`; the person sees every line and can remove it. What an agent writes
+// is untrusted: it is cleaned of control characters and kept short before
+// it reaches the memory, and only the agents of the same project ever get
+// it. Main thread.
+
+#include "Model/AgentKind.h"
+#include "Model/Project.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+class AppStore;
+struct CommandServices;
+
+namespace ProjectMemory {
+
+// Longest entry an agent may add, and longest memory it may grow, in
+// characters.
+inline constexpr qsizetype maxEntryChars = 1000;
+inline constexpr qsizetype maxMemoryChars = 8000;
+
+// What became of an entry.
+enum class Added {
+    added,
+    unchanged, // blank, unknown project, or the line is there already
+    tooLong,   // the entry passes maxEntryChars
+    full,      // the memory would pass maxMemoryChars
+};
+
+// An agent's entry made safe to keep and to hand to other agents: line
+// breaks become "\n", tabs blanks, other control and direction-override
+// characters are dropped, and the ends are trimmed.
+QString cleanEntry(const QString &text);
+
+// Adds one entry to a project's memory as a list line ("- " in front unless
+// it starts with "-"), unless it is blank or already one of its lines;
+// saves and rewrites the Maestro briefs when it changed.
+Added addMemory(AppStore &store, const QUuid &projectID, const QString &text);
+
+// The reply to an agent whose entry was refused; none when it was kept.
+std::optional<QString> refusal(Added outcome);
+
+// The block given to agents; none for a blank memory.
+std::optional<QString> memoryHint(const std::optional<QString> &memory);
+
+// The first prompt of a new task with the project memory after it; a Claude
+// agent gets the memory at launch instead, and an empty prompt stays empty.
+QString withMemory(const QString &prompt, const Project &project, AgentKind agent);
+
+// The memory's lines as the person sees them: its non-blank lines, in order.
+QStringList lines(const std::optional<QString> &memory);
+
+// Removes the first line equal to `line` from a project's memory; saves and
+// rewrites the Maestro briefs. False when there was no such line.
+bool removeLine(AppStore &store, const QUuid &projectID, const QString &line);
+
+// Installs the memory where new tasks and the command bridge reach it.
+void install(AppStore &store, CommandServices &commands);
+
+} // namespace ProjectMemory
