@@ -106,12 +106,6 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
                            const std::optional<QString> &claudeConfigDir) {
         HookInstaller::install(folder, allowVarnelCLI, team, claudeConfigDir);
     };
-    // A new copy also gets its own request folder for the varnel tool.
-    life.prepareCopy = [shareOnly = life.prepareCopy](const Project &project, const QString &worktree) {
-        if (shareOnly)
-            shareOnly(project, worktree);
-        RequestBridge::prepareAgentFolder(worktree);
-    };
 
     AttentionHooks &hooks = attentionHooks();
     hooks.finishAgentTurn = [&store](const QUuid &task, std::optional<QString> prompt,
