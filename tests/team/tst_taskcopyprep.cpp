@@ -3,11 +3,13 @@
 // env file block with the task's port, and what is kept out of commits.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
 #include "support/TempGitRepo.h"
 
 #include "Foundation/ShortId.h"
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/LifecycleWiring.h"
+#include "Lifecycle/TaskCreation.h"
 #include "Team/CopyEnvFile.h"
 #include "Team/TaskCopyFiles.h"
 #include "Team/TaskCopyPrep.h"
@@ -445,6 +447,49 @@ private Q_SLOTS:
         QCOMPARE(readAll(c.worktree + "/config/dev.json"), QByteArray("{}"));
         QVERIFY(QFileInfo(c.worktree + "/.varnel/rpc").isDir());
         QCOMPARE(c.pending(), QString());
+    }
+
+    void aNewTaskGetsItsPreparedCopy()
+    {
+        TempGitRepo repo;
+        repo.writeFile(".gitignore", "node_modules/\n");
+        repo.commitAll("Regras");
+        writeAll(repo.filePath("node_modules/pacote/index.js"), "x");
+        writeAll(repo.filePath("config/dev.json"), "{\"k\":1}");
+        Project p;
+        p.id = QUuid::createUuid();
+        p.name = QStringLiteral("demo");
+        p.path = repo.path();
+        p.copyFiles = QStringLiteral("config/dev.json");
+        p.envLines = QStringLiteral("PORT={porta}\nCOMPOSE={id}");
+        FakeTerminals terminals;
+        AppStore store;
+        store.setProjects({p});
+        Lifecycle::install(store);
+
+        std::optional<TaskItem> made;
+        QByteArray env;
+        bool done = false;
+        auto driver = [&](AppStore *s) -> QCoro::Task<void> {
+            made = co_await TaskCreation::makeTask(s, p, QStringLiteral("Arruma o login"), AgentKind::shell,
+                                                   std::nullopt, QString(), std::nullopt, std::nullopt, false);
+            // Whatever the task's first step would run behind finds the file.
+            auto look = [w = made->worktree] { return readAll(w + "/.env.local"); };
+            env = co_await s->runGit(std::move(look));
+            done = true;
+        };
+        auto task = driver(&store);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
+
+        QVERIFY(made && made->port);
+        const QString w = made->worktree;
+        QVERIFY(QFileInfo(w + "/node_modules").isSymLink());
+        QVERIFY(QFileInfo(w + "/.varnel/rpc").isDir());
+        QCOMPARE(readAll(w + "/config/dev.json"), QByteArray("{\"k\":1}"));
+        QCOMPARE(env, ("# Varnel (cópia " + shortTaskId(made->id) + ")\nPORT=" + QString::number(*made->port)
+                       + "\nCOMPOSE=" + shortTaskId(made->id) + "\n")
+                          .toUtf8());
+        QCOMPARE(repo.git({"status", "--porcelain", "--untracked-files=all"}, w), QString());
     }
 };
 
