@@ -109,12 +109,6 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
                            const std::optional<QString> &claudeConfigDir) {
         HookInstaller::install(folder, allowVarnelCLI, team, claudeConfigDir);
     };
-    // A new copy also gets its own request folder for the varnel tool.
-    life.prepareCopy = [shareOnly = life.prepareCopy](const Project &project, const QString &worktree) {
-        if (shareOnly)
-            shareOnly(project, worktree);
-        RequestBridge::prepareAgentFolder(worktree);
-    };
 
     // Accounts near their plan limit, task budgets and the project memory.
     AccountChoice::install(store, cmd);

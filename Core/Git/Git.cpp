@@ -7,12 +7,16 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace {
 
 const QString defaultProgram = QStringLiteral("/usr/bin/git");
 
 QMutex programLock;
 QString programOverride;
+
+std::atomic<double> timeoutOverride{0};
 
 // Variables that point git at another repository, index or object store. When
 // the app itself was started from inside a git command (a hook, a script), they
@@ -55,6 +59,17 @@ void Git::setProgram(const QString &path)
     programOverride = path;
 }
 
+double Git::timeout()
+{
+    const double seconds = timeoutOverride.load();
+    return seconds > 0 ? seconds : timeoutSeconds;
+}
+
+void Git::setTimeout(double seconds)
+{
+    timeoutOverride.store(seconds > 0 ? seconds : 0);
+}
+
 const Git::Environment &Git::identity()
 {
     static const Environment value = {
@@ -82,9 +97,10 @@ QString Git::run(const QStringList &arguments, const QString &in, const Environm
     const QString command = firstArgument(arguments);
     const QString git = program();
 
+    const double limit = timeout();
     ProcessRunner::Output output;
     try {
-        output = ProcessRunner::run(git, fullArguments, in, environment, timeoutSeconds);
+        output = ProcessRunner::run(git, fullArguments, in, environment, limit);
     } catch (const ProcessLaunchError &error) {
         if (error.reason() == ProcessLaunchError::Reason::FolderMissing)
             throw GitError(QStringLiteral("git %1: a pasta \"%2\" não existe. Confira se ela não foi movida ou "
@@ -94,6 +110,13 @@ QString Git::run(const QStringList &arguments, const QString &in, const Environm
                            .arg(command, git));
     }
 
+    // A command stopped by the time-out may still end with status 0 (a hook
+    // that exits cleanly on SIGTERM); what it printed is not its answer.
+    if (output.timedOut) {
+        throw GitError(QStringLiteral("git %1: passou de %2 segundos sem terminar e foi interrompido. Confira se um "
+                                      "hook do git ou outro programa está travando o repositório e tente de novo.")
+                           .arg(command, QString::number(qRound(limit))));
+    }
     if (output.status == 0)
         return QString::fromUtf8(output.out);
 

@@ -7,7 +7,9 @@
 
 // Runs git for the whole app. Every call gets "-c core.quotePath=false" (accented
 // file names print as they are), GIT_TERMINAL_PROMPT=0 (git fails instead of
-// waiting for a password nobody can type) and a time-out of 300 seconds.
+// waiting for a password nobody can type) and a time-out of 300 seconds: a
+// command (or a hook it runs) still going then is stopped with everything it
+// started, and the call fails, so the one git queue moves on.
 class Git
 {
 public:
@@ -17,11 +19,17 @@ public:
 
     static constexpr double timeoutSeconds = 300;
 
+    // The time-out in force (timeoutSeconds unless replaced).
+    static double timeout();
+    // Replaces the time-out (0 or less restores the default). For tests.
+    static void setTimeout(double seconds);
+
     // Runs one git command in the folder `in` with `env` over the app's own
     // environment, and returns its standard output (UTF-8, untrimmed). Throws
     // GitError when git ends with a non-zero status ("git <command>: <git's
     // error text>", or "git <command>: falhou (código <status>)" when git said
-    // nothing) and when git cannot be started at all. Blocks: call it on a
+    // nothing), when it ran into the time-out (whatever status it then ended
+    // with) and when git cannot be started at all. Blocks: call it on a
     // worker, never on the GUI thread.
     static QString run(const QStringList &arguments, const QString &in, const Environment &env = {});
 
