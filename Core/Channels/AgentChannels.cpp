@@ -2,6 +2,8 @@
 
 #include "Mission/TeamTraces.h"
 #include "Team/ActsAlone.h"
+#include "Team/PlanAnswer.h"
+#include "Team/PlanFirst.h"
 #include "Team/MaestroAsks.h"
 #include "Team/TeamLog.h"
 
@@ -12,6 +14,8 @@
 
 #include <QJsonArray>
 #include <QPointer>
+
+#include <algorithm>
 
 AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approvalsFolder, QObject *parent)
     : QObject(parent), m_store(store), m_rpcFolder(std::move(rpcFolder)), m_desk(std::move(approvalsFolder))
@@ -55,7 +59,10 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
     };
 }
 
-AgentChannels::~AgentChannels() = default;
+AgentChannels::~AgentChannels()
+{
+    servePlanAnswers(m_store, nullptr);
+}
 
 void AgentChannels::install()
 {
@@ -64,6 +71,10 @@ void AgentChannels::install()
         if (self)
             self->pollBridge();
     };
+    servePlanAnswers(m_store, [self](const Decision &decision, bool approve, const std::optional<QString> &feedback) {
+        if (self)
+            self->answerPlan(decision, approve, feedback);
+    });
     m_store.services().writeHookScript = [] { HookInstaller::writeScript(); };
 }
 
@@ -219,38 +230,40 @@ bool AgentChannels::actsAlone(const TaskItem &task) const
 
 QJsonObject AgentChannels::planResponse(bool approve, bool autonomous, const std::optional<QString> &feedback)
 {
-    if (approve) {
-        return ApprovalAnswers::wrap(
-            {{QStringLiteral("behavior"), QStringLiteral("allow")},
-             {QStringLiteral("updatedPermissions"),
-              QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("setMode")},
-                                     {QStringLiteral("mode"),
-                                      autonomous ? QStringLiteral("acceptEdits") : QStringLiteral("default")},
-                                     {QStringLiteral("destination"), QStringLiteral("session")}}}}});
-    }
-    const QString message = feedback && !feedback->trimmed().isEmpty()
-        ? *feedback
-        : QStringLiteral("O usuário ainda não aprovou o plano. Pergunte o que ele quer mudar e apresente um plano revisado.");
-    return ApprovalAnswers::wrap(
-        {{QStringLiteral("behavior"), QStringLiteral("deny")}, {QStringLiteral("message"), message}});
+    return PlanFirst::response(approve, autonomous, feedback);
 }
 
 void AgentChannels::answerPlan(Decision decision, bool approve, std::optional<QString> feedback)
 {
+    // A plan is answered once: a second answer (a shortcut and a click, the
+    // phone after the island) would rewrite the agent's answer file after
+    // its hook read the first and flip the task's state back and forth.
+    const QList<Decision> &pending = m_store.decisions();
+    if (std::none_of(pending.cbegin(), pending.cend(), [&](const Decision &d) { return d.id == decision.id; }))
+        return;
     removeDecision(decision.id);
     const std::optional<TaskItem> task = m_store.task(decision.taskID);
+    bool delivered = true;
     if (decision.request) {
         const std::optional<AgentProfile> profile = task ? m_store.profile(task->profileID) : std::nullopt;
         const bool autonomous = (profile && profile->autonomy == Autonomy::edits) || (task && actsAlone(*task));
-        ApprovalAnswers::write(planResponse(approve, autonomous, feedback), *decision.request);
+        delivered = ApprovalAnswers::write(PlanFirst::response(approve, autonomous, feedback), *decision.request);
     }
     const bool otherQuestion = hasOtherQuestion(decision.taskID, decision.id);
-    m_store.update(decision.taskID, [approve, otherQuestion](TaskItem &t) {
-        if (approve)
+    // The agent stays in plan mode when the answer never reached it.
+    const bool leftPlanMode = approve && delivered;
+    m_store.update(decision.taskID, [leftPlanMode, otherQuestion](TaskItem &t) {
+        if (leftPlanMode)
             t.planFirst.reset();
         if (t.status == TaskStatus::waiting && !otherQuestion)
             t.status = TaskStatus::running;
     });
+    if (!delivered) {
+        m_store.setErrorMessage(QStringLiteral(
+            "Não consegui entregar a resposta do plano ao agente. O pedido pode ter expirado; se o agente ainda "
+            "estiver esperando, responda no terminal da tarefa."));
+        return;
+    }
     if (approve) {
         m_store.save();
         setActivity(decision.taskID, QStringLiteral("Plano aprovado"));

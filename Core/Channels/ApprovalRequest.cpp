@@ -1,6 +1,7 @@
 #include "Channels/ApprovalRequest.h"
 
 #include "Model/TextRules.h"
+#include "Team/PlanFirst.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,23 +34,6 @@ std::optional<QString> stringMember(const QJsonObject &object, const char *key)
     return value.toString();
 }
 
-// A one-line preview of a plan: its non-empty lines without heading marks,
-// joined by a middle dot, at most `max` characters with "…" when cut. A
-// line made only of marks stays, as an empty piece between two dots.
-QString planPreview(const QString &plan, int max)
-{
-    static const QRegularExpression headingMarks(QStringLiteral("^#+\\s*"),
-                                                 QRegularExpression::UseUnicodePropertiesOption);
-    QStringList lines;
-    for (QString line : plan.split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")))) {
-        line = line.trimmed();
-        if (line.isEmpty())
-            continue;
-        lines.append(line.remove(headingMarks));
-    }
-    return cut(lines.join(QStringLiteral(" · ")), max);
-}
-
 } // namespace
 
 std::optional<QString> ApprovalRequest::reasonOf(const QJsonObject &toolInput)
@@ -78,7 +62,7 @@ std::optional<ApprovalRequest> ApprovalRequest::parse(const QByteArray &bytes)
         request.title = QStringLiteral("Plano pronto pra revisar");
         const QString plan = stringMember(input, "plan").value_or(QString()).trimmed();
         request.plan = plan.isEmpty() ? QStringLiteral("(o agente não mandou o texto do plano)") : plan;
-        request.detail = nonEmpty(planPreview(*request.plan, kPlanPreviewMax));
+        request.detail = nonEmpty(PlanFirst::preview(*request.plan, kPlanPreviewMax));
         return request;
     }
 

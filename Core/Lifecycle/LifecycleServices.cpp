@@ -2,6 +2,7 @@
 
 #include "Projects/ProjectTools.h"
 #include "Secrets/SecretsStore.h"
+#include "Team/PlanFirst.h"
 
 #include <QHostAddress>
 #include <QRandomGenerator>
@@ -39,6 +40,7 @@ LifecycleServices makeDefaults()
     s.chooseFolder = chooseNothing;
     s.askLanguageModel = noModel;
     s.freePort = bindFreePort;
+    s.planFirstPrompt = PlanFirst::prompt;
     s.prepareCopy = [](const Project &project, const QString &worktree) {
         if (project.sharesDependencies())
             ProjectTools::shareDependencies(project.path, worktree);

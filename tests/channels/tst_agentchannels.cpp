@@ -1,5 +1,6 @@
 #include "Channels/AgentChannels.h"
 #include "Store/AppStore.h"
+#include "Team/PlanAnswer.h"
 #include "support/FakeTerminals.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -187,6 +190,78 @@ private Q_SLOTS:
         QVERIFY(!task().planFirst);
         QCOMPARE(task().status, TaskStatus::running);
         QCOMPARE(m_store->activity().value(kTask), QString("Plano aprovado"));
+    }
+
+    // The user's requested changes reach the agent as the revision request,
+    // and the task keeps its plan-first flag.
+    void planChangesGoBackToTheAgent_data()
+    {
+        QTest::addColumn<std::optional<QString>>("feedback");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("typed") << std::optional<QString>("  sem mexer no banco\n")
+                               << QString("O usuário pediu mudanças no plano: sem mexer no banco\n"
+                                          "Revise o plano e apresente de novo.");
+        QTest::newRow("none") << std::optional<QString>()
+                              << QString("O usuário ainda não aprovou o plano. Pergunte o que ele quer mudar e "
+                                         "apresente um plano revisado.");
+    }
+
+    void planChangesGoBackToTheAgent()
+    {
+        QFETCH(std::optional<QString>, feedback);
+        QFETCH(QString, message);
+        m_store->update(kTask, [](TaskItem &t) { t.planFirst = true; });
+        writeFile(request(1) + ".req", json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "1. a"}}}}));
+        m_store->services().pollBridge();
+        QCOMPARE(m_store->decisions().size(), 1);
+        answerPlan(*m_store, m_store->decisions().first(), false, feedback);
+        const QJsonObject decision = QJsonDocument::fromJson(readFile(request(1) + ".res"))
+                                         .object()["hookSpecificOutput"].toObject()["decision"].toObject();
+        QCOMPARE(decision["behavior"].toString(), QString("deny"));
+        QCOMPARE(decision["message"].toString(), message);
+        QVERIFY(m_store->decisions().isEmpty());
+        QCOMPARE(task().planFirst, std::optional<bool>(true));
+        QCOMPARE(task().status, TaskStatus::running);
+        QCOMPARE(m_store->activity().value(kTask), QString("Revisando o plano"));
+    }
+
+    // A plan answered twice (a key and a click, the phone after the island)
+    // keeps the first answer: the file the hook reads is not rewritten and
+    // the task's flag and line stay as the first answer left them.
+    void planIsAnsweredOnce()
+    {
+        m_store->update(kTask, [](TaskItem &t) { t.planFirst = true; });
+        writeFile(request(1) + ".req", json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "1. a"}}}}));
+        m_store->services().pollBridge();
+        const Decision decision = m_store->decisions().first();
+        answerPlan(*m_store, decision, true, std::nullopt);
+        const QByteArray first = readFile(request(1) + ".res");
+        QVERIFY(QFile::remove(request(1) + ".res"));
+        answerPlan(*m_store, decision, false, QString("outra coisa"));
+        QVERIFY(!QFile::exists(request(1) + ".res"));
+        QVERIFY(first.contains("\"allow\""));
+        QVERIFY(!task().planFirst);
+        QCOMPARE(m_store->activity().value(kTask), QString("Plano aprovado"));
+    }
+
+    // An answer that cannot be written is not reported as given: the user
+    // is told, and the agent is still in plan mode for the task.
+    void undeliveredPlanAnswerIsReported()
+    {
+        m_store->update(kTask, [](TaskItem &t) {
+            t.planFirst = true;
+            t.status = TaskStatus::waiting;
+        });
+        Decision decision = Decision::make(kTask, "Plano pronto pra revisar", Decision::Kind::approval, m_store->now());
+        decision.plan = QString("1. a");
+        decision.request = m_home.filePath("gone/folder/R1");
+        m_store->setDecisions({decision});
+        answerPlan(*m_store, decision, true, std::nullopt);
+        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->errorMessage().has_value());
+        QVERIFY(m_store->errorMessage()->startsWith("Não consegui entregar a resposta do plano"));
+        QCOMPARE(task().planFirst, std::optional<bool>(true));
+        QVERIFY(m_store->activity().value(kTask) != QString("Plano aprovado"));
     }
 
     void requestFilesOfTasks()

@@ -183,6 +183,11 @@ private Q_SLOTS:
         const auto plan = ApprovalRequest::parse(
             json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "# Plano\n\n- um\n## dois\n"}}}}));
         QCOMPARE(plan->detail, std::optional<QString>("Plano · - um · dois"));
+        // Only line feeds split the plan; a carriage return before one stays
+        // with it, inside its piece.
+        const auto crlf = ApprovalRequest::parse(
+            json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "um\r\ndois\n# três"}}}}));
+        QCOMPARE(crlf->detail, std::optional<QString>("um\r\ndois · três"));
         QVERIFY(!plan->suggestions);
     }
 

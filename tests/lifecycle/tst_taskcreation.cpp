@@ -149,6 +149,26 @@ private Q_SLOTS:
         QCOMPARE(terminals.opened[0].second.has_value(), acceptsInitialPrompt(AgentKind(kind)));
     }
 
+    // Without a replacement the app's own plan-first wording is used: an
+    // agent without a plan mode is told to plan and wait; Claude's request
+    // stays as typed (its plan mode does the holding).
+    void appPlanFirstInstruction()
+    {
+        Lifecycle::resetServices();
+        Lifecycle::services().installHooks = [this](const QString &folder, bool allow, bool team,
+                                                    const std::optional<QString> &config) {
+            hooks.append({folder, allow, team, config});
+        };
+        const std::optional<TaskItem> codex = make(AgentKind::codex, QStringLiteral("faz"), std::nullopt, true);
+        QVERIFY(codex);
+        QVERIFY(codex->initialPrompt.value_or(QString()).startsWith(
+            QStringLiteral("faz\n\n(Plano primeiro: antes de mudar qualquer arquivo")));
+        const std::optional<TaskItem> claude = make(AgentKind::claude, QStringLiteral("faz"), std::nullopt, true);
+        QVERIFY(claude);
+        QCOMPARE(claude->initialPrompt, std::optional<QString>(QStringLiteral("faz")));
+        QCOMPARE(claude->planFirst, std::optional<bool>(true));
+    }
+
     void teamMemberAndInheritedIssue()
     {
         TaskItem maestro;
