@@ -25,6 +25,7 @@
 #include "Steps/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
+#include "Team/TeamTurnEnds.h"
 #include "Usage/UsageReader.h"
 
 AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *parent)
@@ -112,6 +113,9 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
             shareOnly(project, worktree);
         RequestBridge::prepareAgentFolder(worktree);
     };
+
+    // Races and pipelines at the end of every agent turn (after the wake).
+    TeamTurnEnds::install(store);
 
     AttentionHooks &hooks = attentionHooks();
     hooks.finishAgentTurn = [&store](const QUuid &task, std::optional<QString> prompt,
