@@ -294,6 +294,16 @@ private Q_SLOTS:
 
         PipelineAdvance::advance(*store, done.id);
         QVERIFY(store->task(done.id)->pipeline->advanced.value_or(false));
+        // The mark is on disk before the next task exists: an app that quits
+        // meanwhile does not hand this stage over again when it comes back.
+        store->waitForWrites();
+        QCOMPARE(store->tasks().size(), 1);
+        {
+            AppStore reread;
+            reread.load();
+            QVERIFY(reread.task(done.id));
+            QVERIFY(reread.task(done.id)->pipeline->advanced.value_or(false));
+        }
         waitForTasks(2);
         QVERIFY2(!store->errorMessage(), qPrintable(store->errorMessage().value_or(QString())));
         const TaskItem next = store->tasks().at(1);
