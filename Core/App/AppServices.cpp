@@ -25,6 +25,7 @@
 #include "Steps/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
+#include "Team/TeamTurnEnds.h"
 #include "Usage/UsageReader.h"
 #include "Team/AccountChoice.h"
 #include "Team/ProjectMemory.h"
@@ -114,6 +115,9 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     AccountChoice::install(store, cmd);
     TaskBudgets::install(store);
     ProjectMemory::install(store, cmd);
+
+    // Races and pipelines at the end of every agent turn (after the wake).
+    TeamTurnEnds::install(store);
 
     AttentionHooks &hooks = attentionHooks();
     hooks.finishAgentTurn = [&store](const QUuid &task, std::optional<QString> prompt,

@@ -2,6 +2,7 @@
 
 #include "Agents/Launch.h"
 
+#include "Lifecycle/CopyDiscard.h"
 #include "Lifecycle/LifecycleServices.h"
 
 #include "Git/GitError.h"
@@ -53,7 +54,7 @@ QString finalRequest(const QString &prompt, const Project &project, AgentKind ki
 
 QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString title, AgentKind agent,
                                std::optional<AgentProfile> profile, QString prompt, std::optional<QUuid> parentID,
-                               std::optional<IssueRef> issue, bool planFirst)
+                               std::optional<IssueRef> issue, bool planFirst, bool discardOnFailure)
 {
     QPointer<AppStore> store(storePtr);
     if (!store)
@@ -66,21 +67,33 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     if (!store)
         throw std::runtime_error("O app está fechando.");
 
-    auto prepareWork = [prepare = Lifecycle::services().prepareCopy, project, folder = made.path]() {
-        if (prepare)
-            prepare(project, folder);
-    };
-    co_await store->runGit(std::move(prepareWork));
-    if (!store)
-        throw std::runtime_error("O app está fechando.");
-
     LifecycleServices &services = Lifecycle::services();
     std::optional<TaskItem> parent;
-    if (parentID)
-        parent = store->task(*parentID);
-    const bool team = store->teamActsAlone() && parent && parent->isMaestro();
-    if (agent == AgentKind::claude)
-        services.installHooks(made.path, false, team, claudeConfigDir(profile));
+    std::exception_ptr failure;
+    try {
+        auto prepareWork = [prepare = services.prepareCopy, project, folder = made.path]() {
+            if (prepare)
+                prepare(project, folder);
+        };
+        co_await store->runGit(std::move(prepareWork));
+        if (!store)
+            throw std::runtime_error("O app está fechando.");
+
+        if (parentID)
+            parent = store->task(*parentID);
+        const bool team = store->teamActsAlone() && parent && parent->isMaestro();
+        if (agent == AgentKind::claude)
+            services.installHooks(made.path, false, team, claudeConfigDir(profile));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (discardOnFailure && store) {
+            auto undo = [repo = project.path, made]() { CopyDiscard::discard(repo, made.branch, made.path, made.base); };
+            co_await store->runGit(std::move(undo));
+        }
+        std::rethrow_exception(failure);
+    }
 
     const QString text = finalRequest(prompt, project, agent, planFirst);
     const bool blank = TextRules::trimmed(text).isEmpty();

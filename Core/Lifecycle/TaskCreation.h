@@ -30,9 +30,11 @@ QString finalRequest(const QString &prompt, const Project &project, AgentKind ki
 
 // The core of every agent task. Throws the first failure of the copy, its
 // preparation or the hook settings; nothing is added to the store then.
+// With discardOnFailure, a copy and branch already made are taken back
+// before the failure is thrown; otherwise they stay for the leftover cleanup.
 QCoro::Task<TaskItem> makeTask(AppStore *store, Project project, QString title, AgentKind agent,
                                std::optional<AgentProfile> profile, QString prompt, std::optional<QUuid> parentID,
-                               std::optional<IssueRef> issue, bool planFirst);
+                               std::optional<IssueRef> issue, bool planFirst, bool discardOnFailure = false);
 
 // A request made by the user: picks the account, raises `creating`, makes
 // the task in the background, opens it, and reports a failure in the

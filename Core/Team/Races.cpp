@@ -21,6 +21,33 @@ QList<TaskItem> siblings(const AppStore &store, const TaskItem &task)
     return siblings(store.tasks(), task);
 }
 
+bool isDone(const TaskItem &task)
+{
+    return task.status == TaskStatus::review || (task.status == TaskStatus::idle && !task.ownTurns().isEmpty());
+}
+
+void check(AppStore &store, const QUuid &taskID)
+{
+    const std::optional<TaskItem> task = store.task(taskID);
+    if (!task || !task->raceID || store.racesAnnounced.contains(*task->raceID))
+        return;
+    const QUuid raceID = *task->raceID;
+    qsizetype members = 0;
+    for (const TaskItem &t : store.tasks()) {
+        if (t.archived || t.raceID != raceID)
+            continue;
+        if (!isDone(t))
+            return;
+        ++members;
+    }
+    if (members < 2)
+        return;
+    store.racesAnnounced.insert(raceID);
+    store.showFlash(taskID, QStringLiteral("Disputa pronta: compare os ") + QString::number(members)
+                                + QStringLiteral(" resultados"),
+                    IslandFlash::Kind::done);
+}
+
 void keepWinner(AppStore &store, const QUuid &taskID)
 {
     const std::optional<TaskItem> winner = store.task(taskID);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The tasks of one race (the same request given to several agents, one task
-// each, sharing a race id): who the rivals are, and keeping one of them as
-// the winner.
+// each, sharing a race id): who the rivals are, telling the user once when
+// all of them are done, and keeping one of them as the winner.
 
 #include "Model/TaskItem.h"
 
@@ -17,6 +17,15 @@ namespace Races {
 // order; empty when the task has no race id.
 QList<TaskItem> siblings(const QList<TaskItem> &tasks, const TaskItem &task);
 QList<TaskItem> siblings(const AppStore &store, const TaskItem &task);
+
+// A rival is done when it waits for review, or is idle with a step of its
+// own.
+bool isDone(const TaskItem &task);
+
+// At the end of a turn of the task: when every task of its race that is
+// not archived (at least two) is done, flashes "Disputa pronta: compare os
+// <n> resultados" on it, once per race while the app runs.
+void check(AppStore &store, const QUuid &taskID);
 
 // Archives every rival of the task, clears its race id, saves, opens it and
 // asks for its deliver sheet. Nothing when no task has that id. Archiving

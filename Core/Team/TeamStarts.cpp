@@ -24,7 +24,8 @@ QCoro::Task<void> makeRace(AppStore *storePtr, Project project, QString prompt, 
         std::exception_ptr failure;
         try {
             made = co_await TaskCreation::makeTask(store.data(), project, base + QStringLiteral(" · ") + profile.name,
-                                                   profile.kind, profile, prompt, std::nullopt, std::nullopt, false);
+                                                   profile.kind, profile, prompt, std::nullopt, std::nullopt, false,
+                                                   true);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -57,7 +58,7 @@ QCoro::Task<void> makeFirstStage(AppStore *storePtr, Project project, AgentProfi
     try {
         made = co_await TaskCreation::makeTask(store.data(), project, title, profile.kind, profile,
                                                stagePrompt(pipeline, std::nullopt), std::nullopt, std::nullopt,
-                                               false);
+                                               false, true);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -29,12 +29,14 @@ QList<QUuid> defaultTeam(const AppStore &store, const QList<TeamRecipe::Stage> &
 // id, and returns true; returns false and does nothing when the project is
 // unknown or fewer than two profiles are given. Tasks are made in the
 // background (`creating` is raised meanwhile); a failure names its agent in
-// the store's error alert and the others are still made.
+// the store's error alert, leaves no copy or branch behind, and the others
+// are still made.
 bool createRace(AppStore &store, const QUuid &projectID, const QString &prompt, const QList<AgentProfile> &profiles);
 
 // Starts the pipeline's first task and returns true; returns false and does
 // nothing when the project is unknown, the ids are not one per stage (at
-// least one) or the first id names no profile.
+// least one) or the first id names no profile. A first task that cannot be
+// made leaves no copy or branch behind.
 bool startPipeline(AppStore &store, const QUuid &projectID, const QString &prompt, const TeamRecipe &recipe,
                    const QList<QUuid> &profileIDs);
 
