@@ -7,8 +7,8 @@
 #include "Team/MaestroWake.h"
 #include "Team/TeamLog.h"
 
-#include "Channels/ApprovalAnswers.h"
 #include "Attention/AttentionHooks.h"
+#include "Channels/ApprovalAnswers.h"
 #include "Channels/HookInstaller.h"
 #include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
