@@ -125,23 +125,28 @@ Item {
             objectName: "logLine"
             visible: root.rowKind === "single"
             width: parent.width
-            height: visible ? lineText.height : 0
+            height: visible ? Math.min(lineText.implicitHeight, threeLines.height * 3 + 2) : 0
+            clip: true
             hoverEnabled: true
             cursorShape: root.targetId !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
             Accessible.role: Accessible.Button
             Accessible.name: lineText.plain
             Accessible.onPressAction: if (root.targetId !== "") root.openTask(root.targetId)
             onClicked: if (root.targetId !== "") root.openTask(root.targetId)
+            FontMetrics {
+                id: threeLines
+                font: lineText.font
+            }
             Text {
                 id: lineText
                 readonly property string plain: (root.subject !== "" ? root.subject + " " : "") + root.rest
                 width: parent.width
                 text: root.phrase(root.subject.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;"),
                                   root.rest.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;"))
+                // Rich text, for the subject's weight; at most three lines
+                // show (the line clips).
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Text.ElideRight
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 opacity: root.targetId !== "" ? 1 : 0.6
@@ -158,7 +163,7 @@ Item {
             objectName: "logGroup"
             visible: root.rowKind === "group"
             width: parent.width
-            height: visible ? Math.max(headerText.height, 14) : 0
+            height: visible ? Math.max(groupLabel.height, 14) : 0
             cursorShape: Qt.PointingHandCursor
             Accessible.role: Accessible.Button
             Accessible.name: root.accessibleName
@@ -166,22 +171,33 @@ Item {
             Accessible.onPressAction: root.toggle(root.entryId)
             onClicked: root.toggle(root.entryId)
             Row {
+                id: headerRow
                 spacing: 6
                 width: parent.width - 20
                 Text {
                     id: headerText
-                    width: Math.min(implicitWidth, parent.width - groupStat.width - 6)
-                    text: root.phrase(root.subject.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;"),
-                                      root.groupLabel)
-                    textFormat: Text.RichText
+                    visible: root.subject !== ""
+                    width: Math.min(implicitWidth, headerRow.width - groupLabel.implicitWidth - groupStat.width - 12)
+                    text: root.subject
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Theme.text
+                }
+                Text {
+                    id: groupLabel
+                    text: root.groupLabel
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    color: Theme.text3
                 }
                 DiffStat {
                     id: groupStat
-                    anchors.verticalCenter: headerText.verticalCenter
+                    anchors.verticalCenter: groupLabel.verticalCenter
                     added: root.groupAdded
                     deleted: root.groupDeleted
                     size: 10.5

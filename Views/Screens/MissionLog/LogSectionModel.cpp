@@ -5,6 +5,7 @@
 #include "Store/AppStore.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -72,7 +73,11 @@ QString LogSectionModel::moreText() const
 
 QString LogSectionModel::timeText(const QDateTime &date)
 {
-    return QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    // The locale's short time without its seconds: hours and minutes fit
+    // the timeline's narrow time column.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]?ss")));
+    return QLocale().toString(date.toLocalTime().time(), format.trimmed());
 }
 
 void LogSectionModel::toggle(const QString &entryId)
