@@ -130,6 +130,15 @@ private Q_SLOTS:
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(QStringLiteral("teamviews"), QStringLiteral("constellation")));
 
+        // A status change moves nothing: every node stays.
+        {
+            DelegateWatch nodes(picture);
+            store->update(planner.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+            QVERIFY(screen.nextFrame());
+            QCOMPARE(nodes.lost(), 0);
+            QCOMPARE(nodes.created(), 0);
+        }
+
         QVERIFY(screen.click(QStringLiteral("teamNode_") + idText(fixer.id)));
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(fixer.id));
         QVERIFY(screen.click(QStringLiteral("constellationMaestro")));
@@ -163,6 +172,16 @@ private Q_SLOTS:
         QVERIFY(section);
         QCOMPARE(section->property("countText").toString(), QStringLiteral("9 eventos"));
         QVERIFY(screen.allControlsNamed());
+
+        // A new event adds its row on top and keeps the others.
+        {
+            DelegateWatch rows(screen.item(QStringLiteral("logRows")));
+            logMission(*store, fixer.id, MissionEvent::Kind::allowed, QStringLiteral("foi liberado"));
+            QVERIFY(screen.nextFrame());
+            QCOMPARE(rows.lost(), 0);
+            QCOMPARE(rows.created(), 1);
+            QCOMPARE(section->property("countText").toString(), QStringLiteral("10 eventos"));
+        }
 
         // The three steps fold into one group; unfolded, each has its card.
         QVERIFY(screen.click(QStringLiteral("logGroup")));

@@ -42,6 +42,7 @@ Item {
         }
 
         Column {
+            objectName: "logRows"
             visible: !log.empty
             width: parent.width
             Repeater {

@@ -13,15 +13,7 @@ TeamBoardModel::TeamBoardModel(QObject *parent)
 QString TeamBoardModel::roleText(const TaskItem &task, const QString &agentName)
 {
     const std::optional<Mission::Role> role = Mission::roleOf(task);
-    if (!role)
-        return agentName;
-    switch (*role) {
-    case Mission::Role::plan: return QStringLiteral("Planeja");
-    case Mission::Role::build: return QStringLiteral("Implementa");
-    case Mission::Role::test: return QStringLiteral("Testa");
-    case Mission::Role::review: return QStringLiteral("Revisa");
-    }
-    return agentName;
+    return role ? Mission::roleLabel(*role) : agentName;
 }
 
 void TeamBoardModel::setWidth(double width)
