@@ -531,6 +531,13 @@ private Q_SLOTS:
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(b.id));
     }
 
+    // The timeline's narrow time column takes hours and minutes only.
+    void timeText()
+    {
+        const QDateTime at(QDate(2026, 3, 1), QTime(14, 5, 9), Qt::LocalTime);
+        QCOMPARE(LogSectionModel::timeText(at), QStringLiteral("14:05"));
+    }
+
     // A recorded event of the team shows at once.
     void recordedEvents()
     {
