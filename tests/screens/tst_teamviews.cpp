@@ -202,6 +202,20 @@ private Q_SLOTS:
         QVERIFY(screen.click(lines.last()));
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(planner.id));
     }
+
+    // A demonstration task's stand-in for its terminal.
+    void demoTerminal()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                "Rectangle { color: Theme.panel\n DemoTerminal { anchors.fill: parent } }\n",
+                                {520, 360}));
+        QQuickItem *title = screen.item(QStringLiteral("emptyHintTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Demonstração"));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(QStringLiteral("teamviews"), QStringLiteral("demo-terminal")));
+    }
 };
 
 QTEST_MAIN(TeamViewsTest)
