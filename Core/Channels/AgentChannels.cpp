@@ -1,5 +1,6 @@
 #include "Channels/AgentChannels.h"
 
+#include "Mission/TeamTraces.h"
 #include "Team/ActsAlone.h"
 #include "Team/MaestroAsks.h"
 #include "Team/TeamLog.h"
@@ -35,8 +36,18 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
     };
     m_team.checkMaestroAsks = [this](const QSet<QString> &pending) { m_asks->check(pending); };
     m_team.maestroAskRequests = [this] { return m_asks->requests(); };
-    m_team.logMission = [](const QUuid &task, const QString &kind, const QString &text) {
+    // Each team event goes to the lasting team log and to the Maestro's
+    // mission log on screen.
+    m_team.logMission = [this](const QUuid &task, const QString &kind, const QString &text) {
         TeamLog::append(TeamLog::defaultFile(), TeamLog::Entry{QDateTime::currentDateTimeUtc(), task, kind, text});
+        if (const std::optional<MissionEvent::Kind> missionKind = missionKindFromRaw(kind))
+            ::logMission(m_store, task, *missionKind, text);
+    };
+    m_asks->services().log = [this](const QUuid &task, const QString &kind, const QString &text) {
+        m_team.logMission(task, kind, text);
+    };
+    m_commands->services().pulse = [this](const QUuid &task, bool toMaestro) {
+        ::pulse(m_store, task, toMaestro ? OrchestraPulse::Direction::toMaestro : OrchestraPulse::Direction::toAgent);
     };
     m_commands->services().answerMaestroAsk = [this](const QString &verb, const std::optional<QString> &code,
                                                      const std::optional<QString> &reason, const QUuid &maestro) {
