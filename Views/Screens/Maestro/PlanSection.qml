@@ -82,6 +82,8 @@ Column {
         objectName: "olderToggle"
         visible: plan.hasOlder
         pressScale: 1
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
         Accessible.role: Accessible.Button
         Accessible.name: plan.olderText
         onClicked: plan.toggleOlder()
@@ -100,7 +102,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: plan.olderText
                 font.family: Theme.fontFamily
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 color: Theme.text3
             }
         }

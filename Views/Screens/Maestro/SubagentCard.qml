@@ -83,7 +83,7 @@ PressButton {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     font.weight: Font.Medium
                     color: root.dimmed ? Theme.text3 : Theme.text
                 }
@@ -104,7 +104,7 @@ PressButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Theme.fontFamily
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 color: root.waiting ? Theme.amber : Theme.text3
             }
 
