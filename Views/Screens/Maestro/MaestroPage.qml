@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import Varnel.Design
 import Varnel.Terminal
 import Varnel.Screens
@@ -38,9 +37,9 @@ Item {
     function measureTop() {
         follow.top = root.mapToItem(null, 0, 0).y
     }
-    onWidthChanged: Qt.callLater(root.measureTop)
-    onHeightChanged: Qt.callLater(root.measureTop)
-    Component.onCompleted: Qt.callLater(root.measureTop)
+    onWidthChanged: root.measureTop()
+    onHeightChanged: root.measureTop()
+    Component.onCompleted: root.measureTop()
 
     IslandFollow {
         id: follow

@@ -53,8 +53,9 @@ PressButton {
         }
     }
 
-    contentItem: Item {
-        implicitHeight: content.implicitHeight
+    // The content is the button's own child: its parts are named.
+    Item {
+        anchors.fill: parent
         Column {
             id: content
             x: 11

@@ -98,7 +98,8 @@ Item {
                 radius: height / 2
                 color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, teamButton.hovered ? 0.10 : 0.06)
             }
-            contentItem: Item {
+            Item {
+                anchors.fill: parent
                 Row {
                     id: teamLabel
                     anchors.centerIn: parent
