@@ -384,7 +384,9 @@ void BridgeCommands::markSeen(const TaskItem &task, const Context &context)
 {
     if (task.status != TaskStatus::running)
         m_services.wakeSeen(task.id);
-    if (task.parentID == context.maestro)
+    // Only the Maestro looking at its own subagent lights the line between
+    // them; a sibling's look is no message to the Maestro.
+    if (context.callerTask && task.parentID == context.callerTask->id)
         m_services.pulse(task.id, true);
 }
 

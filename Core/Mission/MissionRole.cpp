@@ -39,6 +39,21 @@ const QSet<QString> &genericSet()
 
 } // namespace
 
+QString roleLabel(Role role)
+{
+    switch (role) {
+    case Role::plan:
+        return QStringLiteral("Planeja");
+    case Role::build:
+        return QStringLiteral("Implementa");
+    case Role::test:
+        return QStringLiteral("Testa");
+    case Role::review:
+        return QStringLiteral("Revisa");
+    }
+    return QString();
+}
+
 const QStringList &stems(Role role)
 {
     static const QStringList plan{QStringLiteral("planej"),  QStringLiteral("plano"),   QStringLiteral("plan"),

@@ -15,6 +15,9 @@ namespace Mission {
 // In this order.
 enum class Role { plan, build, test, review };
 
+// How the screens name a role: "Planeja", "Implementa", "Testa", "Revisa".
+QString roleLabel(Role role);
+
 // The word beginnings that make each role, in the order they are tried.
 const QStringList &stems(Role role);
 // The weak beginnings of `build` ("escrev", "faz", ...): they count only

@@ -14,6 +14,7 @@
 #include "Terminal/TerminalViews.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -270,6 +271,19 @@ private Q_SLOTS:
                                     {348, 900}));
             QVERIFY(screen.render(QStringLiteral("maestro"), QStringLiteral("inspector")));
         }
+    }
+
+    // The main panel shows this screen for a selected Maestro, and records
+    // where its island is for the screen to keep clear of it.
+    void inTheMainPanel()
+    {
+        store->setSelectedTaskID(maestro.id);
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {1280, 820}));
+        QVERIFY(screen.waitUntil([&] { return !named(screen.window()->contentItem(), QStringLiteral("maestroTopBar")).isEmpty(); },
+                                 QStringLiteral("the Maestro screen")));
+        QVERIFY(Choreo::shared()->hasFrame(QStringLiteral("island")));
+        QVERIFY(Choreo::shared()->frame(QStringLiteral("island")).height() > 0);
     }
 
     // The island grows below the top bar for a decision: the screen opens a

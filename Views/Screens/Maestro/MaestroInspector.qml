@@ -36,14 +36,25 @@ Rectangle {
             maestroId: root.screen.taskId
         }
         Separator {}
-        Item {
-            width: parent.width
-            height: log.height + 32
+        Column {
+            x: 16
+            width: parent.width - 32
+            topPadding: 16
+            bottomPadding: 16
+            spacing: 12
+            SectionTitle {
+                width: parent.width
+                title: "Registro"
+                MetaLine {
+                    objectName: "logCount"
+                    parts: [log.countText]
+                    size: 10.5
+                }
+            }
             LogSection {
                 id: log
-                x: 16
-                y: 16
-                width: parent.width - 32
+                width: parent.width
+                height: implicitHeight
                 maestroId: root.screen.taskId
             }
         }

@@ -1,0 +1,96 @@
+#include "TeamPictureModel.h"
+
+#include "Store/AppStore.h"
+
+TeamPictureModel::TeamPictureModel(QObject *parent)
+    : QObject(parent)
+    , m_nodes(this)
+    , m_lines(this)
+{
+    connectStore(AppStore::shared());
+}
+
+void TeamPictureModel::setStore(AppStore *store)
+{
+    connectStore(store);
+    refresh();
+}
+
+void TeamPictureModel::connectStore(AppStore *store)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_links))
+        disconnect(c);
+    m_links.clear();
+    m_store = store;
+    if (store) {
+        const auto again = [this] { refresh(); };
+        m_links << connect(store, &AppStore::tasksChanged, this, again)
+                << connect(store, &AppStore::orchestraPulsesChanged, this, again)
+                << connect(store, &AppStore::activityChanged, this, again)
+                << connect(store, &AppStore::profilesChanged, this, again);
+    }
+}
+
+QString TeamPictureModel::maestroId() const
+{
+    return m_maestro.isNull() ? QString() : m_maestro.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void TeamPictureModel::setMaestroId(const QString &id)
+{
+    const QUuid next = QUuid::fromString(id);
+    if (next == m_maestro)
+        return;
+    m_maestro = next;
+    Q_EMIT maestroIdChanged();
+    refresh();
+}
+
+void TeamPictureModel::setLive(bool live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    Q_EMIT liveChanged();
+    refresh();
+}
+
+QString TeamPictureModel::statusText(TaskStatus status)
+{
+    return statusLabel(status);
+}
+
+void TeamPictureModel::open(const QString &taskId)
+{
+    const QUuid id = QUuid::fromString(taskId);
+    if (m_store && !id.isNull() && m_store->task(id))
+        m_store->open(id);
+}
+
+void TeamPictureModel::openMaestro()
+{
+    if (m_store && !m_maestro.isNull() && m_store->task(m_maestro))
+        m_store->open(m_maestro);
+}
+
+void TeamPictureModel::refresh()
+{
+    QList<TaskItem> team;
+    QString agent;
+    QString tooltip;
+    if (m_store && !m_maestro.isNull()) {
+        if (const std::optional<TaskItem> m = m_store->task(m_maestro)) {
+            team = m_store->children(m_maestro);
+            agent = rawText(m->agent);
+            tooltip = QStringLiteral("Maestro · ") + m_store->agentName(*m);
+        }
+    }
+    place(team);
+    const bool differs = m_teamCount != team.size() || m_maestroAgent != agent
+                         || m_maestroTooltip != tooltip;
+    m_teamCount = int(team.size());
+    m_maestroAgent = agent;
+    m_maestroTooltip = tooltip;
+    if (differs)
+        Q_EMIT changed();
+}

@@ -1,0 +1,208 @@
+// The Maestro's team views on screen over a Maestro with a team of three:
+// the constellation with its lines, the team board and the mission log with
+// its step cards; a click on a node, card, row or step card opens it, and
+// every control has a name.
+
+#include "store/StoreTestEnv.h"
+#include "Mission/TeamTraces.h"
+#include "support/ScreenTest.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace StoreTest;
+
+namespace {
+
+QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+Turn stepAt(qint64 index, qint64 added, qint64 deleted, qint64 files, const QDateTime &date)
+{
+    Turn t = makeTurn(index, added, deleted);
+    t.files = files;
+    t.date = date;
+    return t;
+}
+
+// The visible items named `name` under `root`, in drawing order.
+QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            out.append(child);
+        out += visibleNamed(child, name);
+    }
+    return out;
+}
+
+} // namespace
+
+class TeamViewsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppStore> store;
+    Recorder rec;
+    Project project;
+    TaskItem maestro;
+    TaskItem planner;
+    TaskItem fixer;
+    TaskItem tester;
+    const QDateTime start{QDate(2026, 3, 1), QTime(14, 0, 0), Qt::UTC};
+
+    TaskItem add(TaskItem task)
+    {
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
+        return task;
+    }
+
+    // A Maestro and its team of three: one planning, one waiting for the
+    // user, one ready for review with three steps.
+    void addTeam()
+    {
+        maestro = makeTask(project.id, QStringLiteral("Maestro"), TaskStatus::running);
+        maestro.maestroFlag = true;
+        maestro.createdAt = start;
+        add(maestro);
+
+        planner = makeTask(project.id, QStringLiteral("Planejar a API de pedidos"), TaskStatus::running);
+        planner.agent = AgentKind::codex;
+        planner.parentID = maestro.id;
+        planner.createdAt = start.addSecs(60);
+        add(planner);
+
+        fixer = makeTask(project.id, QStringLiteral("Corrigir o login"), TaskStatus::waiting);
+        fixer.parentID = maestro.id;
+        fixer.createdAt = start.addSecs(120);
+        add(fixer);
+
+        tester = makeTask(project.id, QStringLiteral("Escrever testes do carrinho"), TaskStatus::review);
+        tester.parentID = maestro.id;
+        tester.createdAt = start.addSecs(180);
+        tester.turns = {stepAt(1, 12, 3, 2, start.addSecs(300)), stepAt(2, 40, 0, 3, start.addSecs(360)),
+                        stepAt(3, 0, 0, 0, start.addSecs(420))};
+        add(tester);
+    }
+
+    QByteArray page(const QString &view) const
+    {
+        return QStringLiteral("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                              "Rectangle {\n color: Theme.raised\n"
+                              " %1 { x: 16; y: 16; width: parent.width - 32; maestroId: \"%2\" }\n}\n")
+            .arg(view, idText(maestro.id))
+            .toUtf8();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { isolateProcess(); }
+
+    void init()
+    {
+        resetCase();
+        store = std::make_unique<AppStore>();
+        rec.install(*store);
+        store->clock = [this] { return start.addSecs(600); };
+        AppStore::setShared(store.get());
+        project = makeProject(QStringLiteral("loja"));
+        store->setProjects({project});
+        addTeam();
+    }
+
+    void cleanup()
+    {
+        AppStore::setShared(nullptr);
+        store.reset();
+    }
+
+    void constellation()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(page(QStringLiteral("Constellation")), {340, 268}));
+        QQuickItem *picture = screen.item(QStringLiteral("constellation"));
+        QVERIFY(picture);
+        QCOMPARE(picture->height(), 236.0);
+        QVERIFY(screen.item(QStringLiteral("teamNode_") + idText(fixer.id)));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(QStringLiteral("teamviews"), QStringLiteral("constellation")));
+
+        // A status change moves nothing: every node stays.
+        {
+            DelegateWatch nodes(picture);
+            store->update(planner.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+            QVERIFY(screen.nextFrame());
+            QCOMPARE(nodes.lost(), 0);
+            QCOMPARE(nodes.created(), 0);
+        }
+
+        QVERIFY(screen.click(QStringLiteral("teamNode_") + idText(fixer.id)));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(fixer.id));
+        QVERIFY(screen.click(QStringLiteral("constellationMaestro")));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(maestro.id));
+    }
+
+    void board()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(page(QStringLiteral("TeamBoard")), {340, 240}));
+        QQuickItem *board = screen.item(QStringLiteral("teamBoard"));
+        QVERIFY(board);
+        QCOMPARE(board->height(), 208.0);
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(QStringLiteral("teamviews"), QStringLiteral("board")));
+
+        QVERIFY(screen.click(QStringLiteral("boardCard_") + idText(tester.id)));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(tester.id));
+        QVERIFY(screen.click(QStringLiteral("boardMaestro")));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(maestro.id));
+    }
+
+    void log()
+    {
+        logMission(*store, fixer.id, MissionEvent::Kind::permission, QStringLiteral("pediu pra rodar npm install"));
+        logMission(*store, fixer.id, MissionEvent::Kind::waiting, QStringLiteral("espera a sua resposta"));
+        logMission(*store, planner.id, MissionEvent::Kind::question, QStringLiteral("perguntou qual banco usar"));
+        ScreenTest screen;
+        QVERIFY(screen.loadText(page(QStringLiteral("LogSection")), {340, 520}));
+        QObject *section = screen.item(QStringLiteral("logSection"));
+        QVERIFY(section);
+        QCOMPARE(section->property("countText").toString(), QStringLiteral("9 eventos"));
+        QVERIFY(screen.allControlsNamed());
+
+        // A new event adds its row on top and keeps the others.
+        {
+            DelegateWatch rows(screen.item(QStringLiteral("logRows")));
+            logMission(*store, fixer.id, MissionEvent::Kind::allowed, QStringLiteral("foi liberado"));
+            QVERIFY(screen.nextFrame());
+            QCOMPARE(rows.lost(), 0);
+            QCOMPARE(rows.created(), 1);
+            QCOMPARE(section->property("countText").toString(), QStringLiteral("10 eventos"));
+        }
+
+        // The three steps fold into one group; unfolded, each has its card.
+        QVERIFY(screen.click(QStringLiteral("logGroup")));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(QStringLiteral("teamviews"), QStringLiteral("log")));
+
+        const QList<QQuickItem *> cards = visibleNamed(screen.window()->contentItem(), QStringLiteral("stepCard"));
+        QCOMPARE(cards.size(), 3);
+        QVERIFY(screen.click(cards.last()));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(tester.id));
+        QCOMPARE(store->selectedTurnIndex(), std::optional<int>(1));
+
+        // A row's sentence opens its task.
+        store->setSelectedTaskID(std::nullopt);
+        const QList<QQuickItem *> lines = visibleNamed(screen.window()->contentItem(), QStringLiteral("logLine"));
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(screen.click(lines.last()));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(planner.id));
+    }
+};
+
+QTEST_MAIN(TeamViewsTest)
+#include "tst_teamviews.moc"
