@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git ccache
+  # a fast linker: every test is its own program linked against the whole app
+  lld
   # Qt 6: core, widgets, QML/Quick, web engine, charts, multimedia, D-Bus, SVG
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-tools-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-charts-dev
