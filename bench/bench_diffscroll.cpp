@@ -5,6 +5,7 @@
 
 #include "Changes/ChangesModel.h"
 #include "Changes/DiffCardModel.h"
+#include "DiffDoc/DiffDoc.h"
 #include "Steps/FileDiff.h"
 #include "Store/AppStore.h"
 
@@ -130,6 +131,16 @@ int main(int argc, char **argv)
             clock.start();
         }
     });
+    double quickBuiltMs = -1;
+    QObject::connect(changes->card(), &DiffCardModel::aboutToInstall, changes, [&] {
+        if (listed && quickBuiltMs < 0)
+            quickBuiltMs = double(clock.nsecsElapsed()) / 1e6;
+    });
+    double quickDocMs = -1;
+    QObject::connect(changes->card(), &DiffCardModel::documentInstalled, changes, [&] {
+        if (listed && quickDocMs < 0)
+            quickDocMs = double(clock.nsecsElapsed()) / 1e6;
+    });
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         if (listed && firstRowsMs < 0 && list->property("count").toInt() > 0)
             firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
@@ -144,13 +155,26 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const double wholeMs = double(clock.nsecsElapsed()) / 1e6;
 
+    // Each scrolled frame is drawn offscreen by grabWindow(), which lays the
+    // scene out (polish: rows made, reused and placed), hands it to the scene
+    // graph (sync), draws the whole window in software and reads the picture
+    // back. The window's own signals split that time: "scene" is everything
+    // up to the end of the sync, what a real window would do on the GUI
+    // thread before its render thread draws; "grab" is the whole call.
     QList<double> frames;
+    QList<double> scenes;
     QElapsedTimer frame;
+    double synced = -1;
+    QObject::connect(window, &QQuickWindow::afterSynchronizing, window,
+                     [&] { synced = double(frame.nsecsElapsed()) / 1e6; }, Qt::DirectConnection);
     const auto scrollTo = [&](double y) {
+        synced = -1;
         frame.restart();
         list->setProperty("contentY", y);
         window->grabWindow();
-        frames.append(double(frame.nsecsElapsed()) / 1e6);
+        const double whole = double(frame.nsecsElapsed()) / 1e6;
+        frames.append(whole);
+        scenes.append(synced >= 0 ? synced : whole);
     };
     const double top = list->property("originY").toDouble() - list->property("topMargin").toDouble();
     double y = top;
@@ -166,11 +190,23 @@ int main(int argc, char **argv)
         ++steps;
     }
 
+    // The quick document alone, built again here on this thread.
+    QElapsedTimer building;
+    building.start();
+    const DiffDoc rebuilt(changes->fileList().first().path, changes->fileList().first().lines, false, false);
+    const double buildMs = double(building.nsecsElapsed()) / 1e6;
+    std::printf("building the quick document (%lld lines) alone: %.1f ms\n", qint64(rebuilt.lines().size()), buildMs);
     std::printf("file of %d lines, %d changed; %d display rows\n", lineCount, lineCount / changeEvery,
                 list->property("count").toInt());
+    std::printf("quick document built, before it goes to the card: %.1f ms\n", quickBuiltMs);
+    std::printf("first document in the card (rows laid out) after the step's diff was read: %.1f ms\n", quickDocMs);
     std::printf("first rows after the step's diff was read: %.1f ms\n", firstRowsMs);
     std::printf("whole-file document shown after: %.1f ms\n", wholeMs);
-    std::printf("scrolled frames: %lld, median %.2f ms, p95 %.2f ms, worst %.2f ms\n", qint64(frames.size()),
+    std::printf("scrolled frames: %lld\n", qint64(frames.size()));
+    std::printf("  scene only (polish and sync, no drawing): median %.2f ms, p95 %.2f ms, worst %.2f ms\n",
+                percentile(scenes, 0.5), percentile(scenes, 0.95), percentile(scenes, 1.0));
+    std::printf("  with the grab (software draw of the whole window and read-back): median %.2f ms, p95 %.2f ms, "
+                "worst %.2f ms\n",
                 percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0));
     AppStore::setShared(nullptr);
     return 0;

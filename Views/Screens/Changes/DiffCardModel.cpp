@@ -74,6 +74,7 @@ void DiffCardModel::load(const Request &request)
         m_ready = false;
         m_expanded.clear();
         m_segments->clear();
+        dropTicks();
         const bool hadViewport = m_viewport.has_value();
         m_viewport.reset();
         if (hadViewport)
@@ -112,6 +113,7 @@ void DiffCardModel::clearDocument()
     m_ready = false;
     m_expanded.clear();
     m_segments->clear();
+    dropTicks();
     m_viewport.reset();
     if (had)
         Q_EMIT ticksChanged();
@@ -125,6 +127,7 @@ void DiffCardModel::install(std::shared_ptr<const DiffDoc> doc, bool full, bool 
     m_full = full;
     m_ready = ready;
     m_segments->setDocument(m_doc, m_full, m_expanded);
+    dropTicks();
     Q_EMIT documentChanged();
     Q_EMIT ticksChanged();
     Q_EMIT documentInstalled(newKey);
@@ -192,6 +195,7 @@ void DiffCardModel::setSideBySide(bool on)
     if (on == m_sideBySide)
         return;
     m_sideBySide = on;
+    dropTicks();
     Q_EMIT sideBySideChanged();
     Q_EMIT ticksChanged();
 }
@@ -206,30 +210,48 @@ bool DiffCardModel::setViewport(double lower, double upper)
     return true;
 }
 
+// The marks are read on every scrolled frame (the navigation follows the
+// view) and by each binding on them: they are worked out once per document,
+// layout and set of open folds.
 QList<MinimapTick> DiffCardModel::ticks() const
 {
-    return m_doc ? m_doc->minimap(m_segments->allSegments(), m_sideBySide) : QList<MinimapTick>();
+    if (!m_tickCache)
+        m_tickCache = m_doc ? m_doc->minimap(m_segments->allSegments(), m_sideBySide) : QList<MinimapTick>();
+    return *m_tickCache;
 }
 
 QList<ChangeNavigation::Span> DiffCardModel::spans() const
 {
-    QList<ChangeNavigation::Span> out;
-    for (const MinimapTick &t : ticks())
-        out.append({t.block, t.position, t.length});
-    return out;
+    if (!m_spanCache) {
+        QList<ChangeNavigation::Span> out;
+        for (const MinimapTick &t : ticks())
+            out.append({t.block, t.position, t.length});
+        m_spanCache = out;
+    }
+    return *m_spanCache;
 }
 
 QVariantList DiffCardModel::tickList() const
 {
-    QVariantList out;
-    for (const MinimapTick &t : ticks()) {
-        out.append(QVariantMap{{QStringLiteral("block"), t.block},
-                               {QStringLiteral("position"), t.position},
-                               {QStringLiteral("length"), t.length},
-                               {QStringLiteral("added"), t.added},
-                               {QStringLiteral("deleted"), t.deleted}});
+    if (!m_tickListCache) {
+        QVariantList out;
+        for (const MinimapTick &t : ticks()) {
+            out.append(QVariantMap{{QStringLiteral("block"), t.block},
+                                   {QStringLiteral("position"), t.position},
+                                   {QStringLiteral("length"), t.length},
+                                   {QStringLiteral("added"), t.added},
+                                   {QStringLiteral("deleted"), t.deleted}});
+        }
+        m_tickListCache = out;
     }
-    return out;
+    return *m_tickListCache;
+}
+
+void DiffCardModel::dropTicks()
+{
+    m_tickCache.reset();
+    m_spanCache.reset();
+    m_tickListCache.reset();
 }
 
 void DiffCardModel::unfold(int start)
@@ -238,6 +260,7 @@ void DiffCardModel::unfold(int start)
         return;
     m_expanded.insert(start);
     m_segments->setExpanded(m_expanded);
+    dropTicks();
     Q_EMIT ticksChanged();
 }
 

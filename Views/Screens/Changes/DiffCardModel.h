@@ -143,6 +143,9 @@ private:
     void install(std::shared_ptr<const DiffDoc> doc, bool full, bool ready, bool newKey);
     void requestFull();
     void fullArrived(const QString &key, std::optional<FileDoc> result);
+    // Forgets the ruler's marks when the document, its folds or the layout
+    // change.
+    void dropTicks();
 
     std::optional<TaskItem> m_task;
     std::optional<Turn> m_turn;
@@ -157,6 +160,9 @@ private:
     std::optional<std::pair<double, double>> m_viewport;
     bool m_sideBySide = false;
     DiffSegmentsModel *m_segments = nullptr;
+    mutable std::optional<QList<MinimapTick>> m_tickCache;
+    mutable std::optional<QList<ChangeNavigation::Span>> m_spanCache;
+    mutable std::optional<QVariantList> m_tickListCache;
 
     // The whole-file load: the one running, and the one waiting (only the
     // latest request waits).

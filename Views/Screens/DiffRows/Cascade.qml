@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Varnel.Design
 import Varnel.Screens
@@ -23,25 +25,29 @@ QtObject {
     // where the row stands once it has entered
     property real restX: 0
 
-    readonly property SequentialAnimation entrance: SequentialAnimation {
-        PauseAnimation { duration: Motion.wait(root.index * 12) }
-        ParallelAnimation {
-            NumberAnimation {
-                target: root.target
-                property: "opacity"
-                to: 1
-                duration: Motion.wait(220)
-                easing.type: Easing.OutCubic
+    // Made only for a row that enters: most rows of a long list never do.
+    property SequentialAnimation entrance: null
+    readonly property Component entranceMaker: Component {
+        SequentialAnimation {
+            PauseAnimation { duration: Motion.wait(root.index * 12) }
+            ParallelAnimation {
+                NumberAnimation {
+                    target: root.target
+                    property: "opacity"
+                    to: 1
+                    duration: Motion.wait(220)
+                    easing.type: Easing.OutCubic
+                }
+                NumberAnimation {
+                    target: root.target
+                    property: "x"
+                    to: root.restX
+                    duration: Motion.wait(220)
+                    easing.type: Easing.OutCubic
+                }
             }
-            NumberAnimation {
-                target: root.target
-                property: "x"
-                to: root.restX
-                duration: Motion.wait(220)
-                easing.type: Easing.OutCubic
-            }
+            PropertyAction { target: root; property: "shown"; value: true }
         }
-        PropertyAction { target: root; property: "shown"; value: true }
     }
 
     Component.onCompleted: {
@@ -51,6 +57,7 @@ QtObject {
             root.restX = root.target.x;
             root.target.x = root.restX - 6;
             root.target.opacity = 0;
+            root.entrance = root.entranceMaker.createObject(root) as SequentialAnimation;
             root.entrance.start();
         } else {
             root.shown = true;
@@ -59,7 +66,8 @@ QtObject {
     // Gone mid-entrance (a reused row gets a new one): the row is left
     // opaque and in place, not half faded and shifted.
     Component.onDestruction: {
-        root.entrance.stop();
+        if (root.entrance)
+            root.entrance.stop();
         if (!root.shown && root.target) {
             root.target.x = root.restX;
             root.target.opacity = 1;

@@ -27,6 +27,13 @@ Item {
 
     readonly property bool hovering: lineHover.hovered
     property bool writing: false
+    // the comment button, made the first time it is wanted
+    property Item commentControl: null
+    readonly property bool wantsButton: root.allowComments && comments.commentable && (root.hovering || root.writing)
+    onWantsButtonChanged: {
+        if (root.wantsButton && !root.commentControl)
+            root.commentControl = commentMaker.createObject(lineRow) as Item;
+    }
 
     LineCommentsModel {
         id: comments
@@ -56,47 +63,60 @@ Item {
 
         HoverHandler { id: lineHover }
 
-        AbstractButton {
-            id: commentButton
-            objectName: "commentLineButton"
-            visible: root.allowComments && comments.commentable && (root.hovering || root.writing)
-            x: 0
-            y: 1
-            width: 18
-            height: 16
-            Accessible.role: Accessible.Button
-            Accessible.name: "Comentar esta linha"
-            ToolTip.visible: commentButton.hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Comentar esta linha"
-            hoverEnabled: true
-            onClicked: {
-                root.writing = true;
-                composer.open();
-            }
-            contentItem: SymbolIcon {
-                symbol: "plus.bubble.fill"
-                size: 11
-                color: Theme.accent
-            }
-            background: null
-
-            DiffComposer {
-                id: composer
-                namePrefix: "comment"
-                // under the line, so the line stays in sight
+        // The button and its composer are made the first time the line is
+        // hovered and kept from then on (a composer dismissed from outside
+        // keeps its text); a long diff never pays for them on every line.
+        Component {
+            id: commentMaker
+            AbstractButton {
+                id: commentButton
+                objectName: "commentLineButton"
+                visible: root.wantsButton
                 x: 0
-                y: lineRow.height - commentButton.y + 2
-                header: comments.header
-                placeholder: "O que mudar aqui? (ex.: isso aqui não, usa o helper de moeda)"
-                actionText: "Comentar"
-                actionEnabled: comments.canAdd(composer.text)
-                onSubmitted: root.add()
-                onCancelled: {
+                y: 1
+                width: 18
+                height: 16
+                Accessible.role: Accessible.Button
+                Accessible.name: "Comentar esta linha"
+                ToolTip.visible: commentButton.hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Comentar esta linha"
+                hoverEnabled: true
+                onClicked: {
+                    root.writing = true;
+                    composer.open();
+                }
+                contentItem: SymbolIcon {
+                    symbol: "plus.bubble.fill"
+                    size: 11
+                    color: Theme.accent
+                }
+                background: null
+
+                function add() {
+                    if (!composer.opened || !comments.add(composer.text))
+                        return;
                     composer.text = "";
                     composer.close();
                 }
-                onClosed: root.writing = false
+
+                DiffComposer {
+                    id: composer
+                    namePrefix: "comment"
+                    // under the line, so the line stays in sight
+                    x: 0
+                    y: lineRow.height - commentButton.y + 2
+                    header: comments.header
+                    placeholder: "O que mudar aqui? (ex.: isso aqui não, usa o helper de moeda)"
+                    actionText: "Comentar"
+                    actionEnabled: comments.canAdd(composer.text)
+                    onSubmitted: commentButton.add()
+                    onCancelled: {
+                        composer.text = "";
+                        composer.close();
+                    }
+                    onClosed: root.writing = false
+                }
             }
         }
     }
@@ -113,13 +133,6 @@ Item {
                 onRemoveClicked: (commentId) => comments.remove(commentId)
             }
         }
-    }
-
-    function add() {
-        if (!composer.opened || !comments.add(composer.text))
-            return;
-        composer.text = "";
-        composer.close();
     }
 
 }

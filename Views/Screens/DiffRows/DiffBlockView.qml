@@ -23,7 +23,7 @@ Item {
     property bool canRevert: false
 
     readonly property bool hovering: linesHover.hovered
-    readonly property bool overActions: pillHover.hovered
+    readonly property bool overActions: root.overPill
     property bool asking: false
     readonly property bool pillShown: root.hovering || root.overActions || root.asking
     // measured height of each side-by-side row, by its position
@@ -139,36 +139,66 @@ Item {
         Behavior on opacity { MotionAnimation { motion: Motion.easeOut(0.15) } }
     }
 
-    BlockActionPill {
-        id: pill
-        anchors.right: root.right
-        anchors.rightMargin: 12
-        y: -12
-        facts: blockModel
-        opacity: root.pillShown ? 1 : 0
-        visible: opacity > 0
-        onRevertClicked: blockModel.revert()
-        onRedoClicked: {
-            root.asking = true;
-            composer.open();
-        }
-        Behavior on opacity { MotionAnimation { motion: Motion.easeOut(0.12) } }
-        HoverHandler { id: pillHover }
+    // The pill and its composer are made the first time the block is
+    // hovered and kept from then on (it fades out, and a composer dismissed
+    // from outside keeps its text); a long diff never pays for them on
+    // every block.
+    property Item pillItem: null
+    property bool overPill: false
+    onPillShownChanged: {
+        if (root.pillShown && !root.pillItem)
+            root.pillItem = pillMaker.createObject(root) as Item;
+    }
 
-        DiffComposer {
-            id: composer
-            namePrefix: "redo"
-            x: pill.redoButtonX + pill.redoButtonWidth / 2 - width / 2
-            y: pill.height + 6
-            header: blockModel.composerHeader
-            placeholder: "O que não ficou bom? (opcional)"
-            actionText: "Mandar pro agente"
-            onSubmitted: root.send()
-            onCancelled: {
+    Component {
+        id: pillMaker
+        BlockActionPill {
+            id: pill
+            anchors.right: root.right
+            anchors.rightMargin: 12
+            y: -12
+            facts: blockModel
+            // starts hidden so its first showing fades in too
+            opacity: 0
+            visible: opacity > 0
+            Component.onCompleted: pill.opacity = Qt.binding(() => root.pillShown ? 1 : 0)
+            onRevertClicked: blockModel.revert()
+            onRedoClicked: {
+                root.asking = true;
+                composer.open();
+            }
+            Behavior on opacity { MotionAnimation { motion: Motion.easeOut(0.12) } }
+            HoverHandler {
+                id: pillHover
+                onHoveredChanged: root.overPill = pillHover.hovered
+            }
+
+            // The note goes as typed; the request cleans it. Once: a
+            // second press of the keys finds the composer closed.
+            function send() {
+                if (!composer.opened)
+                    return;
+                const note = composer.text;
                 composer.text = "";
                 composer.close();
+                blockModel.sendRedo(note);
             }
-            onClosed: root.asking = false
+
+            DiffComposer {
+                id: composer
+                namePrefix: "redo"
+                x: pill.redoButtonX + pill.redoButtonWidth / 2 - width / 2
+                y: pill.height + 6
+                header: blockModel.composerHeader
+                placeholder: "O que não ficou bom? (opcional)"
+                actionText: "Mandar pro agente"
+                onSubmitted: pill.send()
+                onCancelled: {
+                    composer.text = "";
+                    composer.close();
+                }
+                onClosed: root.asking = false
+            }
         }
     }
 
@@ -177,17 +207,6 @@ Item {
         for (let i = 0; i < count; ++i)
             total += root.heights[i] !== undefined ? root.heights[i] : 18;
         return total;
-    }
-
-    // The note goes as typed; the request cleans it. Once: a second press
-    // of the keys finds the composer closed.
-    function send() {
-        if (!composer.opened)
-            return;
-        const note = composer.text;
-        composer.text = "";
-        composer.close();
-        blockModel.sendRedo(note);
     }
 
 }

@@ -42,11 +42,17 @@ Item {
         color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.08)
     }
 
+    // Counted, not handed the list: when a new document of the same file
+    // keeps the number of changes (the whole file after the step's own
+    // diff, a fold opened), the marks move instead of being made again.
     Repeater {
-        model: root.marks
+        model: root.marks.length
         delegate: Item {
             id: mark
-            required property var modelData
+            required property int index
+            // (for a moment a mark may outlive a shorter list)
+            readonly property var modelData: root.marks[mark.index]
+                ?? ({ block: -1, top: 0, height: 0, added: 0, deleted: 0 })
             readonly property bool isCurrent: mark.modelData.block === root.current
             objectName: "rulerMark"
             x: mark.isCurrent ? 0 : 2
