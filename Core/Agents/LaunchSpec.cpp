@@ -19,7 +19,7 @@ QString LaunchSpec::maestroSystemPrompt(const QString &toolPath)
         + QStringLiteral("). Delegue o trabalho só com varnel spawn e acompanhe com varnel wait/read/diff; não edite arquivos do projeto.");
 }
 
-LaunchSpec LaunchSpec::forTask(const AppStore &store, const TaskItem &task, const std::optional<QString> &prompt,
+LaunchSpec LaunchSpec::forTask(AppStore &store, const TaskItem &task, const std::optional<QString> &prompt,
                                const SecretsStore &secrets)
 {
     if (task.isDemo())
@@ -62,8 +62,12 @@ LaunchSpec LaunchSpec::forTask(const AppStore &store, const TaskItem &task, cons
     else {
         // A copy made before request folders existed, or cleaned since, gets
         // its own folder back: the shared one answers as the user's terminal,
-        // not as this task.
-        RequestBridge::prepareAgentFolder(task.worktree);
+        // not as this task. The folder is made here, before the agent starts;
+        // keeping it out of git runs git, so that waits its turn on the git
+        // queue instead of holding up the window.
+        RequestBridge::makeAgentFolder(task.worktree);
+        auto keepOutOfGit = [copy = task.worktree] { RequestBridge::prepareAgentFolder(copy); };
+        store.runGit(std::move(keepOutOfGit));
         rpcDir = RequestBridge::agentRPCDir(task.worktree).value_or(Paths::rpc());
     }
     spec.env = Launch::environment(task, profile, rpcDir);

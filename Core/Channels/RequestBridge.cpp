@@ -246,9 +246,14 @@ void RequestBridge::sweep(const ConfinedFolder &folder, const QStringList &names
 
 void RequestBridge::prepareAgentFolder(const QString &taskCopy)
 {
+    makeAgentFolder(taskCopy);
+    ProjectTools::exclude({QStringLiteral("/.varnel")}, taskCopy);
+}
+
+void RequestBridge::makeAgentFolder(const QString &taskCopy)
+{
     if (const std::optional<ConfinedFolder> copy = ConfinedFolder::open(taskCopy))
         copy->sub(kAgentFolder, true, 0700);
-    ProjectTools::exclude({QStringLiteral("/.varnel")}, taskCopy);
 }
 
 std::optional<QString> RequestBridge::agentRPCDir(const QString &taskCopy)

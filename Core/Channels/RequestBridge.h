@@ -77,6 +77,8 @@ public:
 
     // Creates "<copy>/.varnel/rpc" and keeps "/.varnel" out of git.
     static void prepareAgentFolder(const QString &taskCopy);
+    // Creates "<copy>/.varnel/rpc" only: no git, cheap on any thread.
+    static void makeAgentFolder(const QString &taskCopy);
 
     // "<copy>/.varnel/rpc" when it is a folder reached without links.
     static std::optional<QString> agentRPCDir(const QString &taskCopy);

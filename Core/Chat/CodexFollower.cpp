@@ -356,12 +356,17 @@ CodexFollower::Read CodexFollower::readLog(const QString &path, quint64 offset, 
 
 void CodexFollower::answerStale(const QUuid &taskID)
 {
-    // The turn is over: a question it raised can no longer be answered by
-    // the person. Whoever waits on one is told no, so no request is left
-    // hanging; the trust question belongs to the folder, not the turn.
+    // The turn is over: a question its agent raised can no longer be
+    // answered by the person. Whoever waits on one is told no, so no request
+    // is left hanging. The trust question belongs to the folder and the
+    // budget question to the person (go on or stop): neither ends with the
+    // turn, which the budget check itself ends when it interrupts the agent.
+    const auto outlivesTurn = [](const Decision &d) {
+        return d.kind == Decision::Kind::trust || d.kind == Decision::Kind::budget;
+    };
     const QList<Decision> all = m_store->decisions();
     for (const Decision &d : all) {
-        if (d.taskID != taskID || d.kind == Decision::Kind::trust)
+        if (d.taskID != taskID || outlivesTurn(d))
             continue;
         switch (d.kind) {
         case Decision::Kind::approval:
@@ -374,18 +379,16 @@ void CodexFollower::answerStale(const QUuid &taskID)
         case Decision::Kind::browse:
             m_store->answerBrowse(d, false, false);
             break;
-        case Decision::Kind::budget:
-            if (attentionHooks().answerBudget)
-                attentionHooks().answerBudget(d, false);
-            break;
         case Decision::Kind::permission:
-        case Decision::Kind::trust:
             // Asked on the agent's screen, which has moved on with the turn.
             break;
+        case Decision::Kind::budget:
+        case Decision::Kind::trust:
+            break; // kept above
         }
     }
     QList<Decision> kept = m_store->decisions();
-    kept.removeIf([&](const Decision &d) { return d.taskID == taskID && d.kind != Decision::Kind::trust; });
+    kept.removeIf([&](const Decision &d) { return d.taskID == taskID && !outlivesTurn(d); });
     if (kept.size() != m_store->decisions().size())
         m_store->setDecisions(kept);
 }

@@ -4,6 +4,9 @@
 #include "Foundation/Paths.h"
 #include "Secrets/SecretsStore.h"
 #include "Store/AppStore.h"
+#include "support/TempGitRepo.h"
+
+#include <QSemaphore>
 
 // What a task terminal gets when its agent starts: the Maestro's tools and
 // brief, the hints of other Claude tasks, and the environment layers in
@@ -98,6 +101,43 @@ private Q_SLOTS:
         QCOMPARE(spec.env.value(QStringLiteral("VARNEL_PORT")), QStringLiteral("4101"));
         // No request folder in the copy: the shared one.
         QCOMPARE(spec.env.value(QStringLiteral("VARNEL_RPC")), Paths::rpc());
+    }
+
+    // An older copy gets its request folder back at launch: the folder is
+    // there before the agent starts, while the git work (keeping it out of
+    // git) runs on the store's git queue, never in the caller's thread.
+    void olderCopyGetsItsFolderWithGitOffTheCallersThread()
+    {
+        TempGitRepo copy;
+        QSemaphore release; // outlives the store, whose queue waits on it
+        AppStore store;
+        store.setProjects({m_project});
+        TaskItem t = taskOf(AgentKind::claude);
+        t.worktree = copy.path();
+        const QString exclude = copy.filePath(QStringLiteral(".git/info/exclude"));
+        const auto excluded = [&exclude] {
+            QFile file(exclude);
+            return file.open(QIODevice::ReadOnly) && file.readAll().split('\n').contains("/.varnel");
+        };
+        QVERIFY(!excluded());
+
+        // The queue is held busy: git work handed to it cannot have run yet.
+        auto hold = [&release] { release.acquire(); };
+        store.runGit(std::move(hold));
+
+        const LaunchSpec spec = LaunchSpec::forTask(store, t, std::nullopt, m_secrets);
+        const bool excludedInline = excluded();
+        release.release();
+        QVERIFY2(!excludedInline, "git ran in the launching thread");
+
+        QCOMPARE(spec.env.value(QStringLiteral("VARNEL_RPC")), copy.filePath(QStringLiteral(".varnel/rpc")));
+        QVERIFY(QFileInfo(copy.filePath(QStringLiteral(".varnel/rpc"))).isDir());
+        // Waiting on the pool, not on one piece of work: a wait on work not
+        // yet started would run it in this thread, ahead of its turn.
+        store.gitQueue().pool()->waitForDone();
+        QVERIFY(excluded());
+        QCOMPARE(copy.git({QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--untracked-files=all")}),
+                 QString());
     }
 };
 

@@ -194,7 +194,7 @@ private Q_SLOTS:
 
         // The turn completes: one step, and the question the turn left
         // behind gets its answer (no) instead of vanishing; the folder's
-        // trust question stays.
+        // trust question and the person's budget question stay.
         appendLines(20, 31);
         QVERIFY(tick());
         QCOMPARE(finished.size(), 1);
@@ -202,10 +202,12 @@ private Q_SLOTS:
         QCOMPARE(finished.first().summary, std::optional(QStringLiteral("Pronto, arquivo criado com ação é ✓.")));
         QCOMPARE(task().status, TaskStatus::review);
         QCOMPARE(task().pendingPrompt, std::nullopt);
-        QCOMPARE(approvals, (QList<std::pair<QUuid, bool>>{{approval.id, false}, {budget.id, false}}));
-        QCOMPARE(store->decisions().size(), 2);
+        QCOMPARE(approvals, (QList<std::pair<QUuid, bool>>{{approval.id, false}}));
+        QCOMPARE(store->decisions().size(), 3);
         QCOMPARE(store->decisions().at(0).id, trust.id);
-        QCOMPARE(store->decisions().at(1).id, otherTask.id);
+        QCOMPARE(store->decisions().at(1).id, budget.id);
+        QCOMPARE(store->decisions().at(2).id, otherTask.id);
+        store->setDecisions({trust, otherTask});
 
         // Half a line is left for later; nothing is applied twice.
         const QByteArray next = real.at(32);
@@ -222,6 +224,47 @@ private Q_SLOTS:
         QCOMPARE(task().tokens, std::optional<qint64>(133));
         QVERIFY(tick());
         QCOMPARE(finished.size(), 2);
+    }
+
+    // A finished turn drops only what its agent asked during it. A budget
+    // question is the person's to answer (go on or stop), and the trust
+    // question belongs to the folder: both outlive the turn, even when the
+    // turn ended because the budget check interrupted the agent.
+    void turnEndKeepsThePersonsQuestions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<bool>("answeredNo");
+        QTest::newRow("approval") << int(Decision::Kind::approval) << false << true;
+        QTest::newRow("browse") << int(Decision::Kind::browse) << false << false;
+        QTest::newRow("permission") << int(Decision::Kind::permission) << false << false;
+        QTest::newRow("budget") << int(Decision::Kind::budget) << true << false;
+        QTest::newRow("trust") << int(Decision::Kind::trust) << true << false;
+    }
+    void turnEndKeepsThePersonsQuestions()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, stays);
+        QFETCH(bool, answeredNo);
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        appendLines(0, 7);
+        QVERIFY(!tick());
+        QCOMPARE(task().status, TaskStatus::running);
+
+        const Decision asked = Decision::make(taskID, QStringLiteral("Pergunta"), Decision::Kind(kind), clockNow);
+        store->setDecisions({asked});
+        store->update(taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+        appendLines(8, 31);
+        QVERIFY(tick());
+        QCOMPARE(finished.size(), 1);
+
+        QCOMPARE(store->decisions().size(), stays ? 1 : 0);
+        if (stays)
+            QCOMPARE(store->decisions().first().id, asked.id);
+        using Answers = QList<std::pair<QUuid, bool>>;
+        const Answers expected = answeredNo ? Answers{{asked.id, false}} : Answers();
+        QCOMPARE(approvals, expected);
     }
 
     // Following that starts late (an app restart, a relaunched terminal on
