@@ -216,8 +216,10 @@ private Q_SLOTS:
         agentSendsPlan(u"1. Ler o código"_s);
         QVERIFY(planShown(screen));
         QVERIFY(screen.click(u"planChanges"_s));
+        QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"feedbackField"_s));
         QVERIFY(screen.type(u"faz em duas etapas"_s));
+        QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"planCancel"_s));
         QVERIFY(screen.waitUntil([&] {
             auto *field = screen.window()->findChild<QQuickItem *>(u"feedbackField"_s);
@@ -226,9 +228,11 @@ private Q_SLOTS:
         QVERIFY(screen.item(u"planApprove"_s));
         QVERIFY(!QFile::exists(requestPath(1) + u".res"_s));
         QCOMPARE(store->decisions().size(), 1);
+        QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"planChanges"_s));
         QCOMPARE(textOf(screen, u"feedbackField"_s), u"faz em duas etapas"_s);
         // Return in the field sends it.
+        QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"feedbackField"_s));
         QVERIFY(screen.key(Qt::Key_Return));
         QCOMPARE(answerTo(1)[u"message"_s].toString(),
