@@ -3,15 +3,37 @@
 #include "Mission/TeamTraces.h"
 #include "Team/ActsAlone.h"
 #include "Team/MaestroAsks.h"
+#include "Team/MaestroQuestions.h"
+#include "Team/MaestroWake.h"
 #include "Team/TeamLog.h"
 
+#include "Attention/AttentionHooks.h"
 #include "Channels/ApprovalAnswers.h"
 #include "Channels/HookInstaller.h"
+#include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
 
 #include <QJsonArray>
 #include <QPointer>
+
+namespace {
+
+// What the app types into a Maestro's terminal goes the way of every
+// message: the channels' send, as text. A terminal that is not there is a
+// failure here, not a reason to open one.
+QCoro::Task<bool> sendToTerminal(QPointer<AgentChannels> channels, QUuid task, QString text)
+{
+    if (!channels || !Terminals::current().isRunning(task))
+        co_return false;
+    const QJsonObject args{{QStringLiteral("id"), task.toString(QUuid::WithoutBraces)},
+                           {QStringLiteral("text"), text}};
+    QCoro::Task<CommandReply> sending = channels->handleCommand(QStringLiteral("send"), args, std::nullopt);
+    const CommandReply reply = co_await std::move(sending);
+    co_return reply.ok;
+}
+
+} // namespace
 
 AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approvalsFolder, QObject *parent)
     : QObject(parent), m_store(store), m_rpcFolder(std::move(rpcFolder)), m_desk(std::move(approvalsFolder))
@@ -53,6 +75,28 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
                                                      const std::optional<QString> &reason, const QUuid &maestro) {
         return m_asks->answer(verb, code, reason, maestro);
     };
+
+    // Questions to the Maestro, and the team updates that wake it.
+    auto submit = [self](QUuid task, QString text) { return sendToTerminal(self, task, std::move(text)); };
+    auto pulse = [this](const QUuid &task, bool toMaestro) { m_commands->services().pulse(task, toMaestro); };
+    m_questions = std::make_unique<MaestroQuestions>(store);
+    MaestroQuestions::Services &questions = m_questions->services();
+    questions.submit = submit;
+    questions.canAnswer = [this](const TaskItem &maestro) { return m_asks->maestroCanAnswer(maestro); };
+    questions.log = [this](const QUuid &task, const QString &kind, const QString &text) {
+        m_team.logMission(task, kind, text);
+    };
+    questions.pulse = pulse;
+    m_wake = std::make_unique<MaestroWake>(store);
+    MaestroWake::Services &wake = m_wake->services();
+    wake.submit = submit;
+    wake.pulse = pulse;
+    wake.terminalRunning = [](const QUuid &task) { return Terminals::current().isRunning(task); };
+    wake.terminalOpenedAt = [](const QUuid &task) { return Terminals::current().openedAt(task); };
+    m_commands->services().askMaestro = [this](std::optional<TaskItem> asking, QString question) {
+        return m_questions->ask(std::move(asking), std::move(question));
+    };
+    m_commands->services().wakeSeen = [this](const QUuid &task) { m_wake->seen(task); };
 }
 
 AgentChannels::~AgentChannels() = default;
@@ -65,6 +109,21 @@ void AgentChannels::install()
             self->pollBridge();
     };
     m_store.services().writeHookScript = [] { HookInstaller::writeScript(); };
+    // Every second: the questions waiting for their Maestro first, then the
+    // team updates.
+    m_store.services().deliverWakes = [self] {
+        if (!self)
+            return;
+        self->m_questions->deliver();
+        self->m_wake->deliver();
+    };
+    // The end of every agent turn, whether or not its step was saved.
+    auto finished = [self](const QUuid &task) {
+        if (self)
+            self->m_wake->childFinished(task);
+    };
+    Lifecycle::services().childFinished = finished;
+    attentionHooks().childFinished = finished;
 }
 
 void AgentChannels::pollBridge()

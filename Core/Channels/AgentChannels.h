@@ -20,6 +20,8 @@
 
 class AppStore;
 class MaestroAsks;
+class MaestroQuestions;
+class MaestroWake;
 
 // The agents' three channels into the store: the permission requests of the
 // hook script, the request files of the command-line tool and the commands
@@ -34,7 +36,8 @@ public:
     AgentChannels(AppStore &store, QString rpcFolder, QString approvalsFolder, QObject *parent = nullptr);
     ~AgentChannels() override;
 
-    // Wires the store's 0.25 s poll and hook-script writing to this object.
+    // Wires the store's 0.25 s poll and hook-script writing to this object,
+    // and the tick's delivery and the end of every agent turn to the team.
     void install();
 
     // One poll: permission requests first, then the tool's request files.
@@ -69,6 +72,9 @@ public:
     TeamHooks &team() { return m_team; }
     // The team's requests put to its Maestro (behind the gate hooks above).
     MaestroAsks &asks() { return *m_asks; }
+    // Its subagents' questions, and the team updates that wake it.
+    MaestroQuestions &questions() { return *m_questions; }
+    MaestroWake &wake() { return *m_wake; }
 
     // The answer to a plan-mode exit request.
     static QJsonObject planResponse(bool approve, bool autonomous, const std::optional<QString> &feedback);
@@ -95,4 +101,6 @@ private:
     std::unique_ptr<RequestBridge> m_bridge;
     TeamHooks m_team;
     std::unique_ptr<MaestroAsks> m_asks;
+    std::unique_ptr<MaestroQuestions> m_questions;
+    std::unique_ptr<MaestroWake> m_wake;
 };

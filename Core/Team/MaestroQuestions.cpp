@@ -1,0 +1,157 @@
+#include "Team/MaestroQuestions.h"
+
+#include "Foundation/ShortId.h"
+#include "Model/TaskItem.h"
+#include "Model/TextRules.h"
+#include "Store/AppStore.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+constexpr qsizetype kLogLine = 120;
+
+const QString &noMaestro()
+{
+    static const QString text = QStringLiteral("Essa tarefa não tem um maestro. Pergunte direto ao usuário.");
+    return text;
+}
+
+const QString &sent()
+{
+    static const QString text = QStringLiteral("Mandei pro maestro. A resposta chega aqui como uma nova mensagem: siga "
+                                               "com o que der sem a resposta, ou encerre sua resposta e espere.");
+    return text;
+}
+
+// A Maestro set running for a message that never reached it goes back to
+// what it was (unless something else moved it meanwhile).
+void undoRunning(AppStore &store, const QUuid &id, TaskStatus before)
+{
+    store.update(id, [before](TaskItem &t) {
+        if (t.status == TaskStatus::running)
+            t.status = before;
+    });
+}
+
+} // namespace
+
+MaestroQuestions::MaestroQuestions(AppStore &store)
+    : m_store(store)
+{
+}
+
+QString MaestroQuestions::oneLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            continue; // "\r\n" is one line break
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator) {
+            out.append(QLatin1Char(' '));
+            continue;
+        }
+        // Escape, Ctrl-C, backspace and the like would act in the Maestro's
+        // terminal as keys, not be read as text.
+        if (c.category() == QChar::Other_Control)
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+QString MaestroQuestions::message(const TaskItem &asking, const QString &question)
+{
+    const QString id = shortTaskId(asking.id);
+    return oneLine(QStringLiteral("[Varnel] Pergunta de ") + id + QStringLiteral(" \"") + asking.title
+                   + QStringLiteral("\": ") + question + QStringLiteral(". Responda com varnel send ") + id
+                   + QStringLiteral(" \"<resposta>\"."));
+}
+
+QString MaestroQuestions::logLine(const QString &question)
+{
+    return TextRules::shortened(QStringLiteral("perguntou: ") + oneLine(question), kLogLine);
+}
+
+QCoro::Task<CommandReply> MaestroQuestions::ask(std::optional<TaskItem> asking, QString question)
+{
+    if (!asking || asking->isMaestro() || !asking->parentID)
+        co_return CommandReply{false, noMaestro()};
+    const std::optional<TaskItem> maestro = m_store.task(*asking->parentID);
+    if (!maestro || !maestro->isMaestro() || maestro->archived)
+        co_return CommandReply{false, noMaestro()};
+
+    const QString trimmed = TextRules::trimmed(question);
+    if (trimmed.isEmpty())
+        co_return CommandReply{false, QStringLiteral("Uso: varnel ask \"<pergunta>\"")};
+
+    const QString text = message(*asking, trimmed);
+    m_services.log(asking->id, QStringLiteral("question"), logLine(trimmed));
+    m_services.pulse(asking->id, true);
+
+    const QUuid id = maestro->id;
+    if (!m_services.canAnswer(*maestro)) {
+        m_store.maestroQuestions[id].append(text);
+        co_return CommandReply{true, sent()};
+    }
+
+    const TaskStatus before = maestro->status;
+    m_store.update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+    // Only locals past this point: the store or this object may be gone
+    // when the typing ends.
+    QPointer<AppStore> store(&m_store);
+    const auto submit = m_services.submit;
+    bool typed = false;
+    if (submit) {
+        QCoro::Task<bool> typing = submit(id, text);
+        typed = co_await std::move(typing);
+    }
+    if (!typed) {
+        if (store)
+            undoRunning(*store, id, before);
+        co_return CommandReply{false, QStringLiteral("O terminal do maestro não está aberto.")};
+    }
+    co_return CommandReply{true, sent()};
+}
+
+void MaestroQuestions::deliver()
+{
+    const QMap<QUuid, QStringList> queued = m_store.maestroQuestions;
+    for (auto it = queued.cbegin(); it != queued.cend(); ++it) {
+        if (it->isEmpty())
+            continue;
+        const QUuid id = it.key();
+        const std::optional<TaskItem> maestro = m_store.task(id);
+        if (!maestro || maestro->archived) {
+            m_store.maestroQuestions.remove(id);
+            continue;
+        }
+        if (!m_services.canAnswer(*maestro))
+            continue;
+
+        m_store.maestroQuestions.remove(id);
+        const TaskStatus before = maestro->status;
+        m_store.update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+        if (!m_services.submit) {
+            undoRunning(m_store, id, before);
+            m_store.maestroQuestions.insert(id, *it);
+            continue;
+        }
+        const QStringList questions = *it;
+        QPointer<AppStore> store(&m_store);
+        // The tick does not wait for the typing. Questions that did not
+        // reach the Maestro wait for its next chance, ahead of newer ones.
+        QCoro::connect(m_services.submit(id, questions.join(QLatin1Char(' '))), QCoreApplication::instance(),
+                       [store, id, questions, before](bool typed) {
+                           if (typed || !store)
+                               return;
+                           undoRunning(*store, id, before);
+                           QStringList &waiting = store->maestroQuestions[id];
+                           waiting = questions + waiting;
+                       });
+    }
+}
