@@ -102,6 +102,10 @@ Item {
                     made.setSource("qrc:/Varnel/Screens/Task/TaskPage.qml", { taskId: page.taskId })
                     return
                 }
+                if (page.screen === "maestro") {
+                    made.setSource("qrc:/Varnel/Screens/Maestro/MaestroPage.qml", { taskId: page.taskId })
+                    return
+                }
                 if (page.screen === "home") {
                     made.setSource("qrc:/Varnel/Screens/Home/HomeView.qml")
                     return
@@ -249,6 +253,11 @@ Item {
             if (children.length > 0)
                 root.model.islandResized(island.width, island.height)
         }
-        Island { x: (islandSlot.width - width) / 2 }
+        Island {
+            id: island
+            x: (islandSlot.width - width) / 2
+            // Screens keep clear of it (the Maestro screen's gap).
+            ChoreoAnchor { target: island; name: "island" }
+        }
     }
 }

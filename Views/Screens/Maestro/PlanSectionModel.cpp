@@ -1,0 +1,132 @@
+#include "PlanSectionModel.h"
+
+#include "Chat/MarkdownLite.h"
+#include "Design/Theme.h"
+#include "MaestroTexts.h"
+#include "Mission/Mission.h"
+#include "Store/AppStore.h"
+
+int OlderPlansModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_notes.size());
+}
+
+QVariant OlderPlansModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const PlanNote &note = m_notes.at(index.row());
+    switch (role) {
+    case NoteIdRole: return note.id.toString(QUuid::WithoutBraces).toUpper();
+    case DateTextRole: return MaestroTexts::versionDate(note.date);
+    case TextRole: return Mission::planMarkdown(note.text);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> OlderPlansModel::roleNames() const
+{
+    return {{NoteIdRole, "noteId"}, {DateTextRole, "dateText"}, {TextRole, "text"}};
+}
+
+// Versions only ever come at the top; the list is short, so a change that is
+// not a plain arrival is shown anew.
+void OlderPlansModel::setNotes(const QList<PlanNote> &newestFirst)
+{
+    if (newestFirst == m_notes)
+        return;
+    const qsizetype added = newestFirst.size() - m_notes.size();
+    if (added > 0 && newestFirst.mid(added) == m_notes) {
+        beginInsertRows({}, 0, int(added) - 1);
+        m_notes = newestFirst;
+        endInsertRows();
+        return;
+    }
+    beginResetModel();
+    m_notes = newestFirst;
+    endResetModel();
+}
+
+PlanSectionModel::PlanSectionModel(QObject *parent)
+    : QObject(parent)
+{
+    m_tick.setInterval(30 * 1000);
+    connect(&m_tick, &QTimer::timeout, this, &PlanSectionModel::updatedChanged);
+    m_tick.start();
+    if (AppStore *s = AppStore::shared()) {
+        connect(s, &AppStore::taskChanged, this, [this](const QUuid &id) {
+            if (id == m_id)
+                refresh();
+        });
+        connect(s, &AppStore::taskListChanged, this, &PlanSectionModel::refresh);
+    }
+}
+
+QString PlanSectionModel::taskId() const
+{
+    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void PlanSectionModel::setTaskId(const QString &id)
+{
+    const QUuid uuid(id.trimmed());
+    if (uuid == m_id)
+        return;
+    m_id = uuid;
+    Q_EMIT taskIdChanged();
+    refresh();
+}
+
+void PlanSectionModel::refresh()
+{
+    AppStore *s = AppStore::shared();
+    const std::optional<TaskItem> task = s && !m_id.isNull() ? s->task(m_id) : std::nullopt;
+    const QList<PlanNote> notes = task && task->plan ? *task->plan : QList<PlanNote>();
+    if (notes == m_notes)
+        return;
+    m_notes = notes;
+    QList<PlanNote> newestFirst;
+    for (qsizetype i = m_notes.size() - 2; i >= 0; --i)
+        newestFirst.append(m_notes.at(i));
+    m_older.setNotes(newestFirst);
+    Q_EMIT changed();
+    Q_EMIT updatedChanged();
+    Q_EMIT showOlderChanged();
+}
+
+QString PlanSectionModel::emptyHtml()
+{
+    return MarkdownLite::inlineHtml(QStringLiteral(
+        "O maestro escreve aqui como vai dividir o trabalho (com `varnel note`) e atualiza conforme avança."));
+}
+
+QString PlanSectionModel::currentId() const
+{
+    return m_notes.isEmpty() ? QString() : m_notes.last().id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString PlanSectionModel::currentText() const
+{
+    return m_notes.isEmpty() ? QString() : Mission::planMarkdown(m_notes.last().text);
+}
+
+QVariantList PlanSectionModel::updatedParts() const
+{
+    if (m_notes.isEmpty())
+        return {};
+    const QDateTime date = m_notes.last().date;
+    const AppStore *s = AppStore::shared();
+    const QDateTime now = s ? s->now() : QDateTime::currentDateTimeUtc();
+    return {MaestroTexts::updatedText(date), Theme::ageText(date.msecsTo(now) / 1000)};
+}
+
+QString PlanSectionModel::olderText() const
+{
+    return hasOlder() ? MaestroTexts::olderToggle(m_notes.size() - 1) : QString();
+}
+
+void PlanSectionModel::toggleOlder()
+{
+    m_showOlder = !m_showOlder;
+    Q_EMIT showOlderChanged();
+}

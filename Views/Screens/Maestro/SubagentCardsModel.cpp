@@ -1,0 +1,137 @@
+#include "SubagentCardsModel.h"
+
+#include "Design/Theme.h"
+#include "MaestroTexts.h"
+#include "Mission/Mission.h"
+#include "Mission/MissionRole.h"
+#include "Store/AppStore.h"
+
+#include <QVariantList>
+
+#include <limits>
+
+namespace {
+
+int clampedInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+SubagentCardsModel::SubagentCardsModel(QObject *parent)
+    : StoreListModel(parent)
+{
+    m_tick.setInterval(30 * 1000);
+    connect(&m_tick, &QTimer::timeout, this, &SubagentCardsModel::tick);
+    m_tick.start();
+    if (AppStore *s = AppStore::shared()) {
+        connect(s, &AppStore::tasksChanged, this, &SubagentCardsModel::sync);
+        connect(s, &AppStore::activityChanged, this, &SubagentCardsModel::sync);
+        connect(s, &AppStore::profilesChanged, this, &SubagentCardsModel::sync);
+    }
+}
+
+QString SubagentCardsModel::maestroId() const
+{
+    return m_maestro.isNull() ? QString() : m_maestro.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void SubagentCardsModel::setMaestroId(const QString &id)
+{
+    const QUuid uuid(id.trimmed());
+    if (uuid == m_maestro)
+        return;
+    m_maestro = uuid;
+    Q_EMIT maestroIdChanged();
+    sync();
+}
+
+void SubagentCardsModel::sync()
+{
+    const AppStore *s = AppStore::shared();
+    QList<Row> next;
+    if (s && !m_maestro.isNull()) {
+        for (const TaskItem &t : s->children(m_maestro)) {
+            const auto activity = s->activity().constFind(t.id);
+            next.append({t,
+                         activity == s->activity().cend() ? std::nullopt : std::optional<QString>(*activity),
+                         s->agentName(t)});
+        }
+    }
+    syncRows(m_rows, next, [](const Row &row) { return row.task.id; });
+}
+
+void SubagentCardsModel::tick()
+{
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {MetaPartsRole});
+}
+
+int SubagentCardsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QString SubagentCardsModel::roleText(const TaskItem &task, const QString &agentName)
+{
+    const std::optional<Mission::Role> role = Mission::roleOf(task);
+    if (!role)
+        return agentName;
+    switch (*role) {
+    case Mission::Role::plan: return QStringLiteral("Planeja");
+    case Mission::Role::build: return QStringLiteral("Implementa");
+    case Mission::Role::test: return QStringLiteral("Testa");
+    case Mission::Role::review: return QStringLiteral("Revisa");
+    }
+    return agentName;
+}
+
+QVariant SubagentCardsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    const TaskItem &t = row.task;
+    switch (role) {
+    case TaskIdRole: return t.id.toString(QUuid::WithoutBraces).toUpper();
+    case TitleRole: return t.title;
+    // A finished task that still waits for review keeps full contrast.
+    case DimmedRole: return Mission::isDone(t) && t.status != TaskStatus::review;
+    case RoleTextRole: return roleText(t, row.agentName);
+    case DoingRole: return Mission::doing(t, row.activity);
+    case WaitingRole: return t.status == TaskStatus::waiting;
+    case MetaPartsRole: {
+        const AppStore *s = AppStore::shared();
+        const QDateTime now = s ? s->now() : QDateTime::currentDateTimeUtc();
+        QVariantList parts;
+        if (t.todos)
+            parts.append(Mission::todoText(*t.todos));
+        parts.append(Theme::ageText(qint64(Mission::duration(t, now))));
+        return parts;
+    }
+    case AddedRole: return clampedInt(t.totalChange().added);
+    case DeletedRole: return clampedInt(t.totalChange().deleted);
+    case TooltipRole: return MaestroTexts::cardTooltip(t.title, row.agentName, t.status);
+    case AccessibleNameRole: return MaestroTexts::cardAccessibleName(t.title, t.status);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> SubagentCardsModel::roleNames() const
+{
+    return {{TaskIdRole, "taskId"},         {TitleRole, "title"},
+            {DimmedRole, "dimmed"},         {RoleTextRole, "roleText"},
+            {DoingRole, "doing"},           {WaitingRole, "waiting"},
+            {MetaPartsRole, "metaParts"},   {AddedRole, "added"},
+            {DeletedRole, "deleted"},       {TooltipRole, "tooltip"},
+            {AccessibleNameRole, "accessibleName"}};
+}
+
+void SubagentCardsModel::open(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    if (AppStore *s = AppStore::shared())
+        s->open(m_rows.at(row).task.id);
+}
