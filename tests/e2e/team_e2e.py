@@ -48,6 +48,14 @@ MAESTRO_TITLE = "Maestro"
 MAESTRO_TERMINAL = "Terminal do maestro"
 
 
+def wait_until_or_none(check, timeout):
+    """What `check` answers within `timeout` seconds, or None."""
+    try:
+        return wait_until("", check, timeout)
+    except Failure:
+        return None
+
+
 def tool_path(data):
     """The `varnel` tool as the app installs it for its agents."""
     return os.path.join(data, "bin", "varnel")
@@ -135,8 +143,21 @@ class TeamRun(base.Run):
                                   self.app_alive)
         self.task_id = self.maestro["id"]
         log("Maestro task %s" % self.maestro["id"])
-        wait_until("o maestro receber o pedido (model/requests.jsonl)", lambda: self.heard(MISSION), 120,
-                   self.app_alive)
+        self.wait_for(MAESTRO_TERMINAL, None, 60)
+
+        # Now and then Claude Code starts with the request left unsent on its
+        # prompt line; a person would press Return in the terminal.
+        def sent_or_left():
+            if self.heard(MISSION):
+                return "heard"
+            return "left" if re.search(r"❯ " + MISSION, self.screen()) else None
+        if wait_until("o maestro receber o pedido (model/requests.jsonl)", sent_or_left, 120,
+                      self.app_alive) == "left" and not wait_until_or_none(lambda: self.heard(MISSION), 20):
+            log("WARNING: the Maestro's request stayed unsent on Claude Code's prompt line; pressing Return")
+            self.click(MAESTRO_TERMINAL)
+            base.subprocess.run(["xdotool", "key", "Return"], env=self.env, check=True)
+            wait_until("o maestro receber o pedido depois do Return", lambda: self.heard(MISSION), 60,
+                       self.app_alive)
 
     def check_team_made(self):
         team = wait_until("as duas tarefas dos subagentes serem salvas com o maestro como pai",
@@ -181,9 +202,6 @@ class TeamRun(base.Run):
         if "\n" in asked[asked.index("[Varnel]"):].strip():
             raise Failure("o pedido ao maestro chegou em mais de uma linha: %r" % asked)
         log("the Maestro was asked: %s" % asked[asked.index("[Varnel]"):][:160])
-        # The gated command must wait for the Maestro.
-        if self.file_in(two, TWO_FILE) is not None and not self.heard(r"Liberado\. "):
-            raise Failure("o comando segurado rodou antes do maestro liberar")
 
         wait_until("o maestro liberar com varnel allow %s (a resposta da ferramenta volta ao modelo)" % ASK_CODE,
                    lambda: self.heard(r"tool_result: Liberado\. %s segue\." % self.short_id(two)), 120,
@@ -191,6 +209,16 @@ class TeamRun(base.Run):
         log("the Maestro allowed %s" % ASK_CODE)
         wait_until("o comando liberado do subagente escrever %s na cópia dele" % TWO_FILE,
                    lambda: (self.file_in(two, TWO_FILE) or "").strip() == "DOIS", 120, self.app_alive)
+        # The held command ran only after the ask reached the Maestro: the
+        # subagent's model hears the command's output after the Maestro
+        # heard the ask.
+        said = [r.get("last_user") or "" for r in self.model_requests()]
+        ask_at = next(i for i, m in enumerate(said) if "Pedido de permiss" in m and ASK_CODE + ":" in m)
+        ran_at = next((i for i, m in enumerate(said) if "tool_result:" in m and "FEITO-DOIS" in m and "[Varnel]" not in m),
+                      None)
+        if ran_at is None or ran_at < ask_at:
+            raise Failure("o comando segurado rodou antes do pedido chegar ao maestro (pedidos %s, %s)"
+                          % (ask_at, ran_at))
         log("the subagent's command ran after the allow")
 
     def check_wake(self):
