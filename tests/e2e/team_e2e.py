@@ -150,7 +150,7 @@ class TeamRun(base.Run):
         def sent_or_left():
             if self.heard(MISSION):
                 return "heard"
-            return "left" if re.search(r"❯ " + MISSION, self.screen()) else None
+            return "left" if re.search(r"❯\s+" + MISSION, self.screen()) else None
         if wait_until("o maestro receber o pedido (model/requests.jsonl)", sent_or_left, 120,
                       self.app_alive) == "left" and not wait_until_or_none(lambda: self.heard(MISSION), 20):
             log("WARNING: the Maestro's request stayed unsent on Claude Code's prompt line; pressing Return")
