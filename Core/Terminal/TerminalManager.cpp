@@ -8,6 +8,7 @@
 #include "Terminal/TerminalSession.h"
 
 #include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
@@ -15,6 +16,7 @@
 #include <QSettings>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -164,6 +166,35 @@ bool TerminalManager::type(const QString &text, const QUuid &id)
     return true;
 }
 
+namespace {
+
+// The end of a one-line message as a program echoes it on its prompt line
+// (what the terminal types of it: no control characters); empty for a
+// message of several lines, which agents show as a pasted block instead.
+QString echoOf(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.contains(QLatin1Char('\n')) || trimmed.contains(QLatin1Char('\r')))
+        return {};
+    QString plain;
+    for (const QChar c : trimmed) {
+        if (!c.isNonCharacter() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            plain += c;
+    }
+    return plain.right(12).trimmed();
+}
+
+// Whether the screen shows the text, also across a wrapped line.
+bool showsText(const TerminalEngine &engine, const QString &text)
+{
+    QString joined;
+    for (const QString &row : engine.screenText())
+        joined += row;
+    return joined.contains(text);
+}
+
+} // namespace
+
 QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
 {
     TerminalSession *session = m_views.value(id);
@@ -171,11 +202,33 @@ QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
         co_return false;
     // A message, not keys: its line breaks and control characters must not
     // act in the program before the one Enter below.
-    session->engine()->typeMessage(text);
+    // The program must have taken the text in before the Enter arrives: a
+    // busy agent that reads both at once takes them as one paste with a line
+    // break in it, and the message then sits unsent on its prompt line. So
+    // the Enter waits until the program has answered the text on screen
+    // (the text itself shown, or for a pasted block any change), then for a
+    // short quiet; never less than the old pause, never more than a few
+    // seconds.
+    QPointer<TerminalEngine> engine = session->engine();
+    const QString shown = echoOf(text);
+    auto changedAt = std::make_shared<QElapsedTimer>();
+    const QMetaObject::Connection watch =
+        connect(engine, &TerminalEngine::screenChanged, this, [changedAt](int, int) { changedAt->start(); });
+    engine->typeMessage(text);
     QPointer<TerminalManager> self(this);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(350));
-    if (!self)
-        co_return false;
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        if (!self || !engine)
+            co_return false;
+        if (since.elapsed() >= 3000)
+            break;
+        const bool answered = shown.isEmpty() ? changedAt->isValid() : showsText(*engine, shown);
+        if (answered && since.elapsed() >= 350 && changedAt->isValid() && changedAt->elapsed() >= 100)
+            break;
+    }
+    disconnect(watch);
     co_return type(QStringLiteral("\r"), id);
 }
 

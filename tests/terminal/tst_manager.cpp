@@ -98,6 +98,7 @@ private Q_SLOTS:
     void plainShellTask();
     void sessionsAttachOrStart();
     void typeSubmitPressAndTail();
+    void enterWaitsForABusyProgram();
     void endOfTheProgramIsReportedOnce();
     void closeEndsTheWholeTree();
     void stopAllEndsSessionsWithoutView();
@@ -279,6 +280,33 @@ void TestManager::typeSubmitPressAndTail()
     QCOMPARE(TerminalManager::keyName(TerminalManager::Key::Escape), QStringLiteral("escape"));
     QCOMPARE(TerminalManager::keyFromName(QStringLiteral("down")), std::optional(TerminalManager::Key::Down));
     QCOMPARE(TerminalManager::keyFromName(QStringLiteral("Down")), std::nullopt);
+}
+
+// An agent busy when the message arrives reads the text and the Enter
+// together, as one paste, and the message then sits unsent. The Enter must
+// come after the program has taken the text in.
+void TestManager::enterWaitsForABusyProgram()
+{
+    Fixture f;
+    f.commandLine = QStringLiteral(
+        "stty raw -echo; printf 'pronto\\r\\n'; exec python3 -c '"
+        "import os, sys, time\n"
+        "time.sleep(1.0)\n"
+        "while True:\n"
+        "    data = os.read(0, 4096)\n"
+        "    if b\"\\r\" in data:\n"
+        "        sys.stdout.write(\"\\r\\nJUNTO\\r\\n\" if len(data) > 1 else \"\\r\\nSEPARADO\\r\\n\")\n"
+        "        sys.stdout.flush()\n"
+        "        time.sleep(60)\n"
+        "    sys.stdout.write(data.decode())\n"
+        "    sys.stdout.flush()\n"
+        "'");
+    const TerminalTask task = f.task();
+    TerminalSession *session = f.manager.view(task);
+    QTRY_VERIFY(screen(session).contains(QStringLiteral("pronto")));
+    QVERIFY(QCoro::waitFor(f.manager.submit(QStringLiteral("faz a segunda parte"), task.id)));
+    QTRY_VERIFY(screen(session).contains(QStringLiteral("JUNTO")) || screen(session).contains(QStringLiteral("SEPARADO")));
+    QVERIFY2(screen(session).contains(QStringLiteral("SEPARADO")), qPrintable(screen(session)));
 }
 
 void TestManager::endOfTheProgramIsReportedOnce()
