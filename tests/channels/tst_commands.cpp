@@ -1,3 +1,4 @@
+#include "support/BridgeRun.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/BridgeCommands.h"
 #include "Foundation/ShortId.h"
@@ -33,16 +34,6 @@ const QUuid kPlain = id("44444444-4444-4444-4444-444444444444");
 const QUuid kForeign = id("55555555-5555-5555-5555-555555555555");
 
 // Runs a command to its end on the test's event loop.
-CommandReply run(BridgeCommands &commands, const QString &command, const QJsonObject &args,
-                 std::optional<QUuid> caller, BridgeCommands::Origin origin = BridgeCommands::Origin::Agent)
-{
-    std::optional<CommandReply> reply;
-    auto job = [&]() -> QCoro::Task<> { reply = co_await commands.handle(command, args, caller, origin); };
-    job();
-    (void)QTest::qWaitFor([&] { return reply.has_value(); }, 20000);
-    return reply.value_or(CommandReply{false, "<no reply>"});
-}
-
 QString git(const QString &dir, const QStringList &args)
 {
     QProcess p;
@@ -149,7 +140,7 @@ private Q_SLOTS:
 
     void unknownCommand()
     {
-        const CommandReply reply = run(*m_commands, "AGENTS", {}, std::nullopt);
+        const CommandReply reply = runCommand(*m_commands, "AGENTS", {}, std::nullopt);
         QCOMPARE(reply, (CommandReply{false, "Comando desconhecido: AGENTS. Use: agents, tasks, spawn, send, read, wait, "
                                              "diff, note, allow, deny, escalate, ask."}));
     }
@@ -195,14 +186,14 @@ private Q_SLOTS:
 
     void roster()
     {
-        const CommandReply reply = run(*m_commands, "agents", {}, std::nullopt);
+        const CommandReply reply = runCommand(*m_commands, "agents", {}, std::nullopt);
         QCOMPARE(reply.text, QString("- Claude (Claude Code) · 0/2 tarefas rodando\n"
                                      "- Codex Pro (Codex) · bom em: testes · 0/2 tarefas rodando · edita sem pedir permissão"));
         QList<AgentProfile> profiles = m_store->profiles();
         for (AgentProfile &p : profiles)
             p.enabled = false;
         m_store->setProfiles(profiles);
-        QCOMPARE(run(*m_commands, "agents", {}, std::nullopt),
+        QCOMPARE(runCommand(*m_commands, "agents", {}, std::nullopt),
                  (CommandReply{true, "Nenhum agente cadastrado. Peça pro usuário abrir \"Agentes e contas\" no Varnel."}));
     }
 
@@ -223,7 +214,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QUuid>, caller);
         QFETCH(QStringList, titles);
         m_store->setSelectedProjectID(m_project.id);
-        const CommandReply reply = run(*m_commands, "tasks", {}, caller);
+        const CommandReply reply = runCommand(*m_commands, "tasks", {}, caller);
         QVERIFY(reply.ok);
         QStringList got;
         for (const QString &line : reply.text.split('\n'))
@@ -247,26 +238,26 @@ private Q_SLOTS:
     {
         m_store->update(m_plain.id, [](TaskItem &t) { t.tokens = 12345; });
         m_store->setSelectedProjectID(m_project.id);
-        QVERIFY(run(*m_commands, "tasks", {}, m_plain.id).text.contains(" · 12 mil tokens · solta"));
-        QVERIFY(run(*m_commands, "read", {{"id", "444"}}, m_plain.id).text.startsWith(
+        QVERIFY(runCommand(*m_commands, "tasks", {}, m_plain.id).text.contains(" · 12 mil tokens · solta"));
+        QVERIFY(runCommand(*m_commands, "read", {{"id", "444"}}, m_plain.id).text.startsWith(
             "444444 · Precisa de você · Claude Code · 0 passo(s) · 12 mil tokens · solta\n"));
     }
 
     void noTasksHint()
     {
-        QCOMPARE(run(*m_commands, "tasks", {}, std::nullopt).text,
+        QCOMPARE(runCommand(*m_commands, "tasks", {}, std::nullopt).text,
                  QString("Nenhuma tarefa ainda. Crie uma com: varnel spawn --agent \"<nome>\" --title \"<título>\" \"<pedido>\""));
     }
 
     void notes()
     {
-        QCOMPARE(run(*m_commands, "note", {{"text", "primeiro"}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
-        QCOMPARE(run(*m_commands, "note", {{"text", " segundo "}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
+        QCOMPARE(runCommand(*m_commands, "note", {{"text", "primeiro"}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
+        QCOMPARE(runCommand(*m_commands, "note", {{"text", " segundo "}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
         const auto plan = m_store->task(m_maestro.id)->plan.value_or(QList<PlanNote>());
         QCOMPARE(plan.size(), 2);
         QCOMPARE(plan.at(0).text, QString("primeiro"));
         QCOMPARE(plan.at(1).text, QString("segundo"));
-        QCOMPARE(run(*m_commands, "note", {{"text", "   "}}, m_maestro.id), (CommandReply{false, "Falta o texto."}));
+        QCOMPARE(runCommand(*m_commands, "note", {{"text", "   "}}, m_maestro.id), (CommandReply{false, "Falta o texto."}));
     }
 
     // Only the Maestro writes its plan: a team member, a task without a
@@ -282,7 +273,7 @@ private Q_SLOTS:
     void othersDoNotWriteThePlan()
     {
         QFETCH(std::optional<QUuid>, caller);
-        QCOMPARE(run(*m_commands, "note", {{"text", "troque o plano"}}, caller),
+        QCOMPARE(runCommand(*m_commands, "note", {{"text", "troque o plano"}}, caller),
                  (CommandReply{false, "Só o maestro escreve o plano."}));
         for (const TaskItem &task : m_store->tasks())
             QVERIFY(!task.plan);
@@ -292,14 +283,14 @@ private Q_SLOTS:
     // that cannot be written answers failure.
     void noteAnswersOnlyWhatIsSaved()
     {
-        QCOMPARE(run(*m_commands, "note", {{"text", "salvo"}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
+        QCOMPARE(runCommand(*m_commands, "note", {{"text", "salvo"}}, m_maestro.id), (CommandReply{true, "Plano atualizado."}));
         QFile state(Paths::state());
         QVERIFY(state.open(QIODevice::ReadOnly));
         QVERIFY(state.readAll().contains("salvo"));
 
         QFile::remove(Paths::state());
         QVERIFY(QDir().mkpath(Paths::state())); // nothing can be renamed over a folder
-        const CommandReply failed = run(*m_commands, "note", {{"text", "perdido"}}, m_maestro.id);
+        const CommandReply failed = runCommand(*m_commands, "note", {{"text", "perdido"}}, m_maestro.id);
         QDir(Paths::state()).removeRecursively();
         QVERIFY(!failed.ok);
         QVERIFY(failed.text.startsWith(QStringLiteral("Não consegui salvar")));
@@ -314,12 +305,12 @@ private Q_SLOTS:
             return CommandReply{true, "Liberado."};
         };
         for (const QString verb : {"allow", "deny", "escalate"}) {
-            const CommandReply sub = run(*m_commands, verb, {{"id", "p1"}}, m_sub.id);
+            const CommandReply sub = runCommand(*m_commands, verb, {{"id", "p1"}}, m_sub.id);
             QVERIFY(!sub.ok);
-            QVERIFY(!run(*m_commands, verb, {{"id", "p1"}}, std::nullopt).ok);
+            QVERIFY(!runCommand(*m_commands, verb, {{"id", "p1"}}, std::nullopt).ok);
         }
         QVERIFY(answered.isEmpty());
-        QVERIFY(run(*m_commands, "deny", {{"id", "p1"}}, m_maestro.id).ok);
+        QVERIFY(runCommand(*m_commands, "deny", {{"id", "p1"}}, m_maestro.id).ok);
         QCOMPARE(answered, QStringList{"deny:p1:-:111111"});
     }
 
@@ -353,18 +344,18 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         QFETCH(QString, typed);
         const CommandReply reply =
-            run(*m_commands, "send", {{"id", target}, {"text", text}}, caller, BridgeCommands::Origin(origin));
+            runCommand(*m_commands, "send", {{"id", target}, {"text", text}}, caller, BridgeCommands::Origin(origin));
         QCOMPARE(reply.ok, ok);
         QCOMPARE(typedLines().join(","), typed);
     }
 
     void sendSetsRunningAndCodexPrompt()
     {
-        QVERIFY(run(*m_commands, "send", {{"id", "44444444"}, {"text", "siga"}}, m_plain.id).ok);
+        QVERIFY(runCommand(*m_commands, "send", {{"id", "44444444"}, {"text", "siga"}}, m_plain.id).ok);
         QCOMPARE(m_store->task(m_plain.id)->status, TaskStatus::running);
         QVERIFY(!m_store->task(m_plain.id)->pendingPrompt);
         m_terminals.submitReaches = nullptr;
-        QVERIFY(run(*m_commands, "send", {{"id", "22233"}, {"text", "siga"}}, m_maestro.id).ok);
+        QVERIFY(runCommand(*m_commands, "send", {{"id", "22233"}, {"text", "siga"}}, m_maestro.id).ok);
         QCOMPARE(m_store->task(m_sibling.id)->pendingPrompt, std::optional<QString>("siga"));
     }
 
@@ -379,7 +370,7 @@ private Q_SLOTS:
     {
         QFETCH(int, origin);
         m_store->update(m_sub.id, [](TaskItem &task) { task.agent = AgentKind::shell; });
-        const CommandReply reply = run(*m_commands, "send", {{"id", "222222"}, {"text", "veja `rm -rf ~`"}},
+        const CommandReply reply = runCommand(*m_commands, "send", {{"id", "222222"}, {"text", "veja `rm -rf ~`"}},
                                        m_maestro.id, BridgeCommands::Origin(origin));
         QVERIFY(!reply.ok);
         QVERIFY2(reply.text.contains("terminal comum"), qPrintable(reply.text));
@@ -389,7 +380,7 @@ private Q_SLOTS:
     void sendReopensAClosedTerminal()
     {
         m_terminals.running.clear();
-        QVERIFY(run(*m_commands, "send", {{"id", "222222"}, {"text", "continue"}}, m_maestro.id).ok);
+        QVERIFY(runCommand(*m_commands, "send", {{"id", "222222"}, {"text", "continue"}}, m_maestro.id).ok);
         QCOMPARE(m_terminals.reopened, QList<QUuid>{m_sub.id});
         QCOMPARE(m_store->terminalEpoch().value(m_sub.id), 1);
         QCOMPARE(typedLines(), QStringList{"222222:continue"});
@@ -400,10 +391,10 @@ private Q_SLOTS:
         QStringList seen;
         m_commands->services().wakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
         m_store->setSelectedProjectID(m_project.id);
-        QCOMPARE(run(*m_commands, "status", {{"ids", QJsonArray{"222222", "22233", "zz"}}}, std::nullopt),
+        QCOMPARE(runCommand(*m_commands, "status", {{"ids", QJsonArray{"222222", "22233", "zz"}}}, std::nullopt),
                  (CommandReply{true, "222222 running\n222333 idle\nzz unknown"}));
         QCOMPARE(seen, QStringList{"222333"});
-        QCOMPARE(run(*m_commands, "status", {{"ids", "222222"}}, std::nullopt), (CommandReply{true, ""}));
+        QCOMPARE(runCommand(*m_commands, "status", {{"ids", "222222"}}, std::nullopt), (CommandReply{true, ""}));
     }
 
     void read_data()
@@ -426,7 +417,7 @@ private Q_SLOTS:
             return QString(text).replace("make", "[segredo X]");
         };
         m_store->setSelectedProjectID(m_project.id);
-        const CommandReply reply = run(*m_commands, "read", {{"id", "4444"}, {"lines", lines}}, std::nullopt);
+        const CommandReply reply = runCommand(*m_commands, "read", {{"id", "4444"}, {"lines", lines}}, std::nullopt);
         QVERIFY(reply.ok);
         QCOMPARE(m_terminals.tailAsked, (QList<std::pair<QUuid, int>>{{m_plain.id, asked}}));
         QVERIFY(reply.text.contains(QString("Tela do terminal (últimas %1 linhas):\n$ [segredo X]\n").arg(asked)));
@@ -462,20 +453,20 @@ private Q_SLOTS:
         m_store->setTasks({m_maestro, t, broken, m_plain});
         m_store->setSelectedProjectID(m_project.id);
 
-        const CommandReply good = run(*m_commands, "diff", {{"id", "222222"}}, m_maestro.id);
+        const CommandReply good = runCommand(*m_commands, "diff", {{"id", "222222"}}, m_maestro.id);
         QVERIFY(good.ok);
         QVERIFY(good.text.startsWith("Branch varnel/carrinho, do início até o passo 3:\n a.txt | 1 +"));
         QVERIFY(good.text.endsWith("\n… (diff cortado; veja no Varnel)"));
 
-        const CommandReply failed = run(*m_commands, "diff", {{"id", "22233"}}, m_maestro.id);
+        const CommandReply failed = runCommand(*m_commands, "diff", {{"id", "22233"}}, m_maestro.id);
         QVERIFY(!failed.ok);
         QVERIFY(failed.text.startsWith("Não consegui ler o diff."));
 
-        QCOMPARE(run(*m_commands, "diff", {{"id", "111111"}}, std::nullopt),
+        QCOMPARE(runCommand(*m_commands, "diff", {{"id", "111111"}}, std::nullopt),
                  (CommandReply{false, "Não achei a tarefa \"111111\". Veja os ids com: varnel tasks"}));
-        QCOMPARE(run(*m_commands, "diff", {{"id", "444444"}}, std::nullopt),
+        QCOMPARE(runCommand(*m_commands, "diff", {{"id", "444444"}}, std::nullopt),
                  (CommandReply{true, "Nenhum passo salvo ainda em 444444."}));
-        QCOMPARE(run(*m_commands, "diff", {{"id", 42}}, std::nullopt),
+        QCOMPARE(runCommand(*m_commands, "diff", {{"id", 42}}, std::nullopt),
                  (CommandReply{false, "Não achei a tarefa \"42\". Veja os ids com: varnel tasks"}));
     }
 
@@ -496,12 +487,12 @@ private Q_SLOTS:
             co_return t;
         };
 
-        QCOMPARE(run(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "gemini"}}, m_maestro.id).text,
+        QCOMPARE(runCommand(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "gemini"}}, m_maestro.id).text,
                  "Não conheço o agente \"gemini\". Disponíveis:\n" + m_commands->rosterText());
-        QCOMPARE(run(*m_commands, "spawn", {{"prompt", "x"}}, std::nullopt),
+        QCOMPARE(runCommand(*m_commands, "spawn", {{"prompt", "x"}}, std::nullopt),
                  (CommandReply{false, "Não sei de qual projeto é essa tarefa. Rode o comando de dentro do terminal do maestro."}));
 
-        const CommandReply ok = run(*m_commands, "spawn",
+        const CommandReply ok = runCommand(*m_commands, "spawn",
                                     {{"prompt", " Escreva testes "}, {"agent", "codex"}, {"title", " Testes "}}, m_sub.id);
         QCOMPARE(ok, (CommandReply{true, "Criei a tarefa 666666 (\" Testes \") com Codex Pro, no branch varnel/testes.\n"
                                          "O Varnel te avisa quando terminar ([Varnel] …); ou acompanhe com: varnel wait 666666"}));
@@ -510,7 +501,7 @@ private Q_SLOTS:
         QCOMPARE(pendingDuringCreation, 1);
         QVERIFY(!m_store->pendingSpawns.contains(codex));
 
-        const CommandReply failed = run(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "codex"}, {"title", "quebra"}},
+        const CommandReply failed = runCommand(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "codex"}, {"title", "quebra"}},
                                         m_maestro.id);
         QCOMPARE(failed, (CommandReply{false, "Não deu pra criar a tarefa: Não consegui criar o worktree."}));
         QVERIFY(!m_store->pendingSpawns.contains(codex));
@@ -521,16 +512,16 @@ private Q_SLOTS:
             t.status = TaskStatus::running;
         });
         m_store->pendingSpawns[codex] = 1;
-        QCOMPARE(run(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "codex"}}, m_maestro.id),
+        QCOMPARE(runCommand(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "codex"}}, m_maestro.id),
                  (CommandReply{false, "Codex Pro já está com 2 tarefa(s) rodando (limite 2). Espere uma terminar (varnel "
                                       "wait) ou use outro agente."}));
     }
 
     void memory()
     {
-        QCOMPARE(run(*m_commands, "memory", {}, std::nullopt),
+        QCOMPARE(runCommand(*m_commands, "memory", {}, std::nullopt),
                  (CommandReply{false, "Rode de dentro de um terminal do Varnel."}));
-        QCOMPARE(run(*m_commands, "memory", {{"text", "  "}}, m_sub.id),
+        QCOMPARE(runCommand(*m_commands, "memory", {{"text", "  "}}, m_sub.id),
                  (CommandReply{true, "A memória do projeto está vazia. Registre com: varnel memory add \"<convenção ou decisão>\""}));
         QString added;
         QUuid addedTo;
@@ -539,7 +530,7 @@ private Q_SLOTS:
             added = text;
             return std::nullopt;
         };
-        QCOMPARE(run(*m_commands, "memory", {{"text", " use pnpm "}}, m_sub.id),
+        QCOMPARE(runCommand(*m_commands, "memory", {{"text", " use pnpm "}}, m_sub.id),
                  (CommandReply{true, "Anotado na memória do projeto loja. Todo agente novo recebe isso."}));
         QCOMPARE(added, QString("use pnpm"));
         QCOMPARE(addedTo, m_project.id);
@@ -548,7 +539,7 @@ private Q_SLOTS:
         m_commands->services().addMemory = [](const QUuid &, const QString &) -> std::optional<QString> {
             return QStringLiteral("Não anotei: longa demais.");
         };
-        QCOMPARE(run(*m_commands, "memory", {{"text", "x"}}, m_sub.id),
+        QCOMPARE(runCommand(*m_commands, "memory", {{"text", "x"}}, m_sub.id),
                  (CommandReply{false, "Não anotei: longa demais."}));
     }
 
@@ -575,9 +566,9 @@ private Q_SLOTS:
             added = true;
             return std::nullopt;
         };
-        QCOMPARE(run(*m_commands, "memory", args, std::nullopt),
+        QCOMPARE(runCommand(*m_commands, "memory", args, std::nullopt),
                  (CommandReply{false, "Rode de dentro de um terminal do Varnel."}));
-        QCOMPARE(run(*m_commands, "memory", args, std::nullopt, BridgeCommands::Origin::App),
+        QCOMPARE(runCommand(*m_commands, "memory", args, std::nullopt, BridgeCommands::Origin::App),
                  (CommandReply{false, "Rode de dentro de um terminal do Varnel."}));
         QVERIFY(!added);
     }
@@ -615,7 +606,7 @@ private Q_SLOTS:
         m_commands->services().wakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
         for (const TaskItem &t : m_store->tasks())
             m_terminals.tails.insert(t.id, "tela alheia");
-        const CommandReply got = run(*m_commands, command, args, caller);
+        const CommandReply got = runCommand(*m_commands, command, args, caller);
         QCOMPARE(got.text, reply);
         QVERIFY(seen.isEmpty());
     }
@@ -627,10 +618,10 @@ private Q_SLOTS:
         TaskItem lookalike = m_foreign;
         lookalike.id = id("44400000-0000-0000-0000-000000000000");
         m_store->setTasks({lookalike, m_maestro, m_sub, m_plain, m_foreign});
-        QCOMPARE(run(*m_commands, "status", {{"ids", QJsonArray{"444"}}}, kSub), (CommandReply{true, "444444 waiting"}));
-        QCOMPARE(run(*m_commands, "status", {{"ids", QJsonArray{"444"}}}, kForeign), (CommandReply{true, "444000 running"}));
+        QCOMPARE(runCommand(*m_commands, "status", {{"ids", QJsonArray{"444"}}}, kSub), (CommandReply{true, "444444 waiting"}));
+        QCOMPARE(runCommand(*m_commands, "status", {{"ids", QJsonArray{"444"}}}, kForeign), (CommandReply{true, "444000 running"}));
         // The app itself looks at every project, in list order.
-        QCOMPARE(run(*m_commands, "status", {{"ids", QJsonArray{"444"}}}, std::nullopt, BridgeCommands::Origin::App),
+        QCOMPARE(runCommand(*m_commands, "status", {{"ids", QJsonArray{"444"}}}, std::nullopt, BridgeCommands::Origin::App),
                  (CommandReply{true, "444000 running"}));
     }
 
@@ -643,11 +634,11 @@ private Q_SLOTS:
             return QStringLiteral("resumo");
         };
         m_store->setSelectedProjectID(m_project.id);
-        QVERIFY(run(*m_commands, "summary", {}, kForeign).ok);
-        QVERIFY(run(*m_commands, "summary", {}, std::nullopt).ok);
-        QVERIFY(run(*m_commands, "summary", {}, kForeign, BridgeCommands::Origin::App).ok);
+        QVERIFY(runCommand(*m_commands, "summary", {}, kForeign).ok);
+        QVERIFY(runCommand(*m_commands, "summary", {}, std::nullopt).ok);
+        QVERIFY(runCommand(*m_commands, "summary", {}, kForeign, BridgeCommands::Origin::App).ok);
         m_store->setSelectedProjectID(std::nullopt);
-        QVERIFY(run(*m_commands, "summary", {}, std::nullopt).ok);
+        QVERIFY(runCommand(*m_commands, "summary", {}, std::nullopt).ok);
         QCOMPARE(asked, (QList<std::optional<QUuid>>{m_otherProject.id, m_project.id, std::nullopt, QUuid()}));
     }
 
@@ -656,14 +647,14 @@ private Q_SLOTS:
     // has no Maestro.
     void teamFeaturesNotBuiltYetSayWhatIsTrue()
     {
-        const CommandReply fromTeam = run(*m_commands, "ask", {{"text", "Qual banco?"}}, kSub);
+        const CommandReply fromTeam = runCommand(*m_commands, "ask", {{"text", "Qual banco?"}}, kSub);
         QVERIFY(!fromTeam.ok);
         QVERIFY2(fromTeam.text.startsWith("O varnel ask ainda não funciona nesta versão do Varnel"), qPrintable(fromTeam.text));
         QVERIFY(!fromTeam.text.contains("não tem um maestro"));
-        QCOMPARE(run(*m_commands, "ask", {{"text", "Qual banco?"}}, kPlain),
+        QCOMPARE(runCommand(*m_commands, "ask", {{"text", "Qual banco?"}}, kPlain),
                  (CommandReply{false, "Essa tarefa não tem um maestro. Pergunte direto ao usuário."}));
 
-        const CommandReply memory = run(*m_commands, "memory", {{"text", "use pnpm"}}, kSub);
+        const CommandReply memory = runCommand(*m_commands, "memory", {{"text", "use pnpm"}}, kSub);
         QVERIFY(!memory.ok);
         QVERIFY2(memory.text.startsWith("O varnel memory add ainda não funciona nesta versão do Varnel"),
                  qPrintable(memory.text));
@@ -683,7 +674,7 @@ private Q_SLOTS:
             return TaskCreation::makeTask(m_store.get(), order.project, order.title, order.profile.kind, order.profile,
                                           order.prompt, order.parentID, std::nullopt, false);
         };
-        const CommandReply reply = run(*m_commands, "spawn",
+        const CommandReply reply = runCommand(*m_commands, "spawn",
                                        {{"prompt", " ajuste o layout do cabeçalho responsivoemtodasastelasdoaplicativo "
                                                    "agora\ne o rodapé"},
                                         {"agent", "claude"}},
@@ -701,9 +692,9 @@ private Q_SLOTS:
 
     void servicesNotBuiltYetFail()
     {
-        QVERIFY(!run(*m_commands, "browser", {{"sub", "open"}}, m_sub.id).ok);
-        QVERIFY(!run(*m_commands, "new", {{"prompt", "x"}}, m_sub.id).ok);
-        QVERIFY(!run(*m_commands, "ask", {{"text", "x"}}, m_sub.id).ok);
+        QVERIFY(!runCommand(*m_commands, "browser", {{"sub", "open"}}, m_sub.id).ok);
+        QVERIFY(!runCommand(*m_commands, "new", {{"prompt", "x"}}, m_sub.id).ok);
+        QVERIFY(!runCommand(*m_commands, "ask", {{"text", "x"}}, m_sub.id).ok);
     }
 };
 

@@ -3,6 +3,7 @@
 // between subagents and their Maestro, written by the team's permission and
 // command channels. Runs over a real store and the real channels.
 
+#include "support/BridgeRun.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/AppCommands.h"
 #include "Mission/MissionLog.h"
@@ -39,17 +40,6 @@ MissionEvent numbered(int n)
     event.kind = MissionEvent::Kind::question;
     event.text = QStringLiteral("evento %1").arg(n);
     return event;
-}
-
-CommandReply run(BridgeCommands &commands, const QString &command, const QJsonObject &args, std::optional<QUuid> caller)
-{
-    std::optional<CommandReply> reply;
-    auto job = [&]() -> QCoro::Task<> {
-        reply = co_await commands.handle(command, args, caller, BridgeCommands::Origin::Agent);
-    };
-    job();
-    (void)QTest::qWaitFor([&] { return reply.has_value(); }, 20000);
-    return reply.value_or(CommandReply{false, "<no reply>"});
 }
 
 } // namespace
@@ -347,7 +337,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QUuid, caller);
         QFETCH(bool, pulsed);
-        const CommandReply reply = run(m_channels->commands(), command, {{QStringLiteral("id"), QStringLiteral("0f1e2d")}},
+        const CommandReply reply = runCommand(m_channels->commands(), command, {{QStringLiteral("id"), QStringLiteral("0f1e2d")}},
                                        caller);
         QVERIFY2(reply.ok, qPrintable(reply.text));
         QCOMPARE(m_store->orchestraPulses().contains(kSub), pulsed);

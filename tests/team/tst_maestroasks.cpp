@@ -3,6 +3,7 @@
 // terminal, which only that Maestro can answer, once; asks it cannot take go
 // to the user. Runs over a real store, the real channels and request files.
 
+#include "support/BridgeRun.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/AppCommands.h"
 #include "Store/AppStore.h"
@@ -28,17 +29,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-CommandReply run(BridgeCommands &commands, const QString &command, const QJsonObject &args, std::optional<QUuid> caller)
-{
-    std::optional<CommandReply> reply;
-    auto job = [&]() -> QCoro::Task<> {
-        reply = co_await commands.handle(command, args, caller, BridgeCommands::Origin::Agent);
-    };
-    job();
-    (void)QTest::qWaitFor([&] { return reply.has_value(); }, 20000);
-    return reply.value_or(CommandReply{false, "<no reply>"});
 }
 
 ApprovalRequest bashRequest(const QString &command)
@@ -266,22 +256,22 @@ private Q_SLOTS:
         BridgeCommands &commands = m_channels->commands();
         const QJsonObject args{{"id", " P1 "}};
         // The asking subagent, a sibling of another team, another Maestro.
-        QCOMPARE(run(commands, "allow", args, kSub).text, QStringLiteral("Só o maestro responde os pedidos de permissão da equipe."));
-        QCOMPARE(run(commands, "allow", args, std::nullopt).ok, false);
-        const CommandReply other = run(commands, "allow", args, kOtherMaestro);
+        QCOMPARE(runCommand(commands, "allow", args, kSub).text, QStringLiteral("Só o maestro responde os pedidos de permissão da equipe."));
+        QCOMPARE(runCommand(commands, "allow", args, std::nullopt).ok, false);
+        const CommandReply other = runCommand(commands, "allow", args, kOtherMaestro);
         QCOMPARE(other.ok, false);
         QCOMPARE(other.text, QStringLiteral("Esse pedido é de outro maestro."));
         QVERIFY(!QFile::exists(request(kSub, 1) + ".res"));
         QVERIFY(asks().open().contains(code));
 
-        const CommandReply allowed = run(commands, "allow", args, kMaestro);
+        const CommandReply allowed = runCommand(commands, "allow", args, kMaestro);
         QCOMPARE(allowed.ok, true);
         QCOMPARE(allowed.text, QStringLiteral("Liberado. 0f1e2d segue."));
         QCOMPARE(behavior(request(kSub, 1)), QStringLiteral("allow"));
         QCOMPARE(m_store->activity().value(kSub), QStringLiteral("Liberado pelo maestro"));
         QCOMPARE(log().last().text, QStringLiteral("pedido p1 liberado pelo maestro"));
 
-        const CommandReply again = run(commands, "deny", args, kMaestro);
+        const CommandReply again = runCommand(commands, "deny", args, kMaestro);
         QCOMPARE(again.ok, false);
         QCOMPARE(again.text, QStringLiteral("Não achei o pedido \"p1\" (já foi respondido ou o tempo acabou e foi pro usuário)."));
         QCOMPARE(behavior(request(kSub, 1)), QStringLiteral("allow"));
@@ -310,7 +300,7 @@ private Q_SLOTS:
         QJsonObject args{{"id", "p1"}};
         if (!reason.isNull())
             args.insert("reason", reason);
-        const CommandReply reply = run(m_channels->commands(), "deny", args, kMaestro);
+        const CommandReply reply = runCommand(m_channels->commands(), "deny", args, kMaestro);
         QCOMPARE(reply.text, QStringLiteral("Negado. 0f1e2d recebeu o recado e segue sem isso."));
         const QJsonObject decision = answerOf(request(kSub, 1)).value("hookSpecificOutput").toObject().value("decision").toObject();
         QCOMPARE(decision.value("behavior").toString(), QStringLiteral("deny"));
@@ -323,14 +313,14 @@ private Q_SLOTS:
         askFrom(kSub, 1);
         // The approvals folder is gone: nothing can be written there.
         QVERIFY(QDir(approvals()).removeRecursively());
-        const CommandReply reply = run(m_channels->commands(), "allow", {{"id", "p1"}}, kMaestro);
+        const CommandReply reply = runCommand(m_channels->commands(), "allow", {{"id", "p1"}}, kMaestro);
         QCOMPARE(reply.ok, false);
         QVERIFY(reply.text.startsWith(QStringLiteral("Não consegui entregar a resposta do pedido p1")));
         QVERIFY(asks().open().contains("p1"));
         QVERIFY(log().last().kind != QStringLiteral("allowed"));
         // Once it can be written, the same command works.
         QDir().mkpath(approvals());
-        QCOMPARE(run(m_channels->commands(), "allow", {{"id", "p1"}}, kMaestro).ok, true);
+        QCOMPARE(runCommand(m_channels->commands(), "allow", {{"id", "p1"}}, kMaestro).ok, true);
         QCOMPARE(behavior(request(kSub, 1)), QStringLiteral("allow"));
     }
 
@@ -338,7 +328,7 @@ private Q_SLOTS:
     {
         for (int n = 1; n <= 10; ++n)
             askFrom(n == 2 || n == 10 ? kSub : kSub2, n);
-        const CommandReply reply = run(m_channels->commands(), "allow", {{"id", "p99"}}, kMaestro);
+        const CommandReply reply = runCommand(m_channels->commands(), "allow", {{"id", "p99"}}, kMaestro);
         QCOMPARE(reply.text, QStringLiteral("Não achei o pedido \"p99\" (já foi respondido ou o tempo acabou e foi pro "
                                             "usuário). Pedidos abertos: p10, p2."));
     }
@@ -347,7 +337,7 @@ private Q_SLOTS:
     {
         askFrom(kSub, 1);
         askFrom(kSub, 2);
-        const CommandReply reply = run(m_channels->commands(), "escalate", {{"id", "p1"}}, kMaestro);
+        const CommandReply reply = runCommand(m_channels->commands(), "escalate", {{"id", "p1"}}, kMaestro);
         QCOMPARE(reply.text, QStringLiteral("Passei o pedido p1 pro usuário (aparece na ilha do Varnel). 0f1e2d segue "
                                             "depois que ele responder."));
         QCOMPARE(m_store->decisions().size(), 1);

@@ -4,6 +4,7 @@
 // whole of it can be switched off. Runs over a real store, the real channels
 // (their send path and commands) and the store's tick, with a set clock.
 
+#include "support/BridgeRun.h"
 #include "Attention/AttentionHooks.h"
 #include "Channels/AgentChannels.h"
 #include "Lifecycle/LifecycleServices.h"
@@ -27,17 +28,6 @@ const QUuid kOtherMaestro = QUuid::fromString(QStringLiteral("33333333-3333-3333
 const QUuid kStranger = QUuid::fromString(QStringLiteral("dddddd00-0000-0000-0000-000000000004"));
 
 const QString kClosing = QStringLiteral(" Veja com varnel read/diff <id> e siga o plano (atualize com varnel note).");
-
-CommandReply run(BridgeCommands &commands, const QString &command, const QJsonObject &args, std::optional<QUuid> caller)
-{
-    std::optional<CommandReply> reply;
-    auto job = [&]() -> QCoro::Task<> {
-        reply = co_await commands.handle(command, args, caller, BridgeCommands::Origin::Agent);
-    };
-    job();
-    (void)QTest::qWaitFor([&] { return reply.has_value(); }, 20000);
-    return reply.value_or(CommandReply{false, "<no reply>"});
-}
 
 Turn turn(qint64 index, qint64 added, qint64 deleted)
 {
@@ -354,12 +344,12 @@ private Q_SLOTS:
         const QJsonObject args = command == QLatin1String("status")
             ? QJsonObject{{QStringLiteral("ids"), QJsonArray{older}}}
             : QJsonObject{{QStringLiteral("id"), older}};
-        run(m_channels->commands(), command, args, kMaestro);
+        runCommand(m_channels->commands(), command, args, kMaestro);
         QCOMPARE(m_store->wakeQueue.value(kMaestro).keys(), QList<QUuid>{kNewer});
 
         // The only report left is looked at too: nothing is typed.
         const QString newer = kNewer.toString(QUuid::WithoutBraces).left(6);
-        run(m_channels->commands(), QStringLiteral("read"), {{QStringLiteral("id"), newer}}, kMaestro);
+        runCommand(m_channels->commands(), QStringLiteral("read"), {{QStringLiteral("id"), newer}}, kMaestro);
         QVERIFY(!m_store->wakeQueue.contains(kMaestro));
         at(10);
         m_store->tick();
@@ -370,7 +360,7 @@ private Q_SLOTS:
     {
         finish(kOlder, TaskStatus::running);
         const QString older = kOlder.toString(QUuid::WithoutBraces).left(6);
-        run(m_channels->commands(), QStringLiteral("read"), {{QStringLiteral("id"), older}}, kMaestro);
+        runCommand(m_channels->commands(), QStringLiteral("read"), {{QStringLiteral("id"), older}}, kMaestro);
         QCOMPARE(m_store->wakeQueue.value(kMaestro).keys(), QList<QUuid>{kOlder});
     }
 

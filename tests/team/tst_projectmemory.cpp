@@ -2,6 +2,7 @@
 // safe and kept short), the block every new agent of the project gets with
 // its first request, and the lines the person sees and can take out.
 
+#include "support/BridgeRun.h"
 #include "store/StoreTestEnv.h"
 
 #include "Channels/BridgeCommands.h"
@@ -26,15 +27,6 @@ const QString kBlock = QStringLiteral("Convenções e decisões deste projeto (m
 std::optional<QString> optionalText(const QVariant &v)
 {
     return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
-}
-
-CommandReply run(BridgeCommands &commands, const QString &command, const QJsonObject &args, const QUuid &caller)
-{
-    std::optional<CommandReply> reply;
-    auto job = [&]() -> QCoro::Task<> { reply = co_await commands.handle(command, args, caller); };
-    job();
-    (void)QTest::qWaitFor([&] { return reply.has_value(); }, 20000);
-    return reply.value_or(CommandReply{false, "<no reply>"});
 }
 
 } // namespace
@@ -241,17 +233,17 @@ private Q_SLOTS:
         BridgeCommands commands(*m_store);
         ProjectMemory::install(*m_store, commands.services());
 
-        QCOMPARE(run(commands, "memory", {{"text", "usamos pnpm"}}, mine.id),
+        QCOMPARE(runCommand(commands, "memory", {{"text", "usamos pnpm"}}, mine.id),
                  (CommandReply{true, "Anotado na memória do projeto loja. Todo agente novo recebe isso."}));
         QCOMPARE(memoryOf(m_project.id), std::optional<QString>("- usamos pnpm"));
         QCOMPARE(memoryOf(m_other.id), std::optional<QString>());
-        QCOMPARE(run(commands, "memory", {}, theirs.id),
+        QCOMPARE(runCommand(commands, "memory", {}, theirs.id),
                  (CommandReply{true, "A memória do projeto está vazia. Registre com: varnel memory add \"<convenção ou "
                                      "decisão>\""}));
-        QCOMPARE(run(commands, "memory", {}, mine.id), (CommandReply{true, "- usamos pnpm"}));
+        QCOMPARE(runCommand(commands, "memory", {}, mine.id), (CommandReply{true, "- usamos pnpm"}));
 
         const CommandReply tooLong =
-            run(commands, "memory", {{"text", QString(ProjectMemory::maxEntryChars + 1, QLatin1Char('a'))}}, mine.id);
+            runCommand(commands, "memory", {{"text", QString(ProjectMemory::maxEntryChars + 1, QLatin1Char('a'))}}, mine.id);
         QVERIFY(!tooLong.ok);
         QCOMPARE(tooLong.text, *ProjectMemory::refusal(ProjectMemory::Added::tooLong));
         QCOMPARE(memoryOf(m_project.id), std::optional<QString>("- usamos pnpm"));
