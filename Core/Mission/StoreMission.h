@@ -1,7 +1,7 @@
 #pragma once
 
 // The mission log of a Maestro as the screen shows it, read from the store:
-// its live subagents, its recorded events and the store's agent names.
+// all its subagents (archived ones too), its recorded events and the store's agent names.
 
 #include "Mission/MissionEvent.h"
 

@@ -232,11 +232,15 @@ private Q_SLOTS:
         logMission(*m_store, kSub, MissionEvent::Kind::question, QStringLiteral("perguntou: e agora?"));
         m_store->update(kSibling, [](TaskItem &t) { t.archived = true; });
         const TaskItem maestro = *m_store->task(kMaestro);
+        // An archived subagent's part of the story stays in the log.
         const QList<MissionEvent> log = Mission::logOf(*m_store, maestro, 40);
-        QCOMPARE(log.size(), 2);
-        QCOMPARE(log.at(0).kind, MissionEvent::Kind::created);
-        QCOMPARE(log.at(0).text, QStringLiteral("0f1e2d criado com %1: carrinho").arg(m_store->agentName(*m_store->task(kSub))));
-        QCOMPARE(log.at(1).kind, MissionEvent::Kind::question);
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(std::count_if(log.cbegin(), log.cend(), [](const MissionEvent &e) { return e.taskID == kSibling; }), 1);
+        QVERIFY(std::any_of(log.cbegin(), log.cend(), [&](const MissionEvent &e) {
+            return e.kind == MissionEvent::Kind::created
+                && e.text == QStringLiteral("0f1e2d criado com %1: carrinho").arg(m_store->agentName(*m_store->task(kSub)));
+        }));
+        QCOMPARE(log.last().kind, MissionEvent::Kind::question);
         QCOMPARE(Mission::logOf(*m_store, maestro, 1).size(), 1);
         QVERIFY(Mission::logOf(*m_store, *m_store->task(kOtherMaestro), 40).isEmpty());
     }

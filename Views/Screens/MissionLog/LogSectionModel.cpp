@@ -1,5 +1,7 @@
 #include "LogSectionModel.h"
 
+#include "Mission/StoreMission.h"
+
 #include "Mission/Mission.h"
 #include "Mission/MissionLog.h"
 #include "Store/AppStore.h"
@@ -134,16 +136,8 @@ void LogSectionModel::refresh()
 {
     QList<MissionEvent> log;
     if (m_store && !m_maestro.isNull()) {
-        if (const std::optional<TaskItem> maestro = m_store->task(m_maestro)) {
-            QList<TaskItem> team;
-            for (const TaskItem &t : m_store->tasks()) {
-                if (t.parentID == m_maestro)
-                    team.append(t);
-            }
-            AppStore *store = m_store;
-            log = Mission::log(*maestro, team, MissionLog::of(*store).events(m_maestro), logLimit,
-                               [store](const TaskItem &t) { return store->agentName(t); });
-        }
+        if (const std::optional<TaskItem> maestro = m_store->task(m_maestro))
+            log = Mission::logOf(*m_store, *maestro, logLimit);
     }
     QList<MissionEntry> entries = Mission::entries(log, 2);
     std::reverse(entries.begin(), entries.end());
