@@ -126,30 +126,10 @@ QString withMemory(const QString &prompt, const Project &project, AgentKind agen
     return prompt + QStringLiteral("\n\n") + *block;
 }
 
-QStringList lines(const std::optional<QString> &memory)
+std::optional<QString> fromSettings(const QString &text)
 {
-    QStringList shown;
-    for (const QString &line : storedLines(memory.value_or(QString()))) {
-        if (!TextRules::trimmed(line).isEmpty())
-            shown.append(line);
-    }
-    return shown;
-}
-
-bool removeLine(AppStore &store, const QUuid &projectID, const QString &line)
-{
-    const std::optional<Project> project = store.project(projectID);
-    if (!project || !project->memory)
-        return false;
-    QStringList all = storedLines(*project->memory);
-    const qsizetype at = all.indexOf(line);
-    if (at < 0)
-        return false;
-    all.removeAt(at);
-    const QString rest = all.join(QLatin1Char('\n'));
-    writeMemory(store, projectID,
-                         TextRules::trimmed(rest).isEmpty() ? std::nullopt : std::optional<QString>(rest));
-    return true;
+    const QString memory = TextRules::trimmed(text);
+    return memory.isEmpty() ? std::nullopt : std::optional<QString>(memory);
 }
 
 void install(AppStore &store, CommandServices &commands)

@@ -2,7 +2,7 @@
 
 // The project memory: the conventions and decisions every new agent of a
 // project must follow, one per line. Agents add entries with `varnel memory
-// add`; the person sees every line and can remove it. What an agent writes
+// add`; the person reads and edits all of it in the project's settings. What an agent writes
 // is untrusted: it is cleaned of control characters and kept short before
 // it reaches the memory, and only the agents of the same project ever get
 // it. Main thread.
@@ -54,12 +54,9 @@ std::optional<QString> memoryHint(const std::optional<QString> &memory);
 // agent gets the memory at launch instead, and an empty prompt stays empty.
 QString withMemory(const QString &prompt, const Project &project, AgentKind agent);
 
-// The memory's lines as the person sees them: its non-blank lines, in order.
-QStringList lines(const std::optional<QString> &memory);
-
-// Removes the first line equal to `line` from a project's memory; saves and
-// rewrites the Maestro briefs. False when there was no such line.
-bool removeLine(AppStore &store, const QUuid &projectID, const QString &line);
+// The memory as the person wrote it in the project's settings: trimmed,
+// and none when nothing is left. The person's own text is kept as typed.
+std::optional<QString> fromSettings(const QString &text);
 
 // Installs the memory where new tasks and the command bridge reach it.
 void install(AppStore &store, CommandServices &commands);

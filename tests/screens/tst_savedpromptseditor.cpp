@@ -1,18 +1,22 @@
-// The saved-prompts editor over a fixture store: its rows come from the
-// project and the global library, edits find their row by id, saving
-// splits them back into the two stores; and the real editor driven by
-// clicks and typing.
+// The project settings sheet over a fixture store: the saved-prompt rows
+// come from the project and the global library, edits find their row by id,
+// saving splits them back into the two stores; the project memory loads
+// fresh at each opening and is saved with the rest; and the real editor and
+// sheet driven by clicks and typing.
 
 #include "store/StoreTestEnv.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
 #include "Model/SavedPromptLibrary.h"
+#include "SavedPrompts/ProjectSettingsDraft.h"
 #include "SavedPrompts/SavedPromptRowsModel.h"
+#include "Team/ProjectMemory.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace StoreTest;
@@ -92,6 +96,26 @@ private Q_SLOTS:
         store.reset();
     }
 
+    // A Maestro of the project whose instruction file shows the memory, so
+    // a test sees whether saving rewrote it.
+    void addMaestro(const QString &folder)
+    {
+        TaskItem maestro = makeTask(project.id, u"maestro"_s, TaskStatus::idle);
+        maestro.maestroFlag = true;
+        maestro.worktree = folder;
+        store->setTasks({maestro});
+        store->services().maestroBrief = [](const Project &p, const QList<AgentProfile> &,
+                                            const std::optional<AgentProfile> &) {
+            return u"# Maestro\n"_s + p.memory.value_or(u"(vazia)"_s);
+        };
+    }
+
+    static QString readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     void rowsAreTheProjectsThenTheGlobalPrompts()
     {
         SavedPromptRowsModel rows(store.get(), library.get());
@@ -166,6 +190,95 @@ private Q_SLOTS:
         store->setProjects({});
         QVERIFY(!rows.save());
         QCOMPARE(library->global(), QList<SavedPrompt>{shared});
+    }
+
+    // Each opening shows the memory as stored then, lines an agent added
+    // since included; saving stores it trimmed, a blank one as none.
+    void memoryLoadsAtEachOpeningAndSavesTrimmed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("edited") << u"- usamos pnpm\n\nescrito à mão\n"_s << QVariant(u"- usamos pnpm\n\nescrito à mão"_s);
+        QTest::newRow("all removed") << u" \n\t"_s << QVariant();
+    }
+
+    void memoryLoadsAtEachOpeningAndSavesTrimmed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QTemporaryDir maestroFolder;
+        addMaestro(maestroFolder.path());
+        store->editProjects([](QList<Project> &all) { all[0].memory = u"\n- usamos pnpm\n"_s; });
+        SavedPromptRowsModel rows(store.get(), library.get());
+        rows.setFollowsEditing(true);
+        ProjectSettingsDraft draft(store.get());
+        draft.setPrompts(&rows);
+        QVERIFY(draft.memory().isEmpty());
+
+        store->setEditingProjectID(project.id);
+        QCOMPARE(draft.memory(), u"- usamos pnpm"_s);
+        draft.setMemory(u"rascunho"_s);
+        store->setEditingProjectID(std::nullopt);               // "Cancelar"
+        ProjectMemory::addMemory(*store, project.id, u"nada de any"_s);
+        store->setEditingProjectID(project.id);
+        QCOMPARE(draft.memory(), u"- usamos pnpm\n- nada de any"_s);
+
+        draft.setMemory(typed);
+        rows.remove(rowId(rows, 0));
+        QVERIFY(draft.save());
+        const Project saved = *store->project(project.id);
+        QCOMPARE(saved.memory.has_value(), stored.isValid());
+        if (stored.isValid())
+            QCOMPARE(*saved.memory, stored.toString());
+        QVERIFY(!saved.savedPrompts.has_value());                // the prompts went in the same pass
+        store->waitForWrites();
+        QVERIFY(QFile::exists(statePath()));
+        QCOMPARE(readAll(maestroFolder.filePath(u"CLAUDE.md"_s)),
+                 u"# Maestro\n"_s + (stored.isValid() ? stored.toString() : u"(vazia)"_s));
+    }
+
+    void savingMemoryForAProjectThatIsGoneWritesNothing()
+    {
+        ProjectSettingsDraft draft(store.get());
+        store->setEditingProjectID(project.id);
+        draft.setMemory(u"- usamos pnpm"_s);
+        store->setProjects({});
+        QVERIFY(!draft.save());
+        store->waitForWrites();
+        QVERIFY(!QFile::exists(statePath()));
+    }
+
+    // The real sheet: the memory an agent wrote is there to read, a line is
+    // taken out by hand, and "Salvar" stores it and closes the sheet.
+    void theSheetShowsAndSavesTheMemory()
+    {
+        store->editProjects([](QList<Project> &all) { all[0].memory = u"- usamos pnpm\n- apague isto"_s; });
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                "Rectangle { color: Theme.panel\n SavedPromptsSheet {} }\n",
+                                {760, 760}));
+        store->setEditingProjectID(project.id);
+        QQuickItem *editor = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            const QList<QQuickItem *> found = namedItems(screen, u"projectMemoryEditor"_s);
+            editor = found.isEmpty() ? nullptr : found.first();
+            return editor != nullptr;
+        }, u"the sheet"_s));
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(editor->property("text").toString(), u"- usamos pnpm\n- apague isto"_s);
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"projectsettings"_s, u"memory"_s));
+
+        QVERIFY(screen.click(editor));
+        QVERIFY(screen.key(Qt::Key_End, Qt::ControlModifier));
+        QVERIFY(screen.key(Qt::Key_Home, Qt::ShiftModifier));
+        QVERIFY(screen.key(Qt::Key_Backspace));
+        QVERIFY(screen.key(Qt::Key_Backspace));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.type(u"- testes com vitest"_s));
+        QVERIFY(screen.click(u"savedPromptsSave"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->editingProjectID().has_value(); }, u"the sheet closed"_s));
+        QCOMPARE(store->project(project.id)->memory, std::optional<QString>(u"- usamos pnpm\n- testes com vitest"_s));
     }
 
     void theEditorAddsEditsAndRemovesRows()

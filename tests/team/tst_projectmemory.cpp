@@ -9,11 +9,9 @@
 #include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Team/ProjectMemory.h"
-#include "Team/ProjectMemoryModel.h"
 #include "support/FakeTerminals.h"
 #include "support/TempGitRepo.h"
 
-#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -247,44 +245,6 @@ private Q_SLOTS:
         QVERIFY(!tooLong.ok);
         QCOMPARE(tooLong.text, *ProjectMemory::refusal(ProjectMemory::Added::tooLong));
         QCOMPARE(memoryOf(m_project.id), std::optional<QString>("- usamos pnpm"));
-    }
-
-    // The person sees every line and can take one out; the list follows
-    // the memory however it changes.
-    void theLinesThePersonSees()
-    {
-        setMemory(m_project.id, QStringLiteral("- usamos pnpm\n\n- nada de any\nescrito à mão"));
-        setMemory(m_other.id, QStringLiteral("- do blog"));
-        ProjectMemoryModel model(m_store.get());
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        auto rows = [&] {
-            QStringList out;
-            for (int i = 0; i < model.rowCount(); ++i)
-                out << model.data(model.index(i), ProjectMemoryModel::TextRole).toString();
-            return out;
-        };
-        QCOMPARE(model.rowCount(), 0);
-        model.setProjectID(m_project.id);
-        QCOMPARE(rows(), (QStringList{"- usamos pnpm", "- nada de any", "escrito à mão"}));
-
-        QVERIFY(model.remove(1));
-        QCOMPARE(rows(), (QStringList{"- usamos pnpm", "escrito à mão"}));
-        QCOMPARE(memoryOf(m_project.id), std::optional<QString>("- usamos pnpm\n\nescrito à mão"));
-        m_store->waitForWrites();
-        QVERIFY(QFile::exists(statePath()));
-
-        ProjectMemory::addMemory(*m_store, m_project.id, QStringLiteral("testes com vitest"));
-        QCOMPARE(rows(), (QStringList{"- usamos pnpm", "escrito à mão", "- testes com vitest"}));
-
-        QVERIFY(!model.remove(7));
-        QVERIFY(model.remove(0));
-        QVERIFY(model.remove(0));
-        QVERIFY(model.remove(0));
-        QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(memoryOf(m_project.id), std::optional<QString>());
-
-        model.setProjectID(m_other.id);
-        QCOMPARE(rows(), (QStringList{"- do blog"}));
     }
 };
 

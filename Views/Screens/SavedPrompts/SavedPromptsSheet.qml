@@ -3,13 +3,15 @@ import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
 
-// The project's settings while they hold only the saved prompts: open
-// while the store edits a project's settings; "Salvar" stores the rows,
-// "Cancelar" (or Escape) drops the edits. The window root places it once.
+// The project's settings while they hold the project memory and the saved
+// prompts: open while the store edits a project's settings; "Salvar" stores
+// both, "Cancelar" (or Escape) drops the edits. The window root places it
+// once.
 SheetPopup {
     id: root
 
     readonly property SavedPromptRowsModel rows: SavedPromptRowsModel { followsEditing: true }
+    readonly property ProjectSettingsDraft draft: ProjectSettingsDraft { prompts: root.rows }
 
     objectName: "savedPromptsSheet"
     shown: rows.editing
@@ -17,19 +19,21 @@ SheetPopup {
 
     contentItem: SettingsPane {
         rows: root.rows
+        draft: root.draft
         onSaveRequested: {
-            root.rows.save()
+            root.draft.save()
             root.rows.finishEditing()
         }
         onCancelRequested: root.rows.finishEditing()
     }
 
-    // The inside: the title, the "Pedidos salvos" section with the editor
+    // The inside: the title, the "Memória do projeto" section, the "Pedidos salvos" section with the editor
     // (scrolled when long) and the two buttons.
     component SettingsPane: Column {
         id: pane
 
         required property SavedPromptRowsModel rows
+        required property ProjectSettingsDraft draft
         signal saveRequested()
         signal cancelRequested()
 
@@ -43,6 +47,46 @@ SheetPopup {
             font.pixelSize: 15
             font.weight: Font.DemiBold
             color: Theme.text
+        }
+        Text {
+            text: "Memória do projeto"
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: Theme.text3
+        }
+        Rectangle {
+            width: pane.width - 40
+            height: 90
+            radius: 8
+            color: Theme.well
+            ScrollView {
+                anchors.fill: parent
+                anchors.margins: 6
+                TextArea {
+                    objectName: "projectMemoryEditor"
+                    text: pane.draft.memory
+                    wrapMode: TextEdit.Wrap
+                    font.family: Theme.monoFamily
+                    font.pixelSize: 11
+                    color: Theme.text
+                    selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.35)
+                    selectedTextColor: Theme.text
+                    padding: 0
+                    background: null
+                    Accessible.name: "Memória do projeto"
+                    onTextChanged: pane.draft.memory = text
+                }
+            }
+        }
+        Text {
+            width: pane.width - 40
+            text: "Convenções e decisões que todo agente novo recebe (uma por linha), ex.: `- usamos pnpm`, `- nada de any no TypeScript`. O maestro também anota aqui com `varnel memory add`."
+            textFormat: Text.MarkdownText
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+            color: Theme.text4
         }
         Text {
             text: "Pedidos salvos"
