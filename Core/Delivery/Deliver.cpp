@@ -259,15 +259,18 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
         MergeWork done;
         try {
             auto work = [task, repo, message, title]() -> MergeWork {
-                const std::optional<QString> target = Delivery::currentBranch(repo);
-                if (!target) {
+                // One look at the checkout answers the target branch and
+                // what the merge must refuse; the squash touches only the
+                // task's own branch and copy in between.
+                const Delivery::Checkout checkout = Delivery::readCheckout(repo);
+                if (!checkout.branch) {
                     throw GitError(QStringLiteral("O projeto não está em nenhum branch agora (HEAD solto). Faça "
                                                   "checkout de um branch e tente de novo."));
                 }
                 Delivery::commitTask(task, message);
                 const Delivery::MergeResult result
-                    = Delivery::merge(repo, task.branch, QStringLiteral("Varnel: ") + title, true);
-                return MergeWork{result, *target};
+                    = Delivery::merge(repo, task.branch, QStringLiteral("Varnel: ") + title, true, checkout);
+                return MergeWork{result, *checkout.branch};
             };
             done = co_await store->runGit(std::move(work));
         } catch (...) {

@@ -51,10 +51,30 @@ struct ChangeSize
 // already held that tree).
 QString commitTask(const TaskItem &task, const QString &message);
 
+// What a merge must know of the user's checkout before it starts.
+struct Checkout
+{
+    // The branch checked out; none on a detached HEAD.
+    std::optional<QString> branch;
+    // Tracked files modified or staged (untracked files do not count).
+    bool unsaved = false;
+    // A merge not yet finished or undone (the user's or an earlier one).
+    bool mergeUnfinished = false;
+};
+
+// Reads the checkout's branch, unsaved changes and unfinished merge with a
+// single git status. Throws GitError.
+Checkout readCheckout(const QString &repo);
+
 // Merges `branch` into the branch checked out in `repo`, always with a merge
 // commit. A conflicted merge stays in progress when keepConflicts is set;
-// otherwise it is undone and its files are still reported.
+// otherwise it is undone and its files are still reported. Refuses a
+// checkout with unsaved changes or an unfinished merge.
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts);
+
+// The same with the checkout as the caller just read it with readCheckout.
+MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts,
+                  const Checkout &checkout);
 
 // Pushes `branch` to the same branch of origin and tracks it. Never prompts
 // for a password or passphrase; ends after pushTimeoutSeconds().
