@@ -37,27 +37,6 @@ void makeConflict(TaskCopy &c)
     addStep(c, QStringLiteral("a.txt"), "tarefa\n");
 }
 
-// Starts a merge of the user's own in `checkout` that changes nothing and
-// is not committed: MERGE_HEAD exists while git status shows nothing.
-// Returns the commit being merged.
-QString startUsersMerge(const TempGitRepo &repo, const QString &checkout)
-{
-    const QString side = QStringLiteral("lado-") + QString::number(qHash(checkout));
-    repo.git({QStringLiteral("branch"), side}, checkout);
-    repo.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
-              QStringLiteral("avança")},
-             checkout);
-    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), side}, checkout);
-    repo.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
-              QStringLiteral("do lado")},
-             checkout);
-    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-")}, checkout);
-    repo.git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("--no-commit"), QStringLiteral("--no-ff"),
-              QStringLiteral("-s"), QStringLiteral("ours"), side},
-             checkout);
-    return repo.git({QStringLiteral("rev-parse"), side}, checkout).trimmed();
-}
-
 } // namespace
 
 class DeliveryGitTest : public QObject
