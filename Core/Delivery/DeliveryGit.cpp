@@ -122,9 +122,17 @@ QString commitTask(const TaskItem &task, const QString &message)
     const QString ref = QStringLiteral("refs/heads/") + task.branch;
     const QString &folder = task.worktree;
 
-    // The branch tip is read afresh (it can move); the trees of commits
-    // never change and are remembered.
-    const QString tip = trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"), ref}, folder);
+    // The branch tip is read afresh (it can move), from its ref file where
+    // git keeps one; the ref update below only moves the branch from this
+    // very tip, so a tip that moved meanwhile fails it instead of being
+    // overwritten. The trees of commits never change and are remembered.
+    std::optional<QString> tipRead;
+    try {
+        tipRead = GitDirs::branchTip(GitDirs::of(folder), task.branch);
+    } catch (const GitError &) {
+    }
+    const QString tip
+        = tipRead ? *tipRead : trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"), ref}, folder);
     const QString tree = CommitFacts::tree(newest.commit, folder);
     const QString tipTree = CommitFacts::tree(tip, folder);
     if (tree == tipTree)

@@ -5,15 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 
 namespace GitDirs {
 
 namespace {
-
-QMutex lock;
-QHash<QString, Dirs> known;
 
 bool isObjectName(const QByteArray &name)
 {
@@ -26,37 +21,70 @@ bool isObjectName(const QByteArray &name)
     return true;
 }
 
-// The folder the checkout's ".git" names: the folder itself, or the
-// "gitdir: " line of a worktree's ".git" file; empty when neither.
-QString pointedAt(const QString &checkout)
+// The first line of a small file git keeps; empty when it is missing, a
+// link or not small.
+QByteArray firstLine(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() > 4096)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.readAll();
+    const qsizetype end = text.indexOf('\n');
+    return (end < 0 ? text : text.left(end)).trimmed();
+}
+
+// The folders as ".git" names them; none when it is neither a folder nor
+// a "gitdir: " file leading to one.
+std::optional<Dirs> fromFiles(const QString &checkout)
 {
     const QString dotGit = checkout + QStringLiteral("/.git");
     const QFileInfo info(dotGit);
-    if (info.isDir() && !info.isSymLink())
-        return QFileInfo(dotGit).canonicalFilePath();
-    if (!info.isFile() || info.isSymLink() || info.size() > 4096)
-        return {};
-    QFile file(dotGit);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString line = QString::fromUtf8(file.readAll()).trimmed();
-    const QString prefix = QStringLiteral("gitdir: ");
-    if (!line.startsWith(prefix) || line.contains(QLatin1Char('\n')))
-        return {};
-    return QFileInfo(QDir(checkout).absoluteFilePath(line.mid(prefix.size()))).canonicalFilePath();
+    QString gitDir;
+    if (info.isDir() && !info.isSymLink()) {
+        gitDir = info.canonicalFilePath();
+    } else {
+        const QByteArray line = firstLine(dotGit);
+        const QByteArray prefix("gitdir: ");
+        if (!line.startsWith(prefix))
+            return std::nullopt;
+        gitDir = QFileInfo(QDir(checkout).absoluteFilePath(QString::fromUtf8(line.mid(prefix.size())))).canonicalFilePath();
+    }
+    if (gitDir.isEmpty() || !QFileInfo(gitDir + QStringLiteral("/HEAD")).isFile())
+        return std::nullopt;
+    Dirs dirs{gitDir, gitDir};
+    if (QFileInfo::exists(gitDir + QStringLiteral("/commondir"))) {
+        const QByteArray common = firstLine(gitDir + QStringLiteral("/commondir"));
+        if (common.isEmpty())
+            return std::nullopt;
+        dirs.commonDir = QFileInfo(QDir(gitDir).absoluteFilePath(QString::fromUtf8(common))).canonicalFilePath();
+        if (dirs.commonDir.isEmpty())
+            return std::nullopt;
+    }
+    return dirs;
+}
+
+QByteArray readRef(const QString &path)
+{
+    const QByteArray text = firstLine(path);
+    return isObjectName(text) ? text : QByteArray();
+}
+
+// A branch name as git allows it never climbs out of the refs folder.
+bool plainBranch(const QString &branch)
+{
+    return !branch.isEmpty() && !branch.contains(QStringLiteral("..")) && !branch.startsWith(QLatin1Char('/'))
+        && !branch.contains(QChar(u'\0'));
 }
 
 } // namespace
 
 Dirs of(const QString &checkout)
 {
-    const QString pointed = pointedAt(checkout);
-    if (!pointed.isEmpty()) {
-        QMutexLocker locker(&lock);
-        const auto it = known.constFind(checkout);
-        if (it != known.cend() && QFileInfo(it->gitDir).canonicalFilePath() == pointed)
-            return *it;
-    }
+    if (const std::optional<Dirs> dirs = fromFiles(checkout))
+        return *dirs;
     const QStringList lines = Git::run({QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir"),
                                         QStringLiteral("--git-common-dir")},
                                        checkout)
@@ -66,11 +94,6 @@ Dirs of(const QString &checkout)
     // The shared folder comes relative to the checkout when it is not
     // absolute.
     dirs.commonDir = QDir::cleanPath(QDir(checkout).absoluteFilePath(lines.value(1)));
-    if (!pointed.isEmpty() && !dirs.gitDir.isEmpty() && !lines.value(1).isEmpty()
-        && QFileInfo(dirs.gitDir).canonicalFilePath() == pointed) {
-        QMutexLocker locker(&lock);
-        known.insert(checkout, dirs);
-    }
     return dirs;
 }
 
@@ -82,26 +105,23 @@ bool mergeInProgress(const QString &checkout)
 
 std::optional<QString> headCommit(const Dirs &dirs)
 {
-    const auto readSmall = [](const QString &path) -> QByteArray {
-        QFile file(path);
-        if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly))
-            return {};
-        return file.read(1024).trimmed();
-    };
-    if (dirs.gitDir.isEmpty() || dirs.commonDir.isEmpty())
+    if (dirs.gitDir.isEmpty())
         return std::nullopt;
-    const QByteArray head = readSmall(dirs.gitDir + QStringLiteral("/HEAD"));
+    const QByteArray head = firstLine(dirs.gitDir + QStringLiteral("/HEAD"));
     if (isObjectName(head))
         return QString::fromLatin1(head);
     const QByteArray prefix("ref: refs/heads/");
     if (!head.startsWith(prefix))
         return std::nullopt;
-    const QString branch = QString::fromUtf8(head.mid(prefix.size()));
-    // A valid branch name never climbs out of the refs folder.
-    if (branch.isEmpty() || branch.contains(QStringLiteral("..")) || branch.startsWith(QLatin1Char('/')))
+    return branchTip(dirs, QString::fromUtf8(head.mid(prefix.size())));
+}
+
+std::optional<QString> branchTip(const Dirs &dirs, const QString &branch)
+{
+    if (dirs.commonDir.isEmpty() || !plainBranch(branch))
         return std::nullopt;
-    const QByteArray tip = readSmall(dirs.commonDir + QStringLiteral("/refs/heads/") + branch);
-    if (!isObjectName(tip))
+    const QByteArray tip = readRef(dirs.commonDir + QStringLiteral("/refs/heads/") + branch);
+    if (tip.isEmpty())
         return std::nullopt;
     return QString::fromLatin1(tip);
 }

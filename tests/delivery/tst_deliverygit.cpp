@@ -75,6 +75,39 @@ private Q_SLOTS:
         QCOMPARE(Delivery::commitTask(c.task, QStringLiteral("outra")), made);
     }
 
+    void squashBuildsOnTheBranchAsItIsNow_data()
+    {
+        QTest::addColumn<bool>("packed");
+        QTest::addColumn<bool>("movedByTheAgent");
+        QTest::newRow("loose branch") << false << false;
+        QTest::newRow("packed branch") << true << false;
+        QTest::newRow("branch moved after the step") << false << true;
+        QTest::newRow("packed branch moved after the step") << true << true;
+    }
+
+    void squashBuildsOnTheBranchAsItIsNow()
+    {
+        QFETCH(bool, packed);
+        QFETCH(bool, movedByTheAgent);
+        TaskCopy c = TaskCopy::make();
+        addStep(c, QStringLiteral("a.txt"), "1\n");
+        if (movedByTheAgent) {
+            c.write(QStringLiteral("z.txt"), "do agente\n");
+            c.git({QStringLiteral("add"), QStringLiteral("z.txt")});
+            c.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("agente")});
+        }
+        if (packed)
+            c.repo->git({QStringLiteral("pack-refs"), QStringLiteral("--all")});
+        const QString ref = QStringLiteral("refs/heads/") + c.task.branch;
+        const QString tip = c.git({QStringLiteral("rev-parse"), ref}).trimmed();
+
+        const QString made = Delivery::commitTask(c.task, QStringLiteral("feito"));
+        QCOMPARE(c.git({QStringLiteral("rev-parse"), ref}).trimmed(), made);
+        QCOMPARE(c.git({QStringLiteral("rev-parse"), made + QStringLiteral("^")}).trimmed(), tip);
+        QCOMPARE(c.git({QStringLiteral("rev-parse"), made + QStringLiteral("^{tree}")}).trimmed(),
+                 c.git({QStringLiteral("rev-parse"), c.task.turns.last().commit + QStringLiteral("^{tree}")}).trimmed());
+    }
+
     void squashFallsBackToTheTitleAndNeedsAStep()
     {
         TaskCopy c = TaskCopy::make(QStringLiteral("Minha tarefa"));
