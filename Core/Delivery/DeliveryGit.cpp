@@ -197,8 +197,10 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
                   const Checkout &checkout)
 {
     // A junction still open in the checkout (one left by an earlier
-    // delivery, or the user's own) is never stacked on or thrown away.
-    if (checkout.mergeUnfinished) {
+    // delivery, or the user's own) is never stacked on or thrown away. It is
+    // looked for again right before merging: the checkout was read before
+    // the squash, and a merge begun since must not be taken for ours.
+    if (checkout.mergeUnfinished || GitDirs::mergeInProgress(repo)) {
         throw GitError(QStringLiteral("O projeto (%1) está no meio de uma junção que ainda não terminou. Termine ou "
                                       "desfaça essa junção e tente de novo.")
                            .arg(repo));
