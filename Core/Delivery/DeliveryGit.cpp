@@ -156,8 +156,11 @@ QString commitTask(const TaskItem &task, const QString &message)
     Git::run({QStringLiteral("update-ref"), QStringLiteral("-m"), QStringLiteral("Varnel: levar pro projeto"), ref,
               made, tip},
              folder);
+    // The index only has to name the new commit's files; their file facts
+    // are looked at again by the copy's next status, so the reset does not
+    // read every file of the copy now.
     try {
-        Git::run({QStringLiteral("reset"), QStringLiteral("-q")}, folder);
+        Git::run({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")}, folder);
     } catch (const std::exception &) {
         // Only the copy's index lags behind; its files are untouched.
     }
