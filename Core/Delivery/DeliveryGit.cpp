@@ -114,57 +114,81 @@ void setPushTimeoutSeconds(double seconds)
     pushTimeout.store(seconds > 0 ? seconds : 300);
 }
 
-QString commitTask(const TaskItem &task, const QString &message)
+Squash makeSquash(const TaskItem &task, const QString &message)
 {
     if (task.turns.isEmpty())
         throw GitError(QStringLiteral("Essa tarefa ainda não tem nenhum passo salvo."));
     const Turn &newest = task.turns.last();
-    const QString ref = QStringLiteral("refs/heads/") + task.branch;
-    const QString &folder = task.worktree;
+    Squash squash;
+    squash.folder = task.worktree;
+    squash.ref = QStringLiteral("refs/heads/") + task.branch;
 
     // The branch tip is read afresh (it can move), from its ref file where
-    // git keeps one; the ref update below only moves the branch from this
-    // very tip, so a tip that moved meanwhile fails it instead of being
+    // git keeps one; the ref update only moves the branch from this very
+    // tip, so a tip that moved meanwhile fails it instead of being
     // overwritten. The trees of commits never change and are remembered.
     std::optional<QString> tipRead;
     try {
-        tipRead = GitDirs::branchTip(GitDirs::of(folder), task.branch);
+        tipRead = GitDirs::branchTip(GitDirs::of(squash.folder), task.branch);
     } catch (const GitError &) {
     }
-    const QString tip
-        = tipRead ? *tipRead : trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"), ref}, folder);
-    const QString tree = CommitFacts::tree(newest.commit, folder);
-    const QString tipTree = CommitFacts::tree(tip, folder);
-    if (tree == tipTree)
-        return tip;
+    squash.tip = tipRead ? *tipRead
+                         : trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"), squash.ref},
+                                      squash.folder);
+    const QString tree = CommitFacts::tree(newest.commit, squash.folder);
+    const QString tipTree = CommitFacts::tree(squash.tip, squash.folder);
+    if (tree == tipTree) {
+        squash.commit = squash.tip;
+        return squash;
+    }
 
     const QString trimmed = message.trimmed();
     const QString commitMessage = trimmed.isEmpty() ? task.title : trimmed;
-    const QStringList commitArguments{QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), tip,
+    const QStringList commitArguments{QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), squash.tip,
                                       QStringLiteral("-m"), commitMessage};
 
     // The person's own name goes on the commit; when git knows none, the
     // app's. Making a commit object changes nothing else, so a second try
     // with the app's name is harmless.
-    QString made;
     try {
-        made = trimmedRun(commitArguments, folder);
+        squash.commit = trimmedRun(commitArguments, squash.folder);
     } catch (const GitError &) {
-        made = trimmedRun(commitArguments, folder, Git::identity());
+        squash.commit = trimmedRun(commitArguments, squash.folder, Git::identity());
     }
-    CommitFacts::rememberTree(made, tree);
-    Git::run({QStringLiteral("update-ref"), QStringLiteral("-m"), QStringLiteral("Varnel: levar pro projeto"), ref,
-              made, tip},
-             folder);
+    CommitFacts::rememberTree(squash.commit, tree);
+    squash.moves = true;
+    return squash;
+}
+
+void moveBranch(const Squash &squash)
+{
+    if (!squash.moves)
+        return;
+    Git::run({QStringLiteral("update-ref"), QStringLiteral("-m"), QStringLiteral("Varnel: levar pro projeto"),
+              squash.ref, squash.commit, squash.tip},
+             squash.folder);
+}
+
+void resetCopyIndex(const Squash &squash)
+{
+    if (!squash.moves)
+        return;
     // The index only has to name the new commit's files; their file facts
     // are looked at again by the copy's next status, so the reset does not
     // read every file of the copy now.
     try {
-        Git::run({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")}, folder);
+        Git::run({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")}, squash.folder);
     } catch (const std::exception &) {
         // Only the copy's index lags behind; its files are untouched.
     }
-    return made;
+}
+
+QString commitTask(const TaskItem &task, const QString &message)
+{
+    const Squash squash = makeSquash(task, message);
+    moveBranch(squash);
+    resetCopyIndex(squash);
+    return squash.commit;
 }
 
 Checkout readCheckout(const QString &repo)

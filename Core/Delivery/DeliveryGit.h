@@ -51,6 +51,25 @@ struct ChangeSize
 // already held that tree).
 QString commitTask(const TaskItem &task, const QString &message);
 
+// commitTask in its three parts, for a delivery that runs other git work
+// beside them: the squash commit is made (nothing moves yet), the branch
+// moved to it (only from the tip the commit was made on), and the copy's
+// index brought in line with the moved branch (a failure there only leaves
+// the index behind, and is ignored).
+struct Squash
+{
+    QString folder;
+    QString ref;
+    QString tip;
+    // What the branch points at once moved: the tip itself when it already
+    // held the newest step.
+    QString commit;
+    bool moves = false;
+};
+Squash makeSquash(const TaskItem &task, const QString &message);
+void moveBranch(const Squash &squash);
+void resetCopyIndex(const Squash &squash);
+
 // What a merge must know of the user's checkout before it starts.
 struct Checkout
 {
