@@ -19,6 +19,12 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
 namespace {
 
 constexpr int taskCount = 20;
@@ -99,6 +105,37 @@ QCoro::Task<void> deliverEach(AppStore *store, QList<QUuid> order, int *delivere
     *done = true;
 }
 
+// Milliseconds per `git --version` started through the app's runner, and
+// through a bare posix_spawn beside it: what the runner itself adds to each
+// program.
+std::pair<double, double> perProgram(const QString &folder)
+{
+    constexpr int rounds = 100;
+    QElapsedTimer runner;
+    runner.start();
+    for (int i = 0; i < rounds; ++i)
+        Git::run({QStringLiteral("--version")}, folder);
+    const double runnerMs = ms(runner) / rounds;
+
+    const QByteArray git = QFile::encodeName(Git::program());
+    char *argv[] = {const_cast<char *>(git.constData()), const_cast<char *>("--version"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer bare;
+    bare.start();
+    for (int i = 0; i < rounds; ++i) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, git.constData(), &actions, nullptr, argv, environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    }
+    const double bareMs = ms(bare) / rounds;
+    posix_spawn_file_actions_destroy(&actions);
+    return {runnerMs, bareMs};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -171,6 +208,8 @@ int main(int argc, char **argv)
                 ++gitRuns;
         }
     }
+    const auto [runnerMs, bareMs] = perProgram(repo);
+    std::printf("one git program: %.2f ms through the runner, %.2f ms by posix_spawn\n", runnerMs, bareMs);
     std::printf("delivery queue, %d tasks by merge: %.0f ms (%s)\n", taskCount, queueMs,
                 qPrintable(done.summaryText()));
     std::printf("the same deliveries without a queue: %.0f ms (%d delivered)\n", engineMs, engineDelivered);

@@ -18,6 +18,7 @@
 
 #include <QCoroFuture>
 
+#include <future>
 #include <memory>
 
 namespace {
@@ -259,15 +260,41 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
         MergeWork done;
         try {
             auto work = [task, repo, message, title]() -> MergeWork {
-                const std::optional<QString> target = Delivery::currentBranch(repo);
-                if (!target) {
+                // One look at the checkout answers the target branch and
+                // what the merge must refuse. It only reads the checkout,
+                // so it runs while the squash commit is made in the copy;
+                // the branch moves only once the checkout is known to be
+                // on a branch.
+                std::future<Delivery::Checkout> reading
+                    = std::async(std::launch::async, [repo] { return Delivery::readCheckout(repo); });
+                std::optional<Delivery::Squash> squash;
+                std::exception_ptr squashFailure;
+                try {
+                    squash = Delivery::makeSquash(task, message);
+                } catch (...) {
+                    squashFailure = std::current_exception();
+                }
+                // A checkout git cannot read has no branch either.
+                Delivery::Checkout checkout;
+                try {
+                    checkout = reading.get();
+                } catch (const std::exception &) {
+                }
+                if (!checkout.branch) {
                     throw GitError(QStringLiteral("O projeto não está em nenhum branch agora (HEAD solto). Faça "
                                                   "checkout de um branch e tente de novo."));
                 }
-                Delivery::commitTask(task, message);
+                if (squashFailure)
+                    std::rethrow_exception(squashFailure);
+                Delivery::moveBranch(*squash);
+                // The copy's index and the checkout are apart: the copy is
+                // brought in line while the merge runs.
+                std::future<void> resetting
+                    = std::async(std::launch::async, [squash] { Delivery::resetCopyIndex(*squash); });
                 const Delivery::MergeResult result
-                    = Delivery::merge(repo, task.branch, QStringLiteral("Varnel: ") + title, true);
-                return MergeWork{result, *target};
+                    = Delivery::merge(repo, task.branch, QStringLiteral("Varnel: ") + title, true, checkout);
+                resetting.get();
+                return MergeWork{result, *checkout.branch};
             };
             done = co_await store->runGit(std::move(work));
         } catch (...) {

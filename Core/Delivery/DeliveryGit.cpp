@@ -2,6 +2,7 @@
 
 #include "Git/CommitFacts.h"
 #include "Git/Git.h"
+#include "Git/GitDirs.h"
 #include "Git/GitError.h"
 #include "Steps/Snapshots.h"
 
@@ -113,98 +114,173 @@ void setPushTimeoutSeconds(double seconds)
     pushTimeout.store(seconds > 0 ? seconds : 300);
 }
 
-QString commitTask(const TaskItem &task, const QString &message)
+Squash makeSquash(const TaskItem &task, const QString &message)
 {
     if (task.turns.isEmpty())
         throw GitError(QStringLiteral("Essa tarefa ainda não tem nenhum passo salvo."));
     const Turn &newest = task.turns.last();
-    const QString ref = QStringLiteral("refs/heads/") + task.branch;
-    const QString &folder = task.worktree;
+    Squash squash;
+    squash.folder = task.worktree;
+    squash.ref = QStringLiteral("refs/heads/") + task.branch;
 
-    // The branch tip is read afresh (it can move); the trees of commits
-    // never change and are remembered.
-    const QString tip = trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"), ref}, folder);
-    const QString tree = CommitFacts::tree(newest.commit, folder);
-    const QString tipTree = CommitFacts::tree(tip, folder);
-    if (tree == tipTree)
-        return tip;
+    // The branch tip is read afresh (it can move), from its ref file where
+    // git keeps one; the ref update only moves the branch from this very
+    // tip, so a tip that moved meanwhile fails it instead of being
+    // overwritten. The trees of commits never change and are remembered.
+    std::optional<QString> tipRead;
+    try {
+        tipRead = GitDirs::branchTip(GitDirs::of(squash.folder), task.branch);
+    } catch (const GitError &) {
+    }
+    squash.tip = tipRead ? *tipRead
+                         : trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("--verify"), squash.ref},
+                                      squash.folder);
+    const QString tree = CommitFacts::tree(newest.commit, squash.folder);
+    const QString tipTree = CommitFacts::tree(squash.tip, squash.folder);
+    if (tree == tipTree) {
+        squash.commit = squash.tip;
+        return squash;
+    }
 
     const QString trimmed = message.trimmed();
     const QString commitMessage = trimmed.isEmpty() ? task.title : trimmed;
-    const QStringList commitArguments{QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), tip,
+    const QStringList commitArguments{QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), squash.tip,
                                       QStringLiteral("-m"), commitMessage};
 
     // The person's own name goes on the commit; when git knows none, the
     // app's. Making a commit object changes nothing else, so a second try
     // with the app's name is harmless.
-    QString made;
     try {
-        made = trimmedRun(commitArguments, folder);
+        squash.commit = trimmedRun(commitArguments, squash.folder);
     } catch (const GitError &) {
-        made = trimmedRun(commitArguments, folder, Git::identity());
+        squash.commit = trimmedRun(commitArguments, squash.folder, Git::identity());
     }
-    CommitFacts::rememberTree(made, tree);
-    Git::run({QStringLiteral("update-ref"), QStringLiteral("-m"), QStringLiteral("Varnel: levar pro projeto"), ref,
-              made, tip},
-             folder);
+    CommitFacts::rememberTree(squash.commit, tree);
+    squash.moves = true;
+    return squash;
+}
+
+void moveBranch(const Squash &squash)
+{
+    if (!squash.moves)
+        return;
+    Git::run({QStringLiteral("update-ref"), QStringLiteral("-m"), QStringLiteral("Varnel: levar pro projeto"),
+              squash.ref, squash.commit, squash.tip},
+             squash.folder);
+}
+
+void resetCopyIndex(const Squash &squash)
+{
+    if (!squash.moves)
+        return;
+    // The index only has to name the new commit's files; their file facts
+    // are looked at again by the copy's next status, so the reset does not
+    // read every file of the copy now.
     try {
-        Git::run({QStringLiteral("reset"), QStringLiteral("-q")}, folder);
+        Git::run({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")}, squash.folder);
     } catch (const std::exception &) {
         // Only the copy's index lags behind; its files are untouched.
     }
-    return made;
+}
+
+QString commitTask(const TaskItem &task, const QString &message)
+{
+    const Squash squash = makeSquash(task, message);
+    moveBranch(squash);
+    resetCopyIndex(squash);
+    return squash.commit;
+}
+
+Checkout readCheckout(const QString &repo)
+{
+    // Only reads: no optional lock is taken on the user's index, so the
+    // user's own git never meets one of ours.
+    const QString status = Git::run({QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"),
+                                     QStringLiteral("-z"), QStringLiteral("--untracked-files=no")},
+                                    repo, {{QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")}});
+    Checkout checkout;
+    const QString headLine = QStringLiteral("# branch.head ");
+    for (const QString &record : status.split(QChar(u'\0'), Qt::SkipEmptyParts)) {
+        if (record.startsWith(headLine)) {
+            const QString head = record.mid(headLine.size());
+            if (head == QLatin1String("(detached)"))
+                checkout.branch = currentBranch(repo); // a branch could be called that
+            else if (!head.isEmpty())
+                checkout.branch = head;
+        } else if (!record.startsWith(QLatin1Char('#'))) {
+            checkout.unsaved = true;
+        }
+    }
+    checkout.mergeUnfinished = GitDirs::mergeInProgress(repo);
+    return checkout;
 }
 
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts)
 {
+    return merge(repo, branch, message, keepConflicts, readCheckout(repo));
+}
+
+MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts,
+                  const Checkout &checkout)
+{
     // A junction still open in the checkout (one left by an earlier
-    // delivery, or the user's own) is never stacked on or thrown away.
-    if (succeeds({QStringLiteral("rev-parse"), QStringLiteral("-q"), QStringLiteral("--verify"),
-                  QStringLiteral("MERGE_HEAD")},
-                 repo)) {
+    // delivery, or the user's own) is never stacked on or thrown away. It is
+    // looked for again right before merging: the checkout was read before
+    // the squash, and a merge begun since must not be taken for ours.
+    if (checkout.mergeUnfinished || GitDirs::mergeInProgress(repo)) {
         throw GitError(QStringLiteral("O projeto (%1) está no meio de uma junção que ainda não terminou. Termine ou "
                                       "desfaça essa junção e tente de novo.")
                            .arg(repo));
     }
-    const QString status = Git::run({QStringLiteral("status"), QStringLiteral("--porcelain"),
-                                     QStringLiteral("--untracked-files=no")},
-                                    repo);
-    if (!status.trimmed().isEmpty()) {
-        const QString name = currentBranch(repo).value_or(QStringLiteral("o projeto"));
+    if (checkout.unsaved) {
+        const QString name = checkout.branch.value_or(QStringLiteral("o projeto"));
         throw GitError(QStringLiteral("Você tem mudanças não salvas em %1 (%2). Salve ou guarde (commit/stash) e "
                                       "tente de novo.")
                            .arg(name, repo));
     }
 
-    const Git::Environment identity = succeeds({QStringLiteral("var"), QStringLiteral("GIT_COMMITTER_IDENT")}, repo)
-                                          ? Git::Environment()
-                                          : Git::identity();
-    try {
-        // The branch is named as a full ref so that a branch called like an
-        // option or a commit can never be read as one.
-        Git::run({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"), QStringLiteral("-m"),
-                  message, QStringLiteral("refs/heads/") + branch},
-                 repo, identity);
-    } catch (const GitError &mergeError) {
-        QStringList files;
+    // The branch is named as a full ref so that a branch called like an
+    // option or a commit can never be read as one.
+    const QStringList mergeArguments{QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"),
+                                     QStringLiteral("-m"),    message,                  QStringLiteral("refs/heads/") + branch};
+    // The person's own name goes on the merge commit; when git knows none,
+    // the app's. git checks the name before it touches anything, so the
+    // question is only asked when a merge failed without conflicts.
+    bool withAppIdentity = false;
+    for (;;) {
         try {
-            const QString out = Git::run({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("-z"),
-                                          QStringLiteral("--diff-filter=U")},
-                                         repo);
-            files = out.split(QChar(u'\0'), Qt::SkipEmptyParts);
-            files.removeDuplicates();
-        } catch (const std::exception &) {
-        }
-        if (!files.isEmpty() && keepConflicts)
-            return MergeResult::conflict(files);
-        try {
-            Git::run({QStringLiteral("merge"), QStringLiteral("--abort")}, repo);
-        } catch (const std::exception &) {
-        }
-        if (files.isEmpty())
+            Git::run(mergeArguments, repo, withAppIdentity ? Git::identity() : Git::Environment());
+            break;
+        } catch (const GitError &mergeError) {
+            QStringList files;
+            try {
+                const QString out = Git::run({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("-z"),
+                                              QStringLiteral("--diff-filter=U")},
+                                             repo);
+                files = out.split(QChar(u'\0'), Qt::SkipEmptyParts);
+                files.removeDuplicates();
+            } catch (const std::exception &) {
+            }
+            if (!files.isEmpty() && keepConflicts)
+                return MergeResult::conflict(files);
+            // Only this merge is undone: none was in progress before it.
+            try {
+                Git::run({QStringLiteral("merge"), QStringLiteral("--abort")}, repo);
+            } catch (const std::exception &) {
+            }
+            if (!files.isEmpty())
+                return MergeResult::conflict(files);
+            if (!withAppIdentity && !succeeds({QStringLiteral("var"), QStringLiteral("GIT_COMMITTER_IDENT")}, repo)) {
+                withAppIdentity = true;
+                continue;
+            }
             throw mergeError;
-        return MergeResult::conflict(files);
+        }
     }
+    // The merge moved the checked-out branch; its ref file holds the new
+    // commit unless git keeps refs some other way.
+    if (const std::optional<QString> head = GitDirs::headCommit(GitDirs::of(repo)))
+        return MergeResult::merged(*head);
     return MergeResult::merged(trimmedRun({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repo));
 }
 

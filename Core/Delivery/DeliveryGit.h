@@ -51,10 +51,49 @@ struct ChangeSize
 // already held that tree).
 QString commitTask(const TaskItem &task, const QString &message);
 
+// commitTask in its three parts, for a delivery that runs other git work
+// beside them: the squash commit is made (nothing moves yet), the branch
+// moved to it (only from the tip the commit was made on), and the copy's
+// index brought in line with the moved branch (a failure there only leaves
+// the index behind, and is ignored).
+struct Squash
+{
+    QString folder;
+    QString ref;
+    QString tip;
+    // What the branch points at once moved: the tip itself when it already
+    // held the newest step.
+    QString commit;
+    bool moves = false;
+};
+Squash makeSquash(const TaskItem &task, const QString &message);
+void moveBranch(const Squash &squash);
+void resetCopyIndex(const Squash &squash);
+
+// What a merge must know of the user's checkout before it starts.
+struct Checkout
+{
+    // The branch checked out; none on a detached HEAD.
+    std::optional<QString> branch;
+    // Tracked files modified or staged (untracked files do not count).
+    bool unsaved = false;
+    // A merge not yet finished or undone (the user's or an earlier one).
+    bool mergeUnfinished = false;
+};
+
+// Reads the checkout's branch, unsaved changes and unfinished merge with a
+// single git status. Throws GitError.
+Checkout readCheckout(const QString &repo);
+
 // Merges `branch` into the branch checked out in `repo`, always with a merge
 // commit. A conflicted merge stays in progress when keepConflicts is set;
-// otherwise it is undone and its files are still reported.
+// otherwise it is undone and its files are still reported. Refuses a
+// checkout with unsaved changes or an unfinished merge.
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts);
+
+// The same with the checkout as the caller just read it with readCheckout.
+MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts,
+                  const Checkout &checkout);
 
 // Pushes `branch` to the same branch of origin and tracks it. Never prompts
 // for a password or passphrase; ends after pushTimeoutSeconds().

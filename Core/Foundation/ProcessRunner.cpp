@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +115,19 @@ int statusOf(int waitStatus)
     return -1;
 }
 
+// A descriptor that becomes readable when the child ends, so the wait for
+// its exit wakes at once instead of polling; -1 where the kernel has none
+// (the loop then looks again on a short timer).
+int exitDescriptor(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
+}
+
 ProcessLaunchError launchError(int error, const QString &executable, const std::optional<QString> &cwd)
 {
     using Reason = ProcessLaunchError::Reason;
@@ -195,6 +209,7 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
 
     outWrite.close();
     errWrite.close();
+    Descriptor exitWatch(exitDescriptor(pid));
 
     Output output;
     const auto start = Clock::now();
@@ -213,16 +228,21 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
         if (!anyOpen && exited)
             break;
 
+        // `ready` counts the output streams that had something: the drain
+        // after the exit ends once they fall quiet.
         int ready = 0;
-        if (anyOpen) {
-            pollfd entries[2] = {{outRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}};
-            ready = ::poll(entries, 2, pollMilliseconds); // a closed entry (-1) is skipped
-            if (ready < 0)
-                ready = 0; // an interrupted poll is a pass with nothing ready
-            if (ready > 0) {
+        const bool watchExit = !exited && exitWatch.isOpen();
+        if (anyOpen || watchExit) {
+            // A closed entry (-1) is skipped; the exit watch stays out once
+            // the exit is seen, as it then stays readable.
+            pollfd entries[3] = {{outRead.get(), POLLIN, 0},
+                                 {errRead.get(), POLLIN, 0},
+                                 {watchExit ? exitWatch.get() : -1, POLLIN, 0}};
+            if (::poll(entries, 3, pollMilliseconds) > 0) {
                 for (int i = 0; i < 2; ++i) {
                     if (!readEnds[i]->isOpen() || entries[i].revents == 0)
                         continue;
+                    ++ready;
                     const ssize_t count = readRetrying(readEnds[i]->get(), buffer.data(), buffer.size());
                     if (count <= 0)
                         readEnds[i]->close();

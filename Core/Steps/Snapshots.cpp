@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 namespace Snapshots {
 
@@ -30,6 +32,81 @@ bool insideCopy(const QString &copyRoot, const QString &path)
     if (resolved.isEmpty())
         return false;
     return resolved == copyRoot || resolved.startsWith(copyRoot + QLatin1Char('/'));
+}
+
+// What a task's private index held when a step was last written from it:
+// the index file's size and the checksum git ends it with, and the tree
+// written. Another program writing the index changes the checksum.
+struct IndexMark
+{
+    QByteArray trailer;
+    QString tree;
+};
+
+QMutex marksLock;
+QHash<QUuid, IndexMark> marks;
+
+QByteArray indexTrailer(const QString &path)
+{
+    constexpr qint64 checksumSize = 32; // covers SHA-1 and SHA-256 repositories
+    QFile file(path);
+    if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = file.size();
+    if (size < 2 * checksumSize || !file.seek(size - checksumSize))
+        return {};
+    const QByteArray checksum = file.read(checksumSize);
+    if (checksum.size() != checksumSize)
+        return {};
+    return QByteArray::number(size) + ':' + checksum;
+}
+
+void rememberIndex(const QUuid &taskID, const QString &index, const QString &tree)
+{
+    const QByteArray trailer = indexTrailer(index);
+    QMutexLocker locker(&marksLock);
+    if (trailer.isEmpty())
+        marks.remove(taskID);
+    else
+        marks.insert(taskID, IndexMark{trailer, tree});
+}
+
+// True when the private index still holds exactly `tree`, as written by the
+// last step of this app.
+bool indexHolds(const QUuid &taskID, const QString &index, const QString &tree)
+{
+    IndexMark mark;
+    {
+        QMutexLocker locker(&marksLock);
+        const auto it = marks.constFind(taskID);
+        if (it == marks.cend())
+            return false;
+        mark = *it;
+    }
+    return mark.tree == tree && !mark.trailer.isEmpty() && indexTrailer(index) == mark.trailer;
+}
+
+// True when the copy's files are exactly what the private index holds:
+// nothing changed, deleted or added (ignored files aside, as `add -A`
+// leaves them too). One status through the private index answers it; it
+// only reads (no optional lock, so the index file stays as it is).
+bool copyMatchesIndex(const QString &folder, const Environment &env)
+{
+    Environment readOnly = env;
+    readOnly.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+    const QString status = Git::run({QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
+                                     QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("-z"),
+                                     QStringLiteral("--no-renames"), QStringLiteral("--untracked-files=all"),
+                                     QStringLiteral("--ignore-submodules=none")},
+                                    folder, readOnly);
+    // Entries "1 XY ...": X compares the index with the copy's own HEAD,
+    // which says nothing here; Y compares the files with the index.
+    const QStringList records = status.split(QChar(u'\0'), Qt::SkipEmptyParts);
+    for (const QString &record : records) {
+        if (!record.startsWith(QLatin1String("1 ")) || record.size() < 4 || record.at(3) != QLatin1Char('.'))
+            return false; // changed, unmerged, untracked or not understood
+    }
+    return true;
 }
 
 } // namespace
@@ -75,6 +152,15 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     if (!index.isEmpty() && !QFileInfo::exists(index)) {
         QDir().mkpath(QFileInfo(index).absolutePath());
         Git::run({QStringLiteral("read-tree"), parent}, folder, env);
+    } else if (!force && indexHolds(task.id, index, CommitFacts::tree(parent, folder))) {
+        // The index is as the last step left it; when the files still match
+        // it, a save would find the same tree and make no step.
+        try {
+            if (copyMatchesIndex(folder, env))
+                return std::nullopt;
+        } catch (const GitError &) {
+            // The full save below decides, and reports what fails.
+        }
     }
 
     Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
@@ -82,8 +168,11 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     // The agent settings the app writes into a copy stay out of steps
     // unless the project itself tracks them. (Naming the file in a pathspec
     // of `add` instead fails outright once the file is ignored, as the
-    // app's own exclude rules make it.)
-    if (!CommitFacts::holds(task.baseCommit, agentSettings, folder)) {
+    // app's own exclude rules make it.) With no such file in the copy,
+    // `add -A` has already taken it out of the index.
+    const QFileInfo settingsFile(folder + QLatin1Char('/') + agentSettings);
+    if ((settingsFile.exists() || settingsFile.isSymLink())
+        && !CommitFacts::holds(task.baseCommit, agentSettings, folder)) {
         try {
             Git::run({QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-q"),
                       QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), agentSettings},
@@ -93,6 +182,7 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     }
 
     const QString tree = trimmedOutput(Git::run({QStringLiteral("write-tree")}, folder, env));
+    rememberIndex(task.id, index, tree);
     const QString parentTree = CommitFacts::tree(parent, folder);
     if (tree == parentTree && !force)
         return std::nullopt;

@@ -34,6 +34,25 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
+QString startUsersMerge(const TempGitRepo &repo, const QString &checkout)
+{
+    const QString side = QStringLiteral("lado-") + QString::number(qHash(checkout));
+    repo.git({QStringLiteral("branch"), side}, checkout);
+    repo.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
+              QStringLiteral("avança")},
+             checkout);
+    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), side}, checkout);
+    repo.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
+              QStringLiteral("do lado")},
+             checkout);
+    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-")}, checkout);
+    repo.git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("--no-commit"), QStringLiteral("--no-ff"),
+              QStringLiteral("-s"), QStringLiteral("ours"), side},
+             checkout);
+    return repo.git({QStringLiteral("rev-parse"), side}, checkout).trimmed();
+}
+
+
 void addStep(StepsTest::TaskCopy &copy, const QString &file, const QByteArray &content)
 {
     copy.write(file, content);

@@ -33,6 +33,11 @@ auto settled(Pending &&pending)
 // Saves the task copy as a new step and appends it to the task.
 void addStep(StepsTest::TaskCopy &copy, const QString &file, const QByteArray &content);
 
+// Starts a merge of the user's own in `checkout` that changes nothing and
+// is not committed: MERGE_HEAD exists while git status shows nothing.
+// Returns the commit being merged.
+QString startUsersMerge(const TempGitRepo &repo, const QString &checkout);
+
 // A bare repository in a temporary folder.
 class BareRemote
 {

@@ -167,6 +167,69 @@ private Q_SLOTS:
         QCOMPARE(recorder.flashed.first().kind, IslandFlash::Kind::merged);
     }
 
+    void theCopyIsKeptAsAStepOnlyWhenItChanged()
+    {
+        TaskCopy c = addCopy();
+        firstStep(c, QStringLiteral("a.txt"), "1\n");
+        const auto delivered = [&](const QString &title) {
+            QCOMPARE(deliver(c.task.id, DeliverMode::merge, title), DeliverOutcome::merged(QStringLiteral("main")));
+        };
+
+        // Nothing since the last step: delivered as it is, no step added.
+        delivered(QStringLiteral("primeira"));
+        QCOMPARE(store->task(c.task.id)->turns.size(), 1);
+        QCOMPARE(readFile(c.repo->filePath(QStringLiteral("a.txt"))), QByteArray("1\n"));
+
+        // The agent changed a file of the same size right after: kept as a
+        // step and delivered.
+        c.write(QStringLiteral("a.txt"), "2\n");
+        delivered(QStringLiteral("segunda"));
+        QCOMPARE(store->task(c.task.id)->turns.size(), 2);
+        QCOMPARE(store->task(c.task.id)->turns.last().summary,
+                 std::optional<QString>(QStringLiteral("Antes de levar pro projeto")));
+        QCOMPARE(readFile(c.repo->filePath(QStringLiteral("a.txt"))), QByteArray("2\n"));
+
+        // Delivered again unchanged: no step, nothing new to merge.
+        delivered(QStringLiteral("terceira"));
+        QCOMPARE(store->task(c.task.id)->turns.size(), 2);
+        QVERIFY(idle());
+    }
+
+    void theUsersCheckoutIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unsaved change")
+            << "unsaved" << "Você tem mudanças não salvas em main (%1). Salve ou guarde (commit/stash) e tente de novo.";
+        QTest::newRow("unfinished merge, nothing staged")
+            << "merging" << "O projeto (%1) está no meio de uma junção que ainda não terminou. Termine ou desfaça "
+                            "essa junção e tente de novo.";
+    }
+
+    void theUsersCheckoutIsRefusedAndKept()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, message);
+        TaskCopy c = addCopy();
+        firstStep(c, QStringLiteral("a.txt"), "1\n");
+        std::optional<QString> mergeHead;
+        if (state == QLatin1String("unsaved"))
+            c.repo->writeFile(QStringLiteral("README.md"), "meu\n");
+        else
+            mergeHead = startUsersMerge(*c.repo, c.repo->path());
+        const QString head = c.repo->head();
+
+        QCOMPARE(deliver(c.task.id, DeliverMode::merge, QStringLiteral("t")),
+                 DeliverOutcome::failed(message.arg(c.repo->path())));
+        QCOMPARE(c.repo->head(), head);
+        if (mergeHead)
+            QCOMPARE(c.repo->git({QStringLiteral("rev-parse"), QStringLiteral("MERGE_HEAD")}).trimmed(), *mergeHead);
+        else
+            QCOMPARE(readFile(c.repo->filePath(QStringLiteral("README.md"))), QByteArray("meu\n"));
+        QVERIFY(!store->task(c.task.id)->deliveredAt);
+        QVERIFY(idle());
+    }
+
     void mergeWithArchiveArchivesTheTask()
     {
         TaskCopy c = addCopy();

@@ -75,6 +75,39 @@ private Q_SLOTS:
         QCOMPARE(Delivery::commitTask(c.task, QStringLiteral("outra")), made);
     }
 
+    void squashBuildsOnTheBranchAsItIsNow_data()
+    {
+        QTest::addColumn<bool>("packed");
+        QTest::addColumn<bool>("movedByTheAgent");
+        QTest::newRow("loose branch") << false << false;
+        QTest::newRow("packed branch") << true << false;
+        QTest::newRow("branch moved after the step") << false << true;
+        QTest::newRow("packed branch moved after the step") << true << true;
+    }
+
+    void squashBuildsOnTheBranchAsItIsNow()
+    {
+        QFETCH(bool, packed);
+        QFETCH(bool, movedByTheAgent);
+        TaskCopy c = TaskCopy::make();
+        addStep(c, QStringLiteral("a.txt"), "1\n");
+        if (movedByTheAgent) {
+            c.write(QStringLiteral("z.txt"), "do agente\n");
+            c.git({QStringLiteral("add"), QStringLiteral("z.txt")});
+            c.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("agente")});
+        }
+        if (packed)
+            c.repo->git({QStringLiteral("pack-refs"), QStringLiteral("--all")});
+        const QString ref = QStringLiteral("refs/heads/") + c.task.branch;
+        const QString tip = c.git({QStringLiteral("rev-parse"), ref}).trimmed();
+
+        const QString made = Delivery::commitTask(c.task, QStringLiteral("feito"));
+        QCOMPARE(c.git({QStringLiteral("rev-parse"), ref}).trimmed(), made);
+        QCOMPARE(c.git({QStringLiteral("rev-parse"), made + QStringLiteral("^")}).trimmed(), tip);
+        QCOMPARE(c.git({QStringLiteral("rev-parse"), made + QStringLiteral("^{tree}")}).trimmed(),
+                 c.git({QStringLiteral("rev-parse"), c.task.turns.last().commit + QStringLiteral("^{tree}")}).trimmed());
+    }
+
     void squashFallsBackToTheTitleAndNeedsAStep()
     {
         TaskCopy c = TaskCopy::make(QStringLiteral("Minha tarefa"));
@@ -162,6 +195,139 @@ private Q_SLOTS:
             = gitMessage([&] { Delivery::merge(c.repo->path(), c.task.branch, QStringLiteral("Varnel: x"), true); });
         QVERIFY2(message.contains(QStringLiteral("no meio de uma junção")), qPrintable(message));
         QVERIFY(QFileInfo::exists(c.repo->path() + QStringLiteral("/.git/MERGE_HEAD")));
+    }
+
+    void readsTheCheckoutAtOnce_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<std::optional<QString>>("branch");
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<bool>("mergeUnfinished");
+        const std::optional<QString> main(QStringLiteral("main"));
+        QTest::newRow("clean") << "clean" << main << false << false;
+        QTest::newRow("untracked files only") << "untracked" << main << false << false;
+        QTest::newRow("modified file") << "modified" << main << true << false;
+        QTest::newRow("staged new file") << "staged" << main << true << false;
+        QTest::newRow("detached HEAD") << "detached" << std::optional<QString>() << false << false;
+        QTest::newRow("branch whose name looks detached")
+            << "oddly named" << std::optional<QString>(QStringLiteral("(detached)")) << false << false;
+        QTest::newRow("unfinished merge, nothing staged") << "merging" << main << false << true;
+    }
+
+    void readsTheCheckoutAtOnce()
+    {
+        QFETCH(QString, setup);
+        QFETCH(std::optional<QString>, branch);
+        QFETCH(bool, unsaved);
+        QFETCH(bool, mergeUnfinished);
+        TempGitRepo repo;
+        if (setup == QLatin1String("untracked"))
+            repo.writeFile(QStringLiteral("solto.txt"), "x\n");
+        if (setup == QLatin1String("modified"))
+            repo.writeFile(QStringLiteral("README.md"), "mudei\n");
+        if (setup == QLatin1String("staged")) {
+            repo.writeFile(QStringLiteral("novo.txt"), "x\n");
+            repo.git({QStringLiteral("add"), QStringLiteral("novo.txt")});
+        }
+        if (setup == QLatin1String("detached"))
+            repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach")});
+        if (setup == QLatin1String("oddly named"))
+            repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("(detached)")});
+        if (setup == QLatin1String("merging"))
+            startUsersMerge(repo, repo.path());
+
+        const Delivery::Checkout checkout = Delivery::readCheckout(repo.path());
+        QCOMPARE(checkout.branch, branch);
+        QCOMPARE(checkout.unsaved, unsaved);
+        QCOMPARE(checkout.mergeUnfinished, mergeUnfinished);
+    }
+
+    void neverTouchesTheUsersUnfinishedMerge_data()
+    {
+        QTest::addColumn<bool>("linkedWorktree");
+        QTest::newRow("project checkout") << false;
+        QTest::newRow("project is a linked worktree") << true;
+    }
+
+    void neverTouchesTheUsersUnfinishedMerge()
+    {
+        // The user's own merge with nothing staged: git status is clean, yet
+        // a delivery must neither merge on top of it nor undo it.
+        QFETCH(bool, linkedWorktree);
+        TaskCopy c = TaskCopy::make();
+        addStep(c, QStringLiteral("a.txt"), "1\n");
+        Delivery::commitTask(c.task, QStringLiteral("feito"));
+        QTemporaryDir holder;
+        QString checkout = c.repo->path();
+        if (linkedWorktree) {
+            checkout = QFileInfo(holder.path()).canonicalFilePath() + QStringLiteral("/outra");
+            c.repo->git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+                         QStringLiteral("outra"), checkout});
+        }
+        const QString mergeHead = startUsersMerge(*c.repo, checkout);
+        const QString before = c.repo->git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, checkout).trimmed();
+
+        const QString message
+            = gitMessage([&] { Delivery::merge(checkout, c.task.branch, QStringLiteral("Varnel: x"), true); });
+        QVERIFY2(message.contains(QStringLiteral("no meio de uma junção")), qPrintable(message));
+        QCOMPARE(c.repo->git({QStringLiteral("rev-parse"), QStringLiteral("MERGE_HEAD")}, checkout).trimmed(), mergeHead);
+        QCOMPARE(c.repo->git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, checkout).trimmed(), before);
+    }
+
+    void aCheckoutReplacedInPlaceIsReadAfresh()
+    {
+        // A checkout already read once, then replaced at the same folder by
+        // a worktree of another repository that is mid-merge.
+        QTemporaryDir holder;
+        const QString place = QFileInfo(holder.path()).canonicalFilePath() + QStringLiteral("/projeto");
+        TempGitRepo first;
+        first.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+                   QStringLiteral("um"), place});
+        QVERIFY(!Delivery::readCheckout(place).mergeUnfinished);
+        first.git({QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"), place});
+
+        TempGitRepo second;
+        second.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+                    QStringLiteral("dois"), place});
+        startUsersMerge(second, place);
+        const Delivery::Checkout checkout = Delivery::readCheckout(place);
+        QVERIFY(checkout.mergeUnfinished);
+        QCOMPARE(checkout.branch, std::optional<QString>(QStringLiteral("dois")));
+    }
+
+    void reportsTheCommitTheMergeMade_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("loose refs") << "loose";
+        QTest::newRow("packed refs") << "packed";
+        QTest::newRow("detached HEAD") << "detached";
+        QTest::newRow("no identity in git") << "anonymous";
+    }
+
+    void reportsTheCommitTheMergeMade()
+    {
+        QFETCH(QString, setup);
+        TaskCopy c = TaskCopy::make();
+        addStep(c, QStringLiteral("a.txt"), "1\n");
+        Delivery::commitTask(c.task, QStringLiteral("feito"));
+        if (setup == QLatin1String("packed"))
+            c.repo->git({QStringLiteral("pack-refs"), QStringLiteral("--all")});
+        if (setup == QLatin1String("detached"))
+            c.repo->git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach")});
+        if (setup == QLatin1String("anonymous")) {
+            // git must not guess a name from the machine either.
+            c.repo->git({QStringLiteral("config"), QStringLiteral("--unset"), QStringLiteral("user.name")});
+            c.repo->git({QStringLiteral("config"), QStringLiteral("--unset"), QStringLiteral("user.email")});
+            c.repo->git({QStringLiteral("config"), QStringLiteral("user.useConfigOnly"), QStringLiteral("true")});
+        }
+        const QString before = c.repo->head();
+
+        const Delivery::MergeResult result
+            = Delivery::merge(c.repo->path(), c.task.branch, QStringLiteral("Varnel: feito"), true);
+        QVERIFY(c.repo->head() != before);
+        QCOMPARE(result, Delivery::MergeResult::merged(c.repo->head()));
+        QCOMPARE(c.repo->git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%cn/%an")}).trimmed(),
+                 setup == QLatin1String("anonymous") ? QStringLiteral("Varnel/Varnel") : QStringLiteral("Teste/Teste"));
     }
 
     void pushesToABareRemote()

@@ -150,6 +150,9 @@ private Q_SLOTS:
         QTest::newRow("time-out with both streams closed")
             << sh << QStringList{"-c", "exec >&- 2>&-; sleep 30"} << inherit << std::optional<double>(0.5) << SIGTERM
             << QByteArray() << QByteArray() << true;
+        QTest::newRow("exit status of a child that closed both streams first")
+            << sh << QStringList{"-c", "echo fim; exec >&- 2>&-; sleep 0.3; exit 7"} << inherit << noLimit << 7
+            << QByteArray("fim\n") << QByteArray() << false;
         QTest::newRow("time-out kills a child that ignores SIGTERM")
             << sh << QStringList{"-c", "trap '' TERM; echo pronto; while :; do sleep 1; done"} << inherit
             << std::optional<double>(0.3) << SIGKILL << QByteArray("pronto\n") << QByteArray() << true;

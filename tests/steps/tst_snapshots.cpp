@@ -113,6 +113,67 @@ private Q_SLOTS:
                  c.git({QStringLiteral("rev-parse"), forced.parent + QStringLiteral("^{tree}")}));
     }
 
+    void everyChangeAfterAStepIsSaved_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("inStep"); // files of the new step, "name=content"
+        QTest::newRow("same size, same moment") << "rewrite" << QStringList{"a.txt=2\n", "b.txt=b\n"};
+        QTest::newRow("new untracked file") << "add" << QStringList{"a.txt=1\n", "b.txt=b\n", "c.txt=c\n"};
+        QTest::newRow("deleted file") << "delete" << QStringList{"a.txt=1\n"};
+        QTest::newRow("file inside a new folder") << "folder" << QStringList{"a.txt=1\n", "b.txt=b\n", "d/e.txt=e\n"};
+        // Someone else brought the private index up to date with the files:
+        // the files match it, but it no longer holds the last step.
+        QTest::newRow("private index written by another program")
+            << "foreign index" << QStringList{"a.txt=1\n", "b.txt=b\n", "c.txt=c\n"};
+        QTest::newRow("copy's own index and HEAD moved too")
+            << "own commit" << QStringList{"a.txt=3\n", "b.txt=b\n"};
+    }
+
+    void everyChangeAfterAStepIsSaved()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, inStep);
+        TaskCopy c = TaskCopy::make();
+        c.write(QStringLiteral("a.txt"), "1\n");
+        c.write(QStringLiteral("b.txt"), "b\n");
+        step(c);
+        // Unchanged: no step.
+        QVERIFY(!Snapshots::take(c.task, TurnKind::manual, std::nullopt, std::nullopt, false));
+
+        if (change == QLatin1String("rewrite"))
+            c.write(QStringLiteral("a.txt"), "2\n");
+        if (change == QLatin1String("add"))
+            c.write(QStringLiteral("c.txt"), "c\n");
+        if (change == QLatin1String("delete"))
+            QVERIFY(QFile::remove(c.file(QStringLiteral("b.txt"))));
+        if (change == QLatin1String("folder"))
+            c.write(QStringLiteral("d/e.txt"), "e\n");
+        if (change == QLatin1String("foreign index")) {
+            c.write(QStringLiteral("c.txt"), "c\n");
+            qputenv("GIT_INDEX_FILE", QFile::encodeName(Snapshots::indexPath(c.task.id)));
+            c.repo->git({QStringLiteral("add"), QStringLiteral("-A")}, c.task.worktree);
+            qunsetenv("GIT_INDEX_FILE");
+        }
+        if (change == QLatin1String("own commit")) {
+            c.write(QStringLiteral("a.txt"), "3\n");
+            c.git({QStringLiteral("add"), QStringLiteral("-A")});
+            c.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("do agente")});
+        }
+
+        const std::optional<Turn> made = Snapshots::take(c.task, TurnKind::manual, std::nullopt, std::nullopt, false);
+        QVERIFY(made);
+        QStringList files;
+        for (const QString &name : c.git({QStringLiteral("ls-tree"), QStringLiteral("-r"), QStringLiteral("--name-only"),
+                                          QStringLiteral("-z"), made->commit})
+                                       .split(QChar(0), Qt::SkipEmptyParts)) {
+            if (name == QLatin1String("README.md"))
+                continue;
+            files.append(name + QLatin1Char('=')
+                         + c.git({QStringLiteral("show"), made->commit + QLatin1Char(':') + name}));
+        }
+        QCOMPARE(files, inStep);
+    }
+
     void renameCountsOneFileAndIgnoredFilesStayOut()
     {
         TaskCopy c = TaskCopy::make();
