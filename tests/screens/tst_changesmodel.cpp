@@ -439,6 +439,45 @@ private Q_SLOTS:
         QCOMPARE(model.allSegments().size(), 10);
     }
 
+    // The whole file after the step's own diff changes the rows in place:
+    // the rows on screen are updated, not made again.
+    void wholeFileReplacesRowsInPlace_data()
+    {
+        QTest::addColumn<bool>("quickFull");
+        QTest::addColumn<int>("quickLines"); // how much of the 41 lines the first version has
+        QTest::addColumn<bool>("wholeFull");
+        QTest::newRow("fewer rows: the surplus goes") << false << 41 << true;
+        QTest::newRow("more rows: the rest is added") << false << 24 << false;
+        QTest::newRow("as many rows") << false << 41 << false;
+    }
+    void wholeFileReplacesRowsInPlace()
+    {
+        QFETCH(bool, quickFull);
+        QFETCH(int, quickLines);
+        QFETCH(bool, wholeFull);
+        const DiffDoc whole = fortyOne();
+        const DiffDoc quick(whole.path(), whole.lines().first(quickLines), false, false);
+        DiffSegmentsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setDocument(std::make_shared<const DiffDoc>(quick), quickFull, {});
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.replaceDocument(std::make_shared<const DiffDoc>(whole), wholeFull, {});
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(changed.size(), 1);
+
+        DiffSegmentsModel fresh;
+        fresh.setDocument(std::make_shared<const DiffDoc>(whole), wholeFull, {});
+        QCOMPARE(ids(model), ids(fresh));
+        QCOMPARE(model.allSegments(), fresh.allSegments());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int role : {int(DiffSegmentsModel::KindRole), int(DiffSegmentsModel::IndexRole),
+                             int(DiffSegmentsModel::TextRole), int(DiffSegmentsModel::NewNumberRole)})
+                QCOMPARE(model.data(model.index(row), role), fresh.data(fresh.index(row), role));
+        }
+    }
+
     // ---- Document loads ----
 
     void lateWholeFileAnswerIsDropped()

@@ -314,6 +314,26 @@ private Q_SLOTS:
         QVERIFY(screen.nextFrame());
         QCOMPARE(named(screen.window()->contentItem(), u"foldRow"_s).size(), 1);
 
+        // the ruler draws every change; the current one is laid over its
+        // own mark, full width and opaque
+        const auto marks = named(screen.window()->contentItem(), u"rulerMarks"_s);
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first()->property("markCount").toInt(), int(fixture.ticks().size()));
+        double left = 100;
+        double right = 0;
+        for (const QString &name : {u"currentDeletedMark"_s, u"currentAddedMark"_s}) {
+            const auto found = named(screen.window()->contentItem(), name);
+            QCOMPARE(found.size(), 1);
+            if (!found.first()->isVisible())
+                continue;
+            QCOMPARE(found.first()->opacity(), 1.0);
+            QVERIFY(found.first()->height() >= 2);
+            left = std::min(left, found.first()->x());
+            right = std::max(right, found.first()->x() + found.first()->width());
+        }
+        QCOMPARE(left, 0.0);
+        QCOMPARE(right, marks.first()->width());
+
         // the ruler's click picks the nearest change
         QVERIFY(screen.click(u"diffRuler"_s));
         QVERIFY(screen.waitUntil([&] { return !fixture.jumps.isEmpty(); }, u"a jump"_s));
@@ -414,6 +434,68 @@ Rectangle {
         // the number sits on the first line of the text
         QVERIFY(number->y() + number->height() < text->y() + text->height() / 3);
         QVERIFY(screen.render(u"diffrows"_s, u"long-lines"_s));
+    }
+
+    // A row given another line (as a list hands its rows out again) never
+    // reads the agent's text as markup, whatever order its inputs change in.
+    void aRowGivenAnotherLineKeepsItsTextPlain_data()
+    {
+        QTest::addColumn<bool>("highlightsFirst");
+        QTest::newRow("marks, then the line") << true;
+        QTest::newRow("the line, then its marks") << false;
+    }
+    void aRowGivenAnotherLineKeepsItsTextPlain()
+    {
+        QFETCH(bool, highlightsFirst);
+        QTest::failOnWarning(QRegularExpression(u"Cannot open"_s));
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"QML(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.raised
+    DiffLineRow {
+        objectName: "row"
+        width: parent.width
+        line: ({ kind: "add", text: "<img src=x> novo" })
+        gutter: 1
+        wrap: true
+    }
+}
+)QML", {400, 100}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *row = screen.item(u"row"_s);
+        QQuickItem *text = screen.item(row, u"lineText"_s);
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+
+        // now a marked line whose text holds markup
+        const QVariantMap marked{{u"kind"_s, u"add"_s}, {u"text"_s, u"<img src=y> velho"_s}};
+        const QVariantList marks{QVariant(QVariantList{0, 3})};
+        if (highlightsFirst) {
+            row->setProperty("highlights", marks);
+            row->setProperty("line", marked);
+        } else {
+            row->setProperty("line", marked);
+            row->setProperty("highlights", marks);
+        }
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::RichText));
+        QVERIFY(text->property("text").toString().contains(u"&lt;im"_s));
+        QVERIFY(!text->property("text").toString().contains(u"<img"_s));
+
+        // and back to a line without marks
+        const QVariantMap plain{{u"kind"_s, u"add"_s}, {u"text"_s, u"<img src=z>"_s}};
+        if (highlightsFirst) {
+            row->setProperty("highlights", QVariantList{});
+            row->setProperty("line", plain);
+        } else {
+            row->setProperty("line", plain);
+            row->setProperty("highlights", QVariantList{});
+        }
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(text->property("text").toString(), u"<img src=z>"_s);
     }
 
     void sideBySideRows()

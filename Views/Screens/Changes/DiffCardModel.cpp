@@ -126,7 +126,11 @@ void DiffCardModel::install(std::shared_ptr<const DiffDoc> doc, bool full, bool 
     m_doc = std::move(doc);
     m_full = full;
     m_ready = ready;
-    m_segments->setDocument(m_doc, m_full, m_expanded);
+    // The whole file after the step's own diff keeps the rows on screen.
+    if (newKey)
+        m_segments->setDocument(m_doc, m_full, m_expanded);
+    else
+        m_segments->replaceDocument(m_doc, m_full, m_expanded);
     dropTicks();
     Q_EMIT documentChanged();
     Q_EMIT ticksChanged();

@@ -20,7 +20,7 @@ Item {
     readonly property DiffCardModel card: changes.card
 
     objectName: "segment-" + segmentId
-    implicitHeight: shown.implicitHeight
+    implicitHeight: row.shownItem ? row.shownItem.implicitHeight : 0
     height: implicitHeight
 
     // A row made for a freshly shown list enters; a row taken back from the
@@ -32,56 +32,124 @@ Item {
     }
     ListView.onReused: row.opacity = 1
 
-    Loader {
-        id: shown
-        width: row.width
-        sourceComponent: row.kind === "block" ? block
-            : row.kind === "fold" ? fold
-            : row.kind === "note" ? note
-            : row.changes.sideBySide ? pair : unified
+    // The list takes rows back and hands them out again for other
+    // segments. A row keeps the item it made for each kind and shows the one
+    // of its present kind, so a row that held a line and now holds a block
+    // (or the other way round) does not make its item anew while the list
+    // scrolls. Each kind's inputs follow the row only while it is of that
+    // kind; a hidden item keeps what it last showed.
+    readonly property string family: row.kind === "line" || row.kind === "block" ? row.kind : "other"
+    property int lineIndex: -1
+    property int blockIndex: -1
+    property string otherKind: ""
+    property int foldStart: -1
+    property int foldCount: 0
+    property var noteLine: ({ kind: "info", text: "" })
+    function follow() {
+        if (row.kind === "line") {
+            row.lineIndex = row.segmentIndex
+        } else if (row.kind === "block") {
+            row.blockIndex = row.segmentIndex
+        } else if (row.kind === "fold") {
+            row.otherKind = "fold"
+            row.foldStart = row.segmentIndex
+            row.foldCount = row.count
+        } else {
+            row.otherKind = "note"
+            row.noteLine = { kind: row.lineKind, text: row.text }
+        }
+    }
+    onKindChanged: row.follow()
+    onSegmentIndexChanged: row.follow()
+    onCountChanged: row.follow()
+    onLineKindChanged: row.follow()
+    onTextChanged: row.follow()
+    Component.onCompleted: {
+        row.follow()
+        row.wake()
     }
 
-    // The row's data goes to the loaded item through bindings, so the
-    // components stay free of outside names. Each binding holds only while
-    // the item of its own kind is the one loaded.
-    readonly property string loaded: shown.status === Loader.Ready ? shown.item.objectName : ""
-    readonly property bool lineOrBlock: loaded === "unifiedCell" || loaded === "pairRow" || loaded === "blockView"
-    Binding { target: row.lineOrBlock ? shown.item : null; property: "taskId"; value: row.changes.taskId; restoreMode: Binding.RestoreNone }
-    Binding { target: row.lineOrBlock ? shown.item : null; property: "doc"; value: row.card.doc; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "unifiedCell" ? shown.item : null; property: "index"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "pairRow" ? shown.item : null; property: "leftLine"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "pairRow" ? shown.item : null; property: "rightLine"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "block"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "demo"; value: row.changes.demo; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "sideBySide"; value: row.changes.sideBySide; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "isCurrent"; value: row.changes.current === row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "canRevert"; value: row.card.canRevert; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "foldRow" ? shown.item : null; property: "count"; value: row.count; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "noteRow" ? shown.item : null; property: "line"; value: ({ kind: row.lineKind, text: row.text }); restoreMode: Binding.RestoreNone }
-    Connections {
-        target: row.loaded === "foldRow" ? shown.item : null
-        ignoreUnknownSignals: true
-        function onAction() { row.card.unfold(row.segmentIndex) }
+    readonly property Item shownItem: row.family === "line" ? lineLoader.item
+        : row.family === "block" ? blockLoader.item : otherLoader.item
+
+    Loader {
+        id: lineLoader
+        width: row.width
+        active: false
+        visible: row.family === "line"
+        sourceComponent: row.changes.sideBySide ? pair : unified
+    }
+    Loader {
+        id: blockLoader
+        width: row.width
+        active: false
+        visible: row.family === "block"
+        sourceComponent: block
+    }
+    Loader {
+        id: otherLoader
+        width: row.width
+        active: false
+        visible: row.family === "other"
+        sourceComponent: row.otherKind === "fold" ? fold : row.otherKind === "note" ? note : null
+    }
+    // made the first time the row is of that kind, kept from then on
+    onFamilyChanged: row.wake()
+    function wake() {
+        if (row.family === "line")
+            lineLoader.active = true
+        else if (row.family === "block")
+            blockLoader.active = true
+        else
+            otherLoader.active = true
     }
 
     Component {
         id: unified
-        DiffCell { objectName: "unifiedCell"; side: "unified" }
+        DiffCell {
+            objectName: "unifiedCell"
+            side: "unified"
+            taskId: row.changes.taskId
+            doc: row.card.doc
+            index: row.lineIndex
+        }
     }
     Component {
         id: pair
-        SidePairRow { objectName: "pairRow" }
+        SidePairRow {
+            objectName: "pairRow"
+            taskId: row.changes.taskId
+            doc: row.card.doc
+            leftLine: row.lineIndex
+            rightLine: row.lineIndex
+        }
     }
     Component {
         id: block
-        DiffBlockView { objectName: "blockView" }
+        DiffBlockView {
+            objectName: "blockView"
+            taskId: row.changes.taskId
+            doc: row.card.doc
+            block: row.blockIndex
+            demo: row.changes.demo
+            sideBySide: row.changes.sideBySide
+            isCurrent: row.changes.current === row.blockIndex
+            canRevert: row.card.canRevert
+        }
     }
     Component {
         id: fold
-        FoldRow { objectName: "foldRow" }
+        FoldRow {
+            objectName: "foldRow"
+            count: row.foldCount
+            onAction: row.card.unfold(row.foldStart)
+        }
     }
     Component {
         id: note
-        NoteRow { objectName: "noteRow" }
+        NoteRow {
+            objectName: "noteRow"
+            line: row.noteLine
+        }
     }
 }
