@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Varnel.Screens
 
@@ -69,45 +70,53 @@ Item {
         row.wake()
     }
 
-    readonly property Item shownItem: row.family === "line" ? lineLoader.item
-        : row.family === "block" ? blockLoader.item : otherLoader.item
-
-    Loader {
-        id: lineLoader
-        width: row.width
-        active: false
-        visible: row.family === "line"
-        sourceComponent: row.changes.sideBySide ? pair : unified
-    }
-    Loader {
-        id: blockLoader
-        width: row.width
-        active: false
-        visible: row.family === "block"
-        sourceComponent: block
-    }
-    Loader {
-        id: otherLoader
-        width: row.width
-        active: false
-        visible: row.family === "other"
-        sourceComponent: row.otherKind === "fold" ? fold : row.otherKind === "note" ? note : null
-    }
     // made the first time the row is of that kind, kept from then on
+    property Item lineItem: null
+    property Item blockItem: null
+    property Item otherItem: null
+    property Component lineMade: null
+    property Component otherMade: null
+    readonly property Item shownItem: row.family === "line" ? row.lineItem
+        : row.family === "block" ? row.blockItem : row.otherItem
+    readonly property bool sideBySide: row.changes.sideBySide
     onFamilyChanged: row.wake()
+    onSideBySideChanged: row.wake()
+    onOtherKindChanged: row.wake()
     function wake() {
-        if (row.family === "line")
-            lineLoader.active = true
-        else if (row.family === "block")
-            blockLoader.active = true
-        else
-            otherLoader.active = true
+        if (row.family === "line") {
+            const maker = row.sideBySide ? pair : unified
+            if (row.lineItem && row.lineMade !== maker) {
+                row.lineItem.visible = false
+                row.lineItem.destroy()
+                row.lineItem = null
+            }
+            if (!row.lineItem) {
+                row.lineItem = maker.createObject(row) as Item
+                row.lineMade = maker
+            }
+        } else if (row.family === "block") {
+            if (!row.blockItem)
+                row.blockItem = block.createObject(row) as Item
+        } else {
+            const maker = row.otherKind === "fold" ? fold : note
+            if (row.otherItem && row.otherMade !== maker) {
+                row.otherItem.visible = false
+                row.otherItem.destroy()
+                row.otherItem = null
+            }
+            if (!row.otherItem) {
+                row.otherItem = maker.createObject(row) as Item
+                row.otherMade = maker
+            }
+        }
     }
 
     Component {
         id: unified
         DiffCell {
             objectName: "unifiedCell"
+            width: row.width
+            visible: row.family === "line"
             side: "unified"
             taskId: row.changes.taskId
             doc: row.card.doc
@@ -118,6 +127,8 @@ Item {
         id: pair
         SidePairRow {
             objectName: "pairRow"
+            width: row.width
+            visible: row.family === "line"
             taskId: row.changes.taskId
             doc: row.card.doc
             leftLine: row.lineIndex
@@ -128,6 +139,8 @@ Item {
         id: block
         DiffBlockView {
             objectName: "blockView"
+            width: row.width
+            visible: row.family === "block"
             taskId: row.changes.taskId
             doc: row.card.doc
             block: row.blockIndex
@@ -141,6 +154,8 @@ Item {
         id: fold
         FoldRow {
             objectName: "foldRow"
+            width: row.width
+            visible: row.family === "other"
             count: row.foldCount
             onAction: row.card.unfold(row.foldStart)
         }
@@ -149,6 +164,8 @@ Item {
         id: note
         NoteRow {
             objectName: "noteRow"
+            width: row.width
+            visible: row.family === "other"
             line: row.noteLine
         }
     }
