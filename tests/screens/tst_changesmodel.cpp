@@ -521,6 +521,48 @@ private Q_SLOTS:
         QCOMPARE(m.card()->document()->lines().size(), 13);
     }
 
+    // A whole-file answer that comes before the step's own rows are drawn
+    // waits for that frame, and only for a moment when none comes.
+    void wholeFileWaitsForTheFirstRowsDrawn_data()
+    {
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("the rows are drawn") << true;
+        QTest::newRow("no frame comes") << false;
+    }
+    void wholeFileWaitsForTheFirstRowsDrawn()
+    {
+        QFETCH(bool, drawn);
+        HeldLoads held;
+        held.install();
+        const TaskItem t = addTask();
+        ChangesModel m;
+        m.setTaskId(idText(t.id));
+        QVERIFY(waitLoaded(m));
+        QVERIFY(QTest::qWaitFor([&] { return !held.calls.isEmpty(); }, 5000));
+        QVERIFY(!m.card()->docFull());
+
+        QList<DiffLine> whole;
+        for (int i = 1; i <= 60; ++i)
+            whole.append(line(DiffLine::Kind::ctx, QStringLiteral("linha %1").arg(i)));
+        whole[29] = line(DiffLine::Kind::add, QStringLiteral("linha trinta"));
+        QSignalSpy finished(m.card(), &DiffCardModel::loadFinished);
+        held.answer(0, wholeDoc(QStringLiteral("a.txt"), whole));
+        QVERIFY(QTest::qWaitFor([&] { return m.card()->holdingWholeFile(); }, 5000));
+        QVERIFY(!m.card()->docReady());
+        QVERIFY(m.card()->document()->lines().size() < 60); // still the step's own diff
+        if (drawn)
+            m.card()->rowsDrawn();
+        QVERIFY(QTest::qWaitFor([&] { return m.card()->docReady(); }, 5000));
+        QVERIFY(!m.card()->holdingWholeFile());
+        QVERIFY(m.card()->docFull());
+        QCOMPARE(m.card()->document()->lines().size(), 60);
+        QVERIFY(finished.size() == 1 || finished.wait(5000));
+        // the next document is loaded as usual: the held answer let the queue go
+        m.setCumulative(true);
+        QVERIFY(QTest::qWaitFor([&] { return held.calls.size() == 2; }, 5000));
+        held.answer(1, std::nullopt);
+    }
+
     void supersededWaitingLoadsAreDropped()
     {
         HeldLoads held;
