@@ -389,6 +389,43 @@ private Q_SLOTS:
                                  u"the card gone"_s));
     }
 
+    // A line's text can be selected once the pointer is over it, and the
+    // line keeps its comment button meanwhile.
+    void selectsALinesText()
+    {
+        ScreenTest screen;
+        QVERIFY(load(screen, {760, 560}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *target = nullptr;
+        for (QQuickItem *item : named(screen.window()->contentItem(), u"lineText"_s))
+            if (item->property("text").toString().contains(u"qty"_s))
+                target = item;
+        QVERIFY(target);
+        QVERIFY(named(target, u"lineSelection"_s).isEmpty()); // nothing made before the pointer comes
+        QVERIFY(screen.hover(target));
+        QQuickItem *selection = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            const auto found = named(target, u"lineSelection"_s);
+            selection = found.size() == 1 ? found.first() : nullptr;
+            return selection != nullptr;
+        }, u"the selectable copy"_s));
+        // laid out as the drawn text (the line is marked: rich text in both)
+        QCOMPARE(selection->property("textFormat").toInt(), target->property("textFormat").toInt());
+        QCOMPARE(selection->property("contentHeight").toReal(), target->property("contentHeight").toReal());
+        // a double click on the line's first word ("int", past the indent)
+        const QPoint word = target->mapToScene(QPointF(45, target->height() / 2)).toPoint();
+        QTest::mouseMove(screen.window(), word);
+        QTest::mouseDClick(screen.window(), Qt::LeftButton, {}, word);
+        QVERIFY(screen.waitUntil([&] { return !selection->property("selectedText").toString().isEmpty(); },
+                                 u"a word selected"_s));
+        QVERIFY(target->property("text").toString().contains(selection->property("selectedText").toString()));
+        QVERIFY(screen.render(u"diffrows"_s, u"selection"_s));
+        QCOMPARE(selection->property("selectedText").toString(), u"int"_s);
+        const auto buttons = named(screen.window()->contentItem(), u"commentLineButton"_s);
+        QCOMPARE(buttons.size(), 1);
+        QVERIFY(buttons.first()->isVisible());
+    }
+
     // A long line widens its row when it does not wrap; wrapped, it takes
     // several lines with its number and sign on the first.
     void longLines()

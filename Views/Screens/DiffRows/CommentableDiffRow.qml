@@ -60,6 +60,7 @@ Item {
         newNumber: root.newNumber
         gutter: root.gutter
         wrap: root.wrap
+        selectable: root.hovering
 
         HoverHandler { id: lineHover }
 

@@ -12,6 +12,7 @@ import Varnel.Screens
 //   oldNumber, newNumber  the line's numbers, -1 when absent
 //   gutter      number columns: 2 (old, new), 1 (old, else new), 0 (none)
 //   wrap        long text wraps instead of widening the row
+//   selectable  the pointer is over the line: its text may be selected
 Item {
     id: root
 
@@ -50,6 +51,50 @@ Item {
                            : DiffRowFacts.lineText(text);
         if (marked)
             body.textFormat = Text.RichText;
+        const copy = root.selector;
+        if (copy) {
+            // The same line drawn anew (another theme) keeps its selection.
+            const length = copy.length;
+            const from = copy.selectionStart;
+            const to = copy.selectionEnd;
+            copy.textFormat = TextEdit.PlainText;
+            copy.text = body.text;
+            if (marked)
+                copy.textFormat = TextEdit.RichText;
+            if (copy.length === length && to > from)
+                copy.select(from, to);
+        }
+    }
+
+    // The text can be selected and copied. A read-only copy of it, laid
+    // exactly over the drawn text and showing only the selection, is made
+    // the first time the host says the pointer is over the line, so a long
+    // diff never pays for it on every row.
+    property bool selectable: false
+    property TextEdit selector: null
+    onSelectableChanged: root.makeSelector()
+    function makeSelector() {
+        if (!root.selectable || root.selector)
+            return;
+        root.selector = selectorMaker.createObject(body) as TextEdit;
+        root.showText();
+    }
+    Component {
+        id: selectorMaker
+        TextEdit {
+            objectName: "lineSelection"
+            width: body.width
+            height: body.height
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+            wrapMode: body.wrapMode
+            font: body.font
+            color: "transparent"
+            selectedTextColor: "transparent"
+            selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.28)
+            Accessible.ignored: true
+        }
     }
     onLineChanged: root.showText()
     onHighlightsChanged: root.showText()
