@@ -141,7 +141,10 @@ int main(int argc, char **argv)
         if (listed && quickDocMs < 0)
             quickDocMs = double(clock.nsecsElapsed()) / 1e6;
     });
+    QList<double> startFrames; // every frame until the whole-file document
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (listed && !changes->card()->docReady())
+            startFrames.append(double(clock.nsecsElapsed()) / 1e6);
         if (listed && firstRowsMs < 0 && list->property("count").toInt() > 0)
             firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
     });
@@ -202,6 +205,10 @@ int main(int argc, char **argv)
     std::printf("first document in the card (rows laid out) after the step's diff was read: %.1f ms\n", quickDocMs);
     std::printf("first rows after the step's diff was read: %.1f ms\n", firstRowsMs);
     std::printf("whole-file document shown after: %.1f ms\n", wholeMs);
+    QStringList frameTimes;
+    for (double t : startFrames)
+        frameTimes << QString::number(t, 'f', 0);
+    std::printf("frames drawn before it: %s\n", qPrintable(frameTimes.join(QStringLiteral(", "))));
     std::printf("scrolled frames: %lld\n", qint64(frames.size()));
     std::printf("  scene only (polish and sync, no drawing): median %.2f ms, p95 %.2f ms, worst %.2f ms\n",
                 percentile(scenes, 0.5), percentile(scenes, 0.95), percentile(scenes, 1.0));

@@ -439,6 +439,45 @@ private Q_SLOTS:
         QCOMPARE(model.allSegments().size(), 10);
     }
 
+    // The whole file after the step's own diff changes the rows in place:
+    // the rows on screen are updated, not made again.
+    void wholeFileReplacesRowsInPlace_data()
+    {
+        QTest::addColumn<bool>("quickFull");
+        QTest::addColumn<int>("quickLines"); // how much of the 41 lines the first version has
+        QTest::addColumn<bool>("wholeFull");
+        QTest::newRow("fewer rows: the surplus goes") << false << 41 << true;
+        QTest::newRow("more rows: the rest is added") << false << 24 << false;
+        QTest::newRow("as many rows") << false << 41 << false;
+    }
+    void wholeFileReplacesRowsInPlace()
+    {
+        QFETCH(bool, quickFull);
+        QFETCH(int, quickLines);
+        QFETCH(bool, wholeFull);
+        const DiffDoc whole = fortyOne();
+        const DiffDoc quick(whole.path(), whole.lines().first(quickLines), false, false);
+        DiffSegmentsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setDocument(std::make_shared<const DiffDoc>(quick), quickFull, {});
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.replaceDocument(std::make_shared<const DiffDoc>(whole), wholeFull, {});
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(changed.size(), 1);
+
+        DiffSegmentsModel fresh;
+        fresh.setDocument(std::make_shared<const DiffDoc>(whole), wholeFull, {});
+        QCOMPARE(ids(model), ids(fresh));
+        QCOMPARE(model.allSegments(), fresh.allSegments());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int role : {int(DiffSegmentsModel::KindRole), int(DiffSegmentsModel::IndexRole),
+                             int(DiffSegmentsModel::TextRole), int(DiffSegmentsModel::NewNumberRole)})
+                QCOMPARE(model.data(model.index(row), role), fresh.data(fresh.index(row), role));
+        }
+    }
+
     // ---- Document loads ----
 
     void lateWholeFileAnswerIsDropped()
@@ -480,6 +519,48 @@ private Q_SLOTS:
         QVERIFY(m.card()->docReady());
         QVERIFY(m.card()->docFull());
         QCOMPARE(m.card()->document()->lines().size(), 13);
+    }
+
+    // A whole-file answer that comes before the step's own rows are drawn
+    // waits for that frame, and only for a moment when none comes.
+    void wholeFileWaitsForTheFirstRowsDrawn_data()
+    {
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("the rows are drawn") << true;
+        QTest::newRow("no frame comes") << false;
+    }
+    void wholeFileWaitsForTheFirstRowsDrawn()
+    {
+        QFETCH(bool, drawn);
+        HeldLoads held;
+        held.install();
+        const TaskItem t = addTask();
+        ChangesModel m;
+        m.setTaskId(idText(t.id));
+        QVERIFY(waitLoaded(m));
+        QVERIFY(QTest::qWaitFor([&] { return !held.calls.isEmpty(); }, 5000));
+        QVERIFY(!m.card()->docFull());
+
+        QList<DiffLine> whole;
+        for (int i = 1; i <= 60; ++i)
+            whole.append(line(DiffLine::Kind::ctx, QStringLiteral("linha %1").arg(i)));
+        whole[29] = line(DiffLine::Kind::add, QStringLiteral("linha trinta"));
+        QSignalSpy finished(m.card(), &DiffCardModel::loadFinished);
+        held.answer(0, wholeDoc(QStringLiteral("a.txt"), whole));
+        QVERIFY(QTest::qWaitFor([&] { return m.card()->holdingWholeFile(); }, 5000));
+        QVERIFY(!m.card()->docReady());
+        QVERIFY(m.card()->document()->lines().size() < 60); // still the step's own diff
+        if (drawn)
+            m.card()->rowsDrawn();
+        QVERIFY(QTest::qWaitFor([&] { return m.card()->docReady(); }, 5000));
+        QVERIFY(!m.card()->holdingWholeFile());
+        QVERIFY(m.card()->docFull());
+        QCOMPARE(m.card()->document()->lines().size(), 60);
+        QVERIFY(finished.size() == 1 || finished.wait(5000));
+        // the next document is loaded as usual: the held answer let the queue go
+        m.setCumulative(true);
+        QVERIFY(QTest::qWaitFor([&] { return held.calls.size() == 2; }, 5000));
+        held.answer(1, std::nullopt);
     }
 
     void supersededWaitingLoadsAreDropped()

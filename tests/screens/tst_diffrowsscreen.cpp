@@ -314,6 +314,26 @@ private Q_SLOTS:
         QVERIFY(screen.nextFrame());
         QCOMPARE(named(screen.window()->contentItem(), u"foldRow"_s).size(), 1);
 
+        // the ruler draws every change; the current one is laid over its
+        // own mark, full width and opaque
+        const auto marks = named(screen.window()->contentItem(), u"rulerMarks"_s);
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first()->property("markCount").toInt(), int(fixture.ticks().size()));
+        double left = 100;
+        double right = 0;
+        for (const QString &name : {u"currentDeletedMark"_s, u"currentAddedMark"_s}) {
+            const auto found = named(screen.window()->contentItem(), name);
+            QCOMPARE(found.size(), 1);
+            if (!found.first()->isVisible())
+                continue;
+            QCOMPARE(found.first()->opacity(), 1.0);
+            QVERIFY(found.first()->height() >= 2);
+            left = std::min(left, found.first()->x());
+            right = std::max(right, found.first()->x() + found.first()->width());
+        }
+        QCOMPARE(left, 0.0);
+        QCOMPARE(right, marks.first()->width());
+
         // the ruler's click picks the nearest change
         QVERIFY(screen.click(u"diffRuler"_s));
         QVERIFY(screen.waitUntil([&] { return !fixture.jumps.isEmpty(); }, u"a jump"_s));
@@ -434,6 +454,43 @@ private Q_SLOTS:
         QVERIFY(check(button, u"commentArrow"_s, false));
     }
 
+    // A line's text can be selected once the pointer is over it, and the
+    // line keeps its comment button meanwhile.
+    void selectsALinesText()
+    {
+        ScreenTest screen;
+        QVERIFY(load(screen, {760, 560}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *target = nullptr;
+        for (QQuickItem *item : named(screen.window()->contentItem(), u"lineText"_s))
+            if (item->property("text").toString().contains(u"qty"_s))
+                target = item;
+        QVERIFY(target);
+        QVERIFY(named(target, u"lineSelection"_s).isEmpty()); // nothing made before the pointer comes
+        QVERIFY(screen.hover(target));
+        QQuickItem *selection = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            const auto found = named(target, u"lineSelection"_s);
+            selection = found.size() == 1 ? found.first() : nullptr;
+            return selection != nullptr;
+        }, u"the selectable copy"_s));
+        // laid out as the drawn text (the line is marked: rich text in both)
+        QCOMPARE(selection->property("textFormat").toInt(), target->property("textFormat").toInt());
+        QCOMPARE(selection->property("contentHeight").toReal(), target->property("contentHeight").toReal());
+        // a double click on the line's first word ("int", past the indent)
+        const QPoint word = target->mapToScene(QPointF(45, target->height() / 2)).toPoint();
+        QTest::mouseMove(screen.window(), word);
+        QTest::mouseDClick(screen.window(), Qt::LeftButton, {}, word);
+        QVERIFY(screen.waitUntil([&] { return !selection->property("selectedText").toString().isEmpty(); },
+                                 u"a word selected"_s));
+        QVERIFY(target->property("text").toString().contains(selection->property("selectedText").toString()));
+        QVERIFY(screen.render(u"diffrows"_s, u"selection"_s));
+        QCOMPARE(selection->property("selectedText").toString(), u"int"_s);
+        const auto buttons = named(screen.window()->contentItem(), u"commentLineButton"_s);
+        QCOMPARE(buttons.size(), 1);
+        QVERIFY(buttons.first()->isVisible());
+    }
+
     // A long line widens its row when it does not wrap; wrapped, it takes
     // several lines with its number and sign on the first.
     void longLines()
@@ -479,6 +536,68 @@ Rectangle {
         // the number sits on the first line of the text
         QVERIFY(number->y() + number->height() < text->y() + text->height() / 3);
         QVERIFY(screen.render(u"diffrows"_s, u"long-lines"_s));
+    }
+
+    // A row given another line (as a list hands its rows out again) never
+    // reads the agent's text as markup, whatever order its inputs change in.
+    void aRowGivenAnotherLineKeepsItsTextPlain_data()
+    {
+        QTest::addColumn<bool>("highlightsFirst");
+        QTest::newRow("marks, then the line") << true;
+        QTest::newRow("the line, then its marks") << false;
+    }
+    void aRowGivenAnotherLineKeepsItsTextPlain()
+    {
+        QFETCH(bool, highlightsFirst);
+        QTest::failOnWarning(QRegularExpression(u"Cannot open"_s));
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"QML(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.raised
+    DiffLineRow {
+        objectName: "row"
+        width: parent.width
+        line: ({ kind: "add", text: "<img src=x> novo" })
+        gutter: 1
+        wrap: true
+    }
+}
+)QML", {400, 100}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *row = screen.item(u"row"_s);
+        QQuickItem *text = screen.item(row, u"lineText"_s);
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+
+        // now a marked line whose text holds markup
+        const QVariantMap marked{{u"kind"_s, u"add"_s}, {u"text"_s, u"<img src=y> velho"_s}};
+        const QVariantList marks{QVariant(QVariantList{0, 3})};
+        if (highlightsFirst) {
+            row->setProperty("highlights", marks);
+            row->setProperty("line", marked);
+        } else {
+            row->setProperty("line", marked);
+            row->setProperty("highlights", marks);
+        }
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::RichText));
+        QVERIFY(text->property("text").toString().contains(u"&lt;im"_s));
+        QVERIFY(!text->property("text").toString().contains(u"<img"_s));
+
+        // and back to a line without marks
+        const QVariantMap plain{{u"kind"_s, u"add"_s}, {u"text"_s, u"<img src=z>"_s}};
+        if (highlightsFirst) {
+            row->setProperty("highlights", QVariantList{});
+            row->setProperty("line", plain);
+        } else {
+            row->setProperty("line", plain);
+            row->setProperty("highlights", QVariantList{});
+        }
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(text->property("text").toString(), u"<img src=z>"_s);
     }
 
     void sideBySideRows()

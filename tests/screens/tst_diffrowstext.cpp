@@ -14,6 +14,8 @@ using DiffRowText::Run;
 Q_DECLARE_METATYPE(QList<Run>)
 Q_DECLARE_METATYPE(QList<Range>)
 Q_DECLARE_METATYPE(QList<RulerRule::Tick>)
+Q_DECLARE_METATYPE(RulerRule::Tick)
+Q_DECLARE_METATYPE(QList<RulerRule::Bar>)
 
 namespace {
 
@@ -210,6 +212,35 @@ private Q_SLOTS:
         QCOMPARE(small->height, 10.0);
         QCOMPARE(RulerRule::accessibleName(0), u"Régua de mudanças, 0 trechos"_qs);
         QCOMPARE(RulerRule::accessibleName(1), u"Régua de mudanças, 1 trechos"_qs);
+    }
+
+    void rulerBars_data()
+    {
+        using Bar = RulerRule::Bar;
+        QTest::addColumn<RulerRule::Tick>("tick");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<Bar>>("bars");
+
+        // a 12-wide ruler 300 high; a block at 0.5 spanning 0.1
+        QTest::newRow("deleted only: one red bar, inset")
+            << RulerRule::Tick{3, 0.5, 0.1, 0, 2} << 0 << QList<Bar>{{2, 150, 8, 30, true, 0.7}};
+        QTest::newRow("added only: one green bar, inset")
+            << RulerRule::Tick{3, 0.5, 0.1, 2, 0} << 0 << QList<Bar>{{2, 150, 8, 30, false, 0.7}};
+        QTest::newRow("both: red then green, 1 apart")
+            << RulerRule::Tick{3, 0.5, 0.1, 1, 1} << 0
+            << QList<Bar>{{2, 150, 3.5, 30, true, 0.7}, {6.5, 150, 3.5, 30, false, 0.7}};
+        QTest::newRow("the current block: full width and opacity")
+            << RulerRule::Tick{3, 0.5, 0.1, 1, 1} << 3
+            << QList<Bar>{{0, 150, 5.5, 30, true, 1}, {6.5, 150, 5.5, 30, false, 1}};
+        QTest::newRow("tiny and at the very end: 2 high, inside")
+            << RulerRule::Tick{0, 0.999, 0.0001, 1, 0} << 5 << QList<Bar>{{2, 298, 8, 2, false, 0.7}};
+    }
+    void rulerBars()
+    {
+        QFETCH(RulerRule::Tick, tick);
+        QFETCH(int, current);
+        QFETCH(QList<RulerRule::Bar>, bars);
+        QCOMPARE(RulerRule::bars({tick}, current, 12, 300), bars);
     }
 
     void rulerReadsTicksGivenAsMaps()

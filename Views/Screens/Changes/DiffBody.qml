@@ -19,6 +19,11 @@ Item {
 
     onJumpTickChanged: scrollToCurrent()
 
+    // The card waits for the window to draw the step's own rows before it
+    // takes up the whole file.
+    Window.onWindowChanged: body.card.drawnIn(body.Window.window)
+    Component.onCompleted: body.card.drawnIn(body.Window.window)
+
     function report() {
         const height = Math.max(list.contentHeight, 1)
         const top = list.contentY - list.originY + list.topMargin

@@ -46,7 +46,42 @@ QCoro::Task<> runFull(QPointer<DiffCardModel> card, QString key, TaskItem task, 
 DiffCardModel::DiffCardModel(QObject *parent)
     : QObject(parent)
     , m_segments(new DiffSegmentsModel(this))
+    , m_drawWait(new QTimer(this))
 {
+    // A window that draws nothing (hidden, or gone) holds nothing for long.
+    m_drawWait->setSingleShot(true);
+    m_drawWait->setInterval(150);
+    connect(m_drawWait, &QTimer::timeout, this, &DiffCardModel::rowsDrawn);
+}
+
+void DiffCardModel::drawnIn(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    if (m_window)
+        disconnect(m_window, &QQuickWindow::frameSwapped, this, nullptr);
+    m_window = window;
+    // Swapped on the render thread; the rows are taken up on this one.
+    if (m_window)
+        connect(m_window, &QQuickWindow::frameSwapped, this, &DiffCardModel::rowsDrawn, Qt::QueuedConnection);
+}
+
+void DiffCardModel::rowsDrawn()
+{
+    if (!m_awaitingDraw)
+        return;
+    m_awaitingDraw = false;
+    m_drawWait->stop();
+    releaseHeld();
+}
+
+void DiffCardModel::releaseHeld()
+{
+    if (!m_held)
+        return;
+    Held held = std::move(*m_held);
+    m_held.reset();
+    fullArrived(held.key, std::move(held.result));
 }
 
 DiffCardModel::~DiffCardModel() = default;
@@ -67,8 +102,12 @@ void DiffCardModel::load(const Request &request)
     }
     const QString key = FullDiff::docKey(*m_turn, m_cumulative, m_file->path);
     if (key != m_key) {
-        // The step's own version first; until it is built the card spins.
+        // An answer held for the old key is dropped as any late one is.
+        m_awaitingDraw = false;
+        m_drawWait->stop();
         m_key = key;
+        releaseHeld();
+        // The step's own version first; until it is built the card spins.
         m_doc.reset();
         m_full = false;
         m_ready = false;
@@ -87,6 +126,8 @@ void DiffCardModel::load(const Request &request)
                        if (gen != card->m_quickGeneration || card->m_key != key || card->m_doc)
                            return;
                        card->install(std::move(doc), false, false, true);
+                       card->m_awaitingDraw = true;
+                       card->m_drawWait->start();
                        // The whole-file load already ended without a document.
                        if (!card->m_fullRunning)
                            Q_EMIT card->loadFinished();
@@ -106,8 +147,11 @@ void DiffCardModel::setListLoading(bool loading)
 void DiffCardModel::clearDocument()
 {
     ++m_quickGeneration;
+    m_awaitingDraw = false;
+    m_drawWait->stop();
     const bool had = m_doc || !m_key.isEmpty();
     m_key.clear();
+    releaseHeld();
     m_doc.reset();
     m_full = false;
     m_ready = false;
@@ -126,7 +170,11 @@ void DiffCardModel::install(std::shared_ptr<const DiffDoc> doc, bool full, bool 
     m_doc = std::move(doc);
     m_full = full;
     m_ready = ready;
-    m_segments->setDocument(m_doc, m_full, m_expanded);
+    // The whole file after the step's own diff keeps the rows on screen.
+    if (newKey)
+        m_segments->setDocument(m_doc, m_full, m_expanded);
+    else
+        m_segments->replaceDocument(m_doc, m_full, m_expanded);
     dropTicks();
     Q_EMIT documentChanged();
     Q_EMIT ticksChanged();
@@ -153,6 +201,12 @@ void DiffCardModel::requestFull()
 
 void DiffCardModel::fullArrived(const QString &key, std::optional<FileDoc> result)
 {
+    if (m_awaitingDraw && result && key == m_key) {
+        // Taken up once the step's own rows are on screen; until then the
+        // load counts as running.
+        m_held = Held{key, std::move(result)};
+        return;
+    }
     m_fullRunning = false;
     const bool current = key == m_key && !m_key.isEmpty();
     if (current && result) {

@@ -20,7 +20,10 @@
 #include "Steps/FileDiff.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QSet>
+#include <QTimer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -119,6 +122,15 @@ public:
     // Opens one fold (by its first hidden line).
     Q_INVOKABLE void unfold(int start);
 
+    // The window the rows are drawn in. A whole-file document that arrives
+    // before the window has drawn the step's own rows waits for that frame
+    // (at most a moment), so the first rows are never held up by it.
+    Q_INVOKABLE void drawnIn(QQuickWindow *window);
+    // The rows on screen have been drawn.
+    void rowsDrawn();
+    // A whole-file document is waiting for the first frame (tests).
+    bool holdingWholeFile() const { return m_held.has_value(); }
+
     // How many whole-file loads this card started (tests).
     int fullLoadsStarted() const { return m_fullStarted; }
 
@@ -163,6 +175,19 @@ private:
     mutable std::optional<QList<MinimapTick>> m_tickCache;
     mutable std::optional<QList<ChangeNavigation::Span>> m_spanCache;
     mutable std::optional<QVariantList> m_tickListCache;
+
+    // The step's own rows are installed and not yet drawn; a whole-file
+    // answer that comes meanwhile is held.
+    bool m_awaitingDraw = false;
+    struct Held
+    {
+        QString key;
+        std::optional<FileDoc> result;
+    };
+    std::optional<Held> m_held;
+    QTimer *m_drawWait = nullptr;
+    QPointer<QQuickWindow> m_window;
+    void releaseHeld();
 
     // The whole-file load: the one running, and the one waiting (only the
     // latest request waits).

@@ -67,14 +67,14 @@ QHash<int, QByteArray> DiffSegmentsModel::roleNames() const
             {TextRole, "text"},           {OldNumberRole, "oldNumber"}, {NewNumberRole, "newNumber"}};
 }
 
-QList<DiffSegment> DiffSegmentsModel::shown(const QList<DiffSegment> &all) const
+QList<DiffSegment> DiffSegmentsModel::shown(const QList<DiffSegment> &all, const DiffDoc *doc, bool full)
 {
-    if (!m_full || !m_doc)
+    if (!full || !doc)
         return all;
     QList<DiffSegment> rows;
     rows.reserve(all.size());
     for (const DiffSegment &s : all) {
-        if (s.kind == DiffSegment::Kind::note && m_doc->lines().at(s.index).kind == DiffLine::Kind::hunk)
+        if (s.kind == DiffSegment::Kind::note && doc->lines().at(s.index).kind == DiffLine::Kind::hunk)
             continue;
         rows.append(s);
     }
@@ -88,8 +88,39 @@ void DiffSegmentsModel::setDocument(std::shared_ptr<const DiffDoc> doc, bool ful
     m_full = full;
     m_all = m_doc ? DiffDoc::segments(m_doc->lines(), m_doc->blocks(), context, minFold, expanded)
                   : QList<DiffSegment>();
-    m_rows = shown(m_all);
+    m_rows = shown(m_all, m_doc.get(), m_full);
     endResetModel();
+}
+
+void DiffSegmentsModel::replaceDocument(std::shared_ptr<const DiffDoc> doc, bool full, const QSet<int> &expanded)
+{
+    if (m_rows.isEmpty() || !doc) {
+        setDocument(std::move(doc), full, expanded);
+        return;
+    }
+    QList<DiffSegment> all = DiffDoc::segments(doc->lines(), doc->blocks(), context, minFold, expanded);
+    // The rows are read against the document they came from: the surplus of
+    // the old list goes while the old document is still in place.
+    const qsizetype oldCount = m_rows.size();
+    QList<DiffSegment> next = shown(all, doc.get(), full);
+    if (next.size() < oldCount) {
+        beginRemoveRows({}, int(next.size()), int(oldCount - 1));
+        m_rows.resize(next.size());
+        endRemoveRows();
+    }
+    m_doc = std::move(doc);
+    m_full = full;
+    m_all = std::move(all);
+    const qsizetype kept = m_rows.size();
+    if (next.size() > kept) {
+        beginInsertRows({}, int(kept), int(next.size() - 1));
+        m_rows = std::move(next);
+        endInsertRows();
+    } else {
+        m_rows = std::move(next);
+    }
+    if (kept > 0)
+        Q_EMIT dataChanged(index(0), index(int(kept) - 1));
 }
 
 void DiffSegmentsModel::setExpanded(const QSet<int> &expanded)
@@ -97,7 +128,7 @@ void DiffSegmentsModel::setExpanded(const QSet<int> &expanded)
     if (!m_doc)
         return;
     m_all = DiffDoc::segments(m_doc->lines(), m_doc->blocks(), context, minFold, expanded);
-    const QList<DiffSegment> next = shown(m_all);
+    const QList<DiffSegment> next = shown(m_all, m_doc.get(), m_full);
     // Only the rows between the common start and the common end change.
     qsizetype head = 0;
     while (head < m_rows.size() && head < next.size() && m_rows[head] == next[head])

@@ -45,6 +45,11 @@ public:
     // Installs a document (all rows anew), or changes the open folds of the
     // same document (only the rows that differ).
     void setDocument(std::shared_ptr<const DiffDoc> doc, bool full, const QSet<int> &expanded);
+    // Installs another version of the shown file (the whole file after the
+    // step's own diff) over the rows already there: they change in place and
+    // only the surplus is added or taken away, so the rows on screen are
+    // updated rather than made again. Without rows it is setDocument.
+    void replaceDocument(std::shared_ptr<const DiffDoc> doc, bool full, const QSet<int> &expanded);
     void setExpanded(const QSet<int> &expanded);
     void clear();
 
@@ -59,7 +64,7 @@ public:
     static constexpr int minFold = 4;
 
 private:
-    QList<DiffSegment> shown(const QList<DiffSegment> &all) const;
+    static QList<DiffSegment> shown(const QList<DiffSegment> &all, const DiffDoc *doc, bool full);
 
     std::shared_ptr<const DiffDoc> m_doc;
     bool m_full = false;

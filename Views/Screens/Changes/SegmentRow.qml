@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Varnel.Screens
 
@@ -20,7 +21,7 @@ Item {
     readonly property DiffCardModel card: changes.card
 
     objectName: "segment-" + segmentId
-    implicitHeight: shown.implicitHeight
+    implicitHeight: row.shownItem ? row.shownItem.implicitHeight : 0
     height: implicitHeight
 
     // A row made for a freshly shown list enters; a row taken back from the
@@ -32,56 +33,140 @@ Item {
     }
     ListView.onReused: row.opacity = 1
 
-    Loader {
-        id: shown
-        width: row.width
-        sourceComponent: row.kind === "block" ? block
-            : row.kind === "fold" ? fold
-            : row.kind === "note" ? note
-            : row.changes.sideBySide ? pair : unified
+    // The list takes rows back and hands them out again for other
+    // segments. A row keeps the item it made for each kind and shows the one
+    // of its present kind, so a row that held a line and now holds a block
+    // (or the other way round) does not make its item anew while the list
+    // scrolls. Each kind's inputs follow the row only while it is of that
+    // kind; a hidden item keeps what it last showed.
+    readonly property string family: row.kind === "line" || row.kind === "block" ? row.kind : "other"
+    property int lineIndex: -1
+    property int blockIndex: -1
+    property string otherKind: ""
+    property int foldStart: -1
+    property int foldCount: 0
+    property var noteLine: ({ kind: "info", text: "" })
+    function follow() {
+        if (row.kind === "line") {
+            row.lineIndex = row.segmentIndex
+        } else if (row.kind === "block") {
+            row.blockIndex = row.segmentIndex
+        } else if (row.kind === "fold") {
+            row.otherKind = "fold"
+            row.foldStart = row.segmentIndex
+            row.foldCount = row.count
+        } else {
+            row.otherKind = "note"
+            row.noteLine = { kind: row.lineKind, text: row.text }
+        }
+    }
+    onKindChanged: row.follow()
+    onSegmentIndexChanged: row.follow()
+    onCountChanged: row.follow()
+    onLineKindChanged: row.follow()
+    onTextChanged: row.follow()
+    Component.onCompleted: {
+        row.follow()
+        row.wake()
     }
 
-    // The row's data goes to the loaded item through bindings, so the
-    // components stay free of outside names. Each binding holds only while
-    // the item of its own kind is the one loaded.
-    readonly property string loaded: shown.status === Loader.Ready ? shown.item.objectName : ""
-    readonly property bool lineOrBlock: loaded === "unifiedCell" || loaded === "pairRow" || loaded === "blockView"
-    Binding { target: row.lineOrBlock ? shown.item : null; property: "taskId"; value: row.changes.taskId; restoreMode: Binding.RestoreNone }
-    Binding { target: row.lineOrBlock ? shown.item : null; property: "doc"; value: row.card.doc; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "unifiedCell" ? shown.item : null; property: "index"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "pairRow" ? shown.item : null; property: "leftLine"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "pairRow" ? shown.item : null; property: "rightLine"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "block"; value: row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "demo"; value: row.changes.demo; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "sideBySide"; value: row.changes.sideBySide; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "isCurrent"; value: row.changes.current === row.segmentIndex; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "blockView" ? shown.item : null; property: "canRevert"; value: row.card.canRevert; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "foldRow" ? shown.item : null; property: "count"; value: row.count; restoreMode: Binding.RestoreNone }
-    Binding { target: row.loaded === "noteRow" ? shown.item : null; property: "line"; value: ({ kind: row.lineKind, text: row.text }); restoreMode: Binding.RestoreNone }
-    Connections {
-        target: row.loaded === "foldRow" ? shown.item : null
-        ignoreUnknownSignals: true
-        function onAction() { row.card.unfold(row.segmentIndex) }
+    // made the first time the row is of that kind, kept from then on
+    property Item lineItem: null
+    property Item blockItem: null
+    property Item otherItem: null
+    property Component lineMade: null
+    property Component otherMade: null
+    readonly property Item shownItem: row.family === "line" ? row.lineItem
+        : row.family === "block" ? row.blockItem : row.otherItem
+    readonly property bool sideBySide: row.changes.sideBySide
+    onFamilyChanged: row.wake()
+    onSideBySideChanged: row.wake()
+    onOtherKindChanged: row.wake()
+    function wake() {
+        if (row.family === "line") {
+            const maker = row.sideBySide ? pair : unified
+            if (row.lineItem && row.lineMade !== maker) {
+                row.lineItem.visible = false
+                row.lineItem.destroy()
+                row.lineItem = null
+            }
+            if (!row.lineItem) {
+                row.lineItem = maker.createObject(row) as Item
+                row.lineMade = maker
+            }
+        } else if (row.family === "block") {
+            if (!row.blockItem)
+                row.blockItem = block.createObject(row) as Item
+        } else {
+            const maker = row.otherKind === "fold" ? fold : note
+            if (row.otherItem && row.otherMade !== maker) {
+                row.otherItem.visible = false
+                row.otherItem.destroy()
+                row.otherItem = null
+            }
+            if (!row.otherItem) {
+                row.otherItem = maker.createObject(row) as Item
+                row.otherMade = maker
+            }
+        }
     }
 
     Component {
         id: unified
-        DiffCell { objectName: "unifiedCell"; side: "unified" }
+        DiffCell {
+            objectName: "unifiedCell"
+            width: row.width
+            visible: row.family === "line"
+            side: "unified"
+            taskId: row.changes.taskId
+            doc: row.card.doc
+            index: row.lineIndex
+        }
     }
     Component {
         id: pair
-        SidePairRow { objectName: "pairRow" }
+        SidePairRow {
+            objectName: "pairRow"
+            width: row.width
+            visible: row.family === "line"
+            taskId: row.changes.taskId
+            doc: row.card.doc
+            leftLine: row.lineIndex
+            rightLine: row.lineIndex
+        }
     }
     Component {
         id: block
-        DiffBlockView { objectName: "blockView" }
+        DiffBlockView {
+            objectName: "blockView"
+            width: row.width
+            visible: row.family === "block"
+            taskId: row.changes.taskId
+            doc: row.card.doc
+            block: row.blockIndex
+            demo: row.changes.demo
+            sideBySide: row.changes.sideBySide
+            isCurrent: row.changes.current === row.blockIndex
+            canRevert: row.card.canRevert
+        }
     }
     Component {
         id: fold
-        FoldRow { objectName: "foldRow" }
+        FoldRow {
+            objectName: "foldRow"
+            width: row.width
+            visible: row.family === "other"
+            count: row.foldCount
+            onAction: row.card.unfold(row.foldStart)
+        }
     }
     Component {
         id: note
-        NoteRow { objectName: "noteRow" }
+        NoteRow {
+            objectName: "noteRow"
+            width: row.width
+            visible: row.family === "other"
+            line: row.noteLine
+        }
     }
 }

@@ -46,20 +46,21 @@ Item {
     }
 
     implicitWidth: lineRow.implicitWidth
-    implicitHeight: lineRow.implicitHeight + cards.implicitHeight
+    implicitHeight: lineRow.implicitHeight + root.cardsHeight
 
     DiffLineRow {
         id: lineRow
         width: root.width
         // Without cards the line fills the row (a half of a side-by-side
         // row as tall as its neighbour keeps its tint to the bottom).
-        height: cards.implicitHeight > 0 ? lineRow.implicitHeight : Math.max(lineRow.implicitHeight, root.height)
+        height: root.cardsHeight > 0 ? lineRow.implicitHeight : Math.max(lineRow.implicitHeight, root.height)
         line: root.line
         highlights: root.highlights
         oldNumber: root.oldNumber
         newNumber: root.newNumber
         gutter: root.gutter
         wrap: root.wrap
+        selectable: root.hovering
 
         HoverHandler { id: lineHover }
 
@@ -121,16 +122,31 @@ Item {
         }
     }
 
-    Column {
-        id: cards
-        y: lineRow.height
-        width: root.width
+    // The cards are made the first time the line has comments and kept
+    // from then on: most lines of a long diff have none and never pay for
+    // the list.
+    readonly property bool wantsCards: root.allowComments && comments.count > 0
+    property Item cardList: null
+    readonly property real cardsHeight: root.wantsCards && root.cardList ? root.cardList.implicitHeight : 0
+    onWantsCardsChanged: root.makeCards()
+    Component.onCompleted: root.makeCards()
+    function makeCards() {
+        if (root.wantsCards && !root.cardList)
+            root.cardList = cardsMaker.createObject(root) as Item;
+    }
+    Component {
+        id: cardsMaker
+        Column {
+            y: lineRow.height
+            width: root.width
+            visible: root.wantsCards
 
-        Repeater {
-            model: root.allowComments ? comments : null
-            delegate: CommentCard {
-                width: Math.min(root.width, 640)
-                onRemoveClicked: (commentId) => comments.remove(commentId)
+            Repeater {
+                model: comments
+                delegate: CommentCard {
+                    width: Math.min(root.width, 640)
+                    onRemoveClicked: (commentId) => comments.remove(commentId)
+                }
             }
         }
     }

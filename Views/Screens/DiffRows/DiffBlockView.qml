@@ -85,45 +85,57 @@ Item {
         }
     }
 
-    Shape {
-        id: ribbon
-        objectName: "blockRibbon"
-        visible: root.sideBySide
-        enabled: false
-        anchors.fill: lines
-        readonly property real x0: (lines.width - 22) * 0.5
-        readonly property real leftHeight: root.sumHeights(blockModel.deleted)
-        readonly property real rightHeight: root.sumHeights(blockModel.added)
-        ShapePath {
-            strokeWidth: -1
-            strokeColor: "transparent"
-            fillGradient: LinearGradient {
-                x1: ribbon.x0
-                y1: 0
-                x2: ribbon.x0 + 22
-                y2: 0
-                GradientStop {
-                    position: 0
-                    color: Qt.rgba(Theme.delText.r, Theme.delText.g, Theme.delText.b, blockModel.deleted > 0 ? 0.16 : 0.04)
+    // The ribbon only joins the two halves of the side-by-side view: it is
+    // made the first time the block is shown so, never for a unified one.
+    property Item ribbonItem: null
+    onSideBySideChanged: root.makeRibbon()
+    Component.onCompleted: root.makeRibbon()
+    function makeRibbon() {
+        if (root.sideBySide && !root.ribbonItem)
+            root.ribbonItem = ribbonMaker.createObject(root) as Item;
+    }
+    Component {
+        id: ribbonMaker
+        Shape {
+            id: ribbon
+            objectName: "blockRibbon"
+            visible: root.sideBySide
+            enabled: false
+            anchors.fill: lines
+            readonly property real x0: (lines.width - 22) * 0.5
+            readonly property real leftHeight: root.sumHeights(blockModel.deleted)
+            readonly property real rightHeight: root.sumHeights(blockModel.added)
+            ShapePath {
+                strokeWidth: -1
+                strokeColor: "transparent"
+                fillGradient: LinearGradient {
+                    x1: ribbon.x0
+                    y1: 0
+                    x2: ribbon.x0 + 22
+                    y2: 0
+                    GradientStop {
+                        position: 0
+                        color: Qt.rgba(Theme.delText.r, Theme.delText.g, Theme.delText.b, blockModel.deleted > 0 ? 0.16 : 0.04)
+                    }
+                    GradientStop {
+                        position: 1
+                        color: Qt.rgba(Theme.addText.r, Theme.addText.g, Theme.addText.b, blockModel.added > 0 ? 0.16 : 0.04)
+                    }
                 }
-                GradientStop {
-                    position: 1
-                    color: Qt.rgba(Theme.addText.r, Theme.addText.g, Theme.addText.b, blockModel.added > 0 ? 0.16 : 0.04)
+                startX: ribbon.x0
+                startY: 0
+                PathLine { x: ribbon.x0 + 22; y: 0 }
+                PathLine { x: ribbon.x0 + 22; y: ribbon.rightHeight }
+                PathCubic {
+                    x: ribbon.x0
+                    y: ribbon.leftHeight
+                    control1X: ribbon.x0 + 0.45 * 22
+                    control1Y: ribbon.rightHeight
+                    control2X: ribbon.x0 + 0.55 * 22
+                    control2Y: ribbon.leftHeight
                 }
+                PathLine { x: ribbon.x0; y: 0 }
             }
-            startX: ribbon.x0
-            startY: 0
-            PathLine { x: ribbon.x0 + 22; y: 0 }
-            PathLine { x: ribbon.x0 + 22; y: ribbon.rightHeight }
-            PathCubic {
-                x: ribbon.x0
-                y: ribbon.leftHeight
-                control1X: ribbon.x0 + 0.45 * 22
-                control1Y: ribbon.rightHeight
-                control2X: ribbon.x0 + 0.55 * 22
-                control2Y: ribbon.leftHeight
-            }
-            PathLine { x: ribbon.x0; y: 0 }
         }
     }
 

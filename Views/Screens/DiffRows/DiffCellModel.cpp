@@ -90,8 +90,16 @@ QVariantList DiffCellModel::highlights() const
     return out;
 }
 
+void DiffCellModel::componentComplete()
+{
+    m_complete = true;
+    update();
+}
+
 void DiffCellModel::update()
 {
+    if (!m_complete)
+        return;
     m_facts = facts(m_doc, m_index, sideFrom(m_sideText));
     Q_EMIT inputChanged();
 }

@@ -11,9 +11,10 @@
 // word marks, and whether it takes review comments. The line's own number
 // (what a comment refers to) is the old one for a deleted line and the new
 // one otherwise, and the cell says which side it is on.
-class DiffCellModel : public QObject
+class DiffCellModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // in: the document (a DiffDoc), the line's index, "unified"|"left"|"right"
     Q_PROPERTY(QVariant doc READ doc WRITE setDoc NOTIFY inputChanged)
@@ -72,12 +73,18 @@ public:
     int gutter() const { return m_facts.gutter; }
     bool allowComments() const { return m_facts.allowComments; }
 
+    // Made from QML, the cell works its facts out once, when all its
+    // inputs are set.
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
+
 Q_SIGNALS:
     void inputChanged();
 
 private:
     void update();
 
+    bool m_complete = true;
     DiffDoc m_doc;
     int m_index = 0;
     QString m_sideText = QStringLiteral("unified");

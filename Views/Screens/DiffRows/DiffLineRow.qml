@@ -12,6 +12,7 @@ import Varnel.Screens
 //   oldNumber, newNumber  the line's numbers, -1 when absent
 //   gutter      number columns: 2 (old, new), 1 (old, else new), 0 (none)
 //   wrap        long text wraps instead of widening the row
+//   selectable  the pointer is over the line: its text may be selected
 Item {
     id: root
 
@@ -24,7 +25,6 @@ Item {
 
     readonly property string kind: root.line ? String(root.line.kind) : "ctx"
     readonly property string lineText: root.line && root.line.text !== undefined ? String(root.line.text) : ""
-    readonly property bool marked: DiffRowFacts.lineMarked(root.kind, root.highlights)
     readonly property color inkColor: root.kind === "add" ? Theme.addText
         : root.kind === "del" ? Theme.delText
         : root.kind === "hunk" ? Qt.rgba(Theme.blue.r, Theme.blue.g, Theme.blue.b, 0.75)
@@ -34,6 +34,73 @@ Item {
     readonly property real vInset: root.kind === "hunk" ? 5 : 1
     readonly property int columns: root.gutter >= 2 ? 2 : (root.gutter === 1 ? 1 : 0)
     readonly property real fixedWidth: root.columns * 34 + 12 + (root.columns + 1) * row.spacing
+
+    // The line is the agent's text: the view must never read it as markup,
+    // not even for a moment while a row shows another line. The text and its
+    // format are therefore set together, worked out from the same inputs,
+    // and the format is plain whenever the text is.
+    readonly property color markColor: Qt.rgba((root.kind === "add" ? Theme.addText : Theme.delText).r,
+                                               (root.kind === "add" ? Theme.addText : Theme.delText).g,
+                                               (root.kind === "add" ? Theme.addText : Theme.delText).b, 0.26)
+    function showText() {
+        const kind = root.line ? String(root.line.kind) : "ctx";
+        const text = root.line && root.line.text !== undefined ? String(root.line.text) : "";
+        const marked = DiffRowFacts.lineMarked(kind, root.highlights);
+        body.textFormat = Text.PlainText;
+        body.text = marked ? DiffRowFacts.lineMarkup(text, root.highlights, root.markColor, root.wrap)
+                           : DiffRowFacts.lineText(text);
+        if (marked)
+            body.textFormat = Text.RichText;
+        const copy = root.selector;
+        if (copy) {
+            // The same line drawn anew (another theme) keeps its selection.
+            const length = copy.length;
+            const from = copy.selectionStart;
+            const to = copy.selectionEnd;
+            copy.textFormat = TextEdit.PlainText;
+            copy.text = body.text;
+            if (marked)
+                copy.textFormat = TextEdit.RichText;
+            if (copy.length === length && to > from)
+                copy.select(from, to);
+        }
+    }
+
+    // The text can be selected and copied. A read-only copy of it, laid
+    // exactly over the drawn text and showing only the selection, is made
+    // the first time the host says the pointer is over the line, so a long
+    // diff never pays for it on every row.
+    property bool selectable: false
+    property TextEdit selector: null
+    onSelectableChanged: root.makeSelector()
+    function makeSelector() {
+        if (!root.selectable || root.selector)
+            return;
+        root.selector = selectorMaker.createObject(body) as TextEdit;
+        root.showText();
+    }
+    Component {
+        id: selectorMaker
+        TextEdit {
+            objectName: "lineSelection"
+            width: body.width
+            height: body.height
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+            wrapMode: body.wrapMode
+            font: body.font
+            color: "transparent"
+            selectedTextColor: "transparent"
+            selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.28)
+            Accessible.ignored: true
+        }
+    }
+    onLineChanged: root.showText()
+    onHighlightsChanged: root.showText()
+    onWrapChanged: root.showText()
+    onMarkColorChanged: root.showText()
+    Component.onCompleted: root.showText()
 
     implicitWidth: root.leadInset + root.fixedWidth + body.implicitWidth + 16
     implicitHeight: Math.max(body.implicitHeight, sign.implicitHeight) + 2 * root.vInset
@@ -92,13 +159,8 @@ Item {
             objectName: "lineText"
             width: root.wrap ? Math.max(0, root.width - root.leadInset - root.fixedWidth - 16) : implicitWidth
             wrapMode: root.wrap ? Text.WrapAtWordBoundaryOrAnywhere : Text.NoWrap
-            textFormat: root.marked ? Text.RichText : Text.PlainText
-            text: root.marked
-                ? DiffRowFacts.lineMarkup(root.lineText, root.highlights,
-                      Qt.rgba((root.kind === "add" ? Theme.addText : Theme.delText).r,
-                              (root.kind === "add" ? Theme.addText : Theme.delText).g,
-                              (root.kind === "add" ? Theme.addText : Theme.delText).b, 0.26), root.wrap)
-                : DiffRowFacts.lineText(root.lineText)
+            // set with its format by root.showText()
+            textFormat: Text.PlainText
             font.family: Theme.monoFamily
             font.pixelSize: 12
             color: root.inkColor

@@ -18,7 +18,6 @@ Item {
     property var viewport: null
     signal jump(int block)
 
-    readonly property var marks: DiffRowFacts.rulerMarks(root.ticks, root.height)
     readonly property var band: DiffRowFacts.rulerBand(root.viewport, root.height)
 
     implicitWidth: 12
@@ -42,48 +41,36 @@ Item {
         color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.08)
     }
 
-    // Counted, not handed the list: when a new document of the same file
-    // keeps the number of changes (the whole file after the step's own
-    // diff, a fold opened), the marks move instead of being made again.
-    Repeater {
-        model: root.marks.length
-        delegate: Item {
-            id: mark
-            required property int index
-            // (for a moment a mark may outlive a shorter list)
-            readonly property var modelData: root.marks[mark.index]
-                ?? ({ block: -1, top: 0, height: 0, added: 0, deleted: 0 })
-            readonly property bool isCurrent: mark.modelData.block === root.current
-            objectName: "rulerMark"
-            x: mark.isCurrent ? 0 : 2
-            width: root.width - (mark.isCurrent ? 0 : 4)
-            y: mark.modelData.top
-            height: mark.modelData.height
-            opacity: mark.isCurrent ? 1 : 0.7
-            clip: true
-
-            Row {
-                id: bars
-                anchors.fill: parent
-                spacing: 1
-                readonly property int count: (mark.modelData.deleted > 0 ? 1 : 0) + (mark.modelData.added > 0 ? 1 : 0)
-                readonly property real barWidth: (mark.width - (bars.count - 1)) / Math.max(bars.count, 1)
-                Rectangle {
-                    visible: mark.modelData.deleted > 0
-                    width: bars.barWidth
-                    height: mark.height
-                    radius: 1
-                    color: Theme.delText
-                }
-                Rectangle {
-                    visible: mark.modelData.added > 0
-                    width: bars.barWidth
-                    height: mark.height
-                    radius: 1
-                    color: Theme.addText
-                }
-            }
-        }
+    // All marks in one drawn item (a long diff has a hundred or more), and
+    // the current one, wider and opaque, laid over its own.
+    DiffRulerMarks {
+        id: marks
+        objectName: "rulerMarks"
+        anchors.fill: parent
+        ticks: root.ticks
+        current: root.current
+        deletedColor: Theme.delText
+        addedColor: Theme.addText
+    }
+    Rectangle {
+        objectName: "currentDeletedMark"
+        visible: marks.currentDeletedBar.width > 0
+        x: marks.currentDeletedBar.x
+        y: marks.currentDeletedBar.y
+        width: marks.currentDeletedBar.width
+        height: marks.currentDeletedBar.height
+        radius: 1
+        color: Theme.delText
+    }
+    Rectangle {
+        objectName: "currentAddedMark"
+        visible: marks.currentAddedBar.width > 0
+        x: marks.currentAddedBar.x
+        y: marks.currentAddedBar.y
+        width: marks.currentAddedBar.width
+        height: marks.currentAddedBar.height
+        radius: 1
+        color: Theme.addText
     }
 
     MouseArea {

@@ -53,19 +53,6 @@ int DiffRowFacts::rulerPick(const QVariant &ticks, double y, double height) cons
     return RulerRule::pick(RulerRule::ticksFrom(ticks), y, height).value_or(-1);
 }
 
-QVariantList DiffRowFacts::rulerMarks(const QVariant &ticks, double height) const
-{
-    QVariantList out;
-    for (const RulerRule::Tick &t : RulerRule::ticksFrom(ticks)) {
-        out << QVariantMap{{QStringLiteral("block"), t.block},
-                           {QStringLiteral("top"), RulerRule::markTop(t.position, height)},
-                           {QStringLiteral("height"), RulerRule::markHeight(t.length, height)},
-                           {QStringLiteral("added"), t.added},
-                           {QStringLiteral("deleted"), t.deleted}};
-    }
-    return out;
-}
-
 QVariantMap DiffRowFacts::rulerBand(const QVariant &viewport, double height) const
 {
     const QVariantList pair = viewport.toList();

@@ -31,9 +31,8 @@ public:
     Q_INVOKABLE QString sign(const QString &kind) const;
     Q_INVOKABLE QString foldLabel(int count) const;
     Q_INVOKABLE bool cascade(int index, const QDateTime &since, bool reduceMotion) const;
-    // Ruler: the block a click picks (-1: none), marks and band, its name.
+    // Ruler: the block a click picks (-1: none), its band, its name.
     Q_INVOKABLE int rulerPick(const QVariant &ticks, double y, double height) const;
-    Q_INVOKABLE QVariantList rulerMarks(const QVariant &ticks, double height) const;
     Q_INVOKABLE QVariantMap rulerBand(const QVariant &viewport, double height) const;
     Q_INVOKABLE QString rulerName(const QVariant &ticks) const;
 };

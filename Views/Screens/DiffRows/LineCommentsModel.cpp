@@ -144,8 +144,16 @@ void LineCommentsModel::remove(const QString &commentId)
     DiffComments::removeDiffComment(*store, QUuid::fromString(commentId), task);
 }
 
+void LineCommentsModel::componentComplete()
+{
+    m_complete = true;
+    sync();
+}
+
 void LineCommentsModel::sync()
 {
+    if (!m_complete)
+        return;
     QList<Row> next;
     const AppStore *store = AppStore::shared();
     const QUuid task = QUuid::fromString(m_taskId);
@@ -156,6 +164,7 @@ void LineCommentsModel::sync()
     }
     if (next == m_rows)
         return;
+    const qsizetype before = m_rows.size();
     // Comments come and go one at a time: keep the rows that stay.
     int i = 0;
     while (i < m_rows.size() && i < next.size() && m_rows.at(i) == next.at(i))
@@ -170,4 +179,6 @@ void LineCommentsModel::sync()
         m_rows = next;
         endInsertRows();
     }
+    if (m_rows.size() != before)
+        Q_EMIT countChanged();
 }

@@ -13,9 +13,10 @@
 // otherwise): old and new numbers overlap, so a comment also has to carry
 // the line's text to show under its line (a remark on deleted line 12 does
 // not show under a different added line 12).
-class LineCommentsModel : public QAbstractListModel
+class LineCommentsModel : public QAbstractListModel, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString taskId READ taskId WRITE setTaskId NOTIFY inputChanged)
     Q_PROPERTY(QString file READ file WRITE setFile NOTIFY inputChanged)
@@ -26,6 +27,8 @@ class LineCommentsModel : public QAbstractListModel
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY inputChanged)
     Q_PROPERTY(bool commentable READ commentable NOTIFY inputChanged)
     Q_PROPERTY(QString header READ header NOTIFY inputChanged)
+    // how many comments the line has
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { CommentIdRole = Qt::UserRole + 1, TextRole };
@@ -57,6 +60,7 @@ public:
     void setCode(const QString &code);
     bool commentable() const { return commentableLine(m_kind, m_number); }
     QString header() const { return headerText(m_file, m_number, m_side); }
+    int count() const { return int(m_rows.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -68,8 +72,14 @@ public:
     Q_INVOKABLE bool add(const QString &text);
     Q_INVOKABLE void remove(const QString &commentId);
 
+    // Made from QML, the line looks its comments up once, when all its
+    // inputs are set.
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
+
 Q_SIGNALS:
     void inputChanged();
+    void countChanged();
 
 private:
     struct Row
@@ -87,4 +97,5 @@ private:
     QString m_kind = QStringLiteral("ctx");
     QString m_code;
     QList<Row> m_rows;
+    bool m_complete = true;
 };

@@ -68,6 +68,32 @@ double markHeight(double length, double height)
     return std::max(length * height, 2.0);
 }
 
+QList<Bar> bars(const QList<Tick> &ticks, int current, double width, double height)
+{
+    QList<Bar> out;
+    out.reserve(ticks.size() * 2);
+    for (const Tick &t : ticks) {
+        const bool isCurrent = t.block == current;
+        const double x = isCurrent ? 0 : 2;
+        const double markWidth = std::max(0.0, width - (isCurrent ? 0 : 4));
+        const double top = markTop(t.position, height);
+        const double high = markHeight(t.length, height);
+        const double opacity = isCurrent ? 1 : 0.7;
+        const int count = (t.deleted > 0 ? 1 : 0) + (t.added > 0 ? 1 : 0);
+        if (count == 0)
+            continue;
+        const double barWidth = std::max(0.0, (markWidth - (count - 1)) / count);
+        double left = x;
+        if (t.deleted > 0) {
+            out.append({left, top, barWidth, high, true, opacity});
+            left += barWidth + 1;
+        }
+        if (t.added > 0)
+            out.append({left, top, barWidth, high, false, opacity});
+    }
+    return out;
+}
+
 std::optional<Band> band(double lower, double upper, double height)
 {
     const double span = upper - lower;

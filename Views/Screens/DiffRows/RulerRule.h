@@ -36,6 +36,24 @@ std::optional<int> pick(const QList<Tick> &ticks, double y, double height);
 double markTop(double position, double height);
 double markHeight(double length, double height);
 
+// One coloured bar of a mark, in the ruler's own coordinates: red for a
+// block's deleted lines, green for its added lines. A block with both gets
+// two bars sharing the width, 1 apart, the red one first; the current
+// block's mark spans the whole width at full opacity, the others are inset
+// by 2 on each side at 0.7.
+struct Bar
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    bool deleted = false;
+    double opacity = 1;
+
+    bool operator==(const Bar &) const = default;
+};
+QList<Bar> bars(const QList<Tick> &ticks, int current, double width, double height);
+
 // The visible band, or none when the whole diff fits (span of 0.999 or
 // more); at least 10 high.
 struct Band
