@@ -7,6 +7,7 @@
 #include "Design/Symbols.h"
 #include "Design/Theme.h"
 #include "Design/WindowGlassSetting.h"
+#include "support/RollingGlyphs.h"
 
 #include <QEasingCurve>
 #include <QQmlComponent>
@@ -48,6 +49,10 @@ private Q_SLOTS:
     void notchGlowRestartsOnlyOnAChangeOfKey();
     void notchGlowTrimsItsOutline();
     void screenSwitcherSwapsScreens();
+    void rollingNumberEndsOnTheNewText_data();
+    void rollingNumberEndsOnTheNewText();
+    void popoverArrowSitsOnItsEdge_data();
+    void popoverArrowSitsOnItsEdge();
 
 private:
     QObject *create(const QByteArray &qml);
@@ -438,6 +443,94 @@ Window {
     QCOMPARE(current(), QStringLiteral("task"));
     QTRY_COMPARE(switcher->property("busy").toBool(), false);
     QCOMPARE(switcher->property("depth").toInt(), 1);
+}
+
+void TestViews::rollingNumberEndsOnTheNewText_data()
+{
+    QTest::addColumn<bool>("reduce");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("a digit") << false << QStringList{QStringLiteral("+9"), QStringLiteral("+8")};
+    QTest::newRow("one more digit") << false << QStringList{QStringLiteral("+9"), QStringLiteral("+10")};
+    QTest::newRow("shorter while rolling")
+        << false << QStringList{QStringLiteral("Mudança 9 de 12"), QStringLiteral("Mudança 10 de 12"),
+                                QStringLiteral("Mudança 1 de 2")};
+    QTest::newRow("reduce motion") << true << QStringList{QStringLiteral("\u22123"), QStringLiteral("\u221214")};
+}
+
+// Whatever rolls, the number settles on the last text given, with no old
+// glyph left over; under reduce motion it stands there at once.
+void TestViews::rollingNumberEndsOnTheNewText()
+{
+    QFETCH(bool, reduce);
+    QFETCH(QStringList, texts);
+    Motion::instance()->setReduceMotion(reduce);
+    QObject *number = create("import Varnel.Design\nRollingNumber { text: \"" + texts.first().toUtf8() + "\" }");
+    auto *item = qobject_cast<QQuickItem *>(number);
+    QVERIFY(item);
+    QCOMPARE(RollingGlyphs::resting(item), texts.first());
+    QVERIFY2(!number->property("rolling").toBool(), "the first text does not roll");
+    for (const QString &text : texts.mid(1))
+        number->setProperty("text", text);
+    QCOMPARE(number->property("rolling").toBool(), !reduce);
+    if (reduce)
+        QCOMPARE(RollingGlyphs::resting(item), texts.last());
+    QTRY_VERIFY(!number->property("rolling").toBool());
+    QCOMPARE(RollingGlyphs::resting(item), texts.last());
+    QVERIFY(!RollingGlyphs::leaving(item));
+    QCOMPARE(number->property("text").toString(), texts.last());
+}
+
+void TestViews::popoverArrowSitsOnItsEdge_data()
+{
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<double>("at");
+    QTest::addColumn<QPointF>("centre");   // of the arrow's square, in the popover
+    // A 340 x 200 popover with corners of 12: the arrow keeps 12 + 12/√2
+    // clear of each corner.
+    const double clear = 12 + 12 * M_SQRT1_2;
+    QTest::newRow("top") << "top" << 170.0 << QPointF(170, 0);
+    QTest::newRow("top, near a corner") << "top" << 3.0 << QPointF(clear, 0);
+    QTest::newRow("bottom, past the end") << "bottom" << 400.0 << QPointF(340 - clear, 200);
+    QTest::newRow("left") << "left" << 80.0 << QPointF(0, 80);
+    QTest::newRow("right") << "right" << 120.0 << QPointF(340, 120);
+}
+
+// The square's centre lies on the named side of the popover, at the place
+// asked for, and only its outer half shows (plus the pixel over the body's
+// hairline).
+void TestViews::popoverArrowSitsOnItsEdge()
+{
+    QFETCH(QString, edge);
+    QFETCH(double, at);
+    QFETCH(QPointF, centre);
+    QObject *root = create("import QtQuick\nimport Varnel.Design\nItem { width: 340; height: 200\n"
+                           "property alias arrow: arrow\nPopoverArrow { id: arrow; edge: \""
+                           + edge.toUtf8() + "\"; at: " + QByteArray::number(at) + " } }");
+    QVERIFY(root);
+    auto *arrow = root->property("arrow").value<QQuickItem *>();
+    QVERIFY(arrow);
+    QVERIFY(arrow->isVisible());
+    QVERIFY(arrow->clip());
+    QCOMPARE(arrow->childItems().size(), 1);
+    QQuickItem *square = arrow->childItems().first();
+    const QPointF middle = square->mapToItem(qobject_cast<QQuickItem *>(root),
+                                             QPointF(square->width() / 2, square->height() / 2));
+    QVERIFY2(std::abs(middle.x() - centre.x()) < 1e-6 && std::abs(middle.y() - centre.y()) < 1e-6,
+             qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
+    const QRectF shown = arrow->mapRectToItem(qobject_cast<QQuickItem *>(root), arrow->boundingRect());
+    const double depth = 12 * M_SQRT1_2;
+    if (edge == QLatin1String("top"))
+        QCOMPARE(shown, QRectF(centre.x() - depth, -depth, 2 * depth, depth + 1));
+    else if (edge == QLatin1String("bottom"))
+        QCOMPARE(shown, QRectF(centre.x() - depth, 199, 2 * depth, depth + 1));
+    else if (edge == QLatin1String("left"))
+        QCOMPARE(shown, QRectF(-depth, centre.y() - depth, depth + 1, 2 * depth));
+    else
+        QCOMPARE(shown, QRectF(339, centre.y() - depth, depth + 1, 2 * depth));
+
+    // No edge, no arrow.
+    arrow->setProperty("edge", QString());
+    QVERIFY(!arrow->isVisible());
 }
 
 QTEST_MAIN(TestViews)

@@ -6,16 +6,20 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/ItemTree.h"
+#include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
 #include "Changes/ChangesModel.h"
 #include "Changes/DiffCardModel.h"
+#include "DiffActions/DiffComments.h"
+#include "Design/Motion.h"
 #include "Steps/FileDiff.h"
 #include "Store/AppStore.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace StoreTest;
@@ -176,6 +180,11 @@ private Q_SLOTS:
         QVERIFY(screen.key(Qt::Key_Down, Qt::AltModifier));
         QCOMPARE(m->current(), 1);
         QCOMPARE(screen.item(QStringLiteral("positionText"))->property("text").toString(), QStringLiteral("Mudança 2 de 2"));
+        // The number rolls to its new value.
+        QQuickItem *position = screen.item(QStringLiteral("positionText"));
+        QVERIFY(screen.waitUntil([&] { return !position->property("rolling").toBool()
+                                          && RollingGlyphs::resting(position) == QStringLiteral("Mudança 2 de 2"); },
+                                 QStringLiteral("the position at rest")));
         QVERIFY(screen.key(Qt::Key_Up, Qt::AltModifier));
         QCOMPARE(m->current(), 0);
         QVERIFY(screen.key(Qt::Key_Up, Qt::AltModifier));
@@ -248,6 +257,67 @@ private Q_SLOTS:
         screen.window()->contentItem()->forceActiveFocus();
         QVERIFY(screen.key(Qt::Key_Down, Qt::AltModifier));
         QVERIFY(screen.waitUntil([&] { return m->selectedPath() == QLatin1String("src/app/loja.c"); }, QStringLiteral("the next file")));
+    }
+
+    void commentsMakeRoom_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::addColumn<int>("duration");
+        QTest::newRow("gentle") << false << 280;
+        QTest::newRow("reduce motion") << true << 180;
+    }
+
+    // A first pending comment makes room for its bar over the diff, and
+    // clearing them gives it back: the top bar and the diff card glide there
+    // with the gentle ease (the reduced one under reduce motion).
+    void commentsMakeRoom()
+    {
+        QFETCH(bool, reduce);
+        QFETCH(int, duration);
+        Motion::instance()->setReduceMotion(reduce);
+        const TaskItem t = addTask();
+        ScreenTest screen;
+        QVERIFY(load(screen, t.id));
+        ChangesModel *m = model(screen);
+        QVERIFY(screen.waitUntil([&] { return m->card()->docReady(); }, QStringLiteral("the document")));
+        QQuickItem *page = screen.item(QStringLiteral("changesPage"));
+        QQuickItem *room = page->findChild<QQuickItem *>(QStringLiteral("commentsRoom"));
+        QQuickItem *counts = screen.item(QStringLiteral("topBarCounts"));
+        auto *motion = room ? room->property("glide").value<QObject *>() : nullptr;
+        QVERIFY(room);
+        QVERIFY(counts);
+        QVERIFY(motion);
+        QCOMPARE(room->height(), 0.0);
+        auto countsTop = [&] { return counts->mapToItem(page, QPointF(0, 0)).y(); };
+        const double before = countsTop();
+        QSignalSpy glides(motion, SIGNAL(runningChanged(bool)));
+
+        DiffComment note;
+        note.id = QUuid::createUuid();
+        note.file = QStringLiteral("README.md");
+        note.line = 3;
+        note.code = QStringLiteral("Linha três");
+        note.text = QStringLiteral("volta o acento");
+        DiffComments::addDiffComment(*store, note, t.id);
+        QQuickItem *bar = screen.item(QStringLiteral("commentsCount"));
+        QVERIFY(bar);
+        QVERIFY(screen.waitUntil([&] { return !motion->property("running").toBool() && room->height() > 10; },
+                                 QStringLiteral("the room made")));
+        QVERIFY(glides.count() >= 2);
+        QCOMPARE(motion->property("duration").toInt(), duration);
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(countsTop(), before + room->height());
+        QVERIFY(screen.render(QStringLiteral("changes"), reduce ? QStringLiteral("comments-reduced")
+                                                                : QStringLiteral("comments")));
+
+        glides.clear();
+        DiffComments::clear(*store, t.id);
+        QVERIFY(screen.waitUntil([&] { return !motion->property("running").toBool() && room->height() == 0; },
+                                 QStringLiteral("the room given back")));
+        QVERIFY(glides.count() >= 2);
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(countsTop(), before);
+        Motion::instance()->setReduceMotion(false);
     }
 
     void stepWithoutChangesShowsTheNote()

@@ -369,6 +369,71 @@ private Q_SLOTS:
                                  u"the card gone"_s));
     }
 
+    // Each composer's arrow stands on the popover's side facing the button
+    // it was opened from, under that button: the redo composer hangs below
+    // the pill's redo button, the comment composer below its line.
+    void composersPointAtTheirButtons()
+    {
+        ScreenTest screen;
+        QVERIFY(load(screen, {760, 560}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *content = screen.window()->contentItem();
+        // The arrow's square centre and tip, and the popover's top, in the window.
+        auto check = [&](QQuickItem *button, const QString &arrowName, bool centred) {
+            QQuickItem *arrow = screen.item(arrowName);
+            if (!arrow)
+                return false;
+            if (arrow->property("edge").toString() != u"top"_s) {
+                qWarning() << "arrow edge" << arrow->property("edge");
+                return false;
+            }
+            QQuickItem *square = arrow->childItems().value(0);
+            const QPointF middle = square->mapToScene(QPointF(square->width() / 2, square->height() / 2));
+            const QRectF anchor = button->mapRectToScene(button->boundingRect());
+            const QPointF popoverTop = arrow->parentItem()->mapToScene(QPointF(0, 0));
+            const double depth = arrow->property("depth").toDouble();
+            // Under the button's middle, or as near as the popover's
+            // rounded corner (radius 12) lets it stand.
+            const double nearest = std::max(anchor.center().x(), popoverTop.x() + 12 + depth);
+            const bool under = qAbs(middle.x() - (centred ? anchor.center().x() : nearest)) < 0.5;
+            const bool onEdge = qAbs(middle.y() - popoverTop.y()) < 1e-6 && popoverTop.y() >= anchor.bottom();
+            const bool reaches = middle.y() - depth >= anchor.top() && middle.y() - depth <= anchor.bottom() + 1e-6;
+            if (!under || !onEdge || !reaches)
+                qWarning() << "arrow at" << middle << "depth" << depth << "button" << anchor << "popover top"
+                           << popoverTop;
+            return under && onEdge && reaches;
+        };
+
+        QQuickItem *block = named(content, u"diffBlock"_s).first();
+        QVERIFY(screen.hover(block));
+        QVERIFY(screen.waitUntil([&] { return named(block, u"redoBlockButton"_s).size() == 1; }, u"the pill"_s));
+        QQuickItem *redo = named(block, u"redoBlockButton"_s).first();
+        QVERIFY(screen.click(redo));
+        QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
+                                          && screen.window()->activeFocusItem()->objectName() == u"redoField"_s; },
+                                 u"the redo composer"_s));
+        QVERIFY(check(redo, u"redoArrow"_s, true));
+        QVERIFY(screen.key(Qt::Key_Escape));
+
+        QQuickItem *target = nullptr;
+        for (QQuickItem *item : named(content, u"lineText"_s))
+            if (item->property("text").toString().contains(u"qty"_s))
+                target = item;
+        QVERIFY(target);
+        QVERIFY(screen.hover(target));
+        QQuickItem *button = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            const auto buttons = named(content, u"commentLineButton"_s);
+            button = buttons.size() == 1 ? buttons.first() : nullptr;
+            return button != nullptr;
+        }, u"the comment button"_s));
+        QVERIFY(screen.click(button));
+        QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
+                                          && screen.window()->activeFocusItem()->objectName() == u"commentField"_s; },
+                                 u"the comment composer"_s));
+        QVERIFY(check(button, u"commentArrow"_s, false));
+    }
+
     // A long line widens its row when it does not wrap; wrapped, it takes
     // several lines with its number and sign on the first.
     void longLines()

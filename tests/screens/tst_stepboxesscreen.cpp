@@ -5,9 +5,11 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/ItemTree.h"
+#include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
 
 #include "Delivery/DeliveryWarnings.h"
+#include "Design/Motion.h"
 #include "Preview/StepShots.h"
 
 #include <QDesktopServices>
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -208,6 +211,49 @@ private Q_SLOTS:
         QCOMPARE(below->mapToItem(card, QPointF(0, 0)).y(), card->height() + 14);
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"stepboxes"_s, u"summary-restore-empty-boxes"_s));
+    }
+
+    void countsRoll_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+
+    // A step's counts that change in the store roll to the new numbers (at
+    // once under reduce motion), and both stay shown at zero.
+    void countsRoll()
+    {
+        QFETCH(bool, reduce);
+        Motion::instance()->setReduceMotion(reduce);
+        TaskItem task = makeTask(project.id, u"login"_s);
+        Turn turn = makeTurn(1, 9, 3);
+        task.turns = {turn};
+        add(task);
+
+        ScreenTest screen;
+        QVERIFY(showSummary(screen, task, turn, 420));
+        QQuickItem *added = screen.item(u"stepAdded"_s);
+        QQuickItem *deleted = screen.item(u"stepDeleted"_s);
+        QVERIFY(added && deleted);
+        QCOMPARE(RollingGlyphs::resting(added), u"+9"_s);
+        QCOMPARE(RollingGlyphs::resting(deleted), u"\u22123"_s);
+
+        QSignalSpy rolls(added, SIGNAL(rollingChanged()));
+        store->update(task.id, [](TaskItem &t) {
+            t.turns.last().added = 12;
+            t.turns.last().deleted = 0;
+        });
+        QVERIFY(screen.waitUntil([&] { return !added->property("rolling").toBool()
+                                          && !deleted->property("rolling").toBool()
+                                          && RollingGlyphs::resting(added) == u"+12"_s; },
+                                 u"the counts at rest"_s));
+        QCOMPARE(RollingGlyphs::resting(deleted), u"\u22120"_s);
+        // It rolled there (went rolling and back), or, reduced, just stood.
+        QVERIFY(reduce ? rolls.isEmpty() : rolls.count() >= 2);
+        QVERIFY(!RollingGlyphs::leaving(added) && !RollingGlyphs::leaving(deleted));
+        QVERIFY(screen.render(u"stepboxes"_s, reduce ? u"summary-counts-reduced"_s : u"summary-counts"_s));
+        Motion::instance()->setReduceMotion(false);
     }
 
     // The latest step without a result: the detected command to try, then

@@ -8,6 +8,8 @@
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
+#include "Changes/DiffKeys.h"
+#include "Design/Motion.h"
 #include "Design/Theme.h"
 #include "Task/BranchBarModel.h"
 #include "Task/TaskScreenModel.h"
@@ -18,6 +20,8 @@
 #include "Terminal/TerminalViews.h"
 
 #include <QImage>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -468,6 +472,77 @@ private Q_SLOTS:
         QCOMPARE(screen.item(QStringLiteral("taskTitle"))->property("text").toString(), QStringLiteral("b"));
         TerminalManager::shared().close(a.id);
         TerminalManager::shared().close(b.id);
+    }
+
+    void changesTabComesAndGoes_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::addColumn<double>("startScale");
+        QTest::newRow("motion") << false << 0.99;
+        QTest::newRow("reduce motion: only the fade") << true << 1.0;
+    }
+
+    // The changes screen comes in with a fade and a scale from 0.99 and goes
+    // out the same way. A screen on its way out hears no key, and opening
+    // the tab again meanwhile makes a new screen beside the fading one.
+    void changesTabComesAndGoes()
+    {
+        QFETCH(bool, reduce);
+        QFETCH(double, startScale);
+        Motion::instance()->setReduceMotion(reduce);
+        TaskItem t = makeTask(project.id, QStringLiteral("revisao"));
+        t.demo = true;
+        t.turns = {makeTurn(1, 2, 1)};
+        add(t);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import Varnel.Screens\nTaskPage { taskId: \"%1\" }")
+                                    .arg(idText(t.id)).toUtf8(),
+                                {1200, 640}));
+        auto visits = [&] {
+            return screen.rootObject()->findChildren<QQuickItem *>(QStringLiteral("changesVisit"));
+        };
+        // Alt+Down straight into the window, with no time passing.
+        auto altDown = [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
+            QCoreApplication::sendEvent(screen.window(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::AltModifier);
+            QCoreApplication::sendEvent(screen.window(), &release);
+        };
+        QVERIFY(visits().isEmpty());
+
+        store->setTab(PanelTab::changes);
+        QCOMPARE(visits().size(), 1);
+        QPointer<QQuickItem> first = visits().first();
+        QCOMPARE(first->opacity(), 0.0);
+        QCOMPARE(first->scale(), startScale);
+        QVERIFY(screen.waitUntil([&] { return first->opacity() == 1.0 && first->scale() == 1.0; },
+                                 QStringLiteral("the screen in")));
+        auto *keys = first->findChild<DiffKeys *>();
+        QVERIFY(keys);
+        QSignalSpy moved(keys, &DiffKeys::moved);
+        altDown();
+        QCOMPARE(moved.count(), 1);
+
+        store->setTab(PanelTab::agent);
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        QVERIFY(!first->isEnabled());
+        altDown();
+        QCOMPARE(moved.count(), 1);
+
+        store->setTab(PanelTab::changes);
+        QCOMPARE(visits().size(), 2);
+        QPointer<QQuickItem> second = visits().first() == first ? visits().last() : visits().first();
+        QVERIFY(second != first);
+        QVERIFY(second->isEnabled());
+        QVERIFY(screen.waitUntil([&] { return !first && second->opacity() == 1.0; },
+                                 QStringLiteral("the old screen gone, the new one in")));
+        QCOMPARE(visits().size(), 1);
+
+        store->setTab(PanelTab::agent);
+        QVERIFY(screen.waitUntil([&] { return !second; }, QStringLiteral("the screen out")));
+        QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(QStringLiteral("changesLayer"))->isVisible());
+        Motion::instance()->setReduceMotion(false);
     }
 
     // A task open in its own window: the main window's page shows the way

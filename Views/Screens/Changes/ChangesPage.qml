@@ -81,12 +81,33 @@ Item {
             anchors.left: left.right
             anchors.leftMargin: 14
             anchors.right: parent.right
-            spacing: 10
+            spacing: 0
 
-            DiffCommentsBar {
+            // The comments bar with the 10 points under it. When the number
+            // of pending comments changes, the column makes or gives back
+            // its room with a gentle ease, so the top bar and the diff glide.
+            Item {
+                id: commentsRoom
+                objectName: "commentsRoom"
                 Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
-                taskId: changesModel.taskId
+                Layout.preferredHeight: commentsRoom.room
+                clip: true
+
+                property real room: commentsBar.implicitHeight > 0 ? commentsBar.implicitHeight + 10 : 0
+                readonly property MotionAnimation glide: roomGlide
+                Behavior on room {
+                    MotionAnimation {
+                        id: roomGlide
+                        motion: Motion.gentle
+                    }
+                }
+
+                DiffCommentsBar {
+                    id: commentsBar
+                    width: parent.width
+                    height: implicitHeight
+                    taskId: changesModel.taskId
+                }
             }
 
             ChangesTopBar {
@@ -97,6 +118,7 @@ Item {
             DiffCard {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.topMargin: 10
                 changes: changesModel
             }
         }

@@ -55,15 +55,14 @@ Item {
             visible: root.changes.navigatorShown
             spacing: 8
 
-            Text {
+            // The numbers roll as they change.
+            RollingNumber {
                 objectName: "positionText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.changes.positionText
                 font.family: Theme.monoFamily
                 font.pixelSize: 12
                 color: Theme.text3
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             NavButton {
                 objectName: "previousChange"

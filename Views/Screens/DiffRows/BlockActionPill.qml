@@ -16,6 +16,16 @@ Item {
     readonly property real redoButtonX: redo.x
     readonly property real redoButtonWidth: redo.width
 
+    // The redo composer the block view hangs on the pill points its arrow
+    // at the redo button, not at the pill's middle.
+    Component.onCompleted: {
+        for (let i = 0; i < root.data.length; ++i) {
+            const composer = root.data[i] as DiffComposer;
+            if (composer)
+                composer.anchorItem = redo;
+        }
+    }
+
     implicitWidth: buttons.implicitWidth
     implicitHeight: 24
     width: implicitWidth

@@ -6,7 +6,8 @@ import Varnel.Design
 // request): a header line, a growing text field, "Cancelar" and the main
 // button with its Ctrl ↩ caps. Return in the field submits, Shift+Return
 // starts a new line. The text is kept while the popover is dismissed from
-// outside; "Cancelar" and a submit empty it (the owner does).
+// outside; "Cancelar" and a submit empty it (the owner does). A small arrow
+// on the popover's edge points at the button it was opened from.
 Popup {
     id: root
 
@@ -28,12 +29,63 @@ Popup {
     modal: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-    onOpened: field.forceActiveFocus()
+    onOpened: {
+        field.forceActiveFocus();
+        placeArrow();
+    }
 
-    background: Rectangle {
-        color: Theme.raised
-        radius: 12
-        border.color: Theme.hairline
+    // What the arrow points at: the item the popover was opened from. The
+    // popover hangs off whichever of its sides the host placed it by.
+    property Item anchorItem: root.parent
+    // Where the arrow stands: the popover's side facing the anchor ("" for
+    // none), the place along it and the arrow's size.
+    property string arrowEdge: ""
+    property real arrowAt: 0
+    property real arrowSize: 12
+
+    onXChanged: if (opened) placeArrow()
+    onYChanged: if (opened) placeArrow()
+    onWidthChanged: if (opened) placeArrow()
+    onHeightChanged: if (opened) placeArrow()
+
+    // Puts the arrow on the side facing the anchor, at the anchor's middle,
+    // wherever the window's edges made the popover fit. Its tip reaches
+    // toward the anchor but not over it when the gap is narrow.
+    function placeArrow() {
+        const frame = root.background;
+        const a = root.anchorItem && frame
+            ? root.anchorItem.mapToItem(frame, 0, 0, root.anchorItem.width, root.anchorItem.height) : null;
+        let edge = "";
+        let at = 0;
+        let gap = 0;
+        if (a && a.y + a.height <= 0) {
+            edge = "top"; at = a.x + a.width / 2; gap = -(a.y + a.height);
+        } else if (a && a.y >= frame.height) {
+            edge = "bottom"; at = a.x + a.width / 2; gap = a.y - frame.height;
+        } else if (a && a.x + a.width <= 0) {
+            edge = "left"; at = a.y + a.height / 2; gap = -(a.x + a.width);
+        } else if (a && a.x >= frame.width) {
+            edge = "right"; at = a.y + a.height / 2; gap = a.x - frame.width;
+        }
+        root.arrowEdge = edge;
+        root.arrowAt = at;
+        root.arrowSize = Math.max(8, Math.min(12, gap * Math.SQRT2));
+    }
+
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.raised
+            radius: 12
+            border.color: Theme.hairline
+        }
+        PopoverArrow {
+            objectName: root.namePrefix + "Arrow"
+            edge: root.arrowEdge
+            at: root.arrowAt
+            size: root.arrowSize
+            cornerRadius: 12
+        }
     }
 
     // the popup's content (not its contentItem, which is made late)

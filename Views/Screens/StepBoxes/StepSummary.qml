@@ -84,18 +84,17 @@ Item {
                     spacing: 6
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    Text {
+                    // Both counts roll when they change.
+                    RollingNumber {
                         objectName: "stepAdded"
                         text: summary.addedText
-                        textFormat: Text.PlainText
                         font.family: Theme.monoFamily
                         font.pixelSize: 11
                         color: Theme.green
                     }
-                    Text {
+                    RollingNumber {
                         objectName: "stepDeleted"
                         text: summary.deletedText
-                        textFormat: Text.PlainText
                         font.family: Theme.monoFamily
                         font.pixelSize: 11
                         color: Theme.delText

@@ -126,29 +126,34 @@ Item {
             Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
         }
 
-        // The changes screen, made anew each time its tab is opened; it
-        // enters with a fade and a slight grow. Loaded by its address, so
-        // the task screen stands even if a part of it cannot be made.
-        Loader {
+        // The changes screen, made anew each time its tab is opened. It
+        // enters and leaves with a fade and a scale from 0.99, at the pace of
+        // a tab change (only the fade under reduce motion). A leaving screen
+        // takes no keys or clicks and is dropped once it has faded; opening
+        // the tab again meanwhile makes a new one.
+        Item {
             id: changesLayer
             readonly property bool shown: screen.overLayer === "changes"
+            property ChangesVisit visit: null
             objectName: "changesLayer"
             anchors.fill: parent
-            active: shown
-            enabled: shown
-            source: "../Changes/ChangesPage.qml"
-            opacity: 0
-            scale: 0.99
-            onLoaded: { opacity = 1; scale = 1 }
-            onActiveChanged: if (!active) { opacity = 0; scale = 0.99 }
-            Behavior on opacity { MotionAnimation { motion: Motion.gentle } }
-            Behavior on scale { MotionAnimation { motion: Motion.gentle } }
+            visible: changesLayer.shown || changesLayer.children.length > 0
+
+            onShownChanged: changesLayer.follow()
+            Component.onCompleted: changesLayer.follow()
+
+            function follow() {
+                if (changesLayer.shown && !changesLayer.visit) {
+                    changesLayer.visit = visitMaker.createObject(changesLayer);
+                } else if (!changesLayer.shown && changesLayer.visit) {
+                    changesLayer.visit.leaving = true;
+                    changesLayer.visit = null;
+                }
+            }
         }
-        Binding {
-            target: changesLayer.item
-            property: "taskId"
-            value: screen.taskId
-            when: changesLayer.status === Loader.Ready
+        Component {
+            id: visitMaker
+            ChangesVisit { taskId: screen.taskId }
         }
 
         // The browser screen comes in its own version; until then its slot
@@ -180,5 +185,51 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+    }
+
+    // One visit of the changes tab. Loaded by its address, so the task
+    // screen stands even if a part of the changes screen cannot be made.
+    component ChangesVisit: Loader {
+        id: visit
+        property string taskId
+        // On its way out: it takes no keys or clicks any more.
+        property bool leaving: false
+
+        objectName: "changesVisit"
+        anchors.fill: parent
+        source: "../Changes/ChangesPage.qml"
+        enabled: !visit.leaving
+        opacity: 0
+        scale: Motion.reduceMotion ? 1 : 0.99
+        Component.onCompleted: arrive.start()
+        onLeavingChanged: {
+            arrive.stop();
+            depart.start();
+        }
+
+        ParallelAnimation {
+            id: arrive
+            MotionAnimation { target: visit; property: "opacity"; to: 1; motion: Motion.easeInOut(0.18) }
+            MotionAnimation { target: visit; property: "scale"; to: 1; motion: Motion.easeInOut(0.18) }
+        }
+        SequentialAnimation {
+            id: depart
+            ParallelAnimation {
+                MotionAnimation { target: visit; property: "opacity"; to: 0; motion: Motion.easeInOut(0.18) }
+                MotionAnimation {
+                    target: visit
+                    property: "scale"
+                    to: Motion.reduceMotion ? 1 : 0.99
+                    motion: Motion.easeInOut(0.18)
+                }
+            }
+            ScriptAction { script: visit.destroy() }
+        }
+        Binding {
+            target: visit.item
+            property: "taskId"
+            value: visit.taskId
+            when: visit.status === Loader.Ready
+        }
     }
 }
