@@ -5,6 +5,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
+#include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
 
 #include "Channels/AgentChannels.h"
@@ -222,8 +223,7 @@ private Q_SLOTS:
         QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"planCancel"_s));
         QVERIFY(screen.waitUntil([&] {
-            auto *field = screen.window()->findChild<QQuickItem *>(u"feedbackField"_s);
-            return field && !field->isVisible();
+            return !screen.window()->findChild<QQuickItem *>(u"feedbackField"_s);
         }, u"the field closed"_s));
         QVERIFY(screen.item(u"planApprove"_s));
         QVERIFY(!QFile::exists(requestPath(1) + u".res"_s));
@@ -237,6 +237,58 @@ private Q_SLOTS:
         QVERIFY(screen.key(Qt::Key_Return));
         QCOMPARE(answerTo(1)[u"message"_s].toString(),
                  u"O usuário pediu mudanças no plano: faz em duas etapas\nRevise o plano e apresente de novo."_s);
+    }
+
+    // With motion on, the request field slides in under the plan and fades
+    // in, and closing it runs back until the field is gone; the count of
+    // decisions waiting behind rolls to its new number.
+    void fieldAndCountMove()
+    {
+        Motion::instance()->setReduceMotion(false);
+        auto still = qScopeGuard([] { Motion::instance()->setReduceMotion(true); });
+        ScreenTest screen;
+        QVERIFY(show(screen));
+        agentSendsPlan(u"1. Ler o código"_s);
+        QVERIFY(planShown(screen));
+        QVERIFY(!screen.window()->findChild<QQuickItem *>(u"feedbackField"_s));
+
+        QVERIFY(screen.click(u"planChanges"_s));
+        // The field is there at once and takes the keyboard.
+        auto *field = screen.window()->findChild<QQuickItem *>(u"feedbackField"_s);
+        QVERIFY(field);
+        QVERIFY(screen.waitUntil([&] { return field->hasActiveFocus(); }, u"the field focused"_s));
+        QQuickItem *slot = screen.item(u"feedbackSlot"_s);
+        QQuickItem *box = screen.item(u"feedbackBox"_s);
+        QVERIFY(slot && box);
+        QVERIFY(screen.waitUntil([&] {
+            return box->height() > 0 && slot->height() == box->height() && box->opacity() == 1.0 && box->y() == 0.0;
+        }, u"the field fully open"_s));
+        QVERIFY(screen.type(u"faz em duas etapas"_s));
+
+        QVERIFY(screen.click(u"planCancel"_s));
+        QVERIFY(screen.waitUntil([&] {
+            return !screen.window()->findChild<QQuickItem *>(u"feedbackField"_s) && !slot->isVisible();
+        }, u"the field gone"_s));
+        QCOMPARE(store->decisions().size(), 1);
+        QVERIFY(screen.click(u"planChanges"_s));
+        QCOMPARE(textOf(screen, u"feedbackField"_s), u"faz em duas etapas"_s);
+
+        // Decisions queue up behind the plan: "+2", then "+3".
+        QList<Decision> waiting = store->decisions();
+        waiting.append(Decision::make(task.id, u"Editar package.json?"_s, Decision::Kind::approval, store->now()));
+        waiting.append(Decision::make(task.id, u"Rodar npm?"_s, Decision::Kind::approval, store->now()));
+        store->setDecisions(waiting);
+        QQuickItem *count = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            count = screen.window()->findChild<QQuickItem *>(u"planMoreCount"_s);
+            return count && count->isVisible() && RollingGlyphs::resting(count) == u"+2"_s;
+        }, u"the count at +2"_s));
+        waiting.append(Decision::make(task.id, u"Apagar dist?"_s, Decision::Kind::approval, store->now()));
+        store->setDecisions(waiting);
+        QVERIFY(screen.waitUntil([&] { return count->property("rolling").toBool(); }, u"the count rolling"_s));
+        QVERIFY(screen.waitUntil([&] { return !count->property("rolling").toBool(); }, u"the count at rest"_s));
+        QCOMPARE(RollingGlyphs::resting(count), u"+3"_s);
+        QVERIFY(!RollingGlyphs::leaving(count));
     }
 
     void openTheTask()
