@@ -5,6 +5,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
+#include "support/ItemTree.h"
 #include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
 
@@ -102,6 +103,35 @@ class PlanReviewScreenTest : public QObject
         }, u"the plan card"_s);
     }
 
+    // The request field has slid all the way in.
+    [[nodiscard]] bool fieldOpen(ScreenTest &screen)
+    {
+        return screen.waitUntil([&] {
+            QQuickItem *slot = nullptr;
+            QQuickItem *box = nullptr;
+            for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
+                if (item->objectName() == u"feedbackSlot"_s)
+                    slot = item;
+                else if (item->objectName() == u"feedbackBox"_s)
+                    box = item;
+            }
+            return slot && box && box->height() > 0 && slot->height() == box->height() && box->opacity() == 1.0
+                && box->mapToItem(slot, QPointF(0, 0)).y() == 0.0;
+        }, u"the request field open"_s);
+    }
+
+    // The request field is gone from the card.
+    [[nodiscard]] bool fieldGone(ScreenTest &screen)
+    {
+        return screen.waitUntil([&] {
+            for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
+                if (item->objectName() == u"feedbackField"_s)
+                    return false;
+            }
+            return true;
+        }, u"the request field gone"_s);
+    }
+
     QString textOf(ScreenTest &screen, const QString &name)
     {
         QQuickItem *item = screen.item(name);
@@ -182,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return screen.item(u"planBox"_s)->height() == 70.0; }, u"the smallest box"_s));
 
         QVERIFY(screen.click(u"planChanges"_s));
-        QVERIFY(screen.item(u"feedbackField"_s));
+        QVERIFY(fieldOpen(screen));
         QVERIFY(!screen.item(u"planSend"_s)->isEnabled());
         // Blanks only: nothing can be sent, neither by the button nor by the keys.
         QVERIFY(screen.click(u"feedbackField"_s));
@@ -207,6 +237,7 @@ private Q_SLOTS:
         QVERIFY(planShown(screen));
         QVERIFY(screen.item(u"planChanges"_s));
         QVERIFY(screen.click(u"planChanges"_s));
+        QVERIFY(fieldOpen(screen));
         QCOMPARE(textOf(screen, u"feedbackField"_s), QString());
     }
 
@@ -217,22 +248,20 @@ private Q_SLOTS:
         agentSendsPlan(u"1. Ler o código"_s);
         QVERIFY(planShown(screen));
         QVERIFY(screen.click(u"planChanges"_s));
-        QVERIFY(screen.nextFrame()); // the card has laid out its new parts
+        QVERIFY(fieldOpen(screen));
         QVERIFY(screen.click(u"feedbackField"_s));
         QVERIFY(screen.type(u"faz em duas etapas"_s));
         QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"planCancel"_s));
-        QVERIFY(screen.waitUntil([&] {
-            return !screen.window()->findChild<QQuickItem *>(u"feedbackField"_s);
-        }, u"the field closed"_s));
+        QVERIFY(fieldGone(screen));
         QVERIFY(screen.item(u"planApprove"_s));
         QVERIFY(!QFile::exists(requestPath(1) + u".res"_s));
         QCOMPARE(store->decisions().size(), 1);
         QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"planChanges"_s));
+        QVERIFY(fieldOpen(screen));
         QCOMPARE(textOf(screen, u"feedbackField"_s), u"faz em duas etapas"_s);
         // Return in the field sends it.
-        QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"feedbackField"_s));
         QVERIFY(screen.key(Qt::Key_Return));
         QCOMPARE(answerTo(1)[u"message"_s].toString(),
@@ -250,27 +279,21 @@ private Q_SLOTS:
         QVERIFY(show(screen));
         agentSendsPlan(u"1. Ler o código"_s);
         QVERIFY(planShown(screen));
-        QVERIFY(!screen.window()->findChild<QQuickItem *>(u"feedbackField"_s));
+        QVERIFY(fieldGone(screen));
 
         QVERIFY(screen.click(u"planChanges"_s));
         // The field is there at once and takes the keyboard.
-        auto *field = screen.window()->findChild<QQuickItem *>(u"feedbackField"_s);
+        QQuickItem *field = screen.item(u"feedbackField"_s);
         QVERIFY(field);
         QVERIFY(screen.waitUntil([&] { return field->hasActiveFocus(); }, u"the field focused"_s));
-        QQuickItem *slot = screen.item(u"feedbackSlot"_s);
-        QQuickItem *box = screen.item(u"feedbackBox"_s);
-        QVERIFY(slot && box);
-        QVERIFY(screen.waitUntil([&] {
-            return box->height() > 0 && slot->height() == box->height() && box->opacity() == 1.0 && box->y() == 0.0;
-        }, u"the field fully open"_s));
+        QVERIFY(fieldOpen(screen));
         QVERIFY(screen.type(u"faz em duas etapas"_s));
 
         QVERIFY(screen.click(u"planCancel"_s));
-        QVERIFY(screen.waitUntil([&] {
-            return !screen.window()->findChild<QQuickItem *>(u"feedbackField"_s) && !slot->isVisible();
-        }, u"the field gone"_s));
+        QVERIFY(fieldGone(screen));
         QCOMPARE(store->decisions().size(), 1);
         QVERIFY(screen.click(u"planChanges"_s));
+        QVERIFY(fieldOpen(screen));
         QCOMPARE(textOf(screen, u"feedbackField"_s), u"faz em duas etapas"_s);
 
         // Decisions queue up behind the plan: "+2", then "+3".

@@ -23,6 +23,7 @@ Item {
     // True from a click until its motion has had time to run: the list
     // picks its transitions when it lays out the changed rows, a frame later.
     property bool moving: false
+    readonly property var settleCurve: Motion.reduceMotion ? Motion.reduced : Motion.snappy
 
     // Runs a change of the shown rows as a motion that follows the click
     // (the short ease under reduce motion).
@@ -34,7 +35,7 @@ Item {
 
     Timer {
         id: settle
-        interval: Motion.pick(Motion.snappy).duration
+        interval: root.settleCurve.duration
         onTriggered: root.moving = false
     }
 

@@ -10,7 +10,7 @@ import Varnel.Screens
 Rectangle {
     id: root
 
-    required property PlanReviewModel model
+    required property PlanReviewModel review
 
     objectName: "feedbackBox"
     radius: 9
@@ -28,8 +28,8 @@ Rectangle {
             id: field
             objectName: "feedbackField"
             padding: 9
-            text: root.model.feedback
-            placeholderText: root.model.placeholder
+            text: root.review.feedback
+            placeholderText: root.review.placeholder
             placeholderTextColor: Theme.text4
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
@@ -38,8 +38,8 @@ Rectangle {
             color: Theme.text
             background: null
             Accessible.role: Accessible.EditableText
-            Accessible.name: root.model.placeholder
-            onTextChanged: if (root.model.feedback !== text) root.model.feedback = text
+            Accessible.name: root.review.placeholder
+            onTextChanged: if (root.review.feedback !== text) root.review.feedback = text
             // Return (or Ctrl+Return) sends; Shift+Return starts a new line.
             // The field keeps these keys from the window's shortcuts
             // (the home composer's Ctrl+Return would send its draft).
@@ -52,7 +52,7 @@ Rectangle {
                 if (event.modifiers & Qt.ShiftModifier)
                     return;
                 event.accepted = true;
-                root.model.sendChanges();
+                root.review.sendChanges();
             }
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Varnel.Design
@@ -19,18 +21,22 @@ Item {
     objectName: "feedbackSlot"
     // The column's gap above the field opens with it.
     Layout.topMargin: -12 * (1 - Math.min(1, reveal))
-    Layout.preferredHeight: fieldLoader.height * Math.max(0, reveal)
-    visible: reveal > 0
+    Layout.preferredHeight: host.height * Math.max(0, reveal)
+    visible: model.asking || reveal > 0
     clip: true
 
-    Loader {
-        id: fieldLoader
-        active: root.model.asking || root.reveal > 0
+    Column {
+        id: host
         width: parent.width
         y: -(1 - root.reveal) * height
         opacity: Math.min(1, Math.max(0, root.reveal))
-        sourceComponent: FeedbackField {
-            model: root.model
+        // One field while open or closing, none otherwise.
+        Repeater {
+            model: root.model.asking || root.reveal > 0 ? 1 : 0
+            delegate: FeedbackField {
+                width: host.width
+                review: root.model
+            }
         }
     }
 }
