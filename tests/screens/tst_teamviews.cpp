@@ -273,6 +273,7 @@ private Q_SLOTS:
         QVERIFY(screen.nextFrame());
         QCOMPARE(rowsOf(list).size(), 16);
         QVERIFY(screen.waitUntil([&] { return settled(list, 16); }, QStringLiteral("all 16 rows shown")));
+        QVERIFY(screen.render(QStringLiteral("teamviews"), QStringLiteral("log-all")));
         QCOMPARE(more->property("text").toString(), QStringLiteral("Mostrar menos"));
 
         // The three steps' group unfolds its events and folds them away.
