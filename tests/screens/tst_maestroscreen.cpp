@@ -7,7 +7,9 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/ItemTree.h"
+#include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
+#include "Design/Motion.h"
 
 #include "Design/Choreo.h"
 #include "Terminal/TerminalManager.h"
@@ -199,6 +201,76 @@ private Q_SLOTS:
         QVERIFY(screen.click(cart));
         QVERIFY(screen.waitUntil([&] { return store->selectedTaskID() == team.at(1).id; },
                                  QStringLiteral("the card's task selected")));
+    }
+
+    // With motion on: the header's counts roll to their new numbers, a new
+    // subagent's card comes in, a new plan version cross-fades with the one
+    // before, and the earlier versions fade in and out; once the motions
+    // have run, each shows its final state.
+    void motions()
+    {
+        const bool before = Motion::instance()->reduceMotion();
+        Motion::instance()->setReduceMotion(false);
+        auto restore = qScopeGuard([before] { Motion::instance()->setReduceMotion(before); });
+        addTeamOfThree();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(page(), {1280, 1100}));
+        QQuickItem *strip = screen.item(QStringLiteral("subagentStrip"));
+        QVERIFY(strip);
+        QVERIFY(screen.waitUntil([&] { return named(strip, QStringLiteral("subagentCard")).size() == 3; },
+                                 QStringLiteral("three cards")));
+
+        QQuickItem *counts = screen.item(QStringLiteral("missionCounts"));
+        QQuickItem *waiting = screen.item(QStringLiteral("missionWaiting"));
+        QVERIFY(counts && waiting);
+        QCOMPARE(RollingGlyphs::resting(counts), QStringLiteral("44m · 1 de 3 prontas · 1 trabalhando"));
+        QCOMPARE(RollingGlyphs::resting(waiting), QStringLiteral(" · 1 precisa de você"));
+        store->update(team.at(0).id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        QVERIFY(screen.waitUntil([&] { return counts->property("rolling").toBool(); }, QStringLiteral("rolling")));
+        QVERIFY(screen.waitUntil([&] { return !counts->property("rolling").toBool(); }, QStringLiteral("at rest")));
+        QCOMPARE(RollingGlyphs::resting(counts), QStringLiteral("44m · 2 de 3 prontas"));
+        QVERIFY(!RollingGlyphs::leaving(counts));
+        QQuickItem *fill = screen.item(QStringLiteral("progressFill"));
+        QQuickItem *bar = screen.item(QStringLiteral("missionProgress"));
+        QVERIFY(screen.waitUntil([&] { return qAbs(fill->width() - bar->width() * 2 / 3) < 0.01; },
+                                 QStringLiteral("the bar at two thirds")));
+
+        // A fourth subagent's card fades and grows in.
+        add(member(QStringLiteral("Testar a vitrine"), TaskStatus::running, bruno, 40));
+        QVERIFY(screen.waitUntil([&] {
+            const QList<QQuickItem *> cards = named(strip, QStringLiteral("subagentCard"));
+            if (cards.size() != 4)
+                return false;
+            for (QQuickItem *card : cards) {
+                if (card->opacity() != 1.0 || card->scale() != 1.0)
+                    return false;
+            }
+            return true;
+        }, QStringLiteral("four cards at rest")));
+
+        // A new plan version fades in over the one before.
+        QQuickItem *box = screen.item(QStringLiteral("planCurrentBox"));
+        QQuickItem *current = screen.item(QStringLiteral("planCurrent"));
+        QQuickItem *previous = screen.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("planPrevious"));
+        QVERIFY(box && current && previous);
+        store->update(maestro.id, [](TaskItem &t) {
+            t.plan->append(note(QStringLiteral("# Nova vitrine\n1. Só revisar"), 20));
+        });
+        QVERIFY(screen.waitUntil([&] { return previous->isVisible(); }, QStringLiteral("the old version fading")));
+        QVERIFY(screen.waitUntil([&] {
+            return !previous->isVisible() && current->opacity() == 1.0 && box->height() == current->height();
+        }, QStringLiteral("the new version alone")));
+
+        // The earlier versions unfold and fold again.
+        QVERIFY(screen.click(QStringLiteral("olderToggle")));
+        QQuickItem *older = screen.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("planOlder"));
+        QVERIFY(older);
+        QVERIFY(screen.waitUntil([&] {
+            return older->isVisible() && older->opacity() == 1.0 && older->height() > 0
+                && older->height() == older->childrenRect().height();
+        }, QStringLiteral("the earlier versions shown")));
+        QVERIFY(screen.click(QStringLiteral("olderToggle")));
+        QVERIFY(screen.waitUntil([&] { return !older->isVisible(); }, QStringLiteral("the earlier versions folded")));
     }
 
     // The plan's earlier versions unfold newest first; the team switch is

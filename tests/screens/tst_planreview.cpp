@@ -5,6 +5,8 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
+#include "support/ItemTree.h"
+#include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
 
 #include "Channels/AgentChannels.h"
@@ -101,6 +103,35 @@ class PlanReviewScreenTest : public QObject
         }, u"the plan card"_s);
     }
 
+    // The request field has slid all the way in.
+    [[nodiscard]] bool fieldOpen(ScreenTest &screen)
+    {
+        return screen.waitUntil([&] {
+            QQuickItem *slot = nullptr;
+            QQuickItem *box = nullptr;
+            for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
+                if (item->objectName() == u"feedbackSlot"_s)
+                    slot = item;
+                else if (item->objectName() == u"feedbackBox"_s)
+                    box = item;
+            }
+            return slot && box && box->height() > 0 && slot->height() == box->height() && box->opacity() == 1.0
+                && box->mapToItem(slot, QPointF(0, 0)).y() == 0.0;
+        }, u"the request field open"_s);
+    }
+
+    // The request field is gone from the card.
+    [[nodiscard]] bool fieldGone(ScreenTest &screen)
+    {
+        return screen.waitUntil([&] {
+            for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
+                if (item->objectName() == u"feedbackField"_s)
+                    return false;
+            }
+            return true;
+        }, u"the request field gone"_s);
+    }
+
     QString textOf(ScreenTest &screen, const QString &name)
     {
         QQuickItem *item = screen.item(name);
@@ -181,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return screen.item(u"planBox"_s)->height() == 70.0; }, u"the smallest box"_s));
 
         QVERIFY(screen.click(u"planChanges"_s));
-        QVERIFY(screen.item(u"feedbackField"_s));
+        QVERIFY(fieldOpen(screen));
         QVERIFY(!screen.item(u"planSend"_s)->isEnabled());
         // Blanks only: nothing can be sent, neither by the button nor by the keys.
         QVERIFY(screen.click(u"feedbackField"_s));
@@ -206,6 +237,7 @@ private Q_SLOTS:
         QVERIFY(planShown(screen));
         QVERIFY(screen.item(u"planChanges"_s));
         QVERIFY(screen.click(u"planChanges"_s));
+        QVERIFY(fieldOpen(screen));
         QCOMPARE(textOf(screen, u"feedbackField"_s), QString());
     }
 
@@ -216,27 +248,70 @@ private Q_SLOTS:
         agentSendsPlan(u"1. Ler o código"_s);
         QVERIFY(planShown(screen));
         QVERIFY(screen.click(u"planChanges"_s));
-        QVERIFY(screen.nextFrame()); // the card has laid out its new parts
+        QVERIFY(fieldOpen(screen));
         QVERIFY(screen.click(u"feedbackField"_s));
         QVERIFY(screen.type(u"faz em duas etapas"_s));
         QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"planCancel"_s));
-        QVERIFY(screen.waitUntil([&] {
-            auto *field = screen.window()->findChild<QQuickItem *>(u"feedbackField"_s);
-            return field && !field->isVisible();
-        }, u"the field closed"_s));
+        QVERIFY(fieldGone(screen));
         QVERIFY(screen.item(u"planApprove"_s));
         QVERIFY(!QFile::exists(requestPath(1) + u".res"_s));
         QCOMPARE(store->decisions().size(), 1);
         QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"planChanges"_s));
+        QVERIFY(fieldOpen(screen));
         QCOMPARE(textOf(screen, u"feedbackField"_s), u"faz em duas etapas"_s);
         // Return in the field sends it.
-        QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"feedbackField"_s));
         QVERIFY(screen.key(Qt::Key_Return));
         QCOMPARE(answerTo(1)[u"message"_s].toString(),
                  u"O usuário pediu mudanças no plano: faz em duas etapas\nRevise o plano e apresente de novo."_s);
+    }
+
+    // With motion on, the request field slides in under the plan and fades
+    // in, and closing it runs back until the field is gone; the count of
+    // decisions waiting behind rolls to its new number.
+    void fieldAndCountMove()
+    {
+        Motion::instance()->setReduceMotion(false);
+        auto still = qScopeGuard([] { Motion::instance()->setReduceMotion(true); });
+        ScreenTest screen;
+        QVERIFY(show(screen));
+        agentSendsPlan(u"1. Ler o código"_s);
+        QVERIFY(planShown(screen));
+        QVERIFY(fieldGone(screen));
+
+        QVERIFY(screen.click(u"planChanges"_s));
+        // The field is there at once and takes the keyboard.
+        QQuickItem *field = screen.item(u"feedbackField"_s);
+        QVERIFY(field);
+        QVERIFY(screen.waitUntil([&] { return field->hasActiveFocus(); }, u"the field focused"_s));
+        QVERIFY(fieldOpen(screen));
+        QVERIFY(screen.type(u"faz em duas etapas"_s));
+
+        QVERIFY(screen.click(u"planCancel"_s));
+        QVERIFY(fieldGone(screen));
+        QCOMPARE(store->decisions().size(), 1);
+        QVERIFY(screen.click(u"planChanges"_s));
+        QVERIFY(fieldOpen(screen));
+        QCOMPARE(textOf(screen, u"feedbackField"_s), u"faz em duas etapas"_s);
+
+        // Decisions queue up behind the plan: "+2", then "+3".
+        QList<Decision> waiting = store->decisions();
+        waiting.append(Decision::make(task.id, u"Editar package.json?"_s, Decision::Kind::approval, store->now()));
+        waiting.append(Decision::make(task.id, u"Rodar npm?"_s, Decision::Kind::approval, store->now()));
+        store->setDecisions(waiting);
+        QQuickItem *count = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            count = screen.window()->findChild<QQuickItem *>(u"planMoreCount"_s);
+            return count && count->isVisible() && RollingGlyphs::resting(count) == u"+2"_s;
+        }, u"the count at +2"_s));
+        waiting.append(Decision::make(task.id, u"Apagar dist?"_s, Decision::Kind::approval, store->now()));
+        store->setDecisions(waiting);
+        QVERIFY(screen.waitUntil([&] { return count->property("rolling").toBool(); }, u"the count rolling"_s));
+        QVERIFY(screen.waitUntil([&] { return !count->property("rolling").toBool(); }, u"the count at rest"_s));
+        QCOMPARE(RollingGlyphs::resting(count), u"+3"_s);
+        QVERIFY(!RollingGlyphs::leaving(count));
     }
 
     void openTheTask()

@@ -4,10 +4,12 @@
 // every control has a name.
 
 #include "store/StoreTestEnv.h"
+#include "Design/Motion.h"
 #include "Mission/TeamTraces.h"
 #include "support/ScreenTest.h"
 
 #include <QQuickItem>
+#include <algorithm>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -25,18 +27,52 @@ Turn stepAt(qint64 index, qint64 added, qint64 deleted, qint64 files, const QDat
     return t;
 }
 
-// The visible items named `name` under `root`, in drawing order.
-QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &name)
+void collectNamed(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
 {
-    QList<QQuickItem *> out;
     for (QQuickItem *child : root->childItems()) {
         if (!child->isVisible())
             continue;
         if (child->objectName() == name)
             out.append(child);
-        out += visibleNamed(child, name);
+        collectNamed(child, name, out);
+    }
+}
+
+// The visible items named `name` under `root`, from the top of the window
+// down (a list's rows are its children in the order they were made).
+QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    collectNamed(root, name, out);
+    std::stable_sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+    });
+    return out;
+}
+
+// The rows a list holds right now, those on their way out included.
+QList<QQuickItem *> rowsOf(QQuickItem *list)
+{
+    QList<QQuickItem *> out;
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *child : content->childItems()) {
+        if (child->property("entryId").isValid())
+            out.append(child);
     }
     return out;
+}
+
+// Every row fully shown, and the list exactly as tall as its rows.
+bool settled(QQuickItem *list, qsizetype count)
+{
+    const QList<QQuickItem *> rows = rowsOf(list);
+    if (rows.size() != count)
+        return false;
+    for (QQuickItem *row : rows) {
+        if (row->opacity() != 1.0)
+            return false;
+    }
+    return list->height() == list->property("contentHeight").toReal();
 }
 
 } // namespace
@@ -201,6 +237,62 @@ private Q_SLOTS:
         QVERIFY(!lines.isEmpty());
         QVERIFY(screen.click(lines.last()));
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(planner.id));
+    }
+
+    // "Mostrar tudo" and "Mostrar menos", and folding a group, bring rows in
+    // and take them out with a motion (the short ease under reduce motion);
+    // once it has run, the rows and the list's height are those of the log.
+    void logRowsMove_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+
+    void logRowsMove()
+    {
+        QFETCH(bool, reduce);
+        const bool before = Motion::instance()->reduceMotion();
+        Motion::instance()->setReduceMotion(reduce);
+        auto restore = qScopeGuard([before] { Motion::instance()->setReduceMotion(before); });
+        // Questions taking turns between two subagents: one row each.
+        for (int i = 0; i < 12; ++i) {
+            logMission(*store, i % 2 ? fixer.id : planner.id, MissionEvent::Kind::question,
+                       QStringLiteral("perguntou %1").arg(i));
+        }
+        ScreenTest screen;
+        QVERIFY(screen.loadText(page(QStringLiteral("LogSection")), {340, 1400}));
+        QQuickItem *list = screen.item(QStringLiteral("logRows"));
+        QQuickItem *more = screen.item(QStringLiteral("logShowAll"));
+        QVERIFY(list && more);
+        QCOMPARE(more->property("text").toString(), QStringLiteral("Mostrar tudo (16)"));
+        QVERIFY(screen.waitUntil([&] { return settled(list, 12); }, QStringLiteral("12 rows")));
+
+        QVERIFY(screen.click(more));
+        // The new rows are there at once, on their way in.
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(rowsOf(list).size(), 16);
+        QVERIFY(screen.waitUntil([&] { return settled(list, 16); }, QStringLiteral("all 16 rows shown")));
+        QVERIFY(screen.render(QStringLiteral("teamviews"), QStringLiteral("log-all")));
+        QCOMPARE(more->property("text").toString(), QStringLiteral("Mostrar menos"));
+
+        // The three steps' group unfolds its events and folds them away.
+        QQuickItem *group = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            const QList<QQuickItem *> groups = visibleNamed(list, QStringLiteral("logGroup"));
+            group = groups.isEmpty() ? nullptr : groups.first();
+            return group != nullptr;
+        }, QStringLiteral("the group row")));
+        QVERIFY(screen.click(group));
+        QVERIFY(screen.waitUntil([&] { return settled(list, 19); }, QStringLiteral("the group unfolded")));
+        QCOMPARE(visibleNamed(list, QStringLiteral("stepCard")).size(), 3);
+        QVERIFY(screen.click(group));
+        QVERIFY(screen.waitUntil([&] { return settled(list, 16); }, QStringLiteral("the group folded")));
+        QCOMPARE(visibleNamed(list, QStringLiteral("stepCard")).size(), 0);
+
+        QVERIFY(screen.click(more));
+        QVERIFY(screen.waitUntil([&] { return settled(list, 12); }, QStringLiteral("back to 12 rows")));
+        QCOMPARE(more->property("text").toString(), QStringLiteral("Mostrar tudo (16)"));
     }
 
     // A demonstration task's stand-in for its terminal.

@@ -62,16 +62,18 @@ Item {
                 objectName: "missionSummary"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                MetaLine {
+                // The counts roll to their new numbers.
+                RollingNumber {
                     objectName: "missionCounts"
-                    parts: mission.summaryParts
-                    size: 11
+                    text: Facts.metaLine(mission.summaryParts)
+                    font: Qt.font({ family: Theme.monoFamily, pixelSize: 11 })
+                    color: Theme.text4
                 }
-                MetaLine {
+                RollingNumber {
                     objectName: "missionWaiting"
                     visible: mission.waitingText !== ""
-                    parts: [mission.waitingText]
-                    size: 11
+                    text: mission.waitingText
+                    font: Qt.font({ family: Theme.monoFamily, pixelSize: 11 })
                     color: Theme.amber
                 }
                 HoverHandler { id: summaryHover }

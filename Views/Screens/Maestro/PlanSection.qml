@@ -41,37 +41,95 @@ Column {
         color: Theme.text4
     }
 
-    // The current version; a new one fades in over the one before.
-    Column {
-        id: current
-        objectName: "planCurrent"
+    // The current version. A new one cross-fades with the one before, and
+    // the section takes its new height with the same ease.
+    Item {
+        id: currentBox
+        objectName: "planCurrentBox"
         visible: plan.hasNotes
         width: parent.width
-        spacing: 6
-        property string noteId: plan.currentId
-        onNoteIdChanged: { current.opacity = 0; fadeIn.restart() }
-        MotionAnimation {
-            id: fadeIn
-            target: current
-            property: "opacity"
-            to: 1
-            motion: Motion.gentle
+        height: current.height
+        clip: fade.running
+        Behavior on height {
+            enabled: fade.running
+            MotionAnimation { motion: Motion.gentle }
         }
-        Repeater {
-            model: PlanBlocksModel {
-                id: currentBlocks
-                text: plan.currentText
-                linkColor: Theme.accent.toString()
+
+        // What the current version showed, kept for its fade-out.
+        property string shownId
+        property string shownText
+        function swap() {
+            const hadOne = currentBox.shownId !== "";
+            previousBlocks.text = hadOne ? currentBox.shownText : "";
+            currentBox.shownId = plan.currentId;
+            currentBox.shownText = plan.currentText;
+            fade.restart();
+        }
+        Component.onCompleted: {
+            shownId = plan.currentId;
+            shownText = plan.currentText;
+        }
+        Connections {
+            target: plan
+            function onChanged() {
+                if (plan.currentId !== currentBox.shownId && plan.currentId !== "")
+                    currentBox.swap();
+                else if (plan.currentId === "")
+                    currentBox.shownId = "";
             }
-            delegate: MarkdownBlockView {
-                required blockKind
-                required html
-                required text
-                required level
-                required marker
-                required depth
-                width: current.width
-                onLinkActivated: (link) => currentBlocks.openLink(link)
+        }
+
+        ParallelAnimation {
+            id: fade
+            MotionAnimation { target: current; property: "opacity"; from: 0; to: 1; motion: Motion.gentle }
+            MotionAnimation { target: previous; property: "opacity"; from: 1; to: 0; motion: Motion.gentle }
+        }
+
+        Column {
+            id: previous
+            objectName: "planPrevious"
+            width: parent.width
+            spacing: 6
+            opacity: 0
+            visible: fade.running
+            Repeater {
+                model: PlanBlocksModel {
+                    id: previousBlocks
+                    linkColor: Theme.accent.toString()
+                }
+                delegate: MarkdownBlockView {
+                    required blockKind
+                    required html
+                    required text
+                    required level
+                    required marker
+                    required depth
+                    width: previous.width
+                }
+            }
+        }
+
+        Column {
+            id: current
+            objectName: "planCurrent"
+            width: parent.width
+            spacing: 6
+            Repeater {
+                model: PlanBlocksModel {
+                    id: currentBlocks
+                    text: plan.currentText
+                    linkColor: Theme.accent.toString()
+                }
+                delegate: MarkdownBlockView {
+                    required blockKind
+                    required html
+                    required text
+                    required level
+                    required marker
+                    required depth
+                    width: current.width
+                    onLinkActivated: (link) => currentBlocks.openLink(link)
+                }
             }
         }
     }
@@ -108,11 +166,19 @@ Column {
     }
 
     // The earlier versions, newest first, each under its date, beside a rule.
+    // They fade in and out with the toggle's spring while the section
+    // opens or closes round them.
     Item {
+        id: olderBox
         objectName: "planOlder"
-        visible: plan.olderShown
+        // 0 folded .. 1 unfolded.
+        property real reveal: plan.olderShown ? 1 : 0
+        Behavior on reveal { MotionAnimation { motion: Motion.snappy } }
+        visible: reveal > 0
+        opacity: Math.min(1, Math.max(0, reveal))
+        clip: reveal !== 1
         width: parent.width
-        height: older.height
+        height: older.height * Math.max(0, reveal)
         Rectangle {
             width: 1
             height: parent.height

@@ -253,9 +253,4 @@ Item {
             onOpen: root.openStep(root.stepTaskId, root.stepIndex)
         }
     }
-
-    // Unfolded events fade in.
-    opacity: 1
-    Component.onCompleted: if (child) { opacity = 0; fadeIn.start(); }
-    MotionAnimation { id: fadeIn; target: root; property: "opacity"; to: 1; motion: Motion.snappy }
 }

@@ -20,6 +20,25 @@ Item {
     Accessible.role: Accessible.List
     Accessible.name: "Registro"
 
+    // True from a click until its motion has had time to run: the list
+    // picks its transitions when it lays out the changed rows, a frame later.
+    property bool moving: false
+    readonly property var settleCurve: Motion.reduceMotion ? Motion.reduced : Motion.snappy
+
+    // Runs a change of the shown rows as a motion that follows the click
+    // (the short ease under reduce motion).
+    function animated(change: var) {
+        root.moving = true;
+        settle.restart();
+        change();
+    }
+
+    Timer {
+        id: settle
+        interval: root.settleCurve.duration
+        onTriggered: root.moving = false
+    }
+
     LogSectionModel {
         id: log
         maestroId: root.maestroId
@@ -41,18 +60,43 @@ Item {
             color: Theme.text4
         }
 
-        Column {
+        // The rows. Folding a group and "Mostrar tudo" follow the click:
+        // rows that come or go fade, the others glide to their places and
+        // the list grows or shrinks with them. Rows that follow the data
+        // (a new event) just take their place.
+        ListView {
+            id: rows
             objectName: "logRows"
             visible: !log.empty
             width: parent.width
-            Repeater {
-                model: log.rows
-                delegate: LogRow {
-                    width: column.width
-                    onOpenTask: taskId => log.openTask(taskId)
-                    onOpenStep: (taskId, index) => log.openStep(taskId, index)
-                    onToggle: entryId => log.toggle(entryId)
-                }
+            height: contentHeight
+            interactive: false
+            clip: true
+            // Every row is laid out: the list is as tall as its rows.
+            cacheBuffer: 100000
+            boundsBehavior: Flickable.StopAtBounds
+            model: log.rows
+            delegate: LogRow {
+                width: rows.width
+                onOpenTask: taskId => log.openTask(taskId)
+                onOpenStep: (taskId, index) => log.openStep(taskId, index)
+                onToggle: entryId => root.animated(() => log.toggle(entryId))
+            }
+            Behavior on height {
+                enabled: root.moving
+                MotionAnimation { motion: Motion.snappy }
+            }
+            add: Transition {
+                enabled: root.moving
+                MotionAnimation { property: "opacity"; from: 0; to: 1; motion: Motion.snappy }
+            }
+            remove: Transition {
+                enabled: root.moving
+                MotionAnimation { property: "opacity"; to: 0; motion: Motion.snappy }
+            }
+            displaced: Transition {
+                enabled: root.moving
+                MotionAnimation { property: "y"; motion: Motion.snappy }
             }
         }
 
@@ -61,7 +105,7 @@ Item {
             visible: log.hasMore
             kind: "quiet"
             text: log.moreText
-            onClicked: log.toggleShowAll()
+            onClicked: root.animated(() => log.toggleShowAll())
         }
     }
 }

@@ -29,14 +29,13 @@ Item {
             shake += 1
     }
 
-    // Opening and closing the request field follow the click.
+    // Opening and closing the request field follow the click; an opened
+    // field takes the keyboard itself.
     function setAsking(open: bool) {
         if (open)
             root.model.askChanges()
         else
             root.model.cancel()
-        if (open)
-            field.forceActiveFocus()
     }
 
     ColumnLayout {
@@ -79,55 +78,9 @@ Item {
             }
         }
 
-        Rectangle {
-            id: fieldBox
-            objectName: "feedbackBox"
+        FeedbackSlot {
             Layout.fillWidth: true
-            visible: root.model.asking
-            opacity: root.model.asking ? 1 : 0
-            radius: 9
-            color: Theme.well
-            // from two to five lines, then it scrolls
-            Layout.preferredHeight: Math.min(Math.max(field.implicitHeight, 2 * metrics.height + 18),
-                                             5 * metrics.height + 18)
-            Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
-
-            FontMetrics { id: metrics; font: field.font }
-
-            ScrollView {
-                anchors.fill: parent
-                TextArea {
-                    id: field
-                    objectName: "feedbackField"
-                    padding: 9
-                    text: root.model.feedback
-                    placeholderText: root.model.placeholder
-                    placeholderTextColor: Theme.text4
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
-                    color: Theme.text
-                    background: null
-                    Accessible.role: Accessible.EditableText
-                    Accessible.name: root.model.placeholder
-                    onTextChanged: if (root.model.feedback !== text) root.model.feedback = text
-                    // Return (or Ctrl+Return) sends; Shift+Return starts a new line.
-                    // The field keeps these keys from the window's shortcuts
-                    // (the home composer's Ctrl+Return would send its draft).
-                    Keys.onShortcutOverride: (event) => {
-                        event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
-                    }
-                    Keys.onPressed: (event) => {
-                        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-                            return;
-                        if (event.modifiers & Qt.ShiftModifier)
-                            return;
-                        event.accepted = true;
-                        root.model.sendChanges();
-                    }
-                }
-            }
+            model: root.model
         }
 
         PlanButtons {

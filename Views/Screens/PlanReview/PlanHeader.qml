@@ -78,8 +78,10 @@ RowLayout {
         color: Theme.amber
         Accessible.role: Accessible.StaticText
         Accessible.name: root.model.moreText
-        MorphText {
+        // The count rolls to its new number.
+        RollingNumber {
             id: count
+            objectName: "planMoreCount"
             anchors.centerIn: parent
             text: root.model.moreText
             font: Qt.font({ family: Theme.fontFamily, pixelSize: 11, weight: Font.Bold })
