@@ -390,38 +390,46 @@ private Q_SLOTS:
     }
 
     // Each composer's arrow stands on the popover's side facing the button
-    // it was opened from, under that button: the redo composer hangs below
-    // the pill's redo button, the comment composer below its line.
+    // it was opened from, at that button: the redo composer hangs below the
+    // pill's redo button, the comment composer stands on its button's
+    // trailing side.
     void composersPointAtTheirButtons()
     {
         ScreenTest screen;
         QVERIFY(load(screen, {760, 560}));
         QVERIFY(screen.nextFrame());
         QQuickItem *content = screen.window()->contentItem();
-        // The arrow's square centre and tip, and the popover's top, in the window.
-        auto check = [&](QQuickItem *button, const QString &arrowName, bool centred) {
+        // The arrow's square centre against the button and the popover's
+        // side: on that side, across from the button's middle (or as near as
+        // the popover's rounded corner, radius 12, lets it stand), its tip
+        // reaching toward the button without passing over it.
+        auto check = [&](QQuickItem *button, const QString &arrowName, const QString &edge, bool centred) {
             QQuickItem *arrow = screen.item(arrowName);
             if (!arrow)
                 return false;
-            if (arrow->property("edge").toString() != u"top"_s) {
+            if (arrow->property("edge").toString() != edge) {
                 qWarning() << "arrow edge" << arrow->property("edge");
                 return false;
             }
             QQuickItem *square = arrow->childItems().value(0);
+            QQuickItem *popover = arrow->parentItem();
             const QPointF middle = square->mapToScene(QPointF(square->width() / 2, square->height() / 2));
             const QRectF anchor = button->mapRectToScene(button->boundingRect());
-            const QPointF popoverTop = arrow->parentItem()->mapToScene(QPointF(0, 0));
+            const QRectF frame = popover->mapRectToScene(popover->boundingRect());
             const double depth = arrow->property("depth").toDouble();
-            // Under the button's middle, or as near as the popover's
-            // rounded corner (radius 12) lets it stand.
-            const double nearest = std::max(anchor.center().x(), popoverTop.x() + 12 + depth);
-            const bool under = qAbs(middle.x() - (centred ? anchor.center().x() : nearest)) < 0.5;
-            const bool onEdge = qAbs(middle.y() - popoverTop.y()) < 1e-6 && popoverTop.y() >= anchor.bottom();
-            const bool reaches = middle.y() - depth >= anchor.top() && middle.y() - depth <= anchor.bottom() + 1e-6;
-            if (!under || !onEdge || !reaches)
-                qWarning() << "arrow at" << middle << "depth" << depth << "button" << anchor << "popover top"
-                           << popoverTop;
-            return under && onEdge && reaches;
+            const bool across = edge == u"top"_s;
+            const double want = across ? std::max(anchor.center().x(), frame.left() + 12 + depth)
+                                       : std::max(anchor.center().y(), frame.top() + 12 + depth);
+            const double along = across ? middle.x() : middle.y();
+            const bool facing = qAbs(along - (centred ? (across ? anchor.center().x() : anchor.center().y()) : want)) < 0.5;
+            const bool onEdge = across ? qAbs(middle.y() - frame.top()) < 1e-6 && frame.top() >= anchor.bottom()
+                                       : qAbs(middle.x() - frame.left()) < 1e-6 && frame.left() >= anchor.right();
+            const double tip = across ? middle.y() - depth : middle.x() - depth;
+            const bool reaches = across ? tip >= anchor.top() && tip <= anchor.bottom() + 1e-6
+                                        : tip >= anchor.left() && tip <= anchor.right() + 1e-6;
+            if (!facing || !onEdge || !reaches)
+                qWarning() << "arrow at" << middle << "depth" << depth << "button" << anchor << "popover" << frame;
+            return facing && onEdge && reaches;
         };
 
         QQuickItem *block = named(content, u"diffBlock"_s).first();
@@ -432,7 +440,7 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
                                           && screen.window()->activeFocusItem()->objectName() == u"redoField"_s; },
                                  u"the redo composer"_s));
-        QVERIFY(check(redo, u"redoArrow"_s, true));
+        QVERIFY(check(redo, u"redoArrow"_s, u"top"_s, true));
         QVERIFY(screen.key(Qt::Key_Escape));
 
         QQuickItem *target = nullptr;
@@ -451,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
                                           && screen.window()->activeFocusItem()->objectName() == u"commentField"_s; },
                                  u"the comment composer"_s));
-        QVERIFY(check(button, u"commentArrow"_s, false));
+        QVERIFY(check(button, u"commentArrow"_s, u"left"_s, false));
     }
 
     // A line's text can be selected once the pointer is over it, and the

@@ -104,9 +104,9 @@ Item {
                 DiffComposer {
                     id: composer
                     namePrefix: "comment"
-                    // under the line, so the line stays in sight
-                    x: 0
-                    y: lineRow.height - commentButton.y + 2
+                    // beside the button, on its trailing side, pointing at it
+                    x: commentButton.width + 8
+                    y: (commentButton.height - height) / 2
                     header: comments.header
                     placeholder: "O que mudar aqui? (ex.: isso aqui não, usa o helper de moeda)"
                     actionText: "Comentar"
