@@ -64,7 +64,22 @@ private:
     void showSheet() { store->setReviewingTaskID(task.id); }
 
 private Q_SLOTS:
-    void initTestCase() { isolateProcess(); }
+    void initTestCase()
+    {
+        isolateProcess();
+        // A requested review runs the reviewer's command in a login shell.
+        // Here the test account's start-up file answers for the agents, so no
+        // real agent starts, and none is left running for the program's end
+        // to wait out.
+        const QString account = scratch().filePath(u"account"_s);
+        QVERIFY(QDir().mkpath(account));
+        QFile profile(account + u"/.bash_profile"_s);
+        QVERIFY(profile.open(QIODevice::WriteOnly));
+        profile.write("codex() { echo 'Nada a apontar.'; }\nclaude() { echo 'Nada a apontar.'; }\n");
+        profile.close();
+        qputenv("HOME", account.toUtf8());
+        qputenv("SHELL", "/bin/bash");
+    }
 
     void init()
     {
@@ -223,6 +238,8 @@ private Q_SLOTS:
         QCOMPARE(store->reviewingTasks(), QSet<QUuid>{task.id});
         QCOMPARE(store->activity().value(task.id), u"Bia está revisando"_s);
         QCOMPARE(store->reviewingTaskID(), std::nullopt);
+        // The review ends and leaves the task.
+        QVERIFY(screen.waitUntil([&] { return store->reviewingTasks().isEmpty(); }, u"the review to end"_s, 30000));
     }
 
     void theSheetOpensForEachRequestAndClosingClearsIt()

@@ -379,9 +379,12 @@ bool ScreenTest::render(const QString &screen, const QString &caseName, Where wh
         theme->setMode(mode);
         // Colours animate to the new appearance: take the picture once two
         // frames a little apart are the same. A screen that never stops
-        // moving (a spinner) is taken as it is after a while.
+        // moving (a spinner) is taken as it is after a second, well past the
+        // longest colour change (about 0.3 s); waiting longer only made every
+        // picture of a busy screen cost seconds.
         QImage picture = target->grabWindow();
-        for (int tries = 0; tries < 40; ++tries) {
+        const QDeadlineTimer settled(1000);
+        while (!settled.hasExpired()) {
             QTest::qWait(40);
             QImage next = target->grabWindow();
             const bool still = next == picture;
