@@ -245,8 +245,12 @@ private Q_SLOTS:
     void neverTouchesTheUsersUnfinishedMerge_data()
     {
         QTest::addColumn<bool>("linkedWorktree");
-        QTest::newRow("project checkout") << false;
-        QTest::newRow("project is a linked worktree") << true;
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("project checkout") << false << false;
+        QTest::newRow("project is a linked worktree") << true << false;
+        // git itself cannot read this merge's head, yet the merge is the
+        // user's and must stay.
+        QTest::newRow("unreadable merge head") << false << true;
     }
 
     void neverTouchesTheUsersUnfinishedMerge()
@@ -254,6 +258,7 @@ private Q_SLOTS:
         // The user's own merge with nothing staged: git status is clean, yet
         // a delivery must neither merge on top of it nor undo it.
         QFETCH(bool, linkedWorktree);
+        QFETCH(bool, damaged);
         TaskCopy c = TaskCopy::make();
         addStep(c, QStringLiteral("a.txt"), "1\n");
         Delivery::commitTask(c.task, QStringLiteral("feito"));
@@ -266,11 +271,26 @@ private Q_SLOTS:
         }
         const QString mergeHead = startUsersMerge(*c.repo, checkout);
         const QString before = c.repo->git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, checkout).trimmed();
+        const QString headFile = QDir(checkout).absoluteFilePath(
+            c.repo->git({QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("MERGE_HEAD")},
+                        checkout).trimmed());
+        if (damaged) {
+            QFile file(headFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("not a commit\n");
+        }
+        auto headText = [&] {
+            QFile file(headFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray headBefore = headText();
 
         const QString message
             = gitMessage([&] { Delivery::merge(checkout, c.task.branch, QStringLiteral("Varnel: x"), true); });
         QVERIFY2(message.contains(QStringLiteral("no meio de uma junção")), qPrintable(message));
-        QCOMPARE(c.repo->git({QStringLiteral("rev-parse"), QStringLiteral("MERGE_HEAD")}, checkout).trimmed(), mergeHead);
+        QCOMPARE(headText(), headBefore);
+        if (!damaged)
+            QCOMPARE(QString::fromUtf8(headBefore).trimmed(), mergeHead);
         QCOMPARE(c.repo->git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, checkout).trimmed(), before);
     }
 
