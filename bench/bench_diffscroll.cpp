@@ -141,12 +141,22 @@ int main(int argc, char **argv)
         if (listed && quickDocMs < 0)
             quickDocMs = double(clock.nsecsElapsed()) / 1e6;
     });
+    // What the first frame with rows had to make.
+    int firstRowsMade = 0;
+    int firstObjects = 0;
     QList<double> startFrames; // every frame until the whole-file document
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         if (listed && !changes->card()->docReady())
             startFrames.append(double(clock.nsecsElapsed()) / 1e6);
-        if (listed && firstRowsMs < 0 && list->property("count").toInt() > 0)
+        if (listed && firstRowsMs < 0 && list->property("count").toInt() > 0) {
             firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+            auto *content = list->property("contentItem").value<QQuickItem *>();
+            firstRowsMade = content ? int(content->childItems().size()) : 0;
+            if (content) {
+                for (QQuickItem *row : content->childItems())
+                    firstObjects += 1 + int(row->findChildren<QObject *>().size());
+            }
+        }
     });
     QElapsedTimer limit;
     limit.start();
@@ -204,6 +214,7 @@ int main(int argc, char **argv)
     std::printf("quick document built, before it goes to the card: %.1f ms\n", quickBuiltMs);
     std::printf("first document in the card (rows laid out) after the step's diff was read: %.1f ms\n", quickDocMs);
     std::printf("first rows after the step's diff was read: %.1f ms\n", firstRowsMs);
+    std::printf("rows made for that frame: %d (objects in them: %d)\n", firstRowsMade, firstObjects);
     std::printf("whole-file document shown after: %.1f ms\n", wholeMs);
     QStringList frameTimes;
     for (double t : startFrames)

@@ -93,6 +93,42 @@ DiffDoc::DiffDoc(const QString &path, const QList<DiffLine> &lines, bool noNewli
     }
 }
 
+// The word comparison costs about the product of the two lines' token
+// counts (a few nanoseconds each); reading the changed text costs its length.
+// The count below errs high: every character that is neither a word
+// character nor a blank counts as a token.
+bool DiffDoc::quickToBuild(const QList<DiffLine> &lines)
+{
+    constexpr qsizetype maxLines = 20000;
+    constexpr qsizetype maxChangedChars = 300000;
+    constexpr qint64 maxComparisons = 2000000;
+    if (lines.size() > maxLines)
+        return false;
+    qsizetype chars = 0;
+    qint64 comparisons = 0;
+    for (const DiffLine &line : lines) {
+        if (line.kind != DiffLine::Kind::add && line.kind != DiffLine::Kind::del)
+            continue;
+        chars += line.text.size();
+        if (chars > maxChangedChars)
+            return false;
+        qint64 tokens = 0;
+        int previous = -1; // 0 word, 1 blank
+        for (const QChar c : line.text) {
+            const int kind = c.isLetterOrNumber() || c == u'_' ? 0 : c.isSpace() ? 1 : 2;
+            if (kind == 2 || kind != previous)
+                ++tokens;
+            previous = kind;
+        }
+        // a line past the cap is not compared at all
+        if (tokens <= WordDiff::defaultMaxTokens)
+            comparisons += tokens * tokens / 2;
+        if (comparisons > maxComparisons)
+            return false;
+    }
+    return true;
+}
+
 std::pair<DiffDoc::LineNumbers, DiffDoc::LineNumbers> DiffDoc::numbers(const QList<DiffLine> &lines)
 {
     LineNumbers old;

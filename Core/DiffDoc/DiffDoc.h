@@ -93,6 +93,11 @@ public:
                                        const QList<DiffBlock> &blocks, int context,
                                        int minFold, const QSet<int> &expanded);
 
+    // Whether building a document of these lines takes only a few
+    // milliseconds (few lines, and little text in the changed ones to
+    // compare word by word): small enough to build on the window's thread.
+    static bool quickToBuild(const QList<DiffLine> &lines);
+
     // The side-by-side rows of one block.
     static QList<SidePair> pairs(const DiffBlock &block);
 

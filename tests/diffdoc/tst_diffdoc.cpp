@@ -404,6 +404,50 @@ private Q_SLOTS:
         QCOMPARE(doc.oldNumbers()[firstContent], std::optional(expectedFirst));
         QCOMPARE(doc.newNumbers()[firstContent], std::optional(expectedFirst));
     }
+    // Whether a diff is small enough to be built where it is asked for
+    // (the window's thread) instead of on a worker.
+    void quickToBuild_data()
+    {
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<QString>("oldText");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<int>("context");
+        QTest::addColumn<bool>("quick");
+        const QString code = QStringLiteral("    total = calcular_desconto(pedido, cupom_10, taxa);");
+        const QString edited = QStringLiteral("    total = calcular_desconto(pedido, cupom_10, taxa * 2);");
+        QString dense;
+        QString denseEdited;
+        for (int i = 0; i < 150; ++i) {
+            dense += QStringLiteral("a,");
+            denseEdited += i % 3 ? QStringLiteral("a,") : QStringLiteral("b;");
+        }
+        QTest::newRow("a thousand edited lines of code") << 1000 << code << edited << 6000 << true;
+        QTest::newRow("an empty diff") << 0 << code << edited << 0 << true;
+        // each pair compares 300 tokens with 300 tokens
+        QTest::newRow("a few lines dense with tokens") << 5 << dense << denseEdited << 0 << true;
+        QTest::newRow("many lines dense with tokens") << 200 << dense << denseEdited << 0 << false;
+        QTest::newRow("a huge diff of unchanged lines") << 0 << code << edited << 60000 << false;
+        // past the token cap a pair is not compared, but still read through
+        QTest::newRow("many very long changed lines")
+            << 1000 << dense + dense << denseEdited + denseEdited << 0 << false;
+    }
+
+    void quickToBuild()
+    {
+        QFETCH(int, pairs);
+        QFETCH(QString, oldText);
+        QFETCH(QString, newText);
+        QFETCH(int, context);
+        QFETCH(bool, quick);
+        QList<DiffLine> lines;
+        for (int i = 0; i < context; ++i)
+            lines.append(DiffLine{i, DiffLine::Kind::ctx, oldText});
+        for (int i = 0; i < pairs; ++i)
+            lines.append(DiffLine{i, DiffLine::Kind::del, oldText});
+        for (int i = 0; i < pairs; ++i)
+            lines.append(DiffLine{i, DiffLine::Kind::add, newText});
+        QCOMPARE(DiffDoc::quickToBuild(lines), quick);
+    }
 };
 
 QTEST_GUILESS_MAIN(DiffDocTest)

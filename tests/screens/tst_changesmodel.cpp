@@ -521,6 +521,28 @@ private Q_SLOTS:
         QCOMPARE(m.card()->document()->lines().size(), 13);
     }
 
+    // A small step's own diff is in the card as soon as its file is
+    // selected: no trip through the event loop stands before its rows.
+    void smallStepIsShownAtOnce()
+    {
+        HeldLoads held;
+        held.install();
+        const TaskItem t = addTask();
+        ChangesModel m;
+        m.setTaskId(idText(t.id));
+        QVERIFY(waitLoaded(m));
+        m.setCumulative(true);
+        QVERIFY(QTest::qWaitFor([&] { return !m.loading() && m.fileCount() == 2; }, 10000));
+        m.select(QStringLiteral("src/b.txt"));
+        QCOMPARE(m.card()->documentPath(), QStringLiteral("src/b.txt"));
+        QCOMPARE(m.card()->content(), QStringLiteral("diff"));
+        QVERIFY(!m.card()->docReady());
+        QVERIFY(m.card()->segments()->rowCount() > 0);
+        held.answer(0, std::nullopt);
+        QVERIFY(QTest::qWaitFor([&] { return held.calls.size() == 2; }, 5000));
+        held.answer(1, std::nullopt);
+    }
+
     // A whole-file answer that comes before the step's own rows are drawn
     // waits for that frame, and only for a moment when none comes.
     void wholeFileWaitsForTheFirstRowsDrawn_data()

@@ -156,6 +156,7 @@ import Varnel.Design
 import Varnel.Screens
 Rectangle {
     color: Theme.raised
+    CascadeClock { id: entrances }
     Column {
         id: col
         objectName: "column"
@@ -174,7 +175,7 @@ Rectangle {
                         + (blockRow.visible ? blockRow.implicitHeight : 0) + (foldRow.visible ? foldRow.implicitHeight : 0)
                         + (noteRow.visible ? noteRow.implicitHeight : 0)
                 z: blockRow.visible ? blockRow.z : 0
-                Cascade { target: seg; index: seg.index; since: fixture.shownAt }
+                Cascade { target: seg; clock: entrances; index: seg.index; since: fixture.shownAt }
                 DiffCell {
                     id: lineRow
                     visible: seg.modelData.kind === "line" && !fixture.sideBySide
@@ -616,6 +617,15 @@ Rectangle {
         fixture.shownAt = QDateTime::currentDateTimeUtc();
         ScreenTest screen;
         QVERIFY(load(screen, {900, 560}));
+        // on the first frame the later rows are still waiting their turn
+        bool waiting = false;
+        for (QQuickItem *cell : named(screen.window()->contentItem(), u"lineText"_s)) {
+            QQuickItem *seg = cell;
+            while (seg->parentItem() && seg->parentItem()->objectName() != u"column"_s)
+                seg = seg->parentItem();
+            waiting = waiting || (seg->opacity() < 1 && seg->x() < 0);
+        }
+        QVERIFY(waiting);
         QVERIFY(screen.waitUntil([&] {
             for (QQuickItem *cell : named(screen.window()->contentItem(), u"lineText"_s)) {
                 QQuickItem *seg = cell;

@@ -84,6 +84,7 @@ Item {
         delegate: SegmentRow {
             width: ListView.view.width
             changes: body.changes
+            clock: entrances
         }
 
         MotionAnimation {
@@ -93,6 +94,9 @@ Item {
             motion: Motion.spring(0.28, 0.85)
         }
     }
+
+    // the first rows of a freshly shown list enter on this one clock
+    CascadeClock { id: entrances }
 
     DiffMinimap {
         id: ruler

@@ -120,18 +120,26 @@ void DiffCardModel::load(const Request &request)
             Q_EMIT viewportChanged();
         Q_EMIT documentChanged();
         const quint64 generation = ++m_quickGeneration;
-        buildQuick(QPointer<DiffCardModel>(this), generation, m_file->path, m_file->lines,
-                   [key](DiffCardModel *card, quint64 gen, std::shared_ptr<const DiffDoc> doc) {
-                       // A newer quick build, or a whole-file document, came first.
-                       if (gen != card->m_quickGeneration || card->m_key != key || card->m_doc)
-                           return;
-                       card->install(std::move(doc), false, false, true);
-                       card->m_awaitingDraw = true;
-                       card->m_drawWait->start();
-                       // The whole-file load already ended without a document.
-                       if (!card->m_fullRunning)
-                           Q_EMIT card->loadFinished();
-                   });
+        auto built = [key](DiffCardModel *card, quint64 gen, std::shared_ptr<const DiffDoc> doc) {
+            // A newer quick build, or a whole-file document, came first.
+            if (gen != card->m_quickGeneration || card->m_key != key || card->m_doc)
+                return;
+            card->install(std::move(doc), false, false, true);
+            card->m_awaitingDraw = true;
+            card->m_drawWait->start();
+            // The whole-file load already ended without a document.
+            if (!card->m_fullRunning)
+                Q_EMIT card->loadFinished();
+        };
+        // A small diff is built here and now: the hop to a worker and back
+        // would wait behind the window's next frame, several times what
+        // the build takes.
+        if (DiffDoc::quickToBuild(m_file->lines)) {
+            requestFull();
+            built(this, generation, std::make_shared<const DiffDoc>(m_file->path, m_file->lines, false, false));
+            return;
+        }
+        buildQuick(QPointer<DiffCardModel>(this), generation, m_file->path, m_file->lines, built);
     }
     requestFull();
 }

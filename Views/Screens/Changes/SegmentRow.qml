@@ -17,6 +17,8 @@ Item {
     required property int position
     required property string lineKind
     required property string text
+    // the list's entrance clock
+    property CascadeClock clock: null
 
     readonly property DiffCardModel card: changes.card
 
@@ -27,11 +29,13 @@ Item {
     // A row made for a freshly shown list enters; a row taken back from the
     // list's pool simply appears.
     Cascade {
+        id: entrance
         target: row
+        clock: row.clock
         index: row.position
         since: new Date(row.changes.shownAt)
     }
-    ListView.onReused: row.opacity = 1
+    ListView.onReused: entrance.finish()
 
     // The list takes rows back and hands them out again for other
     // segments. A row keeps the item it made for each kind and shows the one

@@ -5,17 +5,22 @@ import Varnel.Design
 import Varnel.Screens
 
 // Makes a row of a freshly shown list enter: it starts transparent, 6 to
-// the left, and eases in after a delay that grows with its place in the
-// list. It moves the row by its x (lists and columns only set y), so the
-// row should not bind its own x. Only the first 48 rows cascade, only within 0.6 s of the list being
-// shown, and nothing moves under reduce motion; later rows simply appear.
-// Place it inside the row:  DiffLineRow { id: r; Cascade { target: r; index: i; since: shownAt } }
-// The host passes: target (the row), index (its place in the list, 0 first),
-// since (when the list was shown).
+// the left, and eases in (0.22 s, ease-out) after a delay that grows with its
+// place in the list (12 ms a row). It moves the row by its x (lists and
+// columns only set y), so the row should not bind its own x. Only the first
+// 48 rows cascade, only within 0.6 s of the list being shown, and nothing
+// moves under reduce motion; later rows simply appear.
+// The rows of a list share one CascadeClock; a row follows it from the
+// moment it was made, so it makes no animation of its own.
+// Place it inside the row:
+//   DiffLineRow { id: r; Cascade { target: r; clock: listClock; index: i; since: shownAt } }
+// The host passes: target (the row), clock (the list's CascadeClock), index
+// (its place in the list, 0 first), since (when the list was shown).
 QtObject {
     id: root
 
     property Item target: null
+    property CascadeClock clock: null
     property int index: 0
     property date since: new Date(0)
 
@@ -24,53 +29,52 @@ QtObject {
 
     // where the row stands once it has entered
     property real restX: 0
+    // the clock's time when the row was made
+    property real born: 0
 
-    // Made only for a row that enters: most rows of a long list never do.
-    property SequentialAnimation entrance: null
-    readonly property Component entranceMaker: Component {
-        SequentialAnimation {
-            PauseAnimation { duration: Motion.wait(root.index * 12) }
-            ParallelAnimation {
-                NumberAnimation {
-                    target: root.target
-                    property: "opacity"
-                    to: 1
-                    duration: Motion.wait(220)
-                    easing.type: Easing.OutCubic
-                }
-                NumberAnimation {
-                    target: root.target
-                    property: "x"
-                    to: root.restX
-                    duration: Motion.wait(220)
-                    easing.type: Easing.OutCubic
-                }
-            }
-            PropertyAction { target: root; property: "shown"; value: true }
-        }
-    }
-
-    Component.onCompleted: {
-        if (!root.target)
+    // Ends the entrance at once: the row stands in place, opaque.
+    function finish() {
+        if (root.shown)
             return;
-        if (DiffRowFacts.cascade(root.index, root.since, Motion.reduceMotion)) {
-            root.restX = root.target.x;
-            root.target.x = root.restX - 6;
-            root.target.opacity = 0;
-            root.entrance = root.entranceMaker.createObject(root) as SequentialAnimation;
-            root.entrance.start();
-        } else {
-            root.shown = true;
-        }
-    }
-    // Gone mid-entrance (a reused row gets a new one): the row is left
-    // opaque and in place, not half faded and shifted.
-    Component.onDestruction: {
-        if (root.entrance)
-            root.entrance.stop();
-        if (!root.shown && root.target) {
+        root.shown = true;
+        if (root.target) {
             root.target.x = root.restX;
             root.target.opacity = 1;
         }
     }
+
+    function follow() {
+        if (root.shown || !root.target || !root.clock)
+            return;
+        const elapsed = root.clock.time - root.born - Motion.wait(root.index * 12);
+        const length = Math.max(Motion.wait(220), 1);
+        const p = Math.min(Math.max(elapsed / length, 0), 1);
+        if (p >= 1) {
+            root.finish();
+            return;
+        }
+        const eased = 1 - Math.pow(1 - p, 3); // ease-out (cubic)
+        root.target.opacity = eased;
+        root.target.x = root.restX - 6 * (1 - eased);
+    }
+
+    // follows the clock until the row stands
+    readonly property real tick: root.clock ? root.clock.time : -1
+    onTickChanged: root.follow()
+
+    Component.onCompleted: {
+        if (!root.target || !root.clock
+                || !DiffRowFacts.cascade(root.index, root.since, Motion.reduceMotion)) {
+            root.shown = true;
+            return;
+        }
+        root.restX = root.target.x;
+        root.target.x = root.restX - 6;
+        root.target.opacity = 0;
+        root.clock.start();
+        root.born = root.clock.time;
+    }
+    // Gone mid-entrance: the row is left opaque and in place, not half
+    // faded and shifted.
+    Component.onDestruction: root.finish()
 }
