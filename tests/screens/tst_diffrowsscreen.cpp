@@ -90,6 +90,17 @@ QList<QQuickItem *> named(QQuickItem *root, const QString &name)
     return out;
 }
 
+// The drawn text of the fixture's deleted line "int total = price * qty;"
+// (old line 9), or null.
+QQuickItem *qtyLine(QQuickItem *root)
+{
+    QQuickItem *target = nullptr;
+    for (QQuickItem *item : named(root, QStringLiteral("lineText")))
+        if (item->property("text").toString().contains(QStringLiteral("qty")))
+            target = item;
+    return target;
+}
+
 } // namespace
 
 // What a host gives the rows: the document, its segments with the open
@@ -346,10 +357,7 @@ private Q_SLOTS:
         QVERIFY(load(screen, {760, 560}));
         QVERIFY(screen.nextFrame());
         // the deleted line "int total = price * qty;" (old line 9)
-        QQuickItem *target = nullptr;
-        for (QQuickItem *item : named(screen.window()->contentItem(), u"lineText"_s))
-            if (item->property("text").toString().contains(u"qty"_s))
-                target = item;
+        QQuickItem *target = qtyLine(screen.window()->contentItem());
         QVERIFY(target);
         QVERIFY(screen.hover(target));
         QQuickItem *button = nullptr;
@@ -444,10 +452,7 @@ private Q_SLOTS:
         QVERIFY(check(redo, u"redoArrow"_s, u"top"_s, true));
         QVERIFY(screen.key(Qt::Key_Escape));
 
-        QQuickItem *target = nullptr;
-        for (QQuickItem *item : named(content, u"lineText"_s))
-            if (item->property("text").toString().contains(u"qty"_s))
-                target = item;
+        QQuickItem *target = qtyLine(content);
         QVERIFY(target);
         QVERIFY(screen.hover(target));
         QQuickItem *button = nullptr;
@@ -470,10 +475,7 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(load(screen, {760, 560}));
         QVERIFY(screen.nextFrame());
-        QQuickItem *target = nullptr;
-        for (QQuickItem *item : named(screen.window()->contentItem(), u"lineText"_s))
-            if (item->property("text").toString().contains(u"qty"_s))
-                target = item;
+        QQuickItem *target = qtyLine(screen.window()->contentItem());
         QVERIFY(target);
         QVERIFY(named(target, u"lineSelection"_s).isEmpty()); // nothing made before the pointer comes
         QVERIFY(screen.hover(target));
