@@ -3,11 +3,17 @@
 // the notch glow and the notch that follows the island.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
+
+#include "Channels/AppCommands.h"
+#include "Channels/BridgeCommands.h"
+#include "Chat/AgentChatFeed.h"
 
 #include "Design/Motion.h"
 #include "Design/Theme.h"
 #include "Panel/NotchShapes.h"
 #include "Panel/PanelModel.h"
+#include "Task/AgentViewMode.h"
 #include "support/ScreenTest.h"
 #include "Terminal/TerminalItem.h"
 #include "Terminal/TerminalManager.h"
@@ -76,7 +82,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("inset");
 
         QTest::newRow("nothing selected") << "" << "home" << 18;
-        QTest::newRow("a task") << "task" << "task" << 116;
+        QTest::newRow("a task") << "shell,task" << "task" << 116;
+        QTest::newRow("a conversation's composer") << "task" << "task" << 116 + PanelModel::chatComposerRoom;
+        QTest::newRow("a conversation chosen later") << "task,raw,normal" << "task" << 116 + PanelModel::chatComposerRoom;
+        QTest::newRow("an agent's own terminal") << "task,raw" << "task" << 116;
+        QTest::newRow("a task's changes") << "task,changesTab" << "task" << 116;
+        QTest::newRow("a maestro") << "maestro" << "maestro" << 116;
         QTest::newRow("a task on its browser tab") << "task,browserTab" << "task" << 82;
         QTest::newRow("a maestro on the browser tab") << "maestro,browserTab" << "maestro" << 82;
         QTest::newRow("browser wins over agents") << "task,browser,agents" << "browser" << 18;
@@ -92,10 +103,17 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QFETCH(int, inset);
 
+        AgentViewMode::choose(u"normal"_s);
         PanelModel model(store.get());
         const QStringList steps = setup.split(u',', Qt::SkipEmptyParts);
         for (const QString &step : steps) {
-            if (step == u"task")
+            if (step == u"shell")
+                store->update(task.id, [](TaskItem &t) { t.agent = AgentKind::shell; });
+            else if (step == u"raw" || step == u"normal")
+                AgentViewMode::choose(step);
+            else if (step == u"changesTab")
+                store->setTab(PanelTab::changes);
+            else if (step == u"task")
                 store->setSelectedTaskID(task.id);
             else if (step == u"maestro")
                 store->setSelectedTaskID(maestro.id);
@@ -367,6 +385,63 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return focused(other.id); }, u"the other task's terminal focused"_s));
         TerminalManager::shared().close(task.id);
         TerminalManager::shared().close(other.id);
+        AppStore::setShared(nullptr);
+    }
+
+    // A toast raised while a message is being typed stays clear of the
+    // composer: the click meant for the send button sends.
+    void aToastLeavesTheComposerFree()
+    {
+        FakeTerminals terminals;
+        terminals.run(task.id);
+        BridgeCommands bridge(*store);
+        bridge.services().reopenPauseMs = 0;
+        AppCommands::install([&bridge](QString command, QJsonObject args) {
+            return bridge.handle(std::move(command), std::move(args), std::nullopt, BridgeCommands::Origin::App);
+        });
+        store->update(task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        // Its terminal lives in another window: nothing is started here.
+        store->setDetachedTasks({task.id});
+        ChatTurn turn;
+        turn.prompt = u"Cria o arquivo"_s;
+        turn.start = QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0), Qt::UTC);
+        turn.end = turn.start->addSecs(20);
+        turn.finished = true;
+        turn.items = {ChatItem::makeText(u"Pronto, criei o arquivo."_s)};
+        AgentChat chat;
+        chat.turns = {turn};
+        AgentChatFeed::shared().publish(task.id, chat);
+        store->setSelectedTaskID(task.id);
+        AppStore::setShared(store.get());
+
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.windowBackground
+    MainPanel { anchors.fill: parent; anchors.margins: 12 }
+}
+)", {900, 560}));
+        QVERIFY(screen.waitUntil([&] { return screen.item(u"chatSendButton"_s); }, u"the composer"_s));
+        QVERIFY(screen.click(u"chatComposerField"_s));
+        QVERIFY(screen.type(u"agora o outro"_s));
+        store->showFlash(task.id, u"Pronto pra revisar"_s, IslandFlash::Kind::done);
+        QQuickItem *toasts = screen.item(u"toastSlot"_s);
+        QVERIFY(toasts);
+        QVERIFY(screen.waitUntil([&] { return toasts->height() >= 40; }, u"the toast"_s));
+        QVERIFY(screen.render(u"mainpanel"_s, u"toast-over-chat"_s));
+        QQuickItem *send = screen.item(u"chatSendButton"_s);
+        QQuickItem *composer = screen.item(u"chatComposer"_s);
+        const QRectF toast = toasts->mapRectToScene(QRectF(0, 0, toasts->width(), toasts->height()));
+        const QRectF field = composer->mapRectToScene(QRectF(0, 0, composer->width(), composer->height()));
+        QVERIFY2(toast.bottom() <= field.top() - 4,
+                 qPrintable(u"toast bottom %1, composer top %2"_s.arg(toast.bottom()).arg(field.top())));
+        QVERIFY(screen.click(send));
+        QVERIFY(screen.waitUntil([&] { return !terminals.submitted.isEmpty(); }, u"the message sent"_s));
+        QCOMPARE(terminals.submitted.at(0).first, u"agora o outro"_s);
+        AppCommands::install({});
         AppStore::setShared(nullptr);
     }
 

@@ -3,6 +3,7 @@
 #include "Attention/Inbox.h"
 #include "NotchShapes.h"
 #include "Store/AppStore.h"
+#include "Task/AgentViewMode.h"
 
 #include <QPainterPath>
 
@@ -44,6 +45,7 @@ PanelModel::PanelModel(AppStore *store, QObject *parent)
                             &AppStore::runningSinceChanged})
             connect(store, signal, this, &PanelModel::recompute);
     }
+    connect(&AgentViewMode::news(), &AgentViewMode::written, this, &PanelModel::recompute);
     recompute();
 }
 
@@ -76,8 +78,15 @@ void PanelModel::recompute()
 
         // A comparison counts for the inset even when one of its tasks is
         // gone: the inset reads the field, not the chosen screen.
-        if (selected && !store->showingBrowser() && !store->showingAgents() && !pair)
+        if (selected && !store->showingBrowser() && !store->showingAgents() && !pair) {
             inset = store->tab() == PanelTab::browser ? 82 : 116;
+            // Over a conversation the composer floats just above the branch
+            // bar, where a toast would cover its send button (and, paused
+            // under the pointer, stay there): the toasts rise above it.
+            if (store->tab() == PanelTab::agent && !selected->isMaestro()
+                && AgentViewMode::of(*selected) != QLatin1String("raw"))
+                inset += chatComposerRoom;
+        }
 
         const std::optional<IslandFlash> flash = store->flash();
         std::optional<InboxEvent::Kind> flashKind;

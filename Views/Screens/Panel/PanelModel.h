@@ -49,6 +49,9 @@ public:
     QString slotSymbol() const;
     QString slotTitle() const;
     int toastInset() const { return m_toastInset; }
+    // The chat composer (40) and a gap as wide as its own margin (10): the
+    // toasts stand that much higher over a conversation.
+    static constexpr int chatComposerRoom = 50;
     QString glowMode() const { return m_glowMode; }
     QString glowColor() const { return m_glowColor; }
     QString glowFlashId() const { return m_glowFlashId; }

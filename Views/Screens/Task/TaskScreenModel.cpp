@@ -1,5 +1,7 @@
 #include "TaskScreenModel.h"
 
+#include "AgentViewMode.h"
+
 #include "Attention/DecisionAnswering.h"
 #include "Lifecycle/TaskReview.h"
 #include "Lifecycle/TaskStops.h"
@@ -8,28 +10,12 @@
 #include "Store/AppStore.h"
 
 #include <QDesktopServices>
-#include <QSettings>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <algorithm>
 
 namespace {
-
-// Tells every task screen that the shared agent view mode was written, so
-// choosing a mode on one task applies to all of them at once.
-class ViewModeNews : public QObject
-{
-    Q_OBJECT
-public:
-    static ViewModeNews &instance()
-    {
-        static ViewModeNews news;
-        return news;
-    }
-Q_SIGNALS:
-    void written();
-};
 
 QVariantMap entry(const QString &value, const QString &title, const QString &symbol = {})
 {
@@ -87,7 +73,8 @@ QString shortBranch(const QString &branch)
 TaskScreenModel::TaskScreenModel(QObject *parent)
     : QObject(parent)
 {
-    connect(&ViewModeNews::instance(), &ViewModeNews::written, this, &TaskScreenModel::changed);
+    // Choosing a mode on one task applies to every task screen at once.
+    connect(&AgentViewMode::news(), &AgentViewMode::written, this, &TaskScreenModel::changed);
     follow();
 }
 
@@ -148,8 +135,7 @@ QString TaskScreenModel::worktree() const { return m_task ? m_task->worktree : Q
 
 bool TaskScreenModel::hasChatLog() const
 {
-    return m_task && !m_task->isDemo()
-        && (m_task->agent == AgentKind::claude || m_task->agent == AgentKind::codex);
+    return m_task && AgentViewMode::hasChatLog(*m_task);
 }
 
 QString TaskScreenModel::tab() const
@@ -159,12 +145,7 @@ QString TaskScreenModel::tab() const
 
 QString TaskScreenModel::mode() const
 {
-    if (!hasChatLog())
-        return QStringLiteral("raw");
-    const QString stored = QSettings().value(QLatin1String(viewModeKey)).toString();
-    if (stored == QLatin1String("summary") || stored == QLatin1String("raw"))
-        return stored;
-    return QStringLiteral("normal");
+    return m_task ? AgentViewMode::of(*m_task) : QStringLiteral("raw");
 }
 
 QString TaskScreenModel::terminalContent() const
@@ -289,14 +270,7 @@ void TaskScreenModel::chooseTab(const QString &value)
 
 void TaskScreenModel::chooseMode(const QString &value)
 {
-    if (value != QLatin1String("summary") && value != QLatin1String("normal")
-        && value != QLatin1String("raw"))
-        return;
-    QSettings settings;
-    if (settings.value(QLatin1String(viewModeKey)).toString() == value)
-        return;
-    settings.setValue(QLatin1String(viewModeKey), value);
-    Q_EMIT ViewModeNews::instance().written();
+    AgentViewMode::choose(value);
 }
 
 bool TaskScreenModel::parentFound() const
@@ -395,4 +369,3 @@ void TaskScreenModel::archive()
         TaskStops::archive(*store(), m_id); // what the agent wrote is kept as a step first
 }
 
-#include "TaskScreenModel.moc"

@@ -54,9 +54,6 @@ class TaskScreenModel : public QObject
 public:
     explicit TaskScreenModel(QObject *parent = nullptr);
 
-    // The store's key of the agent view mode, shared by every task screen.
-    static constexpr const char *viewModeKey = "varnel.agent.view";
-
     QString taskId() const;
     void setTaskId(const QString &id);
     bool isDetachedWindow() const { return m_detachedWindow; }
