@@ -46,6 +46,20 @@ bool glowLit(const QImage &shot, const QColor &window)
     return false;
 }
 
+// The panel with its margin of window around it, as in the main window.
+bool showPanelOnWindow(ScreenTest &screen)
+{
+    return screen.loadText(R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.windowBackground
+    MainPanel { objectName: "panel"; anchors.fill: parent; anchors.margins: 24 }
+}
+)", {900, 560});
+}
+
 } // namespace
 
 class MainPanelTest : public QObject
@@ -415,15 +429,7 @@ private Q_SLOTS:
         AppStore::setShared(store.get());
 
         ScreenTest screen;
-        QVERIFY(screen.loadText(R"(
-import QtQuick
-import Varnel.Design
-import Varnel.Screens
-Rectangle {
-    color: Theme.windowBackground
-    MainPanel { anchors.fill: parent; anchors.margins: 12 }
-}
-)", {900, 560}));
+        QVERIFY(showPanelOnWindow(screen));
         QVERIFY(screen.waitUntil([&] { return screen.item(u"chatSendButton"_s); }, u"the composer"_s));
         QVERIFY(screen.click(u"chatComposerField"_s));
         QVERIFY(screen.type(u"agora o outro"_s));
@@ -450,15 +456,7 @@ Rectangle {
         store->setSelectedTaskID(task.id);
         AppStore::setShared(store.get());
         ScreenTest screen;
-        QVERIFY(screen.loadText(R"(
-import QtQuick
-import Varnel.Design
-import Varnel.Screens
-Rectangle {
-    color: Theme.windowBackground
-    MainPanel { objectName: "panel"; anchors.fill: parent; anchors.margins: 24 }
-}
-)", {900, 560}));
+        QVERIFY(showPanelOnWindow(screen));
         QVERIFY(screen.item(u"panel"_s));
         QVERIFY(screen.item(u"screen_task"_s));
         QQuickItem *slot = screen.item(u"islandSlot"_s);
