@@ -165,9 +165,7 @@ void DiffLineText::layOut()
     // The shown text and its marked ranges come from the same runs, so the
     // marks always fall on the characters they name.
     m_markRanges.clear();
-    const bool markable = m_kind == QLatin1String("add") || m_kind == QLatin1String("del");
-    const QList<DiffRowText::Range> ranges = markable ? DiffRowText::rangesFrom(m_highlights)
-                                                      : QList<DiffRowText::Range>();
+    const QList<DiffRowText::Range> ranges = DiffRowText::shownRanges(m_kind, m_highlights);
     if (ranges.isEmpty()) {
         m_display = DiffRowText::display(m_text);
     } else {
