@@ -190,13 +190,18 @@ void DiffLineText::layOut()
 void DiffLineText::layOutText()
 {
     m_laidOutWidth = width();
+    // A row made by a list has no width until the list places it: wrapping
+    // into no room would cut the line into one line per character only to
+    // lay it out again a moment later, so until there is room it stays one
+    // line.
+    const bool wrapping = m_wrap && width() - textX() > 0;
     QTextOption option;
-    option.setWrapMode(m_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(wrapping ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     // unhinted advances, as the app's text items and editors lay text out
     option.setUseDesignMetrics(true);
     m_layout.setTextOption(option);
 
-    const qreal lineWidth = m_wrap ? std::max<qreal>(0, width() - textX()) : unwrappedWidth;
+    const qreal lineWidth = wrapping ? width() - textX() : unwrappedWidth;
     qreal y = 0;
     m_naturalWidth = 0;
     m_layout.beginLayout();
