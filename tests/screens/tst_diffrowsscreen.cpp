@@ -485,11 +485,15 @@ private Q_SLOTS:
             selection = found.size() == 1 ? found.first() : nullptr;
             return selection != nullptr;
         }, u"the selectable copy"_s));
-        // laid out as the drawn text (the line is marked: rich text in both)
-        QCOMPARE(selection->property("textFormat").toInt(), target->property("textFormat").toInt());
+        // laid out as the drawn text: the same characters as plain text, over
+        // the drawn text's place
+        QCOMPARE(selection->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(selection->property("text").toString(), target->property("displayText").toString());
+        QCOMPARE(selection->x(), target->property("textX").toReal());
         QCOMPARE(selection->property("contentHeight").toReal(), target->property("contentHeight").toReal());
         // a double click on the line's first word ("int", past the indent)
-        const QPoint word = target->mapToScene(QPointF(45, target->height() / 2)).toPoint();
+        const qreal textX = target->property("textX").toReal();
+        const QPoint word = target->mapToScene(QPointF(textX + 45, target->height() / 2)).toPoint();
         QTest::mouseMove(screen.window(), word);
         QTest::mouseDClick(screen.window(), Qt::LeftButton, {}, word);
         QVERIFY(screen.waitUntil([&] { return !selection->property("selectedText").toString().isEmpty(); },
@@ -542,10 +546,9 @@ Rectangle {
         QQuickItem *text = screen.item(wrapped, u"lineText"_s);
         QVERIFY(text->property("lineCount").toInt() > 3);
         QVERIFY(text->width() < 400);
-        QQuickItem *number = screen.item(wrapped, u"oldNumberColumn"_s);
-        QCOMPARE(number->property("text").toString(), u"7"_s);
+        QCOMPARE(text->property("oldNumberText").toString(), u"7"_s);
         // the number sits on the first line of the text
-        QVERIFY(number->y() + number->height() < text->y() + text->height() / 3);
+        QVERIFY(text->property("firstBaseline").toReal() < text->property("contentHeight").toReal() / 3);
         QVERIFY(screen.render(u"diffrows"_s, u"long-lines"_s));
     }
 
@@ -580,7 +583,7 @@ Rectangle {
         QVERIFY(screen.nextFrame());
         QQuickItem *row = screen.item(u"row"_s);
         QQuickItem *text = screen.item(row, u"lineText"_s);
-        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(text->property("displayText").toString(), u"<img src=x> novo"_s);
 
         // now a marked line whose text holds markup
         const QVariantMap marked{{u"kind"_s, u"add"_s}, {u"text"_s, u"<img src=y> velho"_s}};
@@ -593,9 +596,8 @@ Rectangle {
             row->setProperty("highlights", marks);
         }
         QVERIFY(screen.nextFrame());
-        QCOMPARE(text->property("textFormat").toInt(), int(Qt::RichText));
-        QVERIFY(text->property("text").toString().contains(u"&lt;im"_s));
-        QVERIFY(!text->property("text").toString().contains(u"<img"_s));
+        QVERIFY(text->property("marked").toBool());
+        QCOMPARE(text->property("displayText").toString(), u"<img src=y> velho"_s);
 
         // and back to a line without marks
         const QVariantMap plain{{u"kind"_s, u"add"_s}, {u"text"_s, u"<img src=z>"_s}};
@@ -607,8 +609,8 @@ Rectangle {
             row->setProperty("highlights", QVariantList{});
         }
         QVERIFY(screen.nextFrame());
-        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
-        QCOMPARE(text->property("text").toString(), u"<img src=z>"_s);
+        QVERIFY(!text->property("marked").toBool());
+        QCOMPARE(text->property("displayText").toString(), u"<img src=z>"_s);
     }
 
     void sideBySideRows()

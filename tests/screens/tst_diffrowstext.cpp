@@ -1,5 +1,5 @@
 // The rules behind the diff rows: a line's changed-word ranges turned into
-// marked runs and escaped rich text, the sign and fold texts, the entrance
+// marked runs, the sign and fold texts, the entrance
 // of fresh rows, and the change ruler's marks, band and click.
 
 #include "DiffRows/DiffRowFacts.h"
@@ -87,34 +87,6 @@ private Q_SLOTS:
         QCOMPARE(DiffRowText::runs(text, ranges), expected);
     }
 
-    // File text is outside input: it reaches the view escaped, whatever it holds.
-    void markupEscapesTheFileText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QList<Range>>("ranges");
-        QTest::addColumn<QString>("inner"); // what stands between the outer span's tags
-
-        const QString mark = QStringLiteral("<span style=\"background-color:#42ff0000\">");
-        QTest::newRow("a tag") << "<b>bold</b>" << QList<Range>{{3, 7}}
-                               << "&lt;b&gt;" + mark + "bold</span>&lt;/b&gt;";
-        QTest::newRow("an entity stays literal") << "x &amp; y" << QList<Range>{{2, 7}}
-                                                 << "x " + mark + "&amp;amp;</span> y";
-        QTest::newRow("an image that would fetch") << "<img src=x>" << QList<Range>{{0, 4}}
-                                                   << mark + "&lt;img</span> src=x&gt;";
-        QTest::newRow("quotes") << "say \"hi\"" << QList<Range>{{4, 8}} << "say " + mark + "&quot;hi&quot;</span>";
-        QTest::newRow("an empty line keeps its height") << "" << QList<Range>{} << " ";
-    }
-    void markupEscapesTheFileText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QList<Range>, ranges);
-        QFETCH(QString, inner);
-        const QString html = DiffRowText::markup(text, ranges, QColor::fromRgba(qRgba(255, 0, 0, 0x42)), true);
-        QCOMPARE(html, "<span style=\"white-space:pre-wrap\">" + inner + "</span>");
-        QVERIFY(!html.contains(u"<b>"));
-        QVERIFY(!html.contains(u"<img"));
-    }
-
     void lineMarksOnlyChangedLines_data()
     {
         QTest::addColumn<QString>("kind");
@@ -135,7 +107,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QVariant, highlights);
         QFETCH(bool, marked);
-        QCOMPARE(DiffRowFacts().lineMarked(kind, highlights), marked);
+        QCOMPARE(!DiffRowText::shownRanges(kind, highlights).isEmpty(), marked);
     }
 
     void plainTexts()

@@ -15,24 +15,6 @@ bool DiffRowFacts::cascadeAnimates(int index, const QDateTime &since, const QDat
     return elapsed < 600;
 }
 
-QString DiffRowFacts::lineText(const QString &text) const
-{
-    return DiffRowText::display(text);
-}
-
-bool DiffRowFacts::lineMarked(const QString &kind, const QVariant &highlights) const
-{
-    if (kind != QLatin1String("add") && kind != QLatin1String("del"))
-        return false;
-    return !DiffRowText::rangesFrom(highlights).isEmpty();
-}
-
-QString DiffRowFacts::lineMarkup(const QString &text, const QVariant &highlights, const QColor &mark,
-                                 bool wrap) const
-{
-    return DiffRowText::markup(text, DiffRowText::rangesFrom(highlights), mark, wrap);
-}
-
 QString DiffRowFacts::sign(const QString &kind) const
 {
     return DiffRowText::sign(kind);

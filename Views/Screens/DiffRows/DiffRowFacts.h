@@ -6,8 +6,8 @@
 #include <QQmlEngine>
 #include <QVariant>
 
-// The small rules of the diff rows, for their QML: the text and marks of a
-// line, the fold label, the entrance of fresh rows and the change ruler.
+// The small rules of the diff rows, for their QML: the sign of a line, the
+// fold label, the entrance of fresh rows and the change ruler.
 class DiffRowFacts : public QObject
 {
     Q_OBJECT
@@ -21,13 +21,6 @@ public:
     // first 48 rows of a list and within 0.6 s of the list being shown.
     static bool cascadeAnimates(int index, const QDateTime &since, const QDateTime &now, bool reduceMotion);
 
-    // Plain text of a line (tabs expanded; one space when empty).
-    Q_INVOKABLE QString lineText(const QString &text) const;
-    // Whether a line of this kind with these ranges is drawn with marks.
-    Q_INVOKABLE bool lineMarked(const QString &kind, const QVariant &highlights) const;
-    // Rich text of a marked line, its file text escaped.
-    Q_INVOKABLE QString lineMarkup(const QString &text, const QVariant &highlights, const QColor &mark,
-                                   bool wrap) const;
     Q_INVOKABLE QString sign(const QString &kind) const;
     Q_INVOKABLE QString foldLabel(int count) const;
     Q_INVOKABLE bool cascade(int index, const QDateTime &since, bool reduceMotion) const;

@@ -31,12 +31,6 @@ QStringList clusters(const QString &text)
     return out;
 }
 
-QString colourText(const QColor &c)
-{
-    // #AARRGGBB keeps the mark's opacity in the text document's CSS.
-    return c.name(QColor::HexArgb);
-}
-
 } // namespace
 
 QList<Range> rangesFrom(const QVariant &value)
@@ -99,23 +93,11 @@ QString display(const QString &text)
     return clusters(text).join(QString());
 }
 
-QString markup(const QString &text, const QList<Range> &ranges, const QColor &mark, bool wrap)
+QList<Range> shownRanges(const QString &kind, const QVariant &highlights)
 {
-    QString out = wrap ? QStringLiteral("<span style=\"white-space:pre-wrap\">")
-                       : QStringLiteral("<span style=\"white-space:pre\">");
-    const QString open = QStringLiteral("<span style=\"background-color:%1\">").arg(colourText(mark));
-    const QList<Run> pieces = runs(text, ranges);
-    if (pieces.isEmpty())
-        out += QStringLiteral(" ");
-    for (const Run &run : pieces) {
-        const QString escaped = run.text.toHtmlEscaped();
-        if (run.marked)
-            out += open + escaped + QStringLiteral("</span>");
-        else
-            out += escaped;
-    }
-    out += QStringLiteral("</span>");
-    return out;
+    if (kind != QLatin1String("add") && kind != QLatin1String("del"))
+        return {};
+    return rangesFrom(highlights);
 }
 
 QString sign(const QString &kind)

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 // The text of one diff line as the rows draw it. Changed-word ranges count
 // user-perceived characters (grapheme clusters) of the line; they become
-// runs of marked and plain text, and, for rich text, markup in which the
-// file's own text is always escaped: the lines are written by the agent and
-// must never be read as markup by the view.
+// runs of marked and plain text. The lines are written by the agent: they
+// are only ever shown as plain text, never read as markup.
 namespace DiffRowText {
 
 // One stretch of the shown text, marked (a changed word) or plain.
@@ -47,9 +45,9 @@ QList<Run> runs(const QString &text, const QList<Range> &ranges);
 // an empty line so it keeps its height.
 QString display(const QString &text);
 
-// Rich text for a line with marks: every run escaped, marked runs on a
-// background of `mark` (its alpha kept), white space kept as written.
-QString markup(const QString &text, const QList<Range> &ranges, const QColor &mark, bool wrap);
+// The ranges a line of this kind shows marked: only added and deleted
+// lines show their changed words.
+QList<Range> shownRanges(const QString &kind, const QVariant &highlights);
 
 // The sign column: "+" for added lines, "−" (minus sign) for deleted ones,
 // a space for everything else.
