@@ -50,6 +50,31 @@ QQuickItem *segmentAccessible(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Every row of the diff list in view has finished entering: opaque and in
+// its place (a row left mid-entrance shows as a blank line).
+bool rowsAtRest(ScreenTest &screen)
+{
+    QQuickItem *list = screen.item(QStringLiteral("diffList"));
+    if (!list)
+        return false;
+    return screen.waitUntil(
+        [&] {
+            int rows = 0;
+            for (QQuickItem *item : ItemTree::descendants(list)) {
+                if (!item->objectName().startsWith(QLatin1String("segment-")) || !item->isVisible())
+                    continue;
+                const QRectF shown = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+                if (shown.bottom() <= 0 || shown.top() >= list->height())
+                    continue;
+                if (item->opacity() < 1 || item->x() != 0)
+                    return false;
+                ++rows;
+            }
+            return rows > 0;
+        },
+        QStringLiteral("the rows in view at rest"), 3000);
+}
+
 } // namespace
 
 class ChangesScreenTest : public QObject
@@ -213,6 +238,7 @@ private Q_SLOTS:
             QStringLiteral("a fold")));
         QVERIFY(screen.click(fold));
         QVERIFY(m->card()->segments()->rowCount() > rowsBefore);
+        QVERIFY(rowsAtRest(screen));
         QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("unfolded")));
 
         // Side by side, for this task and any other.
@@ -220,6 +246,7 @@ private Q_SLOTS:
         QVERIFY(sideBySide);
         QVERIFY(screen.click(sideBySide));
         QVERIFY(m->sideBySide());
+        QVERIFY(rowsAtRest(screen));
         QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("side-by-side")));
 
         // The whole task: the same two files here; back to the step.

@@ -58,9 +58,15 @@ QtObject {
         root.target.x = root.restX - 6 * (1 - eased);
     }
 
-    // follows the clock until the row stands
-    readonly property real tick: root.clock ? root.clock.time : -1
-    onTickChanged: root.follow()
+    // Follows the clock until the row stands, and stands at once when the
+    // clock comes to rest: a row must never be left invisible. (A binding on
+    // the clock's time was not re-evaluated once compiled, which left the
+    // rows of a reopened list transparent for good.)
+    readonly property Connections ticks: Connections {
+        target: root.clock
+        function onTimeChanged() { root.follow(); }
+        function onRested() { root.finish(); }
+    }
 
     Component.onCompleted: {
         if (!root.target || !root.clock

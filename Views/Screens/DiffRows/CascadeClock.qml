@@ -11,6 +11,8 @@ QtObject {
 
     // milliseconds, rising while the clock runs
     property real time: 0
+    // The clock has stopped: every row still entering stands now.
+    signal rested()
 
     // Starts the clock, or keeps it going long enough for a row made now
     // to enter in full. Its time never goes back while it runs.
@@ -28,5 +30,6 @@ QtObject {
     readonly property NumberAnimation ticker: NumberAnimation {
         target: root
         property: "time"
+        onFinished: root.rested()
     }
 }
