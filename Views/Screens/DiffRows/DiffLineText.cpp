@@ -123,7 +123,7 @@ void DiffLineText::setMarkColor(const QColor &v)
 
 qreal DiffLineText::textX() const
 {
-    const int columns = m_gutter >= 2 ? 2 : (m_gutter == 1 ? 1 : 0);
+    const int columns = numberColumns(m_gutter);
     const qreal spacing = columnSpacing(m_gutter);
     return columns * (numberWidth + spacing) + signWidth + spacing;
 }
@@ -155,7 +155,7 @@ void DiffLineText::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 
 void DiffLineText::layOut()
 {
-    const int columns = m_gutter >= 2 ? 2 : (m_gutter == 1 ? 1 : 0);
+    const int columns = numberColumns(m_gutter);
     const auto number = [](int n) { return n >= 0 ? QString::number(n) : QString(); };
     m_oldNumberText = columns == 2 ? number(m_oldNumber)
                                    : (columns == 1 ? number(m_oldNumber >= 0 ? m_oldNumber : m_newNumber) : QString());
@@ -250,7 +250,7 @@ void DiffLineText::paint(QPainter *painter)
     for (const QRectF &mark : std::as_const(m_marks))
         painter->fillRect(mark, m_markColor);
 
-    const int columns = m_gutter >= 2 ? 2 : (m_gutter == 1 ? 1 : 0);
+    const int columns = numberColumns(m_gutter);
     const qreal spacing = columnSpacing(m_gutter);
     if (columns > 0) {
         painter->setFont(m_numberFont);

@@ -54,6 +54,8 @@ public:
 
     // Spacing between the columns and their widths.
     static qreal columnSpacing(int gutter) { return gutter > 0 ? 6 : 10; }
+    // Number columns shown for a gutter: old and new, one, or none.
+    static int numberColumns(int gutter) { return gutter >= 2 ? 2 : (gutter == 1 ? 1 : 0); }
     static constexpr qreal numberWidth = 34;
     static constexpr qreal signWidth = 12;
 
