@@ -8,6 +8,7 @@
 #include "Channels/AppCommands.h"
 #include "Channels/BridgeCommands.h"
 #include "Chat/AgentChatFeed.h"
+#include "Delivery/Deliver.h"
 
 #include "Design/Motion.h"
 #include "Design/Theme.h"
@@ -373,6 +374,39 @@ private Q_SLOTS:
         QQuickItem *after = screen.item(u"screen_task"_s);
         QVERIFY(after);
         QCOMPARE(screen.item(after, u"taskTitle"_s)->property("text").toString(), u"outra"_s);
+        AppStore::setShared(nullptr);
+    }
+
+    // The compose mode chosen on the home screen stays while that screen is
+    // shown, through a delivery that archives a task and raises its flash;
+    // a home screen made anew, after a task was opened, starts with the
+    // Maestro again.
+    void homeKeepsItsModeWhileShown()
+    {
+        AppStore::setShared(store.get());
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
+        QPointer<QQuickItem> home = screen.item(u"homeView"_s);
+        QVERIFY(home);
+        QObject *model = home->property("home").value<QObject *>();
+        QVERIFY(model);
+        QCOMPARE(model->property("mode").toString(), u"maestro"_s);
+        model->setProperty("mode", u"single"_s);
+
+        store->showFlash(other.id, u"Juntado em main"_s, IslandFlash::Kind::merged);
+        Deliver::finishDelivery(*store, other.id, true);
+        QVERIFY(store->task(other.id)->archived);
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(screen.item(u"homeView"_s), home.data());
+        QCOMPARE(model->property("mode").toString(), u"single"_s);
+
+        store->setSelectedTaskID(task.id);
+        QVERIFY(screen.waitUntil([&] { return home.isNull(); }, u"the home screen to go"_s));
+        store->setSelectedTaskID(std::nullopt);
+        QQuickItem *again = nullptr;
+        QVERIFY(screen.waitUntil([&] { return (again = screen.rootObject()->findChild<QQuickItem *>(u"homeView"_s)); },
+                                 u"a new home screen"_s));
+        QCOMPARE(again->property("home").value<QObject *>()->property("mode").toString(), u"maestro"_s);
         AppStore::setShared(nullptr);
     }
 

@@ -42,6 +42,17 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Every item named `name` under `root` in the item tree.
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    if (root->objectName() == name)
+        out.append(root);
+    for (QQuickItem *child : root->childItems())
+        out.append(itemsNamed(child, name));
+    return out;
+}
+
 // Waits until the popup (menu, list, question) named `name` has finished
 // opening and laying out, so a click lands where its items rest.
 bool opened(ScreenTest &screen, const QString &name, QObject *scope = nullptr,
@@ -242,6 +253,60 @@ private Q_SLOTS:
         QVERIFY(!store->collapsedProjects().contains(loja.id));
         QVERIFY(screen.waitUntil([&] { return section->findChild<QQuickItem *>(u"projectBody"_s)->isVisible(); },
                                  u"the rows back"_s));
+    }
+
+    // Grouped by state, the sidebar lists every task that is not archived
+    // under its state's header, the Maestro among the working ones, in the
+    // order waiting, running, review, idle; a header folds its rows away.
+    void byStateListsEveryState()
+    {
+        fill();
+        store->setSidebarGrouping(SidebarGrouping::state);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sidebarQml, sidebarSize));
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(screen.item(u"listTitle"_s)->property("text").toString(), u"Tarefas"_s);
+        QQuickItem *noTasks = findItem(screen.window()->contentItem(), u"noTasks"_s);
+        QVERIFY(noTasks);
+        QVERIFY(!noTasks->isVisible());
+
+        const QStringList headers{u"waiting"_s, u"running"_s, u"review"_s, u"idle"_s};
+        const QList<int> counts{1, 2, 3, 2};
+        qreal above = -1;
+        for (int i = 0; i < headers.size(); ++i) {
+            QQuickItem *header = screen.item(u"groupHeader-"_s + headers[i]);
+            QVERIFY(header);
+            QVERIFY2(header->height() > 0 && header->width() > 0, qPrintable(headers[i]));
+            QCOMPARE(screen.item(header, u"groupCount"_s)->property("text").toString(), QString::number(counts[i]));
+            const qreal y = header->mapToScene({0, 0}).y();
+            QVERIFY2(y > above, qPrintable(headers[i]));
+            above = y;
+        }
+        // Every task's row is there and drawn, the Maestro's too, each
+        // naming its project.
+        for (const TaskItem &t : {maestro, login, filha, neta, pagamento, revisar, parada, artigo}) {
+            QQuickItem *row = nullptr;
+            for (QQuickItem *r : itemsNamed(screen.window()->contentItem(), u"taskRow"_s)) {
+                if (r->property("taskId").toString() == idText(t.id) && r->isVisible())
+                    row = r;
+            }
+            QVERIFY2(row, qPrintable(t.title));
+            QVERIFY2(row->height() > 0, qPrintable(t.title));
+            QVERIFY(row->property("showProject").toBool());
+        }
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"sidebar"_s, u"by-state"_s));
+
+        // A click on a row opens its task; the review header folds its rows.
+        QQuickItem *first = nullptr;
+        for (QQuickItem *r : itemsNamed(screen.window()->contentItem(), u"taskRow"_s)) {
+            if (r->property("taskId").toString() == idText(revisar.id) && r->isVisible())
+                first = r;
+        }
+        QVERIFY(screen.click(first));
+        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(revisar.id));
+        QVERIFY(screen.click(u"groupHeader-review"_s));
+        QVERIFY(store->collapsedStateGroups().contains(u"review"_s));
     }
 
     void navigationRows()

@@ -187,6 +187,43 @@ private Q_SLOTS:
         QVERIFY(!model.empty());
     }
 
+    // A store with a task in each state and a working Maestro: every task
+    // that is not archived has its row under its state, the Maestro among
+    // the working ones; a closed project's task and an archived one are left
+    // out.
+    void sectionsOfEveryStateWithAMaestro()
+    {
+        const Project loja = makeProject(QStringLiteral("loja"));
+        Project velho = makeProject(QStringLiteral("velho"));
+        velho.closed = true;
+        TaskItem maestro = makeTask(loja.id, QStringLiteral("Maestro da loja"), TaskStatus::running);
+        maestro.maestroFlag = true;
+        const TaskItem review = makeTask(loja.id, QStringLiteral("Trocar o logo"), TaskStatus::review);
+        const TaskItem waiting = makeTask(loja.id, QStringLiteral("Testes"), TaskStatus::waiting);
+        const TaskItem idle = makeTask(loja.id, QStringLiteral("Limpar o CSS"), TaskStatus::idle);
+        TaskItem archived = makeTask(loja.id, QStringLiteral("Antiga"), TaskStatus::review);
+        archived.archived = true;
+        const TaskItem closedOne = makeTask(velho.id, QStringLiteral("Migrar"), TaskStatus::review);
+        store->setProjects({loja, velho});
+        store->setTasks({maestro, review, waiting, idle, archived, closedOne});
+        store->setSidebarGrouping(SidebarGrouping::state);
+
+        StateSectionsModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList rows;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QModelIndex at = model.index(r);
+            rows << (model.data(at, StateSectionsModel::KindRole).toString() == u"header"
+                         ? model.data(at, StateSectionsModel::AccessibleNameRole).toString()
+                         : model.data(at, StateSectionsModel::TaskIdRole).toString());
+        }
+        QCOMPARE(rows, (QStringList{QStringLiteral("Precisa de você, 1 tarefa"), StoreQml::idText(waiting.id),
+                                    QStringLiteral("Trabalhando, 1 tarefa"), StoreQml::idText(maestro.id),
+                                    QStringLiteral("Pronta pra revisar, 1 tarefa"), StoreQml::idText(review.id),
+                                    QStringLiteral("Parada, 1 tarefa"), StoreQml::idText(idle.id)}));
+        QVERIFY(!model.empty());
+    }
+
     void emptyWhenNothingToList()
     {
         const Project p = makeProject(QStringLiteral("loja"));

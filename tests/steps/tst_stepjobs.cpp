@@ -5,6 +5,8 @@
 #include "steps/StepsTestEnv.h"
 #include "support/FakeTerminals.h"
 
+#include "Attention/HookEvents.h"
+#include "Delivery/Deliver.h"
 #include "Lifecycle/LifecycleServices.h"
 #include "Steps/Snapshots.h"
 #include "Steps/StepDiffs.h"
@@ -15,6 +17,7 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -130,6 +133,65 @@ private Q_SLOTS:
         QVERIFY(store->errorMessage()->startsWith(QStringLiteral("git ")));
         QVERIFY(store->task(c.task.id)->turns.isEmpty());
         QVERIFY(idle());
+    }
+
+    // The word a task's status shows after what happened to it: every agent
+    // turn ends in review when its own step changed files and idle when it
+    // changed none (also after earlier steps with changes); a delivery
+    // leaves the task idle, or archived and out of its project's list.
+    // "change" and "same" are turns ending with or without a changed file,
+    // "prompt" a request reaching the agent (a chat message, comments sent
+    // from the review), "deliver" and "deliverArchive" a finished delivery.
+    void statusWordsFollowWhatHappened_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("listed"); // still in its project's task list
+
+        QTest::newRow("new task") << QStringList{} << QStringLiteral("Parado") << true;
+        QTest::newRow("a turn with changes") << QStringList{"change"} << QStringLiteral("Pronto pra revisar") << true;
+        QTest::newRow("a turn without changes") << QStringList{"same"} << QStringLiteral("Parado") << true;
+        QTest::newRow("a chat message on its way") << QStringList{"change", "prompt"} << QStringLiteral("Trabalhando") << true;
+        QTest::newRow("a chat turn that changed nothing after changes")
+            << QStringList{"change", "prompt", "same"} << QStringLiteral("Parado") << true;
+        QTest::newRow("review comments answered with a change")
+            << QStringList{"change", "prompt", "change"} << QStringLiteral("Pronto pra revisar") << true;
+        QTest::newRow("a turn with changes after one without")
+            << QStringList{"same", "prompt", "change"} << QStringLiteral("Pronto pra revisar") << true;
+        QTest::newRow("delivered and kept") << QStringList{"change", "deliver"} << QStringLiteral("Parado") << true;
+        // Archiving keeps the status; the task is shown nowhere any more.
+        QTest::newRow("delivered and archived")
+            << QStringList{"change", "deliverArchive"} << QStringLiteral("Pronto pra revisar") << false;
+        QTest::newRow("a turn with changes after a delivery")
+            << QStringList{"change", "deliver", "prompt", "change"} << QStringLiteral("Pronto pra revisar") << true;
+    }
+
+    void statusWordsFollowWhatHappened()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(QString, word);
+        QFETCH(bool, listed);
+        TaskCopy c = addCopy();
+        const QUuid id = c.task.id;
+        int turns = 0;
+        for (const QString &event : events) {
+            if (event == u"change" || event == u"same") {
+                if (event == u"change")
+                    c.write(QStringLiteral("f.txt"), QByteArray::number(turns) + "\n");
+                Steps::finishAgentTurn(*store, id, std::nullopt, [] { return std::optional<QString>(); });
+                ++turns;
+                QTRY_VERIFY_WITH_TIMEOUT(idle() && store->task(id)->turns.size() == turns, 60000);
+            } else if (event == u"prompt") {
+                HookEvents::handle(*store, QStringLiteral("prompt"),
+                                   QJsonObject{{QStringLiteral("prompt"), QStringLiteral("E agora?")}}, id);
+            } else {
+                Deliver::finishDelivery(*store, id, event == u"deliverArchive");
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
+        const TaskItem t = *store->task(id);
+        QCOMPARE(statusLabel(t.status), word);
+        QCOMPARE(!store->flattenedTasks(project.id).isEmpty(), listed);
     }
 
     void agentTurnEndsInAStepWithTheSummary()

@@ -132,18 +132,26 @@ Item {
                 color: Theme.text4
             }
 
-            // Made only while tasks are grouped by state.
+            // Made only while tasks are grouped by state. Loaded from its
+            // file: Qt 6.4's Loader refuses a component bound to this one.
             Loader {
                 id: stateLoader
                 width: list.width
                 active: root.model.byState
                 visible: active
-                sourceComponent: StateSections {
-                    objectName: "stateSections"
-                    width: list.width
-                    viewTop: scroll.contentY - stateLoader.y
-                    viewHeight: scroll.height
-                }
+                source: "qrc:/Varnel/Screens/TaskRow/StateSections.qml"
+            }
+            Binding {
+                target: stateLoader.item
+                property: "viewTop"
+                value: scroll.contentY - stateLoader.y
+                when: stateLoader.item !== null
+            }
+            Binding {
+                target: stateLoader.item
+                property: "viewHeight"
+                value: scroll.height
+                when: stateLoader.item !== null
             }
 
             // One section per open project; sections that come or go fade.
