@@ -120,6 +120,14 @@ private Q_SLOTS:
                  u"Deu conflito com main ao levar Ajustar o rodapé"_s);
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"deliveryqueuesheet"_s, u"conflict"_s));
+        // "Resolver aqui" puts the conflict resolver in the sheet.
+        QVERIFY(screen.click(u"queueResolveHere"_s));
+        QVERIFY(screen.waitUntil([&] { return screen.window()->contentItem()->findChild<QQuickItem *>(u"conflictHeader"_s); },
+                                 u"the resolver"_s));
+        QCOMPARE(screen.item(u"queueResolver"_s)->property("item").value<QObject *>()->property("files").toStringList(),
+                 (QStringList{u"src/app.ts"_s, u"README.md"_s}));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"deliveryqueuesheet"_s, u"resolver"_s));
 
         q.set(b.id, State::failed(u"O git recusou o merge.\n\nfatal: detalhe"_s));
         DeliveryQueues::put(*env.store, q);

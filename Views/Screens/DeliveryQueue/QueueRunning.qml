@@ -32,19 +32,40 @@ Column {
         }
     }
 
+    // Loaded from its file: Qt 6.4's Loader refuses a component written
+    // inline in a file whose components are bound, and shows nothing.
     Loader {
+        id: resolver
         objectName: "queueResolver"
         width: parent.width
         active: root.model.resolverShown
         visible: active
-        sourceComponent: ConflictResolver {
-            taskId: root.model.resolvingTaskId
-            repo: root.model.projectPath
-            files: root.model.blockedFiles
-            target: root.model.blockedTarget
-            archive: root.model.archiveAfter
-            onDone: (finished) => root.model.resolverDone(finished)
+        onActiveChanged: resolver.show()
+        Component.onCompleted: resolver.show()
+        // The resolver reads its files once it is made, so it is made with them.
+        function show() {
+            if (!resolver.active) {
+                resolver.source = ""
+                return
+            }
+            resolver.setSource("qrc:/Varnel/Screens/Conflicts/ConflictResolver.qml", {
+                taskId: root.model.resolvingTaskId,
+                repo: root.model.projectPath,
+                files: root.model.blockedFiles,
+                target: root.model.blockedTarget,
+                archive: root.model.archiveAfter
+            })
         }
+    }
+    Binding { target: resolver.item; when: resolver.item !== null; property: "taskId"; value: root.model.resolvingTaskId }
+    Binding { target: resolver.item; when: resolver.item !== null; property: "repo"; value: root.model.projectPath }
+    Binding { target: resolver.item; when: resolver.item !== null; property: "files"; value: root.model.blockedFiles }
+    Binding { target: resolver.item; when: resolver.item !== null; property: "target"; value: root.model.blockedTarget }
+    Binding { target: resolver.item; when: resolver.item !== null; property: "archive"; value: root.model.archiveAfter }
+    Connections {
+        target: resolver.item
+        ignoreUnknownSignals: true
+        function onDone(finished) { root.model.resolverDone(finished) }
     }
 
     ListView {
