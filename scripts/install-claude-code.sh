@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the pinned Claude Code into the build folder for the end-to-end
 # attention test (the end-to-end tests with a real agent). The test skips with a
-# clear message when it is not installed.
+# clear message when it is not installed, or fails when CI is set.
+# Debian 12's Node.js 20 is older than the package declares (npm warns
+# EBADENGINE); the native program it ships does not run on Node.
 #   scripts/install-claude-code.sh [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +13,7 @@ if ls "$TARGET"/node_modules/@anthropic-ai/claude-code-linux-*/claude >/dev/null
   exit 0
 fi
 if ! command -v npm >/dev/null 2>&1; then
-  echo "npm não encontrado: o teste de ponta a ponta com o Claude Code será pulado." >&2
+  echo "npm não encontrado: os testes com o Claude Code serão pulados (ou falharão, com CI definido)." >&2
   exit 0
 fi
 mkdir -p "$TARGET"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the pinned Codex CLI into the build folder for the end-to-end chat
 # tests that read a real Codex session log. Those tests skip with a clear
-# message when it is not installed.
+# message when it is not installed, or fail when CI is set.
 #   scripts/install-codex.sh [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ if ls "$TARGET"/node_modules/@openai/codex-linux-x64/vendor/*/bin/codex >/dev/nu
   exit 0
 fi
 if ! command -v npm >/dev/null 2>&1; then
-  echo "npm não encontrado: o teste de ponta a ponta com o Codex será pulado." >&2
+  echo "npm não encontrado: os testes com o Codex serão pulados (ou falharão, com CI definido)." >&2
   exit 0
 fi
 mkdir -p "$TARGET"

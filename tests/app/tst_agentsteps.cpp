@@ -9,6 +9,7 @@
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
+#include "support/Prerequisites.h"
 #include "support/RealClaudeApp.h"
 #include "support/TempGitRepo.h"
 
@@ -82,8 +83,7 @@ class AgentStepsTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (const QString why = RealClaude::missing(); !why.isEmpty())
-            QSKIP(qPrintable(why));
+        REQUIRE_PREREQUISITE(RealClaude::missing());
         QVERIFY(m_app.prepare(QStringLiteral("agentsteps")));
         // Paths are relative: the agent works in its task copy.
         QVERIFY(m_app.startModel(QByteArray(R"({"rules": [

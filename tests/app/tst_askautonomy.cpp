@@ -7,6 +7,7 @@
 #include "Attention/DecisionAnswering.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
+#include "support/Prerequisites.h"
 #include "support/RealClaudeApp.h"
 #include "support/TempGitRepo.h"
 
@@ -35,8 +36,7 @@ class AskAutonomyTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (const QString why = RealClaude::missing(); !why.isEmpty())
-            QSKIP(qPrintable(why));
+        REQUIRE_PREREQUISITE(RealClaude::missing());
         QVERIFY(m_app.prepare(QStringLiteral("askautonomy")));
         QVERIFY(m_app.startModel(QByteArray(R"({"rules": [
           {"match": "CRIE", "after_tool": false, "times": 1,

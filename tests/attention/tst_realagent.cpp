@@ -1,10 +1,12 @@
 // End to end with the real Claude Code, driven offline by the scripted
 // model: its real hooks move a task through running, waiting on a
-// permission request answered through the app, and review. Skipped when
-// Claude Code is not installed (scripts/install-claude-code.sh).
+// permission request answered through the app, and review. Skipped (failed
+// where CI is set) when Claude Code is not installed
+// (scripts/install-claude-code.sh).
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
+#include "support/Prerequisites.h"
 #include "support/RealClaude.h"
 
 #include "Attention/AttentionHooks.h"
@@ -74,8 +76,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         isolateProcess();
-        if (const QString why = RealClaude::missing(); !why.isEmpty())
-            QSKIP(qPrintable(why));
+        REQUIRE_PREREQUISITE(RealClaude::missing());
     }
 
     void init() { resetCase(); }

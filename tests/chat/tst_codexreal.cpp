@@ -1,10 +1,11 @@
 // The real Codex CLI, run offline against the scripted model for two turns
 // in a real repository (with an AGENTS.md): its session log moves the task
-// through each turn and ends each turn once. Skips when the pinned Codex is
-// not installed (scripts/install-codex.sh).
+// through each turn and ends each turn once. Skips (fails where CI is set)
+// when the pinned Codex is not installed (scripts/install-codex.sh).
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
+#include "support/Prerequisites.h"
 #include "support/RealClaude.h"
 #include "support/RealCodex.h"
 #include "support/TempGitRepo.h"
@@ -56,9 +57,7 @@ class CodexRealTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString why = RealCodex::missing();
-        if (!why.isEmpty())
-            QSKIP(qPrintable(why));
+        REQUIRE_PREREQUISITE(RealCodex::missing());
         isolateProcess();
     }
 

@@ -1,13 +1,14 @@
 // The real Claude Code, run offline against the scripted model: it writes a
 // file, runs a command, fails one and replies in Markdown; the transcript it
 // writes is read into a chat while it grows and once it is complete.
-// Skipped when the pinned program is not installed
+// Skipped (failed where CI is set) when the pinned program is not installed
 // (scripts/install-claude-code.sh, which the test run script calls).
 
 #include "Chat/AgentChatCache.h"
 #include "Chat/ClaudeUsage.h"
 #include "Chat/ToolGroupRow.h"
 
+#include "support/Prerequisites.h"
 #include "support/RealClaude.h"
 #include "support/TempGitRepo.h"
 
@@ -25,8 +26,7 @@ class RealClaudeChatTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (const QString why = RealClaude::missing(); !why.isEmpty())
-            QSKIP(qPrintable(why));
+        REQUIRE_PREREQUISITE(RealClaude::missing());
     }
 
     void transcriptIntoChat()

@@ -12,7 +12,8 @@ with its button, and the agent's answer must show in the chat. The Codex task
 must go from working to ready for review from its session log alone.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
-on the machine; the reason is printed).
+on the machine; the reason is printed). Where the CI variable is set, a missing
+tool fails the run instead.
 """
 
 import argparse
@@ -27,8 +28,6 @@ import uuid
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
 from main_window_e2e import Failure, Interrupted, log, wait_until  # noqa: E402
-
-SKIP = 77
 
 # Plain ASCII: the keyboard of the virtual display types it as is under any
 # locale. Each turn writes a file, then runs a command that reads it back.
@@ -118,11 +117,9 @@ class ChatRun(base.Run):
             json.dump({"permissions": {"allow": ["Write", "Edit", "Bash"]}}, f)
 
         # Codex: a throw-away home for the scripted model, the task copies trusted.
-        subprocess.run(["sh", os.path.join(os.path.dirname(self.args.model), "codex-home.sh"), self.path("codex-home"),
-                        str(self.port), self.repo], env=self.env, check=True)
-        with open(self.path("codex-home", "config.toml"), "a") as f:
-            for folder in (self.data, os.path.join(self.data, "worktrees")):
-                f.write('\n[projects."%s"]\ntrust_level = "trusted"\n' % folder)
+        subprocess.run([sys.executable, self.args.model, "--codex-home", self.path("codex-home"), "--port", str(self.port),
+                        "--trust", self.repo, "--trust", self.data, "--trust", os.path.join(self.data, "worktrees")],
+                       env=self.env, check=True)
 
         with open(os.path.join(self.data, "state.json")) as f:
             state = json.load(f)
@@ -130,7 +127,7 @@ class ChatRun(base.Run):
             "id": str(uuid.uuid4()).upper(), "name": "Codex", "kind": "codex",
             "command": self.codex, "account": "", "plan": "", "strengths": "",
             "configDir": self.path("codex-home"),
-            "extraEnv": "\n".join(["FAKE_API_KEY=dummy", "TMPDIR=" + self.path("codex-tmp"),
+            "extraEnv": "\n".join(["SCRIPTED_MODEL_KEY=dummy", "TMPDIR=" + self.path("codex-tmp"),
                                    "HTTPS_PROXY=http://127.0.0.1:9", "NO_PROXY=127.0.0.1,localhost"]),
             "maxParallel": 2, "autonomy": "ask", "enabled": True, "version": ""})
         self.project_id = state["projects"][0]["id"]
@@ -292,19 +289,16 @@ class ChatRun(base.Run):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", required=True, help="the built Varnel program")
     parser.add_argument("--cli", required=True, help="the built varnel tool")
     parser.add_argument("--pty", required=True, help="the built varnel-pty")
     parser.add_argument("--build", required=True, help="the build folder (Claude Code and Codex are installed there)")
-    parser.add_argument("--model", default=os.path.join(here, "..", "..", "..", "shared", "tools", "fake-model.py"))
+    parser.add_argument("--model", default=base.SCRIPTED_MODEL, help="the scripted model server")
     parser.add_argument("--atspi-launcher", default="/usr/libexec/at-spi-bus-launcher")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder after a failure")
     parser.add_argument("--deadline", type=int, default=420, help="seconds the whole run may take")
     args = parser.parse_args()
-    if os.environ.get("VARNEL_SHARED_DIR"):
-        args.model = os.path.join(os.environ["VARNEL_SHARED_DIR"], "tools", "fake-model.py")
     args.claude_folder = os.path.join(args.build, "claude-code")
     for name in ("app", "cli", "pty", "build", "claude_folder", "model", "atspi_launcher"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
@@ -313,11 +307,8 @@ def main():
     why = base.missing_tools(args)
     if not why and not codex_program(args.build):
         why = "o Codex não está instalado: rode scripts/install-codex.sh <build>."
-    if not why and not os.path.isfile(os.path.join(os.path.dirname(args.model), "codex-home.sh")):
-        why = "codex-home.sh não encontrado ao lado de fake-model.py (defina VARNEL_SHARED_DIR)."
     if why:
-        print("SKIP: " + why, flush=True)
-        return SKIP
+        return base.missing_prerequisite(why)
     if base.unbuilt_programs(args):
         print("FAIL: programas não construídos: %s (rode scripts/build.sh)." % ", ".join(base.unbuilt_programs(args)))
         return 1

@@ -12,7 +12,8 @@ resolver's card "Na tarefa" is chosen and "Concluir merge" clicked. The
 project's branch must then hold both merges and the second task's text.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
-on the machine; the reason is printed).
+on the machine; the reason is printed). Where the CI variable is set, a missing
+tool fails the run instead.
 """
 
 import json

@@ -12,7 +12,8 @@ up in the sidebar, its agent must run in its terminal and answer there, and
 the app is quit from its menu.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
-on the machine; the reason is printed).
+on the machine; the reason is printed). Where the CI variable is set, a missing
+tool fails the run instead.
 """
 
 import json

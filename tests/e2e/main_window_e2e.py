@@ -13,7 +13,8 @@ and on the next start the terminal must come back attached to the same session,
 showing the earlier screen and still reaching the agent.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
-on the machine; the reason is printed).
+on the machine; the reason is printed). Where the CI variable is set, a missing
+tool fails the run instead.
 """
 
 import argparse
@@ -29,6 +30,8 @@ import uuid
 
 SKIP = 77
 SYSTEM_PYTHON = "/usr/bin/python3"
+# The tests' own scripted model, in the tree.
+SCRIPTED_MODEL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "scripted_model.py")
 
 # What the test says and what the scripted model answers: plain ASCII, so the
 # keyboard of the virtual display types it as is under any locale.
@@ -116,8 +119,20 @@ def missing_tools(args):
     if not claude_program(args.claude_folder):
         return "Claude Code não está instalado: rode scripts/install-claude-code.sh <build>."
     if not os.path.isfile(args.model):
-        return "fake-model.py não encontrado em %s (defina VARNEL_SHARED_DIR)." % args.model
+        return "o modelo roteirizado não está em %s." % args.model
     return None
+
+
+def missing_prerequisite(why):
+    """The exit status of a run that cannot start because `why`: skipped, so
+    a machine without the agents or a display still runs the rest of the
+    suite; failed where the CI variable is set, where a skipped run would let
+    the suite pass without having checked it."""
+    if os.environ.get("CI"):
+        print("FAIL: %s (CI definido: falta um pré-requisito do teste)" % why, flush=True)
+        return 1
+    print("SKIP: " + why, flush=True)
+    return SKIP
 
 
 def unbuilt_programs(args):
@@ -732,19 +747,16 @@ class Run:
 
 
 def main(run_class=Run):
-    here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", required=True, help="the built Varnel program")
     parser.add_argument("--cli", required=True, help="the built varnel tool")
     parser.add_argument("--pty", required=True, help="the built varnel-pty")
     parser.add_argument("--claude-folder", required=True, help="where scripts/install-claude-code.sh installed it")
-    parser.add_argument("--model", default=os.path.join(here, "..", "..", "..", "shared", "tools", "fake-model.py"))
+    parser.add_argument("--model", default=SCRIPTED_MODEL, help="the scripted model server")
     parser.add_argument("--atspi-launcher", default="/usr/libexec/at-spi-bus-launcher")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder after a failure")
     parser.add_argument("--deadline", type=int, default=240, help="seconds the whole run may take")
     args = parser.parse_args()
-    args.model = os.environ.get("VARNEL_SHARED_DIR") and os.path.join(
-        os.environ["VARNEL_SHARED_DIR"], "tools", "fake-model.py") or args.model
 
     for name in ("app", "cli", "pty", "claude_folder", "model", "atspi_launcher"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
@@ -752,8 +764,7 @@ def main(run_class=Run):
     use_system_python()
     why = missing_tools(args)
     if why:
-        print("SKIP: " + why, flush=True)
-        return SKIP
+        return missing_prerequisite(why)
     if unbuilt_programs(args):
         print("FAIL: programas não construídos: %s (rode scripts/build.sh)." % ", ".join(unbuilt_programs(args)))
         return 1

@@ -12,7 +12,8 @@ it was and the other block as the agent left it. A comment is written on a
 changed line and sent, and the agent must hear it.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
-on the machine; the reason is printed).
+on the machine; the reason is printed). Where the CI variable is set, a missing
+tool fails the run instead.
 """
 
 import json

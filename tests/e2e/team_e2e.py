@@ -16,7 +16,8 @@ each agent sent to the scripted model, the files the commands wrote, and the
 Maestro's screen.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
-on the machine; the reason is printed).
+on the machine; the reason is printed). Where the CI variable is set, a missing
+tool fails the run instead.
 """
 
 import json

@@ -17,9 +17,4 @@ QString source(const QString &relative)
     return QStringLiteral(VARNEL_SOURCE_DIR) + relative;
 }
 
-QString shared()
-{
-    return QStringLiteral(VARNEL_SHARED_DIR);
-}
-
 } // namespace BuildPaths

@@ -10,6 +10,5 @@ namespace BuildPaths {
 QString ptyProgram();                              // varnel-pty
 QString cliProgram();                              // varnel
 QString source(const QString &relative = {});      // a path inside the source tree
-QString shared();                                  // the shared tools folder beside the tree
 
 } // namespace BuildPaths

@@ -44,15 +44,7 @@ QString RealClaude::modelScript()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
         return {};
-    QStringList dirs{BuildPaths::shared()};
-    if (qEnvironmentVariableIsSet("VARNEL_SHARED_DIR"))
-        dirs.prepend(qEnvironmentVariable("VARNEL_SHARED_DIR"));
-    for (const QString &dir : dirs) {
-        const QString path = QDir(dir).filePath(QStringLiteral("tools/fake-model.py"));
-        if (QFileInfo::exists(path))
-            return path;
-    }
-    return {};
+    return BuildPaths::source(QStringLiteral("/tests/support/scripted_model.py"));
 }
 
 QString RealClaude::missing()
@@ -60,7 +52,7 @@ QString RealClaude::missing()
     if (program().isEmpty())
         return QStringLiteral("Claude Code não está instalado: rode scripts/install-claude-code.sh <build>.");
     if (modelScript().isEmpty())
-        return QStringLiteral("fake-model.py ou python3 não encontrado (defina VARNEL_SHARED_DIR).");
+        return QStringLiteral("python3 não encontrado: o modelo roteirizado dos testes roda nele.");
     return {};
 }
 

@@ -7,10 +7,11 @@
 
 #include <memory>
 
-// The real Claude Code, driven offline by the scripted model of the shared
-// test tools: where the installed program and the model server are, the
-// server itself, and the home folder the program reads its settings from.
-// Tests that use it skip when either is missing.
+// The real Claude Code, driven offline by the tests' scripted model
+// (tests/support/scripted_model.py): where the installed program and the
+// model server are, the server itself, and the home folder the program reads
+// its settings from. Tests that use it skip when either is missing, or fail
+// where the CI variable is set (REQUIRE_PREREQUISITE).
 class RealClaude
 {
 public:
@@ -21,7 +22,7 @@ public:
 
     // The installed program (scripts/install-claude-code.sh), or empty.
     static QString program();
-    // fake-model.py, or empty when it or python3 is missing.
+    // The scripted model server, or empty when python3 is missing.
     static QString modelScript();
     // Why a test cannot run here, or empty when it can.
     static QString missing();

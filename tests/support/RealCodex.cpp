@@ -3,7 +3,6 @@
 #include "support/RealClaude.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -30,40 +29,19 @@ QString missing()
     if (program().isEmpty())
         return QStringLiteral("O Codex não está instalado: rode scripts/install-codex.sh <build>.");
     if (RealClaude::modelScript().isEmpty())
-        return QStringLiteral("fake-model.py ou python3 não encontrado (defina VARNEL_SHARED_DIR).");
+        return QStringLiteral("python3 não encontrado: o modelo roteirizado dos testes roda nele.");
     return {};
 }
 
 bool writeHome(const QString &home, const QString &port, const QString &folder)
 {
-    QDir().mkpath(home);
-    QFile f(QDir(home).filePath(QStringLiteral("config.toml")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    // Built as bytes, not through a shell: the folder is quoted as TOML.
-    QByteArray quoted = QFileInfo(folder).canonicalFilePath().toUtf8();
-    quoted.replace("\\", "\\\\").replace("\"", "\\\"");
-    const QByteArray text =
-        "model = \"gpt-5.5\"\n"
-        "model_provider = \"fake\"\n"
-        "approval_policy = \"never\"\n"
-        "sandbox_mode = \"danger-full-access\"\n"
-        "check_for_update_on_startup = false\n"
-        "allow_login_shell = false\n\n"
-        "[model_providers.fake]\n"
-        "name = \"fake\"\n"
-        "base_url = \"http://127.0.0.1:" + port.toUtf8() + "/v1\"\n"
-        "env_key = \"FAKE_API_KEY\"\n"
-        "wire_api = \"responses\"\n"
-        "request_max_retries = 0\n"
-        "stream_max_retries = 0\n\n"
-        "[analytics]\nenabled = false\n\n"
-        "[features]\nplugins = false\nshell_snapshot = false\ndaemon_auto_start = false\n"
-        "daemon_updates = false\nunbounded_connection_retries = false\n\n"
-        "[tools.update_plan]\nenabled = true\n\n"
-        "[notice.model_migrations]\n\"gpt-5.5\" = \"gpt-6-sol\"\n\n"
-        "[projects.\"" + quoted + "\"]\ntrust_level = \"trusted\"\n";
-    return f.write(text) == text.size();
+    // The scripted model writes the home it serves, so the settings that keep
+    // Codex offline are written in one place for every test.
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("python3"), {RealClaude::modelScript(), QStringLiteral("--codex-home"), home,
+                                        QStringLiteral("--port"), port, QStringLiteral("--trust"), folder});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 int exec(const QString &home, const QString &tmp, const QString &folder, const QString &prompt, bool resume,
@@ -72,7 +50,7 @@ int exec(const QString &home, const QString &tmp, const QString &folder, const Q
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CODEX_HOME"), home);
-    env.insert(QStringLiteral("FAKE_API_KEY"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("SCRIPTED_MODEL_KEY"), QStringLiteral("dummy"));
     env.insert(QStringLiteral("TMPDIR"), tmp);
     env.insert(QStringLiteral("HTTPS_PROXY"), QStringLiteral("http://127.0.0.1:9"));
     env.insert(QStringLiteral("NO_PROXY"), QStringLiteral("127.0.0.1,localhost"));

@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-// The real Codex CLI, run offline against the scripted model of the shared
-// test tools (started with RealClaude::startModel, which serves Codex's API
-// too): where the installed program is, its throw-away home, and one run.
-// Tests that use it skip when it is missing.
+// The real Codex CLI, run offline against the tests' scripted model (started
+// with RealClaude::startModel, which serves Codex's API too): where the
+// installed program is, its throw-away home, and one run. Tests that use it
+// skip when it is missing, or fail where the CI variable is set.
 namespace RealCodex {
 
 // The installed program (scripts/install-codex.sh), or empty.
@@ -15,8 +15,8 @@ QString program();
 // Why a test cannot run here, or empty when it can.
 QString missing();
 
-// Writes `<home>/config.toml`: the scripted model on `port`, no approvals,
-// no network, `folder` trusted.
+// Writes `<home>/config.toml` through the scripted model's own set-up: the
+// model on `port`, no approvals, no network, `folder` trusted.
 bool writeHome(const QString &home, const QString &port, const QString &folder);
 
 // Runs `codex exec` (or `codex exec resume --last` when `resume`) in

@@ -1,0 +1,10 @@
+#include "support/Prerequisites.h"
+
+namespace Prerequisites {
+
+bool required()
+{
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
+} // namespace Prerequisites
