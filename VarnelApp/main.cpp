@@ -1,4 +1,5 @@
 #include "App/AppServices.h"
+#include "App/QtTranslations.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
 #include "Delivery/PullRequestShots.h"
@@ -26,6 +27,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationName(QStringLiteral("Varnel"));
     QApplication::setOrganizationDomain(QStringLiteral("dev.varnel"));
+    // Qt's own dialogs speak the screens' language.
+    if (!QtTranslations::install(app))
+        qWarning("Qt's Brazilian Portuguese translations are not installed (qt6-translations-l10n)");
     // SIGTERM, SIGINT and SIGHUP end the run through the same path as a quit
     // from the menu, so what the store holds reaches the disk. Installed
     // before later starts can find this app, so a quit asked for from then on

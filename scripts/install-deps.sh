@@ -24,6 +24,11 @@ PACKAGES=(
   libvterm-dev libsecret-1-dev libssl-dev libqrencode-dev nlohmann-json3-dev
   # fonts and icons the views use
   fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-wqy-microhei
+  # the terminal's fallbacks for what agents print beyond the monospaced font:
+  # dingbats and boxes (DejaVu Sans Mono), technical symbols such as ⏺ ⎿ ⏵ ⧉
+  fonts-dejavu-core fonts-symbola
+  # Qt's own texts (file dialogs, standard buttons) in Brazilian Portuguese
+  qt6-translations-l10n
   # test services: private session bus, keychain daemon, notification tests
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
   # the end-to-end run of the real window: accessibility bus and its Python

@@ -50,6 +50,79 @@ qsizetype numberPrefix(const QString &line)
     return 0;
 }
 
+// The cells of a pipe line: split at pipes that are not escaped, the outer
+// pipes dropped, each cell trimmed; "\|" stands for a pipe inside a cell.
+QStringList pipeCells(const QString &line)
+{
+    QStringList cells;
+    QString cell;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('|')) {
+            cell += QLatin1Char('|');
+            ++i;
+        } else if (c == QLatin1Char('|')) {
+            cells.append(trimmedBlanks(cell));
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    cells.append(trimmedBlanks(cell));
+    // The line starts with a pipe, so the first cell is always empty; a
+    // closing pipe leaves an empty last one.
+    cells.removeFirst();
+    if (cells.size() > 1 && cells.last().isEmpty() && trimmedBlanks(line).endsWith(QLatin1Char('|')))
+        cells.removeLast();
+    return cells;
+}
+
+// The alignment of each column from a table's delimiter line ("|:--|--:|"),
+// or nothing when the line is not one.
+std::optional<QStringList> delimiterRow(const QString &line)
+{
+    QStringList align;
+    for (const QString &cell : pipeCells(line)) {
+        const bool left = cell.startsWith(QLatin1Char(':'));
+        const bool right = cell.endsWith(QLatin1Char(':'));
+        const QStringView dashes = QStringView(cell).mid(left ? 1 : 0, cell.size() - (left ? 1 : 0) - (right ? 1 : 0));
+        if (dashes.isEmpty())
+            return std::nullopt;
+        for (const QChar c : dashes) {
+            if (c != QLatin1Char('-'))
+                return std::nullopt;
+        }
+        align.append(left && right ? QStringLiteral("center")
+                     : right       ? QStringLiteral("right")
+                     : left        ? QStringLiteral("left")
+                                   : QString());
+    }
+    return align;
+}
+
+// A run of pipe lines as a table: a header line, a delimiter line with as
+// many columns, then body lines cut or padded to that many cells.
+std::optional<MarkdownBlock> table(const QStringList &lines)
+{
+    if (lines.size() < 2)
+        return std::nullopt;
+    const QStringList header = pipeCells(lines.at(0));
+    const std::optional<QStringList> align = delimiterRow(lines.at(1));
+    if (!align || align->size() != header.size())
+        return std::nullopt;
+    MarkdownBlock block;
+    block.kind = MarkdownBlock::Kind::table;
+    block.text = lines.join(QLatin1Char('\n'));
+    block.align = *align;
+    block.cells.append(header);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QStringList row = pipeCells(lines.at(i));
+        row.resize(header.size());
+        block.cells.append(row);
+    }
+    return block;
+}
+
 int depthOf(const QString &line)
 {
     int spaces = 0;
@@ -78,7 +151,9 @@ QList<MarkdownBlock> MarkdownLite::blocks(const QString &source)
     };
     const auto flushPipes = [&] {
         if (!pipes.isEmpty()) {
-            out.append(MarkdownBlock::code(pipes.join(QLatin1Char('\n'))));
+            // Pipe lines that do not make a table keep their columns as
+            // written.
+            out.append(table(pipes).value_or(MarkdownBlock::code(pipes.join(QLatin1Char('\n')))));
             pipes.clear();
         }
     };
@@ -166,10 +241,11 @@ namespace {
 class InlineStyler
 {
 public:
-    InlineStyler(const QString &text, const QString &codeColor, const QString &linkColor)
+    InlineStyler(const QString &text, const QString &codeColor, const QString &linkColor, bool plain = false)
         : m_text(text)
         , m_codeColor(codeColor)
         , m_linkColor(linkColor)
+        , m_plain(plain)
     {
     }
 
@@ -185,6 +261,10 @@ private:
 
     void literal(QStringView piece, QString &out)
     {
+        if (m_plain) {
+            out += piece;
+            return;
+        }
         for (const QChar c : piece) {
             switch (c.unicode()) {
             case '<': out += QLatin1String("&lt;"); break;
@@ -279,12 +359,31 @@ private:
     }
     QString closeLinkColor() const { return m_linkColor.isEmpty() ? QString() : QStringLiteral("</font>"); }
 
-    void wrap(const char *tag, qsizetype from, qsizetype to, int nesting, QString &out)
+    // Markup of the styler's own; plain text leaves it out.
+    void tag(const QString &markup, QString &out) const
     {
-        out += QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>');
-        styleRange(from, to, nesting + 1, out);
-        out += QLatin1String("</") + QLatin1String(tag) + QLatin1Char('>');
+        if (!m_plain)
+            out += markup;
     }
+
+    void wrap(const char *name, qsizetype from, qsizetype to, int nesting, QString &out)
+    {
+        tag(QLatin1Char('<') + QLatin1String(name) + QLatin1Char('>'), out);
+        styleRange(from, to, nesting + 1, out);
+        tag(QLatin1String("</") + QLatin1String(name) + QLatin1Char('>'), out);
+    }
+
+    void openLink(const QString &address, QString &out)
+    {
+        if (m_plain)
+            return;
+        out += QLatin1String("<a href=\"");
+        const bool last = m_lastSpace;
+        literal(address, out);
+        m_lastSpace = last;
+        out += QLatin1String("\">") + openLinkColor();
+    }
+    void closeLink(QString &out) const { tag(closeLinkColor() + QLatin1String("</a>"), out); }
 
     void styleRange(qsizetype start, qsizetype end, int nesting, QString &out)
     {
@@ -317,10 +416,11 @@ private:
                     j += runLength(j, c, end);
                 }
                 if (found > i + n) {
-                    out += m_codeColor.isEmpty() ? QStringLiteral("<code>")
-                                                 : QStringLiteral("<code><font color=\"%1\">").arg(m_codeColor);
+                    tag(m_codeColor.isEmpty() ? QStringLiteral("<code>")
+                                              : QStringLiteral("<code><font color=\"%1\">").arg(m_codeColor),
+                        out);
                     literal(QStringView(m_text).mid(i + n, found - i - n), out);
-                    out += m_codeColor.isEmpty() ? QStringLiteral("</code>") : QStringLiteral("</font></code>");
+                    tag(m_codeColor.isEmpty() ? QStringLiteral("</code>") : QStringLiteral("</font></code>"), out);
                     i = found + n;
                 } else {
                     literal(QStringView(m_text).mid(i, n), out);
@@ -358,13 +458,9 @@ private:
                         if (image) {
                             styleRange(at + 1, parts->labelEnd, nesting + 1, out);
                         } else if (MarkdownLite::isOpenableLink(address)) {
-                            out += QLatin1String("<a href=\"");
-                            const bool last = m_lastSpace;
-                            literal(address, out);
-                            m_lastSpace = last;
-                            out += QLatin1String("\">") + openLinkColor();
+                            openLink(address, out);
                             styleRange(at + 1, parts->labelEnd, nesting + 1, out);
-                            out += closeLinkColor() + QLatin1String("</a>");
+                            closeLink(out);
                         } else {
                             // Any other address stays as written, so the
                             // reader sees where it points.
@@ -380,11 +476,9 @@ private:
                     if (j > i + 1 && j < end) {
                         const QString address = m_text.mid(i + 1, j - i - 1);
                         if (MarkdownLite::isOpenableLink(address) && !address.contains(QLatin1Char(' '))) {
-                            out += QLatin1String("<a href=\"");
+                            openLink(address, out);
                             literal(address, out);
-                            out += QLatin1String("\">") + openLinkColor();
-                            literal(address, out);
-                            out += closeLinkColor() + QLatin1String("</a>");
+                            closeLink(out);
                             i = j + 1;
                             continue;
                         }
@@ -399,22 +493,88 @@ private:
     const QString &m_text;
     QString m_codeColor;
     QString m_linkColor;
+    bool m_plain = false;
     bool m_lastSpace = true;
 };
+
+// Only a plain colour name may reach the markup.
+bool isColourName(const QString &s)
+{
+    if (s.size() != 7 || s.at(0) != QLatin1Char('#'))
+        return false;
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        if (!isxdigit(s.at(i).toLatin1()))
+            return false;
+    }
+    return true;
+}
+
+QString tableHtml(const MarkdownBlock &block, const QString &linkColor, const QString &lineColor)
+{
+    QString out = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"5\" border=\"1\" style=\"border-collapse: collapse;");
+    if (isColourName(lineColor))
+        out += QStringLiteral(" border-color: %1;").arg(lineColor);
+    out += QStringLiteral("\">");
+    for (qsizetype r = 0; r < block.cells.size(); ++r) {
+        const char *cell = r == 0 ? "th" : "td";
+        out += QLatin1String("<tr>");
+        const QStringList &row = block.cells.at(r);
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const QString align = block.align.value(c);
+            out += QLatin1Char('<') + QLatin1String(cell);
+            // The header's own centring is the rich-text default; every
+            // cell states its side.
+            out += QStringLiteral(" align=\"%1\">").arg(align.isEmpty() ? QStringLiteral("left") : align);
+            out += MarkdownLite::inlineHtml(row.at(c), {}, linkColor);
+            out += QLatin1String("</") + QLatin1String(cell) + QLatin1Char('>');
+        }
+        out += QLatin1String("</tr>");
+    }
+    out += QLatin1String("</table>");
+    return out;
+}
 
 } // namespace
 
 QString MarkdownLite::inlineHtml(const QString &text, const QString &codeColor, const QString &linkColor)
 {
-    // Only a plain colour name may reach the markup.
-    static const auto isHex = [](const QString &s) {
-        if (s.size() != 7 || s.at(0) != QLatin1Char('#'))
-            return false;
-        for (qsizetype i = 1; i < s.size(); ++i) {
-            if (!isxdigit(s.at(i).toLatin1()))
-                return false;
-        }
-        return true;
-    };
-    return InlineStyler(text, isHex(codeColor) ? codeColor : QString(), isHex(linkColor) ? linkColor : QString()).run();
+    return InlineStyler(text, isColourName(codeColor) ? codeColor : QString(),
+                        isColourName(linkColor) ? linkColor : QString())
+        .run();
+}
+
+QString MarkdownLite::plainText(const QString &text)
+{
+    return InlineStyler(text, {}, {}, true).run();
+}
+
+QString MarkdownLite::blockHtml(const MarkdownBlock &block, const QString &linkColor, const QString &lineColor)
+{
+    switch (block.kind) {
+    case MarkdownBlock::Kind::code:
+    case MarkdownBlock::Kind::rule:
+        return QString();
+    case MarkdownBlock::Kind::table:
+        return tableHtml(block, isColourName(linkColor) ? linkColor : QString(), lineColor);
+    case MarkdownBlock::Kind::paragraph:
+    case MarkdownBlock::Kind::heading:
+    case MarkdownBlock::Kind::bullet:
+    case MarkdownBlock::Kind::quote:
+        break;
+    }
+    return inlineHtml(block.text, {}, linkColor);
+}
+
+QString MarkdownBlock::kindName() const
+{
+    switch (kind) {
+    case Kind::paragraph: return QStringLiteral("paragraph");
+    case Kind::heading: return QStringLiteral("heading");
+    case Kind::bullet: return QStringLiteral("bullet");
+    case Kind::quote: return QStringLiteral("quote");
+    case Kind::code: return QStringLiteral("code");
+    case Kind::rule: return QStringLiteral("rule");
+    case Kind::table: return QStringLiteral("table");
+    }
+    return QStringLiteral("paragraph");
 }

@@ -1,4 +1,5 @@
 #include "Terminal/TerminalItem.h"
+#include "Terminal/TerminalFonts.h"
 
 #include "Terminal/TerminalEngine.h"
 
@@ -77,9 +78,7 @@ TerminalItem::TerminalItem(QQuickItem *parent)
     setOpaquePainting(false);
     setFillColor(Qt::transparent);
     setImplicitSize(900, 520);
-    m_font = QFont(QStringLiteral("JetBrains Mono"));
-    m_font.setStyleHint(QFont::Monospace);
-    m_font.setPointSizeF(12);
+    m_font = TerminalFonts::font(QStringLiteral("JetBrains Mono"), 12);
     updateMetrics();
 }
 
@@ -106,7 +105,7 @@ void TerminalItem::setFontFamily(const QString &family)
 {
     if (family == m_font.family())
         return;
-    m_font.setFamily(family);
+    m_font.setFamilies(TerminalFonts::chain(family));
     updateMetrics();
 }
 

@@ -33,6 +33,8 @@ public:
     TerminalEngine *engine() const { return m_engine; }
     void setEngine(TerminalEngine *engine);
 
+    // The chosen family first, then its fallbacks (TerminalFonts).
+    const QFont &font() const { return m_font; }
     QString fontFamily() const { return m_font.family(); }
     void setFontFamily(const QString &family);
     qreal fontPointSize() const { return m_font.pointSizeF(); }

@@ -9,7 +9,8 @@
 namespace {
 
 // One block as a short line: "p:text", "h2:text", "b•1:text", "q:text",
-// "c:text", "r"; line feeds written as "⏎".
+// "c:text", "r", "t:" with a table's rows split by "⏎" and cells by "¦",
+// then its alignments; line feeds written as "⏎".
 QString show(const MarkdownBlock &block)
 {
     QString text = block.text;
@@ -21,6 +22,13 @@ QString show(const MarkdownBlock &block)
     case MarkdownBlock::Kind::quote: return QStringLiteral("q:") + text;
     case MarkdownBlock::Kind::code: return QStringLiteral("c:") + text;
     case MarkdownBlock::Kind::rule: return QStringLiteral("r");
+    case MarkdownBlock::Kind::table: {
+        QStringList rows;
+        for (const QStringList &row : block.cells)
+            rows.append(row.join(QStringLiteral("¦")));
+        return QStringLiteral("t:") + rows.join(QStringLiteral("⏎")) + QStringLiteral(" [")
+            + block.align.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
     }
     return {};
 }
@@ -72,8 +80,21 @@ private Q_SLOTS:
         QTest::newRow("quotes split by paragraph") << "> a\nmeio\n> b" << QStringList{"q:a", "p:meio", "q:b"};
         QTest::newRow("lone quote mark") << "> a\n>" << QStringList{"q:a⏎"};
         QTest::newRow("quote mark without space") << ">palavra" << QStringList{"p:>palavra"};
-        QTest::newRow("pipes") << "antes\n| a | b |\n  |---|---|\n| 1 | 2 |\ndepois"
-                               << QStringList{"p:antes", "c:| a | b |⏎|---|---|⏎| 1 | 2 |", "p:depois"};
+        QTest::newRow("table") << "antes\n| a | b |\n  |---|---|\n| 1 | 2 |\ndepois"
+                               << QStringList{"p:antes", "t:a¦b⏎1¦2 [,]", "p:depois"};
+        QTest::newRow("table alignments") << "| a | b | c |\n|:--|:-:|--:|"
+                                          << QStringList{"t:a¦b¦c [left,center,right]"};
+        QTest::newRow("table rows cut and padded") << "| a | b |\n|-|-|\n| 1 |\n| 1 | 2 | 3 |"
+                                                   << QStringList{"t:a¦b⏎1¦⏎1¦2 [,]"};
+        QTest::newRow("table without closing pipes") << "| a | b\n| --- | ---\n| `x` | **y**"
+                                                     << QStringList{"t:a¦b⏎`x`¦**y** [,]"};
+        QTest::newRow("escaped pipe in a cell") << "| a \\| b |\n|---|" << QStringList{"t:a | b []"};
+        QTest::newRow("empty cells") << "| a | |\n|---|---|\n| | x |" << QStringList{"t:a¦⏎¦x [,]"};
+        QTest::newRow("pipes without a delimiter line") << "| a | b |\n| 1 | 2 |"
+                                                        << QStringList{"c:| a | b |⏎| 1 | 2 |"};
+        QTest::newRow("delimiter with other columns") << "| a | b |\n|---|\n| 1 | 2 |"
+                                                      << QStringList{"c:| a | b |⏎|---|⏎| 1 | 2 |"};
+        QTest::newRow("lone pipe line") << "| a |" << QStringList{"c:| a |"};
         QTest::newRow("paragraph then fence") << "texto\n```\nx\n```" << QStringList{"p:texto", "c:x"};
         QTest::newRow("unicode spaces trimmed") << "\u00a0a\u2003" << QStringList{"p:a"};
         QTest::newRow("hostile html stays text") << "<img src=x onerror=alert(1)>" << QStringList{"p:<img src=x onerror=alert(1)>"};
@@ -123,6 +144,68 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, html);
         QCOMPARE(MarkdownLite::inlineHtml(text), html);
+    }
+
+    // Every block as the views get it, hostile text included: only the
+    // styler's own markup, no image, no address but a web one.
+    void blockHtml_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("html");
+
+        QTest::newRow("bold") << "a **b**" << QStringList{"a <b>b</b>"};
+        QTest::newRow("code span") << "use `x < y`" << QStringList{"use <code>x &lt; y</code>"};
+        QTest::newRow("code block is plain") << "```\n**x**\n```" << QStringList{""};
+        QTest::newRow("heading") << "## **T**" << QStringList{"<b>T</b>"};
+        QTest::newRow("table")
+            << "| Nome | Total |\n|---|--:|\n| **a** | `1` |"
+            << QStringList{"<table cellspacing=\"0\" cellpadding=\"5\" border=\"1\" style=\"border-collapse: collapse;\">"
+                           "<tr><th align=\"left\">Nome</th><th align=\"right\">Total</th></tr>"
+                           "<tr><td align=\"left\"><b>a</b></td><td align=\"right\"><code>1</code></td></tr></table>"};
+        QTest::newRow("hostile table cell")
+            << "| <img src=https://x.com/a.png> |\n|---|\n| ![x](https://x.com/b.png) |"
+            << QStringList{"<table cellspacing=\"0\" cellpadding=\"5\" border=\"1\" style=\"border-collapse: collapse;\">"
+                           "<tr><th align=\"left\">&lt;img src=https://x.com/a.png&gt;</th></tr>"
+                           "<tr><td align=\"left\">x</td></tr></table>"};
+        QTest::newRow("web link") << "[site](https://exemplo.com)" << QStringList{"<a href=\"https://exemplo.com\">site</a>"};
+        QTest::newRow("file link stays text") << "[x](file:///etc/passwd)" << QStringList{"[x](file:///etc/passwd)"};
+        QTest::newRow("image shows its description only") << "![logo](https://exemplo.com/a.png)" << QStringList{"logo"};
+        QTest::newRow("raw html") << "<b onclick=x>oi</b>\n\n<img src=\"https://x.com/p.png\">"
+                                  << QStringList{"&lt;b onclick=x&gt;oi&lt;/b&gt;",
+                                                 "&lt;img src=&quot;https://x.com/p.png&quot;&gt;"};
+    }
+    void blockHtml()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, html);
+        QStringList out;
+        for (const MarkdownBlock &block : MarkdownLite::blocks(text))
+            out.append(MarkdownLite::blockHtml(block));
+        QCOMPARE(out, html);
+    }
+
+    void tableLineColourIsOnlyAColourName()
+    {
+        const QList<MarkdownBlock> table = MarkdownLite::blocks("| a |\n|---|");
+        QVERIFY(MarkdownLite::blockHtml(table.at(0), {}, "#102030").contains("border-color: #102030;"));
+        QVERIFY(!MarkdownLite::blockHtml(table.at(0), {}, "red;\"><img src=x>").contains("img"));
+    }
+
+    void plainText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("markers") << "**Feito:** mudei `a.cpp` e *b*" << "Feito: mudei a.cpp e b";
+        QTest::newRow("link label") << "veja [o site](https://a.com)" << "veja o site";
+        QTest::newRow("markup stays as written") << "<b>x</b> & y" << "<b>x</b> & y";
+        QTest::newRow("escapes") << "\\*a\\*" << "*a*";
+        QTest::newRow("unclosed") << "**a `b" << "**a `b";
+    }
+    void plainText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QCOMPARE(MarkdownLite::plainText(text), plain);
     }
 
     void codeColourIsOnlyAColourName()

@@ -19,7 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace DeliveryTest;
@@ -515,6 +518,47 @@ private Q_SLOTS:
         issue.number = 12;
         t.issue = issue;
         QCOMPARE(Deliver::suggestedCommitMessage(*store, t), QStringLiteral("Login consertado (#12)\n\nPronto."));
+    }
+
+    // With a transcript, the body is the agent's last answer read from it,
+    // whole and with its line breaks, not the short line kept on the task
+    // or its step.
+    void suggestsTheTranscriptsLastAnswer()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("session.jsonl"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString answer = QStringLiteral("**Feito.**\n\nMudei o preço pra 20 e rodei os testes.");
+        const QList<QJsonObject> lines{
+            {{"type", "user"}, {"message", QJsonObject{{"role", "user"}, {"content", "muda o preço"}}}},
+            {{"type", "assistant"},
+             {"message", QJsonObject{{"role", "assistant"},
+                                     {"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "Vou mudar."}}}}}}},
+            {{"type", "assistant"},
+             {"message", QJsonObject{{"role", "assistant"},
+                                     {"content", QJsonArray{QJsonObject{{"type", "tool_use"}, {"name", "Edit"}}}}}}},
+            {{"type", "user"},
+             {"message", QJsonObject{{"role", "user"},
+                                     {"content", QJsonArray{QJsonObject{{"type", "tool_result"}, {"content", "ok"}}}}}}},
+            {{"type", "assistant"},
+             {"message", QJsonObject{{"role", "assistant"},
+                                     {"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", answer}}}}}}},
+        };
+        for (const QJsonObject &line : lines)
+            file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        file.close();
+
+        TaskItem t;
+        t.title = QStringLiteral("Arrumar preço");
+        t.transcriptPath = path;
+        t.lastMessage = QStringLiteral("**Feito.** Mudei o preço pra 20 e rodei os testes.");
+        Turn step;
+        step.index = 1;
+        step.summary = t.lastMessage;
+        t.turns.append(step);
+        QCOMPARE(Deliver::suggestedCommitMessage(*store, t), QStringLiteral("Arrumar preço\n\n") + answer);
     }
 };
 

@@ -64,7 +64,9 @@ QString show(const ChatRow &row)
     case ChatRow::Kind::stepHeader:
         out = QStringLiteral("step %1 %2 ").arg(row.gap).arg(row.stepIndex.value_or(-1)) + row.stepTitle;
         break;
-    case ChatRow::Kind::block: out = QStringLiteral("block %1 ").arg(row.gap) + row.block.text; break;
+    case ChatRow::Kind::block:
+        out = QStringLiteral("block %1 ").arg(row.gap) + QString(row.block.text).replace(QLatin1Char('\n'), QStringLiteral("⏎"));
+        break;
     case ChatRow::Kind::tools:
         out = QStringLiteral("tools %1 %2%3%4 ").arg(row.gap).arg(row.tools.size()).arg(row.single ? " single" : "")
                   .arg(row.live ? " live" : "")
@@ -205,6 +207,20 @@ private Q_SLOTS:
         QTest::newRow("summary, AI title") << in << QStringList{"step 0 4 Arrumar o login"};
         in.steps = {step(4, t0, std::nullopt, QStringLiteral("resumo"))};
         QTest::newRow("summary, summary title") << in << QStringList{"step 0 4 resumo"};
+        // The step's summary is the reply: said once, below its number.
+        in.chat.turns = {timed(turn(0, "", {ChatItem::makeText(QStringLiteral("**Feito:** mudei\n`a.cpp`.\n\nMais nada."))}), 0)};
+        in.steps = {step(4, t0, std::nullopt, QStringLiteral("**Feito:** mudei `a.cpp`. Mais nada."))};
+        QTest::newRow("summary, the summary is the reply")
+            << in << QStringList{"step 0 4 ", "block 12 **Feito:** mudei⏎`a.cpp`.", "block 8 Mais nada."};
+        in.steps = {step(4, t0, std::nullopt, QStringLiteral("**Feito:** mudei `a.c…"))};
+        QTest::newRow("summary, the summary is the reply cut short")
+            << in << QStringList{"step 0 4 ", "block 12 **Feito:** mudei⏎`a.cpp`.", "block 8 Mais nada."};
+        in.steps = {step(4, t0, std::nullopt, QStringLiteral("**Antes** de `tudo`"))};
+        QTest::newRow("summary, another summary without its markers")
+            << in << QStringList{"step 0 4 Antes de tudo", "block 12 **Feito:** mudei⏎`a.cpp`.", "block 8 Mais nada."};
+        in.steps = {step(4, t0, QStringLiteral("`login` consertado"), QStringLiteral("**Feito:** mudei"))};
+        QTest::newRow("summary, AI title without its markers")
+            << in << QStringList{"step 0 4 login consertado", "block 12 **Feito:** mudei⏎`a.cpp`.", "block 8 Mais nada."};
         in.steps = {};
 
         // Footers.

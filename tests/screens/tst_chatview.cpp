@@ -7,10 +7,12 @@
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
 #include "support/ScreenTest.h"
+#include "support/ShownText.h"
 
 #include "Channels/AppCommands.h"
 #include "Channels/BridgeCommands.h"
 #include "Chat/AgentChatFeed.h"
+#include "Steps/Transcript.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -209,6 +211,61 @@ private Q_SLOTS:
         QCOMPARE(visibleNamed(screen, u"toolGroupHeader"_s), mode == u"summary"_s ? 0 : running ? 2 : 1);
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"chat"_s, QString::fromLatin1(QTest::currentDataTag())));
+    }
+
+    // A table in a reply is drawn as a table, not as its pipe lines.
+    void tableIsDrawn()
+    {
+        task = add(TaskStatus::review);
+        AgentChatFeed::shared().publish(task.id, fixtureChat(false));
+        ScreenTest screen;
+        QVERIFY(show(screen, u"normal"_s, {820, 2400}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *list = screen.item(u"chatList"_s);
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        QVERIFY(screen.nextFrame());
+        const QStringList shown = shownTexts(list);
+        const QString all = shown.join(u'\n');
+        QVERIFY2(all.contains(u"login.ts"_s) && all.contains(u"+42"_s), qPrintable(all));
+        QVERIFY2(!all.contains(u"|---|"_s) && !all.contains(u"| arquivo"_s), qPrintable(all));
+        QVERIFY(screen.render(u"chat"_s, u"table"_s));
+    }
+
+    // The summary view says a reply once, drawn: the step's summary made of
+    // that reply is not repeated raw over it.
+    void summaryShowsTheReplyOnce()
+    {
+        const QString reply = u"**Feito:** o login agora confere a senha em `src/auth/login.ts`.\n\n"
+                              "| arquivo | linhas |\n|---|---|\n| login.ts | +42 |"_s;
+        TaskItem t = makeTask(QUuid::createUuid(), u"login"_s, TaskStatus::review);
+        Turn step = makeTurn(3, 42, 0);
+        step.date = t0.addSecs(60);
+        step.summary = Transcript::summaryOf(reply, 280);
+        t.turns = {step};
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
+        task = t;
+        AgentChat chat;
+        ChatTurn turn;
+        turn.id = 0;
+        turn.prompt = u"Conserta o login"_s;
+        turn.start = t0;
+        turn.end = t0.addSecs(60);
+        turn.finished = true;
+        turn.items = {ChatItem::makeText(reply)};
+        chat.turns = {turn};
+        AgentChatFeed::shared().publish(task.id, chat);
+
+        ScreenTest screen;
+        QVERIFY(show(screen, u"summary"_s, {820, 700}));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.waitUntil([&] { return screen.item(u"stepHeader"_s) != nullptr; }, u"the step header"_s));
+        const QStringList shown = shownTexts(screen.item(u"chatList"_s));
+        const QString all = shown.join(u'\n');
+        QCOMPARE(all.count(u"o login agora confere a senha"_s), 1);
+        QVERIFY2(!all.contains(u"**"_s) && !all.contains(u'`') && !all.contains(u"|---|"_s), qPrintable(all));
+        QVERIFY2(all.contains(u"Passo 3"_s), qPrintable(all));
+        QVERIFY(screen.render(u"chat"_s, u"summary-reply-once"_s));
     }
 
     void toolGroupOpensAndChipShowsChanges()

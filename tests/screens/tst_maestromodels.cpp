@@ -10,7 +10,7 @@
 #include "Maestro/MaestroScreenModel.h"
 #include "Maestro/MaestroTexts.h"
 #include "Maestro/MissionHeaderModel.h"
-#include "Maestro/PlanBlocksModel.h"
+#include "Chat/MarkdownBlocksModel.h"
 #include "Maestro/PlanSectionModel.h"
 #include "Maestro/SubagentCardsModel.h"
 
@@ -451,14 +451,14 @@ private Q_SLOTS:
 
     void planBlocks()
     {
-        PlanBlocksModel blocks;
+        MarkdownBlocksModel blocks;
         QAbstractItemModelTester tester(&blocks, QAbstractItemModelTester::FailureReportingMode::QtTest);
         blocks.setText(QStringLiteral("## Passos\n1. ler <b>x</b>\n2. mudar"));
         QCOMPARE(blocks.rowCount(), 3);
-        QCOMPARE(blocks.data(blocks.index(0), PlanBlocksModel::BlockKindRole).toString(), QStringLiteral("heading"));
-        QCOMPARE(blocks.data(blocks.index(1), PlanBlocksModel::MarkerRole).toString(), QStringLiteral("1."));
+        QCOMPARE(blocks.data(blocks.index(0), MarkdownBlocksModel::BlockKindRole).toString(), QStringLiteral("heading"));
+        QCOMPARE(blocks.data(blocks.index(1), MarkdownBlocksModel::MarkerRole).toString(), QStringLiteral("1."));
         // The agent's text never reaches the rich text as markup.
-        QVERIFY(!blocks.data(blocks.index(1), PlanBlocksModel::HtmlRole).toString().contains(QStringLiteral("<b>")));
+        QVERIFY(!blocks.data(blocks.index(1), MarkdownBlocksModel::HtmlRole).toString().contains(QStringLiteral("<b>")));
         QVERIFY(!blocks.openLink(QStringLiteral("file:///etc/passwd")));
     }
 

@@ -7,6 +7,7 @@
 #include "support/ItemTree.h"
 #include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
+#include "support/ShownText.h"
 
 #include "Delivery/DeliveryWarnings.h"
 #include "Design/Motion.h"
@@ -178,6 +179,30 @@ private Q_SLOTS:
         // "Rodar de novo" on the latest step starts a run: the button waits.
         store->editTesting([&](QSet<QUuid> &s) { s.insert(task.id); });
         QVERIFY(screen.waitUntil([&] { return !screen.item(u"testsRerun"_s)->isEnabled(); }, u"the disabled button"_s));
+    }
+
+    // What the agent answered is drawn from its Markdown, as the chat draws
+    // it: no markers on show, and markup in it stays text.
+    void replyIsDrawnFromItsMarkdown()
+    {
+        TaskItem task = makeTask(project.id, u"login"_s);
+        Turn turn = makeTurn(1, 4, 1);
+        turn.files = 1;
+        turn.prompt = u"Conserta o login"_s;
+        turn.summary = u"**Feito:** troquei `login.ts` e [veja](https://exemplo.com/docs). <img src=\"https://exemplo.com/a.png\">"_s;
+        task.turns = {turn};
+        add(task);
+
+        ScreenTest screen;
+        QVERIFY(showSummary(screen, task, turn, 420));
+        QQuickItem *reply = screen.item(u"replyBubble"_s);
+        QVERIFY(reply);
+        const QString shown = shownTexts(reply).join(u'\n');
+        QVERIFY2(shown.contains(u"Feito: troquei login.ts e veja."_s), qPrintable(shown));
+        QVERIFY2(!shown.contains(u"**"_s) && !shown.contains(u'`'), qPrintable(shown));
+        QVERIFY2(shown.contains(u"<img src=\"https://exemplo.com/a.png\">"_s), qPrintable(shown));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"stepboxes"_s, u"summary-markdown-reply"_s));
     }
 
     // A step with nothing for the boxes: they draw nothing and take no

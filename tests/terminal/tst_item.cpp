@@ -3,6 +3,10 @@
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalItem.h"
 
+#include <QFontInfo>
+#include <algorithm>
+#include <QFontMetricsF>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFontDatabase>
@@ -51,6 +55,7 @@ class TestItem : public QObject
 private Q_SLOTS:
     void initTestCase();
     void rendersAKnownScreen();
+    void agentGlyphsHaveAFont();
     void sizeFollowsTheItem();
     void keysReachTheProgram_data();
     void keysReachTheProgram();
@@ -117,6 +122,51 @@ void TestItem::rendersAKnownScreen()
     // The cursor moved to row 8: the old cursor cell is plain again.
     QCOMPARE(pixel2(QPointF(f.cellCenter(6, 13).x(), f.cellCenter(6, 13).y() - 3)), QColor(18, 18, 18));
     QCOMPARE(pixel2(QPointF(f.cellCenter(8, 3).x(), f.cellCenter(8, 3).y() - 3)), palette.cursor);
+}
+
+// Lines as Claude Code draws them: its logo, a reply and a tool line, the
+// thinking spinners, the mode line, the to-do marks and its boxes. Every
+// character is held by a font of the terminal's own chain (checked font by
+// font, with the system's own fallback out of the way), so none is an
+// empty box.
+void TestItem::agentGlyphsHaveAFont()
+{
+    const QString lines = QStringLiteral(
+        " \u2590\u259b\u2588\u2588\u2588\u259c\u258c   Claude Code v2.0.14\n"
+        "\u23fa Vou ler o arquivo primeiro.\n"
+        "  \u23bf  Read 42 lines (ctrl+o to expand)\n"
+        "\u273b Pensando\u2026 \u273d \u2722 \u2733 \u00b7 \u2736 (esc to interrupt \u00b7 \u2191 12 tokens)\n"
+        "  \u23f5\u23f5 accept edits on (shift+tab to cycle) \u21af \u29c9 In main.cpp\n"
+        "  \u2610 escrever o teste  \u2612 rodar o lint  \u2714 feito  \u2718 falhou\n"
+        "\u256d\u2500\u2500\u2500\u256e\n\u2502 \u276f \u2502\n\u2570\u2500\u2500\u2500\u256f");
+
+    Fixture f(QSize(720, 260));
+    QVERIFY(f.ready());
+    f.engine.feed(lines.toUtf8().replace("\n", "\r\n"));
+    QTest::qWait(50);
+    const QImage image = f.window.grabWindow();
+    const QString folder = QDir::temp().filePath(QStringLiteral("varnel-terminal-render"));
+    QDir().mkpath(folder);
+    QVERIFY(image.save(QDir(folder).filePath(QStringLiteral("agent-glyphs.png"))));
+
+    const QStringList chain = f.item->font().families();
+    QList<QFontMetricsF> fonts;
+    for (const QString &family : chain) {
+        QFont font(family);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        // A family the machine lacks would silently become another one.
+        QVERIFY2(QFontInfo(font).family() == family, qPrintable(family + QStringLiteral(" is not installed")));
+        fonts.append(QFontMetricsF(font));
+    }
+    for (const QChar c : lines) {
+        if (c.isSpace() || c.isHighSurrogate() || c.isLowSurrogate())
+            continue;
+        const bool held = std::any_of(fonts.cbegin(), fonts.cend(), [c](const QFontMetricsF &m) { return m.inFont(c); });
+        QVERIFY2(held, qPrintable(QStringLiteral("U+%1 (%2) has no font in %3")
+                                      .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                      .arg(c)
+                                      .arg(chain.join(QStringLiteral(", ")))));
+    }
 }
 
 void TestItem::sizeFollowsTheItem()

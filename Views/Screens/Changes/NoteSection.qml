@@ -1,7 +1,9 @@
 import QtQuick
 import Varnel.Design
+import Varnel.Screens
 
-// A labelled text of the empty-state note: shown whole, selectable.
+// A labelled text of the empty-state note: shown whole, selectable; with
+// `markdown` the agent's Markdown drawn as the chat draws it.
 Column {
     id: root
 
@@ -9,6 +11,7 @@ Column {
     property string text
     property real size: 12
     property color textColor: Theme.text
+    property bool markdown: false
 
     spacing: 5
 
@@ -20,8 +23,9 @@ Column {
         color: Theme.text4
     }
     TextEdit {
+        visible: !root.markdown
         width: root.width
-        text: root.text
+        text: visible ? root.text : ""
         textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true
@@ -31,5 +35,13 @@ Column {
         color: root.textColor
         Accessible.role: Accessible.StaticText
         Accessible.name: root.label
+    }
+    MarkdownText {
+        objectName: "noteMarkdown"
+        visible: root.markdown
+        width: root.width
+        text: visible ? root.text : ""
+        textSize: root.size
+        textColor: root.textColor
     }
 }

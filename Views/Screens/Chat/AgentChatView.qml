@@ -24,6 +24,7 @@ Rectangle {
         taskId: root.taskId
         mode: root.mode
         linkColor: Theme.accent.toString()
+        lineColor: Qt.tint(Theme.panel, Theme.hairline).toString()
     }
 
     BusyIndicator {

@@ -180,19 +180,6 @@ QString ChatListModel::symbol(ChatTool::Kind kind)
 
 namespace {
 
-QString kindName(MarkdownBlock::Kind kind)
-{
-    switch (kind) {
-    case MarkdownBlock::Kind::paragraph: return QStringLiteral("paragraph");
-    case MarkdownBlock::Kind::heading: return QStringLiteral("heading");
-    case MarkdownBlock::Kind::bullet: return QStringLiteral("bullet");
-    case MarkdownBlock::Kind::quote: return QStringLiteral("quote");
-    case MarkdownBlock::Kind::code: return QStringLiteral("code");
-    case MarkdownBlock::Kind::rule: return QStringLiteral("rule");
-    }
-    return QStringLiteral("paragraph");
-}
-
 QString rowKindName(ChatRow::Kind kind)
 {
     switch (kind) {
@@ -228,14 +215,13 @@ QVariant ChatListModel::data(const QModelIndex &index, int role) const
         return row.kind == ChatRow::Kind::block ? row.block.text : row.text;
     case LongPromptRole: return row.longPrompt;
     case ExpandedRole: return row.expanded;
-    case BlockKindRole: return kindName(row.block.kind);
+    case BlockKindRole: return row.block.kindName();
     case HtmlRole:
         // Code keeps its characters; every other block is styled from
         // escaped pieces only.
-        if (row.kind != ChatRow::Kind::block || row.block.kind == MarkdownBlock::Kind::code
-            || row.block.kind == MarkdownBlock::Kind::rule)
+        if (row.kind != ChatRow::Kind::block)
             return QString();
-        return MarkdownLite::inlineHtml(row.block.text, {}, m_linkColor);
+        return MarkdownLite::blockHtml(row.block, m_linkColor, m_lineColor);
     case LevelRole: return row.block.level;
     case MarkerRole: return row.block.marker;
     case DepthRole: return row.block.depth;
@@ -316,6 +302,16 @@ void ChatListModel::setLinkColor(const QString &color)
         return;
     m_linkColor = color;
     Q_EMIT linkColorChanged();
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {HtmlRole});
+}
+
+void ChatListModel::setLineColor(const QString &color)
+{
+    if (color == m_lineColor)
+        return;
+    m_lineColor = color;
+    Q_EMIT lineColorChanged();
     if (!m_rows.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {HtmlRole});
 }

@@ -26,6 +26,7 @@ class ChatListModel : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // The colour of links in the agent's text ("#rrggbb").
     Q_PROPERTY(QString linkColor READ linkColor WRITE setLinkColor NOTIFY linkColorChanged)
+    Q_PROPERTY(QString lineColor READ lineColor WRITE setLineColor NOTIFY lineColorChanged)
 
 public:
     enum Role {
@@ -74,6 +75,8 @@ public:
     int count() const { return int(m_rows.size()); }
     QString linkColor() const { return m_linkColor; }
     void setLinkColor(const QString &color);
+    QString lineColor() const { return m_lineColor; }
+    void setLineColor(const QString &color);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -105,6 +108,7 @@ Q_SIGNALS:
     void stateChanged();
     void countChanged();
     void linkColorChanged();
+    void lineColorChanged();
 
 private:
     void apply(QList<ChatRow> next);
@@ -116,4 +120,5 @@ private:
     QSet<QString> m_open;
     QSet<int> m_expanded;
     QString m_linkColor;
+    QString m_lineColor;
 };

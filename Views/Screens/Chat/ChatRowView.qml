@@ -139,6 +139,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: headerRow.width - stepLabel.width - 8
                     text: stepHeaderPart.part.stepTitle
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: Font.Medium

@@ -134,15 +134,24 @@ private:
     void addSummaryBody(const ChatTurn &turn, const std::optional<Turn> &step, bool live,
                         const std::optional<QString> &activity)
     {
+        const QList<ChatTool> tools = turn.tools();
+        qsizetype lastText = -1;
+        for (qsizetype i = turn.items.size() - 1; i >= 0 && lastText < 0; --i) {
+            if (turn.items.at(i).isText())
+                lastText = i;
+        }
         if (step) {
             if (const std::optional<QString> title = ChatRows::stepTitle(*step)) {
                 ChatRow row = base(ChatRow::Kind::stepHeader, turn, -1, QStringLiteral("step"));
                 row.stepIndex = step->index;
-                row.stepTitle = *title;
+                // A title made of the reply shown right below would say it
+                // twice: the header keeps only its step number then.
+                const bool repeats = !live && lastText >= 0 && !step->aiTitle
+                    && ChatRows::repeatsReply(*title, turn.items.at(lastText).text);
+                row.stepTitle = repeats ? QString() : MarkdownLite::plainText(*title);
                 push(row);
             }
         }
-        const QList<ChatTool> tools = turn.tools();
         if (live) {
             QString text = QStringLiteral("Trabalhando…");
             if (activity) {
@@ -154,11 +163,9 @@ private:
             addWorking(turn, text);
             return;
         }
-        for (qsizetype i = turn.items.size() - 1; i >= 0; --i) {
-            if (turn.items.at(i).isText()) {
-                addText(turn, int(i), turn.items.at(i).text);
-                return;
-            }
+        if (lastText >= 0) {
+            addText(turn, int(lastText), turn.items.at(lastText).text);
+            return;
         }
         if (!tools.isEmpty()) {
             ChatRow row = base(ChatRow::Kind::summaryLine, turn, -1, QStringLiteral("summary"));
@@ -238,6 +245,15 @@ QString ChatRows::promptShown(const QString &prompt, bool expanded, bool *isLong
     if (!longPrompt || expanded)
         return prompt;
     return TextRules::firstCharacters(prompt, 560) + QStringLiteral("…");
+}
+
+bool ChatRows::repeatsReply(const QString &summary, const QString &reply)
+{
+    // Runs of white space count as one space; a summary cut short ends in "…".
+    QString start = summary.simplified();
+    if (start.endsWith(QChar(0x2026)))
+        start = start.chopped(1).simplified();
+    return !start.isEmpty() && reply.simplified().startsWith(start);
 }
 
 std::optional<QString> ChatRows::stepTitle(const Turn &step)

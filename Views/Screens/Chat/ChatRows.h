@@ -98,7 +98,11 @@ QString toolCount(qsizetype count);
 // characters.
 QString promptShown(const QString &prompt, bool expanded, bool *isLong = nullptr);
 // The title of a step for its header: the AI title, else the summary when
-// it has more than white space; none otherwise.
+// it has more than white space; none otherwise. The header shows it with
+// its Markdown markers taken away.
 std::optional<QString> stepTitle(const Turn &step);
+// Whether a step's summary is the start of a reply (the summary is the
+// reply cut short, its line breaks made spaces).
+bool repeatsReply(const QString &summary, const QString &reply);
 
 } // namespace ChatRows

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Varnel.Design
 
 // One block of the agent's Markdown. The styled text comes from C++ built
-// from escaped pieces only; code keeps its characters as plain text.
+// from escaped pieces only; code keeps its characters as plain text; a table
+// is one rich-text table.
 Item {
     id: root
 
@@ -13,6 +14,9 @@ Item {
     property int level: 1
     property string marker
     property int depth: 0
+    // The size and colour of body text; headings step up from the size.
+    property int textSize: 13
+    property color textColor: Theme.text
 
     signal linkActivated(string link)
 
@@ -32,7 +36,7 @@ Item {
         y: styled.y
         text: root.marker
         font.family: root.marker === "\u2022" ? Theme.fontFamily : Theme.monoFamily
-        font.pixelSize: 13
+        font.pixelSize: root.textSize
         color: Theme.text4
     }
     Rectangle {
@@ -55,9 +59,9 @@ Item {
         wrapMode: TextEdit.Wrap
         text: visible ? root.html : ""
         font.family: Theme.fontFamily
-        font.pixelSize: !root.isHeading ? 13 : root.level === 1 ? 15 : root.level === 2 ? 14 : 13
+        font.pixelSize: !root.isHeading || root.level > 2 ? root.textSize : root.textSize + 3 - root.level
         font.weight: root.isHeading ? Font.DemiBold : Font.Normal
-        color: root.isQuote ? Theme.text3 : Theme.text
+        color: root.isQuote ? Theme.text3 : root.textColor
         selectionColor: Theme.accent
         Accessible.role: Accessible.StaticText
         Accessible.name: root.text

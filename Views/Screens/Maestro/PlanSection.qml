@@ -93,7 +93,7 @@ Column {
             opacity: 0
             visible: fade.running
             Repeater {
-                model: PlanBlocksModel {
+                model: MarkdownBlocksModel {
                     id: previousBlocks
                     linkColor: Theme.accent.toString()
                 }
@@ -115,7 +115,7 @@ Column {
             width: parent.width
             spacing: 6
             Repeater {
-                model: PlanBlocksModel {
+                model: MarkdownBlocksModel {
                     id: currentBlocks
                     text: plan.currentText
                     linkColor: Theme.accent.toString()
@@ -206,7 +206,7 @@ Column {
                         width: parent.width
                         opacity: 0.6
                         Repeater {
-                            model: PlanBlocksModel {
+                            model: MarkdownBlocksModel {
                                 id: versionBlocks
                                 text: version.text
                                 linkColor: Theme.accent.toString()

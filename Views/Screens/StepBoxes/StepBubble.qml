@@ -1,8 +1,10 @@
 import QtQuick
 import Varnel.Design
+import Varnel.Screens
 
 // One labelled block of the step summary (what was asked, what the agent
-// answered, the second opinion). Both texts are shown as plain text.
+// answered, the second opinion). The body is plain text, or with `markdown`
+// the agent's Markdown drawn as the chat draws it.
 Rectangle {
     id: root
 
@@ -10,6 +12,7 @@ Rectangle {
     property string body
     property color tint: Theme.ink
     property real tintOpacity: 0.06
+    property bool markdown: false
 
     implicitHeight: column.implicitHeight + 20
     radius: 10
@@ -34,8 +37,9 @@ Rectangle {
         }
         Text {
             objectName: "bubbleText"
+            visible: !root.markdown
             width: parent.width
-            text: root.body
+            text: visible ? root.body : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 5
@@ -43,6 +47,15 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: 12
             color: Theme.text2
+        }
+        MarkdownText {
+            objectName: "bubbleMarkdown"
+            visible: root.markdown
+            width: parent.width
+            text: visible ? root.body : ""
+            background: Theme.raised
+            textSize: 12
+            textColor: Theme.text2
         }
     }
 }

@@ -142,6 +142,7 @@ Item {
                 visible: summary.replyShown
                 label: "O agente respondeu"
                 body: summary.reply
+                markdown: true
                 tint: Theme.coral
                 tintOpacity: 0.08
             }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The blocks of one version of the Maestro's plan, as the plan section shows
-// them: the note's text is already in Markdown form (see PlanSectionModel);
-// each row is one block with its styled text.
+// An agent's Markdown text as a list of blocks, each with its styled text,
+// for views that show a whole text at once (the step card, the plan); the
+// chat lays its rows out itself from the same blocks.
 
 #include "Chat/MarkdownLite.h"
 
@@ -10,38 +10,45 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class PlanBlocksModel : public QAbstractListModel
+class MarkdownBlocksModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString linkColor READ linkColor WRITE setLinkColor NOTIFY linkColorChanged)
+    Q_PROPERTY(QString lineColor READ lineColor WRITE setLineColor NOTIFY lineColorChanged)
 
 public:
     enum Role { BlockKindRole = Qt::UserRole + 1, HtmlRole, TextRole, LevelRole, MarkerRole, DepthRole };
     Q_ENUM(Role)
 
-    explicit PlanBlocksModel(QObject *parent = nullptr);
+    explicit MarkdownBlocksModel(QObject *parent = nullptr);
 
     QString text() const { return m_text; }
     void setText(const QString &text);
     QString linkColor() const { return m_linkColor; }
     void setLinkColor(const QString &color);
+    QString lineColor() const { return m_lineColor; }
+    void setLineColor(const QString &color);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Opens a link of the plan when it is a web address; anything else the
+    // Opens a link of the text when it is a web address; anything else the
     // agent wrote as a link opens nothing.
     Q_INVOKABLE bool openLink(const QString &address) const;
 
 Q_SIGNALS:
     void textChanged();
     void linkColorChanged();
+    void lineColorChanged();
 
 private:
+    void restyle();
+
     QString m_text;
     QString m_linkColor;
+    QString m_lineColor;
     QList<MarkdownBlock> m_blocks;
 };
