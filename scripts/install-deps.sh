@@ -18,6 +18,8 @@ PACKAGES=(
   qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtcharts
   qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects qml6-module-qtqml qml6-module-qtqml-models
   libgl-dev
+  # Mesa's OpenGL, which draws the window on a virtual display in tests
+  libgl1-mesa-dri libglx-mesa0
   # coroutines over Qt
   qcoro-qt6-dev
   # terminal engine, keychain, signatures, QR codes, JSON for the CLI

@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -217,6 +218,18 @@ void PtyProcess::readerLoop()
     std::vector<char> chunk(readSize);
     bool eof = false;
     int exitCode = -1;
+    // Readable once the child has ended, so the reader sleeps until there is
+    // output or an end instead of waking every tenth of a second to ask; a
+    // kernel without it is asked on that clock.
+    const int ended = int(::syscall(SYS_pidfd_open, pid_t(m_pid), 0));
+    const struct CloseEnded {
+        int fd;
+        ~CloseEnded()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closeEnded{ended};
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
@@ -224,8 +237,8 @@ void PtyProcess::readerLoop()
             if (m_stop)
                 return;
         }
-        pollfd fds[2] = {{m_wakePipe[0], POLLIN, 0}, {eof ? -1 : m_master, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, 100);
+        pollfd fds[3] = {{m_wakePipe[0], POLLIN, 0}, {eof ? -1 : m_master, POLLIN, 0}, {ended, POLLIN, 0}};
+        const int ready = ::poll(fds, 3, ended >= 0 ? -1 : 100);
         if (ready < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN) {

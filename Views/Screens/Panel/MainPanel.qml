@@ -44,12 +44,22 @@ Item {
         shadowOffsetY: 6
     }
 
-    // What the screens are clipped to.
+    // What the screens are clipped to: the panel's shape drawn white, read
+    // by the mask through an effect source. A painted item hands out its
+    // own texture only on the render thread, which the threaded render loop
+    // keeps apart from this one, so the mask never takes the item itself.
     NotchedPanel {
         id: mask
         anchors.fill: parent
         notch: root.notch
         fillColor: "white"
+        visible: surface.layer.enabled
+    }
+    ShaderEffectSource {
+        id: maskTexture
+        anchors.fill: mask
+        sourceItem: mask
+        hideSource: true
         visible: false
     }
 
@@ -60,7 +70,7 @@ Item {
         // Clipped to the panel's shape where the scene graph has shader
         // effects; the software one clips to the rectangle.
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: OpacityMask { maskSource: mask }
+        layer.effect: OpacityMask { maskSource: maskTexture }
         clip: !layer.enabled
 
         ScreenSwitcher {
