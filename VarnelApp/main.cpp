@@ -7,6 +7,7 @@
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
 #include "Deliver/DeliverSheetModel.h"
+#include "AppStyle.h"
 #include "OfflineViews.h"
 #include "ProjectDialogs.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);
     instance.deliverLaunchLinks();
 
+    AppStyle::install();
     QQmlApplicationEngine engine;
     OfflineViews::install(engine);
     // The views' modules (Varnel.Design, Varnel.Screens, ...) live under qrc:/Varnel.

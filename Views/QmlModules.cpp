@@ -4,5 +4,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Varnel_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Varnel_StylePlugin)
 Q_IMPORT_QML_PLUGIN(Varnel_TerminalPlugin)
 Q_IMPORT_QML_PLUGIN(Varnel_ScreensPlugin)

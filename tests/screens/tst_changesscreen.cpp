@@ -114,14 +114,14 @@ private:
     }
 
     // The screen on the panel's backdrop; `extra` is more QML beside it.
-    bool load(ScreenTest &screen, const QUuid &id, const QString &extra = {})
+    bool load(ScreenTest &screen, const QUuid &id, const QString &extra = {}, QSize size = {1200, 720})
     {
         return screen.loadText(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Varnel.Design\n"
                                               "import Varnel.Screens\nRectangle { color: Theme.panel\n"
                                               "ChangesPage { objectName: \"changesPage\"; anchors.fill: parent; taskId: \"%1\" }\n%2 }")
                                    .arg(idText(id), extra)
                                    .toUtf8(),
-                               {1200, 720});
+                               size);
     }
 
     ChangesModel *model(ScreenTest &screen)
@@ -256,6 +256,44 @@ private Q_SLOTS:
         QVERIFY(m->cumulative());
         QVERIFY(screen.waitUntil([&] { return !m->loading(); }, QStringLiteral("the whole task's files")));
         QCOMPARE(m->selectedPath(), QStringLiteral("src/app/loja.c"));
+    }
+
+    // In the smallest window (1040 by 640, the sidebar open) the page is
+    // 764 wide: the counts, the navigator and the layout picker above the
+    // diff do not run into each other.
+    void topBarFitsTheSmallestWindow()
+    {
+        const TaskItem t = addTask();
+        ScreenTest screen;
+        QVERIFY(load(screen, t.id, {}, {764, 470}));
+        ChangesModel *m = model(screen);
+        QVERIFY(m);
+        QVERIFY(screen.waitUntil([&] { return m->card()->docReady(); }, QStringLiteral("the whole file")));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *counts = screen.item(QStringLiteral("topBarCounts"));
+        QQuickItem *navigator = screen.item(QStringLiteral("navigator"));
+        QQuickItem *picker = screen.item(QStringLiteral("layoutPicker"));
+        QVERIFY(counts && navigator && picker);
+        // What each draws: its visible texts and controls, in the window.
+        const auto drawn = [](QQuickItem *root) {
+            QRectF all;
+            for (QQuickItem *item : ItemTree::descendants(root)) {
+                if (!item->isVisible() || item->childItems().size() > 0 || item->width() <= 0)
+                    continue;
+                QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                if (item->property("contentWidth").isValid() && item->property("elide").toInt() == 0)
+                    r.setWidth(std::max(r.width(), item->property("contentWidth").toReal()));
+                all = all.united(r);
+            }
+            return all;
+        };
+        const QRectF left = drawn(counts);
+        const QRectF right = drawn(navigator).united(picker->mapRectToScene(QRectF(0, 0, picker->width(), picker->height())));
+        QVERIFY2(!left.intersects(right),
+                 qPrintable(QStringLiteral("the counts (%1,%2 to %3,%4) run into the navigator (%5,%6 to %7,%8)")
+                                .arg(left.left()).arg(left.top()).arg(left.right()).arg(left.bottom())
+                                .arg(right.left()).arg(right.top()).arg(right.right()).arg(right.bottom())));
+        QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("smallest-window")));
     }
 
     void keysNeverReachAHiddenScreenOrATextField()

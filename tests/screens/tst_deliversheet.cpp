@@ -1,7 +1,7 @@
 // The deliver sheet on screen over real repositories: pictures of the
 // merge and pull-request forms, of the sheet while it loads, of a failure
 // and of the conflict state; a merge run with a click, Escape closing the
-// form, and the conflict view leading into the resolver and back.
+// form (in the window too), and the conflict view leading into the resolver and back.
 
 #include "screens/DeliverFixture.h"
 #include "support/ItemTree.h"
@@ -138,6 +138,23 @@ private Q_SLOTS:
         // A request for a task that is gone is dropped.
         env.store->setDeliverRequest(QUuid::createUuid());
         QVERIFY(screen.waitUntil([&] { return !env.store->deliverRequest(); }, u"the request dropped"_s));
+    }
+
+    // In the window, as a person opens it: Escape closes the form, as it
+    // closes the other sheets.
+    void escapeClosesTheSheetInTheWindow()
+    {
+        QSettings().setValue(u"varnel.tour.seen"_s, true);
+        TaskCopy c = env.addCopy();
+        env.step(c, u"a.txt"_s, "1\n");
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1040, 640}));
+        env.store->setDeliverRequest(c.task.id);
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"the checks"_s, 60000));
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !env.store->deliverRequest(); }, u"the request cleared"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) == nullptr; }, u"the sheet closed"_s));
     }
 
     void loading()

@@ -400,8 +400,7 @@ private Q_SLOTS:
 
     // Each composer's arrow stands on the popover's side facing the button
     // it was opened from, at that button: the redo composer hangs below the
-    // pill's redo button, the comment composer stands on its button's
-    // trailing side.
+    // pill's redo button, the comment composer below its line's button.
     void composersPointAtTheirButtons()
     {
         ScreenTest screen;
@@ -465,7 +464,47 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
                                           && screen.window()->activeFocusItem()->objectName() == u"commentField"_s; },
                                  u"the comment composer"_s));
-        QVERIFY(check(button, u"commentArrow"_s, u"left"_s, false));
+        QVERIFY(check(button, u"commentArrow"_s, u"top"_s, false));
+    }
+
+    // The comment composer leaves the line it comments in view, and the
+    // button's tooltip does not come up over its field.
+    void commentComposerLeavesItsLineInView()
+    {
+        ScreenTest screen;
+        QVERIFY(load(screen, {760, 560}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *content = screen.window()->contentItem();
+        QQuickItem *target = qtyLine(content);
+        QVERIFY(target);
+        QVERIFY(screen.hover(target));
+        QQuickItem *button = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            const auto buttons = named(content, u"commentLineButton"_s);
+            button = buttons.size() == 1 ? buttons.first() : nullptr;
+            return button != nullptr;
+        }, u"the comment button"_s));
+        QVERIFY(screen.click(button));
+        QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
+                                          && screen.window()->activeFocusItem()->objectName() == u"commentField"_s; },
+                                 u"the comment composer"_s));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *arrow = screen.item(u"commentArrow"_s);
+        QVERIFY(arrow);
+        QQuickItem *popover = arrow->parentItem();
+        const QRectF frame = popover->mapRectToScene(popover->boundingRect());
+        const QRectF line = target->mapRectToScene(target->boundingRect());
+        QVERIFY2(!frame.intersects(line), qPrintable(u"composer %1,%2 %3x%4 over the line at %5,%6 %7x%8"_s
+                                                         .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                                         .arg(line.x()).arg(line.y()).arg(line.width()).arg(line.height())));
+        // The pointer is still over the button; its tooltip stays down.
+        QObject *tip = nullptr;
+        for (QObject *child : button->children())
+            if (child->inherits("QQuickToolTipAttached"))
+                tip = child;
+        QVERIFY(tip);
+        QVERIFY(!tip->property("visible").toBool());
+        QVERIFY(screen.render(u"diffrows"_s, u"composer-below"_s));
     }
 
     // A line's text can be selected once the pointer is over it, and the

@@ -8,6 +8,8 @@
 #include "support/ScreenTest.h"
 
 #include "Attention/DecisionAnswer.h"
+#include "Design/DotFont.h"
+#include "Design/DotMatrix.h"
 #include "Island/AvatarStackModel.h"
 #include "Island/IslandModel.h"
 #include "Island/IslandSettings.h"
@@ -319,6 +321,49 @@ private Q_SLOTS:
         QCOMPARE(model.workingTooltip(), store->agentName(*store->task(solo.id)) + u" \u00b7 solo"_s);
         store->update(solo.id, [](TaskItem &t) { t.status = TaskStatus::idle; });
         QVERIFY(!model.showRing());
+    }
+
+    // The working clock draws the running time in lit dots and moves on
+    // as the time does.
+    void workClockDrawsTheRunningTime()
+    {
+        QDateTime at = now;
+        store->clock = [&at] { return at; };
+        const TaskItem me = add(QStringLiteral("login"), TaskStatus::running);
+        store->setRunningSince({{me.id, now.addSecs(-75)}});
+        store->setSelectedTaskID(me.id);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"(
+            import QtQuick
+            import Varnel.Design
+            import Varnel.Screens
+            Rectangle {
+                color: Theme.panel
+                Island { anchors.top: parent.top; anchors.topMargin: 8; anchors.horizontalCenter: parent.horizontalCenter }
+            })", {520, 120}));
+        DotMatrix *dots = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            auto *item = screen.window()->contentItem()->findChild<QQuickItem *>(u"workClockDots"_s);
+            dots = qobject_cast<DotMatrix *>(item);
+            return dots && dots->isVisible();
+        }, u"the clock's dots"_s));
+        // The dots of `text` all at their full value: lit ones on, the rest off.
+        const auto drawn = [&](const QString &text) {
+            if (dots->text() != text)
+                return false;
+            const DotFont::Layout layout = DotFont::layout(text);
+            const QList<double> field = dots->currentField();
+            if (field.size() != layout.lit.size())
+                return false;
+            for (qsizetype i = 0; i < field.size(); ++i)
+                if (field.at(i) != (layout.lit.at(i) ? 1.0 : 0.0))
+                    return false;
+            return true;
+        };
+        QVERIFY(screen.waitUntil([&] { return drawn(u"01:15"_s); }, u"01:15 in lit dots"_s));
+        at = now.addSecs(2);
+        QVERIFY(screen.waitUntil([&] { return drawn(u"01:17"_s); }, u"01:17 in lit dots"_s));
+        QVERIFY(screen.render(u"island"_s, u"work-clock"_s));
     }
 
     void nameOfATask_data()

@@ -1,6 +1,8 @@
 // The main window over fixture stores, offscreen: the screens it places,
 // the sheets it presents and closes, the error alert, the tour opening by
-// itself, the menu bar's keys and the request to come forward.
+// itself, the menu bar's keys and the request to come forward; menus as
+// wide as their rows, the palette's place closing by Escape or a click
+// outside, and the island's question clear of the task's title and tabs.
 
 #include "store/StoreTestEnv.h"
 #include "support/ScreenTest.h"
@@ -23,6 +25,52 @@ using namespace Qt::StringLiterals;
 namespace {
 const QUrl windowUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s);
 const QSize windowSize(1440, 900);
+const QSize smallestWindow(1040, 640);
+
+QQuickItem *itemAt(QObject *container, int index)
+{
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(container, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+    return item;
+}
+
+// The rows of an open menu drawn narrower than they need, one line each.
+QStringList cutRows(QObject *menu)
+{
+    QStringList cut;
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *row = itemAt(menu, i);
+        if (!row || !row->isVisible() || row->height() <= 0)
+            continue;
+        if (row->width() + 0.5 < row->implicitWidth())
+            cut << u"%1: %2 wide, needs %3"_s.arg(row->property("text").toString()).arg(row->width()).arg(row->implicitWidth());
+    }
+    return cut;
+}
+
+// The visible item with this name, anywhere in the window; null when none.
+QQuickItem *shown(ScreenTest &screen, const QString &name)
+{
+    QQuickItem *top = screen.window()->contentItem();
+    while (top->parentItem())
+        top = top->parentItem();
+    QList<QQuickItem *> pending{top};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        if (!item->isVisible())
+            continue;
+        if (item->objectName() == name)
+            return item;
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
 
 // Whether an item with this name shows now, anywhere in the window (the
 // sheets' items hang from the window's overlay).
@@ -374,6 +422,136 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"window"_s, u"palette"_s));
         QVERIFY(screen.click(u"paletteBackdrop"_s));
         QVERIFY(screen.waitUntil([&] { return !store->paletteOpen(); }, u"the palette to close"_s));
+    }
+
+    // Every menu of the bar is as wide as its widest row: a label and its
+    // keys side by side, never one over the other.
+    void menusAreAsWideAsTheirRows()
+    {
+        markTourSeen();
+        addProjectWithTasks();
+        store->setSelectedTaskID(tasks[2].id);
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, smallestWindow));
+        QObject *bar = screen.window()->findChild<QObject *>(u"menuBar"_s);
+        QVERIFY(bar);
+        const int menus = bar->property("count").toInt();
+        QVERIFY(menus >= 4);
+        for (int i = 0; i < menus; ++i) {
+            QQuickItem *title = itemAt(bar, i);
+            QVERIFY(title);
+            QObject *menu = title->property("menu").value<QObject *>();
+            QVERIFY(menu);
+            QMetaObject::invokeMethod(menu, "open");
+            QVERIFY(screen.waitUntil([&] { return menu->property("opened").toBool(); }, menu->property("title").toString()));
+            QVERIFY(screen.nextFrame());
+            const QStringList cut = cutRows(menu);
+            QVERIFY2(cut.isEmpty(), qPrintable(menu->property("title").toString() + u": "_s + cut.join(u"; "_s)));
+            if (menu->property("title").toString() == u"Ir"_s)
+                QVERIFY(screen.render(u"window"_s, u"menu-go"_s));
+            QMetaObject::invokeMethod(menu, "close");
+            QVERIFY(screen.waitUntil([&] { return !menu->property("visible").toBool(); }, u"the menu to close"_s));
+        }
+    }
+
+    // The task's "Mais ações" shows each of its items whole.
+    void taskActionsMenuShowsItsItemsWhole()
+    {
+        markTourSeen();
+        addProjectWithTasks();
+        store->setSelectedTaskID(tasks[2].id);
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, smallestWindow));
+        QVERIFY(screen.waitUntil([&] { return showing(screen, u"taskActions"_s); }, u"the task's bar"_s));
+        QVERIFY(screen.click(u"taskActions"_s));
+        QObject *menu = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            QQuickItem *button = screen.item(u"taskActions"_s);
+            for (QObject *child : button->children())
+                if (child->property("opened").toBool())
+                    menu = child;
+            return menu != nullptr;
+        }, u"the actions menu"_s));
+        QVERIFY(screen.nextFrame());
+        const QStringList cut = cutRows(menu);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
+        QVERIFY(screen.render(u"window"_s, u"task-actions"_s));
+    }
+
+    // The palette's place takes the keyboard: Escape closes it. So does a
+    // press anywhere outside its box.
+    void paletteClosesWithEscapeOrAPressOutside()
+    {
+        markTourSeen();
+        addProjectWithTasks();
+        store->setSelectedTaskID(tasks[2].id);
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, smallestWindow));
+        const auto paletteUp = [&] {
+            QQuickItem *box = shown(screen, u"palette"_s);
+            return box && box->parentItem()->opacity() == 1;
+        };
+        store->setPaletteOpen(true);
+        QVERIFY(screen.waitUntil(paletteUp, u"the palette"_s));
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !store->paletteOpen(); }, u"the palette to close by Escape"_s));
+
+        store->setPaletteOpen(true);
+        QVERIFY(screen.waitUntil(paletteUp, u"the palette again"_s));
+        // A press on the sidebar, outside the box.
+        QTest::mousePress(screen.window(), Qt::LeftButton, {}, QPoint(120, 400));
+        QTest::mouseRelease(screen.window(), Qt::LeftButton, {}, QPoint(120, 400));
+        QVERIFY(screen.waitUntil([&] { return !store->paletteOpen(); }, u"the palette to close by a press outside"_s));
+    }
+
+    // While the island asks a question it covers neither the task's title
+    // nor its tabs, at the smallest window and at the usual one.
+    void islandQuestionLeavesTheTitleAndTabsInView_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest") << smallestWindow;
+        QTest::newRow("usual") << windowSize;
+    }
+
+    void islandQuestionLeavesTheTitleAndTabsInView()
+    {
+        QFETCH(QSize, size);
+        markTourSeen();
+        addProjectWithTasks();
+        store->update(tasks[1].id, [](TaskItem &t) { t.title = u"Trocar o cálculo do frete no carrinho"_s; });
+        store->setSelectedTaskID(tasks[1].id);
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, size));
+        QVERIFY(screen.waitUntil([&] { return showing(screen, u"taskTitle"_s); }, u"the task's bar"_s));
+        const Decision d = Decision::make(tasks[1].id, u"Rodar npm test?"_s, Decision::Kind::permission,
+                                          QDateTime::currentDateTimeUtc());
+        store->setDecisions({d});
+        QQuickItem *island = screen.item(u"islandFrame"_s);
+        QVERIFY(island);
+        // The island at its question's size, the screen settled around it.
+        QVERIFY(screen.waitUntil([&] { return island->width() >= 560 && island->height() > 100; }, u"the question"_s));
+        const auto clear = [&] {
+            const QRectF question = sceneRect(island);
+            // The task screen's own, not the island's title of the task.
+            QQuickItem *bar = shown(screen, u"taskTopBar"_s);
+            if (!bar)
+                return false;
+            int seen = 0;
+            for (const QString &name : {u"taskTitle"_s, u"tabSwitcher"_s, u"tabSwitcherCompact"_s}) {
+                QQuickItem *item = nullptr;
+                for (QQuickItem *candidate : bar->findChildren<QQuickItem *>(name))
+                    if (candidate->isVisible())
+                        item = candidate;
+                if (!item)
+                    continue;
+                ++seen;
+                if (sceneRect(item).intersects(question))
+                    return false;
+            }
+            return seen == 2;
+        };
+        QVERIFY(screen.waitUntil(clear, u"the title and the tabs clear of the question"_s));
+        QVERIFY(screen.render(u"window"_s, u"question-"_s + QString::fromLatin1(QTest::currentDataTag())));
     }
 
     void menuBarHoldsTheMenus()

@@ -3,6 +3,7 @@
 #include "support/ItemTree.h"
 #include "support/UnnamedControls.h"
 #include "Design/Theme.h"
+#include "AppStyle.h"
 #include "OfflineViews.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,8 @@ QString renderFolder()
 ScreenTest::ScreenTest()
     : m_engine(std::make_unique<QQmlApplicationEngine>())
 {
+    // The screens are drawn in the application's own style.
+    AppStyle::install();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     OfflineViews::install(*m_engine);
     // A steady text cursor, so a picture does not depend on when it is taken.

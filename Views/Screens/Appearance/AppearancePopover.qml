@@ -79,6 +79,9 @@ Column {
                     to: 18
                     value: root.look.fontSize
                     editable: false
+                    // Only its arrows: the readout beside it says the size.
+                    implicitWidth: 18
+                    contentItem: Item {}
                     Accessible.name: "Tamanho do texto"
                     onValueModified: root.look.fontSize = value
                 }

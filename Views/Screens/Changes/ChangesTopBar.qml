@@ -5,19 +5,24 @@ import Varnel.Design
 import Varnel.Screens
 
 // Above the diff: the step's counts, the change navigator and the layout.
+// Where the three do not fit on one line (a small window), the counts take
+// a line of their own above the other two.
 Item {
     id: root
 
     required property ChangesModel changes
 
-    implicitHeight: 28
+    // The counts and the tools side by side, with the margins and a gap.
+    readonly property bool stacked: counts.implicitWidth + tools.implicitWidth + 6 + 6 + 16 > root.width
+
+    implicitHeight: stacked ? 56 : 28
 
     Row {
         id: counts
         objectName: "topBarCounts"
         anchors.left: parent.left
         anchors.leftMargin: 6
-        anchors.verticalCenter: parent.verticalCenter
+        y: (28 - height) / 2
         spacing: 10
 
         MetaLine {
@@ -44,12 +49,14 @@ Item {
     }
 
     Row {
+        id: tools
         anchors.right: parent.right
         anchors.rightMargin: 6
-        anchors.verticalCenter: parent.verticalCenter
+        y: (root.stacked ? 28 : 0) + (28 - height) / 2
         spacing: 10
 
         Row {
+            id: navigator
             objectName: "navigator"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.changes.navigatorShown

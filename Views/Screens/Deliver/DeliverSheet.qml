@@ -17,10 +17,12 @@ SheetPopup {
     closePolicy: Popup.NoAutoClose
     onClosed: host.close()
 
-    // A fresh pane for the task named when the sheet opens.
+    // A fresh pane for the task named when the sheet opens. It takes the
+    // keyboard, so its Escape and Return reach it.
     function attach(pane: DeliverPane) {
         pane.taskId = root.host.taskId
         pane.closeRequested.connect(root.host.close)
+        pane.focus = true
     }
 
     contentItem: Loader {

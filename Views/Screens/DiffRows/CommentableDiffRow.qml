@@ -79,12 +79,14 @@ Item {
                 height: 16
                 Accessible.role: Accessible.Button
                 Accessible.name: "Comentar esta linha"
-                ToolTip.visible: commentButton.hovered
+                // Not over the composer it opened.
+                ToolTip.visible: commentButton.hovered && !composer.visible
                 ToolTip.delay: 600
                 ToolTip.text: "Comentar esta linha"
                 hoverEnabled: true
                 onClicked: {
                     root.writing = true;
+                    commentButton.place();
                     composer.open();
                 }
                 contentItem: SymbolIcon {
@@ -93,6 +95,19 @@ Item {
                     color: Theme.accent
                 }
                 background: null
+
+                // The composer hangs below the line, pointing up at the
+                // button, so the line it comments stays in view; above the
+                // line when the window has no room below it.
+                property bool composerBelow: true
+                readonly property real lineBottom: lineRow.height - commentButton.y
+                function place() {
+                    const window = commentButton.Window.window;
+                    const top = commentButton.mapToItem(null, 0, 0).y;
+                    const tall = composer.implicitHeight > 0 ? composer.implicitHeight : 170;
+                    commentButton.composerBelow = !window
+                        || top + commentButton.lineBottom + 6 + tall + composer.margins <= window.height;
+                }
 
                 function add() {
                     if (!composer.opened || !comments.add(composer.text))
@@ -104,9 +119,8 @@ Item {
                 DiffComposer {
                     id: composer
                     namePrefix: "comment"
-                    // beside the button, on its trailing side, pointing at it
-                    x: commentButton.width + 8
-                    y: (commentButton.height - height) / 2
+                    x: 0
+                    y: commentButton.composerBelow ? commentButton.lineBottom + 6 : -height - 6
                     header: comments.header
                     placeholder: "O que mudar aqui? (ex.: isso aqui não, usa o helper de moeda)"
                     actionText: "Comentar"

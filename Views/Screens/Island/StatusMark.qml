@@ -34,7 +34,8 @@ Item {
             property int tick: 0
             visible: !isNaN(root.model.runningSince.getTime())
             anchors.verticalCenter: parent.verticalCenter
-            text: { elapsed.tick; return IslandFormat.clockSince(root.model.runningSince); }
+            // The tick is part of the expression, so the text follows it.
+            text: elapsed.tick >= 0 ? IslandFormat.clockSince(root.model.runningSince) : ""
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.text3

@@ -9,8 +9,11 @@ Item {
     id: root
 
     property date since
+    // Counts the seconds on screen. The text reads it in its expression: a
+    // bare read of it would be compiled away, and the text would stay at the
+    // time it was first worked out.
     property int tick: 0
-    readonly property string text: { root.tick; return IslandFormat.clockSince(root.since); }
+    readonly property string text: root.tick >= 0 ? IslandFormat.clockSince(root.since) : ""
 
     implicitWidth: IslandSettings.dotDigits ? dots.implicitWidth : plain.implicitWidth
     implicitHeight: IslandSettings.dotDigits ? dots.implicitHeight : plain.implicitHeight

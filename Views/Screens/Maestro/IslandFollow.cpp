@@ -65,8 +65,15 @@ void IslandFollow::measure()
         : QRectF();
     const double overhang = island.bottom() - m_top - barHeight;
     const double wanted = MaestroTexts::islandGap(overhang);
-    if (!MaestroTexts::gapChanges(m_inset, wanted))
+    // The same gap measured from the screen's top edge instead of its bar's.
+    const double clearance = MaestroTexts::islandGap(island.bottom() - m_top);
+    const bool insetMoves = MaestroTexts::gapChanges(m_inset, wanted);
+    const bool clearanceMoves = MaestroTexts::gapChanges(m_clearance, clearance);
+    if (!insetMoves && !clearanceMoves)
         return;
-    m_inset = wanted;
+    if (insetMoves)
+        m_inset = wanted;
+    if (clearanceMoves)
+        m_clearance = clearance;
     Q_EMIT insetChanged();
 }

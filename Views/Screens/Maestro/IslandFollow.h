@@ -4,8 +4,9 @@
 // width, the first pending decision or the screen's top edge changes, the
 // island's frame (recorded under "island") is measured about 0, 120 and 600
 // milliseconds later, and `inset` becomes the gap the screen opens under its
-// top bar so the island covers nothing. A newer change drops the
-// measurements still to come of the one before.
+// top bar so the island covers nothing, and `clearance` the room a screen
+// leaves above its top bar when the bar itself has to go below the island.
+// A newer change drops the measurements still to come of the one before.
 
 #include <QList>
 #include <QObject>
@@ -22,6 +23,7 @@ class IslandFollow : public QObject
     Q_PROPERTY(double islandWidth READ islandWidth WRITE setIslandWidth NOTIFY probeChanged)
     Q_PROPERTY(QString decisionId READ decisionId WRITE setDecisionId NOTIFY probeChanged)
     Q_PROPERTY(double inset READ inset NOTIFY insetChanged)
+    Q_PROPERTY(double clearance READ clearance NOTIFY insetChanged)
 
 public:
     explicit IslandFollow(QObject *parent = nullptr);
@@ -36,6 +38,7 @@ public:
     QString decisionId() const { return m_decision; }
     void setDecisionId(const QString &value);
     double inset() const { return m_inset; }
+    double clearance() const { return m_clearance; }
 
     // One measurement now (what each run does three times).
     void measure();
@@ -51,5 +54,6 @@ private:
     double m_width = 300;
     QString m_decision;
     double m_inset = 0;
+    double m_clearance = 0;
     QList<QTimer *> m_pending;
 };

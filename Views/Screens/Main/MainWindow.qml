@@ -115,39 +115,8 @@ ApplicationWindow {
 
     FlightLayer { anchors.fill: parent }
 
-    // The command palette over a dim backdrop; a click on the backdrop closes it.
-    Item {
-        anchors.fill: parent
-        visible: opacity > 0
-        opacity: Store.paletteOpen ? 1 : 0
-        Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
-        Rectangle {
-            objectName: "paletteBackdrop"
-            anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.25)
-            MouseArea {
-                anchors.fill: parent
-                enabled: Store.paletteOpen
-                onClicked: Store.paletteOpen = false
-            }
-        }
-        Rectangle {
-            objectName: "palette"
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: 110
-            width: 560
-            height: 180
-            radius: 14
-            color: Theme.panel
-            border.color: Theme.hairline
-            MouseArea { anchors.fill: parent }
-            ScreenSlot {
-                anchors.fill: parent
-                symbol: "magnifyingglass"
-                title: "Procurar"
-            }
-        }
-    }
+    // The command palette's place over a dim backdrop.
+    PaletteSlot { anchors.fill: parent }
 
     // The tour.
     SheetPopup {

@@ -3,16 +3,8 @@ import QtQuick.Controls
 
 // A tooltip whose words are shown exactly as they are, never read as
 // markup: titles and folder names come from outside, and a title such as
-// "<img src=...>" must not make the view fetch anything.
+// "<img src=...>" must not make the view fetch anything. The application's
+// style draws every tooltip that way; this one also waits a moment.
 ToolTip {
-    id: root
-
     delay: 600
-    contentItem: Text {
-        text: root.text
-        textFormat: Text.PlainText
-        font: root.font
-        wrapMode: Text.Wrap
-        color: root.palette.toolTipText
-    }
 }

@@ -33,13 +33,48 @@ Item {
         active: screen.hasChatLog
     }
 
+    // While the island asks a question it hangs at its largest from the
+    // panel's top: the screen keeps its bar and its content out from under
+    // it. The bar stays beside the island when its title and tabs fit there,
+    // and the content opens a gap below the bar; otherwise the bar itself
+    // goes below the island. The main window's island only: a detached
+    // window has none.
+    function measureTop() {
+        follow.top = root.mapToItem(null, 0, 0).y
+    }
+    onWidthChanged: root.measureTop()
+    onHeightChanged: root.measureTop()
+    Component.onCompleted: root.measureTop()
+
+    IslandFollow {
+        id: follow
+        islandWidth: Motion.islandWidth
+        decisionId: screen.firstDecisionId
+    }
+    readonly property bool makesRoom: !root.isDetachedWindow && screen.firstDecisionId !== ""
+    readonly property bool barBeside: screen.besideIsland(root.width, Motion.islandWidth, topBar.narrowTabsWidth)
+
     TaskTopBar {
         id: topBar
         objectName: "taskTopBar"
         model: screen
+        // Below the island the bar has the whole width to itself.
+        islandWidth: root.isDetachedWindow ? 300 : root.makesRoom && !root.barBeside ? 0 : Motion.islandWidth
         anchors.top: parent.top
+        anchors.topMargin: root.makesRoom && !root.barBeside ? follow.clearance : 0
+        Behavior on anchors.topMargin { MotionAnimation { motion: Motion.notch } }
         anchors.left: parent.left
         anchors.right: parent.right
+    }
+
+    Item {
+        id: islandGap
+        objectName: "islandGap"
+        anchors.top: topBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: root.makesRoom && root.barBeside ? follow.inset : 0
+        Behavior on height { MotionAnimation { motion: Motion.notch } }
     }
 
     // A race's rivals or a pipeline's stages, while the task is in one.
@@ -47,7 +82,7 @@ Item {
         id: contextStrip
         objectName: "taskContextStrip"
         taskId: screen.taskId
-        anchors.top: topBar.bottom
+        anchors.top: islandGap.bottom
         anchors.left: parent.left
         anchors.right: parent.right
     }

@@ -94,6 +94,15 @@ void TaskScreenModel::follow()
     connect(s, &AppStore::detachedTasksChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::terminalEpochChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::profilesChanged, this, &TaskScreenModel::changed);
+    connect(s, &AppStore::decisionsChanged, this, &TaskScreenModel::decisionChanged);
+}
+
+QString TaskScreenModel::firstDecisionId() const
+{
+    const AppStore *s = store();
+    if (!s || s->decisions().isEmpty())
+        return QString();
+    return s->decisions().first().idText();
 }
 
 QString TaskScreenModel::taskId() const
@@ -258,6 +267,14 @@ double TaskScreenModel::titleWidth(double barWidth, double islandWidth)
 double TaskScreenModel::tabWidth(double barWidth, double islandWidth)
 {
     return std::max(90.0, barWidth / 2 - islandWidth / 2 - 14 - 54);
+}
+
+bool TaskScreenModel::besideIsland(double barWidth, double islandWidth, double tabsWidth)
+{
+    // The two budgets above without their floors: below a floor the title
+    // or the tabs would reach under the island.
+    const double side = barWidth / 2 - islandWidth / 2 - 14;
+    return side - 16 >= 140 && side - 54 >= std::max(90.0, tabsWidth);
 }
 
 void TaskScreenModel::chooseTab(const QString &value)

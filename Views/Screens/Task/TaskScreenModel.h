@@ -50,6 +50,9 @@ class TaskScreenModel : public QObject
     Q_PROPERTY(QString originText READ originText NOTIFY changed)
     Q_PROPERTY(QString issueText READ issueText NOTIFY changed)
     Q_PROPERTY(bool menuSeparatorShown READ menuSeparatorShown NOTIFY changed)
+    // The first pending question of any task ("" when none): the island
+    // shows it at its full size while it is there.
+    Q_PROPERTY(QString firstDecisionId READ firstDecisionId NOTIFY decisionChanged)
 
 public:
     explicit TaskScreenModel(QObject *parent = nullptr);
@@ -88,10 +91,15 @@ public:
     // "Abrir a issue #N" when the issue's address is a web address, else "".
     QString issueText() const;
     bool menuSeparatorShown() const;
+    QString firstDecisionId() const;
 
     // The top bar's width budget for the title block and the tab slot.
     Q_INVOKABLE static double titleWidth(double barWidth, double islandWidth);
     Q_INVOKABLE static double tabWidth(double barWidth, double islandWidth);
+    // Whether the title and the tabs (`tabsWidth` wide at the least) stand
+    // beside an island `islandWidth` wide, clear of it, on a bar this wide;
+    // when not, the bar has to go below the island.
+    Q_INVOKABLE static bool besideIsland(double barWidth, double islandWidth, double tabsWidth);
     // The meta line's candidates, most facts first (the bar shows the first
     // that fits; only the last may be cut).
     QVariantList metaCandidates() const;
@@ -117,6 +125,7 @@ public:
 Q_SIGNALS:
     void taskIdChanged();
     void changed();
+    void decisionChanged();
 
 private:
     void follow();

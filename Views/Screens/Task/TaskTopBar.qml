@@ -15,6 +15,8 @@ Item {
 
     readonly property real titleBudget: root.model.titleWidth(width > 0 ? width : 1000, islandWidth)
     readonly property real tabBudget: root.model.tabWidth(width > 0 ? width : 1000, islandWidth)
+    // The least room the tabs take (their form with symbols).
+    readonly property real narrowTabsWidth: compactTabs.implicitWidth
 
     implicitHeight: 58
     height: 58
@@ -106,6 +108,7 @@ Item {
             visible: implicitWidth <= tabSlot.width
         }
         TabSwitcher {
+            id: compactTabs
             objectName: "tabSwitcherCompact"
             model: root.model
             compactForm: true

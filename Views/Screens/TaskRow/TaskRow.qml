@@ -56,7 +56,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: rowTip.font
-                color: rowTip.palette.toolTipText
+                color: Theme.text
             }
         }
 

@@ -1,0 +1,13 @@
+#include "AppStyle.h"
+
+#include <QQuickStyle>
+
+void AppStyle::install()
+{
+    // Setting it again once Qt Quick Controls is loaded only earns a warning.
+    static const bool installed = [] {
+        QQuickStyle::setStyle(QStringLiteral("Varnel.Style"));
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
