@@ -96,6 +96,11 @@ private Q_SLOTS:
         const QStringList shown = trustUntilHeard(QStringLiteral("PEDIDO-DO-MAESTRO"), 120000);
         QVERIFY2(modelLog().contains(QStringLiteral("PEDIDO-DO-MAESTRO")), qPrintable(m_app.screen(maestro.id)));
         QVERIFY2(!shown.isEmpty(), "Claude Code did not ask about the Maestro's folder");
+        // The Maestro's folder is its own, and the project the user's: no copy.
+        QVERIFY2(shown.first().endsWith(QStringLiteral("É a pasta do Maestro, feita pelo Varnel, com as instruções dele.")),
+                 qPrintable(shown.first()));
+        for (const QString &text : shown)
+            QVERIFY2(!text.contains(QStringLiteral("cópia")), qPrintable(text));
     }
 
     void taskGetsItsFirstRequest()
@@ -110,6 +115,8 @@ private Q_SLOTS:
         const QStringList shown = trustUntilHeard(QStringLiteral("PEDIDO-DA-TAREFA"), 120000);
         QVERIFY2(modelLog().contains(QStringLiteral("PEDIDO-DA-TAREFA")), qPrintable(m_app.screen(task.id)));
         QVERIFY2(!shown.isEmpty(), "Claude Code did not ask about the task copy");
+        QVERIFY2(shown.first().endsWith(QStringLiteral("É uma cópia do seu projeto feita pelo Varnel.")),
+                 qPrintable(shown.first()));
     }
 
     void cleanupTestCase() { m_app.finish(); }
