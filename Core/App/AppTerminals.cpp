@@ -1,6 +1,7 @@
 #include "App/AppTerminals.h"
 
 #include "Agents/LaunchSpec.h"
+#include "Attention/ScreenReading.h"
 #include "Foundation/Paths.h"
 #include "Sessions/PTYSessions.h"
 #include "Store/AppStore.h"
@@ -63,6 +64,7 @@ AppTerminals::~AppTerminals()
         m_manager->onLaunched = nullptr;
         m_manager->onTerminated = nullptr;
         m_manager->resolveLaunch = nullptr;
+        m_manager->asksFirst = nullptr;
     }
 }
 
@@ -89,6 +91,8 @@ void AppTerminals::connectStore()
         launch.environment = spec.env;
         return launch;
     };
+    // A message waits while an agent asks whether to trust its folder.
+    m_manager->asksFirst = [](const QString &screen) { return ScreenReading::isTrustPrompt(screen); };
 }
 
 bool AppTerminals::isRunning(const QUuid &task) const

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace HookEvents {
 
 namespace {
@@ -35,12 +37,20 @@ QString upperText(const QUuid &id)
 void handleAt(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID,
               std::optional<quint64> at);
 
-void dropDecisionsOf(AppStore &store, const QUuid &taskID)
+// Drops the task's questions, except those raised from a permission request
+// the agent's hook still waits on: such a question lives as long as its
+// request, and the request channel withdraws it once the hook stops waiting.
+// The agent's events can be read after the request was raised (a turn's
+// start, a tool that ended beside it); dropping its question then would only
+// see the same request raised again, as a second question. Answers whether a
+// question of the task is left.
+bool dropDecisionsOf(AppStore &store, const QUuid &taskID)
 {
     QList<Decision> kept = store.decisions();
-    kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
+    kept.removeIf([&](const Decision &d) { return d.taskID == taskID && !d.request; });
     if (kept.size() != store.decisions().size())
         store.setDecisions(kept);
+    return std::any_of(kept.cbegin(), kept.cend(), [&](const Decision &d) { return d.taskID == taskID; });
 }
 
 void askForAttention()
@@ -64,17 +74,17 @@ void onPrompt(AppStore &store, const QJsonObject &data, const QUuid &taskID)
     const QString p = stringOf(data, "transcript_path");
     if (!p.isEmpty())
         path = p;
+    const bool asking = dropDecisionsOf(store, taskID);
     store.update(taskID, [&](TaskItem &t) {
         t.pendingPrompt = prompt;
         if (path)
             t.transcriptPath = path;
-        t.status = TaskStatus::running;
+        t.status = asking ? TaskStatus::waiting : TaskStatus::running;
         t.launched = true;
         t.todos.reset();
     });
     if (store.taskLists.contains(taskID))
         store.taskLists[taskID].dropCompleted();
-    dropDecisionsOf(store, taskID);
     store.save();
 }
 
@@ -112,8 +122,8 @@ void onDone(AppStore &store, const QUuid &taskID)
     const std::optional<TaskItem> task = store.task(taskID);
     if (!task || task->status != TaskStatus::waiting)
         return;
-    store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
-    dropDecisionsOf(store, taskID);
+    if (!dropDecisionsOf(store, taskID))
+        store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
 }
 
 void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)

@@ -2,6 +2,7 @@
 
 #include "Attention/DecisionAnswering.h"
 #include "Attention/AttentionHooks.h"
+#include "Attention/TrustText.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 
@@ -103,7 +104,7 @@ Notifier::Content Notifier::content(const Decision &decision, const std::optiona
                 approval};
     case Decision::Kind::trust:
         return {name + QStringLiteral(" quer confiar na pasta"),
-                QStringLiteral("É uma cópia do seu projeto feita pelo Varnel."),
+                TrustText::folderOf(decision.text),
                 QStringLiteral("varnel.trust")};
     case Decision::Kind::browse:
         return {name + QStringLiteral(" quer abrir um site"), decision.detail.value_or(decision.text),

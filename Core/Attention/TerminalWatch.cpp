@@ -2,6 +2,7 @@
 
 #include "Attention/AttentionHooks.h"
 #include "Attention/ScreenReading.h"
+#include "Attention/TrustText.h"
 #include "Model/AgentKind.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
@@ -23,12 +24,6 @@ void askForAttention()
 }
 
 } // namespace
-
-QString trustText(AgentKind agent)
-{
-    return QStringLiteral("Na primeira vez numa pasta, o ") + label(agent)
-        + QStringLiteral(" pergunta se pode confiar nela. É uma cópia do seu projeto feita pelo Varnel.");
-}
 
 void checkIdle(AppStore &store, const TaskItem &task)
 {
@@ -105,7 +100,7 @@ void checkTrustPrompt(AppStore &store, const TaskItem &task)
 
     if (showing && !existing) {
         QList<Decision> next = store.decisions();
-        next.prepend(Decision::make(task.id, trustText(task.agent), Decision::Kind::trust, store.now()));
+        next.prepend(Decision::make(task.id, TrustText::question(task, *screen), Decision::Kind::trust, store.now()));
         store.setDecisions(next);
         store.update(task.id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
         askForAttention();

@@ -17,7 +17,4 @@ void checkIdle(AppStore &store, const TaskItem &task);
 // Run by the tick every two seconds for every task.
 void checkTrustPrompt(AppStore &store, const TaskItem &task);
 
-// The trust question's text for an agent.
-QString trustText(AgentKind agent);
-
 } // namespace TerminalWatch

@@ -105,6 +105,7 @@ public:
     MouseMode mouseMode() const { return m_input.mouseMode(); }
     QString title() const { return m_title; }
     bool applicationCursorKeys() const { return m_input.applicationCursorKeys(); }
+    bool bracketedPaste() { return m_input.bracketedPaste(); }
     bool synchronizedOutput() const { return m_syncHold; }
 
     // Synchronized output: the longest time changes are held back when the

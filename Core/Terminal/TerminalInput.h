@@ -33,6 +33,8 @@ public:
     MouseMode mouseMode() const { return m_mouseMode; }
     void setMouseMode(MouseMode mode) { m_mouseMode = mode; }
     bool applicationCursorKeys() const;
+    // The program asked for bracketed pastes: its own input line is up.
+    bool bracketedPaste() { return !pasteMarkers().first.isEmpty(); }
 
     void sendKey(Key key, int modifiers = NoModifier, int number = 0);
     void sendCharacter(char32_t ch, int modifiers = NoModifier);

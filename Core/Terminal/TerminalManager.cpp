@@ -23,6 +23,10 @@ namespace {
 constexpr int terminalRows = 32;    // 520 points high at the start, refitted by the view
 constexpr int terminalColumns = 110; // 900 points wide
 constexpr int tailRows = 400;
+// How long a program may take to show its input line after it started, and
+// after its first question was answered.
+constexpr qint64 kStartUpMs = 15000;
+constexpr qint64 kBackAfterAnswerMs = 10000;
 
 } // namespace
 
@@ -195,9 +199,59 @@ bool showsText(const TerminalEngine &engine, const QString &text)
 
 } // namespace
 
+QCoro::Task<bool> TerminalManager::untilReady(QUuid id)
+{
+    // A program reads a message only once its own input line is up, which it
+    // shows by asking for bracketed pastes. Typed while it starts, a message
+    // is taken in by the start-up and comes back on its input line unsent;
+    // typed while it asks whether its folder can be trusted, the message is
+    // lost and its Enter picks the highlighted answer. So the message waits
+    // for the start-up (a terminal opened moments ago, a few seconds at most)
+    // and for the person's answer to the question (however long it takes),
+    // and is typed once the program's input line is back. A program that
+    // leaves instead of coming back (the folder was not trusted) gets nothing.
+    QPointer<TerminalManager> self(this);
+    bool asked = false;
+    QElapsedTimer answered;
+    for (;;) {
+        TerminalSession *session = self ? self->m_views.value(id) : nullptr;
+        if (!session || self->m_dead.contains(id))
+            co_return false;
+        TerminalEngine *engine = session->engine();
+        const bool asking = self->asksFirst && self->asksFirst(self->tail(id, 40).value_or(QString()));
+        if (asking) {
+            asked = true;
+            answered.invalidate();
+        } else {
+            const bool inputLine = engine->bracketedPaste();
+            if (asked) {
+                if (inputLine)
+                    co_return true;
+                if (!answered.isValid())
+                    answered.start();
+                else if (answered.elapsed() >= kBackAfterAnswerMs)
+                    co_return false;
+            } else {
+                const QDateTime opened = self->m_openedAt.value(id);
+                const bool starting = !self->m_reattached.contains(id) && opened.isValid()
+                    && opened.msecsTo(QDateTime::currentDateTimeUtc()) < kStartUpMs;
+                if (inputLine || !starting)
+                    co_return true;
+            }
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    }
+}
+
 QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
 {
     TerminalSession *session = m_views.value(id);
+    if (!session || m_dead.contains(id))
+        co_return false;
+    QPointer<TerminalManager> guard(this);
+    if (!co_await untilReady(id) || !guard)
+        co_return false;
+    session = m_views.value(id);
     if (!session || m_dead.contains(id))
         co_return false;
     // A message, not keys: its line breaks and control characters must not

@@ -76,6 +76,10 @@ public:
     std::function<void(const QUuid &)> onTerminated;
     std::function<void(const QUuid &)> onLaunched;
     std::function<Launch(const TerminalTask &, const std::optional<QString> &)> resolveLaunch;
+    // Whether a screen shows a question the program wants answered with
+    // keys before it takes any message (whether its folder can be trusted).
+    // None: no program asks.
+    std::function<bool(const QString &screen)> asksFirst;
 
     void setSessions(Sessions sessions) { m_sessions = std::move(sessions); }
     void setDataRoot(const QString &path) { m_dataRoot = path; }
@@ -119,6 +123,8 @@ Q_SIGNALS:
     void appearanceChanged();
 
 private:
+    // Waits until the program takes a message; false when it never will.
+    QCoro::Task<bool> untilReady(QUuid id);
     void forget(const QUuid &id);
     void removeView(const QUuid &id);
     bool sessionsUsable() const;

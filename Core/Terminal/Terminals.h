@@ -52,7 +52,9 @@ public:
     virtual bool type(const QString &text, const QUuid &task) = 0;
     // Types a message as text (control characters dropped, line breaks
     // kept inside a bracketed paste or made spaces), waits a moment and
-    // sends Enter; false without a live terminal.
+    // sends Enter; false without a live terminal. A program still starting,
+    // or asking whether to trust its folder, gets the message once its input
+    // line is up.
     virtual QCoro::Task<bool> submit(QString text, QUuid task) = 0;
     // A key through the terminal's own keyboard.
     virtual void press(Key key, const QUuid &task) = 0;

@@ -5,6 +5,7 @@
 // through the app's status-line script.
 
 #include "Attention/DecisionAnswering.h"
+#include "Attention/Inbox.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "support/Prerequisites.h"
@@ -92,6 +93,13 @@ private Q_SLOTS:
 
         DecisionAnswering::answer(m_app.store(), *approval(), true, false);
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(created), qPrintable(m_app.screen(task.id)), 60000);
+        // The one request was one question in the inbox, whatever order the
+        // agent's events and the request were read in.
+        QStringList questions;
+        for (const InboxEvent &e : Inbox::shared().events())
+            if (e.kind == InboxEvent::Kind::needsYou && e.taskID == task.id && e.text != QStringLiteral("Quer confiar na pasta"))
+                questions.append(e.text);
+        QVERIFY2(questions.size() == 1, qPrintable(questions.join(QStringLiteral(" | "))));
         QTRY_VERIFY_WITH_TIMEOUT(requests().isEmpty(), 30000);
         // Back at its prompt, the user's own status line shows through the
         // app's script.

@@ -1,17 +1,20 @@
 // A permission request that becomes a question for the user asks the
 // desktop for the user's attention, through the same window alert as the
-// other questions; requests answered without the user do not.
+// other questions; requests answered without the user do not. The agent's
+// own events, read after the question was raised, leave it asked once.
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
 
 #include "Attention/Attention.h"
 #include "Attention/AttentionHooks.h"
+#include "Attention/HookEvents.h"
 #include "Attention/Inbox.h"
 #include "Channels/AgentChannels.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -72,7 +75,7 @@ private Q_SLOTS:
         alerts = 0;
         attentionHooks().requestAttention = [this] { ++alerts; };
         inbox = std::make_unique<Inbox>(QDir(home()).filePath(QStringLiteral("inbox.json")));
-        attention = std::make_unique<Attention>(store.get(), nullptr, inbox.get());
+        attention = std::make_unique<Attention>(store.get(), inbox.get());
         attention->useChannels(channels.get());
     }
 
@@ -115,6 +118,45 @@ private Q_SLOTS:
         store->services().pollBridge();
         QCOMPARE(store->decisions().size(), 2);
         QCOMPARE(alerts, 2);
+    }
+
+    // The hook's event lines come in on the store's one-second tick, the
+    // request on the bridge poll every quarter second: the line of the turn's
+    // start, or of a tool that ended beside the one asking, is often read
+    // after the question was raised, while the agent still waits on it.
+    void eventsReadLateKeepTheQuestion_data()
+    {
+        // Claude Code's own notice of the question comes after it.
+        const QByteArray notice = R"({"e":"notify","d":{"message":"Claude needs your permission to use Write"}})";
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("turn start") << R"({"e":"prompt","d":{"prompt":"CRIE o arquivo ola.txt"}})" "\n" + notice;
+        QTest::newRow("tool ended beside it") << R"({"e":"done","d":{}})" "\n" + notice;
+    }
+
+    void eventsReadLateKeepTheQuestion()
+    {
+        QFETCH(QByteArray, lines);
+        drop(1, request(QStringLiteral("Write"), {{QStringLiteral("file_path"), QStringLiteral("ola.txt")}}));
+        store->services().pollBridge();
+        QCOMPARE(store->decisions().size(), 1);
+        const QUuid asked = store->decisions().first().id;
+
+        QDir().mkpath(QFileInfo(HookEvents::eventFile(task.id)).absolutePath());
+        QFile events(HookEvents::eventFile(task.id));
+        QVERIFY(events.open(QIODevice::Append));
+        events.write(lines + '\n');
+        events.close();
+        HookEvents::readEvents(*store, task.id);
+        store->services().pollBridge();
+
+        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->decisions().first().id, asked);
+        QCOMPARE(store->task(task.id)->status, TaskStatus::waiting);
+        int questions = 0;
+        for (const InboxEvent &e : inbox->events())
+            questions += e.kind == InboxEvent::Kind::needsYou ? 1 : 0;
+        QCOMPARE(questions, 1);
+        QCOMPARE(alerts, 1);
     }
 
     void answeredByARuleAsksNothing()

@@ -141,9 +141,8 @@ private Q_SLOTS:
             return false;
         };
         // The request reaches the bridge poll (every 0.25 s) before the tick
-        // (every second) has read the prompt event, which starts a new turn
-        // and so drops the task's questions; the request, still pending, is
-        // raised again on the next poll.
+        // (every second) has read the prompt event of the turn; the question
+        // stays while the agent's hook waits on it.
         QTRY_VERIFY2_WITH_TIMEOUT(approvalPending() && store.task(task.id)->launched, qPrintable(screen()), 90000);
         QCOMPARE(store.task(task.id)->status, TaskStatus::waiting);
         QVERIFY(!QFile::exists(created));

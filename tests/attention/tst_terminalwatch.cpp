@@ -7,6 +7,7 @@
 #include "support/FakeTerminals.h"
 
 #include "Attention/AttentionHooks.h"
+#include "Attention/Notifier.h"
 #include "Attention/TerminalWatch.h"
 
 #include <QtTest>
@@ -197,6 +198,43 @@ private Q_SLOTS:
         TerminalWatch::checkTrustPrompt(*store, task());
         QVERIFY(store->decisions().isEmpty());
         QCOMPARE(task().status, TaskStatus::running);
+    }
+
+    // Claude Code's two questions as it shows them: about the folder it
+    // starts in, and about a folder given besides it (the Maestro's project).
+    void trustTextSaysWhatTheFolderIs_data()
+    {
+        QTest::addColumn<bool>("maestro");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("folder");
+        const QString start = QStringLiteral("Accessing workspace:");
+        const QString trustIt = QStringLiteral("Yes, I trust this folder");
+        QTest::newRow("task copy") << false << start << trustIt
+                                   << QStringLiteral("É uma cópia do seu projeto feita pelo Varnel.");
+        QTest::newRow("maestro's own folder") << true << start << trustIt
+                                              << QStringLiteral("É a pasta do Maestro, feita pelo Varnel, com as instruções dele.");
+        QTest::newRow("maestro reading the project") << true << QStringLiteral("Adding a new directory:")
+                                                     << QStringLiteral("Yes, add it")
+                                                     << QStringLiteral("É a pasta do seu projeto, que o Maestro lê pra planejar.");
+    }
+
+    void trustTextSaysWhatTheFolderIs()
+    {
+        QFETCH(bool, maestro);
+        QFETCH(QString, heading);
+        QFETCH(QString, option);
+        QFETCH(QString, folder);
+        addTask(AgentKind::claude, TaskStatus::running);
+        if (maestro)
+            store->update(taskID, [](TaskItem &t) { t.maestroFlag = true; });
+        term->showMenu({heading, QStringLiteral("Quick safety check: Is this a project you created or one you trust?")},
+                       {QStringLiteral("No, exit"), option}, 0);
+        TerminalWatch::checkTrustPrompt(*store, task());
+        QCOMPARE(store->decisions().size(), 1);
+        const Decision d = store->decisions().first();
+        QCOMPARE(d.text, QStringLiteral("Na primeira vez numa pasta, o Claude Code pergunta se pode confiar nela. ") + folder);
+        QCOMPARE(Notifier::content(d, task(), QStringLiteral("Claude Code")).body, folder);
     }
 
     void closedTerminalIsNotChecked()
