@@ -42,12 +42,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     Terminals::install(m_terminals.get());
 
     // Agent accounts.
-    s.detectAgents = [] {
-        QList<StoreServices::FoundAgent> found;
-        for (const AgentDetector::Found &f : AgentDetector::detect())
-            found.append({f.kind, f.version});
-        return found;
-    };
+    s.detectAgents = [] { return AgentDetector::search(); };
     s.detectPlan = [](const AgentProfile &profile) {
         const PlanDetector::Info info = PlanDetector::detect(profile.kind, profile.configDir);
         return StoreServices::PlanInfo{info.plan, info.account};

@@ -115,6 +115,11 @@ class AppStore : public QObject
     STORE_FIELD(QSet<QUuid>, busy, Busy)
     STORE_FIELD(bool, creating, Creating)
     STORE_FIELD(bool, detecting, Detecting)
+    // The last detection of agent programs: what it found, where it looked.
+    STORE_FIELD(std::optional<AgentSearch>, agentSearch, AgentSearch)
+    // A detection found no program while no profile exists: the window
+    // shows what to do (not an error, so not the error alert's words).
+    STORE_FIELD(bool, agentsMissing, AgentsMissing)
     STORE_FIELD(QSet<QUuid>, testing, Testing)
     STORE_FIELD(QSet<QUuid>, reviewingTasks, ReviewingTasks)
     STORE_FIELD(std::optional<IslandFlash>, flash, Flash)
@@ -321,7 +326,7 @@ public:
     // The read positions whose effects are all in the store's state.
     QMap<QUuid, quint64> settledOffsets() const;
     // Applies the result of an agent detection (main thread).
-    void applyDetectedAgents(const QList<StoreServices::FoundAgent> &found);
+    void applyDetectedAgents(const AgentSearch &search);
     // The preview manager's change callback: raises previewVersion.
     void notePreviewChanged();
 

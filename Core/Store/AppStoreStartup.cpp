@@ -3,6 +3,7 @@
 
 #include "Store/AppStore.h"
 
+#include "Agents/AgentSearch.h"
 #include "Foundation/AppLock.h"
 #include "Foundation/Paths.h"
 #include "Terminal/Terminals.h"
@@ -137,26 +138,29 @@ void AppStore::detectAgents()
 {
     setDetecting(true);
     // Detection runs login shells: on a worker, never on the main thread.
-    auto *watcher = new QFutureWatcher<QList<StoreServices::FoundAgent>>(this);
+    auto *watcher = new QFutureWatcher<AgentSearch>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        applyDetectedAgents(watcher->isCanceled() ? QList<StoreServices::FoundAgent>()
-                                                  : watcher->result());
+        applyDetectedAgents(watcher->isCanceled() ? AgentSearch() : watcher->result());
     });
     watcher->setFuture(QtConcurrent::run([detect = m_services.detectAgents] {
         try {
             return detect();
         } catch (...) {
-            return QList<StoreServices::FoundAgent>();
+            return AgentSearch();
         }
     }));
 }
 
-void AppStore::applyDetectedAgents(const QList<StoreServices::FoundAgent> &found)
+void AppStore::applyDetectedAgents(const AgentSearch &search)
 {
     setDetecting(false);
+    setAgentSearch(search);
+    const QList<AgentSearch::Found> &found = search.found;
+    for (const QString &line : AgentSearchText::found(search))
+        qInfo("%s", qPrintable(line));
     QList<AgentProfile> profiles = m_profiles;
-    for (const StoreServices::FoundAgent &f : found) {
+    for (const AgentSearch::Found &f : found) {
         const DefaultProfile def = defaultProfileFor(f.kind);
         bool matched = false;
         for (AgentProfile &p : profiles) {
@@ -200,10 +204,7 @@ void AppStore::applyDetectedAgents(const QList<StoreServices::FoundAgent> &found
     }
 
     refreshPlans();
-    if (found.isEmpty() && m_profiles.isEmpty())
-        setErrorMessage(QStringLiteral(
-            "Não achei nenhuma CLI de agente (claude, codex, gemini, opencode) no seu PATH. "
-            "Você pode cadastrar à mão em Agentes e contas."));
+    setAgentsMissing(found.isEmpty() && m_profiles.isEmpty());
     save();
     refreshMaestroBriefs();
 }

@@ -9,6 +9,7 @@
 
 #include "Store/LiveRecords.h"
 
+#include "Agents/AgentSearch.h"
 #include "Model/AgentKind.h"
 #include "Model/AgentProfile.h"
 #include "Model/Project.h"
@@ -74,12 +75,7 @@ struct StoreServices
 
     // Agent accounts: detection, plan and usage reading. Detection and usage
     // reading run on a worker thread; plan detection is a quick file read.
-    struct FoundAgent
-    {
-        AgentKind kind = AgentKind::claude;
-        QString version;
-    };
-    std::function<QList<FoundAgent>()> detectAgents = [] { return QList<FoundAgent>(); };
+    std::function<AgentSearch()> detectAgents = [] { return AgentSearch(); };
     struct PlanInfo
     {
         std::optional<QString> plan;

@@ -110,16 +110,24 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
 
     const TerminalEnvironment env = TerminalEnvironment::build(m_appEnvironment, launch.environment, m_toolFolder);
     QStringList shellArgs{QStringLiteral("-il")};
-    if (launch.commandLine && !m_toolFolder.isEmpty()) {
-        // The tool folder goes first again after the login files ran; when the
-        // agent exits the terminal keeps a usable shell.
-        const QString wrapper = QStringLiteral("export PATH=") + shellQuote(m_toolFolder)
-            + QStringLiteral(":\"$PATH\"; ") + *launch.commandLine + QStringLiteral("; exec ")
-            + shellQuote(env.shell) + QStringLiteral(" -il");
+    if (launch.commandLine) {
+        // The tool folder goes first again after the login files ran, and the
+        // application's own search path comes last, so a program found there
+        // (a launcher's PATH the start-up files never add) is found by the
+        // launch too; when the agent exits the terminal keeps a usable shell.
+        const QString appPath = m_appEnvironment.value(QStringLiteral("PATH"));
+        QString wrapper;
+        if (!m_toolFolder.isEmpty() || !appPath.isEmpty()) {
+            wrapper = QStringLiteral("export PATH=");
+            if (!m_toolFolder.isEmpty())
+                wrapper += shellQuote(m_toolFolder) + QLatin1Char(':');
+            wrapper += QStringLiteral("\"$PATH\"");
+            if (!appPath.isEmpty())
+                wrapper += QLatin1Char(':') + shellQuote(appPath);
+            wrapper += QStringLiteral("; ");
+        }
+        wrapper += *launch.commandLine + QStringLiteral("; exec ") + shellQuote(env.shell) + QStringLiteral(" -il");
         shellArgs << QStringLiteral("-c") << wrapper;
-    } else if (launch.commandLine) {
-        shellArgs << QStringLiteral("-c")
-                  << *launch.commandLine + QStringLiteral("; exec ") + shellQuote(env.shell) + QStringLiteral(" -il");
     }
 
     m_views.insert(id, session);

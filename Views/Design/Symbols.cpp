@@ -95,6 +95,7 @@ const QHash<QString, Symbols::Glyph> &table()
                 {QStringLiteral("info.circle"), {QStringLiteral("info"), 0xe88e}},
                 {QStringLiteral("iphone"), {QStringLiteral("smartphone"), 0xe32c}},
                 {QStringLiteral("key.fill"), {QStringLiteral("vpn_key"), 0xe0da}},
+                {QStringLiteral("keyboard"), {QStringLiteral("keyboard"), 0xe312}},
                 {QStringLiteral("ladybug"), {QStringLiteral("bug_report"), 0xe868}},
                 {QStringLiteral("link"), {QStringLiteral("link"), 0xe157}},
                 {QStringLiteral("list.bullet.clipboard"), {QStringLiteral("assignment"), 0xe85d}},

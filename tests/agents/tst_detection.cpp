@@ -46,31 +46,105 @@ private Q_SLOTS:
         QCOMPARE(found.at(2).kind, AgentKind::shell);
         QCOMPARE(found.at(3).version, QStringLiteral("v|2"));
         QVERIFY(AgentDetector::parse("").isEmpty());
+        QCOMPARE(AgentDetector::searchPath("motd\nVARNEL-PATH|/a b:/c|d\nVARNEL|claude|/a b/claude|1\n"),
+                 std::optional<QString>(QStringLiteral("/a b:/c|d")));
+        QVERIFY(!AgentDetector::searchPath("VARNEL|claude|/x|1\n"));
     }
 
-    // The real script through a shell, with fake agent programs on PATH: one
-    // that answers, one silent, one missing.
-    void detectsInstalledPrograms()
+    // The real script through a real login shell whose start-up file sets
+    // its own search path, and through the application's environment: a
+    // program on either is found, with its full path and which search path
+    // found it; one that answers no version still counts.
+    void detectsOnBothSearchPaths_data()
+    {
+        QTest::addColumn<bool>("onAppPath");
+        QTest::addColumn<bool>("onLoginPath");
+        QTest::addColumn<QString>("where"); // "app", "login" or empty: not found
+        QTest::newRow("app's PATH only") << true << false << QStringLiteral("app");
+        QTest::newRow("login shell's PATH only") << false << true << QStringLiteral("login");
+        QTest::newRow("both: the login shell's, as the launch") << true << true << QStringLiteral("login");
+        QTest::newRow("neither") << false << false << QString();
+    }
+
+    void detectsOnBothSearchPaths()
+    {
+        QFETCH(bool, onAppPath);
+        QFETCH(bool, onLoginPath);
+        QFETCH(QString, where);
+        QTemporaryDir home;
+        const QString appBin = home.filePath(QStringLiteral("app bin"));
+        const QString loginBin = home.filePath(QStringLiteral(".local/bin"));
+        QDir().mkpath(appBin);
+        QDir().mkpath(loginBin);
+        const QByteArray claude = "#!/bin/sh\necho '2.1.0 (Claude Code)'\necho segunda linha\n";
+        if (onAppPath)
+            writeExecutable(appBin + QStringLiteral("/claude"), claude);
+        if (onLoginPath)
+            writeExecutable(loginBin + QStringLiteral("/claude"), claude);
+        // A program that answers no version is found all the same.
+        writeExecutable(appBin + QStringLiteral("/codex"), "#!/bin/sh\nexit 3\n");
+        // The login profile sets the search path without the app's folder,
+        // and may print anything.
+        QFile profile(home.filePath(QStringLiteral(".bash_profile")));
+        QVERIFY(profile.open(QIODevice::WriteOnly));
+        profile.write("echo 'motd: bem-vindo'\nPATH=\"$HOME/.local/bin:/usr/bin:/bin\"\nexport PATH\n");
+        profile.close();
+
+        const QByteArray oldPath = qgetenv("PATH");
+        const QByteArray oldShell = qgetenv("SHELL");
+        const QByteArray oldHome = qgetenv("HOME");
+        const QString appPath = appBin + QStringLiteral(":/usr/bin:/bin");
+        qputenv("PATH", appPath.toUtf8());
+        qputenv("SHELL", "/bin/bash");
+        qputenv("HOME", home.path().toUtf8());
+        const AgentSearch search = AgentDetector::search();
+        qputenv("PATH", oldPath);
+        qputenv("SHELL", oldShell);
+        qputenv("HOME", oldHome);
+
+        QCOMPARE(search.shell, QStringLiteral("/bin/bash"));
+        QCOMPARE(search.appPath, appPath);
+        QCOMPARE(search.loginPath, std::optional<QString>(loginBin + QStringLiteral(":/usr/bin:/bin")));
+        QList<AgentSearch::Found> expected;
+        if (where == u"app")
+            expected << AgentSearch::Found{AgentKind::claude, appBin + QStringLiteral("/claude"),
+                                           QStringLiteral("2.1.0 (Claude Code)"), AgentSearch::Source::application};
+        else if (where == u"login")
+            expected << AgentSearch::Found{AgentKind::claude, loginBin + QStringLiteral("/claude"),
+                                           QStringLiteral("2.1.0 (Claude Code)"), AgentSearch::Source::loginShell};
+        expected << AgentSearch::Found{AgentKind::codex, appBin + QStringLiteral("/codex"), QString(),
+                                       AgentSearch::Source::application};
+        QCOMPARE(search.found, expected);
+        // Said with the full path and the search path that found it.
+        const QStringList lines = AgentSearchText::found(search);
+        QCOMPARE(lines.size(), expected.size());
+        if (where == u"app")
+            QCOMPARE(lines.first(), QStringLiteral("claude: %1/claude (no PATH do app)").arg(appBin));
+        else if (where == u"login")
+            QCOMPARE(lines.first(), QStringLiteral("claude: %1/claude (no PATH do shell de login)").arg(loginBin));
+    }
+
+    // A login shell that cannot be started: the application's own search
+    // path still finds the program, and the report says the shell did not
+    // answer.
+    void loginShellMissing()
     {
         QTemporaryDir dir;
         const QString bin = dir.filePath(QStringLiteral("bin"));
         QDir().mkpath(bin);
-        writeExecutable(bin + QStringLiteral("/claude"), "#!/bin/sh\necho '2.1.0 (Claude Code)'\necho segunda linha\n");
-        writeExecutable(bin + QStringLiteral("/codex"), "#!/bin/sh\nexit 3\n");
-        // The login shell's start-up files may reset PATH; this stand-in shell
-        // runs the script as given with the test's PATH.
-        const QString shell = dir.filePath(QStringLiteral("shell"));
-        writeExecutable(shell, "#!/bin/sh\necho 'motd: bem-vindo'\nexec /bin/sh -c \"$2\"\n");
+        writeExecutable(bin + QStringLiteral("/opencode"), "#!/bin/sh\necho 0.5\n");
         const QByteArray oldPath = qgetenv("PATH");
         const QByteArray oldShell = qgetenv("SHELL");
         qputenv("PATH", (bin + QStringLiteral(":/usr/bin:/bin")).toUtf8());
-        qputenv("SHELL", shell.toUtf8());
-        const auto found = AgentDetector::detect();
+        qputenv("SHELL", dir.filePath(QStringLiteral("nao-existe")).toUtf8());
+        const AgentSearch search = AgentDetector::search();
         qputenv("PATH", oldPath);
         qputenv("SHELL", oldShell);
-        QCOMPARE(found.size(), 2);
-        QCOMPARE(found.at(0), (AgentDetector::Found{AgentKind::claude, bin + QStringLiteral("/claude"), QStringLiteral("2.1.0 (Claude Code)")}));
-        QCOMPARE(found.at(1), (AgentDetector::Found{AgentKind::codex, bin + QStringLiteral("/codex"), QString()}));
+        QCOMPARE(search.found, (QList<AgentSearch::Found>{{AgentKind::opencode, bin + QStringLiteral("/opencode"),
+                                                            QStringLiteral("0.5"), AgentSearch::Source::application}}));
+        QVERIFY(!search.loginPath);
+        QCOMPARE(AgentSearchText::lookedAt(search).first(),
+                 QStringLiteral("O shell de login (%1) não respondeu.").arg(dir.filePath(QStringLiteral("nao-existe"))));
     }
 
     void claudePlans_data()

@@ -4,7 +4,9 @@
 #include "store/StoreTestEnv.h"
 #include "support/ScreenTest.h"
 
+#include "App/MenuCommands.h"
 #include "Design/Motion.h"
+#include "Main/AppMenus.h"
 #include "Tour/TourModel.h"
 
 #include <QAbstractItemModelTester>
@@ -62,7 +64,7 @@ private Q_SLOTS:
             tour.next();
         QCOMPARE(tour.page(), 4);
         QCOMPARE(tour.title(), u"Atalhos"_s);
-        QVERIFY(tour.text().contains(u"Ctrl+Shift+K"_s));
+        QVERIFY(tour.text().contains(u"Ctrl+Shift+N"_s));
         QCOMPARE(tour.primaryLabel(), u"Começar"_s);
         QVERIFY(tour.data(tour.index(4), TourModel::CurrentRole).toBool());
         QVERIFY(!tour.data(tour.index(0), TourModel::CurrentRole).toBool());
@@ -74,6 +76,54 @@ private Q_SLOTS:
         tour.next(); // "Começar"
         QVERIFY(seen());
         QVERIFY(!store->tourOpen());
+    }
+
+    // The shortcuts page names keys in their Linux form, and only keys the
+    // window acts on: search opens a placeholder box, so it is left out, and
+    // the demonstration's keys show only where there is one.
+    void shortcutsPageNamesOnlyWhatWorks_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("no demonstration") << false;
+        QTest::newRow("with a demonstration") << true;
+    }
+
+    void shortcutsPageNamesOnlyWhatWorks()
+    {
+        QFETCH(bool, demo);
+        if (!demo)
+            store->services().startDemo = nullptr;
+        MenuCommands *menus = AppMenus::of(store.get());
+        MenuCommands::Services services;
+        if (demo)
+            services.startDemo = [] {};
+        menus->setServices(services);
+        TourModel tour(store.get());
+        for (int i = 0; i < 4; ++i)
+            tour.next();
+        QCOMPARE(tour.title(), u"Atalhos"_s);
+        QVERIFY(tour.symbol() != u"command"_s);
+        const QString text = tour.text();
+        QCOMPARE(tour.data(tour.index(4), TourModel::TextRole).toString(), text);
+        for (const QString &mac : {u"⌘"_s, u"⌥"_s, u"⌃"_s})
+            QVERIFY2(!text.contains(mac), qPrintable(text));
+
+        QStringList shown;
+        for (const QString &word : text.split(u' '))
+            if (word.startsWith(u"Ctrl+"_s))
+                shown << word;
+        QVERIFY(!shown.isEmpty());
+        for (const QString &keys : shown) {
+            bool handled = false;
+            for (const MenuEntry &menu : menus->menuBar()->entries())
+                for (const MenuEntry &item : menu.submenu->entries())
+                    handled = handled || (item.keys == keys && item.available);
+            QVERIFY2(handled, qPrintable(keys));
+        }
+        QVERIFY(!shown.contains(u"Ctrl+Shift+K"_s));
+        QCOMPARE(shown.contains(u"Ctrl+Shift+Alt+D"_s), demo);
+        QVERIFY(shown.contains(u"Ctrl+Shift+N"_s));
+        QVERIFY(shown.contains(u"Ctrl+Alt+S"_s));
     }
 
     void demoButtonClosesBeforeTheDemoStarts()

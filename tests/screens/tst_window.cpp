@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+
 using namespace StoreTest;
 using namespace Qt::StringLiterals;
 
@@ -315,6 +317,8 @@ private Q_SLOTS:
         QVERIFY(screen.load(windowUrl, windowSize));
         QCOMPARE(screen.item(u"errorText"_s)->property("text").toString(),
                  u"Não deu para criar a cópia: a pasta já existe."_s);
+        QCOMPARE(screen.item(u"errorTitle"_s)->property("text").toString(), u"Algo deu errado"_s);
+        QVERIFY(!showing(screen, u"errorDetectButton"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"window"_s, u"error-alert"_s));
         store->setErrorMessage(u"Outra falha."_s);
@@ -325,6 +329,88 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return showing(screen, u"errorOkButton"_s); },
                                  u"the alert to show again"_s));
         QCOMPARE(screen.item(u"errorText"_s)->property("text").toString(), u"De novo."_s);
+    }
+
+    // A failure is titled as one; a first run that found no agent program is
+    // not a failure: its own title, what to do and where the search looked,
+    // and a way to search again instead of a screen that is not there yet.
+    void alertTitleAndActionFollowWhatHappened_data()
+    {
+        QTest::addColumn<bool>("failure");
+        QTest::addColumn<bool>("noAgent");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("detect");
+        QTest::newRow("failure") << true << false << u"Algo deu errado"_s << false;
+        QTest::newRow("no agent found") << false << true << u"Nenhum agente ainda"_s << true;
+        QTest::newRow("a failure comes first") << true << true << u"Algo deu errado"_s << false;
+    }
+
+    void alertTitleAndActionFollowWhatHappened()
+    {
+        QFETCH(bool, failure);
+        QFETCH(bool, noAgent);
+        QFETCH(QString, title);
+        QFETCH(bool, detect);
+        AgentSearch search;
+        search.shell = u"/bin/bash"_s;
+        search.loginPath = u"/usr/local/bin:/usr/bin:/bin"_s;
+        search.appPath = u"/home/ana/.local/bin:/usr/bin"_s;
+        store->setAgentSearch(search);
+        if (failure)
+            store->setErrorMessage(u"Outra falha."_s);
+        store->setAgentsMissing(noAgent);
+        WindowModel model(store.get());
+        QVERIFY(model.errorShown());
+        QCOMPARE(model.errorTitle(), title);
+        QCOMPARE(model.detectOffered(), detect);
+        QVERIFY(!model.errorText().contains(u"Agentes e contas"_s));
+        if (noAgent && !failure) {
+            QVERIFY(model.errorText().startsWith(u"Não achei nenhuma CLI de agente"_s));
+            QVERIFY(model.errorText().contains(u"README"_s));
+            QCOMPARE(model.errorDetails(),
+                     u"Onde procurei:\nPATH do shell de login (/bin/bash): /usr/local/bin:/usr/bin:/bin\n"
+                     "PATH do app: /home/ana/.local/bin:/usr/bin"_s);
+        } else {
+            QCOMPARE(model.errorText(), u"Outra falha."_s);
+            QVERIFY(model.errorDetails().isEmpty());
+        }
+        // OK closes what is shown; a notice under a failure shows next.
+        model.dismissError();
+        QCOMPARE(model.errorShown(), failure && noAgent);
+        if (model.errorShown())
+            QCOMPARE(model.errorTitle(), u"Nenhum agente ainda"_s);
+    }
+
+    // The notice in the window: "Detectar" searches again, and the notice
+    // comes back while nothing is found.
+    void noAgentNoticeSearchesAgain()
+    {
+        markTourSeen();
+        std::atomic<int> searches = 0;
+        AgentSearch search;
+        search.shell = u"/bin/bash"_s;
+        search.loginPath = u"/usr/local/bin:/usr/bin:/bin"_s;
+        search.appPath = u"/home/ana/.local/bin:/usr/bin"_s;
+        store->services().detectAgents = [&searches, search] {
+            ++searches;
+            return search;
+        };
+        store->setAgentSearch(search);
+        store->setAgentsMissing(true);
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QVERIFY(screen.waitUntil([&] { return showing(screen, u"errorDetectButton"_s); }, u"the notice"_s));
+        QCOMPARE(screen.item(u"errorTitle"_s)->property("text").toString(), u"Nenhum agente ainda"_s);
+        QVERIFY(screen.item(u"errorDetails"_s)->property("text").toString().contains(u"PATH do app: "_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"window"_s, u"no-agent-notice"_s));
+        QVERIFY(screen.click(u"errorDetectButton"_s));
+        QVERIFY(screen.waitUntil([&] { return searches == 1 && !store->detecting(); }, u"the search to end"_s));
+        QVERIFY(store->agentsMissing());
+        QVERIFY(!store->errorMessage());
+        QVERIFY(screen.waitUntil([&] { return showing(screen, u"errorDetectButton"_s); }, u"the notice again"_s));
+        QVERIFY(screen.click(u"errorOkButton"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->agentsMissing(); }, u"the notice to close"_s));
     }
 
     void tourOpensUntilSeen()

@@ -11,6 +11,15 @@
 
 using namespace StoreTest;
 
+namespace {
+AgentSearch searchFinding(const QList<AgentSearch::Found> &found)
+{
+    AgentSearch search;
+    search.found = found;
+    return search;
+}
+} // namespace
+
 class TickTest : public QObject
 {
     Q_OBJECT
@@ -229,7 +238,7 @@ private Q_SLOTS:
         terminals.log = &log;
         s.detectAgents = [this] {
             log.append(QStringLiteral("detect"));
-            return QList<StoreServices::FoundAgent>();
+            return AgentSearch();
         };
         s.detectPlan = [this](const AgentProfile &) {
             log.append(QStringLiteral("plans"));
@@ -247,8 +256,10 @@ private Q_SLOTS:
     void firstStartDetectsAgents()
     {
         store->services().detectAgents = [] {
-            return QList<StoreServices::FoundAgent>{{AgentKind::codex, QStringLiteral("0.9")},
-                                                     {AgentKind::claude, QStringLiteral("2.0")}};
+            return searchFinding({{AgentKind::codex, QStringLiteral("/u/codex"), QStringLiteral("0.9"),
+                                   AgentSearch::Source::loginShell},
+                                  {AgentKind::claude, QStringLiteral("/a/claude"), QStringLiteral("2.0"),
+                                   AgentSearch::Source::application}});
         };
         store->start(false);
         QTRY_VERIFY(!store->detecting());
@@ -263,7 +274,8 @@ private Q_SLOTS:
 
         // Found again: the matching profile only gets its version.
         store->services().detectAgents = [] {
-            return QList<StoreServices::FoundAgent>{{AgentKind::claude, QStringLiteral("2.1")}};
+            return searchFinding({{AgentKind::claude, QStringLiteral("/a/claude"), QStringLiteral("2.1"),
+                                   AgentSearch::Source::application}});
         };
         store->detectAgents();
         QTRY_VERIFY(!store->detecting());
@@ -271,13 +283,29 @@ private Q_SLOTS:
         QCOMPARE(store->profiles()[1].version, QStringLiteral("2.1"));
     }
 
+    // Not an error: the store keeps what the detection looked at and says
+    // no agent is there; a later detection that finds one clears it.
     void nothingFoundOnFirstStartSaysSo()
     {
+        AgentSearch none;
+        none.shell = QStringLiteral("/bin/bash");
+        none.loginPath = QStringLiteral("/usr/bin:/bin");
+        none.appPath = QStringLiteral("/opt/x:/usr/bin");
+        store->services().detectAgents = [none] { return none; };
         store->start(false);
-        QTRY_VERIFY(store->errorMessage());
-        QCOMPARE(*store->errorMessage(),
-                 QStringLiteral("Não achei nenhuma CLI de agente (claude, codex, gemini, opencode) no "
-                                "seu PATH. Você pode cadastrar à mão em Agentes e contas."));
+        QTRY_VERIFY(!store->detecting());
+        QVERIFY(store->agentsMissing());
+        QVERIFY(!store->errorMessage());
+        QCOMPARE(store->agentSearch(), std::optional<AgentSearch>(none));
+
+        store->services().detectAgents = [] {
+            return searchFinding({{AgentKind::claude, QStringLiteral("/opt/x/claude"), QStringLiteral("2.1"),
+                                   AgentSearch::Source::application}});
+        };
+        store->detectAgents();
+        QTRY_VERIFY(!store->detecting());
+        QVERIFY(!store->agentsMissing());
+        QCOMPARE(store->profiles().size(), 1);
     }
 };
 

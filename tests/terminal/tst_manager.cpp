@@ -95,6 +95,8 @@ private Q_SLOTS:
     void initTestCase();
     void environment();
     void directStartRunsTheAgentInALoginShell();
+    void agentFoundWhereTheLoginShellDoesNotLook_data();
+    void agentFoundWhereTheLoginShellDoesNotLook();
     void plainShellTask();
     void sessionsAttachOrStart();
     void typeSubmitPressAndTail();
@@ -177,7 +179,8 @@ void TestManager::directStartRunsTheAgentInALoginShell()
     QVERIFY(f.manager.isRunning(task.id));
     QVERIFY(f.manager.openedAt().contains(task.id));
 
-    const QString wrapper = QStringLiteral("export PATH='%1':\"$PATH\"; %2; exec '/bin/sh' -il").arg(f.tools, *f.commandLine);
+    const QString wrapper =
+        QStringLiteral("export PATH='%1':\"$PATH\":'/usr/bin:/bin'; %2; exec '/bin/sh' -il").arg(f.tools, *f.commandLine);
     QTRY_COMPARE(commandLineOf(session->pid()), (QStringList{"/bin/sh", "-il", "-c", wrapper}));
     QTRY_VERIFY(screen(session).contains(QStringLiteral("agente:") + id));
     // The tool folder is first even after the login files set their own PATH.
@@ -189,6 +192,57 @@ void TestManager::directStartRunsTheAgentInALoginShell()
     QCOMPARE(f.manager.view(task, QStringLiteral("outra coisa")), session);
     QCOMPARE(f.launches, 1);
     QCOMPARE(f.launched.size(), 1);
+}
+
+// A program on the search path the application was started with (a
+// launcher's) starts even when the login shell's start-up files set a search
+// path without its folder; the login shell's own programs come first.
+void TestManager::agentFoundWhereTheLoginShellDoesNotLook_data()
+{
+    QTest::addColumn<bool>("onAppPath");
+    QTest::addColumn<bool>("onLoginPath");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("app's PATH only") << true << false << QStringLiteral("claude do app");
+    QTest::newRow("login shell's PATH only") << false << true << QStringLiteral("claude do login");
+    QTest::newRow("both: the login shell's first") << true << true << QStringLiteral("claude do login");
+}
+
+void TestManager::agentFoundWhereTheLoginShellDoesNotLook()
+{
+    QFETCH(bool, onAppPath);
+    QFETCH(bool, onLoginPath);
+    QFETCH(QString, expected);
+    Fixture f;
+    auto writeProgram = [&](const QString &folder, const QByteArray &body) {
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/claude"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(body);
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    };
+    const QString appBin = f.dir.filePath(QStringLiteral("app bin"));
+    const QString loginBin = f.dir.filePath(QStringLiteral("login-bin"));
+    if (onAppPath)
+        writeProgram(appBin, "#!/bin/sh\necho 'claude do app'\nread -r _\n");
+    if (onLoginPath)
+        writeProgram(loginBin, "#!/bin/sh\necho 'claude do login'\nread -r _\n");
+    // The start-up file sets its own search path, as a login profile does.
+    QFile profile(f.dir.filePath(QStringLiteral(".profile")));
+    QVERIFY(profile.open(QIODevice::WriteOnly));
+    profile.write("PATH=" + shellQuote(loginBin).toUtf8() + ":/usr/bin:/bin\nexport PATH\n");
+    profile.close();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), appBin + QStringLiteral(":/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), f.dir.path());
+    env.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    f.manager.setApplicationEnvironment(env);
+    f.commandLine = QStringLiteral("claude");
+    TerminalSession *session = f.manager.view(f.task());
+    QVERIFY(session);
+    QTRY_VERIFY2(screen(session).contains(expected), qPrintable(screen(session)));
+    QVERIFY(!screen(session).contains(QStringLiteral("not found")));
 }
 
 void TestManager::plainShellTask()

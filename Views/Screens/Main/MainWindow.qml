@@ -177,7 +177,10 @@ ApplicationWindow {
             spacing: 12
             width: 380
             Text {
-                text: "Algo deu errado"
+                objectName: "errorTitle"
+                width: 336
+                text: root.model.errorTitle
+                wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
@@ -192,11 +195,32 @@ ApplicationWindow {
                 font.pixelSize: 13
                 color: Theme.text2
             }
-            CapsuleButton {
-                objectName: "errorOkButton"
-                kind: "primary"
-                text: "OK"
-                onClicked: root.model.dismissError()
+            // Where the search for agent programs looked.
+            Text {
+                objectName: "errorDetails"
+                width: 336
+                visible: text !== ""
+                text: root.model.errorDetails
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAnywhere
+                font.family: Theme.monoFamily
+                font.pixelSize: 11
+                color: Theme.text3
+            }
+            Row {
+                spacing: 8
+                CapsuleButton {
+                    objectName: "errorDetectButton"
+                    visible: root.model.detectOffered
+                    text: "Detectar"
+                    onClicked: root.model.detectAgents()
+                }
+                CapsuleButton {
+                    objectName: "errorOkButton"
+                    kind: "primary"
+                    text: "OK"
+                    onClicked: root.model.dismissError()
+                }
             }
         }
     }

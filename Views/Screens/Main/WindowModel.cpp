@@ -1,5 +1,6 @@
 #include "WindowModel.h"
 
+#include "Agents/AgentSearch.h"
 #include "Store/AppStore.h"
 
 #include <QSettings>
@@ -15,7 +16,8 @@ WindowModel::WindowModel(AppStore *store, QObject *parent)
 {
     if (store) {
         for (auto signal : {&AppStore::appActiveChanged, &AppStore::themeChanged,
-                            &AppStore::errorMessageChanged})
+                            &AppStore::errorMessageChanged, &AppStore::agentsMissingChanged,
+                            &AppStore::agentSearchChanged})
             connect(store, signal, this, &WindowModel::changed);
     }
 }
@@ -47,14 +49,36 @@ QString WindowModel::colorScheme() const
     return m_store ? rawText(m_store->theme()) : QStringLiteral("system");
 }
 
+bool WindowModel::agentNotice() const
+{
+    return m_store && !m_store->errorMessage() && m_store->agentsMissing();
+}
+
 bool WindowModel::errorShown() const
 {
-    return m_store && m_store->errorMessage().has_value();
+    return m_store && (m_store->errorMessage().has_value() || m_store->agentsMissing());
+}
+
+QString WindowModel::errorTitle() const
+{
+    return agentNotice() ? AgentSearchText::missingTitle() : QStringLiteral("Algo deu errado");
 }
 
 QString WindowModel::errorText() const
 {
+    if (agentNotice())
+        return AgentSearchText::missingText();
     return m_store ? m_store->errorMessage().value_or(QString()) : QString();
+}
+
+QString WindowModel::errorDetails() const
+{
+    return agentNotice() ? AgentSearchText::missingDetails(m_store->agentSearch()) : QString();
+}
+
+bool WindowModel::detectOffered() const
+{
+    return agentNotice();
 }
 
 void WindowModel::windowShown()
@@ -67,6 +91,19 @@ void WindowModel::windowShown()
 
 void WindowModel::dismissError()
 {
-    if (m_store)
+    if (!m_store)
+        return;
+    if (m_store->errorMessage())
         m_store->setErrorMessage(std::nullopt);
+    else
+        m_store->setAgentsMissing(false);
+}
+
+void WindowModel::detectAgents()
+{
+    if (!agentNotice())
+        return;
+    m_store->setAgentsMissing(false);
+    if (!m_store->detecting())
+        m_store->detectAgents();
 }

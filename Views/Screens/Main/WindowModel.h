@@ -21,8 +21,14 @@ class WindowModel : public QObject
     Q_PROPERTY(bool motionLive READ motionLive NOTIFY changed)
     // "dark", "light" or "system": the appearance the window asks for.
     Q_PROPERTY(QString colorScheme READ colorScheme NOTIFY changed)
+    // The one alert: a failure ("Algo deu errado"), or, when there is none,
+    // the first run's notice that no agent program was found, which says
+    // where the search looked and offers to search again.
     Q_PROPERTY(bool errorShown READ errorShown NOTIFY changed)
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QString errorDetails READ errorDetails NOTIFY changed)
+    Q_PROPERTY(bool detectOffered READ detectOffered NOTIFY changed)
 
 public:
     explicit WindowModel(QObject *parent = nullptr); // AppStore::shared()
@@ -35,18 +41,27 @@ public:
     bool motionLive() const;
     QString colorScheme() const;
     bool errorShown() const;
+    QString errorTitle() const;
     QString errorText() const;
+    QString errorDetails() const;
+    bool detectOffered() const;
 
     // The window came on screen: opens the tour while it has never been
     // closed through its own buttons, except in a background run.
     Q_INVOKABLE void windowShown();
     // The alert's "OK", or any other way of closing it.
     Q_INVOKABLE void dismissError();
+    // The notice's "Detectar": closes it and searches for agent programs
+    // again (the notice comes back when none is found).
+    Q_INVOKABLE void detectAgents();
 
 Q_SIGNALS:
     void changed();
 
 private:
+    // The no-agent notice is up (and no failure covers it).
+    bool agentNotice() const;
+
     QPointer<AppStore> m_store;
     bool m_reduceMotion = false;
     bool m_background = false;

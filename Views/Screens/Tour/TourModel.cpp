@@ -1,5 +1,6 @@
 #include "TourModel.h"
 
+#include "App/MenuRows.h"
 #include "Store/AppStore.h"
 
 #include <QSettings>
@@ -14,7 +15,8 @@ struct Page
     const char *text;
 };
 
-// The shortcuts page names the keys of this platform's menus.
+// The shortcuts page names the keys of this platform's menus, and only those
+// whose action works in this build (see shortcutsText()).
 const Page pages[] = {
     {"wand.and.stars", "coral", "Um maestro e a sua equipe",
      "Você pede uma vez. O maestro divide o trabalho e delega pros agentes que você tem "
@@ -28,12 +30,30 @@ const Page pages[] = {
     {"arrow.triangle.merge", "green", "Levar pro projeto",
      "Gostou? Junte no seu branch ou abra um PR. Testes, segunda opinião de outro agente e "
      "regras de segurança ajudam a confiar antes."},
-    {"command", "text2", "Atalhos",
-     "Ctrl+Shift+K procura tudo. Ctrl+Shift+N é um pedido novo. Ctrl+Alt+S recolhe a barra "
-     "lateral. Ctrl+Shift+Alt+D mostra uma demonstração sem gastar nada."},
+    {"keyboard", "text2", "Atalhos", nullptr},
 };
 
 constexpr int pageCount = int(std::size(pages));
+
+// The shortcuts the tour can name, in its order, each with the menu command
+// its keys give.
+struct Shortcut
+{
+    const char *command;
+    const char *keys;
+    const char *sentence;
+};
+
+const Shortcut shortcuts[] = {
+    {MenuCommand::search, "Ctrl+Shift+K", "procura tudo."},
+    {MenuCommand::newRequest, "Ctrl+Shift+N", "é um pedido novo."},
+    {MenuCommand::toggleSidebar, "Ctrl+Alt+S", "recolhe a barra lateral."},
+    {MenuCommand::startDemo, "Ctrl+Shift+Alt+D", "mostra uma demonstração sem gastar nada."},
+};
+
+// Search opens only a placeholder box until the palette is built; the tour
+// names it again once this says so.
+constexpr bool searchBuilt = false;
 
 } // namespace
 
@@ -62,7 +82,7 @@ QVariant TourModel::data(const QModelIndex &index, int role) const
     case SymbolRole: return QString::fromUtf8(p.symbol);
     case TintRole: return QString::fromUtf8(p.tint);
     case TitleRole: return QString::fromUtf8(p.title);
-    case TextRole: return QString::fromUtf8(p.text);
+    case TextRole: return pageText(index.row());
     case CurrentRole: return index.row() == m_page;
     }
     return {};
@@ -78,7 +98,12 @@ int TourModel::count() const { return pageCount; }
 QString TourModel::symbol() const { return QString::fromUtf8(pages[m_page].symbol); }
 QString TourModel::tint() const { return QString::fromUtf8(pages[m_page].tint); }
 QString TourModel::title() const { return QString::fromUtf8(pages[m_page].title); }
-QString TourModel::text() const { return QString::fromUtf8(pages[m_page].text); }
+QString TourModel::text() const { return pageText(m_page); }
+
+QString TourModel::pageText(int page) const
+{
+    return pages[page].text ? QString::fromUtf8(pages[page].text) : shortcutsText();
+}
 
 QString TourModel::primaryLabel() const
 {
@@ -128,4 +153,18 @@ void TourModel::showDemo()
 bool TourModel::demoAvailable() const
 {
     return m_store && static_cast<bool>(m_store->services().startDemo);
+}
+
+QString TourModel::shortcutsText() const
+{
+    QStringList sentences;
+    for (const Shortcut &s : shortcuts) {
+        const QLatin1String command(s.command);
+        if (command == QLatin1String(MenuCommand::search) && !searchBuilt)
+            continue;
+        if (command == QLatin1String(MenuCommand::startDemo) && !demoAvailable())
+            continue;
+        sentences << QString::fromLatin1(s.keys) + QLatin1Char(' ') + QString::fromUtf8(s.sentence);
+    }
+    return sentences.join(QLatin1Char(' '));
 }

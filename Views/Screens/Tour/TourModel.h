@@ -56,6 +56,10 @@ public:
     // Whether there is a demonstration to show in this build.
     Q_INVOKABLE bool demoAvailable() const;
 
+    // The shortcuts page: one sentence per shortcut whose action works in
+    // this build, in Linux key names.
+    QString shortcutsText() const;
+
     static constexpr char seenKey[] = "varnel.tour.seen";
 
 Q_SIGNALS:
@@ -63,6 +67,7 @@ Q_SIGNALS:
 
 private:
     void setPage(int page);
+    QString pageText(int page) const;
 
     QPointer<AppStore> m_store;
     int m_page = 0;
