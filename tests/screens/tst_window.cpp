@@ -535,8 +535,14 @@ private Q_SLOTS:
             QVERIFY2(cut.isEmpty(), qPrintable(menu->property("title").toString() + u": "_s + cut.join(u"; "_s)));
             if (menu->property("title").toString() == u"Ir"_s)
                 QVERIFY(screen.render(u"window"_s, u"menu-go"_s));
+            QVERIFY(title->property("lit").toBool());
             QMetaObject::invokeMethod(menu, "close");
             QVERIFY(screen.waitUntil([&] { return !menu->property("visible").toBool(); }, u"the menu to close"_s));
+            // Qt's bar can leave a title highlighted once its menu has
+            // closed under the pointer; away from the pointer it is not lit.
+            title->setProperty("highlighted", true);
+            QVERIFY(!title->property("lit").toBool());
+            title->setProperty("highlighted", false);
         }
     }
 

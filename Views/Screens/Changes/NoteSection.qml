@@ -36,7 +36,7 @@ Column {
         Accessible.role: Accessible.StaticText
         Accessible.name: root.label
     }
-    MarkdownText {
+    MarkdownView {
         objectName: "noteMarkdown"
         visible: root.markdown
         width: root.width

@@ -48,7 +48,7 @@ Rectangle {
             font.pixelSize: 12
             color: Theme.text2
         }
-        MarkdownText {
+        MarkdownView {
             objectName: "bubbleMarkdown"
             visible: root.markdown
             width: parent.width
