@@ -24,6 +24,9 @@ using Key = TerminalKey;
 using namespace std::chrono_literals;
 
 constexpr int kMaxArrowPresses = 8;
+// Reads of the screen, 450 ms apart, before an arrow that moved nothing is
+// pressed again another way.
+constexpr int kReadsBeforeLost = 4;
 
 void removeDecision(AppStore &store, const QUuid &id)
 {
@@ -82,13 +85,21 @@ QCoro::Task<> trustJob(QPointer<AppStore> store, QUuid task)
         } else {
             std::optional<int> lastCursor = ScreenReading::trustCursor(screen);
             pressKey(task, keys.first(), 0);
+            int quietReads = 0;
             while (true) {
                 co_await QCoro::sleepFor(450ms);
                 if (!store)
                     co_return;
                 const std::optional<int> cursor = ScreenReading::trustCursor(screenOf(task, 40));
+                // A busy machine redraws late: the highlight gets a few reads
+                // to follow the last press before that press counts as lost.
+                // Pressed again too early, the arrow moves twice and the
+                // menu's Enter lands on the answer that quits.
+                if (cursor == lastCursor && ++quietReads < kReadsBeforeLost)
+                    continue;
                 if (cursor == lastCursor)
                     ++stuck;
+                quietReads = 0;
                 if (++attempts == kMaxArrowPresses)
                     break;
                 screen = screenOf(task, 40);

@@ -1,6 +1,7 @@
 #include "attention/FakeAgentTerminal.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 FakeAgentTerminal::FakeAgentTerminal()
     : m_engine(std::make_unique<TerminalEngine>(30, 100))
@@ -54,7 +55,10 @@ void FakeAgentTerminal::writeInput(const QByteArray &bytes)
     input += bytes;
     // Handled after the engine's keyboard call returns, as a program reads
     // its input later.
-    QMetaObject::invokeMethod(m_engine.get(), [this, bytes] { react(bytes); }, Qt::QueuedConnection);
+    if (readsAfterMs > 0)
+        QTimer::singleShot(readsAfterMs, m_engine.get(), [this, bytes] { react(bytes); });
+    else
+        QMetaObject::invokeMethod(m_engine.get(), [this, bytes] { react(bytes); }, Qt::QueuedConnection);
 }
 
 void FakeAgentTerminal::react(const QByteArray &bytes)
@@ -67,8 +71,12 @@ void FakeAgentTerminal::react(const QByteArray &bytes)
             return !isNormal || followsNormalArrows;
         };
         if (rest.startsWith("\x1b[A") || rest.startsWith("\x1bOA")) {
-            if (arrow("\x1b[A", "\x1bOA") && m_selected > 0)
-                --m_selected;
+            if (arrow("\x1b[A", "\x1bOA") && m_selected >= 0) {
+                if (m_selected > 0)
+                    --m_selected;
+                else if (wraps)
+                    m_selected = int(m_options.size()) - 1;
+            }
         } else if (rest.startsWith("\x1b[B") || rest.startsWith("\x1bOB")) {
             if (arrow("\x1b[B", "\x1bOB") && m_selected >= 0 && m_selected + 1 < m_options.size())
                 ++m_selected;

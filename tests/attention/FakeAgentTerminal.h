@@ -40,6 +40,10 @@ public:
     // Whether the program takes arrows in the normal cursor-key form (it
     // always takes the application form).
     bool followsNormalArrows = true;
+    // A busy program reads its input this late; a wrapping menu goes from
+    // its first option up to its last.
+    int readsAfterMs = 0;
+    bool wraps = false;
     void writeInput(const QByteArray &bytes) override;
     void resizeTerminal(int, int) override {}
 

@@ -222,6 +222,22 @@ private Q_SLOTS:
         QCOMPARE(term->input, QByteArray("\x1b[A\x1b[A\x1bOA\r"));
     }
 
+    // A busy machine: the menu follows an arrow only after the next look at
+    // the screen. Pressed again then, the arrow would wrap past the answer
+    // and the Enter would pick "No, exit".
+    void trustWaitsForASlowMenu()
+    {
+        addTask();
+        term->readsAfterMs = 700;
+        term->wraps = true;
+        term->showMenu({QStringLiteral(" Do you trust the files in this folder?")},
+                       {QStringLiteral("Yes, proceed"), QStringLiteral("No, exit")}, 1);
+        DecisionAnswering::answer(*store, raise(Decision::Kind::trust), true, false);
+        QTRY_VERIFY_WITH_TIMEOUT(term->confirmed != -1, 10000);
+        QCOMPARE(term->confirmed, 0);
+        QCOMPARE(term->input, QByteArray("\x1b[A\r"));
+    }
+
     void trustRefusalTypesEscape()
     {
         addTask();
