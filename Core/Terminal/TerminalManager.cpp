@@ -24,9 +24,11 @@ constexpr int terminalRows = 32;    // 520 points high at the start, refitted by
 constexpr int terminalColumns = 110; // 900 points wide
 constexpr int tailRows = 400;
 // How long a program may take to show its input line after it started, and
-// after its first question was answered.
+// after its first question was answered. The second is long: a message is
+// waiting then, and an agent that starts its session after the answer can
+// take many seconds on a busy machine; giving up too soon loses the message.
 constexpr qint64 kStartUpMs = 15000;
-constexpr qint64 kBackAfterAnswerMs = 10000;
+constexpr qint64 kBackAfterAnswerMs = 60000;
 
 } // namespace
 
