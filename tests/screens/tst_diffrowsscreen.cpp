@@ -101,6 +101,29 @@ QQuickItem *qtyLine(QQuickItem *root)
     return target;
 }
 
+// Hovers the qty line, clicks its comment button and waits for the
+// composer's field to take the keys; the button, or null after a failure.
+QQuickItem *openCommentComposer(ScreenTest &screen, QQuickItem *content)
+{
+    QQuickItem *target = qtyLine(content);
+    if (!target || !screen.hover(target))
+        return nullptr;
+    QQuickItem *button = nullptr;
+    if (!screen.waitUntil([&] {
+            const auto buttons = named(content, QStringLiteral("commentLineButton"));
+            button = buttons.size() == 1 ? buttons.first() : nullptr;
+            return button != nullptr;
+        }, QStringLiteral("the comment button")))
+        return nullptr;
+    if (!screen.click(button))
+        return nullptr;
+    const bool focused = screen.waitUntil([&] {
+        QQuickItem *focus = screen.window()->activeFocusItem();
+        return focus && focus->objectName() == QStringLiteral("commentField");
+    }, QStringLiteral("the comment composer"));
+    return focused ? button : nullptr;
+}
+
 } // namespace
 
 // What a host gives the rows: the document, its segments with the open
@@ -451,19 +474,8 @@ private Q_SLOTS:
         QVERIFY(check(redo, u"redoArrow"_s, u"top"_s, true));
         QVERIFY(screen.key(Qt::Key_Escape));
 
-        QQuickItem *target = qtyLine(content);
-        QVERIFY(target);
-        QVERIFY(screen.hover(target));
-        QQuickItem *button = nullptr;
-        QVERIFY(screen.waitUntil([&] {
-            const auto buttons = named(content, u"commentLineButton"_s);
-            button = buttons.size() == 1 ? buttons.first() : nullptr;
-            return button != nullptr;
-        }, u"the comment button"_s));
-        QVERIFY(screen.click(button));
-        QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
-                                          && screen.window()->activeFocusItem()->objectName() == u"commentField"_s; },
-                                 u"the comment composer"_s));
+        QQuickItem *button = openCommentComposer(screen, content);
+        QVERIFY(button);
         QVERIFY(check(button, u"commentArrow"_s, u"top"_s, false));
     }
 
@@ -475,20 +487,10 @@ private Q_SLOTS:
         QVERIFY(load(screen, {760, 560}));
         QVERIFY(screen.nextFrame());
         QQuickItem *content = screen.window()->contentItem();
-        QQuickItem *target = qtyLine(content);
-        QVERIFY(target);
-        QVERIFY(screen.hover(target));
-        QQuickItem *button = nullptr;
-        QVERIFY(screen.waitUntil([&] {
-            const auto buttons = named(content, u"commentLineButton"_s);
-            button = buttons.size() == 1 ? buttons.first() : nullptr;
-            return button != nullptr;
-        }, u"the comment button"_s));
-        QVERIFY(screen.click(button));
-        QVERIFY(screen.waitUntil([&] { return screen.window()->activeFocusItem()
-                                          && screen.window()->activeFocusItem()->objectName() == u"commentField"_s; },
-                                 u"the comment composer"_s));
+        QQuickItem *button = openCommentComposer(screen, content);
+        QVERIFY(button);
         QVERIFY(screen.nextFrame());
+        QQuickItem *target = qtyLine(content);
         QQuickItem *arrow = screen.item(u"commentArrow"_s);
         QVERIFY(arrow);
         QQuickItem *popover = arrow->parentItem();
