@@ -2,6 +2,7 @@
 
 #include "Git/Git.h"
 #include "Git/GitError.h"
+#include "Git/TaskCopyCheck.h"
 #include "Model/TaskItem.h"
 #include "Projects/ProjectTools.h"
 
@@ -27,14 +28,20 @@ const QString kAgentFolder = QStringLiteral(".varnel/rpc");
 // The files git tracks directly in the folder, listed once for the whole
 // folder (no file name is handed to git, so no name can change what git
 // does, and any number of files fits). Runs on a worker thread. Nothing when
-// git cannot tell: the caller then runs nothing.
-std::optional<QSet<QString>> trackedNames(const QString &folder)
+// git cannot tell: the caller then runs nothing, and answers with `refusal`
+// (git's own refusal when the copy was altered).
+std::optional<QSet<QString>> trackedNames(const QString &folder, QString &refusal)
 {
     QString listed;
     try {
         listed = Git::run({QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--cached")}, folder);
+    } catch (const TaskCopyCheck::Altered &error) {
+        qWarning("Not listing the tracked files of %s: %s", qPrintable(folder), qPrintable(error.message()));
+        refusal = error.message();
+        return std::nullopt;
     } catch (const GitError &error) {
         qWarning("Could not list the tracked files of %s: %s", qPrintable(folder), qPrintable(error.message()));
+        refusal = kUnchecked;
         return std::nullopt;
     }
     QSet<QString> tracked;
@@ -136,19 +143,20 @@ void RequestBridge::vetThenClaim(const RequestFolder &folder, const QStringList 
     // thread, where the bridge may be gone by then.
     QPointer<RequestBridge> self(this);
     QThreadPool::globalInstance()->start([self, folder, requestNames] {
-        std::optional<QSet<QString>> tracked = trackedNames(folder.path);
+        QString refusal;
+        std::optional<QSet<QString>> tracked = trackedNames(folder.path, refusal);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, folder, requestNames, tracked = std::move(tracked)] {
+            [self, folder, requestNames, tracked = std::move(tracked), refusal] {
                 if (self)
-                    self->claimVetted(folder, requestNames, tracked);
+                    self->claimVetted(folder, requestNames, tracked, refusal);
             },
             Qt::QueuedConnection);
     });
 }
 
 void RequestBridge::claimVetted(const RequestFolder &folder, const QStringList &requestNames,
-                                const std::optional<QSet<QString>> &tracked)
+                                const std::optional<QSet<QString>> &tracked, const QString &refusal)
 {
     m_vetting.remove(folder.path);
     std::optional<ConfinedFolder> opened = openFolder(folder);
@@ -158,7 +166,7 @@ void RequestBridge::claimVetted(const RequestFolder &folder, const QStringList &
     int newlyTracked = 0;
     for (const QString &name : requestNames) {
         if (!tracked) {
-            refuse(dir, name, kUnchecked);
+            refuse(dir, name, refusal.isEmpty() ? kUnchecked : refusal);
         } else if (tracked->contains(name)) {
             m_tracked.insert(dir->filePath(name));
             ++newlyTracked;

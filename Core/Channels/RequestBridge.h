@@ -88,8 +88,10 @@ private:
     void claim(const std::shared_ptr<ConfinedFolder> &dir, const RequestFolder &folder, const QString &requestName);
     void refuse(const std::shared_ptr<ConfinedFolder> &dir, const QString &requestName, const QString &text);
     void vetThenClaim(const RequestFolder &folder, const QStringList &requestNames);
+    // Without `tracked` (git could not tell), every request is refused with
+    // `refusal`.
     void claimVetted(const RequestFolder &folder, const QStringList &requestNames,
-                     const std::optional<QSet<QString>> &tracked);
+                     const std::optional<QSet<QString>> &tracked, const QString &refusal);
 
     Handler m_handler;
     quint64 m_polls = 0;

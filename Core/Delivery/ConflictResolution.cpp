@@ -112,7 +112,10 @@ void finish(const QString &repo, const QMap<QString, QString> &resolved, const Q
     } catch (const std::exception &) {
         identity = Git::identity();
     }
-    Git::run({QStringLiteral("commit"), QStringLiteral("--no-edit"), QStringLiteral("-q")}, repo, identity);
+    // This commit finishes the delivery's merge in the person's checkout:
+    // their hooks run, as for the merge itself.
+    Git::run({QStringLiteral("commit"), QStringLiteral("--no-edit"), QStringLiteral("-q")}, repo, identity,
+             Git::Hooks::person);
 }
 
 } // namespace Conflicts

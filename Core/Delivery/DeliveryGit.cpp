@@ -6,7 +6,6 @@
 #include "Git/GitError.h"
 #include "Steps/Snapshots.h"
 
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -68,23 +67,13 @@ QString withoutPasswords(const QString &text)
 
 QString runRemote(const QStringList &arguments, const QString &in, double timeoutSeconds)
 {
-    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    Git::Environment environment;
-    for (const QString &name : inherited.keys())
-        environment.insert(name, inherited.value(name));
-    for (const QString &name : {QStringLiteral("GIT_DIR"), QStringLiteral("GIT_WORK_TREE"),
-                                QStringLiteral("GIT_INDEX_FILE"), QStringLiteral("GIT_COMMON_DIR"),
-                                QStringLiteral("GIT_OBJECT_DIRECTORY"), QStringLiteral("GIT_NAMESPACE")})
-        environment.remove(name);
-    const Git::Environment overlay = remoteEnvironment();
-    for (auto it = overlay.cbegin(); it != overlay.cend(); ++it)
-        environment.insert(it.key(), it.value());
-
+    // The person's hooks run (a pre-push check of theirs keeps guarding what
+    // the app sends), as their own push would run them.
+    const Git::Invocation invocation = Git::prepare(arguments, in, remoteEnvironment(), Git::Hooks::person);
     const QString command = arguments.isEmpty() ? QString() : arguments.first();
-    const QStringList full = QStringList{QStringLiteral("-c"), QStringLiteral("core.quotePath=false")} + arguments;
     ProcessRunner::Output output;
     try {
-        output = ProcessRunner::run(Git::program(), full, in, environment, timeoutSeconds);
+        output = ProcessRunner::run(Git::program(), invocation.arguments, in, invocation.environment, timeoutSeconds);
     } catch (const std::exception &) {
         throw GitError(QStringLiteral("git %1: não consegui executar o git (%2). Instale o git e tente de novo.")
                            .arg(command, Git::program()));
@@ -249,7 +238,9 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
     bool withAppIdentity = false;
     for (;;) {
         try {
-            Git::run(mergeArguments, repo, withAppIdentity ? Git::identity() : Git::Environment());
+            // The merge acts for the person in their own checkout: their
+            // hooks run, as for a merge of their own.
+            Git::run(mergeArguments, repo, withAppIdentity ? Git::identity() : Git::Environment(), Git::Hooks::person);
             break;
         } catch (const GitError &mergeError) {
             QStringList files;
@@ -300,14 +291,11 @@ QString createPR(const QString &repo, const QString &branch, const QString &base
                                       "install gh` e rode `gh auth login`."));
     }
 
-    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    ProcessRunner::Environment env;
-    for (const QString &name : inherited.keys())
-        env.insert(name, inherited.value(name));
-    env.insert(QStringLiteral("GH_PROMPT_DISABLED"), QStringLiteral("1"));
-    const Git::Environment remote = remoteEnvironment();
-    for (auto it = remote.cbegin(); it != remote.cend(); ++it)
-        env.insert(it.key(), it.value());
+    // gh runs git itself in the checkout: those commands get the app's safe
+    // settings too (through the environment, which git passes on).
+    Git::Environment overlay = remoteEnvironment();
+    overlay.insert(QStringLiteral("GH_PROMPT_DISABLED"), QStringLiteral("1"));
+    const ProcessRunner::Environment env = Git::prepare({}, repo, overlay).environment;
 
     // Title and body are outside text: each goes as the value of its own
     // option ("--title=<t>"), so text that begins with "-" is never read as

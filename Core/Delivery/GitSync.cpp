@@ -111,9 +111,11 @@ void runFriendly(const QStringList &arguments, const QString &repo, double timeo
 
 QString git(const QStringList &arguments, const QString &in, double timeout)
 {
-    const QStringList fullArguments = QStringList{QStringLiteral("-c"), QStringLiteral("core.quotePath=false")} + arguments;
+    // Push and pull are the person's own, pressed in their checkout: their
+    // hooks run, as from their own terminal.
+    const Git::Invocation invocation = Git::prepare(arguments, in, nonInteractiveEnvironment(in), Git::Hooks::person);
     const ProcessRunner::Output output =
-        ProcessRunner::run(Git::program(), fullArguments, in, nonInteractiveEnvironment(in), timeout);
+        ProcessRunner::run(Git::program(), invocation.arguments, in, invocation.environment, timeout);
 
     const QString out = QString::fromUtf8(output.out);
     if (output.status == 0 && !output.timedOut)

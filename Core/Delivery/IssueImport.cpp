@@ -2,6 +2,7 @@
 
 #include "Delivery/RepoChecks.h"
 #include "Foundation/Background.h"
+#include "Git/Git.h"
 #include "Git/GitError.h"
 #include "Model/TextRules.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMutex>
-#include <QProcessEnvironment>
 
 #include <cmath>
 
@@ -150,15 +150,13 @@ QList<Issue> issues(const QString &repo)
     if (!gh)
         throw GitError(missingGhMessage());
 
-    ProcessRunner::Environment env;
-    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
-    for (const QString &key : own.keys())
-        env.insert(key, own.value(key));
-    // gh and the git it may run fail rather than wait for an answer.
-    env.insert(QStringLiteral("GH_PROMPT_DISABLED"), QStringLiteral("1"));
-    env.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
-    env.insert(QStringLiteral("GH_NO_UPDATE_NOTIFIER"), QStringLiteral("1"));
-    env.insert(QStringLiteral("NO_COLOR"), QStringLiteral("1"));
+    // gh and the git it may run fail rather than wait for an answer, and
+    // that git gets the app's safe settings (through the environment).
+    const ProcessRunner::Environment env = Git::prepare({}, repo,
+                                                        {{QStringLiteral("GH_PROMPT_DISABLED"), QStringLiteral("1")},
+                                                         {QStringLiteral("GH_NO_UPDATE_NOTIFIER"), QStringLiteral("1")},
+                                                         {QStringLiteral("NO_COLOR"), QStringLiteral("1")}})
+                                               .environment;
 
     const ProcessRunner::Output out = ProcessRunner::run(
         *gh,

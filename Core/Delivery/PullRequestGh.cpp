@@ -6,34 +6,30 @@
 #include "Delivery/PullRequestMessages.h"
 #include "Delivery/RepoChecks.h"
 #include "Foundation/ProcessRunner.h"
+#include "Git/Git.h"
 
-#include <QProcessEnvironment>
 #include <QUrl>
 
 namespace PullRequests {
 
 namespace {
 
-ProcessRunner::Environment ghEnvironment()
+// gh runs git itself in the checkout: those commands get the app's safe
+// settings too (through the environment, which git passes on).
+ProcessRunner::Environment ghEnvironment(const QString &repo)
 {
-    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    ProcessRunner::Environment env;
-    for (const QString &name : inherited.keys())
-        env.insert(name, inherited.value(name));
+    ProcessRunner::Environment overlay = Delivery::remoteEnvironment();
     // gh must fail rather than wait for someone to answer a question.
-    env.insert(QStringLiteral("GH_PROMPT_DISABLED"), QStringLiteral("1"));
-    env.insert(QStringLiteral("GH_NO_UPDATE_NOTIFIER"), QStringLiteral("1"));
-    const ProcessRunner::Environment remote = Delivery::remoteEnvironment();
-    for (auto it = remote.cbegin(); it != remote.cend(); ++it)
-        env.insert(it.key(), it.value());
-    return env;
+    overlay.insert(QStringLiteral("GH_PROMPT_DISABLED"), QStringLiteral("1"));
+    overlay.insert(QStringLiteral("GH_NO_UPDATE_NOTIFIER"), QStringLiteral("1"));
+    return Git::prepare({}, repo, overlay).environment;
 }
 
 std::optional<ProcessRunner::Output> runGh(const QString &gh, const QStringList &arguments, const QString &repo,
                                            double timeout)
 {
     try {
-        return ProcessRunner::run(gh, arguments, repo, ghEnvironment(), timeout);
+        return ProcessRunner::run(gh, arguments, repo, ghEnvironment(repo), timeout);
     } catch (const std::exception &) {
         return std::nullopt;
     }

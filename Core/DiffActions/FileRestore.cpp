@@ -59,9 +59,15 @@ std::optional<TreeEntry> entryAt(const QString &commit, const QString &path, con
 
 QByteArray blobBytes(const QString &object, const QString &worktree)
 {
-    const ProcessRunner::Output out = ProcessRunner::run(
-        Git::program(), {QStringLiteral("-C"), worktree, QStringLiteral("cat-file"), QStringLiteral("blob"), object},
-        std::nullopt, std::nullopt, showTimeoutSeconds);
+    const Git::Invocation invocation =
+        Git::prepare({QStringLiteral("cat-file"), QStringLiteral("blob"), object}, worktree);
+    ProcessRunner::Output out;
+    try {
+        out = ProcessRunner::run(Git::program(), invocation.arguments, worktree, invocation.environment,
+                                 showTimeoutSeconds);
+    } catch (const std::exception &) {
+        throw GitError(QStringLiteral("git cat-file: não consegui executar o git em %1.").arg(worktree));
+    }
     if (out.timedOut)
         throw GitError(QStringLiteral("git cat-file: demorou demais e foi parado."));
     if (out.status != 0) {

@@ -1,6 +1,8 @@
 #include "Git/Git.h"
 
+#include "Git/GitDirs.h"
 #include "Git/GitError.h"
+#include "Git/TaskCopyCheck.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -32,6 +34,38 @@ const QStringList repositoryVariables = {
     QStringLiteral("GIT_NAMESPACE"),
     QStringLiteral("GIT_PREFIX"),
 };
+
+// Commands that only read or write objects and refs: no filter, merge
+// driver or signing program can run in them, so the repository's settings
+// need not be read first.
+const QStringList objectCommands = {
+    QStringLiteral("rev-parse"),   QStringLiteral("update-ref"), QStringLiteral("cat-file"),
+    QStringLiteral("ls-tree"),     QStringLiteral("mktree"),     QStringLiteral("for-each-ref"),
+    QStringLiteral("merge-base"),  QStringLiteral("rev-list"),   QStringLiteral("symbolic-ref"),
+    QStringLiteral("var"),         QStringLiteral("remote"),     QStringLiteral("config"),
+    QStringLiteral("check-ignore"), QStringLiteral("branch"),    QStringLiteral("init"),
+};
+
+// What the configuration (global, system and the repository's) holds of
+// the settings that run programs. Reading the configuration runs nothing.
+QList<SafeGitConfig::Found> readSettings(const QString &git, const QStringList &gitDirArguments, const QString &in,
+                                         const ProcessRunner::Environment &environment)
+{
+    try {
+        const ProcessRunner::Output output =
+            ProcessRunner::run(git,
+                               gitDirArguments
+                                   + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"),
+                                                 QStringLiteral("-z"), QStringLiteral("--get-regexp"),
+                                                 SafeGitConfig::keysPattern()},
+                               in, environment, 60);
+        if (output.status == 0 && !output.timedOut)
+            return SafeGitConfig::parse(output.out);
+    } catch (const std::exception &) {
+        // The command itself reports what is wrong.
+    }
+    return {};
+}
 
 QString firstArgument(const QStringList &arguments)
 {
@@ -81,8 +115,15 @@ const Git::Environment &Git::identity()
     return value;
 }
 
-QString Git::run(const QStringList &arguments, const QString &in, const Environment &env)
+Git::Invocation Git::prepare(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks)
 {
+    // Throws when the copy was altered: nothing runs there.
+    const std::optional<TaskCopyCheck::Copy> copy = TaskCopyCheck::of(in);
+    QStringList gitDirArguments;
+    if (copy) {
+        gitDirArguments = {QStringLiteral("--git-dir=") + copy->gitDir, QStringLiteral("--work-tree=") + copy->top};
+    }
+
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
     Environment environment;
     for (const QString &name : inherited.keys())
@@ -93,14 +134,41 @@ QString Git::run(const QStringList &arguments, const QString &in, const Environm
         environment.insert(it.key(), it.value());
     environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
 
-    const QStringList fullArguments = QStringList{QStringLiteral("-c"), QStringLiteral("core.quotePath=false")} + arguments;
+    QList<SafeGitConfig::Found> found;
+    QString hooksFolder;
+    if (hooks == Hooks::person || !objectCommands.contains(firstArgument(arguments)))
+        found = readSettings(program(), gitDirArguments, in, environment);
+    if (hooks == Hooks::person) {
+        try {
+            hooksFolder = GitDirs::of(in).commonDir + QStringLiteral("/hooks");
+        } catch (const std::exception &) {
+            // No repository: no hooks.
+        }
+    }
+    SafeGitConfig::addTo(environment, SafeGitConfig::entries(found, hooks, hooksFolder));
+
+    Invocation invocation;
+    invocation.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("core.quotePath=false")} + gitDirArguments
+        + SafeGitConfig::withDiffOptions(arguments);
+    invocation.environment = environment;
+    return invocation;
+}
+
+QString Git::run(const QStringList &arguments, const QString &in, const Environment &env)
+{
+    return run(arguments, in, env, Hooks::none);
+}
+
+QString Git::run(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks)
+{
+    const Invocation invocation = prepare(arguments, in, env, hooks);
     const QString command = firstArgument(arguments);
     const QString git = program();
 
     const double limit = timeout();
     ProcessRunner::Output output;
     try {
-        output = ProcessRunner::run(git, fullArguments, in, environment, limit);
+        output = ProcessRunner::run(git, invocation.arguments, in, invocation.environment, limit);
     } catch (const ProcessLaunchError &error) {
         if (error.reason() == ProcessLaunchError::Reason::FolderMissing)
             throw GitError(QStringLiteral("git %1: a pasta \"%2\" não existe. Confira se ela não foi movida ou "

@@ -1,21 +1,34 @@
 #pragma once
 
 #include "Foundation/ProcessRunner.h"
+#include "Git/SafeGitConfig.h"
 
 #include <QString>
 #include <QStringList>
 
 // Runs git for the whole app. Every call gets "-c core.quotePath=false" (accented
 // file names print as they are), GIT_TERMINAL_PROMPT=0 (git fails instead of
-// waiting for a password nobody can type) and a time-out of 300 seconds: a
-// command (or a hook it runs) still going then is stopped with everything it
-// started, and the call fails, so the one git queue moves on.
+// waiting for a password nobody can type), the settings of SafeGitConfig (no
+// program named by the repository's own settings runs) and a time-out of 300
+// seconds: a command (or a hook it runs) still going then is stopped with
+// everything it started, and the call fails, so the one git queue moves on.
+// In a task copy, git runs only while the copy's ".git" is still the pointer
+// the app made (TaskCopyCheck), with the copy's admin folder named.
 class Git
 {
 public:
     Git() = delete;
 
     using Environment = ProcessRunner::Environment;
+    using Hooks = SafeGitConfig::Hooks;
+
+    // A git command as it is started: its arguments after the program, and
+    // its whole environment.
+    struct Invocation
+    {
+        QStringList arguments;
+        Environment environment;
+    };
 
     static constexpr double timeoutSeconds = 300;
 
@@ -30,8 +43,17 @@ public:
     // error text>", or "git <command>: falhou (código <status>)" when git said
     // nothing), when it ran into the time-out (whatever status it then ended
     // with) and when git cannot be started at all. Blocks: call it on a
-    // worker, never on the GUI thread.
+    // worker, never on the GUI thread. No hook runs.
     static QString run(const QStringList &arguments, const QString &in, const Environment &env = {});
+    // The same, running the person's hooks with Hooks::person.
+    static QString run(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks);
+
+    // The arguments and environment run() starts git with, for the few
+    // callers that start git themselves (remote commands, raw output).
+    // Throws GitError when `in` is inside a task copy the agent altered.
+    // Blocks (it reads the repository's settings with git).
+    static Invocation prepare(const QStringList &arguments, const QString &in, const Environment &env = {},
+                              Hooks hooks = Hooks::none);
 
     // The author and committer identity of commits the app makes itself.
     static const Environment &identity();

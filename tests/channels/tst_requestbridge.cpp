@@ -1,4 +1,6 @@
 #include "Channels/RequestBridge.h"
+#include "Foundation/Paths.h"
+#include "Git/Worktrees.h"
 #include "Model/TaskItem.h"
 #include "support/TempGitRepo.h"
 
@@ -79,6 +81,7 @@ class RequestBridgeTest : public QObject
     Q_OBJECT
 
 private:
+    QTemporaryDir m_home;
     QList<Seen> m_seen;
     QStringList m_finished;
 
@@ -104,6 +107,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The data folder (where task copies live) is read once per process.
+        QVERIFY(m_home.isValid());
+        qputenv("VARNEL_HOME", QFile::encodeName(m_home.path()));
         qputenv("GIT_CONFIG_NOSYSTEM", "1");
         qputenv("GIT_AUTHOR_NAME", "t");
         qputenv("GIT_AUTHOR_EMAIL", "t@t");
@@ -408,6 +414,44 @@ private Q_SLOTS:
         QCOMPARE(m_seen.first().command, QString("tasks"));
         for (const QString &name : std::as_const(committed).mid(0, 3))
             QVERIFY2(QFile::exists(folder + "/" + name), qPrintable(name));
+    }
+
+    // A copy whose .git the agent turned into a repository of its own: the
+    // app runs no git there (that repository's settings could name any
+    // program), runs no request, and says why.
+    void alteredCopyIsRefusedWithTheReason()
+    {
+        Paths::ensure();
+        QVERIFY(Paths::worktrees().startsWith(m_home.path()));
+        TempGitRepo project;
+        const Worktrees::Created copy =
+            Worktrees::create(project.path(), QStringLiteral("Projeto"), QStringLiteral("Cópia trocada"));
+        const QString folder = copy.path + "/.varnel/rpc";
+        QVERIFY(QDir().mkpath(folder));
+
+        QTemporaryDir scratch;
+        const QString marker = scratch.filePath("ran");
+        const QString monitor = scratch.filePath("monitor.sh");
+        QFile script(monitor);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::remove(copy.path + "/.git"));
+        QCOMPARE(git(copy.path, {"init", "-q"}), 0);
+        QCOMPARE(git(copy.path, {"add", "-A"}), 0);
+        QCOMPARE(git(copy.path, {"config", "core.fsmonitor", monitor}), 0);
+
+        writeRequest(folder, "fresh", json({{"cmd", "tasks"}}));
+        auto bridge = makeBridge();
+        bridge->poll({{folder, kTask, copy.path}});
+        QTRY_VERIFY(QFile::exists(folder + "/fresh.res"));
+
+        QCOMPARE(response(folder, "fresh").value("ok"), QJsonValue(false));
+        const QString text = response(folder, "fresh").value("text").toString();
+        QVERIFY2(text.startsWith("A cópia da tarefa em " + copy.path + " foi alterada"), qPrintable(text));
+        QVERIFY(m_seen.isEmpty());
+        QVERIFY2(!QFile::exists(marker), "the planted monitor ran");
     }
 
     // Names are names: one that starts with ":" is served in its folder, not

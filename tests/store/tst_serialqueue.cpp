@@ -76,9 +76,10 @@ private Q_SLOTS:
             auto commit = [path = repo.path(), &order] {
                 order << QStringLiteral("commit start");
                 try {
+                    // Hooks run only where the app acts for the person.
                     Git::run({QStringLiteral("commit"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
                               QStringLiteral("x")},
-                             path);
+                             path, {}, Git::Hooks::person);
                 } catch (...) {
                     order << QStringLiteral("commit end");
                     throw;
