@@ -36,7 +36,7 @@ class RequestIntakeTest : public QObject
     {
         std::optional<CommandReply> reply;
         auto job = [&]() -> QCoro::Task<> {
-            reply = co_await RequestIntake::newRequest(store.get(), args,
+            reply = co_await RequestIntake::newRequest(store.get(), args, std::nullopt,
                                                        [this](const QString &name) { return byName(name); });
         };
         job();
