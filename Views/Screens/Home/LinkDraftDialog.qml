@@ -64,25 +64,22 @@ Popup {
             color: Theme.text2
         }
         // The link's request as it came: plain text, never markup.
-        Rectangle {
+        Label {
+            objectName: "linkDraftOffered"
             width: parent.width
-            height: offered.implicitHeight + 16
-            radius: 8
-            color: Theme.well
-            border.color: Theme.hairline
-            Text {
-                id: offered
-                objectName: "linkDraftOffered"
-                anchors.fill: parent
-                anchors.margins: 8
-                text: root.question.offered
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                maximumLineCount: 6
-                elide: Text.ElideRight
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
-                color: Theme.text
+            padding: 8
+            text: root.question.offered
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 6
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            color: Theme.text
+            background: Rectangle {
+                radius: 8
+                color: Theme.well
+                border.color: Theme.hairline
             }
         }
         Text {
