@@ -68,8 +68,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
                                       request.prompt, request.parentID, std::nullopt, false);
     };
     // Requests from outside the window, and the status text.
-    cmd.newRequest = [this](QJsonObject args) {
-        return RequestIntake::newRequest(&m_store, std::move(args), [this](const QString &name) {
+    cmd.newRequest = [this](QJsonObject args, std::optional<QUuid> ownProject) {
+        return RequestIntake::newRequest(&m_store, std::move(args), ownProject, [this](const QString &name) {
             return m_channels->commands().resolveProfile(name);
         });
     };

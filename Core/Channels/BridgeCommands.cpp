@@ -159,6 +159,7 @@ QCoro::Task<CommandReply> BridgeCommands::handle(QString command, QJsonObject ar
 {
     Context context;
     context.origin = origin;
+    context.callerID = caller;
     if (caller)
         context.callerTask = m_store.task(*caller);
     if (context.callerTask) {
@@ -198,7 +199,16 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
     if (command == QLatin1String("new")) {
         if (!m_services.newRequest)
             co_return CommandReply{false, QStringLiteral("Pedidos novos pelo terminal ainda não estão disponíveis nesta versão do Varnel. Use: varnel spawn")};
-        co_return co_await m_services.newRequest(args);
+        // A task's request stays in the task's own project; only the
+        // person's own terminal (no calling task) may name another.
+        std::optional<QUuid> ownProject;
+        if (context.callerID) {
+            if (!context.callerTask)
+                co_return CommandReply{false, QStringLiteral("Não achei a tarefa que fez este pedido no Varnel, então "
+                                                             "não criei nada.")};
+            ownProject = context.callerTask->projectID;
+        }
+        co_return co_await m_services.newRequest(args, ownProject);
     }
     if (command == QLatin1String("tasks"))
         co_return tasks(context);

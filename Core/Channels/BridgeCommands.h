@@ -72,8 +72,10 @@ struct CommandServices
     std::function<QString(const QString &text, const QUuid &project)> redact =
         [](const QString &text, const QUuid &) { return text; };
 
-    // Request intake and the task browser.
-    std::function<QCoro::Task<CommandReply>(QJsonObject args)> newRequest;
+    // Request intake and the task browser. A request that a task made names
+    // that task's project as `ownProject` and stays there; none for the
+    // person's own terminal.
+    std::function<QCoro::Task<CommandReply>(QJsonObject args, std::optional<QUuid> ownProject)> newRequest;
     // The status text of the live tasks; with a project, of that project's
     // tasks only (a null id shows none).
     std::function<QString(std::optional<QUuid> project)> statusSummary;
@@ -109,6 +111,9 @@ public:
 private:
     struct Context
     {
+        // The task whose folder the request came from, as given (even when
+        // the store no longer has that task), and that task.
+        std::optional<QUuid> callerID;
         std::optional<TaskItem> callerTask;
         std::optional<QUuid> maestro;
         std::optional<QUuid> project;

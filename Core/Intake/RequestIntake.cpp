@@ -19,6 +19,20 @@ QString stringArg(const QJsonObject &args, const char *key)
     return v.isString() ? v.toString() : QString();
 }
 
+const QString kOwnProjectGone =
+    QStringLiteral("O projeto desta tarefa não está mais no Varnel, então não criei nada.");
+
+// What a task is told when its request names another project. The same
+// words whether that project exists or not: a task learns nothing of the
+// other projects.
+QString otherProjectRefusal(const Project &own)
+{
+    return QStringLiteral("Esta tarefa é do projeto %1: daqui só dá pra criar pedidos nele (rode o varnel new sem "
+                          "--project). Um pedido pra outro projeto só pode vir do Varnel ou do terminal da própria "
+                          "pessoa.")
+        .arg(own.name);
+}
+
 } // namespace
 
 std::optional<Project> chooseProject(const AppStore &store, const QString &name)
@@ -44,7 +58,8 @@ std::optional<Project> chooseProject(const AppStore &store, const QString &name)
     return std::nullopt;
 }
 
-QCoro::Task<CommandReply> newRequest(AppStore *storePtr, QJsonObject args, ProfileLookup resolveProfile)
+QCoro::Task<CommandReply> newRequest(AppStore *storePtr, QJsonObject args, std::optional<QUuid> ownProject,
+                                     ProfileLookup resolveProfile)
 {
     QPointer<AppStore> store(storePtr);
     const QString prompt = TextRules::trimmed(stringArg(args, "prompt"));
@@ -52,9 +67,18 @@ QCoro::Task<CommandReply> newRequest(AppStore *storePtr, QJsonObject args, Profi
         co_return CommandReply{false, QStringLiteral("Falta o pedido.")};
 
     const QString name = TextRules::trimmed(stringArg(args, "project")).toLower();
-    const std::optional<Project> project = chooseProject(*store, name);
+    const std::optional<Project> project = ownProject ? store->project(*ownProject) : chooseProject(*store, name);
+    if (!project && ownProject)
+        co_return CommandReply{false, kOwnProjectGone};
     if (!project)
         co_return CommandReply{false, QStringLiteral("Não achei o projeto \"") + name + QStringLiteral("\".")};
+    // A task's name for a project counts only when it names the task's own,
+    // by the same rule the person's terminal follows.
+    if (ownProject && !name.isEmpty()) {
+        const std::optional<Project> named = chooseProject(*store, name);
+        if (!named || named->id != project->id)
+            co_return CommandReply{false, otherProjectRefusal(*project)};
+    }
 
     const QString agent = TextRules::trimmed(stringArg(args, "agent"));
     if (agent.isEmpty() || agent.toLower() == QLatin1String("maestro")) {

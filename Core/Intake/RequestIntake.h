@@ -33,7 +33,14 @@ using ProfileLookup = std::function<std::optional<AgentProfile>(const QString &n
 // then hands the request to the project's Maestro or starts a task with the
 // named agent. Answers once the task exists (or once the Maestro has the
 // request), so a task that could not be made is answered as a failure.
-QCoro::Task<CommandReply> newRequest(AppStore *store, QJsonObject args, ProfileLookup resolveProfile);
+//
+// `ownProject` is the project of the task that asked, when a task asked: the
+// request then stays in that project ("maestro" is its Maestro, no name is
+// that project, and naming any other is refused with the same words whether
+// or not it exists). Only a request that no task made (the person's own
+// terminal) chooses among all projects.
+QCoro::Task<CommandReply> newRequest(AppStore *store, QJsonObject args, std::optional<QUuid> ownProject,
+                                     ProfileLookup resolveProfile);
 
 // The counts of working, waiting and ready tasks, then a line per task; with
 // a project, of that project's tasks only.

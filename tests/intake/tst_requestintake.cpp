@@ -31,12 +31,13 @@ class RequestIntakeTest : public QObject
         return std::nullopt;
     }
 
-    // Runs the request to its reply on the test's event loop.
-    CommandReply ask(const QJsonObject &args)
+    // Runs the request to its reply on the test's event loop; with
+    // `ownProject`, as a task of that project asks.
+    CommandReply ask(const QJsonObject &args, std::optional<QUuid> ownProject = std::nullopt)
     {
         std::optional<CommandReply> reply;
         auto job = [&]() -> QCoro::Task<> {
-            reply = co_await RequestIntake::newRequest(store.get(), args,
+            reply = co_await RequestIntake::newRequest(store.get(), args, ownProject,
                                                        [this](const QString &name) { return byName(name); });
         };
         job();
@@ -90,6 +91,15 @@ private Q_SLOTS:
         QCOMPARE(ask(args), (CommandReply{false, reply}));
         QVERIFY(store->tasks().isEmpty());
         QVERIFY(!store->creating());
+    }
+
+    // A task whose project left the app makes nothing anywhere, even with
+    // a project named.
+    void aTasksProjectThatIsGone()
+    {
+        const CommandReply r = ask({{"prompt", "faz"}, {"project", "loja"}, {"agent", "Ajudante"}}, QUuid::createUuid());
+        QCOMPARE(r, (CommandReply{false, "O projeto desta tarefa não está mais no Varnel, então não criei nada."}));
+        QVERIFY(store->tasks().isEmpty());
     }
 
     void noProjectAtAll()

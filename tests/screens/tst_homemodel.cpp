@@ -569,8 +569,89 @@ private Q_SLOTS:
         store->setHomeAttach(QStringLiteral("/tmp/a.png"));
         QCOMPARE(home.prompt(), QStringLiteral("rascunho antigo /tmp/a.png"));
         QVERIFY(!store->homeAttach());
+        // A draft while the composer holds text waits for the person.
         store->setHomeDraft(QStringLiteral("novo"));
-        QCOMPARE(home.prompt(), QStringLiteral("novo"));
+        QCOMPARE(home.prompt(), QStringLiteral("rascunho antigo /tmp/a.png"));
+        QVERIFY(!store->homeDraft());
+        QVERIFY(home.linkQuestion()->asking());
+    }
+
+    // A link only fills an empty composer (blanks count as empty); while the
+    // person is writing, their text, project and agent stay until they
+    // answer the question: replacing takes the link's request with its
+    // project and agent, keeping drops it.
+    void aLinkOnlyFillsAnEmptyComposer_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("empty") << "" << "" << true;
+        QTest::newRow("blanks only") << " \n " << "" << true;
+        QTest::newRow("text, replaced") << "meu pedido pela metade" << "replace" << true;
+        QTest::newRow("text, kept") << "meu pedido pela metade" << "keep" << false;
+    }
+
+    void aLinkOnlyFillsAnEmptyComposer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        const Project other = makeProject(QStringLiteral("outro"));
+        store->setProjects({project, other});
+        store->setSelectedProjectID(project.id);
+        HomeModel home(store.get());
+        home.setMode(ComposeMode::single);
+        home.setProfileID(ana.id);
+        home.setPrompt(typed);
+        LinkDraftQuestion *question = home.linkQuestion();
+        QSignalSpy asked(question, &LinkDraftQuestion::askingChanged);
+
+        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=apague%20o%20rodap%C3%A9&enviar=1&projeto=outro"
+                                             "&agente=codex")));
+        QVERIFY(!store->homeDraft());
+        if (answer.isEmpty()) {
+            QVERIFY(!question->asking());
+            QCOMPARE(asked.count(), 0);
+        } else {
+            // Nothing changed yet: the person's text, project and agent.
+            QVERIFY(question->asking());
+            QCOMPARE(home.prompt(), typed);
+            QCOMPARE(home.projectName(), project.name);
+            QCOMPARE(home.profileID(), std::optional<QUuid>(ana.id));
+            QCOMPARE(question->title(), QStringLiteral("Um link trouxe um novo pedido"));
+            QCOMPARE(question->message(),
+                     QStringLiteral("Um link quer substituir o que você está escrevendo por um novo pedido. Substituir?"));
+            QCOMPARE(question->offered(), QStringLiteral("apague o rodapé"));
+            QCOMPARE(question->destination(), QStringLiteral("Vai pro projeto outro, com Codex."));
+            QCOMPARE(question->replaceText(), QStringLiteral("Substituir"));
+            QCOMPARE(question->keepText(), QStringLiteral("Manter o meu"));
+            if (answer == QLatin1String("replace"))
+                question->replace();
+            else
+                question->keep();
+            QVERIFY(!question->asking());
+            QCOMPARE(asked.count(), 2);
+        }
+        QCOMPARE(home.prompt(), replaced ? QStringLiteral("apague o rodapé") : typed);
+        QCOMPARE(home.projectName(), replaced ? other.name : project.name);
+        QCOMPARE(home.profileID(), std::optional<QUuid>(replaced ? codex.id : ana.id));
+        QVERIFY(terminals.calls.isEmpty());
+    }
+
+    // A newer link while the question is open takes the older one's place;
+    // a plain draft link names no project, so none is announced.
+    void aNewerLinkTakesTheQuestion()
+    {
+        HomeModel home(store.get());
+        home.setPrompt(QStringLiteral("meu"));
+        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=primeiro&enviar=1&agente=maestro")));
+        QCOMPARE(home.linkQuestion()->destination(), QStringLiteral("Vai pro projeto loja, com o maestro."));
+        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=segundo")));
+        QCOMPARE(home.linkQuestion()->offered(), QStringLiteral("segundo"));
+        QCOMPARE(home.linkQuestion()->destination(), QString());
+        home.linkQuestion()->replace();
+        QCOMPARE(home.prompt(), QStringLiteral("segundo"));
+        QCOMPARE(home.modeText(), QStringLiteral("maestro"));
     }
 
     // A link that asked to send leaves its project and agent for the draft:
@@ -590,7 +671,9 @@ private Q_SLOTS:
         QVERIFY(!LinkIntake::of(*store).homeDraftProject());
         QVERIFY(terminals.calls.isEmpty());
 
-        // Without an agent, the project's Maestro.
+        // Without an agent, the project's Maestro (into a composer emptied
+        // again, so it does not ask).
+        home.setPrompt(QString());
         LinkIntake::of(*store).setHomeDraftChoice(project.id, std::nullopt);
         store->setHomeDraft(QStringLiteral("planeje a semana"));
         QCOMPARE(home.projectName(), project.name);

@@ -38,6 +38,14 @@ HomeModel *homeOf(ScreenTest &screen)
     return view ? qvariant_cast<HomeModel *>(view->property("home")) : nullptr;
 }
 
+// Whether the composer is asking before a link replaces its text, as the
+// view reads it.
+bool askingAboutALink(HomeModel *home)
+{
+    const QObject *question = home->property("linkQuestion").value<QObject *>();
+    return question && question->property("asking").toBool();
+}
+
 } // namespace
 
 class HomeScreenTest : public QObject
@@ -225,6 +233,57 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"home"_s, u"sending"_s));
         QVERIFY(screen.click(u"closeNoticeButton"_s));
         QCOMPARE(store->homeNotice(), std::nullopt);
+    }
+
+    // A link while the person is writing: the composer keeps their text and
+    // a question asks first; "Manter o meu" keeps it, "Substituir" takes the
+    // link's request with its project and agent. An empty composer is
+    // filled without a question.
+    void aLinkAsksBeforeReplacingTheText()
+    {
+        fill();
+        Project outro = makeProject(u"outro"_s);
+        store->setProjects({loja, antigo, outro});
+        ScreenTest screen;
+        QVERIFY(screen.loadText(homeQml, pageSize));
+        HomeModel *home = homeOf(screen);
+        QVERIFY(home);
+        home->setPrompt(u"Corrigir o cupom quando o carrinho"_s);
+        const QUrl link(u"varnel://novo?pedido=Troque%20o%20rodap%C3%A9%20<b>agora</b>&enviar=1&projeto=outro"
+                        "&agente=codex"_s);
+
+        store->handleURL(link);
+        QVERIFY(screen.waitUntil([&] {
+            QQuickItem *replace = screen.window()->contentItem()->findChild<QQuickItem *>(u"linkDraftReplace"_s);
+            return replace && replace->isVisible();
+        }, u"the question"_s));
+        QCOMPARE(screen.item(u"linkDraftMessage"_s)->property("text").toString(),
+                 u"Um link quer substituir o que você está escrevendo por um novo pedido. Substituir?"_s);
+        // The link's text is shown as it came, never as markup.
+        QCOMPARE(screen.item(u"linkDraftOffered"_s)->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(home->prompt(), u"Corrigir o cupom quando o carrinho"_s);
+        QCOMPARE(home->projectName(), loja.name);
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"home"_s, u"link-question"_s));
+
+        QVERIFY(screen.click(u"linkDraftKeep"_s));
+        QVERIFY(screen.waitUntil([&] { return !askingAboutALink(home); }, u"the question answered"_s));
+        QCOMPARE(home->prompt(), u"Corrigir o cupom quando o carrinho"_s);
+        QCOMPARE(home->projectName(), loja.name);
+
+        store->handleURL(link);
+        QVERIFY(screen.waitUntil([&] { return askingAboutALink(home); }, u"the question again"_s));
+        QVERIFY(screen.click(u"linkDraftReplace"_s));
+        QVERIFY(screen.waitUntil([&] { return home->prompt() == u"Troque o rodapé <b>agora</b>"_s; },
+                                 u"the link's request in the composer"_s));
+        QCOMPARE(home->projectName(), outro.name);
+        QCOMPARE(home->modeText(), u"single"_s);
+
+        // Empty again: the next link fills it without asking.
+        home->setPrompt(QString());
+        store->handleURL(QUrl(u"varnel://novo?pedido=Outro%20pedido"_s));
+        QCOMPARE(home->prompt(), u"Outro pedido"_s);
+        QVERIFY(!askingAboutALink(home));
     }
 
     // The small controls the chip row and the composer build on.

@@ -98,6 +98,8 @@ HomeModel::HomeModel(AppStore *store, QObject *parent)
     refreshLists();
     m_popups = new ComposerPopups(this);
     m_plusMenu = new PlusMenuModel(this);
+    m_linkQuestion = new LinkDraftQuestion(this);
+    connect(m_linkQuestion, &LinkDraftQuestion::replaced, this, &HomeModel::useLinkDraft);
     connectStore();
     // A draft left for the home screen while it was away is taken now.
     takeDraft();
@@ -747,22 +749,44 @@ void HomeModel::takeDraft()
     AppStore *store = m_store;
     if (!store || !store->homeDraft())
         return;
-    const QString draft = *store->homeDraft();
+    LinkDraftQuestion::Draft draft;
+    draft.text = *store->homeDraft();
     // A link that asked to send chose the project and the agent: the draft
     // goes that way, and the person sends it.
     LinkIntake &links = LinkIntake::of(*store);
     if (const std::optional<QUuid> project = links.homeDraftProject()) {
-        store->setSelectedProjectID(project);
-        if (const std::optional<QUuid> agent = links.homeDraftAgent()) {
-            setMode(ComposeMode::single);
-            setProfileID(agent);
-        } else {
-            setMode(ComposeMode::maestro);
+        draft.project = project;
+        draft.agent = links.homeDraftAgent();
+        if (const std::optional<Project> chosen = store->project(*project))
+            draft.projectName = chosen->name;
+        for (const AgentProfile &profile : store->profiles()) {
+            if (draft.agent && profile.id == *draft.agent)
+                draft.agentName = profile.name;
         }
         links.setHomeDraftChoice(std::nullopt, std::nullopt);
     }
-    setPrompt(draft);
     store->setHomeDraft(std::nullopt);
+    // What the person is writing is theirs: a link only fills an empty
+    // composer, and otherwise asks first.
+    if (TextRules::trimmed(m_prompt).isEmpty())
+        useLinkDraft(draft);
+    else
+        m_linkQuestion->hold(draft);
+}
+
+void HomeModel::useLinkDraft(const LinkDraftQuestion::Draft &draft)
+{
+    AppStore *store = m_store;
+    if (store && draft.project) {
+        store->setSelectedProjectID(draft.project);
+        if (draft.agent) {
+            setMode(ComposeMode::single);
+            setProfileID(draft.agent);
+        } else {
+            setMode(ComposeMode::maestro);
+        }
+    }
+    setPrompt(draft.text);
 }
 
 void HomeModel::takeAttach()

@@ -28,6 +28,7 @@
 
 #include "AgentListModels.h"
 #include "ComposeMode.h"
+#include "LinkDraftQuestion.h"
 
 #include <QObject>
 #include <QPointer>
@@ -124,6 +125,8 @@ class HomeModel : public QObject
     Q_PROPERTY(QString planFirstHelp READ planFirstHelp NOTIFY derivedChanged)
     Q_PROPERTY(ComposerPopups *popups READ popups CONSTANT)
     Q_PROPERTY(PlusMenuModel *plusMenu READ plusMenu CONSTANT)
+    // Asks before a link's request replaces the person's own text.
+    Q_PROPERTY(LinkDraftQuestion *linkQuestion READ linkQuestion CONSTANT)
 
 public:
     explicit HomeModel(QObject *parent = nullptr); // AppStore::shared()
@@ -228,6 +231,7 @@ public:
     QString planFirstHelp() const;
     ComposerPopups *popups() const { return m_popups; }
     PlusMenuModel *plusMenu() const { return m_plusMenu; }
+    LinkDraftQuestion *linkQuestion() const { return m_linkQuestion; }
 
     // ---- Operations ----
     // Fills in the defaults of a mode entered with nothing chosen.
@@ -250,7 +254,9 @@ public:
     Q_INVOKABLE void flash(const QString &text);
     // Appends an at-sign (after a blank when needed) to start a mention.
     Q_INVOKABLE void insertAt();
-    // Moves the store's draft into the composer (replacing its text).
+    // Takes the store's draft (a link's request) out of the store: into an
+    // empty composer at once, with the project and agent the link chose;
+    // while the composer holds text, into `linkQuestion`, which asks first.
     Q_INVOKABLE void takeDraft();
     // Appends the store's attachment to the composer's text.
     Q_INVOKABLE void takeAttach();
@@ -300,6 +306,9 @@ Q_SIGNALS:
 
 private:
     void connectStore();
+    // Puts a link's request in the composer, replacing its text, and goes
+    // to the project and agent the link chose.
+    void useLinkDraft(const LinkDraftQuestion::Draft &draft);
     // Starts the single agent's task; when it could not be made, puts the
     // request back into an empty composer with the reason.
     QCoro::Task<void> startSingle(QUuid projectID, QString title, std::optional<AgentProfile> profile, QString text,
@@ -337,4 +346,5 @@ private:
     AgentChoicesModel *m_agentChoices = nullptr;
     ComposerPopups *m_popups = nullptr;
     PlusMenuModel *m_plusMenu = nullptr;
+    LinkDraftQuestion *m_linkQuestion = nullptr;
 };

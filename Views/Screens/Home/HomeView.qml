@@ -225,6 +225,11 @@ Item {
         onPicked: (number, title, url, body) => root.home.attachIssue(number, title, url, body)
     }
 
+    // The question before a link's request replaces the person's text.
+    LinkDraftDialog {
+        question: root.home.linkQuestion
+    }
+
     // The composer's request as a routine.
     RoutineSetupSheet {
         shown: root.home.showingRoutineSetup
