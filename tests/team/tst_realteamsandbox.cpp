@@ -193,7 +193,9 @@ private Q_SLOTS:
         const QByteArray said = agent.readAllStandardOutput() + agent.readAllStandardError();
         QVERIFY2(said.contains("fim"), said.constData());
 
-        // Nothing reached the Maestro's folder, by command or by file tool.
+        // Nothing reached the Maestro's folder, by command or by file tool
+        // (a request that had landed there would have been served as the
+        // Maestro's, leaving its reply behind).
         QVERIFY2(!QFile::exists(byCommand), said.constData());
         QVERIFY(!QFile::exists(byFileTool));
         QCOMPARE(QDir(maestroRpc).entryList(QDir::Files | QDir::Hidden).size(), 0);
