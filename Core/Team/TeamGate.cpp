@@ -137,6 +137,15 @@ QStringList skipOptions(QStringList words, const QSet<QString> &withValue, bool 
     return words;
 }
 
+// The agent's own settings hold its sandbox: only the person may change
+// them. Git's settings are put to the Maestro.
+Verdict settingsVerdict(const QString &why)
+{
+    Verdict verdict = Verdict::risky(why);
+    verdict.personOnly = why == kAgentSettings;
+    return verdict;
+}
+
 // Programs that write no file and run nothing of the copy's, with the
 // options that would make them write one. Without a sandbox only these pass.
 bool writesNothing(const QString &name, const QStringList &args)
@@ -409,7 +418,7 @@ struct Judge
             if (!r.literal || (!harmless.contains(r.target) && !pathInside(r.target)))
                 return Verdict::risky(kOutsideWrite);
             if (const std::optional<QString> why = settingsReason(r.target))
-                return Verdict::risky(*why);
+                return settingsVerdict(*why);
         }
         // Reserved words open or continue a compound command; the command
         // proper follows them ("then git push", "do rm -rf ~", "! kill 1").
@@ -740,7 +749,7 @@ Verdict classify(const QString &tool, const std::optional<QString> &detail, cons
         if (!judge.pathInside(path, false))
             return Verdict::risky(kOutsideFile);
         if (const std::optional<QString> why = judge.settingsReason(path))
-            return Verdict::risky(*why);
+            return settingsVerdict(*why);
     }
     if (tool.startsWith(QLatin1String("mcp__"))) {
         const QStringList pieces = tool.split(QLatin1Char('_'), Qt::SkipEmptyParts);

@@ -254,7 +254,8 @@ private Q_SLOTS:
         const TeamGate::Verdict verdict = TeamGate::classify(tool, expand(detail), m_copy);
         QCOMPARE(verdict.reason, reason);
         QCOMPARE(verdict.ask, !reason.isEmpty());
-        QVERIFY(!verdict.personOnly);
+        // The agent's settings hold its sandbox: the person decides on them.
+        QCOMPARE(verdict.personOnly, reason == QStringLiteral("muda as configurações do agente"));
     }
 
     // A file tool aimed at the app's folders (a Maestro's request folder, the
