@@ -10,6 +10,7 @@
 namespace CommandSandbox {
 
 // Blocking (starts a process the first time): call it off the GUI thread.
+// The app asks once at start, on a worker.
 bool works();
 
 // What works() found, without waiting: nothing before it was first asked.

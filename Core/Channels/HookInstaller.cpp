@@ -147,13 +147,14 @@ void addPermissions(QJsonObject &settings, const QStringList &allow, const QStri
 // write only inside the task copy (its git and agent settings excepted), so
 // nothing the gate lets through unasked reaches the Maestro's folder, another
 // copy or the app's data. No command may leave the sandbox. Where bubblewrap
-// cannot run, the agent still starts and the gate asks for every command that
-// could write (it learns the same answer); where it can, a sandbox that then
-// fails to start stops the agent rather than running it unconfined.
+// cannot run (or that is not known yet), the agent still starts and the gate
+// asks for every command that could write, as it reads the same answer;
+// where it can, a sandbox that then fails to start stops the agent rather
+// than running it unconfined.
 QJsonObject teamSandbox(QJsonObject sandbox)
 {
     sandbox.insert(QStringLiteral("enabled"), true);
-    sandbox.insert(QStringLiteral("failIfUnavailable"), CommandSandbox::works());
+    sandbox.insert(QStringLiteral("failIfUnavailable"), CommandSandbox::known().value_or(false));
     sandbox.insert(QStringLiteral("allowUnsandboxedCommands"), false);
     // Every command still reaches the permission hook, so the gate and the
     // project's deny rules see it.
