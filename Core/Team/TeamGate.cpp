@@ -137,6 +137,15 @@ QStringList skipOptions(QStringList words, const QSet<QString> &withValue, bool 
     return words;
 }
 
+// A file in the app's folders could speak for the Maestro or answer for
+// another task: only the person decides on it.
+Verdict varnelFolderVerdict()
+{
+    Verdict verdict = Verdict::risky(kVarnelFolders);
+    verdict.personOnly = true;
+    return verdict;
+}
+
 // The agent's own settings hold its sandbox: only the person may change
 // them. Git's settings are put to the Maestro.
 Verdict settingsVerdict(const QString &why)
@@ -404,11 +413,11 @@ struct Judge
     {
         for (const QString &word : command.words) {
             if (namesVarnelFolder(word))
-                return Verdict::risky(kVarnelFolders);
+                return varnelFolderVerdict();
         }
         for (const ShellLine::Redirect &r : command.redirects) {
             if (namesVarnelFolder(r.target))
-                return Verdict::risky(kVarnelFolders);
+                return varnelFolderVerdict();
         }
         for (const ShellLine::Redirect &r : command.redirects) {
             if (r.kind != ShellLine::Redirect::Kind::Write)
@@ -742,9 +751,7 @@ Verdict classify(const QString &tool, const std::optional<QString> &detail, cons
     if (fileTools().contains(tool) && detail && !detail->trimmed().isEmpty()) {
         const QString path = detail->trimmed();
         if (judge.fileInVarnelFolder(path)) {
-            Verdict verdict = Verdict::risky(kVarnelFolders);
-            verdict.personOnly = true;
-            return verdict;
+            return varnelFolderVerdict();
         }
         if (!judge.pathInside(path, false))
             return Verdict::risky(kOutsideFile);

@@ -165,6 +165,8 @@ private Q_SLOTS:
         const TeamGate::Verdict verdict = TeamGate::classify(QStringLiteral("Bash"), line, m_copy);
         QCOMPARE(verdict.ask, !reason.isEmpty());
         QCOMPARE(verdict.reason, reason);
+        // What reaches into the app's folders is for the person alone.
+        QCOMPARE(verdict.personOnly, reason == QStringLiteral("mexe nas pastas do próprio Varnel"));
     }
 
     void fileEdits_data()
