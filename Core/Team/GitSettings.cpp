@@ -65,8 +65,9 @@ bool isGitSettingsPath(const QString &relative)
 
 bool isAgentSettingsPath(const QString &relative)
 {
+    // ".mcp.json" names programs the agent starts as its tools.
     const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return parts.contains(QStringLiteral(".claude"));
+    return parts.contains(QStringLiteral(".claude")) || (!parts.isEmpty() && parts.last() == QLatin1String(".mcp.json"));
 }
 
 } // namespace GitSettings

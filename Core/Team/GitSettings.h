@@ -5,9 +5,9 @@
 
 // What changes the settings git and the agent read, where a setting can run
 // a program: "git config" that writes, and files under a ".git" folder (the
-// copy's pointer file included) or the copy's ".claude" folder. A
-// ".gitattributes" is not among them: the filters and diff drivers it names
-// only run through commands the git settings define.
+// copy's pointer file included), the copy's ".claude" folders and its
+// ".mcp.json". A ".gitattributes" is not among them: the filters and diff
+// drivers it names only run through commands the git settings define.
 namespace GitSettings {
 
 // The arguments after "git config": true unless they only read (a "get" or

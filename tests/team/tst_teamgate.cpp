@@ -236,6 +236,7 @@ private Q_SLOTS:
         QTest::newRow("edit a hook") << "Edit" << ".git/hooks/pre-commit" << git;
         QTest::newRow("write agent settings") << "Write" << "{copy}/.claude/settings.local.json" << agent;
         QTest::newRow("edit agent settings") << "MultiEdit" << ".claude/settings.json" << agent;
+        QTest::newRow("agent tool servers") << "Write" << "{copy}/.mcp.json" << agent;
 
         // Reading settings, and files that only name a setting.
         QTest::newRow("config get") << "Bash" << "git config --get user.name" << "";
