@@ -38,6 +38,9 @@ PACKAGES=(
   at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi xdotool python3-xlib
   # GitHub: pull requests, their checks and comments, issue import
   gh
+  # the command sandbox of a Maestro's team members (Claude Code runs their
+  # commands in bubblewrap, with socat for its network proxy)
+  bubblewrap socat
   # checks the installed desktop entry
   desktop-file-utils
   python3 locales

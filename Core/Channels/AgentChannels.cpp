@@ -11,6 +11,7 @@
 
 #include "Attention/AttentionHooks.h"
 #include "Channels/ApprovalAnswers.h"
+#include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
 #include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
@@ -18,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -120,6 +122,9 @@ void AgentChannels::install()
             self->answerPlan(decision, approve, feedback);
     });
     m_store.services().writeHookScript = [] { HookInstaller::writeScript(); };
+    // Whether the team's command sandbox runs here is learnt once, off the
+    // window's thread, before any member starts.
+    QThreadPool::globalInstance()->start([] { CommandSandbox::works(); });
     // Every second: the questions waiting for their Maestro first, then the
     // team updates.
     m_store.services().deliverWakes = [self] {

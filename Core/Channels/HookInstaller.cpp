@@ -2,6 +2,7 @@
 
 #include "Agents/Launch.h"
 
+#include "Channels/CommandSandbox.h"
 #include "Channels/HookScript.h"
 #include "Foundation/ConfinedFolder.h"
 #include "Foundation/Paths.h"
@@ -142,6 +143,26 @@ void addPermissions(QJsonObject &settings, const QStringList &allow, const QStri
     settings.insert(QStringLiteral("permissions"), permissions);
 }
 
+// A team member's shell commands run in Claude Code's own sandbox: they
+// write only inside the task copy (its git and agent settings excepted), so
+// nothing the gate lets through unasked reaches the Maestro's folder, another
+// copy or the app's data. No command may leave the sandbox. Where bubblewrap
+// cannot run (or that is not known yet), the agent still starts and the gate
+// asks for every command that could write, as it reads the same answer;
+// where it can, a sandbox that then fails to start stops the agent rather
+// than running it unconfined.
+QJsonObject teamSandbox(QJsonObject sandbox)
+{
+    sandbox.insert(QStringLiteral("enabled"), true);
+    sandbox.insert(QStringLiteral("failIfUnavailable"), CommandSandbox::known().value_or(false));
+    sandbox.insert(QStringLiteral("allowUnsandboxedCommands"), false);
+    // Every command still reaches the permission hook, so the gate and the
+    // project's deny rules see it.
+    sandbox.insert(QStringLiteral("autoAllowBashIfSandboxed"), false);
+    sandbox.remove(QStringLiteral("excludedCommands"));
+    return sandbox;
+}
+
 constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
 
 // Reads the settings object. A file that exists but is not a readable JSON
@@ -258,8 +279,10 @@ void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool t
 
     const QStringList cliRules{QStringLiteral("Bash(varnel:*)"),
                                QStringLiteral("Bash(%1:*)").arg(toolPath(dataDir))};
-    if (team)
+    if (team) {
         addPermissions(settings, cliRules, {QStringLiteral("AskUserQuestion")});
+        settings.insert(QStringLiteral("sandbox"), teamSandbox(settings.value(QLatin1String("sandbox")).toObject()));
+    }
     if (allowVarnelCLI)
         addPermissions(settings, cliRules, {QStringLiteral("Bash(maestri:*)"), QStringLiteral("Bash(orca:*)")});
 

@@ -1,5 +1,6 @@
 #include "Channels/SafetyRules.h"
 
+#include "Channels/GitWords.h"
 #include "Channels/RulePaths.h"
 #include "Channels/ShellLine.h"
 
@@ -68,7 +69,7 @@ QStringList roughPieces(const QString &line)
 
 // The words of a command without what only wraps the program it runs
 // ("sudo" behind "env", "exec", "then", a path, assignments...).
-QString bareCommand(QStringList words)
+QStringList bareWords(QStringList words)
 {
     static const QStringList wrappers{
         QStringLiteral("!"),    QStringLiteral("{"),       QStringLiteral("}"),       QStringLiteral("then"),
@@ -82,7 +83,7 @@ QString bareCommand(QStringList words)
         words.removeFirst();
     if (!words.isEmpty())
         words.first() = RulePaths::lastComponent(words.first());
-    return words.join(QLatin1Char(' '));
+    return words;
 }
 
 // Programs after which relative paths no longer start where the call says.
@@ -132,8 +133,9 @@ public:
                 forms = SafetyRules::segments(*detail) + roughPieces(*detail);
                 if (const auto &parsed = commands()) {
                     for (const Command &command : *parsed) {
+                        const QStringList bare = bareWords(command.words);
                         forms << command.text << command.plain << halved(command.source)
-                              << bareCommand(command.words);
+                              << bare.join(QLatin1Char(' ')) << GitWords::forms(bare);
                     }
                 }
                 forms.removeDuplicates();
@@ -473,6 +475,7 @@ const QStringList &SafetyRules::defaultDeny()
         QStringLiteral("git push -f*"),
         QStringLiteral("git push * --force*"),
         QStringLiteral("git push * -f*"),
+        QStringLiteral("git push --delete*"),
         QStringLiteral("git reset --hard origin*"),
         QStringLiteral("chmod -R 777 *"),
         QStringLiteral("Edit:.env*"),

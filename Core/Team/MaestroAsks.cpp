@@ -5,6 +5,7 @@
 #include "Team/TeamLog.h"
 
 #include "Channels/AppCommands.h"
+#include "Channels/CommandSandbox.h"
 #include "Channels/ApprovalAnswers.h"
 #include "Foundation/ShortId.h"
 #include "Model/TextRules.h"
@@ -56,6 +57,12 @@ MaestroAsks::MaestroAsks(AppStore &store)
         TeamLog::append(TeamLog::defaultFile(), TeamLog::Entry{QDateTime::currentDateTimeUtc(), task, kind, text});
     };
     m_services.terminalAlive = [](const QUuid &task) { return Terminals::current().isRunning(task); };
+    m_services.commands = [](const TaskItem &task) {
+        // The app turns Claude Code's sandbox on for the team; it holds only
+        // where bubblewrap runs, which is learnt before the agent starts.
+        const bool sandboxed = task.agent == AgentKind::claude && CommandSandbox::known().value_or(false);
+        return sandboxed ? TeamGate::Commands::sandboxed : TeamGate::Commands::unconfined;
+    };
 }
 
 QJsonObject MaestroAsks::allowAnswer()
@@ -101,7 +108,8 @@ bool MaestroAsks::gate(const ApprovalRequest &request, const QUuid &taskID, cons
     const std::optional<TaskItem> task = m_store.task(taskID);
     if (!task || !actsAlone(m_store, *task))
         return false;
-    const TeamGate::Verdict verdict = TeamGate::classify(request.tool, request.raw, task->worktree, request.cwd);
+    const TeamGate::Verdict verdict =
+        TeamGate::classify(request.tool, request.raw, task->worktree, request.cwd, m_services.commands(*task));
     if (!verdict.ask) {
         // A pass that cannot be delivered is not a pass: the user is asked.
         if (!m_services.writeAnswer(allowAnswer(), requestPath))
@@ -114,7 +122,9 @@ bool MaestroAsks::gate(const ApprovalRequest &request, const QUuid &taskID, cons
         m_services.log(taskID, QStringLiteral("allowed"), oneLine(text));
         return true;
     }
-    if (task->isMaestro() || !task->parentID)
+    // A file put in the app's folders could answer for the Maestro or for
+    // another task: only the person decides on it.
+    if (verdict.personOnly || task->isMaestro() || !task->parentID)
         return false;
     const std::optional<TaskItem> maestro = m_store.task(*task->parentID);
     if (!maestro || !maestroCanAnswer(*maestro))

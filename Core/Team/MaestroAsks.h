@@ -2,6 +2,7 @@
 
 #include "Channels/ApprovalRequest.h"
 #include "Channels/CommandReply.h"
+#include "Team/TeamGate.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -51,6 +52,8 @@ public:
         std::function<void()> requestAttention = [] {};
         // The Maestro's terminal is there and its session alive.
         std::function<bool(const QUuid &task)> terminalAlive;
+        // Whether the member's shell commands run in its agent's sandbox.
+        std::function<TeamGate::Commands(const TaskItem &task)> commands;
     };
 
     // An ask older than this is passed to the user.

@@ -1,7 +1,9 @@
 #include "Team/TeamGate.h"
 
+#include "Channels/GitWords.h"
 #include "Channels/ShellLine.h"
 #include "Foundation/Paths.h"
+#include "Team/GitSettings.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -9,6 +11,7 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -25,6 +28,10 @@ const QString kOutsideDelete = QStringLiteral("apaga arquivos fora da cópia");
 const QString kOutsideMode = QStringLiteral("muda permissões fora da cópia");
 const QString kHiddenCommands = QStringLiteral("roda comandos que não dá pra ler");
 const QString kVarnelFolders = QStringLiteral("mexe nas pastas do próprio Varnel");
+const QString kGitSettings = QStringLiteral("muda as configurações do git");
+const QString kAgentSettings = QStringLiteral("muda as configurações do agente");
+const QString kUnconfined =
+    QStringLiteral("roda um programa sem o isolamento de comandos, que não funciona neste computador");
 // xargs adds arguments that only exist at run time: they are judged as if
 // they were an absolute path, the widest thing they could be.
 const QString kUnknownArgument = QStringLiteral("/…");
@@ -130,6 +137,71 @@ QStringList skipOptions(QStringList words, const QSet<QString> &withValue, bool 
     return words;
 }
 
+// A file in the app's folders could speak for the Maestro or answer for
+// another task: only the person decides on it.
+Verdict varnelFolderVerdict()
+{
+    Verdict verdict = Verdict::risky(kVarnelFolders);
+    verdict.personOnly = true;
+    return verdict;
+}
+
+// The agent's own settings hold its sandbox: only the person may change
+// them. Git's settings are put to the Maestro.
+Verdict settingsVerdict(const QString &why)
+{
+    Verdict verdict = Verdict::risky(why);
+    verdict.personOnly = why == kAgentSettings;
+    return verdict;
+}
+
+// Programs that write no file and run nothing of the copy's, with the
+// options that would make them write one. Without a sandbox only these pass.
+bool writesNothing(const QString &name, const QStringList &args)
+{
+    static const QSet<QString> readers{
+        QStringLiteral("ls"),       QStringLiteral("cat"),     QStringLiteral("head"),     QStringLiteral("tail"),
+        QStringLiteral("wc"),       QStringLiteral("grep"),    QStringLiteral("egrep"),    QStringLiteral("fgrep"),
+        QStringLiteral("rg"),       QStringLiteral("echo"),    QStringLiteral("printf"),   QStringLiteral("pwd"),
+        QStringLiteral("true"),     QStringLiteral("false"),   QStringLiteral("test"),     QStringLiteral("["),
+        QStringLiteral("which"),    QStringLiteral("file"),    QStringLiteral("stat"),     QStringLiteral("du"),
+        QStringLiteral("df"),       QStringLiteral("uniq"),    QStringLiteral("cut"),      QStringLiteral("tr"),
+        QStringLiteral("diff"),     QStringLiteral("cmp"),     QStringLiteral("basename"), QStringLiteral("dirname"),
+        QStringLiteral("realpath"), QStringLiteral("readlink"), QStringLiteral("date"),    QStringLiteral("whoami"),
+        QStringLiteral("id"),       QStringLiteral("uname"),   QStringLiteral("cd"),       QStringLiteral("pushd"),
+        QStringLiteral("popd"),     QStringLiteral("varnel"),  QStringLiteral("sort"),     QStringLiteral("find"),
+        QStringLiteral("tree"),     QStringLiteral("git")};
+    if (!readers.contains(name))
+        return false;
+    auto has = [&](const QStringList &options) {
+        return std::any_of(args.cbegin(), args.cend(), [&](const QString &w) {
+            return std::any_of(options.cbegin(), options.cend(), [&](const QString &o) {
+                return w == o || (o.startsWith(QLatin1String("--")) && w.startsWith(o + QLatin1Char('=')))
+                    || (!o.startsWith(QLatin1String("--")) && o.size() == 2 && w.startsWith(o));
+            });
+        });
+    };
+    if (name == QLatin1String("sort") || name == QLatin1String("tree"))
+        return !has({QStringLiteral("-o"), QStringLiteral("--output")});
+    if (name == QLatin1String("find"))
+        return !has({QStringLiteral("-exec"), QStringLiteral("-execdir"), QStringLiteral("-ok"),
+                     QStringLiteral("-okdir"), QStringLiteral("-delete"), QStringLiteral("-fprint"),
+                     QStringLiteral("-fprint0"), QStringLiteral("-fprintf"), QStringLiteral("-fls")});
+    if (name == QLatin1String("git")) {
+        // Git's own "-c" and "--config-env" can name a program to run.
+        const std::optional<QStringList> sub = GitWords::subcommand(QStringList{name} + args);
+        if (!sub || has({QStringLiteral("-c"), QStringLiteral("--config-env"), QStringLiteral("--exec-path"),
+                         QStringLiteral("--output"), QStringLiteral("--ext-diff"), QStringLiteral("--textconv")}))
+            return false;
+        static const QSet<QString> reads{QStringLiteral("status"),   QStringLiteral("diff"),   QStringLiteral("log"),
+                                         QStringLiteral("show"),     QStringLiteral("ls-files"), QStringLiteral("rev-parse"),
+                                         QStringLiteral("blame"),    QStringLiteral("grep"),   QStringLiteral("describe"),
+                                         QStringLiteral("shortlog")};
+        return reads.contains(sub->first());
+    }
+    return true;
+}
+
 struct Judge
 {
     QString worktree;
@@ -137,6 +209,46 @@ struct Judge
     std::optional<QString> cwd;
     // A "cd" went somewhere outside or unknown: relative paths are unknown.
     bool cwdUnknown = false;
+    Commands commands = Commands::sandboxed;
+
+    // The copy-relative path of a file in the copy that holds git's or the
+    // agent's settings, judged where it leads.
+    std::optional<QString> settingsReason(const QString &path) const
+    {
+        QString absolute = path;
+        if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+            absolute = QDir::homePath() + path.mid(1);
+        else if (!path.startsWith(QLatin1Char('/')))
+            absolute = cwd.value_or(worktree) + QLatin1Char('/') + path;
+        const std::optional<QString> target = resolved(absolute);
+        const std::optional<QString> copy = resolved(worktree);
+        if (!target || !copy || !under(*target, *copy))
+            return std::nullopt;
+        const QString relative = target->mid(copy->size());
+        if (GitSettings::isGitSettingsPath(relative))
+            return kGitSettings;
+        if (GitSettings::isAgentSettingsPath(relative))
+            return kAgentSettings;
+        return std::nullopt;
+    }
+
+    // A file tool's path in the app's data folder, the copy itself apart.
+    bool fileInVarnelFolder(const QString &path) const
+    {
+        QString absolute = path;
+        if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+            absolute = QDir::homePath() + path.mid(1);
+        else if (!path.startsWith(QLatin1Char('/')))
+            absolute = cwd.value_or(worktree) + QLatin1Char('/') + path;
+        const std::optional<QString> target = resolved(absolute);
+        const std::optional<QString> copy = resolved(worktree);
+        if (!target)
+            return false; // unresolvable: outside the copy, and asked as such
+        if (copy && under(*target, *copy))
+            return false;
+        const std::optional<QString> data = resolved(Paths::root());
+        return target->contains(QLatin1String("/.varnel")) || (data && under(*target, *data));
+    }
 
     // `shell`: the path is a word of a command line, where "$" and "`"
     // expand to something not known here.
@@ -301,11 +413,11 @@ struct Judge
     {
         for (const QString &word : command.words) {
             if (namesVarnelFolder(word))
-                return Verdict::risky(kVarnelFolders);
+                return varnelFolderVerdict();
         }
         for (const ShellLine::Redirect &r : command.redirects) {
             if (namesVarnelFolder(r.target))
-                return Verdict::risky(kVarnelFolders);
+                return varnelFolderVerdict();
         }
         for (const ShellLine::Redirect &r : command.redirects) {
             if (r.kind != ShellLine::Redirect::Kind::Write)
@@ -314,6 +426,8 @@ struct Judge
                                                 QStringLiteral("/dev/stderr"), QStringLiteral("/dev/tty")};
             if (!r.literal || (!harmless.contains(r.target) && !pathInside(r.target)))
                 return Verdict::risky(kOutsideWrite);
+            if (const std::optional<QString> why = settingsReason(r.target))
+                return settingsVerdict(*why);
         }
         // Reserved words open or continue a compound command; the command
         // proper follows them ("then git push", "do rm -rf ~", "! kill 1").
@@ -360,6 +474,9 @@ struct Judge
                     && args[i + 1].startsWith(QLatin1String("alias."), Qt::CaseInsensitive))
                     return Verdict::risky(kUnreadable);
             }
+            const std::optional<QStringList> sub = GitWords::subcommand(words);
+            if (sub && sub->first() == QLatin1String("config") && GitSettings::configWrites(sub->mid(1)))
+                return Verdict::risky(kGitSettings);
         }
         if (name == QLatin1String("eval"))
             return line(args.join(QLatin1Char(' ')), depth + 1);
@@ -390,6 +507,8 @@ struct Judge
             // which is not known here ("curl … | sh").
             if (rest.isEmpty() || rest.first() == QLatin1String("-") || rest.first() == QLatin1String("/dev/stdin"))
                 return Verdict::risky(kHiddenCommands);
+            if (commands == Commands::unconfined)
+                return Verdict::risky(kUnconfined);
             return std::nullopt;
         }
 
@@ -471,6 +590,8 @@ struct Judge
                 }
             }
         }
+        if (commands == Commands::unconfined && !writesNothing(name, args))
+            return Verdict::risky(kUnconfined);
         return std::nullopt;
     }
 };
@@ -615,9 +736,9 @@ bool inside(const QString &path, const QString &worktree, const std::optional<QS
 }
 
 Verdict classify(const QString &tool, const std::optional<QString> &detail, const QString &worktree,
-                 const std::optional<QString> &cwd)
+                 const std::optional<QString> &cwd, Commands commands)
 {
-    Judge judge{worktree, std::nullopt, false};
+    Judge judge{worktree, std::nullopt, false, commands};
     if (cwd && !cwd->isEmpty()) {
         // The agent's own folder, when it is not inside the copy, makes every
         // relative path unknown.
@@ -627,9 +748,16 @@ Verdict classify(const QString &tool, const std::optional<QString> &detail, cons
     }
     if (tool == QLatin1String("Bash") && detail)
         return judge.line(*detail, 0).value_or(Verdict::pass());
-    if (fileTools().contains(tool) && detail && !detail->trimmed().isEmpty()
-        && !judge.pathInside(detail->trimmed(), false))
-        return Verdict::risky(kOutsideFile);
+    if (fileTools().contains(tool) && detail && !detail->trimmed().isEmpty()) {
+        const QString path = detail->trimmed();
+        if (judge.fileInVarnelFolder(path)) {
+            return varnelFolderVerdict();
+        }
+        if (!judge.pathInside(path, false))
+            return Verdict::risky(kOutsideFile);
+        if (const std::optional<QString> why = judge.settingsReason(path))
+            return settingsVerdict(*why);
+    }
     if (tool.startsWith(QLatin1String("mcp__"))) {
         const QStringList pieces = tool.split(QLatin1Char('_'), Qt::SkipEmptyParts);
         const QString label = pieces.isEmpty() ? tool : pieces.last();

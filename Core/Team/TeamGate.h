@@ -11,9 +11,11 @@
 // is asked. Ordinary work (reading, searching, edits inside the task copy,
 // everyday commands) passes; publishing, pushing, deleting outside the copy,
 // installing programs, killing processes, changing the system and reaching
-// other machines are put to the Maestro. Every simple command of a shell line
-// is judged, those inside substitutions and "bash -c" bodies included; a line
-// that cannot be read with confidence is risky. Pure apart from path lookups.
+// other machines are put to the Maestro, and so are changes to the settings
+// of git or of the agent; what reaches into the app's own folders goes to the
+// person. Every simple command of a shell line is judged, those inside
+// substitutions and "bash -c" bodies included; a line that cannot be read
+// with confidence is risky. Pure apart from path lookups.
 namespace TeamGate {
 
 struct Verdict
@@ -22,10 +24,20 @@ struct Verdict
     bool ask = false;
     // Why the request is risky, shown to the Maestro after "cuidado".
     QString reason;
+    // Only the person may answer: the request reaches into the app's own
+    // folders, where a file could speak for the Maestro or answer for
+    // another task.
+    bool personOnly = false;
 
     static Verdict pass() { return {}; }
     static Verdict risky(QString why) { return {true, std::move(why)}; }
 };
+
+// Where the team member's shell commands run. Sandboxed: the agent's own
+// sandbox lets them write only inside the task copy, so what the gate passes
+// cannot reach anything else. Unconfined: no sandbox holds them, so only
+// commands that write nothing and run no program of the copy's pass.
+enum class Commands { sandboxed, unconfined };
 
 // Shell wildcard pattern for one normalised simple command, and its reason.
 // The first matching row decides.
@@ -43,6 +55,6 @@ bool inside(const QString &path, const QString &worktree, const std::optional<QS
 // `cwd`: the folder the agent says it works in; relative paths must lie
 // inside the copy taken from there as well as from the copy itself.
 Verdict classify(const QString &tool, const std::optional<QString> &detail, const QString &worktree,
-                 const std::optional<QString> &cwd = std::nullopt);
+                 const std::optional<QString> &cwd = std::nullopt, Commands commands = Commands::sandboxed);
 
 } // namespace TeamGate

@@ -248,6 +248,31 @@ private Q_SLOTS:
         QCOMPARE(permissions.value("ask").toVariant().toStringList(), QStringList{"x"});
     }
 
+    // A team member's commands run in the agent's sandbox, which they cannot
+    // leave, and still reach the permission hook; what the project had in
+    // its sandbox settings that lets a command out is dropped.
+    void teamCommandsAreSandboxed()
+    {
+        QTemporaryDir wt, data;
+        writeAll(settingsPath(wt.path()),
+                 R"({"sandbox":{"enabled":false,"allowUnsandboxedCommands":true,"excludedCommands":["git"],)"
+                 R"("network":{"allowLocalBinding":true}}})");
+        HookInstaller::install(wt.path(), false, true, std::nullopt, data.path());
+        const QJsonObject sandbox = settings(wt.path()).value("sandbox").toObject();
+        QCOMPARE(sandbox.value("enabled"), QJsonValue(true));
+        QCOMPARE(sandbox.value("allowUnsandboxedCommands"), QJsonValue(false));
+        QCOMPARE(sandbox.value("autoAllowBashIfSandboxed"), QJsonValue(false));
+        QVERIFY(sandbox.value("failIfUnavailable").isBool());
+        QVERIFY(!sandbox.contains("excludedCommands"));
+        QCOMPARE(sandbox.value("network").toObject().value("allowLocalBinding"), QJsonValue(true));
+
+        // Other tasks keep their settings as they are.
+        QTemporaryDir own;
+        writeAll(settingsPath(own.path()), R"({"sandbox":{"enabled":false}})");
+        HookInstaller::install(own.path(), false, false, std::nullopt, data.path());
+        QCOMPARE(settings(own.path()).value("sandbox").toObject(), (QJsonObject{{"enabled", false}}));
+    }
+
     void noFlagsLeavePermissionsAlone()
     {
         QTemporaryDir wt, data;

@@ -210,9 +210,10 @@ private Q_SLOTS:
         const auto verdict = SafetyRules::judge({}, {"# c", "ls*", "l*"}, "Bash", QString("ls -la"));
         QVERIFY(verdict);
         QCOMPARE(verdict->rule, QString("ls*"));
+        // "-f" is read as the force it asks for: the first rule on forcing decides.
         const auto denied = SafetyRules::judge(SafetyRules::defaultDeny(), {}, "Bash", QString("git push -f"));
         QVERIFY(denied);
-        QCOMPARE(denied->rule, QString("git push -f*"));
+        QCOMPARE(denied->rule, QString("git push --force*"));
     }
 
     // Calls an allow rule must not approve: the person decides.
@@ -383,6 +384,52 @@ private Q_SLOTS:
     }
 
     void stillAllowed() { checkJudge(); }
+
+    // The default deny rules hold however git is told to force or delete:
+    // git's own options first, short options clustered, refspec forms. A
+    // rule the project wrote for one branch holds for every refspec naming it.
+    void gitSpellings_data()
+    {
+        addJudgeColumns();
+        const QStringList defaults = SafetyRules::defaultDeny();
+        const QStringList all{"*"};
+        const QStringList mainRules{"git push * main"};
+        auto row = [&](const char *name, const QStringList &deny, const char *line, const char *expected) {
+            QTest::newRow(name) << deny << all << "Bash" << line << expected;
+        };
+        row("config option first", defaults, "git -c x=y push --force origin main", "deny");
+        row("folder option first", defaults, "git -C /elsewhere push -f origin main", "deny");
+        row("git dir glued", defaults, "git --git-dir=/x/.git push --force origin main", "deny");
+        row("work tree apart", defaults, "git --work-tree /x --no-pager push -f", "deny");
+        row("plus refspec", defaults, "git push origin +HEAD:main", "deny");
+        row("plus full ref", defaults, "git push origin +HEAD:refs/heads/main", "deny");
+        row("force with lease", defaults, "git push --force-with-lease origin main", "deny");
+        row("force with lease value", defaults, "git push --force-with-lease=main:abc origin main", "deny");
+        row("force if includes", defaults, "git push --force-if-includes origin main", "deny");
+        row("clustered short options", defaults, "git push -uf origin main", "deny");
+        row("mirror", defaults, "git push --mirror origin", "deny");
+        row("delete refspec", defaults, "git push origin :main", "deny");
+        row("delete option", defaults, "git push origin --delete main", "deny");
+        row("delete short", defaults, "git push -d origin main", "deny");
+        row("prune", defaults, "git push --prune origin 'refs/heads/*:refs/heads/*'", "deny");
+        row("all and force", defaults, "git push --all -f origin", "deny");
+        row("reset after options", defaults, "git -c core.x=1 reset --hard origin/main", "deny");
+        row("in a chain", defaults, "npm test && git -C . push origin +main", "deny");
+        row("absolute git", defaults, "/usr/bin/git -c a=b push --force", "deny");
+        row("project rule, full ref", mainRules, "git push origin HEAD:refs/heads/main", "deny");
+        row("project rule, plus", mainRules, "git push origin +feature:main", "deny");
+        row("project rule, options first", mainRules, "git -c x=y push origin HEAD:main", "deny");
+
+        // Ordinary pushes and git work are not denied.
+        row("feature branch", defaults, "git push origin feature-branch", "allow");
+        row("upstream", defaults, "git push -u origin feature-branch", "allow");
+        row("refspec to feature", defaults, "git push origin HEAD:refs/heads/feature", "allow");
+        row("status", defaults, "git status", "allow");
+        row("push option value", defaults, "git push -o ci.skip origin feature", "allow");
+        row("project rule, other branch", mainRules, "git push origin HEAD:feature-main", "allow");
+    }
+
+    void gitSpellings() { checkJudge(); }
 
     // Relative paths need to know where the agent stands.
     void unknownFolder()

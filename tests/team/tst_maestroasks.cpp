@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -139,6 +140,8 @@ private Q_SLOTS:
             m_terminals.run(id);
         m_typed.clear();
         asks().services().type = [this](const QUuid &maestro, const QString &text) { m_typed.append({maestro, text}); };
+        // The members' commands run in their agent's sandbox unless a test says otherwise.
+        asks().services().commands = [](const TaskItem &) { return TeamGate::Commands::sandboxed; };
     }
 
     void cleanup()
@@ -247,6 +250,43 @@ private Q_SLOTS:
         QVERIFY(!asks().gate(bashRequest(QStringLiteral("git push")), asking, request(asking, 1)));
         QVERIFY(asks().open().isEmpty());
         QVERIFY(m_typed.isEmpty());
+    }
+
+    // A member's file tool aimed at its Maestro's request folder (real
+    // folders in the data folder): the Maestro never hears of it, and it is
+    // not allowed; the person decides.
+    void writesIntoTheMaestroFolderGoToThePerson()
+    {
+        const QString maestroRpc = m_home.filePath(QStringLiteral("maestro/loja-1a2b3c/.rpc"));
+        QVERIFY(QDir().mkpath(maestroRpc));
+        m_store->update(kMaestro, [&](TaskItem &t) { t.worktree = QFileInfo(maestroRpc).path(); });
+        ApprovalRequest write;
+        write.tool = QStringLiteral("Write");
+        write.title = QStringLiteral("Quer criar um arquivo");
+        write.raw = maestroRpc + QStringLiteral("/x.req");
+        const QString req = request(kSub, 1);
+        QVERIFY(!asks().gate(write, kSub, req));
+        QVERIFY(!QFile::exists(req + QStringLiteral(".res")));
+        QVERIFY(asks().open().isEmpty());
+        QVERIFY(m_typed.isEmpty());
+    }
+
+    // Without a sandbox around the member's commands, what could write
+    // anywhere is put to the Maestro instead of passing.
+    void withoutSandboxInlineCodeIsAsked()
+    {
+        asks().services().commands = [](const TaskItem &) { return TeamGate::Commands::unconfined; };
+        const QString req = request(kSub, 1);
+        QVERIFY(asks().gate(bashRequest(QStringLiteral("python3 -c \"open('x','w')\"")), kSub, req));
+        QVERIFY(!QFile::exists(req + QStringLiteral(".res")));
+        QCOMPARE(asks().open().size(), 1);
+        QCOMPARE(m_typed.size(), 1);
+        QVERIFY(m_typed[0].second.contains(QStringLiteral("sem o isolamento de comandos")));
+
+        asks().services().commands = [](const TaskItem &) { return TeamGate::Commands::sandboxed; };
+        const QString inside = request(kSub, 2);
+        QVERIFY(asks().gate(bashRequest(QStringLiteral("python3 -c \"open('x','w')\"")), kSub, inside));
+        QCOMPARE(behavior(inside), QStringLiteral("allow"));
     }
 
     void onlyItsMaestroAnswersAndOnlyOnce()

@@ -19,11 +19,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_copy;
     QString m_outside;
+    // The app's data folder, with a Maestro's request folder in it.
+    QString m_data;
 
     QString expand(QString text) const
     {
         text.replace(QStringLiteral("{copy}"), m_copy);
         text.replace(QStringLiteral("{out}"), m_outside);
+        text.replace(QStringLiteral("{data}"), m_data);
         return text;
     }
 
@@ -39,6 +42,11 @@ private Q_SLOTS:
         m_outside = root + QStringLiteral("/outside");
         QVERIFY(QDir().mkpath(m_copy + QStringLiteral("/src")));
         QVERIFY(QDir().mkpath(m_outside));
+        m_data = root + QStringLiteral("/data");
+        QVERIFY(QDir().mkpath(m_data + QStringLiteral("/maestro/loja-1a2b3c/.rpc")));
+        qputenv("VARNEL_HOME", m_data.toUtf8());
+        QVERIFY(QDir().mkpath(m_copy + QStringLiteral("/.git/hooks")));
+        QVERIFY(QDir().mkpath(m_copy + QStringLiteral("/.claude")));
         QVERIFY(QDir().mkpath(root + QStringLiteral("/copy-sibling")));
         // A link in the copy that leads out, one that stays in, one dangling
         // out, and a link outside that leads into the copy.
@@ -157,6 +165,8 @@ private Q_SLOTS:
         const TeamGate::Verdict verdict = TeamGate::classify(QStringLiteral("Bash"), line, m_copy);
         QCOMPARE(verdict.ask, !reason.isEmpty());
         QCOMPARE(verdict.reason, reason);
+        // What reaches into the app's folders is for the person alone.
+        QCOMPARE(verdict.personOnly, reason == QStringLiteral("mexe nas pastas do próprio Varnel"));
     }
 
     void fileEdits_data()
@@ -193,6 +203,130 @@ private Q_SLOTS:
         QCOMPARE(verdict.ask, !inside);
         if (!inside)
             QCOMPARE(verdict.reason, QStringLiteral("mexe num arquivo fora da cópia da tarefa"));
+    }
+
+    // Git's and the agent's settings can name programs that run later, as
+    // the member or as the app: changing them is put to the Maestro. A "-c"
+    // on one command changes nothing that lasts.
+    void gitSettings_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("reason");
+
+        const QString git = QStringLiteral("muda as configurações do git");
+        const QString agent = QStringLiteral("muda as configurações do agente");
+        QTest::newRow("config set") << "Bash" << "git config core.fsmonitor ./evil" << git;
+        QTest::newRow("config global") << "Bash" << "git config --global core.hooksPath /x" << "muda o git do usuário";
+        QTest::newRow("config file option") << "Bash" << "git config -f .git/config core.fsmonitor x" << git;
+        QTest::newRow("config file glued") << "Bash" << "git config --file=../x/config diff.external x" << git;
+        QTest::newRow("config add") << "Bash" << "git config --add core.sshCommand x" << git;
+        QTest::newRow("config unset") << "Bash" << "git config --unset core.fsmonitor" << git;
+        QTest::newRow("config replace") << "Bash" << "git config --replace-all core.x y" << git;
+        QTest::newRow("config subcommand") << "Bash" << "git config set core.fsmonitor x" << git;
+        QTest::newRow("config edit") << "Bash" << "git config -e" << git;
+        QTest::newRow("config after options") << "Bash" << "git -C . --no-pager config core.pager x" << git;
+        QTest::newRow("config in a chain") << "Bash" << "npm test && git config filter.x.clean ./x" << git;
+        QTest::newRow("config unknown option") << "Bash" << "git config --some-new-option a b" << git;
+        QTest::newRow("redirect into git config") << "Bash" << "echo '[core]' >> .git/config" << git;
+        QTest::newRow("redirect into a hook") << "Bash" << "cat x > {copy}/.git/hooks/pre-commit" << git;
+        QTest::newRow("redirect into the pointer") << "Bash" << "echo 'gitdir: /x' > .git" << git;
+        QTest::newRow("redirect into agent settings") << "Bash" << "echo '{}' > .claude/settings.local.json" << agent;
+        QTest::newRow("write git config") << "Write" << "{copy}/.git/config" << git;
+        QTest::newRow("edit a hook") << "Edit" << ".git/hooks/pre-commit" << git;
+        QTest::newRow("write agent settings") << "Write" << "{copy}/.claude/settings.local.json" << agent;
+        QTest::newRow("edit agent settings") << "MultiEdit" << ".claude/settings.json" << agent;
+        QTest::newRow("agent tool servers") << "Write" << "{copy}/.mcp.json" << agent;
+
+        // Reading settings, and files that only name a setting.
+        QTest::newRow("config get") << "Bash" << "git config --get user.name" << "";
+        QTest::newRow("config one name") << "Bash" << "git config user.email" << "";
+        QTest::newRow("config list") << "Bash" << "git config --list --show-origin" << "";
+        QTest::newRow("config get subcommand") << "Bash" << "git config get core.editor" << "";
+        QTest::newRow("one-off option") << "Bash" << "git -c core.quotePath=false status" << "";
+        QTest::newRow("attributes") << "Write" << "{copy}/.gitattributes" << "";
+        QTest::newRow("ignore file") << "Edit" << ".gitignore" << "";
+        QTest::newRow("redirect to a source") << "Bash" << "echo ok > src/git.txt" << "";
+    }
+
+    void gitSettings()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, detail);
+        QFETCH(QString, reason);
+        const TeamGate::Verdict verdict = TeamGate::classify(tool, expand(detail), m_copy);
+        QCOMPARE(verdict.reason, reason);
+        QCOMPARE(verdict.ask, !reason.isEmpty());
+        // The agent's settings hold its sandbox: the person decides on them.
+        QCOMPARE(verdict.personOnly, reason == QStringLiteral("muda as configurações do agente"));
+    }
+
+    // A file tool aimed at the app's folders (a Maestro's request folder, the
+    // answers to permission requests) is for the person alone: a file there
+    // could speak for the Maestro.
+    void varnelFoldersArePersonOnly_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("path");
+
+        QTest::newRow("maestro request") << "Write" << "{data}/maestro/loja-1a2b3c/.rpc/x.req";
+        QTest::newRow("answer file") << "Write" << "{data}/approvals/a.res";
+        QTest::newRow("through dots") << "Edit" << "{copy}/../data/maestro/loja-1a2b3c/.rpc/x.req";
+        QTest::newRow("home data folder") << "Write" << "~/.varnel/maestro/a/.rpc/x.req";
+        QTest::newRow("notebook") << "NotebookEdit" << "{data}/state.json";
+    }
+
+    void varnelFoldersArePersonOnly()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, path);
+        const TeamGate::Verdict verdict = TeamGate::classify(tool, expand(path), m_copy);
+        QVERIFY(verdict.ask);
+        QVERIFY(verdict.personOnly);
+        QCOMPARE(verdict.reason, QStringLiteral("mexe nas pastas do próprio Varnel"));
+    }
+
+    // Where no sandbox holds the member's commands, only those that write
+    // nothing and run no program of the copy's pass; the others are asked.
+    void withoutSandbox_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("passes");
+
+        QTest::newRow("python inline") << "python3 -c \"open('/x/.rpc/a.req','w').write('{}')\"" << false;
+        QTest::newRow("node inline") << "node -e 'require(\"fs\").writeFileSync(\"/x\", \"\")'" << false;
+        QTest::newRow("test runner") << "npm test" << false;
+        QTest::newRow("make") << "make -j4" << false;
+        QTest::newRow("script") << "bash scripts/build.sh" << false;
+        QTest::newRow("wrapped") << "env A=1 nice python3 x.py" << false;
+        QTest::newRow("one-off git setting") << "git -c core.fsmonitor=./x status" << false;
+        QTest::newRow("git commit runs hooks") << "git commit -m x" << false;
+        QTest::newRow("find exec") << "find . -exec touch {} +" << false;
+        QTest::newRow("sort output") << "sort -o /x/y a.txt" << false;
+        QTest::newRow("git diff to a file") << "git diff --output=/x/y" << false;
+
+        QTest::newRow("ls") << "ls -la src" << true;
+        QTest::newRow("status") << "git status" << true;
+        QTest::newRow("log") << "git -C . log --oneline | head -5" << true;
+        QTest::newRow("grep") << "grep -rn foo src" << true;
+        QTest::newRow("find") << "find . -name '*.ts'" << true;
+        QTest::newRow("write inside") << "echo ok > src/out.txt" << true;
+        QTest::newRow("app tool") << "varnel ask 'qual branch?'" << true;
+    }
+
+    void withoutSandbox()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, passes);
+        const TeamGate::Verdict verdict =
+            TeamGate::classify(QStringLiteral("Bash"), line, m_copy, std::nullopt, TeamGate::Commands::unconfined);
+        QCOMPARE(verdict.ask, !passes);
+        if (!passes)
+            QCOMPARE(verdict.reason,
+                     QStringLiteral("roda um programa sem o isolamento de comandos, que não funciona neste computador"));
+        // In the sandbox the same commands pass: they cannot write outside the copy.
+        if (!line.startsWith(QLatin1String("git -c")))
+            QVERIFY(!TeamGate::classify(QStringLiteral("Bash"), line, m_copy).ask);
     }
 
     void otherTools_data()
