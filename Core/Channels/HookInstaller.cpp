@@ -3,6 +3,7 @@
 #include "Agents/Launch.h"
 
 #include "Channels/HookScript.h"
+#include "Chat/LogFile.h"
 #include "Foundation/ConfinedFolder.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"
@@ -18,6 +19,9 @@
 #include <QJsonObject>
 
 namespace {
+
+// The largest settings file read: the agent can write its own.
+constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
 
 const QString kSettingsName = QStringLiteral("settings.local.json");
 const QString kExcludeLine = QStringLiteral(".claude/settings.local.json");
@@ -89,10 +93,11 @@ bool isBlank(const QString &text)
 
 std::optional<QString> statusCommandIn(const QString &settingsPath, const QString &dataDir)
 {
-    QFile file(settingsPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // The agent's own settings file: only a regular file, of bounded size.
+    const std::optional<QByteArray> bytes = LogFile::readSmall(settingsPath, kMaxSettingsBytes);
+    if (!bytes)
         return std::nullopt;
-    const QJsonValue command = QJsonDocument::fromJson(file.readAll())
+    const QJsonValue command = QJsonDocument::fromJson(*bytes)
                                    .object()
                                    .value(QLatin1String("statusLine"))
                                    .toObject()
@@ -142,7 +147,6 @@ void addPermissions(QJsonObject &settings, const QStringList &allow, const QStri
     settings.insert(QStringLiteral("permissions"), permissions);
 }
 
-constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
 
 // Reads the settings object. A file that exists but is not a readable JSON
 // object (a link planted in its place counts: it is never followed) holds
