@@ -283,7 +283,9 @@ private Q_SLOTS:
         holder.setStandardInputFile(log);
         holder.start(QStringLiteral("sleep"), {QStringLiteral("30")});
         QVERIFY(holder.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return !CodexSessions::heldLogs({holder.processId()}, CodexSessions::normalised(QDir(home).filePath(QStringLiteral("sessions")))).isEmpty(); }, 5000));
+        const QString sessions = CodexSessions::normalised(QDir(home).filePath(QStringLiteral("sessions")));
+        QVERIFY(QTest::qWaitFor([&] { return !CodexSessions::heldLogs({holder.processId()}, sessions).isEmpty(); },
+                                5000));
         QCOMPARE(CodexSessions::find(worktree, home, opened, {holder.processId()}), log);
         // The test's own tree includes the child.
         QCOMPARE(CodexSessions::find(worktree, home, opened, {QCoreApplication::applicationPid()}), log);
