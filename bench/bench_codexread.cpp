@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     const double moreMs = timer.nsecsElapsed() / 1e6;
 
     timer.restart();
-    const CodexFollower::Read read = CodexFollower::readLog(path, 0, std::nullopt, true, false);
+    const CodexFollower::Read read = CodexFollower::readLog(path, 0, std::nullopt, false);
     const QList<CodexSessions::Event> events = CodexFollower::fresh(read.lines, QDateTime::currentDateTimeUtc());
     const double followMs = timer.nsecsElapsed() / 1e6;
 

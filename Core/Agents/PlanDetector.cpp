@@ -1,6 +1,7 @@
 #include "Agents/PlanDetector.h"
 
 #include "Agents/Launch.h"
+#include "Chat/LogFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,13 +13,12 @@ namespace {
 
 std::optional<QJsonObject> readObject(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Login files are small; a huge file, a link or a fifo is not one of
+    // them (the agent can write its own folder).
+    const std::optional<QByteArray> bytes = LogFile::readSmall(path, 4 * 1024 * 1024);
+    if (!bytes)
         return std::nullopt;
-    // Login files are small; a huge file is not one of them.
-    if (file.size() > 4 * 1024 * 1024)
-        return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
     if (!doc.isObject())
         return std::nullopt;
     return doc.object();

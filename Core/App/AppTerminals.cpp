@@ -9,6 +9,7 @@
 #include "Terminal/TerminalManager.h"
 #include "Terminal/TerminalSession.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,30 @@ std::optional<QDateTime> AppTerminals::lastOutput(const QUuid &task) const
 std::optional<QDateTime> AppTerminals::openedAt(const QUuid &task) const
 {
     return m_manager ? valueFor(m_manager->openedAt(), task) : std::nullopt;
+}
+
+QList<qint64> AppTerminals::processes(const QUuid &task) const
+{
+    QList<qint64> out;
+    TerminalSession *session = m_manager ? m_manager->existingView(task) : nullptr;
+    if (!session)
+        return out;
+    if (session->pid() > 0)
+        out.append(session->pid());
+    // A persistent session's server was started by an earlier client (or an
+    // earlier run of the app): the kernel names the process that listens on
+    // the task's socket.
+    if (sessionsUsable()) {
+        if (const std::optional<int> fd = PTYSessions::connect(PTYSessions::socket(task, Paths::root()))) {
+            struct ucred peer {};
+            socklen_t length = sizeof peer;
+            if (::getsockopt(*fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0
+                && peer.uid == ::getuid() && !out.contains(qint64(peer.pid)))
+                out.append(qint64(peer.pid));
+            ::close(*fd);
+        }
+    }
+    return out;
 }
 
 std::optional<bool> AppTerminals::applicationCursorKeys(const QUuid &task) const

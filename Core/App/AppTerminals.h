@@ -23,6 +23,7 @@ public:
     std::optional<QDateTime> lastOutput(const QUuid &task) const override;
     std::optional<QDateTime> openedAt(const QUuid &task) const override;
     std::optional<bool> applicationCursorKeys(const QUuid &task) const override;
+    QList<qint64> processes(const QUuid &task) const override;
 
     bool type(const QString &text, const QUuid &task) override;
     QCoro::Task<bool> submit(QString text, QUuid task) override;

@@ -1,6 +1,7 @@
 #include "Attention/HookEvents.h"
 
 #include "Attention/AttentionHooks.h"
+#include "Chat/LogFile.h"
 #include "Foundation/Paths.h"
 #include "Model/TextRules.h"
 #include "Steps/Transcript.h"
@@ -11,9 +12,9 @@
 #include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSet>
 #include <QtConcurrent>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -28,6 +29,19 @@ QHash<QUuid, QPair<quint64, quint64>> &fileIdentities()
     static QHash<QUuid, QPair<quint64, quint64>> ids;
     return ids;
 }
+
+// The tasks whose event file was left inside a line too long to read: the
+// next read passes over the rest of it.
+QSet<QUuid> &skippingLines()
+{
+    static QSet<QUuid> ids;
+    return ids;
+}
+
+// The most one read of an event file takes, and its longest line: the
+// file is written by a hook the agent runs, so it is bounded like a log.
+constexpr std::uint64_t kEventWindowBytes = 8000000;
+constexpr std::uint64_t kEventLineBytes = 8000000;
 
 QString upperText(const QUuid &id)
 {
@@ -246,20 +260,18 @@ QString eventFile(const QUuid &taskID)
 void forgetFile(const QUuid &taskID)
 {
     fileIdentities().remove(taskID);
+    skippingLines().remove(taskID);
 }
 
 void readEvents(AppStore &store, const QUuid &taskID)
 {
-    QFile file(eventFile(taskID));
-    if (!file.open(QIODevice::ReadOnly))
+    LogFile file;
+    if (!file.open(eventFile(taskID)))
         return;
 
     quint64 offset = store.offsets.value(taskID, 0);
-    struct stat info {};
-    if (::fstat(file.handle(), &info) != 0)
-        return;
-    const quint64 end = quint64(info.st_size);
-    const QPair<quint64, quint64> identity(quint64(info.st_dev), quint64(info.st_ino));
+    const quint64 end = file.size();
+    const QPair<quint64, quint64> identity(file.device(), file.inode());
 
     // A file that shrank below what was read, or a different file under the
     // same name, was written anew: its lines have not been seen yet.
@@ -268,33 +280,31 @@ void readEvents(AppStore &store, const QUuid &taskID)
     if (end < offset || replaced) {
         offset = 0;
         store.offsets.insert(taskID, 0);
+        skippingLines().remove(taskID);
     }
     fileIdentities().insert(taskID, identity);
 
     if (end <= offset)
         return;
-    if (!file.seek(qint64(offset)))
-        return;
-    const QByteArray bytes = file.read(qint64(end - offset));
+    LogCursor cursor{offset, skippingLines().contains(taskID)};
+    QList<std::pair<QByteArray, quint64>> lines;
+    const std::optional<LogLinesRead> read
+        = file.readLines(cursor, kEventWindowBytes, kEventLineBytes, [&lines](QByteArrayView line, std::uint64_t at) {
+              lines.append({line.toByteArray(), at});
+          });
     file.close();
-    if (bytes.isEmpty())
+    if (!read)
         return;
-
-    const qsizetype lastNewline = bytes.lastIndexOf('\n');
-    if (lastNewline < 0)
-        return; // the only line is still being written
-    const QByteArray chunk = bytes.left(lastNewline + 1);
+    if (cursor.skipping)
+        skippingLines().insert(taskID);
+    else
+        skippingLines().remove(taskID);
     // Advanced before any line is handled, so a slow handler never makes a
     // line be read twice.
-    store.offsets.insert(taskID, offset + quint64(chunk.size()));
+    store.offsets.insert(taskID, cursor.offset);
 
-    qsizetype start = 0;
-    while (start < chunk.size()) {
-        const qsizetype newline = chunk.indexOf('\n', start);
-        const QByteArray line = chunk.mid(start, newline - start);
-        const quint64 lineStart = offset + quint64(start);
-        const quint64 lineEnd = offset + quint64(newline + 1);
-        start = newline + 1;
+    for (const auto &[line, lineStart] : std::as_const(lines)) {
+        const quint64 lineEnd = lineStart + quint64(line.size()) + 1;
         if (line.trimmed().isEmpty())
             continue;
         QJsonParseError error{};

@@ -4,6 +4,7 @@
 
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookScript.h"
+#include "Chat/LogFile.h"
 #include "Foundation/ConfinedFolder.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"
@@ -19,6 +20,9 @@
 #include <QJsonObject>
 
 namespace {
+
+// The largest settings file read: the agent can write its own.
+constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
 
 const QString kSettingsName = QStringLiteral("settings.local.json");
 const QString kExcludeLine = QStringLiteral(".claude/settings.local.json");
@@ -90,10 +94,11 @@ bool isBlank(const QString &text)
 
 std::optional<QString> statusCommandIn(const QString &settingsPath, const QString &dataDir)
 {
-    QFile file(settingsPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // The agent's own settings file: only a regular file, of bounded size.
+    const std::optional<QByteArray> bytes = LogFile::readSmall(settingsPath, kMaxSettingsBytes);
+    if (!bytes)
         return std::nullopt;
-    const QJsonValue command = QJsonDocument::fromJson(file.readAll())
+    const QJsonValue command = QJsonDocument::fromJson(*bytes)
                                    .object()
                                    .value(QLatin1String("statusLine"))
                                    .toObject()
@@ -162,8 +167,6 @@ QJsonObject teamSandbox(QJsonObject sandbox)
     sandbox.remove(QStringLiteral("excludedCommands"));
     return sandbox;
 }
-
-constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
 
 // Reads the settings object. A file that exists but is not a readable JSON
 // object (a link planted in its place counts: it is never followed) holds

@@ -28,59 +28,34 @@ std::optional<AgentChat> AgentChatCache::chat(const QString &path, AgentChat::Fo
     const bool sameFile = found != m_entries.end() && found->device == device && found->inode == inode;
 
     std::optional<AgentChatBuilder> builder;
-    std::uint64_t start = 0;
-    bool firstRead = true;
-    if (sameFile && size >= found->size && size >= found->offset) {
+    LogCursor cursor;
+    if (sameFile && size >= found->size && size >= found->cursor.offset) {
         found->used = ++m_clock;
         if (size == found->size)
             return found->builder.chat();
         builder = found->builder;
-        start = found->offset;
-        firstRead = found->size == 0;
+        cursor = found->cursor;
     } else {
         // New, replaced or shrunk: start over.
         builder.emplace(format, root);
-        start = 0;
     }
-    // A first read never takes more than the cap, also when an entry made
-    // while the file was empty sees it grow.
-    if (firstRead && size >= maxInitialBytes)
-        start = std::max(start, size - maxInitialBytes);
 
+    // Every read, the first or a later one, takes at most the window of the
+    // newest bytes and passes over a line longer than the cap, so a log
+    // that grows by gigabytes between two reads never costs more than that.
     ++m_fileReads;
-    const std::optional<QByteArray> read = file.read(start, size - start);
+    const std::optional<LogLinesRead> read = file.readLines(
+        cursor, windowBytes, maxLineBytes, [&builder](QByteArrayView line, std::uint64_t) {
+            builder->feed(QByteArray::fromRawData(line.constData(), line.size()));
+        });
     file.close();
-    if (!read || read->isEmpty())
+    if (!read)
         return builder->chat();
-    const QByteArray &data = *read;
-
-    qsizetype consumed = 0;
-    if (start > 0 && firstRead) {
-        // The tail begins inside a line: drop up to its end.
-        const qsizetype firstFeed = data.indexOf('\n');
-        if (firstFeed < 0)
-            return builder->chat();
-        consumed = firstFeed + 1;
+    m_lastPeakBytes = read->peakBytes;
+    if (read->jumped || read->skippedLine)
         builder->chat().truncated = true;
-    }
 
-    const qsizetype lastFeed = data.lastIndexOf('\n');
-    if (lastFeed >= consumed) {
-        qsizetype at = consumed;
-        while (at < lastFeed) {
-            qsizetype end = data.indexOf('\n', at);
-            if (end < 0 || end > lastFeed)
-                end = lastFeed;
-            if (end > at)
-                builder->feed(QByteArray::fromRawData(data.constData() + at, end - at));
-            at = end + 1;
-        }
-        // The last line feed stays unread: the next read starts on it.
-        consumed = lastFeed;
-    }
-
-    Entry entry{std::uint64_t(start + std::uint64_t(consumed)), size, device, inode,
-                std::move(*builder), ++m_clock};
+    Entry entry{cursor, size, device, inode, std::move(*builder), ++m_clock};
     const auto stored = m_entries.insert(path, std::move(entry));
     AgentChat result = stored->builder.chat();
     trim();
@@ -117,6 +92,12 @@ quint64 AgentChatCache::fileReads() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_fileReads;
+}
+
+std::uint64_t AgentChatCache::lastPeakBytes() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_lastPeakBytes;
 }
 
 void AgentChatCache::trim()

@@ -2,8 +2,11 @@
 
 // Keeps, for each session log asked for, how far it has been read and the
 // builder fed up to there, so each request reads only the bytes the agent
-// appended since the last one. The first read of a large log takes only its
-// last 8,000,000 bytes and marks the chat truncated. A log that was replaced
+// appended since the last one. No read takes more than the newest
+// 8,000,000 bytes: a large log at its first read, or more than that appended
+// since the last one, is read from there on (from its next line break), and
+// a line longer than 8,000,000 bytes is passed over without being held whole;
+// either marks the chat truncated. A log that was replaced
 // (another file under the same name) or became smaller is read again from
 // its start. Only regular files are read: a link, fifo or device under the
 // log's name gives no chat.
@@ -13,6 +16,7 @@
 
 #include "Chat/AgentChat.h"
 #include "Chat/AgentChatBuilder.h"
+#include "Chat/LogFile.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -27,8 +31,10 @@ class QThreadPool;
 class AgentChatCache
 {
 public:
-    // The most the first read of a file takes.
-    static constexpr std::uint64_t maxInitialBytes = 8000000;
+    // The most any read of a file takes: the newest bytes.
+    static constexpr std::uint64_t windowBytes = 8000000;
+    // The longest line read; a longer one is passed over.
+    static constexpr std::uint64_t maxLineBytes = 8000000;
 
     AgentChatCache() = default;
     AgentChatCache(const AgentChatCache &) = delete;
@@ -58,11 +64,14 @@ public:
 
     // Counts the reads that touched a file, for tests and the bench.
     quint64 fileReads() const;
+    // The most bytes the last read held at once, for tests and the bench.
+    std::uint64_t lastPeakBytes() const;
 
 private:
     struct Entry
     {
-        std::uint64_t offset = 0;
+        // Where the next read goes on.
+        LogCursor cursor;
         std::uint64_t size = 0;
         // The file the entry was read from; another file under the same
         // name starts over.
@@ -79,4 +88,5 @@ private:
     qsizetype m_limit = 32;
     quint64 m_clock = 0;
     quint64 m_fileReads = 0;
+    std::uint64_t m_lastPeakBytes = 0;
 };

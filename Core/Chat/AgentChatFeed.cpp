@@ -91,8 +91,9 @@ private:
         if (const std::optional<AgentProfile> profile = m_store->profile(task->profileID))
             in.configDir = profile->configDir;
         if (task->agent == AgentKind::codex) {
-            in.knownPath = m_feed->path(m_task);
-            if (!in.knownPath && m_store->codexLogs.contains(m_task))
+            // Only the log the follower bound to the task's own Codex: a
+            // log it dropped is no longer shown.
+            if (m_store->codexLogs.contains(m_task))
                 in.knownPath = m_store->codexLogs.value(m_task);
             if (!in.knownPath) {
                 // Without a known log, the search for one runs at most every

@@ -24,9 +24,10 @@ qint64 count(const QJsonObject &usage, QLatin1String key)
     return qint64(number);
 }
 
-// Bytes read at a time: the file is walked in pieces, so memory stays
-// bounded by the longest line rather than by the file.
-constexpr std::uint64_t chunkBytes = 1 << 20;
+// The newest bytes summed and the longest line read: memory stays flat
+// whatever the agent writes into its transcript.
+constexpr std::uint64_t windowBytes = std::uint64_t(256) << 20;
+constexpr std::uint64_t maxLineBytes = 8000000;
 
 } // namespace
 
@@ -73,26 +74,21 @@ std::optional<qint64> tokens(const QString &transcript)
         counted = true;
     };
 
-    const std::uint64_t size = file.size();
-    QByteArray pending;
-    for (std::uint64_t offset = 0; offset < size;) {
-        const std::optional<QByteArray> piece = file.read(offset, std::min(chunkBytes, size - offset));
-        if (!piece)
-            return std::nullopt;
-        if (piece->isEmpty())
-            break;
-        offset += std::uint64_t(piece->size());
-        pending += *piece;
-        qsizetype at = 0;
-        for (qsizetype feed = pending.indexOf('\n'); feed >= 0; feed = pending.indexOf('\n', at)) {
-            if (feed > at)
-                line(QByteArray::fromRawData(pending.constData() + at, feed - at));
-            at = feed + 1;
-        }
-        pending.remove(0, at);
+    // Bounded like every read of an agent's file: a transcript past the
+    // window is summed over its newest bytes, and a line past the cap (no
+    // usage line is near it) is passed over without being held.
+    LogCursor cursor;
+    const std::optional<LogLinesRead> read
+        = file.readLines(cursor, windowBytes, maxLineBytes, [&line](QByteArrayView bytes, std::uint64_t) {
+              line(QByteArray::fromRawData(bytes.constData(), bytes.size()));
+          });
+    if (!read)
+        return std::nullopt;
+    // A last line without its line break still counts.
+    if (!cursor.skipping && cursor.offset < file.size()) {
+        if (const std::optional<QByteArray> last = file.read(cursor.offset, file.size() - cursor.offset))
+            line(*last);
     }
-    if (!pending.isEmpty())
-        line(pending);
 
     if (!counted)
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "Attention/AttentionHooks.h"
 #include "Channels/ApprovalDesk.h"
+#include "Chat/LogFile.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
@@ -11,8 +12,6 @@
 #include <QJsonDocument>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -94,6 +93,7 @@ void CodexFollower::search(const TaskItem &task, Follow &follow)
     const QString worktree = task.worktree;
     const std::optional<QString> home = codexHome(task);
     const QDateTime after = openedAt(task);
+    const QList<qint64> processes = Terminals::current().processes(task.id);
     // Turns that ended before this moment were seen (or missed) by an
     // earlier run of the app or an earlier terminal: they are history.
     follow.since = std::max(after, m_started);
@@ -122,7 +122,8 @@ void CodexFollower::search(const TaskItem &task, Follow &follow)
         }
         Q_EMIT settledChanged();
     });
-    watcher->setFuture(QtConcurrent::run([worktree, home, after] { return CodexSessions::find(worktree, home, after); }));
+    watcher->setFuture(QtConcurrent::run(
+        [worktree, home, after, processes] { return CodexSessions::find(worktree, home, after, processes); }));
 }
 
 void CodexFollower::read(const TaskItem &task, Follow &follow)
@@ -131,7 +132,6 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
     const QString path = m_store->codexLogs.value(id);
     const quint64 offset = m_store->codexOffsets.value(id, 0);
     const std::optional<FileId> known = follow.id;
-    const bool first = follow.first;
     const bool skipping = follow.skipping;
 
     // Codex may start a new session in the same terminal: the newest log of
@@ -144,6 +144,7 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
     const QString worktree = task.worktree;
     const std::optional<QString> home = codexHome(task);
     const QDateTime after = openedAt(task);
+    const QList<qint64> processes = Terminals::current().processes(task.id);
     const QHash<QString, Follow::Left> left = follow.left;
 
     follow.busy = true;
@@ -158,7 +159,11 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
         const auto it = m_follows.find(id);
         if (m_store && it != m_follows.end() && it->generation == generation) {
             it->busy = false;
-            if (m_store->codexLogs.value(id) == path) {
+            if (outcome.dropped && m_store->codexLogs.value(id) == path) {
+                // Searched for again at the next tick.
+                m_store->codexLogs.remove(id);
+                m_store->codexOffsets.remove(id);
+            } else if (m_store->codexLogs.value(id) == path) {
                 Follow &f = *it;
                 f.opened = outcome.read.opened;
                 if (outcome.read.opened) {
@@ -185,17 +190,24 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
         }
         Q_EMIT settledChanged();
     });
-    watcher->setFuture(QtConcurrent::run([path, offset, known, first, skipping, rescan, worktree, home, after, left] {
+    watcher->setFuture(QtConcurrent::run([path, offset, known, skipping, rescan, worktree, home, after, processes, left] {
         Outcome o;
-        o.read = readLog(path, offset, known, first, skipping);
+        o.read = readLog(path, offset, known, skipping);
+        // Another file put under the log's name is followed only when the
+        // task's own Codex holds it open (a session it started anew).
+        if (o.read.opened && known && o.read.id != *known && !CodexSessions::isHeld(path, home, processes)) {
+            o.read = Read();
+            o.dropped = true;
+            return o;
+        }
         if (rescan) {
-            const QString newest = CodexSessions::find(worktree, home, after);
+            const QString newest = CodexSessions::find(worktree, home, after, processes);
             if (!newest.isEmpty() && newest != path) {
                 o.switchedTo = newest;
                 const auto was = left.constFind(newest);
                 o.switched = was == left.constEnd()
-                    ? readLog(newest, 0, std::nullopt, true, false)
-                    : readLog(newest, was->offset, was->id, false, was->skipping);
+                    ? readLog(newest, 0, std::nullopt, false)
+                    : readLog(newest, was->offset, was->id, was->skipping);
             }
         }
         return o;
@@ -264,22 +276,17 @@ QList<Event> CodexFollower::fresh(const QList<Line> &lines, const QDateTime &sin
 }
 
 CodexFollower::Read CodexFollower::readLog(const QString &path, quint64 offset, std::optional<FileId> known,
-                                           bool first, bool skipping)
+                                           bool skipping)
 {
     Read r;
     r.offset = offset;
     r.skipping = skipping;
-    const int fd = CodexSessions::openRegularFile(path);
-    if (fd < 0)
+    LogFile file;
+    if (!file.open(path))
         return r;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return r;
-    }
     r.opened = true;
-    r.id = FileId(quint64(st.st_dev), quint64(st.st_ino));
-    const quint64 size = quint64(st.st_size);
+    r.id = FileId(file.device(), file.inode());
+    const quint64 size = file.size();
     // A log that shrank, or another file under the same name, was written
     // anew: it is read again from its start.
     if ((known && *known != r.id) || size < offset) {
@@ -287,70 +294,32 @@ CodexFollower::Read CodexFollower::readLog(const QString &path, quint64 offset, 
         skipping = false;
         r.restarted = true;
     }
-    if (first && size - offset > quint64(kMaxRead)) {
-        // Only the tail of a very large log: its first line there is cut.
-        offset = size - quint64(kMaxRead);
-        skipping = true;
-    }
-    r.offset = offset;
-    r.skipping = skipping;
-    if (size <= offset) {
-        ::close(fd);
+    // The first read and every later one take at most the newest kMaxRead
+    // bytes; a line longer than that is passed over.
+    LogCursor cursor{offset, skipping};
+    const std::optional<LogLinesRead> read
+        = file.readLines(cursor, quint64(kMaxRead), quint64(kMaxRead), [&r](QByteArrayView bytes, std::uint64_t) {
+              QJsonParseError error{};
+              const QJsonDocument doc
+                  = QJsonDocument::fromJson(QByteArray::fromRawData(bytes.constData(), bytes.size()), &error);
+              if (error.error != QJsonParseError::NoError || !doc.isObject())
+                  return;
+              const QJsonObject object = doc.object();
+              Line l;
+              l.event = CodexSessions::parse(object);
+              l.endsTurn = CodexSessions::endsTurn(object);
+              if (!l.event && !l.endsTurn)
+                  return;
+              l.time = CodexSessions::lineTime(object);
+              r.lines.append(l);
+          });
+    if (!read) {
+        r.offset = offset;
+        r.skipping = skipping;
         return r;
     }
-    const qint64 want = qint64(std::min<quint64>(size - offset, quint64(kMaxRead)));
-    QByteArray bytes(want, Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < want) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(want - got), off_t(offset + quint64(got)));
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    bytes.truncate(got);
-
-    qsizetype pos = 0;
-    if (skipping) {
-        const qsizetype newline = bytes.indexOf('\n');
-        if (newline < 0) {
-            r.offset = offset + quint64(got);
-            return r;
-        }
-        pos = newline + 1;
-        r.skipping = false;
-    }
-    const qsizetype last = bytes.lastIndexOf('\n');
-    if (last < pos) {
-        if (pos == 0 && got == kMaxRead) {
-            // One line longer than a whole read: it is passed over.
-            r.offset = offset + quint64(got);
-            r.skipping = true;
-        } else {
-            r.offset = offset + quint64(pos);
-        }
-        return r;
-    }
-    r.offset = offset + quint64(last + 1);
-    while (pos <= last) {
-        const qsizetype newline = bytes.indexOf('\n', pos);
-        const QByteArray line = bytes.mid(pos, newline - pos);
-        pos = newline + 1;
-        if (line.isEmpty())
-            continue;
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-        if (error.error != QJsonParseError::NoError || !doc.isObject())
-            continue;
-        const QJsonObject object = doc.object();
-        Line l;
-        l.event = CodexSessions::parse(object);
-        l.endsTurn = CodexSessions::endsTurn(object);
-        if (!l.event && !l.endsTurn)
-            continue;
-        l.time = CodexSessions::lineTime(object);
-        r.lines.append(l);
-    }
+    r.offset = cursor.offset;
+    r.skipping = cursor.skipping;
     return r;
 }
 

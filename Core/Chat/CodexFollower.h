@@ -2,7 +2,10 @@
 
 // Gives Codex tasks their status from the session log that Codex writes:
 // Codex reports no hook events, so the store's tick asks this follower,
-// which finds the task's log, reads what Codex appended (on a worker, never
+// which finds the task's log (only one that a process of the task's own
+// terminal holds open: any agent can write a file with any folder and times
+// into Codex's sessions folder, but none can make another task's Codex open
+// it), reads what Codex appended (on a worker, never
 // on the window's thread) and applies the events to the task: running on a
 // start or a tool call, the activity line and plan progress, the token
 // total, and the end of the turn (a saved step) on completion.
@@ -53,8 +56,10 @@ public:
         QList<Line> lines;
     };
 
-    // The most bytes one read takes; a log larger than this at its first
-    // read is read from its tail.
+    // The most bytes one read takes: when more than this arrived since the
+    // last read (or the log is larger at its first), the read takes the
+    // newest bytes from their first line break on. Also the longest line
+    // read; a longer one is passed over.
     static constexpr qint64 kMaxRead = 8000000;
     // Seconds between two searches for a task's log.
     static constexpr int kSearchSeconds = 3;
@@ -74,10 +79,10 @@ public:
     // No search or read is under way.
     bool settled() const;
 
-    // Reads the complete lines of a log from `offset` (blocking). A file
-    // that shrank or whose identity changed is read from its start.
-    static Read readLog(const QString &path, quint64 offset, std::optional<FileId> known, bool first,
-                        bool skipping);
+    // Reads the complete lines of a log from `offset` (blocking), at most
+    // kMaxRead of its newest bytes. A file that shrank or whose identity
+    // changed is read from its start.
+    static Read readLog(const QString &path, quint64 offset, std::optional<FileId> known, bool skipping);
 
     // The events of a first read that are still to be applied: turns that
     // ended before `since` are history, except the latest token total.
@@ -116,6 +121,8 @@ private:
         Read read;
         QString switchedTo;
         Read switched;
+        // The log's name now leads to a file the task's Codex does not hold.
+        bool dropped = false;
     };
 
     std::optional<QString> codexHome(const TaskItem &task) const;

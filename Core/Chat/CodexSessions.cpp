@@ -1,7 +1,8 @@
 #include "Chat/CodexSessions.h"
 
+#include "Chat/LogFile.h"
 #include "Model/TextRules.h"
-#include "Usage/RecentFiles.h"
+#include "Terminal/ProcessTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,19 +92,6 @@ std::optional<qint64> integerOf(const QJsonValue &v)
 
 } // namespace
 
-int openRegularFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 namespace {
 
 QString joinedTexts(const QJsonArray &content)
@@ -131,24 +120,13 @@ QString normalised(const QString &path)
     return resolved;
 }
 
-std::optional<QString> sessionCwd(const QString &path)
+namespace {
+
+// The session folder named by the first line of a log's first bytes.
+std::optional<QString> cwdOf(const QByteArray &bytes)
 {
-    const int fd = openRegularFile(path);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray bytes(kMetaBytes, Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < kMetaBytes) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(kMetaBytes - got));
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    bytes.truncate(got);
-    const QList<QByteArray> lines = bytes.split('\n');
     QByteArray first;
-    for (const QByteArray &l : lines) {
+    for (const QByteArray &l : bytes.split('\n')) {
         if (!l.isEmpty()) {
             first = l;
             break;
@@ -171,28 +149,107 @@ std::optional<QString> sessionCwd(const QString &path)
     return cwd.toString();
 }
 
-QString find(const QString &worktree, const std::optional<QString> &codexHome, const QDateTime &after)
+QString sessionsRootOf(const std::optional<QString> &codexHome)
 {
-    const QString home = codexHome && !codexHome->isEmpty()
-        ? *codexHome
-        : QDir::home().filePath(QStringLiteral(".codex"));
-    const QString root = QDir(home).filePath(QStringLiteral("sessions"));
+    const QString home = codexHome && !codexHome->isEmpty() ? *codexHome
+                                                            : QDir::home().filePath(QStringLiteral(".codex"));
+    return normalised(QDir(home).filePath(QStringLiteral("sessions")));
+}
+
+} // namespace
+
+std::optional<QString> sessionCwd(const QString &path)
+{
+    LogFile file;
+    if (!file.open(path))
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = file.read(0, std::uint64_t(kMetaBytes));
+    if (!bytes)
+        return std::nullopt;
+    return cwdOf(*bytes);
+}
+
+QList<HeldLog> heldLogs(const QList<qint64> &processes, const QString &sessionsRoot)
+{
+    QList<HeldLog> held;
+    if (processes.isEmpty() || sessionsRoot.isEmpty())
+        return held;
+    const QString prefix = sessionsRoot + QLatin1Char('/');
+    const QMap<qint64, QList<qint64>> tree = ProcessTree::children();
+    QSet<qint64> seen;
+    for (const qint64 root : processes) {
+        for (const qint64 pid : ProcessTree::visitOrder(root, tree)) {
+            if (pid <= 0 || seen.contains(pid))
+                continue;
+            seen.insert(pid);
+            const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+            const QStringList fds = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &fd : fds) {
+                const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + fd);
+                char target[4096];
+                const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+                if (length <= 0 || size_t(length) >= sizeof target)
+                    continue;
+                const QString path = QFile::decodeName(QByteArray(target, qsizetype(length)));
+                if (!path.startsWith(prefix) || !path.endsWith(QLatin1String(".jsonl")))
+                    continue;
+                // The open file itself, not whatever its name leads to now.
+                struct stat info {};
+                if (::stat(link.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+                    continue;
+                const HeldLog log{path, quint64(info.st_dev), quint64(info.st_ino)};
+                const bool known = std::any_of(held.cbegin(), held.cend(), [&](const HeldLog &h) {
+                    return h.device == log.device && h.inode == log.inode;
+                });
+                if (!known)
+                    held.append(log);
+            }
+        }
+    }
+    return held;
+}
+
+QString find(const QString &worktree, const std::optional<QString> &codexHome, const QDateTime &after,
+             const QList<qint64> &processes)
+{
     const QString wanted = normalised(worktree);
     if (wanted.isEmpty())
         return {};
     const QDateTime earliest = after.addSecs(-5);
-    for (const QString &candidate : UsageReader::recentFiles(root, kSearchLimit)) {
-        const QFileInfo info(candidate);
-        const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    QString newest;
+    QDateTime newestTime;
+    for (const HeldLog &held : heldLogs(processes, sessionsRootOf(codexHome))) {
+        LogFile file;
+        if (!file.open(held.path) || file.device() != held.device || file.inode() != held.inode)
+            continue;
+        const QDateTime modified = QFileInfo(held.path).lastModified();
         if (!modified.isValid() || modified < earliest)
             continue;
-        const std::optional<QString> cwd = sessionCwd(candidate);
-        if (!cwd)
+        const std::optional<QByteArray> bytes = file.read(0, std::uint64_t(kMetaBytes));
+        if (!bytes)
             continue;
-        if (normalised(*cwd) == wanted)
-            return candidate;
+        const std::optional<QString> cwd = cwdOf(*bytes);
+        if (!cwd || normalised(*cwd) != wanted)
+            continue;
+        if (newest.isEmpty() || modified > newestTime) {
+            newest = held.path;
+            newestTime = modified;
+        }
     }
-    return {};
+    return newest;
+}
+
+bool isHeld(const QString &path, const std::optional<QString> &codexHome, const QList<qint64> &processes)
+{
+    // Looked at, not opened: an open here would itself hold the file when
+    // the asking process is part of the tree.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const QList<HeldLog> held = heldLogs(processes, sessionsRootOf(codexHome));
+    return std::any_of(held.cbegin(), held.cend(), [&](const HeldLog &h) {
+        return h.device == quint64(info.st_dev) && h.inode == quint64(info.st_ino);
+    });
 }
 
 bool isContextText(const QString &text)

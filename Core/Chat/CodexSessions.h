@@ -42,22 +42,37 @@ struct Event
 
 // How many bytes of a file's start are read to learn its session folder.
 inline constexpr qint64 kMetaBytes = 64000;
-// How many session files a search looks at, newest first.
-inline constexpr int kSearchLimit = 40;
 
-// The newest session file under `codexHome` (else ~/.codex) whose session
-// runs in `worktree` and that was modified no earlier than five seconds
-// before `after`; empty when there is none. Blocking: a folder walk and a
+// A session file some process holds open: its path and identity.
+struct HeldLog
+{
+    QString path;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+// The session files under `sessionsRoot` (a folder without links) that a
+// process descending from one of `processes` holds open, as Codex holds its
+// log while it runs. Blocking: a walk of the process table.
+QList<HeldLog> heldLogs(const QList<qint64> &processes, const QString &sessionsRoot);
+
+// The newest session file under `codexHome` (else ~/.codex) that a process
+// of the task's terminal (`processes`, see Terminals::processes) holds open,
+// whose session runs in `worktree` and that was modified no earlier than
+// five seconds before `after`; empty when there is none. A file anyone else
+// wrote there, whatever its folder and times say, is never one: the task's
+// own Codex must have it open. Blocking: a walk of the process table and a
 // short read per candidate.
-QString find(const QString &worktree, const std::optional<QString> &codexHome, const QDateTime &after);
+QString find(const QString &worktree, const std::optional<QString> &codexHome, const QDateTime &after,
+             const QList<qint64> &processes);
+
+// Whether `path` is still a log that one of `processes` holds open (the
+// same file, not another one put under its name).
+bool isHeld(const QString &path, const std::optional<QString> &codexHome, const QList<qint64> &processes);
 
 // The session folder named by the first line of a session file, when it is
 // a regular file whose first line is a "session_meta" record.
 std::optional<QString> sessionCwd(const QString &path);
-
-// Opens a regular file for reading, without following a link in its last
-// part and without blocking on a pipe or a device: a descriptor, or -1.
-int openRegularFile(const QString &path);
 
 // A path with its symbolic links resolved (as far as it exists).
 QString normalised(const QString &path);

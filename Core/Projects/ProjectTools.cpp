@@ -1,5 +1,7 @@
 #include "Projects/ProjectTools.h"
 
+#include "Chat/LogFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,9 @@
 
 namespace {
 
+// The largest project file read to tell its tools (agents write there).
+constexpr std::uint64_t kMaxFileBytes = 4 * 1024 * 1024;
+
 bool exists(const QString &folder, const QString &name)
 {
     return QFileInfo::exists(folder + QLatin1Char('/') + name);
@@ -18,10 +23,9 @@ bool exists(const QString &folder, const QString &name)
 
 QString readText(const QString &folder, const QString &name)
 {
-    QFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    // A file of the project (agents write there): small, or not read.
+    const std::optional<QByteArray> bytes = LogFile::readSmall(folder + QLatin1Char('/') + name, kMaxFileBytes);
+    return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 
 QString withRunner(const QString &runner, const QString &npmForm, const QString &otherForm)
@@ -93,10 +97,10 @@ const QStringList ProjectTools::sharedDependencyFolders = {
 
 QMap<QString, QString> ProjectTools::packageScripts(const QString &folder)
 {
-    QFile file(folder + QStringLiteral("/package.json"));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = LogFile::readSmall(folder + QStringLiteral("/package.json"), kMaxFileBytes);
+    if (!bytes)
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     if (!document.isObject())
         return {};
     const QJsonValue scripts = document.object().value(QStringLiteral("scripts"));

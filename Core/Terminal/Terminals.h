@@ -46,6 +46,14 @@ public:
     virtual std::optional<QDateTime> openedAt(const QUuid &task) const = 0;
     // The program's cursor-key mode; none when it cannot be told.
     virtual std::optional<bool> applicationCursorKeys(const QUuid &task) const = 0;
+    // The processes the app started for the task's terminal (and, for a
+    // persistent session, the server that holds it): every program run in
+    // that terminal descends from one of them. None without a terminal.
+    virtual QList<qint64> processes(const QUuid &task) const
+    {
+        Q_UNUSED(task);
+        return {};
+    }
 
     // ---- Input ----
     // Types text without Enter; false (nothing sent) without a live terminal.

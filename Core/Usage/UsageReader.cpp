@@ -1,6 +1,7 @@
 #include "Usage/UsageReader.h"
 
 #include "Agents/Launch.h"
+#include "Chat/LogFile.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"
 
@@ -154,11 +155,11 @@ QString claudeKey(const std::optional<QString> &configDir)
 std::optional<UsageInfo> claude(const std::optional<QString> &configDir, const QString &dataDir)
 {
     const QString path = QDir(dataDir).filePath(QStringLiteral("usage/claude-%1.json").arg(claudeKey(configDir)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Written by the status line the agent runs: small, or not read.
+    const std::optional<QByteArray> bytes = LogFile::readSmall(path, 1024 * 1024);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    return parseClaudeStatus(bytes, modified(path));
+    return parseClaudeStatus(*bytes, modified(path));
 }
 
 std::optional<UsageInfo> parseClaudeStatus(const QByteArray &bytes, const QDateTime &updated)

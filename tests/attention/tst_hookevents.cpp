@@ -334,6 +334,35 @@ private Q_SLOTS:
         QCOMPARE(store->activity().value(id), QStringLiteral("Editando c.cpp"));
     }
 
+    // A hook's event file grown by a line of gigabytes (a sparse hole: no
+    // disk) between two reads: the read takes only the newest bytes, the
+    // event after the huge line counts, and the line is never held.
+    void hugeLineBetweenReads()
+    {
+        const QUuid id = addTask();
+        appendRaw(id, "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Grep\",\"target\":\"login\"}}\n{\"e\":\"tool\",\"x\":\"");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Procurando login"));
+        {
+            QFile f(HookEvents::eventFile(id));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(f.size() + (qint64(3) << 30)));
+        }
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Procurando login"));
+        appendRaw(id, "\"}\n{\"e\":\"tool\",\"d\":{\"tool_name\":\"Write\",\"target\":\"/a/b/c.cpp\"}}\n");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Editando c.cpp"));
+        QCOMPARE(store->offsets.value(id), quint64(QFileInfo(HookEvents::eventFile(id)).size()));
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("VmHWM:");
+        QVERIFY(at >= 0);
+        const qint64 peakKb = text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').first().toLongLong();
+        QVERIFY2(peakKb < 600 * 1024, qPrintable(QString::number(peakKb)));
+    }
+
     void badLinesCostOnlyThemselves()
     {
         const QUuid id = addTask();

@@ -51,12 +51,44 @@ class CodexFollowerTest : public QObject
     // The real log's first line, naming the test's task folder.
     QByteArray meta() const { return withPayload(real.first(), QStringLiteral("cwd"), repo->path()); }
 
+    // The logs the task's "Codex" holds open: the test process stands for
+    // the task's terminal, as Codex holds its log while it runs.
+    std::vector<std::unique_ptr<QFile>> held;
+
     void append(const QString &path, const QByteArray &bytes)
     {
         QDir().mkpath(QFileInfo(path).path());
+        auto f = std::make_unique<QFile>(path);
+        QVERIFY(f->open(QIODevice::Append));
+        QCOMPARE(f->write(bytes), bytes.size());
+        QVERIFY(f->flush());
+        held.push_back(std::move(f));
+    }
+
+    void hold(const QString &path)
+    {
+        auto f = std::make_unique<QFile>(path);
+        QVERIFY(f->open(QIODevice::ReadOnly));
+        held.push_back(std::move(f));
+    }
+
+    // A log written by someone else (another task's agent) and closed: it
+    // names this task's folder and is newer than anything else.
+    void plant(const QString &path, const QByteArray &bytes, const QDateTime &modified)
+    {
+        QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
-        QVERIFY(f.open(QIODevice::Append));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(f.write(bytes), bytes.size());
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
+    QByteArray linesOf(int from, int to) const
+    {
+        QByteArray bytes;
+        for (int i = from; i <= to; ++i)
+            bytes += (i == 0 ? meta() : real.at(i)) + '\n';
+        return bytes;
     }
 
     // Lines [from, to] of the real log, as Codex appends them.
@@ -82,6 +114,7 @@ class CodexFollowerTest : public QObject
         store->setTasks({t});
         taskID = t.id;
         terminals->run(taskID);
+        terminals->processIds.insert(taskID, {QCoreApplication::applicationPid()});
     }
 
     TaskItem task() const { return *store->task(taskID); }
@@ -150,6 +183,7 @@ private Q_SLOTS:
         attentionHooks().answerBudget = nullptr;
         store.reset();
         terminals.reset();
+        held.clear();
     }
 
     void runningWaitingReview()
@@ -418,6 +452,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
             QVERIFY(f.commit());
+            hold(logPath()); // Codex writes the new file
         } else {
             QFile f(logPath());
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -479,25 +514,73 @@ private Q_SLOTS:
             bytes += filler + '\n';
         bytes += real.at(32) + '\n';
         append(path, bytes);
-        CodexFollower::Read r = CodexFollower::readLog(path, 0, std::nullopt, true, false);
+        CodexFollower::Read r = CodexFollower::readLog(path, 0, std::nullopt, false);
         QVERIFY(r.opened);
         QCOMPARE(r.offset, quint64(bytes.size()));
         QCOMPARE(r.lines.size(), 1);
         QCOMPARE(int(r.lines.first().event->kind), int(Event::Kind::started));
 
+        // A line longer than a whole read arrives between two reads: the
+        // read takes only the newest bytes, from the line break that ends
+        // the long line, so the line after it counts at once.
         const quint64 before = r.offset;
         QByteArray huge = "{\"type\":\"event_msg\",\"payload\":{\"type\":\"task_started\",\"x\":\"";
         huge += QByteArray(CodexFollower::kMaxRead, 'a');
         huge += "\"}}\n";
         append(path, huge + real.at(31) + '\n');
-        r = CodexFollower::readLog(path, before, r.id, false, false);
-        QVERIFY(r.skipping);
-        QVERIFY(r.lines.isEmpty());
-        r = CodexFollower::readLog(path, r.offset, r.id, false, r.skipping);
+        r = CodexFollower::readLog(path, before, r.id, false);
         QVERIFY(!r.skipping);
         QCOMPARE(r.lines.size(), 1);
         QCOMPARE(int(r.lines.first().event->kind), int(Event::Kind::finished));
         QCOMPARE(r.offset, quint64(QFileInfo(path).size()));
+    }
+
+    // A session file another task's agent wrote, naming this task's folder
+    // and newer than the real log, is never followed, neither before the
+    // real log appears nor after; the log the task's own Codex holds is.
+    void plantedSessionIsNotFollowed()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        plant(logPath(QStringLiteral("rollout-planted.jsonl")), linesOf(0, 31), now.addSecs(5));
+        QVERIFY(!tick());
+        QVERIFY(!tick());
+        QVERIFY(!store->codexLogs.contains(taskID));
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(task().pendingPrompt, std::nullopt);
+
+        appendLines(0, 7);
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), logPath());
+        QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("CRIE um arquivo")));
+        plant(logPath(QStringLiteral("rollout-z.jsonl")), linesOf(0, 31), now.addSecs(10));
+        tick();
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), logPath());
+        QVERIFY(finished.isEmpty());
+        appendLines(8, 31);
+        tick();
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // A planted file renamed over the followed log's name is not read: the
+    // log is dropped and searched for again.
+    void plantedUnderTheLogsName()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        appendLines(0, 7);
+        tick();
+        QCOMPARE(store->codexLogs.value(taskID), logPath());
+        const QString planted = logPath(QStringLiteral("planted.tmp"));
+        plant(planted, linesOf(0, 31), QDateTime::currentDateTimeUtc());
+        QVERIFY(::rename(QFile::encodeName(planted).constData(), QFile::encodeName(logPath()).constData()) == 0);
+        tick();
+        tick();
+        tick();
+        QVERIFY(finished.isEmpty());
+        QVERIFY(!store->codexLogs.contains(taskID));
     }
 
     void notFollowed()

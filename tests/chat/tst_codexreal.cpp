@@ -23,7 +23,7 @@ using namespace StoreTest;
 namespace {
 
 const char *kRules = R"({"rules": [
- {"first_user": "CRIE", "match": "CRIE", "after_tool": false, "times": 1,
+ {"first_user": "CRIE", "match": "CRIE", "after_tool": false, "times": 1, "delay": 2,
   "reply": [{"text": "Vou planejar."}, {"tool_use": {"name": "update_plan", "input": {"plan": [{"step": "Criar ola.txt", "status": "in_progress"}, {"step": "Conferir", "status": "pending"}]}}}]},
  {"match": "Plan updated", "times": 1,
   "reply": [{"tool_use": {"name": "exec_command", "input": {"cmd": "ls nada-aqui"}}}]},
@@ -93,12 +93,37 @@ private Q_SLOTS:
         store->setTasks({task});
         terminals->run(task.id);
         terminals->openedAts.insert(task.id, QDateTime::currentDateTimeUtc());
+        // The test stands for the task's terminal: Codex runs as its child,
+        // and its log is followed because Codex holds it open while it runs.
+        terminals->processIds.insert(task.id, {QCoreApplication::applicationPid()});
+        qint64 skew = 0;
+        store->clock = [&skew] { return QDateTime::currentDateTimeUtc().addSecs(skew); };
+        const auto whileRunning = [&] {
+            skew += 4; // each tick may search again
+            tick(task);
+        };
+
+        // A log planted before, naming the task's folder, with a whole turn:
+        // Codex never had it open, so it is never the task's.
+        const QString planted = QDir(home).filePath(QStringLiteral("sessions/2026/12/16/rollout-planted.jsonl"));
+        QDir().mkpath(QFileInfo(planted).path());
+        {
+            QFile f(planted);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"type\":\"session_meta\",\"payload\":{\"id\":\"x\",\"cwd\":\"" + repo.path().toUtf8()
+                    + "\"}}\n{\"type\":\"event_msg\",\"payload\":{\"type\":\"task_complete\","
+                      "\"last_agent_message\":\"plantado\"}}\n");
+        }
+        tick(task);
+        QVERIFY(!store->codexLogs.contains(task.id));
 
         QByteArray said;
-        QCOMPARE(RealCodex::exec(home, tmp, repo.path(), QStringLiteral("CRIE um arquivo"), false, &said), 0);
+        QCOMPARE(RealCodex::exec(home, tmp, repo.path(), QStringLiteral("CRIE um arquivo"), false, &said, whileRunning),
+                 0);
         QVERIFY2(said.contains("Pronto, criei o ola.txt."), said.constData());
         tick(task);
         QVERIFY(!store->codexLogs.value(task.id).isEmpty());
+        QVERIFY(store->codexLogs.value(task.id) != planted);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first, std::optional(QStringLiteral("CRIE um arquivo")));
         QCOMPARE(finished.first().second, std::optional(QStringLiteral("Pronto, criei o ola.txt.")));
@@ -106,11 +131,13 @@ private Q_SLOTS:
         QCOMPARE(store->task(task.id)->todos->total, 2);
 
         // Later ticks read only what is new: nothing.
-        store->clock = [] { return QDateTime::currentDateTimeUtc().addSecs(10); };
+        skew += 10;
         tick(task);
         QCOMPARE(finished.size(), 1);
+        // (Codex's own "resume --last" is left to pick among real sessions.)
+        QVERIFY(QFile::remove(planted));
 
-        QCOMPARE(RealCodex::exec(home, tmp, repo.path(), QStringLiteral("EDITE de novo"), true, &said), 0);
+        QCOMPARE(RealCodex::exec(home, tmp, repo.path(), QStringLiteral("EDITE de novo"), true, &said, whileRunning), 0);
         QVERIFY2(said.contains("Li o arquivo."), said.constData());
         tick(task);
         QCOMPARE(finished.size(), 2);

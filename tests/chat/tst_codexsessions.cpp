@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -203,6 +204,8 @@ private Q_SLOTS:
         QCOMPARE(CodexSessions::describeCommand(command), expected);
     }
 
+    // The search keeps only logs a process of the task's terminal holds
+    // open (here the test itself, as Codex holds its log while it runs).
     void find()
     {
         QTemporaryDir dir;
@@ -212,40 +215,89 @@ private Q_SLOTS:
         const QString link = dir.filePath(QStringLiteral("link"));
         QVERIFY(QFile::link(worktree, link));
         const QDateTime opened = QDateTime::currentDateTimeUtc().addSecs(-60);
+        const QList<qint64> mine{QCoreApplication::applicationPid()};
+        std::vector<std::unique_ptr<QFile>> held;
+        const auto hold = [&held](const QString &path) {
+            held.push_back(std::make_unique<QFile>(path));
+            return held.back()->open(QIODevice::ReadOnly);
+        };
 
         // Nothing there yet.
-        QCOMPARE(CodexSessions::find(worktree, home, opened), QString());
+        QCOMPARE(CodexSessions::find(worktree, home, opened, mine), QString());
 
         // Another folder's session, and one of this folder modified 6 s
         // before the terminal opened: neither is the task's.
-        writeSession(home, QStringLiteral("2026/12/16"), QStringLiteral("other.jsonl"), dir.filePath(QStringLiteral("x")),
-                     opened.addSecs(10));
-        writeSession(home, QStringLiteral("2026/12/16"), QStringLiteral("old.jsonl"), worktree, opened.addSecs(-6));
-        QCOMPARE(CodexSessions::find(worktree, home, opened), QString());
+        QVERIFY(hold(writeSession(home, QStringLiteral("2026/12/16"), QStringLiteral("other.jsonl"),
+                                  dir.filePath(QStringLiteral("x")), opened.addSecs(10))));
+        QVERIFY(hold(writeSession(home, QStringLiteral("2026/12/16"), QStringLiteral("old.jsonl"), worktree,
+                                  opened.addSecs(-6))));
+        QCOMPARE(CodexSessions::find(worktree, home, opened, mine), QString());
 
         // 4 s before still counts; the session may name the folder through a link.
         const QString early =
             writeSession(home, QStringLiteral("2026/12/16"), QStringLiteral("early.jsonl"), link, opened.addSecs(-4));
-        QCOMPARE(CodexSessions::find(worktree, home, opened), early);
-        QCOMPARE(CodexSessions::find(link, home, opened), early);
+        QVERIFY(hold(early));
+        QCOMPARE(CodexSessions::find(worktree, home, opened, mine), early);
+        QCOMPARE(CodexSessions::find(link, home, opened, mine), early);
 
-        // Within a day the newest modification wins; a later day beats it.
+        // Of the logs held, the newest modification wins.
         const QString later =
             writeSession(home, QStringLiteral("2026/12/16"), QStringLiteral("a-later.jsonl"), worktree, opened.addSecs(20));
-        QCOMPARE(CodexSessions::find(worktree, home, opened), later);
-        const QString nextDay =
-            writeSession(home, QStringLiteral("2026/12/17"), QStringLiteral("next.jsonl"), worktree, opened.addSecs(1));
-        QCOMPARE(CodexSessions::find(worktree, home, opened), nextDay);
+        QVERIFY(hold(later));
+        QCOMPARE(CodexSessions::find(worktree, home, opened, mine), later);
 
-        // A link or a pipe planted among the logs is never read.
-        const QString planted = QDir(home).filePath(QStringLiteral("sessions/2026/12/18"));
-        QDir().mkpath(planted);
-        QVERIFY(QFile::link(later, QDir(planted).filePath(QStringLiteral("link.jsonl"))));
-        QCOMPARE(::mkfifo(QFile::encodeName(QDir(planted).filePath(QStringLiteral("pipe.jsonl"))).constData(), 0600), 0);
-        QCOMPARE(CodexSessions::find(worktree, home, opened), nextDay);
-        QCOMPARE(CodexSessions::sessionCwd(QDir(planted).filePath(QStringLiteral("pipe.jsonl"))), std::nullopt);
-        QCOMPARE(CodexSessions::sessionCwd(QDir(planted).filePath(QStringLiteral("link.jsonl"))), std::nullopt);
-        QCOMPARE(CodexSessions::sessionCwd(nextDay), std::optional(worktree));
+        // A planted log names the task's folder and is the newest, on a later
+        // day: no process of the terminal holds it, so it is never the
+        // task's. Nor is any log for a terminal without processes.
+        const QString planted =
+            writeSession(home, QStringLiteral("2026/12/17"), QStringLiteral("planted.jsonl"), worktree, opened.addSecs(40));
+        QCOMPARE(CodexSessions::find(worktree, home, opened, mine), later);
+        QVERIFY(!CodexSessions::isHeld(planted, home, mine));
+        QVERIFY(CodexSessions::isHeld(later, home, mine));
+        QCOMPARE(CodexSessions::find(worktree, home, opened, {}), QString());
+
+        // A link or a pipe planted among the logs is never read, held or not.
+        const QString folder = QDir(home).filePath(QStringLiteral("sessions/2026/12/18"));
+        QDir().mkpath(folder);
+        QVERIFY(QFile::link(later, QDir(folder).filePath(QStringLiteral("link.jsonl"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(QDir(folder).filePath(QStringLiteral("pipe.jsonl"))).constData(), 0600), 0);
+        QCOMPARE(CodexSessions::find(worktree, home, opened, mine), later);
+        QCOMPARE(CodexSessions::sessionCwd(QDir(folder).filePath(QStringLiteral("pipe.jsonl"))), std::nullopt);
+        QCOMPARE(CodexSessions::sessionCwd(QDir(folder).filePath(QStringLiteral("link.jsonl"))), std::nullopt);
+        QCOMPARE(CodexSessions::sessionCwd(later), std::optional(worktree));
+    }
+
+    // Only a process of the terminal's own tree counts: another process
+    // holding the log (another task's agent) does not make it this task's.
+    void heldByAnotherTree()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("codex"));
+        const QString worktree = dir.filePath(QStringLiteral("w"));
+        QDir().mkpath(worktree);
+        const QDateTime opened = QDateTime::currentDateTimeUtc().addSecs(-60);
+        const QString log =
+            writeSession(home, QStringLiteral("2026/12/16"), QStringLiteral("held.jsonl"), worktree, opened.addSecs(5));
+        // A child holds the log open on its standard input.
+        QProcess holder;
+        holder.setStandardInputFile(log);
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(holder.waitForStarted());
+        const QString sessions = CodexSessions::normalised(QDir(home).filePath(QStringLiteral("sessions")));
+        QVERIFY(QTest::qWaitFor([&] { return !CodexSessions::heldLogs({holder.processId()}, sessions).isEmpty(); },
+                                5000));
+        QCOMPARE(CodexSessions::find(worktree, home, opened, {holder.processId()}), log);
+        // The test's own tree includes the child.
+        QCOMPARE(CodexSessions::find(worktree, home, opened, {QCoreApplication::applicationPid()}), log);
+        // Another terminal's tree (a second child) holds nothing.
+        QProcess other;
+        other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(other.waitForStarted());
+        QCOMPARE(CodexSessions::find(worktree, home, opened, {other.processId()}), QString());
+        holder.kill();
+        other.kill();
+        holder.waitForFinished();
+        other.waitForFinished();
     }
 };
 

@@ -25,6 +25,7 @@ void FakeTerminals::clear()
     tails.clear();
     lastOutputs.clear();
     openedAts.clear();
+    processIds.clear();
     live.clear();
     reattachable.clear();
     submitReaches = nullptr;
@@ -63,6 +64,11 @@ std::optional<QDateTime> FakeTerminals::lastOutput(const QUuid &task) const
 {
     const auto it = lastOutputs.constFind(task);
     return it == lastOutputs.constEnd() ? std::nullopt : std::optional<QDateTime>(*it);
+}
+
+QList<qint64> FakeTerminals::processes(const QUuid &task) const
+{
+    return processIds.value(task);
 }
 
 std::optional<QDateTime> FakeTerminals::openedAt(const QUuid &task) const

@@ -35,6 +35,7 @@ public:
     QHash<QUuid, QString> tails;           // a fixed screen without an engine
     QHash<QUuid, QDateTime> lastOutputs;
     QHash<QUuid, QDateTime> openedAts;
+    QHash<QUuid, QList<qint64>> processIds; // what `processes` answers
     QSet<QUuid> live;                      // persistent sessions that answer
     QList<QUuid> reattachable;             // what reattach answers
     // Whether a submit to a running terminal reaches it (all by default).
@@ -56,6 +57,7 @@ public:
     std::optional<QString> tail(const QUuid &task, int lines) const override;
     std::optional<QDateTime> lastOutput(const QUuid &task) const override;
     std::optional<QDateTime> openedAt(const QUuid &task) const override;
+    QList<qint64> processes(const QUuid &task) const override;
     std::optional<bool> applicationCursorKeys(const QUuid &task) const override;
 
     bool type(const QString &text, const QUuid &task) override;

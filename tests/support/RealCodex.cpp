@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 namespace RealCodex {
@@ -45,7 +46,7 @@ bool writeHome(const QString &home, const QString &port, const QString &folder)
 }
 
 int exec(const QString &home, const QString &tmp, const QString &folder, const QString &prompt, bool resume,
-         QByteArray *output)
+         QByteArray *output, const std::function<void()> &whileRunning)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -63,7 +64,18 @@ int exec(const QString &home, const QString &tmp, const QString &folder, const Q
         args << QStringLiteral("resume") << QStringLiteral("--last");
     args << prompt;
     p.start(program(), args);
-    if (!p.waitForStarted() || !p.waitForFinished(180000)) {
+    bool ended = p.waitForStarted();
+    if (ended && whileRunning) {
+        QDeadlineTimer deadline(180000);
+        ended = false;
+        while (!ended && !deadline.hasExpired()) {
+            whileRunning();
+            ended = p.waitForFinished(100);
+        }
+    } else if (ended) {
+        ended = p.waitForFinished(180000);
+    }
+    if (!ended) {
         p.kill();
         p.waitForFinished();
         return -1;
