@@ -149,6 +149,38 @@ private Q_SLOTS:
         checkPlain(screen, u"taskTitle"_s, title);
         QVERIFY(screen.render(u"markup"_s, u"task-title"_s));
     }
+
+    // Menu rows and check boxes name projects, branches and files: the
+    // app's style draws their labels as plain text too.
+    void controlLabelsShowMarkupAsText()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Varnel.Design
+            Rectangle {
+                color: Theme.panel
+                Column {
+                    x: 10; y: 10; width: 380
+                    MenuItem { objectName: "row"; width: parent.width; text: "<b>x</b> <i>y</i>"; Accessible.name: "linha" }
+                    CheckBox { objectName: "check"; text: "<b>x</b> <i>y</i>"; Accessible.name: "caixa" }
+                }
+            })", {400, 100}));
+        for (const QString &name : {u"row"_s, u"check"_s}) {
+            QQuickItem *control = screen.item(name);
+            QVERIFY(control);
+            auto *label = control->property("contentItem").value<QQuickItem *>();
+            QVERIFY(label);
+            const QString text = label->property("text").toString();
+            QCOMPARE(text, u"<b>x</b> <i>y</i>"_s);
+            const qreal plain = QFontMetricsF(label->property("font").value<QFont>()).horizontalAdvance(text);
+            QVERIFY2(qAbs(label->implicitWidth() - label->property("leftPadding").toReal()
+                          - label->property("rightPadding").toReal() - plain) < 2,
+                     qPrintable(u"%1: %2 wide, plain text is %3"_s.arg(name).arg(label->implicitWidth()).arg(plain)));
+        }
+        QVERIFY(screen.render(u"markup"_s, u"controls"_s));
+    }
 };
 
 QTEST_MAIN(MarkupShownPlainTest)
