@@ -259,12 +259,16 @@ int matchingLines(const QString &worktree, const QString &commit, const QString 
 {
     try {
         // The path is a file name, never a pattern.
-        const QString out = Git::run({QStringLiteral("grep"), QStringLiteral("--text"),
+        const QString out = Git::run({QStringLiteral("grep"), QStringLiteral("--text"), QStringLiteral("--no-color"),
                                       QStringLiteral("--count"), QStringLiteral("-z"), QStringLiteral("--perl-regexp"),
                                       QStringLiteral("-e"), pattern, commit, QStringLiteral("--"), path},
                                      worktree, {{QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1")}});
         const qsizetype nul = out.lastIndexOf(QChar(u'\0'));
-        return out.mid(nul + 1).trimmed().toInt();
+        bool ok = false;
+        const int count = out.mid(nul + 1).trimmed().toInt(&ok);
+        if (!ok)
+            throw GitError(QStringLiteral("git grep: contagem ilegível"));
+        return count;
     } catch (const GitError &error) {
         // git grep ends with status 1, saying nothing, when nothing matches.
         if (error.message().contains(QStringLiteral("(código 1)")))
@@ -455,7 +459,8 @@ QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const 
     QList<ChangedFile> files;
     try {
         files = changedFiles(Git::run({QStringLiteral("diff"), QStringLiteral("--raw"), QStringLiteral("-z"),
-                                       QStringLiteral("--no-abbrev"), QStringLiteral("--find-renames"),
+                                       QStringLiteral("--no-abbrev"), QStringLiteral("--no-relative"),
+                                       QStringLiteral("--no-color"), QStringLiteral("--find-renames"),
                                        QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"), from, to,
                                        QStringLiteral("--")},
                                       worktree));

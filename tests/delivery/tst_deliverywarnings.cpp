@@ -273,6 +273,12 @@ private Q_SLOTS:
         huge[20] = '\n';
         huge += "\n" + key;
         QTest::newRow("huge file") << QByteArray() << QStringList() << QStringLiteral("dump.sql") << huge << 0;
+        QTest::newRow("huge file, colours forced on")
+            << QByteArray() << QStringList{QStringLiteral("color.ui=always"), QStringLiteral("color.grep=always")}
+            << QStringLiteral("dump.sql") << QByteArray(hugeSize, 'w') + "\n" + key << 0;
+        QTest::newRow("changed file, colours forced on")
+            << QByteArray() << QStringList{QStringLiteral("color.ui=always"), QStringLiteral("color.diff=always")}
+            << QStringLiteral("README.md") << QByteArray("# Projeto de teste\n" + key) << 2;
         QTest::newRow("huge file with no diff attribute")
             << QByteArray("*.sql -diff\n") << QStringList() << QStringLiteral("dump.sql")
             << QByteArray(hugeSize, 'y') + "\n" + key << 0;
