@@ -77,6 +77,17 @@ void Notifier::setup()
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onClosed(uint, uint)));
+    // A service with "body-markup" reads tags in a body; bodies carry an
+    // agent's words, which must show as written.
+    QDBusMessage capabilities
+        = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(capabilities), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        QDBusPendingReply<QStringList> reply = *watcher;
+        if (!reply.isError())
+            m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+    });
 }
 
 QStringList Notifier::actions(const QString &category)
@@ -235,7 +246,8 @@ void Notifier::post(const QString &requestID, const Content &content, std::optio
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("varnel"));
     if (task)
         hints.insert(QStringLiteral("x-varnel-thread"), upperText(*task));
-    call << QStringLiteral("Varnel") << uint(0) << QString() << content.title << content.body
+    const QString body = m_bodyMarkup ? content.body.toHtmlEscaped() : content.body;
+    call << QStringLiteral("Varnel") << uint(0) << QString() << content.title << body
          << actions(content.category) << hints << int(-1);
 
     if (decision)

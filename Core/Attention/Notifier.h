@@ -94,6 +94,9 @@ private:
     Inbox *m_inbox;
     QDBusConnection m_bus;
     bool m_ready = false;
+    // Whether the service reads markup in a body. Until its answer arrives
+    // it is taken to (most do), so an agent's "<img>" is escaped either way.
+    bool m_bodyMarkup = true;
     QHash<uint, Posted> m_posted;
     // Decision id → the service's number for its notification.
     QHash<QUuid, uint> m_byDecision;

@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStringTokenizer>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -124,6 +127,190 @@ QString newSidePath(const QString &header)
     return {};
 }
 
+// One added, modified, renamed, copied or retyped file of a change, from
+// `git diff --raw -z`.
+struct ChangedFile
+{
+    QString path;
+    QString oldPath;
+    QString oldBlob; // empty when the file is new (or was no file before)
+    QString newBlob;
+    QString newMode;
+
+    // Regular files and symbolic links have content to read; a submodule
+    // does not.
+    bool isBlob() const { return newMode.startsWith(QStringLiteral("100")) || newMode == QStringLiteral("120000"); }
+};
+
+bool isZeroId(const QString &id)
+{
+    return std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+}
+
+QList<ChangedFile> changedFiles(const QString &raw)
+{
+    // ":<old mode> <new mode> <old id> <new id> <status>" NUL path NUL, and a
+    // second path for renames and copies.
+    QList<ChangedFile> files;
+    const QStringList fields = raw.split(QChar(u'\0'));
+    qsizetype i = 0;
+    while (i < fields.size()) {
+        const QString header = fields.at(i);
+        if (!header.startsWith(QLatin1Char(':'))) {
+            ++i;
+            continue;
+        }
+        const QStringList parts = header.mid(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() < 5 || i + 1 >= fields.size())
+            break;
+        const QChar status = parts.at(4).isEmpty() ? QChar() : parts.at(4).at(0);
+        const bool twoPaths = status == QLatin1Char('R') || status == QLatin1Char('C');
+        if (twoPaths && i + 2 >= fields.size())
+            break;
+        ChangedFile file;
+        file.oldPath = fields.at(i + 1);
+        file.path = twoPaths ? fields.at(i + 2) : file.oldPath;
+        i += twoPaths ? 3 : 2;
+        if (status == QLatin1Char('D'))
+            continue;
+        const QString oldMode = parts.at(0);
+        file.newMode = parts.at(1);
+        const bool oldIsBlob = oldMode.startsWith(QStringLiteral("100")) || oldMode == QStringLiteral("120000");
+        file.oldBlob = oldIsBlob && !isZeroId(parts.at(2)) ? parts.at(2) : QString();
+        file.newBlob = parts.at(3);
+        files.append(file);
+    }
+    return files;
+}
+
+qint64 blobSize(const QString &worktree, const QString &blob)
+{
+    const QString out = Git::run({QStringLiteral("cat-file"), QStringLiteral("-s"), blob}, worktree).trimmed();
+    bool ok = false;
+    const qint64 size = out.toLongLong(&ok);
+    if (!ok)
+        throw GitError(QStringLiteral("git cat-file: tamanho ilegível"));
+    return size;
+}
+
+// Checks one added line of `file`; a NUL byte between the characters (a
+// file written in UTF-16, or a NUL put there to make git call the file
+// binary) does not hide what the line says.
+void checkAddedLine(const QString &file, int number, QString text, QList<DeliveryWarning> &warnings)
+{
+    if (text.contains(QChar(u'\0')))
+        text.remove(QChar(u'\0'));
+    if (const auto label = DeliveryGuard::secretIn(text))
+        warnings.append({DeliveryWarning::Kind::secret, file, number, *label});
+    if (!DeliveryGuard::isTestFile(file)) {
+        if (const auto label = DeliveryGuard::debugIn(text))
+            warnings.append({DeliveryWarning::Kind::debug, file, number, *label});
+    }
+}
+
+// The added lines of a `git diff --unified=0` of one file.
+void scanHunks(const QString &file, const QString &diff, QList<DeliveryWarning> &warnings)
+{
+    static const QRegularExpression hunkStart(QStringLiteral("\\+(\\d+)"));
+    int lineNumber = 0;
+    bool inHunk = false;
+    for (const QStringView line : QStringTokenizer(diff, QLatin1Char('\n'))) {
+        if (line.startsWith(u"@@")) {
+            const QRegularExpressionMatch match = hunkStart.match(line.toString());
+            if (match.hasMatch()) {
+                bool ok = false;
+                const int number = match.captured(1).toInt(&ok);
+                lineNumber = ok ? number : 0;
+            }
+            inHunk = true;
+        } else if (inHunk && line.startsWith(QLatin1Char('+'))) {
+            checkAddedLine(file, lineNumber, line.mid(1).toString(), warnings);
+            ++lineNumber;
+        }
+    }
+}
+
+// A file small enough to read: a new one is all added lines; a changed one
+// is compared blob to blob, as text whatever git would think of it, so no
+// attribute, diff driver or NUL byte turns it into "Binary files differ".
+QList<DeliveryWarning> scanFile(const QString &worktree, const ChangedFile &file)
+{
+    QList<DeliveryWarning> warnings;
+    if (!file.oldBlob.isEmpty() && blobSize(worktree, file.oldBlob) <= DeliveryGuard::scanBytes) {
+        const QString diff = Git::run({QStringLiteral("diff"), QStringLiteral("--text"), QStringLiteral("--no-ext-diff"),
+                                       QStringLiteral("--no-textconv"), QStringLiteral("--no-color"),
+                                       QStringLiteral("--unified=0"), file.oldBlob, file.newBlob},
+                                      worktree);
+        scanHunks(file.path, diff, warnings);
+        return warnings;
+    }
+    const QString content = Git::run({QStringLiteral("cat-file"), QStringLiteral("blob"), file.newBlob}, worktree);
+    int number = 1;
+    for (const QStringView line : QStringTokenizer(content, QLatin1Char('\n'))) {
+        checkAddedLine(file.path, number, line.toString(), warnings);
+        ++number;
+    }
+    return warnings;
+}
+
+// How many lines of `path` in `commit` match `pattern`, counted by git
+// without the file ever coming into the app.
+int matchingLines(const QString &worktree, const QString &commit, const QString &path, const QString &pattern)
+{
+    try {
+        // The path is a file name, never a pattern.
+        const QString out = Git::run({QStringLiteral("grep"), QStringLiteral("--text"), QStringLiteral("--no-color"),
+                                      QStringLiteral("--count"), QStringLiteral("-z"), QStringLiteral("--perl-regexp"),
+                                      QStringLiteral("-e"), pattern, commit, QStringLiteral("--"), path},
+                                     worktree, {{QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1")}});
+        const qsizetype nul = out.lastIndexOf(QChar(u'\0'));
+        bool ok = false;
+        const int count = out.mid(nul + 1).trimmed().toInt(&ok);
+        if (!ok)
+            throw GitError(QStringLiteral("git grep: contagem ilegível"));
+        return count;
+    } catch (const GitError &error) {
+        // git grep ends with status 1, saying nothing, when nothing matches.
+        if (error.message().contains(QStringLiteral("(código 1)")))
+            return 0;
+        throw;
+    }
+}
+
+// A file too big to read: git counts the lines matching each credential
+// pattern, in the new version and in the old one; a pattern found more
+// often than before is a credential added somewhere in the file.
+QList<DeliveryWarning> scanHugeFile(const QString &worktree, const QString &from, const QString &to,
+                                    const ChangedFile &file)
+{
+    QList<DeliveryWarning> warnings;
+    for (const Pattern &pattern : secretPatterns()) {
+        QString expression = pattern.expression.pattern();
+        if (pattern.expression.patternOptions().testFlag(QRegularExpression::CaseInsensitiveOption))
+            expression.prepend(QStringLiteral("(?i)"));
+        const int now = matchingLines(worktree, to, file.path, expression);
+        if (now == 0)
+            continue;
+        const int before = file.oldBlob.isEmpty() ? 0 : matchingLines(worktree, from, file.oldPath, expression);
+        if (now > before)
+            warnings.append({DeliveryWarning::Kind::secret, file.path, std::nullopt, pattern.label});
+    }
+    return warnings;
+}
+
+DeliveryWarning unreadable(const QString &path, const std::exception &error)
+{
+    QString reason;
+    if (const auto *gitError = dynamic_cast<const GitError *>(&error))
+        reason = gitError->message();
+    else
+        reason = QString::fromUtf8(error.what());
+    QString detail = QStringLiteral("não deu pra ler este arquivo pra procurar senhas e chaves");
+    if (!reason.trimmed().isEmpty())
+        detail += QStringLiteral(" (") + reason.trimmed() + QLatin1Char(')');
+    return {DeliveryWarning::Kind::secret, path, std::nullopt, detail};
+}
+
 } // namespace
 
 QString DeliveryWarning::id() const
@@ -222,13 +409,7 @@ QList<DeliveryWarning> scanDiff(const QString &diff)
             }
             inHunk = true;
         } else if (inHunk && line.startsWith(QLatin1Char('+')) && !file.isEmpty()) {
-            const QString added = line.mid(1);
-            if (const auto label = secretIn(added))
-                warnings.append({DeliveryWarning::Kind::secret, file, lineNumber, *label});
-            if (!isTestFile(file)) {
-                if (const auto label = debugIn(added))
-                    warnings.append({DeliveryWarning::Kind::debug, file, lineNumber, *label});
-            }
+            checkAddedLine(file, lineNumber, line.mid(1), warnings);
             ++lineNumber;
         }
     }
@@ -273,46 +454,48 @@ QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const 
     if (from.isEmpty())
         return {};
 
-    QList<DeliveryWarning> warnings;
+    // The list of changed files comes from git's raw form: blob ids and
+    // paths only, which no attribute, driver or file content can hide.
+    QList<ChangedFile> files;
     try {
-        const QString diff = Git::run({QStringLiteral("diff"), QStringLiteral("--unified=0"), QStringLiteral("--no-color"),
-                                       QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"),
-                                       QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"), from, to,
+        files = changedFiles(Git::run({QStringLiteral("diff"), QStringLiteral("--raw"), QStringLiteral("-z"),
+                                       QStringLiteral("--no-abbrev"), QStringLiteral("--no-relative"),
+                                       QStringLiteral("--no-color"), QStringLiteral("--find-renames"),
+                                       QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"), from, to,
                                        QStringLiteral("--")},
-                                      worktree);
-        warnings = scanDiff(diff);
+                                      worktree));
     } catch (const GitError &error) {
-        // Without the diff nothing says the change is clean: hold the
+        // Without the list nothing says the change is clean: hold the
         // delivery back until the user has looked.
         return {scanFailed(error.message())};
     } catch (const std::exception &error) {
         return {scanFailed(QString::fromUtf8(error.what()))};
     }
 
-    try {
-        const QString names = Git::run({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("-z"),
-                                        QStringLiteral("--diff-filter=AM"), from, to, QStringLiteral("--")},
-                                       worktree);
-        const QStringList paths = names.split(QChar(u'\0'), Qt::SkipEmptyParts);
-        for (const QString &path : paths) {
-            try {
-                const QString out = Git::run({QStringLiteral("cat-file"), QStringLiteral("-s"), to + QLatin1Char(':') + path},
-                                             worktree)
-                                        .trimmed();
-                bool ok = false;
-                const qint64 size = out.toLongLong(&ok);
-                if (ok && size > bigFileBytes) {
-                    warnings.append({DeliveryWarning::Kind::bigFile, path, std::nullopt,
-                                     QString::number(size / 1000000) + QStringLiteral(" MB")});
-                }
-            } catch (const std::exception &) {
-                // An unreadable size leaves that file out.
-            }
+    QList<DeliveryWarning> warnings;
+    QList<DeliveryWarning> bigFiles;
+    for (const ChangedFile &file : files) {
+        if (isEnvFile(file.path)) {
+            warnings.append({DeliveryWarning::Kind::envFile, file.path, std::nullopt,
+                             QStringLiteral("arquivo de ambiente indo pro git")});
         }
-    } catch (const std::exception &) {
-        // Large files are only a hint; the change itself was scanned.
+        if (!file.isBlob())
+            continue;
+        try {
+            const qint64 size = blobSize(worktree, file.newBlob);
+            if (size > bigFileBytes) {
+                bigFiles.append({DeliveryWarning::Kind::bigFile, file.path, std::nullopt,
+                                 QString::number(size / 1000000) + QStringLiteral(" MB")});
+            }
+            if (size > scanBytes)
+                warnings += scanHugeFile(worktree, from, to, file);
+            else
+                warnings += scanFile(worktree, file);
+        } catch (const std::exception &error) {
+            warnings.append(unreadable(file.path, error));
+        }
     }
-    return capped(warnings);
+    return capped(warnings + bigFiles);
 }
 
 } // namespace DeliveryGuard

@@ -44,11 +44,17 @@ namespace DeliveryGuard {
 constexpr int maxWarnings = 40;
 // Files above this size (bytes) are reported.
 constexpr qint64 bigFileBytes = 5000000;
+// Files up to this size (bytes) are read into the app and scanned line by
+// line; a bigger one is searched by git for credentials only, without line
+// numbers, so no file can make the scan hold it whole in memory.
+constexpr qint64 scanBytes = 10000000;
 
 // Scans the change from `from` to `to` in the task copy. Blocking (git runs
-// a few times): call it off the GUI thread. An empty `from` gives no
-// warnings. When git cannot produce the diff, the answer is one blocking
-// warning saying the check could not run.
+// a few times per changed file): call it off the GUI thread. An empty `from`
+// gives no warnings. Every file is read as text whatever its attributes,
+// diff driver or content make git think of it. When git cannot list the
+// change, the answer is one blocking warning saying the check could not run;
+// a file it cannot read gives a blocking warning of its own.
 QList<DeliveryWarning> scan(const QString &worktree, const QString &from, const QString &to);
 
 // The warnings of one `git diff --unified=0` output (no sizes, no cap).

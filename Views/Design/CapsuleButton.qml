@@ -28,6 +28,7 @@ PressButton {
 
     contentItem: Text {
         text: root.text
+        textFormat: Text.PlainText
         font: root.font
         color: Theme.text
         horizontalAlignment: Text.AlignHCenter

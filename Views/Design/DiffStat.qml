@@ -15,6 +15,7 @@ Row {
     Text {
         visible: root.added >= 1
         text: "+" + root.added
+        textFormat: Text.PlainText
         font.family: Theme.monoFamily
         font.pixelSize: root.size
         color: Theme.addText
@@ -22,6 +23,7 @@ Row {
     Text {
         visible: root.deleted >= 1
         text: "\u2212" + root.deleted
+        textFormat: Text.PlainText
         font.family: Theme.monoFamily
         font.pixelSize: root.size
         color: Theme.delText

@@ -66,6 +66,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.flight.text || ""
+                textFormat: Text.PlainText
                 width: Math.min(implicitWidth, 420)
                 elide: Text.ElideRight
                 maximumLineCount: 1

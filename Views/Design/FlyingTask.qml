@@ -62,6 +62,7 @@ Item {
     Text {
         id: title
         text: root.task.title || ""
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 13
         font.weight: Font.DemiBold

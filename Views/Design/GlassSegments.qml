@@ -116,6 +116,7 @@ Rectangle {
                     Text {
                         visible: !(root.iconsOnly && item.showIcon)
                         text: item.modelData.title
+                        textFormat: Text.PlainText
                         font: item.font
                         color: item.chosen ? Theme.text : Theme.text3
                         anchors.verticalCenter: parent.verticalCenter

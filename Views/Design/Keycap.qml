@@ -34,6 +34,7 @@ Row {
                 id: label
                 anchors.centerIn: parent
                 text: cap.modelData
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: root.size
                 font.weight: Font.Medium

@@ -8,6 +8,7 @@ Text {
     property real size: 11
 
     text: Facts.metaLine(parts || [])
+    textFormat: Text.PlainText
     font.family: Theme.monoFamily
     font.pixelSize: size
     color: Theme.text4

@@ -48,6 +48,7 @@ ListView {
     delegate: Text {
         required property string ch
         text: ch
+        textFormat: Text.PlainText
         font: root.font
         color: root.color
         height: root.height

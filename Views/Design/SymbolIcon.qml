@@ -12,6 +12,7 @@ Text {
     readonly property bool known: Symbols.has(symbol)
 
     text: Symbols.glyph(symbol)
+    textFormat: Text.PlainText
     // Material glyphs fill about 20 of their 24 units; this matches the
     // optical size of a symbol set in text of the same size.
     font.family: Theme.symbolFamily

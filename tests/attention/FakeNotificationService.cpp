@@ -54,5 +54,8 @@ void FakeNotificationService::CloseNotification(uint id)
 
 QStringList FakeNotificationService::GetCapabilities()
 {
-    return {QStringLiteral("actions"), QStringLiteral("body")};
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
+    if (bodyMarkup)
+        capabilities << QStringLiteral("body-markup");
+    return capabilities;
 }

@@ -35,6 +35,8 @@ public:
 
     QList<Posted> posted;
     QList<uint> closed;
+    // Whether GetCapabilities names "body-markup" (the service reads tags).
+    bool bodyMarkup = false;
 
     // Presses a button (or "default" for the click) of a notification.
     void invoke(uint id, const QString &action);

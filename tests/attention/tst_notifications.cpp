@@ -112,6 +112,18 @@ private Q_SLOTS:
         QCOMPARE(phone, QStringList{QStringLiteral("needsYou Corrigir login")});
     }
 
+    // A service that reads markup in bodies (most desktops' do) gets an
+    // agent's words escaped: a hook target "<img src=...>" shows as written.
+    void agentTextIsEscapedForAServiceThatReadsMarkup()
+    {
+        service->bodyMarkup = true;
+        const QString text = QStringLiteral("Editar <img src=\"file:///tmp/x.png\"> & <b>x</b>");
+        store->setDecisions({decision(Decision::Kind::permission, text)});
+        QTRY_COMPARE(service->posted.size(), 1);
+        QCOMPARE(service->posted.first().body,
+                 QStringLiteral("Editar &lt;img src=&quot;file:///tmp/x.png&quot;&gt; &amp; &lt;b&gt;x&lt;/b&gt;"));
+    }
+
     void approveButtonAnswers()
     {
         const Decision d = raise(Decision::Kind::permission);

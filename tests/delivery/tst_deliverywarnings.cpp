@@ -23,6 +23,9 @@ QList<DeliveryWarning> ofKind(const QList<DeliveryWarning> &warnings, Kind kind)
     return out;
 }
 
+// Bigger than the part of a file the scan reads line by line.
+constexpr qsizetype hugeSize = 10500000;
+
 DeliveryWarning warning(Kind kind, const QString &file, std::optional<int> line, const QString &detail)
 {
     return DeliveryWarning{kind, file, line, detail};
@@ -237,6 +240,120 @@ private Q_SLOTS:
         QCOMPARE(ofKind(warnings, Kind::debug).size(), DeliveryGuard::maxWarnings - 2);
         // The debug warnings kept are the first ones, in order.
         QCOMPARE(ofKind(warnings, Kind::debug).first().line, std::optional<int>(1));
+    }
+
+    // An agent can make git show a change as "Binary files differ": an
+    // attribute in the copy, a driver of its own, a NUL byte, another text
+    // encoding, a file too big to read whole. The key is still found.
+    void blindedChangesStillShowTheirKeys_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("line");
+
+        const QByteArray key = "AWS_KEY=AKIAABCDEFGHIJKLMNOP\n";
+        QTest::newRow("no diff attribute") << QByteArray("* -diff\n") << QStringList() << QStringLiteral(".env")
+                                           << QByteArray("A=1\n" + key) << 2;
+        QTest::newRow("binary attribute") << QByteArray("* binary\n") << QStringList() << QStringLiteral("conf/keys.txt")
+                                          << key << 1;
+        QTest::newRow("diff driver that says binary")
+            << QByteArray("*.txt diff=quiet\n")
+            << QStringList{QStringLiteral("diff.quiet.binary=true"), QStringLiteral("diff.quiet.textconv=true")}
+            << QStringLiteral("keys.txt") << key << 1;
+        QTest::newRow("NUL byte before the key") << QByteArray() << QStringList() << QStringLiteral("keys.txt")
+                                                 << QByteArray("x\0y\n", 4) + key << 2;
+        QByteArray wide;
+        for (const char c : key)
+            wide += QByteArray(1, c) + QByteArray(1, '\0');
+        QTest::newRow("key in UTF-16") << QByteArray() << QStringList() << QStringLiteral("keys.txt") << wide << 1;
+        QByteArray huge(hugeSize, 'x');
+        huge[10] = '\0';
+        huge[20] = '\n';
+        huge += "\n" + key;
+        QTest::newRow("huge file") << QByteArray() << QStringList() << QStringLiteral("dump.sql") << huge << 0;
+        QTest::newRow("huge file, colours forced on")
+            << QByteArray() << QStringList{QStringLiteral("color.ui=always"), QStringLiteral("color.grep=always")}
+            << QStringLiteral("dump.sql") << QByteArray(hugeSize, 'w') + "\n" + key << 0;
+        QTest::newRow("changed file, colours forced on")
+            << QByteArray() << QStringList{QStringLiteral("color.ui=always"), QStringLiteral("color.diff=always")}
+            << QStringLiteral("README.md") << QByteArray("# Projeto de teste\n" + key) << 2;
+        QTest::newRow("huge file with no diff attribute")
+            << QByteArray("*.sql -diff\n") << QStringList() << QStringLiteral("dump.sql")
+            << QByteArray(hugeSize, 'y') + "\n" + key << 0;
+    }
+
+    void blindedChangesStillShowTheirKeys()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(QStringList, settings);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(int, line);
+
+        TempGitRepo repo;
+        for (const QString &setting : settings) {
+            const qsizetype equals = setting.indexOf(QLatin1Char('='));
+            repo.git({QStringLiteral("config"), setting.left(equals), setting.mid(equals + 1)});
+        }
+        const QString from = repo.head();
+        if (!attributes.isEmpty())
+            repo.writeFile(QStringLiteral(".gitattributes"), attributes);
+        repo.writeFile(file, content);
+        const QString to = repo.commitAll(QStringLiteral("hidden"));
+
+        const QList<DeliveryWarning> secrets = ofKind(DeliveryGuard::scan(repo.path(), from, to), Kind::secret);
+        const DeliveryWarning expected
+            = warning(Kind::secret, file, line > 0 ? std::optional<int>(line) : std::nullopt, QStringLiteral("chave da AWS"));
+        QCOMPARE(secrets, QList<DeliveryWarning>{expected});
+    }
+
+    void aFileTheScanCannotReadHoldsTheDeliveryBack()
+    {
+        TempGitRepo repo;
+        const QString from = repo.head();
+        repo.writeFile(QStringLiteral("ok.txt"), "hello\n");
+        repo.writeFile(QStringLiteral("gone.txt"), "AWS_KEY=AKIAABCDEFGHIJKLMNOP\n");
+        const QString to = repo.commitAll(QStringLiteral("two"));
+        // The blob of gone.txt disappears from the object store: the tree
+        // still names it, but nothing can read it.
+        const QString blob = repo.git({QStringLiteral("rev-parse"), to + QStringLiteral(":gone.txt")}).trimmed();
+        QVERIFY(QFile::remove(repo.filePath(QStringLiteral(".git/objects/") + blob.left(2) + QLatin1Char('/') + blob.mid(2))));
+
+        const QList<DeliveryWarning> warnings = DeliveryGuard::scan(repo.path(), from, to);
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.first().kind, Kind::secret);
+        QCOMPARE(warnings.first().file, QStringLiteral("gone.txt"));
+        QVERIFY(warnings.first().detail.startsWith(QStringLiteral("não deu pra ler este arquivo pra procurar senhas e chaves")));
+        QVERIFY(DeliveryGuard::blocks(warnings));
+    }
+
+    void ordinaryChangesStayClean()
+    {
+        // Binary pictures, a renamed file that already held a key, a huge
+        // file whose key was there before, a symbolic link and a plain edit:
+        // nothing new to look at.
+        TempGitRepo repo;
+        const QByteArray key = "AWS_KEY=AKIAABCDEFGHIJKLMNOP\n";
+        QByteArray huge(hugeSize, 'z');
+        huge += "\n" + key;
+        repo.writeFile(QStringLiteral("old/keys.txt"), "a\nb\nc\n" + key);
+        repo.writeFile(QStringLiteral("dump.sql"), huge);
+        repo.writeFile(QStringLiteral("src/main.cpp"), "int main() { return 0; }\n");
+        const QString from = repo.commitAll(QStringLiteral("base"));
+
+        repo.git({QStringLiteral("rm"), QStringLiteral("-q"), QStringLiteral("old/keys.txt")});
+        repo.writeFile(QStringLiteral("new/keys.txt"), "a\nb\nc\n" + key);
+        repo.writeFile(QStringLiteral("dump.sql"), "head\n" + huge);
+        repo.writeFile(QStringLiteral("src/main.cpp"), "int main() { return 1; }\n");
+        repo.writeFile(QStringLiteral(".gitattributes"), "*.png binary\n");
+        repo.writeFile(QStringLiteral("icon.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        QVERIFY(QFile::link(QStringLiteral("src/main.cpp"), repo.filePath(QStringLiteral("link.cpp"))));
+        const QString to = repo.commitAll(QStringLiteral("change"));
+
+        QCOMPARE(DeliveryGuard::scan(repo.path(), from, to),
+                 QList<DeliveryWarning>{warning(Kind::bigFile, QStringLiteral("dump.sql"), std::nullopt, QStringLiteral("10 MB"))});
     }
 
     void capKeepsOrderBelowTheLimit()

@@ -27,6 +27,7 @@ SheetPopup {
             objectName: "prepareTitle"
             width: 376
             text: root.model.title
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 15
@@ -39,6 +40,7 @@ SheetPopup {
             objectName: "prepareMessage"
             width: 376
             text: root.model.message
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             lineHeight: 1.15
             font.family: Theme.fontFamily

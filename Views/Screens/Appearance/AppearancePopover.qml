@@ -66,6 +66,7 @@ Column {
                     width: 40
                     horizontalAlignment: Text.AlignRight
                     text: root.look.fontSizeText
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 11
                     color: Theme.text2
@@ -110,6 +111,7 @@ Column {
         Text {
             leftPadding: 4
             text: group.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             font.weight: Font.DemiBold
@@ -139,6 +141,7 @@ Column {
         spacing: 8
         Text {
             text: stacked.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 13
             font.weight: Font.Medium
@@ -167,6 +170,7 @@ Column {
             spacing: 2
             Text {
                 text: line.title
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.weight: Font.Medium
@@ -176,6 +180,7 @@ Column {
                 width: parent.width
                 visible: line.detail.length > 0
                 text: line.detail
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 11

@@ -18,6 +18,7 @@ Item {
         objectName: "fileListHeader"
         x: 8
         text: root.changes.listHeader
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 11
         font.weight: Font.DemiBold

@@ -97,12 +97,14 @@ AbstractButton {
                 spacing: 6
                 Text {
                     text: "+" + root.added
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 11
                     color: Theme.addText
                 }
                 Text {
                     text: "\u2212" + root.deleted
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 11
                     color: Theme.delText

@@ -38,6 +38,7 @@ Flickable {
                 objectName: "noteHeading"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.changes.noteHeading
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
@@ -68,6 +69,7 @@ Flickable {
             width: parent.width
             visible: root.changes.noteQuiet !== ""
             text: root.changes.noteQuiet
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 13
             color: Theme.text3

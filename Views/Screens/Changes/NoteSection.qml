@@ -17,6 +17,7 @@ Column {
 
     Text {
         text: root.label
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 11
         font.weight: Font.DemiBold

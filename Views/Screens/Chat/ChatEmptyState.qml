@@ -32,6 +32,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(380, implicitWidth)
         text: root.detail
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 13
         color: Theme.text3

@@ -130,6 +130,7 @@ Item {
                     id: stepLabel
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Passo " + stepHeaderPart.part.stepIndex
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.DemiBold

@@ -34,6 +34,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.name
+            textFormat: Text.PlainText
             font.family: Theme.monoFamily
             font.pixelSize: 11
             color: Theme.text3

@@ -35,6 +35,7 @@ Item {
         x: root.depth * 16
         y: styled.y
         text: root.marker
+        textFormat: Text.PlainText
         font.family: root.marker === "\u2022" ? Theme.fontFamily : Theme.monoFamily
         font.pixelSize: root.textSize
         color: Theme.text4

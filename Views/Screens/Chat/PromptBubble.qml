@@ -60,6 +60,7 @@ Item {
                 background: Item {}
                 contentItem: Text {
                     text: more.text
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     color: Theme.text4

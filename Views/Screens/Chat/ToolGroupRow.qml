@@ -66,6 +66,7 @@ Item {
                 id: count
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.countText
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.Medium

@@ -22,6 +22,7 @@ Row {
         id: verbText
         anchors.verticalCenter: parent.verticalCenter
         text: root.verb
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         color: Theme.text3
@@ -43,6 +44,7 @@ Row {
             anchors.rightMargin: 5
             verticalAlignment: Text.AlignVCenter
             text: root.target
+            textFormat: Text.PlainText
             font.family: Theme.monoFamily
             font.pixelSize: 12
             color: Theme.text2

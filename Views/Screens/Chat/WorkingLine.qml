@@ -21,6 +21,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, root.width - 22)
         text: root.text
+        textFormat: Text.PlainText
         font.family: Theme.monoFamily
         font.pixelSize: 12
         color: Theme.text3

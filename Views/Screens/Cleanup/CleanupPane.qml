@@ -56,6 +56,7 @@ Item {
                 objectName: "cleanupTotal"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.totalText
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: Theme.text4
@@ -150,6 +151,7 @@ Item {
                 // While deleting, a spinner in place of the words.
                 contentItem: Text {
                     text: root.model.deleteLabel
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     font.family: Theme.fontFamily
                     font.pixelSize: 12

@@ -49,6 +49,7 @@ CheckBox {
         Text {
             objectName: "cleanupRowSize"
             text: root.sizeText
+            textFormat: Text.PlainText
             font.family: Theme.monoFamily
             font.pixelSize: 11
             color: Theme.text4

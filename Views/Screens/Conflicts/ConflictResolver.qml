@@ -66,6 +66,7 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.counterText
+                textFormat: Text.PlainText
                 font.family: Theme.monoFamily
                 font.pixelSize: 11
                 color: Theme.text4
@@ -118,6 +119,7 @@ Item {
                             spacing: 6
                             Text {
                                 text: card.title
+                                textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 10
                                 font.weight: Font.DemiBold
@@ -222,6 +224,7 @@ Item {
                 enabled: root.model.canFinish
                 contentItem: Text {
                     text: finishButton.text
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     font: finishButton.font
                     color: root.model.working ? "transparent" : Theme.text

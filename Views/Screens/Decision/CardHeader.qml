@@ -81,6 +81,7 @@ RowLayout {
             objectName: "workClock"
             Layout.alignment: Qt.AlignRight
             text: root.model.activityShown && root.tick >= 0 ? root.model.clockNow() : ""
+            textFormat: Text.PlainText
             font.family: Theme.monoFamily
             font.pixelSize: 11
             color: Theme.text3

@@ -57,6 +57,7 @@ AbstractButton {
         Text {
             width: root.availableWidth
             text: root.subtitle
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight

@@ -102,6 +102,7 @@ Item {
                 Text {
                     anchors.right: parent.right
                     text: root.model.filesText
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 11
                     color: Theme.text3
@@ -111,12 +112,14 @@ Item {
                     spacing: 6
                     Text {
                         text: root.model.addedText
+                        textFormat: Text.PlainText
                         font.family: Theme.monoFamily
                         font.pixelSize: 11
                         color: Theme.green
                     }
                     Text {
                         text: root.model.deletedText
+                        textFormat: Text.PlainText
                         font.family: Theme.monoFamily
                         font.pixelSize: 11
                         color: Theme.delText
@@ -174,6 +177,7 @@ Item {
                 Text {
                     objectName: "deliverMessageLabel"
                     text: root.model.messageLabel
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -234,6 +238,7 @@ Item {
                     x: 20
                     width: parent.width - 20
                     text: root.model.shotsText
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
@@ -308,6 +313,7 @@ Item {
                         // While it runs, a spinner in place of the words.
                         contentItem: Text {
                             text: runButton.text
+                            textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignHCenter
                             font: runButton.font
                             color: root.model.working ? "transparent" : Theme.text

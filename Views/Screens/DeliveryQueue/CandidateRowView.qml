@@ -88,6 +88,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 16
                 text: root.position
+                textFormat: Text.PlainText
                 font.family: Theme.monoFamily
                 font.pixelSize: 11
                 color: root.ticked ? Theme.text2 : Theme.text4
@@ -123,6 +124,7 @@ Rectangle {
                     }
                     Text {
                         text: root.status
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         color: root.working ? Theme.blue : Theme.text4
@@ -157,8 +159,8 @@ Rectangle {
                     HoverHandler { id: statHover }
                     ToolTip.visible: statHover.hovered
                     ToolTip.text: root.filesTip
-                    Text { text: root.added; font.family: Theme.monoFamily; font.pointSize: 10.5 * 0.75; color: Theme.green }
-                    Text { text: root.deleted; font.family: Theme.monoFamily; font.pointSize: 10.5 * 0.75; color: Theme.delText }
+                    Text { textFormat: Text.PlainText; text: root.added; font.family: Theme.monoFamily; font.pointSize: 10.5 * 0.75; color: Theme.green }
+                    Text { textFormat: Text.PlainText; text: root.deleted; font.family: Theme.monoFamily; font.pointSize: 10.5 * 0.75; color: Theme.delText }
                 }
                 IconButton {
                     objectName: "queueMessage"

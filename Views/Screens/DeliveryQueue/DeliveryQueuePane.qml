@@ -65,6 +65,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.model.countShown
                 text: root.model.countText
+                textFormat: Text.PlainText
                 font.family: Theme.monoFamily
                 font.pixelSize: 11
                 color: Theme.text4

@@ -41,6 +41,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             text: root.number
+            textFormat: Text.PlainText
             font.family: Theme.monoFamily
             font.pixelSize: 11
             color: Theme.text4

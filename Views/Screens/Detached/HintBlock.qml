@@ -29,6 +29,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 15
             font.weight: Font.DemiBold
@@ -40,6 +41,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.message
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
             color: Theme.text3

@@ -107,6 +107,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 font.weight: Font.Medium

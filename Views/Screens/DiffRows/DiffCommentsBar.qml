@@ -56,6 +56,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: row.width - icon.width - clear.width - send.width - 3 * row.spacing
                 text: bar.countText
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.Medium

@@ -166,6 +166,7 @@ Popup {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.actionText
+                        textFormat: Text.PlainText
                         font: action.font
                         color: Theme.text
                     }

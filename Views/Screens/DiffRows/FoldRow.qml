@@ -58,6 +58,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.label
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     color: root.ink

@@ -36,6 +36,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.page.cardTitle
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 15
             font.weight: Font.DemiBold
@@ -47,6 +48,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(440, parent.width)
             text: root.page.cardText
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             font.family: Theme.fontFamily

@@ -87,6 +87,7 @@ Item {
                 Text {
                     objectName: "composerPlaceholder"
                     text: root.box.placeholder
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
                     color: Theme.text4

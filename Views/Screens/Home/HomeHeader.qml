@@ -17,6 +17,7 @@ Column {
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.page.title
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 30
         font.weight: Font.DemiBold
@@ -30,6 +31,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(520, root.width)
         text: root.page.explanation(root.shownMode)
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         font.family: Theme.fontFamily

@@ -21,6 +21,7 @@ Row {
         objectName: "mentionRowTitle"
         anchors.verticalCenter: parent.verticalCenter
         text: root.popups ? root.popups.rowTitle : ""
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 11
         color: Theme.text4

@@ -140,6 +140,7 @@ Rectangle {
     }
 
     component LegendText: Text {
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         font.family: Theme.fontFamily
         font.pixelSize: 10

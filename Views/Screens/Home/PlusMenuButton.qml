@@ -59,6 +59,7 @@ PressButton {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: entry.text
+                textFormat: Text.PlainText
                 font: entry.font
                 color: entry.ink
             }

@@ -78,6 +78,7 @@ Item {
             anchors.centerIn: parent
             // Keeps the last number while the badge leaves.
             text: root.model.badgeText.length > 0 ? root.model.badgeText : text
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 9
             font.bold: true

@@ -70,6 +70,7 @@ PressButton {
                         anchors.right: whenText.left
                         anchors.rightMargin: 6
                         text: root.shownTitle
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                         font.weight: root.unread ? Font.DemiBold : Font.Medium
@@ -82,6 +83,7 @@ PressButton {
                         anchors.right: parent.right
                         anchors.baseline: titleText.baseline
                         text: root.when
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         color: Theme.text4
@@ -93,6 +95,7 @@ PressButton {
                 Text {
                     width: parent.width
                     text: root.detail
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     color: Theme.text3

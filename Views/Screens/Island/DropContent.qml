@@ -33,6 +33,7 @@ Item {
             Text {
                 objectName: "dropTitle"
                 text: root.model.dropTitle
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
@@ -41,6 +42,7 @@ Item {
             Text {
                 objectName: "dropLine"
                 text: root.model.dropLine
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: Theme.text3

@@ -29,6 +29,7 @@ Item {
         objectName: "islandName"
         width: root.width > 0 ? root.width : implicitWidth
         text: facts.name
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: root.size
         font.weight: Font.DemiBold

@@ -48,6 +48,7 @@ Item {
         visible: !root.dotted
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
+        textFormat: Text.PlainText
         font.family: Theme.monoFamily
         font.pixelSize: 11
         color: root.color

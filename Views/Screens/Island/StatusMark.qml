@@ -36,6 +36,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             // The tick is part of the expression, so the text follows it.
             text: elapsed.tick >= 0 ? IslandFormat.clockSince(root.model.runningSince) : ""
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.text3

@@ -19,6 +19,7 @@ Item {
 
     Text {
         id: leaving
+        textFormat: Text.PlainText
         width: root.width
         font: root.font
         color: root.color
@@ -32,6 +33,7 @@ Item {
         objectName: "tickerText"
         width: root.width
         text: root.text
+        textFormat: Text.PlainText
         font: root.font
         color: root.color
         elide: Text.ElideRight

@@ -43,6 +43,7 @@ Item {
         visible: !IslandSettings.dotDigits
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         font.weight: Font.Medium

@@ -157,6 +157,7 @@ Column {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: issueRow.numberText
+                                textFormat: Text.PlainText
                                 font.family: Theme.monoFamily
                                 font.pixelSize: 11
                                 color: Theme.text4

@@ -25,6 +25,7 @@ Row {
         objectName: "statText"
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         color: root.count >= 1 ? Theme.text2 : Theme.text4

@@ -158,6 +158,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: plan.olderText
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 color: Theme.text3

@@ -23,6 +23,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, root.width - trailingSlot.childrenRect.width - 8)
         text: root.title
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font.family: Theme.fontFamily
         font.pixelSize: 12

@@ -180,6 +180,7 @@ ApplicationWindow {
                 objectName: "errorTitle"
                 width: 336
                 text: root.model.errorTitle
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
@@ -190,6 +191,7 @@ ApplicationWindow {
                 objectName: "errorText"
                 width: 336
                 text: root.model.errorText
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 13

@@ -24,11 +24,13 @@ MenuItem {
             Layout.fillWidth: true
             Layout.leftMargin: root.checkable && root.indicator ? root.indicator.width + 6 : 0
             text: root.entry.label
+            textFormat: Text.PlainText
             font: root.font
             color: root.enabled ? Theme.text : Theme.text4
         }
         Text {
             text: root.entry.keys
+            textFormat: Text.PlainText
             font: root.font
             color: Theme.text4
         }

@@ -87,6 +87,7 @@ Item {
         y: 6 + 2
         width: 36
         text: root.time
+        textFormat: Text.PlainText
         font.family: Theme.monoFamily
         font.pixelSize: 10
         color: Theme.text4
@@ -223,6 +224,7 @@ Item {
             Text {
                 id: childTime
                 text: root.time
+                textFormat: Text.PlainText
                 font.family: Theme.monoFamily
                 font.pixelSize: 10
                 color: Theme.text4

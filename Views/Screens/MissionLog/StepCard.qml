@@ -44,6 +44,7 @@ MouseArea {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.summary
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.text2

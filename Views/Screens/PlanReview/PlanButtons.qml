@@ -87,6 +87,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: sendButton.text
+                    textFormat: Text.PlainText
                     font: sendButton.font
                     color: Theme.text
                 }

@@ -70,6 +70,7 @@ PressButton {
         topPadding: 1
         bottomPadding: 1
         text: String(root.badge)
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 9
         font.bold: true

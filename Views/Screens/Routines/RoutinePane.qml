@@ -106,6 +106,7 @@ Column {
             objectName: "routineEvery"
             anchors.verticalCenter: parent.verticalCenter
             text: pane.setup.everyText
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 13
             color: Theme.text
@@ -150,6 +151,7 @@ Column {
                 }
                 contentItem: Text {
                     text: chip.name
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.family: Theme.fontFamily
@@ -219,6 +221,7 @@ Column {
             objectName: "routineNext"
             anchors.verticalCenter: parent.verticalCenter
             text: pane.setup.nextText
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
             color: Theme.text3

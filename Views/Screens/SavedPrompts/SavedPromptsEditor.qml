@@ -76,6 +76,7 @@ Column {
                     contentItem: Text {
                         leftPadding: everywhere.indicator.width + 6
                         text: everywhere.text
+                        textFormat: Text.PlainText
                         font: everywhere.font
                         color: Theme.text2
                         verticalAlignment: Text.AlignVCenter

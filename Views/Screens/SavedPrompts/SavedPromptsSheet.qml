@@ -66,6 +66,7 @@ SheetPopup {
                 TextArea {
                     objectName: "projectMemoryEditor"
                     text: pane.draft.memory
+                    textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font.family: Theme.monoFamily
                     font.pixelSize: 11

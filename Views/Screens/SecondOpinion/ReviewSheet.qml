@@ -46,6 +46,7 @@ Rectangle {
                 objectName: "taskTitle"
                 width: parent.width
                 text: sheet.taskTitle
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 color: Theme.text4
@@ -93,6 +94,7 @@ Rectangle {
                     leftPadding: 10
                     rightPadding: picker.indicator ? picker.indicator.width : 0
                     text: picker.displayText
+                    textFormat: Text.PlainText
                     font: picker.font
                     color: Theme.text
                     verticalAlignment: Text.AlignVCenter

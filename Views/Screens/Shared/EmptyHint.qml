@@ -45,6 +45,7 @@ Item {
             objectName: "emptyHintTitle"
             width: parent.width
             text: root.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 15
             font.weight: Font.DemiBold
@@ -57,6 +58,7 @@ Item {
             objectName: "emptyHintMessage"
             width: parent.width
             text: root.message
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 13
             color: Theme.text4

@@ -53,6 +53,7 @@ Item {
             Text {
                 width: parent.width
                 text: root.name
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
@@ -63,6 +64,7 @@ Item {
                 objectName: "closedPath"
                 width: parent.width
                 text: root.path
+                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 font.family: Theme.fontFamily
                 font.pixelSize: 10

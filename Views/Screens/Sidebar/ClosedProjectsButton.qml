@@ -52,6 +52,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: String(root.sidebar.closedCount)
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 11
                     font.weight: Font.Medium

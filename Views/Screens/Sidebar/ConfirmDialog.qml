@@ -35,6 +35,7 @@ Popup {
         Text {
             width: parent.width
             text: root.title
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 15
@@ -45,6 +46,7 @@ Popup {
             objectName: root.namePrefix + "Message"
             width: parent.width
             text: root.message
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 13

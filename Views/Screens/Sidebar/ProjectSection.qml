@@ -103,6 +103,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, fold.width - 80)
                         text: root.name
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
@@ -117,6 +118,7 @@ Column {
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: String(root.taskCount)
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     color: Theme.text4

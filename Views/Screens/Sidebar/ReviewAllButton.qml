@@ -55,6 +55,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: String(root.count)
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 10
                     font.weight: Font.DemiBold

@@ -67,6 +67,7 @@ Column {
                     Text {
                         width: parent.width
                         text: row.title
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: Theme.fontFamily
@@ -78,6 +79,7 @@ Column {
                         objectName: "scheduledLine"
                         width: parent.width
                         text: row.line
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: Theme.fontFamily

@@ -92,6 +92,7 @@ Item {
                     height: 22
                     verticalAlignment: Text.AlignVCenter
                     text: root.model.listTitle
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -127,6 +128,7 @@ Item {
                 topPadding: 4
                 wrapMode: Text.Wrap
                 text: root.model.emptyText
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 color: Theme.text4
@@ -213,6 +215,7 @@ Item {
                 objectName: "stepsText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.stepsText
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: Theme.text4

@@ -58,6 +58,7 @@ PressButton {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.weight: Font.Medium
@@ -73,6 +74,7 @@ PressButton {
                 visible: root.trailing.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.trailing
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: Theme.text4
@@ -89,6 +91,7 @@ PressButton {
                     id: badgeText
                     anchors.centerIn: parent
                     text: String(root.badge)
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.bold: true

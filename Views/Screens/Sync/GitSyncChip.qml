@@ -47,6 +47,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             // Keeps its last text while the chip leaves.
             text: root.model.label.length > 0 ? root.model.label : text
+            textFormat: Text.PlainText
             font.family: Theme.monoFamily
             font.pixelSize: 11
             color: root.model.diverged ? Theme.amber : chip.hovered ? Theme.text2 : Theme.text4

@@ -63,6 +63,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, header.width * 0.5)
                 text: root.model.projectName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
@@ -75,6 +76,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, Math.min(implicitWidth, header.width - name.width - 13 - 12))
                 text: root.model.branchLine
+                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
                 font.family: Theme.monoFamily
@@ -87,6 +89,7 @@ Item {
             objectName: "syncExplanation"
             width: column.width
             text: root.model.explanation
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 12
@@ -108,6 +111,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.activityText
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: Theme.text3
@@ -125,6 +129,7 @@ Item {
             selectByMouse: true
             wrapMode: TextEdit.Wrap
             text: visible ? root.model.activityText : ""
+            textFormat: TextEdit.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.delText
@@ -147,6 +152,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.activityText
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: Theme.green

@@ -65,6 +65,7 @@ Item {
                     id: targetText
                     objectName: "targetBranch"
                     text: bar.target
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 11
                     color: Theme.text3
@@ -79,6 +80,7 @@ Item {
                 Text {
                     objectName: "taskBranch"
                     text: bar.branch
+                    textFormat: Text.PlainText
                     width: Math.max(0, Math.min(implicitWidth, branchLabel.room - targetText.width - arrow.width - 10))
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
@@ -158,6 +160,7 @@ Item {
                     }
                     Text {
                         text: deliverButton.text
+                        textFormat: Text.PlainText
                         font: deliverButton.font
                         color: Theme.text
                     }

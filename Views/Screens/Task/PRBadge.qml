@@ -27,6 +27,7 @@ CapsuleButton {
         }
         Text {
             text: root.bar.prName
+            textFormat: Text.PlainText
             font: root.font
             color: Theme.text
             anchors.verticalCenter: parent.verticalCenter
@@ -42,6 +43,7 @@ CapsuleButton {
             objectName: "prState"
             visible: root.bar.prState !== ""
             text: root.bar.prState
+            textFormat: Text.PlainText
             font: root.font
             color: root.bar.prStateColor === "green" ? Theme.green : Theme.text3
             anchors.verticalCenter: parent.verticalCenter

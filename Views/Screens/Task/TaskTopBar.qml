@@ -53,6 +53,7 @@ Item {
                 objectName: "taskTitle"
                 width: Math.min(implicitWidth, parent.width - 20)
                 text: root.model.title
+                textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
                 Accessible.name: root.model.title
                 opacity: parent.landing ? 0 : 1

@@ -83,6 +83,7 @@ AbstractButton {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: root.count
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.text4

@@ -26,6 +26,7 @@ Item {
         x: 10
         y: 4
         text: root.model.emptyText
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         color: Theme.text4

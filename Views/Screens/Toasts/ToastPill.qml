@@ -113,6 +113,7 @@ Item {
                         objectName: "toastText"
                         width: parent.width
                         text: root.shownText
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         font.weight: Font.Medium

@@ -62,6 +62,7 @@ Rectangle {
             objectName: "tourTitle"
             Layout.alignment: Qt.AlignHCenter
             text: root.tour.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 20
             font.weight: Font.DemiBold
@@ -72,6 +73,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 380
             text: root.tour.text
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 13
             color: Theme.text3
