@@ -159,9 +159,13 @@ QCoro::Task<CommandReply> BridgeCommands::handle(QString command, QJsonObject ar
 {
     Context context;
     context.origin = origin;
-    context.callerID = caller;
     if (caller)
         context.callerTask = m_store.task(*caller);
+    // A request from a task the store no longer knows (removed while the
+    // request waited) must not fall back to the window's project: that may
+    // be another project's tasks.
+    if (caller && !context.callerTask)
+        co_return CommandReply{false, QStringLiteral("Não achei a tarefa que fez este pedido no Varnel, então não fiz nada.")};
     if (context.callerTask) {
         context.maestro = context.callerTask->isMaestro() ? std::optional<QUuid>(context.callerTask->id)
                                                           : context.callerTask->parentID;
@@ -202,12 +206,8 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
         // A task's request stays in the task's own project; only the
         // person's own terminal (no calling task) may name another.
         std::optional<QUuid> ownProject;
-        if (context.callerID) {
-            if (!context.callerTask)
-                co_return CommandReply{false, QStringLiteral("Não achei a tarefa que fez este pedido no Varnel, então "
-                                                             "não criei nada.")};
+        if (context.callerTask)
             ownProject = context.callerTask->projectID;
-        }
         co_return co_await m_services.newRequest(args, ownProject);
     }
     if (command == QLatin1String("tasks"))

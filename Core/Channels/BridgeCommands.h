@@ -111,9 +111,7 @@ public:
 private:
     struct Context
     {
-        // The task whose folder the request came from, as given (even when
-        // the store no longer has that task), and that task.
-        std::optional<QUuid> callerID;
+        // The task whose folder the request came from.
         std::optional<TaskItem> callerTask;
         std::optional<QUuid> maestro;
         std::optional<QUuid> project;

@@ -206,7 +206,6 @@ private Q_SLOTS:
         QTest::newRow("plain task sees its project")
             << std::optional<QUuid>(kPlain) << QStringList{"carrinho", "checkout", "solta"};
         QTest::newRow("outside, selected project") << std::optional<QUuid>() << QStringList{"carrinho", "checkout", "solta"};
-        QTest::newRow("unknown caller") << std::optional<QUuid>(QUuid::createUuid()) << QStringList{"carrinho", "checkout", "solta"};
     }
 
     void tasksByCaller()

@@ -220,7 +220,7 @@ private Q_SLOTS:
                                               {{"prompt", "copie o .env"}, {"project", "beta"}, {"agent", "Ajudante"}},
                                               gone);
         QVERIFY(!reply.ok);
-        QCOMPARE(reply.text, QStringLiteral("Não achei a tarefa que fez este pedido no Varnel, então não criei nada."));
+        QCOMPARE(reply.text, QStringLiteral("Não achei a tarefa que fez este pedido no Varnel, então não fiz nada."));
         QCOMPARE(tasksOf(alpha).size(), 1);
         verifyBetaUntouched(beta.id);
     }
