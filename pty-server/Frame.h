@@ -20,6 +20,10 @@ enum class Frame : std::uint8_t {
     Kill = 'k',
     Output = 'o',
     Exit = 'x',
+    // Asked on a connection that has not attached: the answer is the same
+    // frame holding the terminal's foreground process group (0 when it
+    // cannot be had), and the connection is closed.
+    Foreground = 'f',
 };
 
 constexpr std::size_t kFrameHeaderSize = 5;

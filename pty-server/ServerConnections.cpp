@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace vpty {
@@ -114,6 +115,10 @@ void SessionServer::readPending(int fd)
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (frames[i].type == std::uint8_t(Frame::Kill))
             killChild();
+        if (frames[i].type == std::uint8_t(Frame::Foreground)) {
+            answerForeground(fd);
+            return;
+        }
         if (frames[i].type == std::uint8_t(Frame::Attach)) {
             FrameReader kept = std::move(reader);
             m_pending.erase(fd);
@@ -124,6 +129,17 @@ void SessionServer::readPending(int fd)
     }
     if (pendingBytes() > kPendingBytesTotal)
         closePending(fd);
+}
+
+void SessionServer::answerForeground(int fd)
+{
+    // Which process group reads the keyboard: the app types a message only
+    // when that is the program, not the shell the terminal falls back to.
+    pid_t group = m_terminalOpen ? ::tcgetpgrp(m_child.terminal()) : -1;
+    if (group < 0)
+        group = 0;
+    writeAll(fd, frame(Frame::Foreground, u32Payload(std::uint32_t(group))));
+    closePending(fd);
 }
 
 void SessionServer::attach(int fd, FrameReader reader, const std::vector<DecodedFrame> &frames, std::size_t after)

@@ -73,6 +73,7 @@ private:
     void closePending(int fd);
     std::size_t pendingBytes() const;
     void handleClientFrames(const std::vector<DecodedFrame> &frames, std::size_t from);
+    void answerForeground(int fd);
     void attach(int fd, FrameReader reader, const std::vector<DecodedFrame> &frames, std::size_t after);
     void resize(std::uint16_t cols, std::uint16_t rows);
 

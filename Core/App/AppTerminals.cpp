@@ -7,6 +7,7 @@
 #include "Store/AppStore.h"
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalManager.h"
+#include "Terminal/PlainMessage.h"
 #include "Terminal/TerminalSession.h"
 
 #include <sys/socket.h>
@@ -54,6 +55,7 @@ AppTerminals::AppTerminals(AppStore &store, TerminalManager &manager, const Secr
     };
     sessions.end = [](const QString &path) { PTYSessions::endSession(path); };
     sessions.liveIds = [] { return PTYSessions::liveIDs(Paths::root()); };
+    sessions.foreground = [](const QString &path) { return PTYSessions::foreground(path); };
     manager.setSessions(std::move(sessions));
     connectStore();
 }
@@ -153,11 +155,29 @@ bool AppTerminals::type(const QString &text, const QUuid &task)
     return m_manager && m_manager->type(text, task);
 }
 
-QCoro::Task<bool> AppTerminals::submit(QString text, QUuid task)
+QCoro::Task<TerminalFront::Holder> AppTerminals::front(QUuid task)
 {
     if (!m_manager)
+        co_return TerminalFront::Holder::unknown;
+    QCoro::Task<TerminalFront::Holder> looking = m_manager->front(task);
+    co_return co_await std::move(looking);
+}
+
+QCoro::Task<bool> AppTerminals::submit(QString text, QUuid task)
+{
+    // Every message the app types goes this way (send, the Maestro's
+    // updates, pull-request and CI news, the person's requests): here it
+    // becomes plain text for the task's agent, whoever asked.
+    if (!m_manager || !m_store)
         co_return false;
-    co_return co_await m_manager->submit(std::move(text), task);
+    const std::optional<TaskItem> item = m_store->task(task);
+    if (!item)
+        co_return false;
+    const QString plain = PlainMessage::forAgent(text, item->agent);
+    if (plain.isEmpty())
+        co_return false;
+    QCoro::Task<bool> typing = m_manager->submit(plain, task);
+    co_return co_await std::move(typing);
 }
 
 void AppTerminals::press(Key key, const QUuid &task)

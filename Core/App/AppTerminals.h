@@ -24,6 +24,7 @@ public:
     std::optional<QDateTime> openedAt(const QUuid &task) const override;
     std::optional<bool> applicationCursorKeys(const QUuid &task) const override;
     QList<qint64> processes(const QUuid &task) const override;
+    QCoro::Task<TerminalFront::Holder> front(QUuid task) override;
 
     bool type(const QString &text, const QUuid &task) override;
     QCoro::Task<bool> submit(QString text, QUuid task) override;

@@ -5,6 +5,7 @@
 #include "Attention/ScreenReading.h"
 #include "Channels/ApprovalDesk.h"
 #include "Store/AppStore.h"
+#include "Terminal/PlainMessage.h"
 #include "Terminal/Terminals.h"
 
 #include <QCoroTask>
@@ -137,7 +138,13 @@ QCoro::Task<> trustJob(QPointer<AppStore> store, QUuid task)
         store->update(task, [](TaskItem &x) { x.initialPrompt.reset(); });
         co_return;
     }
-    const QString prompt = *again->initialPrompt;
+    // Typed as every message is: plain text for the agent, and only while
+    // the agent, not the shell it falls back to, reads the keyboard.
+    const QString prompt = PlainMessage::forAgent(*again->initialPrompt, again->agent);
+    QCoro::Task<TerminalFront::Holder> looking = Terminals::current().front(task);
+    const TerminalFront::Holder holder = co_await std::move(looking);
+    if (!store || holder != TerminalFront::Holder::program || prompt.isEmpty())
+        co_return;
     // The request is cleared only once it reached the terminal.
     if (!Terminals::current().type(prompt, task))
         co_return;

@@ -375,9 +375,26 @@ QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context
         pause.start(m_services.reopenPauseMs);
         co_await pause;
     }
-    const bool typed = co_await Terminals::current().submit(*message, id);
-    if (!typed)
+    // The terminal types a message only while the agent reads it: once the
+    // agent exits the terminal is a login shell, and the message (a CI log,
+    // a comment) would run there. The message is not typed; a follow-up
+    // that was refused is tried again later.
+    QCoro::Task<bool> typing = Terminals::current().submit(*message, id);
+    const bool typed = co_await std::move(typing);
+    if (!typed) {
+        QCoro::Task<TerminalFront::Holder> looking = Terminals::current().front(id);
+        const TerminalFront::Holder holder = co_await std::move(looking);
+        if (holder == TerminalFront::Holder::shell)
+            co_return CommandReply{false, QStringLiteral("O agente de %1 não está rodando: o terminal dela voltou pro shell. "
+                                                         "Abra a tarefa e inicie o agente de novo; a mensagem não foi "
+                                                         "digitada.")
+                                              .arg(shortTaskId(id))};
+        if (holder == TerminalFront::Holder::unknown && Terminals::current().isRunning(id))
+            co_return CommandReply{false, QStringLiteral("Não deu pra ver se o agente de %1 está rodando, então a mensagem "
+                                                         "não foi digitada. Abra a tarefa e confira o terminal dela.")
+                                              .arg(shortTaskId(id))};
         co_return CommandReply{false, QStringLiteral("O terminal de %1 não está aberto.").arg(shortTaskId(id))};
+    }
     if (target->parentID == context.maestro)
         m_services.pulse(id, false);
     const bool claude = target->agent == AgentKind::claude;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -200,6 +201,43 @@ void PTYSessions::endSession(const QString &socketPath)
         ::close(*fd);
     }
     ::unlink(QFile::encodeName(socketPath).constData());
+}
+
+std::optional<qint64> PTYSessions::foreground(const QString &socketPath)
+{
+    const std::optional<int> fd = connect(socketPath);
+    if (!fd)
+        return std::nullopt;
+    const QByteArray ask("f\0\0\0\0", 5);
+    std::optional<qint64> group;
+    if (::send(*fd, ask.constData(), size_t(ask.size()), MSG_NOSIGNAL) == ask.size()) {
+        // The answer: 'f', a length of 4 and the group, big-endian.
+        unsigned char answer[9];
+        std::size_t got = 0;
+        while (got < sizeof answer) {
+            pollfd ready{*fd, POLLIN, 0};
+            const int rc = ::poll(&ready, 1, 5000);
+            if (rc < 0 && errno == EINTR)
+                continue;
+            if (rc <= 0)
+                break;
+            const ssize_t n = ::recv(*fd, answer + got, sizeof answer - got, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        if (got == sizeof answer && answer[0] == 'f' && answer[1] == 0 && answer[2] == 0 && answer[3] == 0
+            && answer[4] == 4) {
+            const qint64 value = (qint64(answer[5]) << 24) | (qint64(answer[6]) << 16) | (qint64(answer[7]) << 8)
+                | qint64(answer[8]);
+            if (value > 0)
+                group = value;
+        }
+    }
+    ::close(*fd);
+    return group;
 }
 
 QByteArray PTYSessions::killFrame()

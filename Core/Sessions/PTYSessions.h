@@ -10,10 +10,11 @@
 // The application's side of persistent terminal sessions: whether they are
 // on, where varnel-pty is, where each task's session socket lives, probing
 // sockets and ending sessions that are no longer wanted. The app never
-// speaks the frame protocol beyond connecting and writing the kill frame;
+// speaks the frame protocol beyond connecting, writing the kill frame and
+// asking which process group holds the terminal;
 // viewing is done by `varnel-pty open` inside the terminal view.
 //
-// Main thread only. Every call is quick: connections are local and never
+// Main thread only (foreground() excepted). Every other call is quick: connections are local and never
 // wait on a server that does not accept them.
 class PTYSessions
 {
@@ -62,6 +63,12 @@ public:
     // Ends one session: connect, write the kill frame, close, remove the
     // socket file (removed even when nobody answered).
     static void endSession(const QString &socketPath);
+
+    // The foreground process group of the session's terminal, as its
+    // server reads it; none when the server does not answer within two
+    // seconds or cannot tell. It waits on the server: any thread but the
+    // GUI's.
+    static std::optional<qint64> foreground(const QString &socketPath);
 
     // The five bytes that end a session.
     static QByteArray killFrame();

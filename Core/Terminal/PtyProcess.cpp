@@ -414,3 +414,11 @@ void PtyProcess::terminate()
     ::kill(pid_t(-m_pid), SIGHUP);
     ::kill(pid_t(m_pid), SIGHUP);
 }
+
+qint64 PtyProcess::foregroundGroup() const
+{
+    if (m_master < 0 || !isRunning())
+        return 0;
+    const pid_t group = ::tcgetpgrp(m_master);
+    return group > 0 ? qint64(group) : 0;
+}

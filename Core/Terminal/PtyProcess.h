@@ -39,6 +39,9 @@ public:
     qint64 pid() const { return m_pid; }
     bool isRunning() const { return m_pid > 0 && !m_finished; }
     int exitCode() const { return m_exitCode; }
+    // The process group the terminal's keyboard goes to; 0 when there is
+    // no terminal or it cannot be told.
+    qint64 foregroundGroup() const;
 
     // Output read so far, at most `maxBytes` of it.
     QByteArray take(qsizetype maxBytes);

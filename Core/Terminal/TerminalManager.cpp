@@ -6,8 +6,13 @@
 #include "Foundation/ShellQuote.h"
 #include "Terminal/TerminalEnvironment.h"
 #include "Terminal/TerminalSession.h"
+#include "Terminal/PtyProcess.h"
 
+#include "Foundation/ProcessRunner.h"
+
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -134,6 +139,11 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
 
     m_views.insert(id, session);
     m_openedAt.insert(id, QDateTime::currentDateTimeUtc());
+    m_shellOf.insert(id, env.shell);
+    if (withSessions)
+        m_socketOf.insert(id, socket);
+    else
+        m_socketOf.remove(id);
 
     QString program = env.shell;
     QStringList arguments = shellArgs;
@@ -169,6 +179,33 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
 bool TerminalManager::isRunning(const QUuid &id) const
 {
     return m_views.contains(id) && !m_dead.contains(id);
+}
+
+QCoro::Task<TerminalFront::Holder> TerminalManager::front(QUuid id)
+{
+    using Holder = TerminalFront::Holder;
+    TerminalSession *session = m_views.value(id);
+    if (!session || m_dead.contains(id))
+        co_return Holder::unknown;
+    const QSet<QString> shells = TerminalFront::shellNames(m_shellOf.value(id));
+    // A session's terminal is its server's: the server says which group is
+    // in front. A terminal of our own is asked directly.
+    const QString socket = m_socketOf.value(id);
+    if (!socket.isEmpty()) {
+        const auto ask = m_sessions.foreground;
+        if (!ask)
+            co_return Holder::unknown;
+        auto look = [ask, socket, shells] {
+            const std::optional<qint64> group = ask(socket);
+            return group ? TerminalFront::holder(*group, shells) : Holder::unknown;
+        };
+        const Holder holder = co_await QtConcurrent::run(ProcessRunner::pool(), std::move(look));
+        co_return holder;
+    }
+    const qint64 group = session->process() ? session->process()->foregroundGroup() : 0;
+    auto look = [group, shells] { return TerminalFront::holder(group, shells); };
+    const Holder holder = co_await QtConcurrent::run(ProcessRunner::pool(), std::move(look));
+    co_return holder;
 }
 
 bool TerminalManager::type(const QString &text, const QUuid &id)
@@ -261,6 +298,13 @@ QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
     QPointer<TerminalManager> guard(this);
     if (!co_await untilReady(id) || !guard)
         co_return false;
+    // Once the program has exited the terminal is a login shell, and a
+    // message typed there runs as command lines: it is typed only while a
+    // program, not a shell, reads the keyboard.
+    QCoro::Task<TerminalFront::Holder> looking = front(id);
+    const TerminalFront::Holder holder = co_await std::move(looking);
+    if (!guard || holder != TerminalFront::Holder::program)
+        co_return false;
     session = m_views.value(id);
     if (!session || m_dead.contains(id))
         co_return false;
@@ -332,6 +376,8 @@ void TerminalManager::removeView(const QUuid &id)
 {
     TerminalSession *session = m_views.take(id);
     m_dead.remove(id);
+    m_socketOf.remove(id);
+    m_shellOf.remove(id);
     if (!session)
         return;
     // The view is gone: its end is no longer reported.

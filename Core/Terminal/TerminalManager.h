@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Terminal/TerminalFront.h"
 #include "Terminal/Terminals.h"
 
 #include <QCoro/QCoroTask>
@@ -65,6 +66,9 @@ public:
         std::function<bool(const QString &)> answers;     // a session answers on that socket
         std::function<void(const QString &)> end;         // kill frame when it answers, then remove the file
         std::function<QList<QUuid>()> liveIds;            // sessions of this data folder that answer
+        // The foreground process group of a session's terminal; none when
+        // it cannot be told. Called on a worker thread.
+        std::function<std::optional<qint64>(const QString &)> foreground;
     };
 
     explicit TerminalManager(QObject *parent = nullptr);
@@ -95,7 +99,14 @@ public:
     QList<QUuid> taskIds() const { return m_views.keys(); }
 
     bool isRunning(const QUuid &id) const;
+    // What reads the task's terminal's keyboard: its program, or the shell
+    // the terminal falls back to once the program exits. Unknown without a
+    // live terminal. The process table is read on a worker.
+    QCoro::Task<TerminalFront::Holder> front(QUuid id);
     bool type(const QString &text, const QUuid &id);
+    // Types a message and Enter once the program takes messages; false,
+    // with nothing typed, when the terminal is gone or its foreground is not
+    // a program (a shell, or it cannot be told).
     QCoro::Task<bool> submit(QString text, QUuid id);
     void press(Key key, const QUuid &id);
     std::optional<QString> tail(const QUuid &id, int lines) const;
@@ -135,6 +146,8 @@ private:
     QHash<QUuid, QDateTime> m_lastOutput;
     QHash<QUuid, QDateTime> m_openedAt;
     QSet<QUuid> m_reattached;
+    QHash<QUuid, QString> m_socketOf; // tasks whose terminal is a session
+    QHash<QUuid, QString> m_shellOf;  // the shell each terminal falls back to
     qreal m_fontSize = 12;
 
     Sessions m_sessions;

@@ -12,6 +12,7 @@ public:
     std::optional<QDateTime> lastOutput(const QUuid &) const override { return std::nullopt; }
     std::optional<QDateTime> openedAt(const QUuid &) const override { return std::nullopt; }
     std::optional<bool> applicationCursorKeys(const QUuid &) const override { return std::nullopt; }
+    QCoro::Task<TerminalFront::Holder> front(QUuid) override { co_return TerminalFront::Holder::unknown; }
     bool type(const QString &, const QUuid &) override { return false; }
     QCoro::Task<bool> submit(QString, QUuid) override { co_return false; }
     void press(Key, const QUuid &) override {}

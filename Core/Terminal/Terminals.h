@@ -14,6 +14,8 @@
 #include <QString>
 #include <QUuid>
 
+#include "Terminal/TerminalFront.h"
+
 #include <optional>
 
 struct TaskItem;
@@ -54,6 +56,10 @@ public:
         Q_UNUSED(task);
         return {};
     }
+    // What reads the terminal's keyboard: the agent, or the login shell the
+    // terminal falls back to once the agent exits; unknown without a live
+    // terminal or when it cannot be told.
+    virtual QCoro::Task<TerminalFront::Holder> front(QUuid task) = 0;
 
     // ---- Input ----
     // Types text without Enter; false (nothing sent) without a live terminal.
@@ -62,7 +68,9 @@ public:
     // kept inside a bracketed paste or made spaces), waits a moment and
     // sends Enter; false without a live terminal. A program still starting,
     // or asking whether to trust its folder, gets the message once its input
-    // line is up.
+    // line is up. The message never starts a command mode of the task's
+    // agent (PlainMessage), and nothing is typed (false) unless the agent,
+    // not a shell, reads the keyboard then.
     virtual QCoro::Task<bool> submit(QString text, QUuid task) = 0;
     // A key through the terminal's own keyboard.
     virtual void press(Key key, const QUuid &task) = 0;

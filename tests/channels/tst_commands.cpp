@@ -376,6 +376,20 @@ private Q_SLOTS:
         QVERIFY(typedLines().isEmpty());
     }
 
+    // The agent exited and its terminal is a login shell: nothing is typed
+    // there, and the reply says what to do.
+    void sendRefusesATerminalBackAtItsShell()
+    {
+        m_terminals.shellInFront.insert(m_sub.id);
+        const CommandReply reply = runCommand(*m_commands, "send", {{"id", "222222"}, {"text", "echo $(touch x)"}},
+                                              std::nullopt, BridgeCommands::Origin::App);
+        QVERIFY(!reply.ok);
+        QCOMPARE(reply.text, QStringLiteral("O agente de 222222 não está rodando: o terminal dela voltou pro shell. Abra "
+                                            "a tarefa e inicie o agente de novo; a mensagem não foi digitada."));
+        QVERIFY(typedLines().isEmpty());
+        QVERIFY(m_terminals.reopened.isEmpty());
+    }
+
     void sendReopensAClosedTerminal()
     {
         m_terminals.running.clear();

@@ -29,6 +29,7 @@ void FakeTerminals::clear()
     live.clear();
     reattachable.clear();
     submitReaches = nullptr;
+    shellInFront.clear();
     calls.clear();
     typed.clear();
     submitted.clear();
@@ -94,9 +95,16 @@ bool FakeTerminals::type(const QString &text, const QUuid &task)
     return true;
 }
 
-QCoro::Task<bool> FakeTerminals::submit(QString text, QUuid task)
+QCoro::Task<TerminalFront::Holder> FakeTerminals::front(QUuid task)
 {
     if (!running.contains(task))
+        co_return TerminalFront::Holder::unknown;
+    co_return shellInFront.contains(task) ? TerminalFront::Holder::shell : TerminalFront::Holder::program;
+}
+
+QCoro::Task<bool> FakeTerminals::submit(QString text, QUuid task)
+{
+    if (!running.contains(task) || shellInFront.contains(task))
         co_return false;
     submitted.append({text, task});
     co_return !submitReaches || submitReaches(text, task);

@@ -38,6 +38,9 @@ public:
     QHash<QUuid, QList<qint64>> processIds; // what `processes` answers
     QSet<QUuid> live;                      // persistent sessions that answer
     QList<QUuid> reattachable;             // what reattach answers
+    // Running terminals whose agent has exited: a shell is in front, and
+    // nothing submitted reaches them.
+    QSet<QUuid> shellInFront;
     // Whether a submit to a running terminal reaches it (all by default).
     std::function<bool(const QString &text, const QUuid &task)> submitReaches;
 
@@ -59,6 +62,7 @@ public:
     std::optional<QDateTime> openedAt(const QUuid &task) const override;
     QList<qint64> processes(const QUuid &task) const override;
     std::optional<bool> applicationCursorKeys(const QUuid &task) const override;
+    QCoro::Task<TerminalFront::Holder> front(QUuid task) override;
 
     bool type(const QString &text, const QUuid &task) override;
     QCoro::Task<bool> submit(QString text, QUuid task) override;

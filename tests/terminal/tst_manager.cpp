@@ -28,6 +28,17 @@ QString screen(TerminalSession *session)
     return session->engine()->screenText().join(QLatin1Char('\n'));
 }
 
+// The last line of the screen that shows anything.
+QString lastLine(TerminalSession *session)
+{
+    const QStringList rows = session->engine()->screenText();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        if (!it->trimmed().isEmpty())
+            return it->trimmed();
+    }
+    return {};
+}
+
 QStringList commandLineOf(qint64 pid)
 {
     QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
@@ -101,6 +112,7 @@ private Q_SLOTS:
     void sessionsAttachOrStart();
     void typeSubmitPressAndTail();
     void enterWaitsForABusyProgram();
+    void aMessageIsNeverTypedIntoTheShell();
     void endOfTheProgramIsReportedOnce();
     void closeEndsTheWholeTree();
     void stopAllEndsSessionsWithoutView();
@@ -361,6 +373,38 @@ void TestManager::enterWaitsForABusyProgram()
     QVERIFY(QCoro::waitFor(f.manager.submit(QStringLiteral("faz a segunda parte"), task.id)));
     QTRY_VERIFY(screen(session).contains(QStringLiteral("JUNTO")) || screen(session).contains(QStringLiteral("SEPARADO")));
     QVERIFY2(screen(session).contains(QStringLiteral("SEPARADO")), qPrintable(screen(session)));
+}
+
+// Once the agent exits, its terminal is a login shell: a message typed
+// there would run as a command line (a CI log line holding `$(...)`). It is
+// not typed; once a program holds the terminal again, messages are.
+void TestManager::aMessageIsNeverTypedIntoTheShell()
+{
+    Fixture f;
+    const QString marker = f.dir.filePath(QStringLiteral("marcador"));
+    const QString sentinel = f.dir.filePath(QStringLiteral("depois"));
+    f.commandLine = QStringLiteral("printf 'o agente saiu\\r\\n'");
+    const TerminalTask task = f.task();
+    TerminalSession *session = f.manager.view(task);
+    // The shell's own prompt: the launch line has ended in it.
+    QTRY_VERIFY2_WITH_TIMEOUT(screen(session).contains(QStringLiteral("o agente saiu"))
+                                  && (lastLine(session).endsWith(QLatin1Char('$')) || lastLine(session).endsWith(QLatin1Char('#'))),
+                              qPrintable(screen(session)), 20000);
+
+    const QString message = QStringLiteral("echo $(touch %1)").arg(shellQuote(marker));
+    QVERIFY(!QCoro::waitFor(f.manager.submit(message, task.id)));
+    // Whatever was typed before this line has run once the shell made the
+    // sentinel.
+    QVERIFY(f.manager.type(QStringLiteral("touch %1\r").arg(shellQuote(sentinel)), task.id));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(sentinel), 30000);
+    QVERIFY2(!QFile::exists(marker), qPrintable(screen(session)));
+
+    // The person starts a program from the shell: it holds the terminal
+    // now, and a message reaches it.
+    QVERIFY(f.manager.type(QStringLiteral("stty raw -echo; cat -v\r"), task.id));
+    QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(f.manager.front(task.id)) == TerminalFront::Holder::program, 20000);
+    QVERIFY(QCoro::waitFor(f.manager.submit(QStringLiteral("oi de novo"), task.id)));
+    QTRY_VERIFY_WITH_TIMEOUT(screen(session).contains(QStringLiteral("oi de novo^M")), 20000);
 }
 
 void TestManager::endOfTheProgramIsReportedOnce()
