@@ -2,6 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
+#include "Terminal/PlainMessage.h"
 
 #include <QDir>
 
@@ -22,9 +23,12 @@ std::optional<QString> command(const TaskItem &task, const std::optional<AgentPr
     if (program.isEmpty())
         return std::nullopt;
 
+    // The first request is read like a line typed into the agent: one that
+    // would start the agent's shell or command mode (a Maestro's delegated
+    // request can begin with anything) is marked as the app's own text.
     std::optional<QString> request;
     if (prompt && !prompt->trimmed().isEmpty())
-        request = prompt->trimmed();
+        request = PlainMessage::forAgent(prompt->trimmed(), task.agent);
 
     const bool autoEdit = alone || (profile && profile->autonomy == Autonomy::edits);
 

@@ -274,6 +274,12 @@ private Q_SLOTS:
         QQuickItem *navigator = screen.item(QStringLiteral("navigator"));
         QQuickItem *picker = screen.item(QStringLiteral("layoutPicker"));
         QVERIFY(counts && navigator && picker);
+        // A rolling number's leaving glyph sits outside its clipped cell
+        // until the roll ends; measure what stays on screen.
+        QQuickItem *position = screen.item(QStringLiteral("positionText"));
+        QVERIFY(position);
+        QVERIFY(screen.waitUntil([&] { return !position->property("rolling").toBool(); }, QStringLiteral("the position settles")));
+        QVERIFY(screen.nextFrame());
         // What each draws: its visible texts and controls, in the window.
         const auto drawn = [](QQuickItem *root) {
             QRectF all;
