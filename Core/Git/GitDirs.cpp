@@ -21,21 +21,6 @@ bool isObjectName(const QByteArray &name)
     return true;
 }
 
-// The first line of a small file git keeps; empty when it is missing, a
-// link or not small.
-QByteArray firstLine(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink() || info.size() > 4096)
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.readAll();
-    const qsizetype end = text.indexOf('\n');
-    return (end < 0 ? text : text.left(end)).trimmed();
-}
-
 // The folders as ".git" names them; none when it is neither a folder nor
 // a "gitdir: " file leading to one.
 std::optional<Dirs> fromFiles(const QString &checkout)
@@ -80,6 +65,20 @@ bool plainBranch(const QString &branch)
 }
 
 } // namespace
+
+QByteArray firstLine(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() > 4096)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Read no more than the limit even when the file grew since.
+    const QByteArray text = file.read(4096);
+    const qsizetype end = text.indexOf('\n');
+    return (end < 0 ? text : text.left(end)).trimmed();
+}
 
 Dirs of(const QString &checkout)
 {

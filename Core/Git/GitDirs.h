@@ -38,4 +38,8 @@ std::optional<QString> headCommit(const Dirs &dirs);
 // is only in the packed list or the file holds something else.
 std::optional<QString> branchTip(const Dirs &dirs, const QString &branch);
 
+// The first line of a small file git keeps (a ".git" pointer, "commondir",
+// HEAD), trimmed; empty when it is missing, a link or not small.
+QByteArray firstLine(const QString &path);
+
 } // namespace GitDirs

@@ -1,6 +1,7 @@
 #include "Git/TaskCopyCheck.h"
 
 #include "Foundation/Paths.h"
+#include "Git/GitDirs.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,18 +11,9 @@ namespace TaskCopyCheck {
 
 namespace {
 
-// The first line of a small regular file, not a link; empty otherwise.
 QString firstLine(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink() || info.size() > 4096)
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.readAll();
-    const qsizetype end = text.indexOf('\n');
-    return QString::fromUtf8(end < 0 ? text : text.left(end)).trimmed();
+    return QString::fromUtf8(GitDirs::firstLine(path));
 }
 
 bool inside(const QString &path, const QString &folder)
