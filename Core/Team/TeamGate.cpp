@@ -211,16 +211,22 @@ struct Judge
     bool cwdUnknown = false;
     Commands commands = Commands::sandboxed;
 
+    // A path as the command's shell takes it: "~" for home, a relative one
+    // from the current folder.
+    QString absolute(const QString &path) const
+    {
+        if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+            return QDir::homePath() + path.mid(1);
+        if (!path.startsWith(QLatin1Char('/')))
+            return cwd.value_or(worktree) + QLatin1Char('/') + path;
+        return path;
+    }
+
     // The copy-relative path of a file in the copy that holds git's or the
     // agent's settings, judged where it leads.
     std::optional<QString> settingsReason(const QString &path) const
     {
-        QString absolute = path;
-        if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
-            absolute = QDir::homePath() + path.mid(1);
-        else if (!path.startsWith(QLatin1Char('/')))
-            absolute = cwd.value_or(worktree) + QLatin1Char('/') + path;
-        const std::optional<QString> target = resolved(absolute);
+        const std::optional<QString> target = resolved(absolute(path));
         const std::optional<QString> copy = resolved(worktree);
         if (!target || !copy || !under(*target, *copy))
             return std::nullopt;
@@ -235,12 +241,7 @@ struct Judge
     // A file tool's path in the app's data folder, the copy itself apart.
     bool fileInVarnelFolder(const QString &path) const
     {
-        QString absolute = path;
-        if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
-            absolute = QDir::homePath() + path.mid(1);
-        else if (!path.startsWith(QLatin1Char('/')))
-            absolute = cwd.value_or(worktree) + QLatin1Char('/') + path;
-        const std::optional<QString> target = resolved(absolute);
+        const std::optional<QString> target = resolved(absolute(path));
         const std::optional<QString> copy = resolved(worktree);
         if (!target)
             return false; // unresolvable: outside the copy, and asked as such
