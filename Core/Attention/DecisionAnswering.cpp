@@ -12,6 +12,8 @@
 #include <QCoroTimer>
 #include <QDesktopServices>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -28,6 +30,15 @@ constexpr int kMaxArrowPresses = 8;
 // Reads of the screen, 450 ms apart, before an arrow that moved nothing is
 // pressed again another way.
 constexpr int kReadsBeforeLost = 4;
+// Reads of the screen, 200 ms apart, waiting for the menu to go once its
+// answer was pressed.
+constexpr int kRedrawReads = 25;
+
+QSet<QUuid> &answeringTrust()
+{
+    static QSet<QUuid> tasks;
+    return tasks;
+}
 
 void removeDecision(AppStore &store, const QUuid &id)
 {
@@ -76,12 +87,19 @@ void pressKey(const QUuid &task, Key key, int way)
 // agents that take it only once they run.
 QCoro::Task<> trustJob(QPointer<AppStore> store, QUuid task)
 {
+    // While the answer is on its way the menu stays on screen: read then,
+    // it would raise the answered question again, and that second answer's
+    // Enter would land on the next menu's first option, which may quit.
+    answeringTrust().insert(task);
+    const auto done = qScopeGuard([task] { answeringTrust().remove(task); });
     int stuck = 0;
     int attempts = 0;
     QString screen = screenOf(task, 40);
+    QString enterPressedOn;
     if (ScreenReading::isTrustPrompt(screen)) {
         QList<Key> keys = ScreenReading::trustKeys(screen);
         if (keys.first() == Key::Enter) {
+            enterPressedOn = screen;
             pressKey(task, Key::Enter, 0);
         } else {
             std::optional<int> lastCursor = ScreenReading::trustCursor(screen);
@@ -108,6 +126,7 @@ QCoro::Task<> trustJob(QPointer<AppStore> store, QUuid task)
                     break;
                 keys = ScreenReading::trustKeys(screen);
                 if (keys.first() == Key::Enter) {
+                    enterPressedOn = screen;
                     pressKey(task, Key::Enter, 0);
                     break;
                 }
@@ -115,7 +134,15 @@ QCoro::Task<> trustJob(QPointer<AppStore> store, QUuid task)
                 pressKey(task, keys.first(), stuck % 3);
             }
         }
+        // The question counts as answered once the screen moved on (or,
+        // on a machine too busy to redraw, after a while).
+        for (int i = 0; i < kRedrawReads && !enterPressedOn.isEmpty(); ++i) {
+            if (!store || screenOf(task, 40) != enterPressedOn)
+                break;
+            co_await QCoro::sleepFor(200ms);
+        }
     }
+    answeringTrust().remove(task);
 
     if (!store)
         co_return;
@@ -189,6 +216,11 @@ void answerApproval(AppStore &store, const Decision &decision, bool approve, boo
 QString closedTerminalMessage()
 {
     return QStringLiteral("O terminal dessa tarefa não está aberto. Abra a tarefa e responda por lá.");
+}
+
+bool isAnsweringTrust(const QUuid &taskID)
+{
+    return answeringTrust().contains(taskID);
 }
 
 void answer(AppStore &store, const Decision &decision, bool approve, bool always)

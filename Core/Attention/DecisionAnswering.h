@@ -21,6 +21,10 @@ QString closedTerminalMessage();
 
 void answer(AppStore &store, const Decision &decision, bool approve, bool always);
 
+// Whether an accepted folder question is still being answered in the
+// task's terminal: the menu on screen then is the one already answered.
+bool isAnsweringTrust(const QUuid &taskID);
+
 // Shows the task's folder in the file manager.
 void reveal(AppStore &store, const QUuid &taskID);
 

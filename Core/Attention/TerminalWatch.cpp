@@ -1,6 +1,7 @@
 #include "Attention/TerminalWatch.h"
 
 #include "Attention/AttentionHooks.h"
+#include "Attention/DecisionAnswering.h"
 #include "Attention/ScreenReading.h"
 #include "Attention/TrustText.h"
 #include "Model/AgentKind.h"
@@ -83,7 +84,7 @@ void checkIdle(AppStore &store, const TaskItem &task)
 void checkTrustPrompt(AppStore &store, const TaskItem &task)
 {
     const Terminals &terminals = Terminals::current();
-    if (!terminals.isRunning(task.id))
+    if (!terminals.isRunning(task.id) || DecisionAnswering::isAnsweringTrust(task.id))
         return;
     const std::optional<QString> screen = terminals.tail(task.id, 40);
     if (!screen)

@@ -34,6 +34,8 @@ constexpr int tailRows = 400;
 // take many seconds on a busy machine; giving up too soon loses the message.
 constexpr qint64 kStartUpMs = 15000;
 constexpr qint64 kBackAfterAnswerMs = 60000;
+// How many times a message cut short by a start-up question is typed again.
+constexpr int kTypingAttempts = 3;
 
 } // namespace
 
@@ -292,24 +294,45 @@ QCoro::Task<bool> TerminalManager::untilReady(QUuid id)
 
 QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
 {
-    TerminalSession *session = m_views.value(id);
-    if (!session || m_dead.contains(id))
-        co_return false;
-    QPointer<TerminalManager> guard(this);
-    if (!co_await untilReady(id) || !guard)
-        co_return false;
-    // Once the program has exited the terminal is a login shell, and a
-    // message typed there runs as command lines: it is typed only while a
-    // program, not a shell, reads the keyboard.
-    QCoro::Task<TerminalFront::Holder> looking = front(id);
-    const TerminalFront::Holder holder = co_await std::move(looking);
-    if (!guard || holder != TerminalFront::Holder::program)
-        co_return false;
-    session = m_views.value(id);
-    if (!session || m_dead.contains(id))
-        co_return false;
+    QPointer<TerminalManager> self(this);
+    // A program may turn on its input line before it asks whether its folder
+    // can be trusted: a message typed in that moment lands in the question,
+    // which drops the text, and its Enter would pick the question's
+    // highlighted answer (which may quit). So a message whose text the
+    // program never showed, cut short by such a question, waits for the
+    // answer and is typed again; its Enter is never sent into the question.
+    for (int attempt = 0; attempt < kTypingAttempts; ++attempt) {
+        if (!self)
+            co_return false;
+        TerminalSession *session = m_views.value(id);
+        if (!session || m_dead.contains(id))
+            co_return false;
+        if (!co_await untilReady(id) || !self)
+            co_return false;
+        // Once the program has exited the terminal is a login shell, and a
+        // message typed there runs as command lines: it is typed only while
+        // a program, not a shell, reads the keyboard.
+        QCoro::Task<TerminalFront::Holder> looking = front(id);
+        const TerminalFront::Holder holder = co_await std::move(looking);
+        if (!self || holder != TerminalFront::Holder::program)
+            co_return false;
+        session = m_views.value(id);
+        if (!session || m_dead.contains(id))
+            co_return false;
+        QCoro::Task<Typed> typing = typeText(text, id, session->engine());
+        const Typed typed = co_await std::move(typing);
+        if (!self || typed == Typed::lost)
+            co_return false;
+        if (typed == Typed::shown)
+            co_return type(QStringLiteral("\r"), id);
+    }
+    co_return false;
+}
+
+QCoro::Task<TerminalManager::Typed> TerminalManager::typeText(QString text, QUuid id, QPointer<TerminalEngine> engine)
+{
     // A message, not keys: its line breaks and control characters must not
-    // act in the program before the one Enter below.
+    // act in the program before the one Enter the caller sends.
     // The program must have taken the text in before the Enter arrives: a
     // busy agent that reads both at once takes them as one paste with a line
     // break in it, and the message then sits unsent on its prompt line. So
@@ -317,7 +340,6 @@ QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
     // (the text itself shown, or for a pasted block any change), then for a
     // short quiet; never less than the old pause, never more than a few
     // seconds.
-    QPointer<TerminalEngine> engine = session->engine();
     const QString shown = echoOf(text);
     auto changedAt = std::make_shared<QElapsedTimer>();
     const QMetaObject::Connection watch =
@@ -326,18 +348,26 @@ QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
     QPointer<TerminalManager> self(this);
     QElapsedTimer since;
     since.start();
+    Typed result = Typed::shown;
     for (;;) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-        if (!self || !engine)
-            co_return false;
+        if (!self || !engine) {
+            result = Typed::lost;
+            break;
+        }
+        const bool answered = shown.isEmpty() ? changedAt->isValid() : showsText(*engine, shown);
+        if (!answered && asksFirst && asksFirst(tail(id, 40).value_or(QString()))) {
+            result = Typed::asked;
+            break;
+        }
         if (since.elapsed() >= 3000)
             break;
-        const bool answered = shown.isEmpty() ? changedAt->isValid() : showsText(*engine, shown);
         if (answered && since.elapsed() >= 350 && changedAt->isValid() && changedAt->elapsed() >= 100)
             break;
     }
-    disconnect(watch);
-    co_return type(QStringLiteral("\r"), id);
+    if (self)
+        disconnect(watch);
+    co_return result;
 }
 
 void TerminalManager::press(Key key, const QUuid &id)

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class TerminalEngine;
 class TerminalSession;
 
 // What the terminal manager needs of a task: its id and the folder its
@@ -136,6 +137,9 @@ Q_SIGNALS:
 private:
     // Waits until the program takes a message; false when it never will.
     QCoro::Task<bool> untilReady(QUuid id);
+    // Types a message's text and waits until the program took it in.
+    enum class Typed { shown, asked, lost };
+    QCoro::Task<Typed> typeText(QString text, QUuid id, QPointer<TerminalEngine> engine);
     void forget(const QUuid &id);
     void removeView(const QUuid &id);
     bool sessionsUsable() const;

@@ -10,6 +10,7 @@
 #include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswer.h"
 #include "Attention/DecisionAnswering.h"
+#include "Attention/TerminalWatch.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -236,6 +237,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(term->confirmed != -1, 10000);
         QCOMPARE(term->confirmed, 0);
         QCOMPARE(term->input, QByteArray("\x1b[A\r"));
+    }
+
+    // The menu stays on screen until the agent redraws. Read in that time,
+    // the answered question must not come back: answered again, its Enter
+    // would fall on the next menu's first option ("No, exit").
+    void trustAnsweredIsNotAskedAgainBeforeTheRedraw()
+    {
+        addTask();
+        term->readsAfterMs = 900;
+        term->showMenu({QStringLiteral(" Do you trust the files in this folder?")},
+                       {QStringLiteral("Yes, proceed"), QStringLiteral("No, exit")}, 0);
+        DecisionAnswering::answer(*store, raise(Decision::Kind::trust), true, false);
+        QVERIFY(DecisionAnswering::isAnsweringTrust(taskID));
+        TerminalWatch::checkTrustPrompt(*store, task());
+        QVERIFY(store->decisions().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(term->confirmed, 0, 5000);
+        QTRY_VERIFY(!DecisionAnswering::isAnsweringTrust(taskID));
+        TerminalWatch::checkTrustPrompt(*store, task());
+        QVERIFY(store->decisions().isEmpty());
+        QCOMPARE(term->input, QByteArray("\r"));
     }
 
     void trustRefusalTypesEscape()

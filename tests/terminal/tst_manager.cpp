@@ -113,6 +113,7 @@ private Q_SLOTS:
     void typeSubmitPressAndTail();
     void enterWaitsForABusyProgram();
     void aMessageIsNeverTypedIntoTheShell();
+    void aMessageWaitsOutAStartUpQuestion();
     void endOfTheProgramIsReportedOnce();
     void closeEndsTheWholeTree();
     void stopAllEndsSessionsWithoutView();
@@ -405,6 +406,58 @@ void TestManager::aMessageIsNeverTypedIntoTheShell()
     QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(f.manager.front(task.id)) == TerminalFront::Holder::program, 20000);
     QVERIFY(QCoro::waitFor(f.manager.submit(QStringLiteral("oi de novo"), task.id)));
     QTRY_VERIFY_WITH_TIMEOUT(screen(session).contains(QStringLiteral("oi de novo^M")), 20000);
+}
+
+// An agent can turn on its input line and only then ask whether its folder
+// is trusted. A message typed in between lands in the question, which drops
+// it; its Enter would pick the highlighted answer, here the one that quits.
+// The message waits for the person's answer and is typed again.
+void TestManager::aMessageWaitsOutAStartUpQuestion()
+{
+    Fixture f;
+    const QString program = f.dir.filePath(QStringLiteral("agente.py"));
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(import os, sys, time
+def out(s):
+    sys.stdout.write(s)
+    sys.stdout.flush()
+out("\x1b[?2004h")
+time.sleep(0.4)
+out("\x1b[2J\x1b[HDo you trust the files in this folder?\r\n> No, exit\r\n  Yes, proceed\r\n")
+asking = True
+typed = b""
+while True:
+    data = os.read(0, 4096)
+    if asking:
+        if data.startswith(b"\r"):
+            out("\r\nSAIU\r\n")
+            time.sleep(60)
+        if data == b"y":
+            asking = False
+            out("\x1b[2J\x1b[H> ")
+        continue
+    for byte in data.replace(b"\x1b[200~", b"").replace(b"\x1b[201~", b""):
+        if byte == 13:
+            out("\r\nRECEBIDO:" + typed.decode() + "\r\n")
+            typed = b""
+        else:
+            typed += bytes([byte])
+            out(chr(byte))
+)");
+    file.close();
+    f.commandLine = QStringLiteral("stty raw -echo; exec python3 %1").arg(shellQuote(program));
+    f.manager.asksFirst = [](const QString &screen) { return screen.contains(QStringLiteral("Do you trust")); };
+    const TerminalTask task = f.task();
+    TerminalSession *session = f.manager.view(task);
+    QCoro::Task<bool> sending = f.manager.submit(QStringLiteral("oi depois da pergunta"), task.id);
+    QTRY_VERIFY(screen(session).contains(QStringLiteral("Do you trust")));
+    // The person takes a while to answer.
+    QTest::qWait(1500);
+    QVERIFY(f.manager.type(QStringLiteral("y"), task.id));
+    QVERIFY(QCoro::waitFor(std::move(sending)));
+    QTRY_VERIFY2(screen(session).contains(QStringLiteral("RECEBIDO:oi depois da pergunta")), qPrintable(screen(session)));
+    QVERIFY2(!screen(session).contains(QStringLiteral("SAIU")), qPrintable(screen(session)));
 }
 
 void TestManager::endOfTheProgramIsReportedOnce()
