@@ -6,7 +6,7 @@
 
 #include "DiffDoc/DiffDoc.h"
 #include "DiffDoc/WordDiff.h"
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include <QCoreApplication>
 #include <QDir>

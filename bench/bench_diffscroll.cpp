@@ -6,7 +6,7 @@
 #include "Changes/ChangesModel.h"
 #include "Changes/DiffCardModel.h"
 #include "DiffDoc/DiffDoc.h"
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 #include "Store/AppStore.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "Git/Git.h"
 #include "Git/Worktrees.h"
 #include "Model/TaskItem.h"
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 #include "Steps/Snapshots.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "Agents/PlanDetector.h"
 
 #include "Agents/Launch.h"
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 
 #include <QDir>
 #include <QFile>

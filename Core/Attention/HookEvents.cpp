@@ -1,7 +1,7 @@
 #include "Attention/HookEvents.h"
 
 #include "Attention/AttentionHooks.h"
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 #include "Foundation/Paths.h"
 #include "Model/TextRules.h"
 #include "Steps/Transcript.h"

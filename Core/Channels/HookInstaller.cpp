@@ -4,7 +4,7 @@
 
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookScript.h"
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 #include "Foundation/ConfinedFolder.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"

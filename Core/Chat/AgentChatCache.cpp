@@ -1,6 +1,6 @@
 #include "Chat/AgentChatCache.h"
 
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 #include "Foundation/Background.h"
 
 #include <QThreadPool>

@@ -16,7 +16,7 @@
 
 #include "Chat/AgentChat.h"
 #include "Chat/AgentChatBuilder.h"
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "Chat/ClaudeUsage.h"
 
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

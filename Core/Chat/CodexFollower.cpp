@@ -2,7 +2,7 @@
 
 #include "Attention/AttentionHooks.h"
 #include "Channels/ApprovalDesk.h"
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"

@@ -1,6 +1,6 @@
 #include "Chat/CodexSessions.h"
 
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 #include "Model/TextRules.h"
 #include "Terminal/ProcessTree.h"
 

@@ -7,7 +7,7 @@
 #include "DiffDoc/DiffDoc.h"
 #include "Model/TaskItem.h"
 #include "Model/Turn.h"
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include <QObject>
 #include <QPointer>

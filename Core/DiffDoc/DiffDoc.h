@@ -12,7 +12,7 @@
 
 #include "DiffDoc/DiffRanges.h"
 #include "DiffDoc/DiffSegments.h"
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include <QHash>
 #include <QList>

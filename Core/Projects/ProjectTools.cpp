@@ -1,6 +1,6 @@
 #include "Projects/ProjectTools.h"
 
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 // through the same private index. Every function here blocks while git runs:
 // call them on the store's git queue.
 
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include "Model/TaskItem.h"
 #include "Model/Turn.h"

@@ -4,7 +4,7 @@
 // comparison screen. Git runs on the store's git queue; a git failure gives
 // an empty result and no alert.
 
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include "Model/TaskItem.h"
 

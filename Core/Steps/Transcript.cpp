@@ -1,6 +1,6 @@
 #include "Steps/Transcript.h"
 
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 #include "Model/TextRules.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "Usage/UsageReader.h"
 
 #include "Agents/Launch.h"
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"
 

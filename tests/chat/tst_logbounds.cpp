@@ -10,7 +10,7 @@
 #include "Chat/AgentChatCache.h"
 #include "Chat/ClaudeUsage.h"
 #include "Chat/CodexFollower.h"
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 // being held (also when it spans reads), a read that skips to the newest
 // window, and small whole files.
 
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // flags, also on real git output.
 
 #include "DiffDoc/DiffDoc.h"
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 #include "support/TempGitRepo.h"
 
 #include <QtConcurrent>

@@ -14,7 +14,7 @@
 #include "Changes/DiffCardModel.h"
 #include "DiffActions/DiffComments.h"
 #include "Design/Motion.h"
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 #include "Store/AppStore.h"
 
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 // The one parser of unified diffs: files, line kinds, the line limit and
 // the names git writes in headers.
 
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include <QtTest>
 

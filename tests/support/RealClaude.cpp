@@ -72,7 +72,8 @@ bool RealClaude::startModel(const QString &folder, const QByteArray &rules)
                                                 QDir(folder).filePath(QStringLiteral("requests.jsonl"))});
     if (!m_server->waitForStarted())
         return false;
-    const QDeadlineTimer deadline(10000);
+    // Python starts slowly on a crowded machine: the wait is generous.
+    const QDeadlineTimer deadline(30000);
     while (QFileInfo(portFile).size() == 0) {
         if (deadline.hasExpired() || m_server->state() == QProcess::NotRunning)
             return false;

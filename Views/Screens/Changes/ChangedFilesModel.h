@@ -5,7 +5,7 @@
 // changes screen loads and the screen's selection; the rows stay when only
 // the selection moves.
 
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include <QAbstractListModel>
 #include <QList>

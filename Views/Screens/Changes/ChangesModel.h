@@ -13,7 +13,7 @@
 #include "DiffCardModel.h"
 
 #include "Model/TaskItem.h"
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -17,7 +17,7 @@
 #include "DiffActions/FullDiff.h"
 #include "DiffDoc/DiffDoc.h"
 #include "Model/TaskItem.h"
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include <QObject>
 #include <QPointer>

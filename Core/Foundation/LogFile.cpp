@@ -1,4 +1,4 @@
-#include "Chat/LogFile.h"
+#include "Foundation/LogFile.h"
 
 #include <QFile>
 

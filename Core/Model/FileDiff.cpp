@@ -1,4 +1,4 @@
-#include "Steps/FileDiff.h"
+#include "Model/FileDiff.h"
 
 #include <QByteArray>
 
