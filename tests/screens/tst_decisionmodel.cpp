@@ -525,8 +525,8 @@ private Q_SLOTS:
         store->editTasks([&](QList<TaskItem> &ts) { ts << a << b << gone; });
         QCOMPARE(model.crewCount(), 2);
         CrewListModel *crew = model.crew();
-        QCOMPARE(crew->data(crew->index(0), CrewListModel::TitleRole).toString(), QStringLiteral("api"));
-        QCOMPARE(crew->data(crew->index(1), CrewListModel::TooltipRole).toString(),
+        QCOMPARE(crew->data(crew->index(0, 0), CrewListModel::TitleRole).toString(), QStringLiteral("api"));
+        QCOMPARE(crew->data(crew->index(1, 0), CrewListModel::TooltipRole).toString(),
                  store->agentName(b) + QStringLiteral(" · Pronto pra revisar"));
         QCOMPARE(model.statusLine(), QStringLiteral("1 agente trabalhando"));
 

@@ -95,10 +95,6 @@ private Q_SLOTS:
         QTest::newRow("warnings") << warningTip(4) << QStringLiteral("4 avisos antes de levar");
         QTest::newRow("one file") << filesTip(1) << QStringLiteral("1 arquivo");
         QTest::newRow("files") << filesTip(1200) << QStringLiteral("1200 arquivos");
-        QTest::newRow("running") << statusWord(TaskStatus::running) << QStringLiteral("Trabalhando");
-        QTest::newRow("waiting") << statusWord(TaskStatus::waiting) << QStringLiteral("Precisa de você");
-        QTest::newRow("review") << statusWord(TaskStatus::review) << QStringLiteral("Pronto pra revisar");
-        QTest::newRow("idle") << statusWord(TaskStatus::idle) << QStringLiteral("Parado");
     }
     void setupTexts()
     {

@@ -174,12 +174,36 @@ private Q_SLOTS:
         QCOMPARE(value(model, 1, "added").toLongLong(), 13);
         QCOMPARE(value(model, 1, "deleted").toLongLong(), 4);
         QCOMPARE(value(model, 1, "agent").toString(), QStringLiteral("claude"));
+        QCOMPARE(value(model, 1, "meta").toString(), store->agentName(child) + QStringLiteral(" · Pronto pra revisar"));
 
         model.open(1);
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(child.id));
         model.open(7); // no such row: nothing happens
         model.open(-1);
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(child.id));
+    }
+
+    // The meta line names the agent as its profile does, so renaming the
+    // profile repaints the rows that show it.
+    void metaLineFollowsTheProfiles()
+    {
+        AgentProfile mine = AgentProfile::ofKind(AgentKind::claude);
+        mine.name = QStringLiteral("Revisor");
+        store->setProfiles({mine});
+        TaskItem named = makeTask(project.id, QStringLiteral("d"), TaskStatus::running);
+        named.profileID = mine.id;
+        store->setTasks({a, named});
+        TaskListModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QCOMPARE(value(model, 1, "meta").toString(), QStringLiteral("Revisor · Trabalhando"));
+
+        Announced told;
+        told.watch(&model);
+        mine.name = QStringLiteral("Crítico");
+        store->setProfiles({mine});
+        QCOMPARE(value(model, 1, "meta").toString(), QStringLiteral("Crítico · Trabalhando"));
+        QVERIFY(told.rows.contains(1));
+        QCOMPARE(told.resets, 0);
     }
 
     void projectsAndProfilesFollowTheirLists()

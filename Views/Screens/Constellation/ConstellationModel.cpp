@@ -58,7 +58,7 @@ void ConstellationModel::place(const QList<TaskItem> &team)
         const QString agentName = store() ? store()->agentName(t) : label(t.agent);
         placed.append({t.id, t.title, rawText(t.agent), rawText(t.status), points[i],
                       t.title + QLatin1Char('\n') + agentName + QStringLiteral(" · ")
-                          + statusText(t.status),
+                          + statusLabel(t.status),
                       QString(), false});
         OrchestraLine line{t.id, points[i], t.status, std::nullopt, std::nullopt};
         if (pulses.contains(t.id))

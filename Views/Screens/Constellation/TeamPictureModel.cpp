@@ -55,11 +55,6 @@ void TeamPictureModel::setLive(bool live)
     refresh();
 }
 
-QString TeamPictureModel::statusText(TaskStatus status)
-{
-    return statusLabel(status);
-}
-
 void TeamPictureModel::open(const QString &taskId)
 {
     const QUuid id = QUuid::fromString(taskId);

@@ -48,9 +48,6 @@ public:
     QString maestroAgent() const { return m_maestroAgent; }
     QString maestroTooltip() const { return m_maestroTooltip; }
 
-    // "Trabalhando", "Precisa de você", "Pronto pra revisar", "Parado".
-    static QString statusText(TaskStatus status);
-
     Q_INVOKABLE void open(const QString &taskId);
     Q_INVOKABLE void openMaestro();
 

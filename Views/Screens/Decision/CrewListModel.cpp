@@ -1,45 +1,35 @@
 #include "CrewListModel.h"
 
-#include "Store/AppStore.h"
+#include "Shared/Models.h"
 
-QString CrewListModel::statusWord(TaskStatus status)
+CrewListModel::CrewListModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
 {
-    switch (status) {
-    case TaskStatus::running: return QStringLiteral("Trabalhando");
-    case TaskStatus::waiting: return QStringLiteral("Precisa de você");
-    case TaskStatus::review: return QStringLiteral("Pronto pra revisar");
-    case TaskStatus::idle: break;
-    }
-    return QStringLiteral("Parado");
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, signal, this, &CrewListModel::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &CrewListModel::countChanged);
 }
 
-void CrewListModel::follow(const AppStore *store, const QUuid &maestroID)
+void CrewListModel::follow(AppStore *store, const QUuid &maestroID)
 {
-    QList<Row> next;
-    if (store && !maestroID.isNull()) {
-        for (const TaskItem &t : store->children(maestroID))
-            next.append({t.id, t.title,
-                          store->agentName(t) + QStringLiteral(" · ") + statusWord(t.status)});
-    }
-    syncRows(m_rows, next, [](const Row &r) { return r.id; });
+    Models *models = Models::of(store);
+    QAbstractItemModel *source = models ? models->tasks() : nullptr;
+    if (source != sourceModel())
+        setSourceModel(source);
+    const QString maestro = maestroID.isNull() ? QString() : maestroID.toString(QUuid::WithoutBraces).toUpper();
+    if (maestro == m_maestro)
+        return;
+    m_maestro = maestro;
+    invalidateRowsFilter();
 }
 
-int CrewListModel::rowCount(const QModelIndex &parent) const
+bool CrewListModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant CrewListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Row &row = m_rows.at(index.row());
-    switch (role) {
-    case IdRole: return row.id.toString(QUuid::WithoutBraces).toUpper();
-    case TitleRole: return row.title;
-    case TooltipRole: return row.tooltip;
-    default: return {};
-    }
+    if (m_maestro.isEmpty())
+        return false;
+    const QModelIndex at = sourceModel()->index(sourceRow, 0, sourceParent);
+    return at.data(TaskListModel::ParentIdRole).toString() == m_maestro
+           && !at.data(TaskListModel::ArchivedRole).toBool();
 }
 
 QHash<int, QByteArray> CrewListModel::roleNames() const

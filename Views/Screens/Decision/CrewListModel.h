@@ -2,45 +2,45 @@
 
 // The crew of a Maestro task in its expanded card: the tasks it delegated
 // that are not archived, in store order, each with the tooltip naming its
-// agent and its state. Rows follow the store by id.
+// agent and its state. A filter over the shared task rows, so a crew
+// member's change is one dataChanged of its row.
 
-#include "Model/TaskStatus.h"
-#include "Shared/StoreListModel.h"
+#include "Shared/TaskListModel.h"
 
+#include <QSortFilterProxyModel>
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 class AppStore;
 
-class CrewListModel : public StoreListModel
+class CrewListModel : public QSortFilterProxyModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The expanded card owns its crew")
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, TitleRole, TooltipRole };
-
-    struct Row
-    {
-        QUuid id;
-        QString title;
-        QString tooltip;
-        bool operator==(const Row &) const = default;
+    enum Role {
+        IdRole = TaskListModel::IdRole,
+        TitleRole = TaskListModel::TitleRole,
+        TooltipRole = TaskListModel::MetaRole,
     };
 
-    using StoreListModel::StoreListModel;
+    explicit CrewListModel(QObject *parent = nullptr);
 
-    // "Trabalhando", "Precisa de você", "Pronto pra revisar", "Parado".
-    static QString statusWord(TaskStatus status);
+    // Shows the team of this Maestro (none for a null id) from this store's tasks.
+    void follow(AppStore *store, const QUuid &maestroID);
 
-    void follow(const AppStore *store, const QUuid &maestroID);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+Q_SIGNALS:
+    // The number of rows changed.
+    void countChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
 private:
-    QList<Row> m_rows;
+    QString m_maestro; // as the rows write ids; empty for none
 };

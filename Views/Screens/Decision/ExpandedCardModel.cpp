@@ -26,6 +26,8 @@ std::pair<qint64, qint64> ownLines(const TaskItem &task)
 ExpandedCardModel::ExpandedCardModel(QObject *parent)
     : QObject(parent)
 {
+    // The crew follows the task rows on its own, before or after this card looks.
+    connect(&m_crew, &CrewListModel::countChanged, this, &ExpandedCardModel::changed);
     AppStore *s = store();
     if (!s)
         return;

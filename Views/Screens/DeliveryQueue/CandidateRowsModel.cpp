@@ -2,7 +2,7 @@
 
 QVariant CandidateRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const CandidateRow &r = m_rows.at(index.row());
     switch (role) {

@@ -3,9 +3,8 @@
 // The set-up face's task rows, in the user's order: one per candidate task,
 // with what its row shows. Rows move rather than being rebuilt.
 
-#include "KeyedRows.h"
+#include "Shared/StoreListModel.h"
 
-#include <QAbstractListModel>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,24 +29,23 @@ struct CandidateRow
     bool operator==(const CandidateRow &) const = default;
 };
 
-class CandidateRowsModel : public QAbstractListModel
+class CandidateRowsModel : public StoreListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the queue sheet model")
-    KEYED_ROWS_HOOKS
 public:
     enum Role {
         IdRole = Qt::UserRole + 1, TitleRole, TickedRole, PositionRole, AgentRole, StatusRole, WorkingRole,
         WarningCountRole, WarningBlocksRole, WarningTipRole, StatKnownRole, AddedRole, DeletedRole,
         FilesTipRole, EditingRole, MessageRole
     };
-    using QAbstractListModel::QAbstractListModel;
+    using StoreListModel::StoreListModel;
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRows(const QList<CandidateRow> &rows) { syncKeyedRows(this, m_rows, rows); }
+    void setRows(const QList<CandidateRow> &rows) { syncRows(m_rows, rows, [](const auto &r) { return r.id; }); }
     const QList<CandidateRow> &rows() const { return m_rows; }
 
 private:

@@ -108,7 +108,7 @@ void DeliveryQueueSheetModel::refresh()
         const std::optional<int> at = position(m_order, m_selected, id);
         row.position = at ? QString::number(*at) : u"\u2013"_qs;
         row.agent = m_store->agentName(*it);
-        row.status = statusWord(it->status);
+        row.status = statusLabel(it->status);
         row.working = it->status == TaskStatus::running;
         const QList<DeliveryWarning> found = m_warnings.value(id);
         row.warningCount = int(found.size());

@@ -2,7 +2,7 @@
 
 QVariant QueueItemsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const QueueItemRow &r = m_rows.at(index.row());
     switch (role) {

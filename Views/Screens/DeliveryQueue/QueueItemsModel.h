@@ -3,9 +3,8 @@
 // The running face's rows: one per queued item, numbered from 1, with its
 // state's symbol, line and extra control.
 
-#include "KeyedRows.h"
+#include "Shared/StoreListModel.h"
 
-#include <QAbstractListModel>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,23 +23,22 @@ struct QueueItemRow
     bool operator==(const QueueItemRow &) const = default;
 };
 
-class QueueItemsModel : public QAbstractListModel
+class QueueItemsModel : public StoreListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the queue sheet model")
-    KEYED_ROWS_HOOKS
 public:
     enum Role {
         IdRole = Qt::UserRole + 1, NumberRole, TitleRole, TaskKnownRole, StateRole, IconRole, ToneRole,
         LineRole, PrAddressRole, AgentTaskRole
     };
-    using QAbstractListModel::QAbstractListModel;
+    using StoreListModel::StoreListModel;
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setRows(const QList<QueueItemRow> &rows) { syncKeyedRows(this, m_rows, rows); }
+    void setRows(const QList<QueueItemRow> &rows) { syncRows(m_rows, rows, [](const auto &r) { return r.id; }); }
     const QList<QueueItemRow> &rows() const { return m_rows; }
 
 private:

@@ -86,17 +86,6 @@ std::optional<int> position(const QList<QUuid> &order, const QSet<QUuid> &select
     return int(at) + 1;
 }
 
-QString statusWord(TaskStatus status)
-{
-    switch (status) {
-    case TaskStatus::running: return u"Trabalhando"_qs;
-    case TaskStatus::waiting: return u"Precisa de você"_qs;
-    case TaskStatus::review: return u"Pronto pra revisar"_qs;
-    case TaskStatus::idle: return u"Parado"_qs;
-    }
-    return {};
-}
-
 QString warningTip(int count)
 {
     return num(count) + (count == 1 ? u" aviso antes de levar"_qs : u" avisos antes de levar"_qs);

@@ -48,7 +48,6 @@ QStringList blockingKey(const QList<DeliveryWarning> &warnings);
 
 // 1-based place among the ticked tasks in list order; none when unticked.
 std::optional<int> position(const QList<QUuid> &order, const QSet<QUuid> &selected, const QUuid &id);
-QString statusWord(TaskStatus status);
 QString warningTip(int count);                       // "1 aviso antes de levar"
 QString filesTip(qint64 files);                      // "1 arquivo", "2 arquivos"
 

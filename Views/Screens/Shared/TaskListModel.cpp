@@ -20,6 +20,11 @@ TaskListModel::TaskListModel(AppStore *store, QObject *parent)
     m_rows = store->tasks();
     connect(store, &AppStore::taskChanged, this, &TaskListModel::taskChanged);
     connect(store, &AppStore::taskListChanged, this, &TaskListModel::listChanged);
+    // Agents' names come from the profiles.
+    connect(store, &AppStore::profilesChanged, this, [this] {
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {MetaRole});
+    });
 }
 
 int TaskListModel::rowCount(const QModelIndex &parent) const
@@ -69,6 +74,8 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return task.createdAt;
     case LastActivityRole:
         return task.lastActivity();
+    case MetaRole:
+        return m_store ? m_store->agentName(task) + QStringLiteral(" · ") + statusLabel(task.status) : QString();
     }
     return {};
 }
@@ -94,6 +101,7 @@ QHash<int, QByteArray> TaskListModel::roleNames() const
         {DemoRole, "isDemo"},
         {CreatedAtRole, "createdAt"},
         {LastActivityRole, "lastActivity"},
+        {MetaRole, "meta"},
     };
 }
 

@@ -3,6 +3,8 @@
 // The store's tasks as rows, in the store's order, archived ones included
 // (screens filter what they show). One task's change is one dataChanged of
 // its row; a change to the list moves, inserts and removes rows by id.
+// The meta line is the agent's name and the status in words ("Claude ·
+// Trabalhando").
 
 #include "StoreListModel.h"
 
@@ -39,6 +41,7 @@ public:
         DemoRole,
         CreatedAtRole,
         LastActivityRole,
+        MetaRole,
     };
     Q_ENUM(Role)
 

@@ -12,21 +12,6 @@ constexpr int unmeasuredColumns = 26;
 constexpr int minimumColumns = 4;
 const QString middleDot = QStringLiteral(" · ");
 
-QString statusWord(TaskStatus status)
-{
-    switch (status) {
-    case TaskStatus::running:
-        return QStringLiteral("Trabalhando");
-    case TaskStatus::waiting:
-        return QStringLiteral("Precisa de você");
-    case TaskStatus::review:
-        return QStringLiteral("Pronto pra revisar");
-    case TaskStatus::idle:
-        break;
-    }
-    return QStringLiteral("Parado");
-}
-
 } // namespace
 
 TaskRowModel::TaskRowModel(QObject *parent)
@@ -216,7 +201,7 @@ QString TaskRowModel::helpFor(const AppStore &store, const TaskItem &task)
         where << QStringLiteral("fork do passo ") + QString::number(task.forkedFrom->turnIndex);
     if (!where.isEmpty())
         lines << where.join(middleDot);
-    QStringList state{store.agentName(task), statusWord(task.status)};
+    QStringList state{store.agentName(task), statusLabel(task.status)};
     if (task.status == TaskStatus::running) {
         if (task.todos)
             state << task.todos->longLabel();

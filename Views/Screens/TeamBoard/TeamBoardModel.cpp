@@ -39,7 +39,7 @@ void TeamBoardModel::place(const QList<TaskItem> &team)
             activity = store()->activity().value(t.id);
         placed.append({t.id, t.title, rawText(t.agent), rawText(t.status), board.cards[i],
                        t.title + QLatin1Char('\n') + agentName + QStringLiteral(" · ")
-                           + statusText(t.status) + QLatin1Char('\n')
+                           + statusLabel(t.status) + QLatin1Char('\n')
                            + Mission::doing(t, activity),
                        roleText(t, agentName), false});
         OrchestraLine line{t.id, board.cards[i], t.status, std::nullopt,
