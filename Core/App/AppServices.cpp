@@ -25,6 +25,7 @@
 #include "Steps/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 #include "Team/TeamTurnEnds.h"
 #include "Usage/UsageReader.h"
 #include "Team/AccountChoice.h"
@@ -87,6 +88,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Task state from hook events, decisions, notifications, toasts, sounds.
     m_attention = new Attention(&store, &Inbox::shared(), this);
     m_attention->useChannels(m_channels.get());
+    connect(&StatusChanges::of(store), &StatusChanges::statusChanged, m_attention, &Attention::statusChanged);
     // Codex sends no hook events: its session log moves its tasks instead.
     CodexFollower::install(&store);
 

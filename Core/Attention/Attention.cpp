@@ -7,6 +7,7 @@
 #include "Attention/DecisionAnswering.h"
 #include "Attention/DecisionShortcuts.h"
 #include "Attention/HookEvents.h"
+#include "Attention/ReviewArrival.h"
 #include "Attention/TerminalWatch.h"
 #include "Attention/ToastTiming.h"
 #include "Channels/AgentChannels.h"
@@ -28,6 +29,24 @@ void alertWindows()
             w->alert(2000);
     }
 }
+
+// The app's chime and desktop notifier.
+class NotifierAlerts final : public ReviewAlerts
+{
+public:
+    explicit NotifierAlerts(Notifier *notifier) : m_notifier(notifier) {}
+    void playChime(ChimeKind kind, bool enabled, const QDateTime &now) override
+    {
+        Chime::shared().play(kind, enabled, now);
+    }
+    void notifyFinished(const TaskItem &task, const QString &agent, const QString &text) override
+    {
+        m_notifier->finished(task, agent, text);
+    }
+
+private:
+    Notifier *m_notifier;
+};
 
 } // namespace
 
@@ -69,9 +88,6 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
         n->requested(d, t, agent, viewing);
     };
     services.notifyResolved = [n](const QList<QUuid> &ids) { n->resolved(ids); };
-    services.notifyFinished = [n](const TaskItem &t, const QString &agent, const QString &text) {
-        n->finished(t, agent, text);
-    };
     services.notifyFlashed = [n](const IslandFlash &f, const std::optional<TaskItem> &t,
                                  const QString &agent, std::optional<QUuid> viewing) {
         n->flashed(f, t, agent, viewing);
@@ -81,6 +97,14 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
         return Celebration::claimFirstMerge(now, settings);
     };
     m_notifier->setup();
+}
+
+void Attention::statusChanged(const QUuid &taskID, TaskStatus from, TaskStatus to)
+{
+    if (!m_store)
+        return;
+    NotifierAlerts alerts(m_notifier);
+    ReviewArrival::react(*m_store, alerts, taskID, from, to);
 }
 
 void Attention::useChannels(AgentChannels *channels)

@@ -7,6 +7,7 @@
 
 #include "Attention/Inbox.h"
 #include "Attention/Notifier.h"
+#include "Model/TaskStatus.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -29,6 +30,10 @@ public:
     // Approval questions are answered through the agent channels, and the
     // questions they raise ask for the user's attention.
     void useChannels(AgentChannels *channels);
+
+    // A task's status moved in the store: a task arriving in review chimes,
+    // flashes and notifies (the app connects the store's statusChanged here).
+    void statusChanged(const QUuid &taskID, TaskStatus from, TaskStatus to);
 
     Inbox *inbox() const { return m_inbox; }
     Notifier *notifier() const { return m_notifier; }

@@ -5,6 +5,7 @@
 #include "Attention/ScreenReading.h"
 #include "Channels/ApprovalDesk.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 #include "Terminal/PlainMessage.h"
 #include "Terminal/Terminals.h"
 
@@ -249,7 +250,7 @@ void answer(AppStore &store, const Decision &decision, bool approve, bool always
                 return;
             }
             removeDecision(store, decision.id);
-            store.update(decision.taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+            changeStatus(store, decision.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAnswered));
             trustJob(QPointer<AppStore>(&store), decision.taskID);
             return;
         }
@@ -268,9 +269,8 @@ void answer(AppStore &store, const Decision &decision, bool approve, bool always
         return;
     }
     removeDecision(store, decision.id);
-    store.update(decision.taskID, [approve](TaskItem &t) {
-        t.status = approve ? TaskStatus::running : TaskStatus::idle;
-    });
+    changeStatus(store, decision.taskID, TaskStatusEvent::of(approve ? TaskStatusEvent::Kind::questionAnswered
+                                                                    : TaskStatusEvent::Kind::questionRefused));
 }
 
 void reveal(AppStore &store, const QUuid &taskID)

@@ -6,6 +6,7 @@
 #include "Model/TextRules.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,11 +90,12 @@ void onPrompt(AppStore &store, const QJsonObject &data, const QUuid &taskID)
     if (!p.isEmpty())
         path = p;
     const bool asking = dropDecisionsOf(store, taskID);
-    store.update(taskID, [&](TaskItem &t) {
+    const auto started = TaskStatusEvent::of(asking ? TaskStatusEvent::Kind::questionAsked
+                                                   : TaskStatusEvent::Kind::turnStarted);
+    changeStatus(store, taskID, started, [&](TaskItem &t) {
         t.pendingPrompt = prompt;
         if (path)
             t.transcriptPath = path;
-        t.status = asking ? TaskStatus::waiting : TaskStatus::running;
         t.launched = true;
         t.todos.reset();
     });
@@ -110,25 +112,29 @@ void onTool(AppStore &store, const QJsonObject &data, const QUuid &taskID)
     if (store.activity().value(taskID) != line || !store.activity().contains(taskID))
         store.editActivity([&](IdTextMap &m) { m.insert(taskID, line); });
 
-    const std::optional<TaskItem> task = store.task(taskID);
-    if (!(task && task->status == TaskStatus::waiting)) {
-        if (task && task->status != TaskStatus::running)
-            store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
-    }
-
-    if (const std::optional<TodoProgress> progress = TodoProgress::fromHook(data)) {
-        const std::optional<TaskItem> now = store.task(taskID);
-        if (now && now->todos != progress)
-            store.update(taskID, [&](TaskItem &t) { t.todos = progress; });
-    }
-
+    // The to-do list the event carries; the task list the agent keeps, when
+    // the event moved it, has the last word.
+    std::optional<std::optional<TodoProgress>> todos;
+    if (const std::optional<TodoProgress> progress = TodoProgress::fromHook(data))
+        todos = progress;
     TaskListTracker &tracker = store.taskLists[taskID];
-    if (tracker.apply(data)) {
-        const std::optional<TodoProgress> progress = tracker.progress();
-        const std::optional<TaskItem> now = store.task(taskID);
-        if (now && now->todos != progress)
-            store.update(taskID, [&](TaskItem &t) { t.todos = progress; });
-    }
+    if (tracker.apply(data))
+        todos = tracker.progress();
+
+    // One update for the whole event.
+    const std::optional<TaskItem> task = store.task(taskID);
+    if (!task)
+        return;
+    const bool working = task->status != TaskStatus::waiting && task->status != TaskStatus::running;
+    const bool newTodos = todos && *todos != task->todos;
+    const auto setTodos = [&](TaskItem &t) {
+        if (newTodos)
+            t.todos = *todos;
+    };
+    if (working)
+        changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::workSeen), setTodos);
+    else if (newTodos)
+        store.update(taskID, setTodos);
 }
 
 void onDone(AppStore &store, const QUuid &taskID)
@@ -137,7 +143,7 @@ void onDone(AppStore &store, const QUuid &taskID)
     if (!task || task->status != TaskStatus::waiting)
         return;
     if (!dropDecisionsOf(store, taskID))
-        store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+        changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionWithdrawn));
 }
 
 void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)
@@ -151,7 +157,7 @@ void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)
         if (d.taskID == taskID && d.kind == Decision::Kind::approval)
             return;
     }
-    store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+    changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
     for (const Decision &d : store.decisions()) {
         if (d.taskID == taskID && d.text == message) {
             askForAttention();
@@ -204,23 +210,27 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::
     if (data.value(QStringLiteral("transcript_path")).isString())
         path = data.value(QStringLiteral("transcript_path")).toString();
 
-    store.update(taskID, [&](TaskItem &t) {
+    const auto endTurn = [&](TaskItem &t) {
         t.pendingPrompt.reset();
         if (path)
             t.transcriptPath = path;
-    });
-    dropDecisionsOf(store, taskID);
-
+    };
     auto lastText = attentionHooks().lastAssistantText;
     if (before && before->isMaestro()) {
+        // A Maestro's turn ends in one update: what it said and its stop.
         const std::optional<QString> text = said ? said : path && lastText ? lastText(*path, 280) : std::nullopt;
-        store.update(taskID, [&](TaskItem &t) {
-            t.status = TaskStatus::idle;
+        changeStatus(store, taskID, TaskStatusEvent::turnEnd(false), [&](TaskItem &t) {
+            endTurn(t);
             if (text)
                 t.lastMessage = text;
         });
+        dropDecisionsOf(store, taskID);
         store.save();
-    } else if (attentionHooks().finishAgentTurn) {
+    } else {
+        store.update(taskID, endTurn);
+        dropDecisionsOf(store, taskID);
+    }
+    if (!(before && before->isMaestro()) && attentionHooks().finishAgentTurn) {
         attentionHooks().finishAgentTurn(taskID, prompt, [said, path, lastText]() -> std::optional<QString> {
             if (said)
                 return said;

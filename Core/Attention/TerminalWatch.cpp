@@ -6,6 +6,7 @@
 #include "Attention/TrustText.h"
 #include "Model/AgentKind.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
 #include <QPointer>
@@ -42,7 +43,7 @@ void checkIdle(AppStore &store, const TaskItem &task)
     const QUuid id = task.id;
     if (lastOutput->msecsTo(now) < kFreshMs && task.status != TaskStatus::running) {
         store.statusBeforeOutput.insert(id, task.status);
-        store.update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+        changeStatus(store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::outputSeen));
         store.editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Trabalhando no terminal")); });
     }
 
@@ -56,7 +57,7 @@ void checkIdle(AppStore &store, const TaskItem &task)
     if (wasRunning) {
         const TaskStatus back = store.statusBeforeOutput.contains(id) ? store.statusBeforeOutput.take(id)
                                                                       : TaskStatus::idle;
-        store.update(id, [back](TaskItem &t) { t.status = back; });
+        changeStatus(store, id, TaskStatusEvent::backTo(TaskStatusEvent::Kind::quieted, back));
     }
     if (task.isMaestro())
         return;
@@ -103,7 +104,7 @@ void checkTrustPrompt(AppStore &store, const TaskItem &task)
         QList<Decision> next = store.decisions();
         next.prepend(Decision::make(task.id, TrustText::question(task, *screen), Decision::Kind::trust, store.now()));
         store.setDecisions(next);
-        store.update(task.id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+        changeStatus(store, task.id, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
         askForAttention();
     } else if (!showing && existing) {
         QList<Decision> next = store.decisions();
@@ -111,7 +112,7 @@ void checkTrustPrompt(AppStore &store, const TaskItem &task)
         store.setDecisions(next);
         const std::optional<TaskItem> stored = store.task(task.id);
         if (stored && stored->status == TaskStatus::waiting)
-            store.update(task.id, [](TaskItem &t) { t.status = TaskStatus::running; });
+            changeStatus(store, task.id, TaskStatusEvent::of(TaskStatusEvent::Kind::questionWithdrawn));
     }
 }
 

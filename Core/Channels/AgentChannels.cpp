@@ -1,6 +1,7 @@
 #include "Channels/AgentChannels.h"
 
 #include "Mission/TeamTraces.h"
+#include "Store/StatusChanges.h"
 #include "Team/ActsAlone.h"
 #include "Team/PlanAnswer.h"
 #include "Team/PlanFirst.h"
@@ -214,7 +215,7 @@ void AgentChannels::requestsPending(const QSet<QString> &pending)
         removeDecision(decision.id);
         const std::optional<TaskItem> task = m_store.task(decision.taskID);
         if (task && task->status == TaskStatus::waiting && !hasOtherQuestion(task->id, decision.id))
-            m_store.update(task->id, [](TaskItem &t) { t.status = TaskStatus::running; });
+            changeStatus(m_store, task->id, TaskStatusEvent::of(TaskStatusEvent::Kind::questionWithdrawn));
     }
     m_team.checkMaestroAsks(pending);
 }
@@ -256,7 +257,7 @@ void AgentChannels::askUser(const ApprovalRequest &request, const QUuid &task, c
     QList<Decision> decisions = m_store.decisions();
     decisions.prepend(decision);
     m_store.setDecisions(decisions);
-    m_store.update(task, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+    changeStatus(m_store, task, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
     setActivity(task, request.title);
     m_team.logMission(task, QStringLiteral("waiting"),
                       request.plan ? QStringLiteral("mandou o plano pra você aprovar")
@@ -274,13 +275,13 @@ void AgentChannels::answerApproval(Decision decision, bool approve, bool always)
         droop(decision.taskID);
     if (!decision.request) {
         removeDecision(decision.id);
-        m_store.update(decision.taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+        changeStatus(m_store, decision.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAnswered));
         return;
     }
     ApprovalDesk::answerUser(*decision.request, approve, always, decision.always);
     removeDecision(decision.id);
     if (!hasOtherQuestion(decision.taskID, decision.id))
-        m_store.update(decision.taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+        changeStatus(m_store, decision.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAnswered));
     setActivity(decision.taskID, approve ? std::nullopt : std::optional<QString>(QStringLiteral("Pedido negado")));
     m_team.logMission(decision.taskID, approve ? QStringLiteral("allowed") : QStringLiteral("denied"),
                       (approve ? QStringLiteral("você liberou: ") : QStringLiteral("você negou: "))
@@ -316,12 +317,14 @@ void AgentChannels::answerPlan(Decision decision, bool approve, std::optional<QS
     const bool otherQuestion = hasOtherQuestion(decision.taskID, decision.id);
     // The agent stays in plan mode when the answer never reached it.
     const bool leftPlanMode = approve && delivered;
-    m_store.update(decision.taskID, [leftPlanMode, otherQuestion](TaskItem &t) {
+    const auto leavePlan = [leftPlanMode](TaskItem &t) {
         if (leftPlanMode)
             t.planFirst.reset();
-        if (t.status == TaskStatus::waiting && !otherQuestion)
-            t.status = TaskStatus::running;
-    });
+    };
+    if (otherQuestion)
+        m_store.update(decision.taskID, leavePlan);
+    else
+        changeStatus(m_store, decision.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionWithdrawn), leavePlan);
     if (!delivered) {
         m_store.setErrorMessage(QStringLiteral(
             "Não consegui entregar a resposta do plano ao agente. O pedido pode ter expirado; se o agente ainda "

@@ -8,6 +8,7 @@
 #include "Model/TextRules.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
 #include <QJsonArray>
@@ -399,8 +400,7 @@ QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context
         m_services.pulse(id, false);
     const bool claude = target->agent == AgentKind::claude;
     const QString text = *message;
-    m_store.update(id, [claude, text](TaskItem &task) {
-        task.status = TaskStatus::running;
+    changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted), [claude, text](TaskItem &task) {
         if (!claude)
             task.pendingPrompt = text;
     });

@@ -5,6 +5,7 @@
 #include "Foundation/LogFile.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
 #include <QDir>
@@ -368,7 +369,7 @@ void CodexFollower::handle(const Event &event, const QUuid &taskID)
     const auto toRunning = [&] {
         const std::optional<TaskItem> t = store.task(taskID);
         if (t && t->status != TaskStatus::waiting && t->status != TaskStatus::running)
-            store.update(taskID, [](TaskItem &x) { x.status = TaskStatus::running; });
+            changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::workSeen));
     };
     const auto setActivity = [&](const QString &line) {
         if (!store.activity().contains(taskID) || store.activity().value(taskID) != line) {
@@ -418,8 +419,7 @@ void CodexFollower::handle(const Event &event, const QUuid &taskID)
             store.update(taskID, [](TaskItem &t) { t.pendingPrompt.reset(); });
         answerStale(taskID);
         if (before && before->isMaestro()) {
-            store.update(taskID, [&](TaskItem &t) {
-                t.status = TaskStatus::idle;
+            changeStatus(store, taskID, TaskStatusEvent::turnEnd(false), [&](TaskItem &t) {
                 if (event.message)
                     t.lastMessage = event.message;
             });

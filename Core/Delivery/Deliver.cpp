@@ -8,6 +8,7 @@
 #include "Steps/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 
 #include <QDesktopServices>
 #include <QFuture>
@@ -181,7 +182,7 @@ void finishDelivery(AppStore &store, const QUuid &taskID, bool archive)
     if (!task)
         return;
     if (!archive || task->prURL) {
-        store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::idle; });
+        changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::delivered));
         store.save();
         return;
     }

@@ -6,6 +6,7 @@
 #include "Lifecycle/TaskCreation.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 
 #include <QPointer>
 
@@ -51,10 +52,7 @@ void finishReplaced(AppStore &store, const QUuid &task, const QUuid &projectID)
     if (!original || original->archived)
         return;
     const QDateTime now = store.now();
-    store.update(*replaced, [now](TaskItem &t) {
-        t.deliveredAt = now;
-        t.status = TaskStatus::idle;
-    });
+    changeStatus(store, *replaced, TaskStatusEvent::of(TaskStatusEvent::Kind::delivered), [now](TaskItem &t) { t.deliveredAt = now; });
     if (queue->archiveAfter) {
         store.archive(*replaced);
         Cleanup::removeWorktreeAfterDelivery(store, *replaced);

@@ -2,6 +2,7 @@
 
 
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
 namespace Profiles {
@@ -50,7 +51,7 @@ void stopAllAgents(AppStore &store)
             busy.append(t.id);
     }
     for (const QUuid &id : busy)
-        store.update(id, [](TaskItem &t) { t.status = TaskStatus::idle; });
+        changeStatus(store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::stopped));
     QList<Decision> kept = store.decisions();
     kept.removeIf([](const Decision &d) {
         return d.kind == Decision::Kind::permission || d.kind == Decision::Kind::approval;

@@ -11,6 +11,7 @@
 #include "Model/Routines.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
 #include <QDir>
@@ -171,18 +172,18 @@ QCoro::Task<void> handOff(QPointer<AppStore> store, QUuid projectID, QString pro
     store->open(id);
 
     if (maestro.isDemo()) {
-        store->update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+        changeStatus(*store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
         store->editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Lendo o seu pedido")); });
         co_await QCoro::sleepFor(std::chrono::seconds(2));
         if (!store)
             co_return;
-        store->update(id, [](TaskItem &t) { t.status = TaskStatus::idle; });
+        changeStatus(*store, id, TaskStatusEvent::turnEnd(false));
         store->setCreating(false);
         co_return;
     }
 
     store->refreshMaestroBriefs();
-    store->update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+    changeStatus(*store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
     const std::optional<TaskItem> current = store->task(id);
     if (Terminals::current().isRunning(id)) {
         QCoro::Task<bool> typing = Terminals::current().submit(prompt, id);

@@ -1,6 +1,7 @@
 #include "Lifecycle/TaskReview.h"
 
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 
 namespace TaskReview {
 
@@ -9,7 +10,7 @@ bool markReviewed(AppStore &store, const QUuid &taskID)
     const std::optional<TaskItem> task = store.task(taskID);
     if (!task || task->status != TaskStatus::review)
         return false;
-    store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::idle; });
+    changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::reviewed));
     store.save();
     return true;
 }

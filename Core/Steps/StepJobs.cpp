@@ -11,6 +11,7 @@
 #include "Git/Worktrees.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
 #include <QPointer>
@@ -96,11 +97,11 @@ QCoro::Task<void> snapshotJob(QPointer<AppStore> store, QUuid id, TurnKind kind,
         co_return;
     }
 
-    store->update(id, [&](TaskItem &t) {
-        t.turns.append(*turn);
-        if (kind == TurnKind::auto_ && turn->files > 0)
-            t.status = TaskStatus::review;
-    });
+    const auto addTurn = [&](TaskItem &t) { t.turns.append(*turn); };
+    if (kind == TurnKind::auto_ && turn->files > 0)
+        changeStatus(*store, id, TaskStatusEvent::turnEnd(true), addTurn);
+    else
+        store->update(id, addTurn);
     playStepSound(*store);
     store->save();
     AfterStep::run(*store, id, *turn, false);
@@ -142,11 +143,10 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
         co_return;
     }
     if (turn) {
-        store->update(id, [&](TaskItem &t) {
+        changeStatus(*store, id, TaskStatusEvent::turnEnd(turn->files != 0), [&](TaskItem &t) {
             t.turns.append(*turn);
             if (turn->summary)
                 t.lastMessage = turn->summary;
-            t.status = turn->files == 0 ? TaskStatus::idle : TaskStatus::review;
         });
         playStepSound(*store);
         AfterStep::run(*store, id, *turn, true);

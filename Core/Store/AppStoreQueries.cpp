@@ -4,6 +4,7 @@
 
 #include "Store/AppStore.h"
 
+#include "Store/StatusChanges.h"
 #include "Store/UserSettings.h"
 #include "Terminal/Terminals.h"
 
@@ -342,6 +343,6 @@ void AppStore::restartAgent(const QUuid &taskID)
     QList<Decision> kept = m_decisions;
     kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
     setDecisions(kept);
-    update(taskID, [](TaskItem &t) { t.status = TaskStatus::idle; });
+    changeStatus(*this, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::stopped));
     editTerminalEpoch([&](IdCountMap &m) { m[taskID] = m.value(taskID, 0) + 1; });
 }

@@ -6,6 +6,7 @@
 #include "Agents/AgentSearch.h"
 #include "Foundation/AppLock.h"
 #include "Foundation/Paths.h"
+#include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
 #include <QCoreApplication>
@@ -232,10 +233,7 @@ void AppStore::terminalTerminated(const QUuid &taskID)
             m.insert(taskID, AvatarMoment::make(AvatarMoment::Kind::droop, moment));
         });
     }
-    update(taskID, [](TaskItem &item) {
-        if (item.isBusy())
-            item.status = TaskStatus::idle;
-    });
+    changeStatus(*this, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::terminalEnded));
     QList<Decision> kept = m_decisions;
     kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
     setDecisions(kept);

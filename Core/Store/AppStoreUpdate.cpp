@@ -1,8 +1,10 @@
-// The one path by which a task changes, its reactions to a status change,
-// island flashes and archiving.
+// The one path by which a task changes, the store's own bookkeeping for a
+// status change, island flashes and archiving.
 
 #include "Store/AppStore.h"
 
+#include "Model/TaskStatusChange.h"
+#include "Store/StatusChanges.h"
 #include "Store/UserSettings.h"
 #include "Terminal/Terminals.h"
 
@@ -12,13 +14,6 @@
 #include <QUrl>
 
 namespace {
-
-// "+12 −3": the plus sign followed directly by the added count, a space, a
-// U+2212 MINUS SIGN and the deleted count.
-QString lineCounts(qint64 added, qint64 deleted)
-{
-    return QStringLiteral("+%1 \u2212%2").arg(added).arg(deleted);
-}
 
 bool claimFirstMergeOfDay(const QDateTime &now)
 {
@@ -86,36 +81,20 @@ void AppStore::runStatusReactions(const QUuid &taskID, TaskStatus before)
     if (!after || after->status == before)
         return;
 
-    if (after->isBusy()) {
-        if (!m_runningSince.contains(taskID))
-            editRunningSince([&](IdDateMap &m) { m.insert(taskID, now()); });
-        return;
+    const TaskStatusEffects effects = statusEffects(before, after->status, after->isMaestro());
+    if (effects.startsClock && !m_runningSince.contains(taskID))
+        editRunningSince([&](IdDateMap &m) { m.insert(taskID, now()); });
+    if (effects.stopsClock) {
+        editRunningSince([&](IdDateMap &m) { m.remove(taskID); });
+        editActivity([&](IdTextMap &m) { m.remove(taskID); });
     }
-
-    editRunningSince([&](IdDateMap &m) { m.remove(taskID); });
-    editActivity([&](IdTextMap &m) { m.remove(taskID); });
-    if (after->status == TaskStatus::idle)
-        return;
-
-    // Arrived in review.
-    if (after->isMaestro())
-        return;
-    const QDateTime moment = now();
-    editAvatarMoments([&](IdMomentMap &m) {
-        m.insert(taskID, AvatarMoment::make(AvatarMoment::Kind::celebrate, moment));
-    });
-    m_services.playChime(ChimeKind::done, m_sounds, moment);
-
-    qint64 added = 0;
-    qint64 deleted = 0;
-    for (const Turn &turn : after->ownTurns()) {
-        added += turn.added;
-        deleted += turn.deleted;
+    if (effects.announcesReview) {
+        const QDateTime moment = now();
+        editAvatarMoments([&](IdMomentMap &m) {
+            m.insert(taskID, AvatarMoment::make(AvatarMoment::Kind::celebrate, moment));
+        });
     }
-    showFlash(taskID, QStringLiteral("Pronto · ") + lineCounts(added, deleted),
-              IslandFlash::Kind::done);
-    m_services.notifyFinished(*after, agentName(*after),
-                              QStringLiteral("pronto pra revisar · ") + lineCounts(added, deleted));
+    Q_EMIT StatusChanges::of(*this).statusChanged(taskID, before, after->status);
 }
 
 void AppStore::showFlash(const QUuid &taskID, const QString &text, IslandFlash::Kind kind)

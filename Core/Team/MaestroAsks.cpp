@@ -1,5 +1,6 @@
 #include "Team/MaestroAsks.h"
 
+#include "Store/StatusChanges.h"
 #include "Team/ActsAlone.h"
 #include "Team/TeamGate.h"
 #include "Team/TeamLog.h"
@@ -148,7 +149,7 @@ bool MaestroAsks::gate(const ApprovalRequest &request, const QUuid &taskID, cons
                            + QStringLiteral(" — ") + verdict.reason));
     m_services.pulse(taskID, true);
     const QString text = message(ask, task->title, verdict.reason);
-    m_store.update(maestro->id, [](TaskItem &t) { t.status = TaskStatus::running; });
+    changeStatus(m_store, maestro->id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
     m_services.type(maestro->id, text);
     return true;
 }
@@ -192,7 +193,7 @@ void MaestroAsks::escalate(const Ask &ask)
     QList<Decision> decisions = m_store.decisions();
     decisions.prepend(decision);
     m_store.setDecisions(decisions);
-    m_store.update(ask.taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+    changeStatus(m_store, ask.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
     setActivity(ask.taskID, ask.title);
     m_services.log(ask.taskID, QStringLiteral("escalated"),
                    QStringLiteral("pedido ") + ask.code + QStringLiteral(" foi pra você decidir"));

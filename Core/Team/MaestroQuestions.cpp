@@ -4,6 +4,7 @@
 #include "Model/TaskItem.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -29,10 +30,7 @@ const QString &sent()
 // what it was (unless something else moved it meanwhile).
 void undoRunning(AppStore &store, const QUuid &id, TaskStatus before)
 {
-    store.update(id, [before](TaskItem &t) {
-        if (t.status == TaskStatus::running)
-            t.status = before;
-    });
+    changeStatus(store, id, TaskStatusEvent::backTo(TaskStatusEvent::Kind::putBack, before));
 }
 
 } // namespace
@@ -100,7 +98,7 @@ QCoro::Task<CommandReply> MaestroQuestions::ask(std::optional<TaskItem> asking, 
     }
 
     const TaskStatus before = maestro->status;
-    m_store.update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+    changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
     // Only locals past this point: the store or this object may be gone
     // when the typing ends.
     QPointer<AppStore> store(&m_store);
@@ -135,7 +133,7 @@ void MaestroQuestions::deliver()
 
         m_store.maestroQuestions.remove(id);
         const TaskStatus before = maestro->status;
-        m_store.update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+        changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
         if (!m_services.submit) {
             undoRunning(m_store, id, before);
             m_store.maestroQuestions.insert(id, *it);

@@ -1,5 +1,6 @@
 #include "Team/MaestroWake.h"
 
+#include "Store/StatusChanges.h"
 #include "Team/MaestroQuestions.h"
 
 #include "Foundation/ShortId.h"
@@ -146,7 +147,7 @@ void MaestroWake::deliver()
         const QMap<QUuid, QString> batch = *it;
         m_store.wakeQueue.remove(id);
         const TaskStatus before = maestro->status;
-        m_store.update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
+        changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
         m_store.editActivity([&](IdTextMap &activity) { activity.insert(id, QStringLiteral("Vendo o que a equipe fez")); });
 
         auto putBack = [store = QPointer<AppStore>(&m_store), id, batch, before] {
@@ -155,10 +156,7 @@ void MaestroWake::deliver()
             // Nothing reached the Maestro: it is not working on an update,
             // and the reports wait for its next chance (a newer report of
             // the same subagent stays).
-            store->update(id, [before](TaskItem &t) {
-                if (t.status == TaskStatus::running)
-                    t.status = before;
-            });
+            changeStatus(*store, id, TaskStatusEvent::backTo(TaskStatusEvent::Kind::putBack, before));
             store->editActivity([&](IdTextMap &activity) {
                 if (activity.value(id) == QLatin1String("Vendo o que a equipe fez"))
                     activity.remove(id);

@@ -3,6 +3,7 @@
 #include "Attention/AttentionHooks.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
+#include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ void raise(AppStore &store, const QUuid &taskID, const QString &detail)
     Terminals &terminals = Terminals::current();
     if (terminals.isRunning(taskID))
         terminals.press(Terminals::Key::Escape, taskID);
-    store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+    changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
     Decision decision = Decision::make(taskID, decisionText(), Decision::Kind::budget, store.now());
     decision.detail = detail;
     store.editDecisions([&](QList<Decision> &decisions) { decisions.append(decision); });
@@ -50,10 +51,7 @@ void sendGoAhead(QPointer<AppStore> store, QUuid taskID)
                 co_await Terminals::current().submit(QStringLiteral("Pode continuar de onde parou."), taskID);
             if (typed || !store)
                 co_return;
-            store->update(taskID, [](TaskItem &t) {
-                if (t.status == TaskStatus::running)
-                    t.status = TaskStatus::idle;
-            });
+            changeStatus(*store, taskID, TaskStatusEvent::backTo(TaskStatusEvent::Kind::putBack, TaskStatus::idle));
         }(store, taskID);
     });
 }
@@ -115,12 +113,12 @@ void answerBudget(AppStore &store, const Decision &decision, bool approve)
     });
     const QUuid taskID = decision.taskID;
     if (!approve) {
-        store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::idle; });
+        changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionRefused));
         store.editActivity([&](IdTextMap &activity) { activity.insert(taskID, QStringLiteral("Parado pelo orçamento")); });
         return;
     }
     store.budgetRounds[taskID] = store.budgetRounds.value(taskID, 0) + 1;
-    store.update(taskID, [](TaskItem &t) { t.status = TaskStatus::running; });
+    changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAnswered));
     sendGoAhead(QPointer<AppStore>(&store), taskID);
 }
 

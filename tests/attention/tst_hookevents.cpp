@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QtTest>
 #include <QCoroTask>
 
@@ -266,6 +267,46 @@ private Q_SLOTS:
         QVERIFY(finished.isEmpty());
         QCOMPARE(taskOf(id).status, TaskStatus::idle);
         QCOMPARE(taskOf(id).lastMessage->size(), 280);
+    }
+
+    // One hook event changes a task once: a tool call that sets a stopped
+    // task working and moves its to-do list, and a Maestro's stop with its
+    // reply, each make one update.
+    void oneEventOneUpdate_data()
+    {
+        QTest::addColumn<bool>("maestro");
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("status");
+        QTest::newRow("tool with to-dos") << false << QByteArray("tool")
+                                          << QByteArray("{\"tool_name\":\"TodoWrite\",\"tool_input\":{\"todos\":"
+                                                        "[{\"content\":\"a\",\"status\":\"completed\"},"
+                                                        "{\"content\":\"b\",\"status\":\"pending\"}]}}")
+                                          << int(TaskStatus::running);
+        QTest::newRow("maestro stop") << true << QByteArray("stop")
+                                      << QByteArray("{\"last_assistant_message\":\"Feito.\"}") << int(TaskStatus::idle);
+    }
+
+    void oneEventOneUpdate()
+    {
+        QFETCH(bool, maestro);
+        QFETCH(QByteArray, word);
+        QFETCH(QByteArray, payload);
+        QFETCH(int, status);
+        const QUuid id = addTask(maestro);
+        store->update(id, [maestro](TaskItem &t) {
+            t.status = maestro ? TaskStatus::running : TaskStatus::review;
+            t.pendingPrompt = QStringLiteral("planeje");
+        });
+        hook(id, word.constData(), payload);
+        QSignalSpy changes(store.get(), &AppStore::taskChanged);
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(int(taskOf(id).status), status);
+        if (maestro)
+            QCOMPARE(taskOf(id).lastMessage, std::optional<QString>(QStringLiteral("Feito.")));
+        else
+            QVERIFY(taskOf(id).todos);
     }
 
     // The reply the stop hook hands over is the turn's own last reply; the

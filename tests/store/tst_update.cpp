@@ -1,7 +1,10 @@
 // The one path by which a task changes, and what it sets off: the running
-// clock, the activity line, the review celebration with its exact texts,
-// flashes, toasts and archiving.
+// clock, the activity line, the review celebration with its exact texts (the
+// store's status signal followed as the app follows it), flashes, toasts and
+// archiving.
 
+#include "Attention/ReviewArrival.h"
+#include "Store/StatusChanges.h"
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
 
@@ -10,6 +13,25 @@
 
 using namespace StoreTest;
 
+namespace {
+
+// The review's chime and notification, into the recorder.
+class RecordedAlerts final : public ReviewAlerts
+{
+public:
+    explicit RecordedAlerts(Recorder &rec) : m_rec(rec) {}
+    void playChime(ChimeKind kind, bool enabled, const QDateTime &) override { m_rec.chimes.append({kind, enabled}); }
+    void notifyFinished(const TaskItem &task, const QString &agent, const QString &text) override
+    {
+        m_rec.finished.append({task.id, agent, text});
+    }
+
+private:
+    Recorder &m_rec;
+};
+
+} // namespace
+
 class UpdateTest : public QObject
 {
     Q_OBJECT
@@ -17,6 +39,7 @@ class UpdateTest : public QObject
 private:
     std::unique_ptr<AppStore> store;
     Recorder rec;
+    RecordedAlerts alerts{rec};
     FakeTerminals terminals;
     QUuid projectID;
     QDateTime clockNow;
@@ -41,6 +64,11 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         rec = Recorder();
         rec.install(*store);
+        AppStore *s = store.get();
+        connect(&StatusChanges::of(*s), &StatusChanges::statusChanged, s,
+                [this, s](const QUuid &id, TaskStatus from, TaskStatus to) {
+                    ReviewArrival::react(*s, alerts, id, from, to);
+                });
         terminals.clear();
         terminals.log = &rec.calls;
         clockNow = QDateTime(QDate(2026, 12, 16), QTime(2, 36, 12), Qt::UTC);
