@@ -1,16 +1,21 @@
 import QtQuick
 import Varnel.Screens
 
-// One line of a diff document in the unified column or in one half of the
+// One line of a diff in the unified column or in one half of the
 // side-by-side view, drawn through the comment-aware row.
-// The host passes: taskId (the task's id), doc (the file's DiffDoc),
-// index (the line's index in doc.lines), side ("unified", "left" or "right").
+// The host passes: taskId (the task's id), file (the document's path), the
+// line's kind, text, oldNumber and newNumber (-1 when none) and highlights
+// (a lines model's roles), and side ("unified", "left" or "right").
 Item {
     id: root
 
     property string taskId
-    property var doc: null
-    property int index: 0
+    property string file
+    required property string kind
+    required property string text
+    required property int oldNumber
+    required property int newNumber
+    required property var highlights
     property string side: "unified"
 
     implicitWidth: row.implicitWidth
@@ -18,8 +23,9 @@ Item {
 
     DiffCellModel {
         id: cell
-        doc: root.doc
-        index: root.index
+        kind: root.kind
+        oldLine: root.oldNumber
+        newLine: root.newNumber
         side: root.side
     }
 
@@ -28,11 +34,11 @@ Item {
         width: root.width
         height: root.height
         taskId: root.taskId
-        file: cell.file
-        line: cell.line
+        file: root.file
+        line: ({ kind: root.kind, text: root.text })
         number: cell.number
         numberSide: cell.numberSide
-        highlights: cell.highlights
+        highlights: root.highlights
         oldNumber: cell.oldNumber
         newNumber: cell.newNumber
         gutter: cell.gutter

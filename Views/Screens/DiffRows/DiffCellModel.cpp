@@ -1,38 +1,17 @@
 #include "DiffCellModel.h"
 
-namespace {
-
-int numberAt(const DiffDoc::LineNumbers &numbers, int index)
-{
-    if (index < 0 || index >= numbers.size())
-        return -1;
-    return numbers.at(index).value_or(-1);
-}
-
-} // namespace
-
-DiffCellModel::Facts DiffCellModel::facts(const DiffDoc &doc, int index, Side side)
+DiffCellModel::Facts DiffCellModel::facts(const QString &kind, int oldLine, int newLine, Side side)
 {
     Facts f;
-    f.file = doc.path();
     f.gutter = side == Side::unified ? 2 : 1;
-    if (index < 0 || index >= doc.lines().size()) {
-        f.numberSide = QStringLiteral("new");
-        return f;
-    }
-    f.line = doc.lines().at(index);
-    const int oldNumber = numberAt(doc.oldNumbers(), index);
-    const int newNumber = numberAt(doc.newNumbers(), index);
-    const bool deleted = f.line.kind == DiffLine::Kind::del;
-    f.number = deleted ? oldNumber : newNumber;
+    const bool deleted = kind == QLatin1String("del");
+    f.number = deleted ? oldLine : newLine;
     f.numberSide = deleted ? QStringLiteral("old") : QStringLiteral("new");
-    if (deleted || f.line.kind == DiffLine::Kind::add)
-        f.highlights = doc.highlights().value(index);
-    f.oldNumber = side == Side::right ? -1 : oldNumber;
-    f.newNumber = side == Side::left ? -1 : newNumber;
+    f.oldNumber = side == Side::right ? -1 : oldLine;
+    f.newNumber = side == Side::left ? -1 : newLine;
     // An unchanged line is shown in both halves; only the right copy takes
     // comments, so one line never has two comment buttons.
-    f.allowComments = !(side == Side::left && f.line.kind == DiffLine::Kind::ctx);
+    f.allowComments = !(side == Side::left && kind == QLatin1String("ctx"));
     return f;
 }
 
@@ -50,20 +29,27 @@ DiffCellModel::DiffCellModel(QObject *parent) : QObject(parent)
     update();
 }
 
-void DiffCellModel::setDoc(const QVariant &doc)
+void DiffCellModel::setKind(const QString &kind)
 {
-    const DiffDoc next = doc.value<DiffDoc>();
-    if (next == m_doc)
+    if (kind == m_kind)
         return;
-    m_doc = next;
+    m_kind = kind;
     update();
 }
 
-void DiffCellModel::setIndex(int index)
+void DiffCellModel::setOldLine(int line)
 {
-    if (index == m_index)
+    if (line == m_oldLine)
         return;
-    m_index = index;
+    m_oldLine = line;
+    update();
+}
+
+void DiffCellModel::setNewLine(int line)
+{
+    if (line == m_newLine)
+        return;
+    m_newLine = line;
     update();
 }
 
@@ -73,21 +59,6 @@ void DiffCellModel::setSide(const QString &side)
         return;
     m_sideText = side;
     update();
-}
-
-QVariantMap DiffCellModel::line() const
-{
-    return {{QStringLiteral("id"), m_facts.line.id},
-            {QStringLiteral("kind"), m_facts.line.kindText()},
-            {QStringLiteral("text"), m_facts.line.text}};
-}
-
-QVariantList DiffCellModel::highlights() const
-{
-    QVariantList out;
-    for (const IntRange &r : m_facts.highlights)
-        out << QVariant(QVariantList{r.lower, r.upper});
-    return out;
 }
 
 void DiffCellModel::componentComplete()
@@ -100,6 +71,6 @@ void DiffCellModel::update()
 {
     if (!m_complete)
         return;
-    m_facts = facts(m_doc, m_index, sideFrom(m_sideText));
+    m_facts = facts(m_kind, m_oldLine, m_newLine, sideFrom(m_sideText));
     Q_EMIT inputChanged();
 }
