@@ -7,12 +7,12 @@
 
 #include "DiffActions/DiffComments.h"
 #include "DiffDoc/DiffDoc.h"
-#include "DiffRows/BlockViewModel.h"
-#include "DiffRows/CommentsBarModel.h"
-#include "DiffRows/DiffCellModel.h"
-#include "DiffRows/DiffLinesModel.h"
-#include "DiffRows/LineCommentsModel.h"
-#include "DiffRows/ShownDiff.h"
+#include "Review/DiffRows/BlockViewModel.h"
+#include "Review/DiffRows/CommentsBarModel.h"
+#include "Review/DiffRows/DiffCellModel.h"
+#include "Review/DiffRows/DiffLinesModel.h"
+#include "Review/DiffRows/LineCommentsModel.h"
+#include "Review/DiffRows/ShownDiff.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>

@@ -10,7 +10,7 @@
 #include "Channels/AppCommands.h"
 #include "DiffActions/DiffComments.h"
 #include "DiffDoc/DiffDoc.h"
-#include "DiffRows/ShownDiff.h"
+#include "Review/DiffRows/ShownDiff.h"
 #include "Design/Motion.h"
 
 #include <QQmlApplicationEngine>

@@ -13,7 +13,7 @@
 
 #include "ChangeNavigation.h"
 #include "DiffSegmentsModel.h"
-#include "DiffRows/ShownDiff.h"
+#include "Review/DiffRows/ShownDiff.h"
 
 #include "DiffActions/FullDiff.h"
 #include "DiffDoc/DiffDoc.h"
