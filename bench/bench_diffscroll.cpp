@@ -3,8 +3,8 @@
 // text being read to the first rows on screen, to the whole-file document,
 // and each scrolled frame's time (median, 95th percentile, worst).
 
-#include "Changes/ChangesModel.h"
-#include "Changes/DiffCardModel.h"
+#include "Review/Changes/ChangesModel.h"
+#include "Review/Changes/DiffCardModel.h"
 #include "DiffDoc/DiffDoc.h"
 #include "Model/FileDiff.h"
 #include "Store/AppStore.h"

@@ -27,7 +27,7 @@ const QHash<QString, QString> &trustedRichText()
          QStringLiteral("HTML written by MarkdownLite, which escapes every character of the agent's text")},
         {QStringLiteral("Screens/PlanReview/PlanBlockRow.qml"),
          QStringLiteral("HTML written by PlanInline::markup, which escapes the plan's text")},
-        {QStringLiteral("Screens/StepBoxes/TestsBox.qml"),
+        {QStringLiteral("Screens/Review/StepBoxes/TestsBox.qml"),
          QStringLiteral("the app's own sentence with the command escaped by toHtmlEscaped()")},
         {QStringLiteral("Screens/MissionLog/LogRow.qml"),
          QStringLiteral("the row's subject and rest are escaped before they are set in the app's spans")},

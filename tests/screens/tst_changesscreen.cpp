@@ -10,8 +10,8 @@
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
-#include "Changes/ChangesModel.h"
-#include "Changes/DiffCardModel.h"
+#include "Review/Changes/ChangesModel.h"
+#include "Review/Changes/DiffCardModel.h"
 #include "DiffActions/DiffComments.h"
 #include "Design/Motion.h"
 #include "Model/FileDiff.h"

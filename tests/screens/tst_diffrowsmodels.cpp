@@ -1,15 +1,18 @@
 // The view models of the diff rows over real documents: what each line
-// cell shows on each side, what a changed block offers and says, and the
-// review comments pinned to one line.
+// cell shows on each side, the rows of a changed block and how they follow
+// a new document, what a block offers and says, and the review comments
+// pinned to one line.
 
 #include "store/StoreTestEnv.h"
 
 #include "DiffActions/DiffComments.h"
 #include "DiffDoc/DiffDoc.h"
-#include "DiffRows/BlockViewModel.h"
-#include "DiffRows/CommentsBarModel.h"
-#include "DiffRows/DiffCellModel.h"
-#include "DiffRows/LineCommentsModel.h"
+#include "Review/DiffRows/BlockViewModel.h"
+#include "Review/DiffRows/CommentsBarModel.h"
+#include "Review/DiffRows/DiffCellModel.h"
+#include "Review/DiffRows/DiffLinesModel.h"
+#include "Review/DiffRows/LineCommentsModel.h"
+#include "Review/DiffRows/ShownDiff.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -51,7 +54,9 @@ private Q_SLOTS:
 
     void cellFacts_data()
     {
-        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("oldLine");
+        QTest::addColumn<int>("newLine");
         QTest::addColumn<DiffCellModel::Side>("side");
         QTest::addColumn<int>("oldNumber");
         QTest::addColumn<int>("newNumber");
@@ -59,21 +64,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("numberSide");
         QTest::addColumn<int>("gutter");
         QTest::addColumn<bool>("comments");
-        QTest::addColumn<bool>("marked");
 
         using S = DiffCellModel::Side;
-        QTest::newRow("unchanged line, unified: both numbers") << 1 << S::unified << 10 << 12 << 12 << "new" << 2 << true << false;
-        QTest::newRow("unchanged line, left copy: old number, no comments") << 1 << S::left << 10 << -1 << 12 << "new" << 1 << false << false;
-        QTest::newRow("unchanged line, right copy: new number, comments") << 1 << S::right << -1 << 12 << 12 << "new" << 1 << true << false;
-        QTest::newRow("deleted line, unified: numbered on the old side") << 2 << S::unified << 11 << -1 << 11 << "old" << 2 << true << true;
-        QTest::newRow("deleted line, left half") << 2 << S::left << 11 << -1 << 11 << "old" << 1 << true << true;
-        QTest::newRow("added line, right half") << 3 << S::right << -1 << 13 << 13 << "new" << 1 << true << true;
-        QTest::newRow("hunk header: no numbers") << 0 << S::unified << -1 << -1 << -1 << "new" << 2 << true << false;
-        QTest::newRow("an index outside the document") << 9 << S::unified << -1 << -1 << -1 << "new" << 2 << true << false;
+        QTest::newRow("unchanged line, unified: both numbers") << "ctx" << 10 << 12 << S::unified << 10 << 12 << 12 << "new" << 2 << true;
+        QTest::newRow("unchanged line, left copy: old number, no comments") << "ctx" << 10 << 12 << S::left << 10 << -1 << 12 << "new" << 1 << false;
+        QTest::newRow("unchanged line, right copy: new number, comments") << "ctx" << 10 << 12 << S::right << -1 << 12 << 12 << "new" << 1 << true;
+        QTest::newRow("deleted line, unified: numbered on the old side") << "del" << 11 << -1 << S::unified << 11 << -1 << 11 << "old" << 2 << true;
+        QTest::newRow("deleted line, left half") << "del" << 11 << -1 << S::left << 11 << -1 << 11 << "old" << 1 << true;
+        QTest::newRow("added line, right half") << "add" << -1 << 13 << S::right << -1 << 13 << 13 << "new" << 1 << true;
+        QTest::newRow("hunk header: no numbers") << "hunk" << -1 << -1 << S::unified << -1 << -1 << -1 << "new" << 2 << true;
     }
     void cellFacts()
     {
-        QFETCH(int, index);
+        QFETCH(QString, kind);
+        QFETCH(int, oldLine);
+        QFETCH(int, newLine);
         QFETCH(DiffCellModel::Side, side);
         QFETCH(int, oldNumber);
         QFETCH(int, newNumber);
@@ -81,30 +86,64 @@ private Q_SLOTS:
         QFETCH(QString, numberSide);
         QFETCH(int, gutter);
         QFETCH(bool, comments);
-        QFETCH(bool, marked);
-        const auto f = DiffCellModel::facts(smallDoc(), index, side);
-        QCOMPARE(f.file, u"src/a.c"_s);
+        const auto f = DiffCellModel::facts(kind, oldLine, newLine, side);
         QCOMPARE(f.oldNumber, oldNumber);
         QCOMPARE(f.newNumber, newNumber);
         QCOMPARE(f.number, number);
         QCOMPARE(f.numberSide, numberSide);
         QCOMPARE(f.gutter, gutter);
         QCOMPARE(f.allowComments, comments);
-        QCOMPARE(!f.highlights.isEmpty(), marked);
     }
 
     void cellModelFollowsItsInputs()
     {
         DiffCellModel cell;
         QSignalSpy spy(&cell, &DiffCellModel::inputChanged);
-        cell.setDoc(QVariant::fromValue(smallDoc()));
-        cell.setIndex(2);
-        QCOMPARE(cell.line().value(u"kind"_s).toString(), u"del"_s);
-        QCOMPARE(cell.line().value(u"text"_s).toString(), u"old value"_s);
-        QCOMPARE(cell.highlights(), (QVariantList{QVariant(QVariantList{0, 3})}));
+        cell.setKind(u"del"_s);
+        cell.setOldLine(11);
+        QCOMPARE(cell.number(), 11);
+        QCOMPARE(cell.numberSide(), u"old"_s);
         cell.setSide(u"right"_s);
         QCOMPARE(cell.oldNumber(), -1);
         QVERIFY(spy.count() >= 3);
+    }
+
+    // What each row of a block's lines model holds, unified and side by
+    // side: the line's kind, text, numbers and changed ranges.
+    void blockLineRoles()
+    {
+        ShownDiff shown;
+        shown.setDocument(std::make_shared<const DiffDoc>(smallDoc()));
+        BlockViewModel model;
+        model.setDiff(&shown);
+        model.setBlock(0);
+        QAbstractItemModelTester unifiedTester(model.lines(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester pairsTester(model.pairs(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        QAbstractItemModel *lines = model.lines();
+        QCOMPARE(lines->rowCount(), 2);
+        auto role = [](QAbstractItemModel *m, int row, const QByteArray &name) {
+            return m->data(m->index(row, 0), m->roleNames().key(name));
+        };
+        QCOMPARE(role(lines, 0, "lineIndex").toInt(), 2);
+        QCOMPARE(role(lines, 0, "kind").toString(), u"del"_s);
+        QCOMPARE(role(lines, 0, "text").toString(), u"old value"_s);
+        QCOMPARE(role(lines, 0, "oldNumber").toInt(), 11);
+        QCOMPARE(role(lines, 0, "newNumber").toInt(), -1);
+        QCOMPARE(role(lines, 0, "highlights").toList(), (QVariantList{QVariant(QVariantList{0, 3})}));
+        QCOMPARE(role(lines, 1, "kind").toString(), u"add"_s);
+        QCOMPARE(role(lines, 1, "newNumber").toInt(), 13);
+        QVERIFY(!lines->roleNames().values().contains("rightKind"));
+
+        QAbstractItemModel *pairs = model.pairs();
+        QCOMPARE(pairs->rowCount(), 1);
+        QCOMPARE(role(pairs, 0, "leftIndex").toInt(), 2);
+        QCOMPARE(role(pairs, 0, "leftText").toString(), u"old value"_s);
+        QCOMPARE(role(pairs, 0, "rightIndex").toInt(), 3);
+        QCOMPARE(role(pairs, 0, "rightText").toString(), u"new value"_s);
+        QCOMPARE(role(pairs, 0, "rightNewNumber").toInt(), 13);
+        QCOMPARE(role(pairs, 0, "rightHighlights").toList(), (QVariantList{QVariant(QVariantList{0, 3})}));
+        QCOMPARE(model.file(), u"src/a.c"_s);
     }
 
     void blockRows()
@@ -115,22 +154,74 @@ private Q_SLOTS:
                           {lineOf(K::hunk, u"@@ -1,4 +1,2 @@"_s), lineOf(K::ctx, u"x"_s), lineOf(K::del, u"a"_s),
                            lineOf(K::del, u"b"_s), lineOf(K::del, u"c"_s), lineOf(K::add, u"A"_s)},
                           false, false);
+        ShownDiff shown;
+        shown.setDocument(std::make_shared<const DiffDoc>(doc));
         BlockViewModel model;
-        model.setDoc(QVariant::fromValue(doc));
+        model.setDiff(&shown);
         model.setBlock(0);
-        QCOMPARE(model.lines(), (QVariantList{2, 3, 4, 5}));
-        const QVariantList pairs = model.pairs();
-        QCOMPARE(pairs.size(), 3);
-        QCOMPARE(pairs.at(0).toMap().value(u"left"_s).toInt(), 2);
-        QCOMPARE(pairs.at(0).toMap().value(u"right"_s).toInt(), 5);
-        QCOMPARE(pairs.at(2).toMap().value(u"right"_s).toInt(), -1);
+        using Row = DiffLinesModel::Row;
+        QCOMPARE(model.lines()->rows(), (QList<Row>{{2, -1}, {3, -1}, {4, -1}, {5, -1}}));
+        QCOMPARE(model.pairs()->rows(), (QList<Row>{{2, 5}, {3, -1}, {4, -1}}));
         QCOMPARE(model.deleted(), 3);
         QCOMPARE(model.added(), 1);
         // a block index the document does not have offers nothing
         model.setBlock(4);
-        QVERIFY(model.lines().isEmpty());
+        QCOMPARE(model.lines()->rowCount(), 0);
+        QCOMPARE(model.pairs()->rowCount(), 0);
         QVERIFY(!model.revertEnabled());
         QVERIFY(!model.redoEnabled());
+        // nor does a view without a document
+        model.setBlock(0);
+        QCOMPARE(model.lines()->rowCount(), 4);
+        shown.setDocument(nullptr);
+        QCOMPARE(model.lines()->rowCount(), 0);
+        QCOMPARE(model.file(), QString());
+    }
+
+    // A new version of the shown document (the whole file after the step's
+    // own diff) or another block changes the rows on screen in place: the
+    // kept rows are updated, only the surplus comes or goes, never a reset.
+    void blockRowsChangeInPlace_data()
+    {
+        QTest::addColumn<int>("fromAdds");
+        QTest::addColumn<int>("toAdds");
+        QTest::newRow("a longer block") << 1 << 3;
+        QTest::newRow("a shorter block") << 3 << 1;
+        QTest::newRow("as many lines") << 2 << 2;
+    }
+    void blockRowsChangeInPlace()
+    {
+        QFETCH(int, fromAdds);
+        QFETCH(int, toAdds);
+        using K = DiffLine::Kind;
+        auto docOf = [&](int adds, const QString &word) {
+            QList<DiffLine> lines{lineOf(K::hunk, u"@@ -1,2 +1,4 @@"_s), lineOf(K::ctx, u"x"_s),
+                                  lineOf(K::del, u"gone"_s)};
+            for (int i = 0; i < adds; ++i)
+                lines << lineOf(K::add, word + QString::number(i));
+            return std::make_shared<const DiffDoc>(u"f.txt"_s, lines, false, false);
+        };
+        ShownDiff shown;
+        shown.setDocument(docOf(fromAdds, u"old"_s));
+        BlockViewModel model;
+        model.setDiff(&shown);
+        model.setBlock(0);
+        DiffLinesModel *lines = model.lines();
+        QAbstractItemModelTester tester(lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(lines, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(lines, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(lines, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(lines, &QAbstractItemModel::rowsRemoved);
+
+        shown.setDocument(docOf(toAdds, u"new"_s));
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(inserted.count(), toAdds > fromAdds ? 1 : 0);
+        QCOMPARE(removed.count(), toAdds < fromAdds ? 1 : 0);
+        QCOMPARE(lines->rowCount(), 1 + toAdds);
+        const int textRole = lines->roleNames().key("text");
+        QCOMPARE(lines->data(lines->index(1, 0), textRole).toString(), u"new0"_s);
+        QCOMPARE(lines->data(lines->index(toAdds, 0), textRole).toString(), u"new"_s + QString::number(toAdds - 1));
     }
 
     // What the block's buttons say: the label of its lines, and why an undo
@@ -178,9 +269,11 @@ private Q_SLOTS:
         QList<DiffLine> lines = smallDoc().lines();
         if (renamed)
             lines.prepend(lineOf(K::info, u"Renomeado de src/b.c"_s));
+        ShownDiff shown;
+        shown.setDocument(std::make_shared<const DiffDoc>(u"src/a.c"_s, lines, false, false));
         BlockViewModel model;
         model.setTaskId(task.id.toString(QUuid::WithoutBraces));
-        model.setDoc(QVariant::fromValue(DiffDoc(u"src/a.c"_s, lines, false, false)));
+        model.setDiff(&shown);
         model.setBlock(0);
         model.setDemo(task.isDemo());
         model.setCanRevert(canRevert);

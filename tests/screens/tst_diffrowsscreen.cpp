@@ -10,6 +10,7 @@
 #include "Channels/AppCommands.h"
 #include "DiffActions/DiffComments.h"
 #include "DiffDoc/DiffDoc.h"
+#include "Review/DiffRows/ShownDiff.h"
 #include "Design/Motion.h"
 
 #include <QQmlApplicationEngine>
@@ -131,7 +132,7 @@ QQuickItem *openCommentComposer(ScreenTest &screen, QQuickItem *content)
 class DiffFixture : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariant doc READ doc CONSTANT)
+    Q_PROPERTY(ShownDiff *diff READ diff CONSTANT)
     Q_PROPERTY(QVariantList segments READ segments NOTIFY segmentsChanged)
     Q_PROPERTY(QVariantList ticks READ ticks NOTIFY segmentsChanged)
     Q_PROPERTY(QString taskId MEMBER taskId CONSTANT)
@@ -146,7 +147,10 @@ public:
     QDateTime shownAt;
     QList<int> jumps;
 
-    QVariant doc() const { return QVariant::fromValue(document); }
+    ShownDiff shown;
+
+    DiffFixture() { shown.setDocument(std::make_shared<const DiffDoc>(document)); }
+    ShownDiff *diff() { return &shown; }
     QList<DiffSegment> segs() const
     {
         return DiffDoc::segments(document.lines(), document.blocks(), 3, 4, expanded);
@@ -154,8 +158,16 @@ public:
     QVariantList segments() const
     {
         QVariantList out;
-        for (const DiffSegment &s : segs())
-            out << QVariantMap{{u"kind"_s, kindName(s.kind)}, {u"index"_s, s.index}, {u"count"_s, s.count}};
+        for (const DiffSegment &s : segs()) {
+            const bool line = s.kind == DiffSegment::Kind::line;
+            out << QVariantMap{{u"kind"_s, kindName(s.kind)},
+                               {u"index"_s, s.index},
+                               {u"count"_s, s.count},
+                               {u"lineKind"_s, line ? document.lines().at(s.index).kindText() : u"ctx"_s},
+                               {u"text"_s, line ? document.lines().at(s.index).text : QString()},
+                               {u"oldNumber"_s, line ? document.oldNumbers().at(s.index).value_or(-1) : -1},
+                               {u"newNumber"_s, line ? document.newNumbers().at(s.index).value_or(-1) : -1}};
+        }
         return out;
     }
     QVariantList ticks() const
@@ -213,19 +225,26 @@ Rectangle {
                 DiffCell {
                     id: lineRow
                     visible: seg.modelData.kind === "line" && !fixture.sideBySide
-                    width: seg.width; taskId: fixture.taskId; doc: fixture.doc; index: seg.modelData.index
+                    width: seg.width; taskId: fixture.taskId; file: fixture.diff.path
+                    kind: seg.modelData.lineKind; text: seg.modelData.text
+                    oldNumber: seg.modelData.oldNumber; newNumber: seg.modelData.newNumber; highlights: []
                 }
                 SidePairRow {
                     id: pairRow
                     visible: seg.modelData.kind === "line" && fixture.sideBySide
-                    width: seg.width; taskId: fixture.taskId; doc: fixture.doc
-                    leftLine: seg.modelData.index; rightLine: seg.modelData.index
+                    width: seg.width; taskId: fixture.taskId; file: fixture.diff.path
+                    leftIndex: seg.modelData.index; leftKind: seg.modelData.lineKind
+                    leftText: seg.modelData.text; leftOldNumber: seg.modelData.oldNumber
+                    leftNewNumber: seg.modelData.newNumber; leftHighlights: []
+                    rightIndex: seg.modelData.index; rightKind: seg.modelData.lineKind
+                    rightText: seg.modelData.text; rightOldNumber: seg.modelData.oldNumber
+                    rightNewNumber: seg.modelData.newNumber; rightHighlights: []
                 }
                 DiffBlockView {
                     id: blockRow
                     objectName: visible ? "diffBlock" : ""
                     visible: seg.modelData.kind === "block"
-                    width: seg.width; taskId: fixture.taskId; doc: fixture.doc
+                    width: seg.width; taskId: fixture.taskId; diff: fixture.diff
                     block: visible ? seg.modelData.index : 0
                     sideBySide: fixture.sideBySide; isCurrent: seg.modelData.index === 0; canRevert: true
                 }

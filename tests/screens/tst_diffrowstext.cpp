@@ -2,9 +2,9 @@
 // marked runs, the sign and fold texts, the entrance
 // of fresh rows, and the change ruler's marks, band and click.
 
-#include "DiffRows/DiffRowFacts.h"
-#include "DiffRows/DiffRowText.h"
-#include "DiffRows/RulerRule.h"
+#include "Review/DiffRows/DiffRowFacts.h"
+#include "Review/DiffRows/DiffRowText.h"
+#include "Review/DiffRows/RulerRule.h"
 
 #include <QtTest>
 

@@ -7,12 +7,12 @@
 #include "Foundation/Paths.h"
 #include "Preview/PixelDiff.h"
 #include "Preview/StepShots.h"
-#include "StepBoxes/DeliveryWarningsModel.h"
-#include "StepBoxes/FlowsBoxModel.h"
-#include "StepBoxes/StepBoxTexts.h"
-#include "StepBoxes/StepSummaryModel.h"
-#include "StepBoxes/TestsBoxModel.h"
-#include "StepBoxes/VisualDiffModel.h"
+#include "Review/StepBoxes/DeliveryWarningsModel.h"
+#include "Review/StepBoxes/FlowsBoxModel.h"
+#include "Review/StepBoxes/StepBoxTexts.h"
+#include "Review/StepBoxes/StepSummaryModel.h"
+#include "Review/StepBoxes/TestsBoxModel.h"
+#include "Review/StepBoxes/VisualDiffModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

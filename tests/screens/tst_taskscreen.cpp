@@ -8,7 +8,7 @@
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
-#include "Changes/DiffKeys.h"
+#include "Review/Changes/DiffKeys.h"
 #include "Design/Motion.h"
 #include "Design/Theme.h"
 #include "Task/BranchBarModel.h"

@@ -232,7 +232,7 @@ Item {
 
         objectName: "changesVisit"
         anchors.fill: parent
-        source: "../Changes/ChangesPage.qml"
+        source: "../Review/Changes/ChangesPage.qml"
         enabled: !visit.leaving
         opacity: 0
         scale: Motion.reduceMotion ? 1 : 0.99

@@ -13,6 +13,7 @@
 
 #include "ChangeNavigation.h"
 #include "DiffSegmentsModel.h"
+#include "Review/DiffRows/ShownDiff.h"
 
 #include "DiffActions/FullDiff.h"
 #include "DiffDoc/DiffDoc.h"
@@ -54,8 +55,8 @@ class DiffCardModel : public QObject
     Q_PROPERTY(bool sideBySide READ sideBySide NOTIFY sideBySideChanged)
     Q_PROPERTY(DiffSegmentsModel *segments READ segments CONSTANT)
     Q_PROPERTY(QVariantList ticks READ tickList NOTIFY ticksChanged)
-    // The shown document (a DiffDoc) for the rows, none without one.
-    Q_PROPERTY(QVariant doc READ docValue NOTIFY documentChanged)
+    // The shown document, for the changed blocks' rows.
+    Q_PROPERTY(ShownDiff *shown READ shown CONSTANT)
     // [lower, upper] of the visible part, or none before it is measured.
     Q_PROPERTY(QVariant viewport READ viewportValue NOTIFY viewportChanged)
     Q_PROPERTY(bool hasViewport READ hasViewport NOTIFY viewportChanged)
@@ -106,7 +107,7 @@ public:
     DiffSegmentsModel *segments() const { return m_segments; }
     QSet<int> expanded() const { return m_expanded; }
 
-    QVariant docValue() const;
+    ShownDiff *shown() const { return m_shown; }
     QVariant viewportValue() const;
     bool hasViewport() const { return m_viewport.has_value(); }
     double viewLower() const { return m_viewport ? m_viewport->first : 0; }
@@ -172,6 +173,7 @@ private:
     std::optional<std::pair<double, double>> m_viewport;
     bool m_sideBySide = false;
     DiffSegmentsModel *m_segments = nullptr;
+    ShownDiff *m_shown = nullptr;
     mutable std::optional<QList<MinimapTick>> m_tickCache;
     mutable std::optional<QList<ChangeNavigation::Span>> m_spanCache;
     mutable std::optional<QVariantList> m_tickListCache;

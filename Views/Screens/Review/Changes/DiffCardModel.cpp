@@ -46,6 +46,7 @@ QCoro::Task<> runFull(QPointer<DiffCardModel> card, QString key, TaskItem task, 
 DiffCardModel::DiffCardModel(QObject *parent)
     : QObject(parent)
     , m_segments(new DiffSegmentsModel(this))
+    , m_shown(new ShownDiff(this))
     , m_drawWait(new QTimer(this))
 {
     // A window that draws nothing (hidden, or gone) holds nothing for long.
@@ -113,6 +114,7 @@ void DiffCardModel::load(const Request &request)
         m_ready = false;
         m_expanded.clear();
         m_segments->clear();
+        m_shown->setDocument(nullptr);
         dropTicks();
         const bool hadViewport = m_viewport.has_value();
         m_viewport.reset();
@@ -165,6 +167,7 @@ void DiffCardModel::clearDocument()
     m_ready = false;
     m_expanded.clear();
     m_segments->clear();
+    m_shown->setDocument(nullptr);
     dropTicks();
     m_viewport.reset();
     if (had)
@@ -178,7 +181,10 @@ void DiffCardModel::install(std::shared_ptr<const DiffDoc> doc, bool full, bool 
     m_doc = std::move(doc);
     m_full = full;
     m_ready = ready;
-    // The whole file after the step's own diff keeps the rows on screen.
+    // The blocks on screen take up the new document before the rows move
+    // to it; the whole file after the step's own diff keeps the rows on
+    // screen.
+    m_shown->setDocument(m_doc);
     if (newKey)
         m_segments->setDocument(m_doc, m_full, m_expanded);
     else
@@ -327,7 +333,6 @@ void DiffCardModel::unfold(int start)
 }
 
 
-QVariant DiffCardModel::docValue() const { return m_doc ? QVariant::fromValue(*m_doc) : QVariant(); }
 
 QVariant DiffCardModel::viewportValue() const
 {

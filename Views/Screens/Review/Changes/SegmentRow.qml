@@ -17,6 +17,8 @@ Item {
     required property int position
     required property string lineKind
     required property string text
+    required property int oldNumber
+    required property int newNumber
     // the list's entrance clock
     property CascadeClock clock: null
 
@@ -45,6 +47,10 @@ Item {
     // kind; a hidden item keeps what it last showed.
     readonly property string family: row.kind === "line" || row.kind === "block" ? row.kind : "other"
     property int lineIndex: -1
+    property string lineKindShown: "ctx"
+    property string lineText: ""
+    property int lineOld: -1
+    property int lineNew: -1
     property int blockIndex: -1
     property string otherKind: ""
     property int foldStart: -1
@@ -53,6 +59,10 @@ Item {
     function follow() {
         if (row.kind === "line") {
             row.lineIndex = row.segmentIndex
+            row.lineKindShown = row.lineKind
+            row.lineText = row.text
+            row.lineOld = row.oldNumber
+            row.lineNew = row.newNumber
         } else if (row.kind === "block") {
             row.blockIndex = row.segmentIndex
         } else if (row.kind === "fold") {
@@ -69,6 +79,8 @@ Item {
     onCountChanged: row.follow()
     onLineKindChanged: row.follow()
     onTextChanged: row.follow()
+    onOldNumberChanged: row.follow()
+    onNewNumberChanged: row.follow()
     Component.onCompleted: {
         row.follow()
         row.wake()
@@ -123,8 +135,12 @@ Item {
             visible: row.family === "line"
             side: "unified"
             taskId: row.changes.taskId
-            doc: row.card.doc
-            index: row.lineIndex
+            file: row.card.shown.path
+            kind: row.lineKindShown
+            text: row.lineText
+            oldNumber: row.lineOld
+            newNumber: row.lineNew
+            highlights: []
         }
     }
     Component {
@@ -134,9 +150,20 @@ Item {
             width: row.width
             visible: row.family === "line"
             taskId: row.changes.taskId
-            doc: row.card.doc
-            leftLine: row.lineIndex
-            rightLine: row.lineIndex
+            file: row.card.shown.path
+            // an unchanged line: the same line on both sides
+            leftIndex: row.lineIndex
+            leftKind: row.lineKindShown
+            leftText: row.lineText
+            leftOldNumber: row.lineOld
+            leftNewNumber: row.lineNew
+            leftHighlights: []
+            rightIndex: row.lineIndex
+            rightKind: row.lineKindShown
+            rightText: row.lineText
+            rightOldNumber: row.lineOld
+            rightNewNumber: row.lineNew
+            rightHighlights: []
         }
     }
     Component {
@@ -146,7 +173,7 @@ Item {
             width: row.width
             visible: row.family === "block"
             taskId: row.changes.taskId
-            doc: row.card.doc
+            diff: row.card.shown
             block: row.blockIndex
             demo: row.changes.demo
             sideBySide: row.changes.sideBySide

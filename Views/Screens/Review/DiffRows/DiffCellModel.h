@@ -1,31 +1,28 @@
 #pragma once
 
-#include "DiffDoc/DiffDoc.h"
-
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariant>
+#include <QString>
 
 // What one line cell of a diff shows, in the unified column or in one half
-// of the side-by-side view: which numbers, how many number columns, its
-// word marks, and whether it takes review comments. The line's own number
-// (what a comment refers to) is the old one for a deleted line and the new
-// one otherwise, and the cell says which side it is on.
+// of the side-by-side view: which numbers, how many number columns, and
+// whether it takes review comments. The line's own number (what a comment
+// refers to) is the old one for a deleted line and the new one otherwise,
+// and the cell says which side it is on.
 class DiffCellModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // in: the document (a DiffDoc), the line's index, "unified"|"left"|"right"
-    Q_PROPERTY(QVariant doc READ doc WRITE setDoc NOTIFY inputChanged)
-    Q_PROPERTY(int index READ index WRITE setIndex NOTIFY inputChanged)
+    // in: the line's kind ("add", "del", "ctx", "hunk", "info"), its old
+    // and new numbers (-1 when none), "unified"|"left"|"right"
+    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY inputChanged)
+    Q_PROPERTY(int oldLine READ oldLine WRITE setOldLine NOTIFY inputChanged)
+    Q_PROPERTY(int newLine READ newLine WRITE setNewLine NOTIFY inputChanged)
     Q_PROPERTY(QString side READ side WRITE setSide NOTIFY inputChanged)
     // out
-    Q_PROPERTY(QString file READ file NOTIFY inputChanged)
-    Q_PROPERTY(QVariantMap line READ line NOTIFY inputChanged)
     Q_PROPERTY(int number READ number NOTIFY inputChanged)
     Q_PROPERTY(QString numberSide READ numberSide NOTIFY inputChanged)
-    Q_PROPERTY(QVariantList highlights READ highlights NOTIFY inputChanged)
     Q_PROPERTY(int oldNumber READ oldNumber NOTIFY inputChanged)
     Q_PROPERTY(int newNumber READ newNumber NOTIFY inputChanged)
     Q_PROPERTY(int gutter READ gutter NOTIFY inputChanged)
@@ -34,15 +31,11 @@ class DiffCellModel : public QObject, public QQmlParserStatus
 public:
     enum class Side { unified, left, right };
 
-    // The cell's facts, worked out from the document alone. Numbers are -1
-    // when absent.
+    // The cell's facts. Numbers are -1 when absent.
     struct Facts
     {
-        QString file;
-        DiffLine line;
         int number = -1;
         QString numberSide; // "old" or "new"
-        QList<IntRange> highlights;
         int oldNumber = -1;
         int newNumber = -1;
         int gutter = 2;
@@ -50,24 +43,22 @@ public:
 
         bool operator==(const Facts &) const = default;
     };
-    // An index outside the document gives an empty context line.
-    static Facts facts(const DiffDoc &doc, int index, Side side);
+    static Facts facts(const QString &kind, int oldLine, int newLine, Side side);
     static Side sideFrom(const QString &text);
 
     explicit DiffCellModel(QObject *parent = nullptr);
 
-    QVariant doc() const { return QVariant::fromValue(m_doc); }
-    void setDoc(const QVariant &doc);
-    int index() const { return m_index; }
-    void setIndex(int index);
+    QString kind() const { return m_kind; }
+    void setKind(const QString &kind);
+    int oldLine() const { return m_oldLine; }
+    void setOldLine(int line);
+    int newLine() const { return m_newLine; }
+    void setNewLine(int line);
     QString side() const { return m_sideText; }
     void setSide(const QString &side);
 
-    QString file() const { return m_facts.file; }
-    QVariantMap line() const;
     int number() const { return m_facts.number; }
     QString numberSide() const { return m_facts.numberSide; }
-    QVariantList highlights() const;
     int oldNumber() const { return m_facts.oldNumber; }
     int newNumber() const { return m_facts.newNumber; }
     int gutter() const { return m_facts.gutter; }
@@ -85,8 +76,9 @@ private:
     void update();
 
     bool m_complete = true;
-    DiffDoc m_doc;
-    int m_index = 0;
+    QString m_kind = QStringLiteral("ctx");
+    int m_oldLine = -1;
+    int m_newLine = -1;
     QString m_sideText = QStringLiteral("unified");
     Facts m_facts;
 };

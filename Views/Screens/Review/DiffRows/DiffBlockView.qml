@@ -9,14 +9,14 @@ import Varnel.Screens
 // current change, and on hover a pill to undo just this block or ask the
 // agent to redo it.
 // The host passes: taskId, demo (the task is a demo task: no agent to ask),
-// doc (the DiffDoc), block (the block's index in doc.blocks), sideBySide,
+// diff (the shown document), block (the block's index in it), sideBySide,
 // isCurrent, canRevert (the block may be undone on its own).
 Item {
     id: root
 
     property string taskId
     property bool demo: false
-    property var doc: null
+    property ShownDiff diff: null
     property int block: 0
     property bool sideBySide: false
     property bool isCurrent: false
@@ -32,7 +32,7 @@ Item {
     BlockViewModel {
         id: blockModel
         taskId: root.taskId
-        doc: root.doc
+        diff: root.diff
         block: root.block
         demo: root.demo
         canRevert: root.canRevert
@@ -49,28 +49,23 @@ Item {
         HoverHandler { id: linesHover }
 
         Repeater {
-            model: root.sideBySide ? [] : blockModel.lines
+            model: root.sideBySide ? null : blockModel.lines
             delegate: DiffCell {
-                required property int modelData
                 width: lines.width
                 taskId: root.taskId
-                doc: root.doc
-                index: modelData
+                file: blockModel.file
                 side: "unified"
             }
         }
         Repeater {
             id: pairRows
-            model: root.sideBySide ? blockModel.pairs : []
+            model: root.sideBySide ? blockModel.pairs : null
             delegate: SidePairRow {
                 id: pairRow
-                required property var modelData
                 required property int index
                 width: lines.width
                 taskId: root.taskId
-                doc: root.doc
-                leftLine: pairRow.modelData.left
-                rightLine: pairRow.modelData.right
+                file: blockModel.file
                 onHeightChanged: {
                     const next = Object.assign({}, root.heights);
                     next[pairRow.index] = pairRow.height;

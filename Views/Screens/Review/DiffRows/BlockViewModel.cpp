@@ -5,7 +5,23 @@
 #include "DiffActions/RedoRequest.h"
 #include "Store/AppStore.h"
 
-BlockViewModel::BlockViewModel(QObject *parent) : QObject(parent) {}
+namespace {
+
+const std::shared_ptr<const DiffDoc> &emptyDoc()
+{
+    static const std::shared_ptr<const DiffDoc> none = std::make_shared<const DiffDoc>();
+    return none;
+}
+
+} // namespace
+
+BlockViewModel::BlockViewModel(QObject *parent)
+    : QObject(parent)
+    , m_doc(emptyDoc())
+    , m_lines(new DiffLinesModel(DiffLinesModel::Layout::unified, this))
+    , m_pairs(new DiffLinesModel(DiffLinesModel::Layout::sideBySide, this))
+{
+}
 
 void BlockViewModel::setTaskId(const QString &id)
 {
@@ -15,12 +31,24 @@ void BlockViewModel::setTaskId(const QString &id)
     Q_EMIT changed();
 }
 
-void BlockViewModel::setDoc(const QVariant &doc)
+void BlockViewModel::setDiff(ShownDiff *diff)
 {
-    const DiffDoc next = doc.value<DiffDoc>();
-    if (next == m_doc)
+    if (diff == m_diff)
         return;
-    m_doc = next;
+    if (m_diff)
+        disconnect(m_diff, nullptr, this, nullptr);
+    m_diff = diff;
+    if (m_diff)
+        connect(m_diff, &ShownDiff::changed, this, &BlockViewModel::follow);
+    follow();
+}
+
+void BlockViewModel::follow()
+{
+    const std::shared_ptr<const DiffDoc> shown = m_diff ? m_diff->document() : nullptr;
+    m_doc = shown ? shown : emptyDoc();
+    m_lines->show(shown, m_block);
+    m_pairs->show(shown, m_block);
     Q_EMIT changed();
 }
 
@@ -29,7 +57,7 @@ void BlockViewModel::setBlock(int block)
     if (block == m_block)
         return;
     m_block = block;
-    Q_EMIT changed();
+    follow();
 }
 
 void BlockViewModel::setDemo(bool demo)
@@ -50,44 +78,22 @@ void BlockViewModel::setCanRevert(bool can)
 
 bool BlockViewModel::valid() const
 {
-    return m_block >= 0 && m_block < m_doc.blocks().size();
-}
-
-QVariantList BlockViewModel::lines() const
-{
-    QVariantList out;
-    if (!valid())
-        return out;
-    const IntRange range = m_doc.blocks().at(m_block).range;
-    for (int i = range.lower; i < range.upper; ++i)
-        out << i;
-    return out;
-}
-
-QVariantList BlockViewModel::pairs() const
-{
-    QVariantList out;
-    if (!valid())
-        return out;
-    for (const SidePair &pair : DiffDoc::pairs(m_doc.blocks().at(m_block)))
-        out << QVariantMap{{QStringLiteral("left"), pair.left.value_or(-1)},
-                           {QStringLiteral("right"), pair.right.value_or(-1)}};
-    return out;
+    return m_block >= 0 && m_block < m_doc->blocks().size();
 }
 
 int BlockViewModel::deleted() const
 {
-    return valid() ? int(m_doc.blocks().at(m_block).dels.size()) : 0;
+    return valid() ? int(m_doc->blocks().at(m_block).dels.size()) : 0;
 }
 
 int BlockViewModel::added() const
 {
-    return valid() ? int(m_doc.blocks().at(m_block).adds.size()) : 0;
+    return valid() ? int(m_doc->blocks().at(m_block).adds.size()) : 0;
 }
 
 QString BlockViewModel::rangeLabel() const
 {
-    return BlockPatch::rangeLabel(m_doc, m_block);
+    return BlockPatch::rangeLabel(*m_doc, m_block);
 }
 
 bool BlockViewModel::revertEnabled() const
@@ -99,7 +105,7 @@ QString BlockViewModel::revertTip() const
 {
     if (m_canRevert)
         return QStringLiteral("Volta só estas linhas (") + rangeLabel() + QStringLiteral(") e salva como um passo novo");
-    if (!BlockPatch::patchable(m_doc))
+    if (!BlockPatch::patchable(*m_doc))
         return QStringLiteral("Arquivo novo, apagado ou renomeado: clique com o botão direito no arquivo pra voltar "
                               "ele inteiro");
     // The file itself could be cut into patches: what keeps the undo away
@@ -119,12 +125,12 @@ bool BlockViewModel::redoEnabled() const
 QString BlockViewModel::redoTip() const
 {
     return QStringLiteral("Escreve no terminal do agente pedindo pra refazer ") + rangeLabel() + QStringLiteral(" de ")
-        + m_doc.path();
+        + m_doc->path();
 }
 
 QString BlockViewModel::composerHeader() const
 {
-    return m_doc.path() + QStringLiteral(" · ") + rangeLabel();
+    return m_doc->path() + QStringLiteral(" · ") + rangeLabel();
 }
 
 void BlockViewModel::revert()
@@ -132,7 +138,7 @@ void BlockViewModel::revert()
     AppStore *store = AppStore::shared();
     if (!store || !revertEnabled())
         return;
-    BlockRevert::revertBlock(*store, QUuid::fromString(m_taskId), m_doc, m_block);
+    BlockRevert::revertBlock(*store, QUuid::fromString(m_taskId), *m_doc, m_block);
 }
 
 void BlockViewModel::sendRedo(const QString &note)
@@ -141,5 +147,5 @@ void BlockViewModel::sendRedo(const QString &note)
     if (!store || !redoEnabled())
         return;
     // Runs on; the request reports its own failure in the store's alert.
-    RedoRequest::send(store, QUuid::fromString(m_taskId), m_doc, m_block, note);
+    RedoRequest::send(store, QUuid::fromString(m_taskId), *m_doc, m_block, note);
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "DiffDoc/DiffDoc.h"
+#include "DiffLinesModel.h"
+#include "ShownDiff.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
-#include <QVariant>
+
+#include <memory>
 
 // The rules and texts of one changed block of a diff: its rows unified or
-// side by side, its range label, what its undo and redo buttons say and
+// side by side (line models that follow the shown document in place), its
+// range label, what its undo and redo buttons say and
 // allow, the redo composer's header, and the two actions, which go through
 // the diff actions (an undo saved as a new step, a redo request sent to the
 // agent).
@@ -17,13 +22,14 @@ class BlockViewModel : public QObject
     QML_ELEMENT
     // in
     Q_PROPERTY(QString taskId READ taskId WRITE setTaskId NOTIFY changed)
-    Q_PROPERTY(QVariant doc READ doc WRITE setDoc NOTIFY changed)
+    Q_PROPERTY(ShownDiff *diff READ diff WRITE setDiff NOTIFY changed)
     Q_PROPERTY(int block READ block WRITE setBlock NOTIFY changed)
     Q_PROPERTY(bool demo READ demo WRITE setDemo NOTIFY changed)
     Q_PROPERTY(bool canRevert READ canRevert WRITE setCanRevert NOTIFY changed)
     // out
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
-    Q_PROPERTY(QVariantList pairs READ pairs NOTIFY changed)
+    Q_PROPERTY(DiffLinesModel *lines READ lines CONSTANT)
+    Q_PROPERTY(DiffLinesModel *pairs READ pairs CONSTANT)
+    Q_PROPERTY(QString file READ file NOTIFY changed)
     Q_PROPERTY(int deleted READ deleted NOTIFY changed)
     Q_PROPERTY(int added READ added NOTIFY changed)
     Q_PROPERTY(QString rangeLabel READ rangeLabel NOTIFY changed)
@@ -38,8 +44,8 @@ public:
 
     QString taskId() const { return m_taskId; }
     void setTaskId(const QString &id);
-    QVariant doc() const { return QVariant::fromValue(m_doc); }
-    void setDoc(const QVariant &doc);
+    ShownDiff *diff() const { return m_diff; }
+    void setDiff(ShownDiff *diff);
     int block() const { return m_block; }
     void setBlock(int block);
     bool demo() const { return m_demo; }
@@ -47,10 +53,11 @@ public:
     bool canRevert() const { return m_canRevert; }
     void setCanRevert(bool can);
 
-    // Line indexes of the block, in order (unified rows).
-    QVariantList lines() const;
-    // Side-by-side rows: {left, right}, -1 for an empty half.
-    QVariantList pairs() const;
+    // The block's rows unified, and side by side.
+    DiffLinesModel *lines() const { return m_lines; }
+    DiffLinesModel *pairs() const { return m_pairs; }
+    // The document's path.
+    QString file() const { return m_doc->path(); }
     int deleted() const;
     int added() const;
     QString rangeLabel() const;
@@ -70,9 +77,15 @@ Q_SIGNALS:
 
 private:
     bool valid() const;
+    // Takes up the shown document and the block's rows.
+    void follow();
 
     QString m_taskId;
-    DiffDoc m_doc;
+    QPointer<ShownDiff> m_diff;
+    // never null: an empty document while nothing is shown
+    std::shared_ptr<const DiffDoc> m_doc;
+    DiffLinesModel *m_lines = nullptr;
+    DiffLinesModel *m_pairs = nullptr;
     int m_block = 0;
     bool m_demo = false;
     bool m_canRevert = false;
