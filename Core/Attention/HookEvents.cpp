@@ -2,6 +2,7 @@
 
 #include "Attention/AttentionHooks.h"
 #include "Chat/LogFile.h"
+#include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
 #include "Model/TextRules.h"
 #include "Steps/Transcript.h"
@@ -45,7 +46,7 @@ constexpr std::uint64_t kEventLineBytes = 8000000;
 
 QString upperText(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return IdText::of(id);
 }
 
 void handleAt(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID,

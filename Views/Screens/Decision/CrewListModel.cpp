@@ -1,5 +1,6 @@
 #include "CrewListModel.h"
 
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 QString CrewListModel::statusWord(TaskStatus status)
@@ -35,7 +36,7 @@ QVariant CrewListModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = m_rows.at(index.row());
     switch (role) {
-    case IdRole: return row.id.toString(QUuid::WithoutBraces).toUpper();
+    case IdRole: return IdText::of(row.id);
     case TitleRole: return row.title;
     case TooltipRole: return row.tooltip;
     default: return {};
