@@ -5,6 +5,7 @@
 // list, and a model that re-compares the whole list on every tasksChanged.
 
 #include "Shared/Models.h"
+#include "Sidebar/ProjectTasksModel.h"
 #include "Store/AppStore.h"
 
 #include <QCoreApplication>
@@ -130,10 +131,11 @@ int main(int argc, char **argv)
 
     // The shared models alone: update() returns with every model current.
     Models *models = Models::of(&store);
+    ProjectTasksModel projectTasks(&store);
+    projectTasks.setProjectId(project.idText());
     RowCounter shared;
-    for (QAbstractItemModel *m : std::initializer_list<QAbstractItemModel *>{
-             models->tasks(), models->projects(), models->profiles(), models->decisions(),
-             models->toasts(), models->inbox()})
+    for (QAbstractItemModel *m :
+         std::initializer_list<QAbstractItemModel *>{&projectTasks, models->toasts(), models->inbox()})
         shared.watch(m);
     QElapsedTimer timer;
     timer.start();
@@ -157,7 +159,7 @@ int main(int argc, char **argv)
     }
 
     std::printf("%d tasks, %d status changes of one task\n", taskCount, changes);
-    std::printf("shared models (by id):     %8.3f ms per change until all six are current, "
+    std::printf("shared models (by id):     %8.3f ms per change until every one is current, "
                 "%.2f rows announced changed, %lld structural signals\n",
                 ms(sharedNs) / changes, double(sharedTold.rows) / changes,
                 static_cast<long long>(sharedTold.structural));

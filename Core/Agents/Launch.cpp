@@ -1,5 +1,6 @@
 #include "Agents/Launch.h"
 
+#include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
 #include "Terminal/PlainMessage.h"
@@ -107,7 +108,7 @@ Environment parseEnvironmentLines(const QString &lines)
 Environment environment(const TaskItem &task, const std::optional<AgentProfile> &profile, const QString &rpcDir)
 {
     Environment env{
-        {QStringLiteral("VARNEL_TASK"), task.id.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("VARNEL_TASK"), IdText::of(task.id)},
         {QStringLiteral("VARNEL_RPC"), rpcDir},
         {QStringLiteral("VARNEL_HOME"), Paths::root()},
     };

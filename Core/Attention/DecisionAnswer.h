@@ -3,6 +3,7 @@
 // The decision the user just answered, shown for a moment by the island as
 // the chosen button in its past tense.
 
+#include "Foundation/IdText.h"
 #include "Store/LiveRecords.h"
 
 #include <QObject>
@@ -25,7 +26,7 @@ public:
     // "Permitir" → "Permitido" and so on; other titles come back unchanged.
     static QString doneTitle(const QString &buttonTitle);
 
-    QString idText() const { return id.toString(QUuid::WithoutBraces).toUpper(); }
+    QString idText() const { return IdText::of(id); }
 
     friend bool operator==(const DecisionAnswer &, const DecisionAnswer &) = default;
 };

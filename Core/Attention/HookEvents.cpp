@@ -1,6 +1,7 @@
 #include "Attention/HookEvents.h"
 
 #include "Attention/AttentionHooks.h"
+#include "Foundation/IdText.h"
 #include "Foundation/LogFile.h"
 #include "Foundation/Paths.h"
 #include "Model/TextRules.h"
@@ -46,7 +47,7 @@ constexpr std::uint64_t kEventLineBytes = 8000000;
 
 QString upperText(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return IdText::of(id);
 }
 
 void handleAt(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID,

@@ -1,5 +1,6 @@
 #include "Attention/Inbox.h"
 
+#include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ const QDateTime &referenceDate()
 
 QString upperText(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return IdText::of(id);
 }
 
 std::optional<QUuid> uuidFrom(const QJsonValue &value)

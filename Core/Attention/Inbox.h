@@ -9,6 +9,7 @@
 // strictly, but a damaged event costs only itself, and a file that cannot be
 // read at all is kept aside as inbox.json.damaged. Writes are atomic.
 
+#include "Foundation/IdText.h"
 #include "Store/LiveRecords.h"
 
 #include <QDateTime>
@@ -49,10 +50,10 @@ public:
     static QString kindName(Kind kind);
     static std::optional<Kind> kindFromName(const QString &name);
     QString kindName() const { return kindName(kind); }
-    QString idText() const { return id.toString(QUuid::WithoutBraces).toUpper(); }
+    QString idText() const { return IdText::of(id); }
     QVariant taskIDValue() const
     {
-        return taskID ? QVariant(taskID->toString(QUuid::WithoutBraces).toUpper()) : QVariant();
+        return taskID ? QVariant(IdText::of(*taskID)) : QVariant();
     }
 
     QJsonObject toJson() const;

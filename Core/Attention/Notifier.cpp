@@ -3,6 +3,7 @@
 #include "Attention/DecisionAnswering.h"
 #include "Attention/AttentionHooks.h"
 #include "Attention/TrustText.h"
+#include "Foundation/IdText.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 
@@ -24,7 +25,7 @@ const QString kSeparator = QStringLiteral(" · ");
 
 QString upperText(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return IdText::of(id);
 }
 
 QString who(const std::optional<TaskItem> &task, const QString &agent)

@@ -7,6 +7,7 @@
 #include "Delivery/PullRequestGh.h"
 #include "Delivery/PullRequestMessages.h"
 #include "Delivery/PullRequestStatus.h"
+#include "Foundation/IdText.h"
 #include "Foundation/ProcessRunner.h"
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
@@ -117,7 +118,7 @@ QCoro::Task<void> follow(QPointer<AppStore> store, QUuid id, QString url, QStrin
         // did not is tried again on the next look, and no flash claims it
         // was passed on.
         for (const Outgoing &message : std::as_const(outgoing)) {
-            QJsonObject args{{QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper()},
+            QJsonObject args{{QStringLiteral("id"), IdText::of(id)},
                              {QStringLiteral("text"), message.text}};
             // Named, not temporaries in the co_await expression (GCC 12
             // destroys those twice).

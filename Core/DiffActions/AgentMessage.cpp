@@ -1,6 +1,7 @@
 #include "DiffActions/AgentMessage.h"
 
 #include "Channels/AppCommands.h"
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 #include <QJsonObject>
@@ -22,7 +23,7 @@ QString withoutControls(const QString &text)
 QCoro::Task<bool> send(AppStore *storePtr, QUuid taskID, QString text)
 {
     QPointer<AppStore> store(storePtr);
-    const QJsonObject args{{QStringLiteral("id"), taskID.toString(QUuid::WithoutBraces).toUpper()},
+    const QJsonObject args{{QStringLiteral("id"), IdText::of(taskID)},
                            {QStringLiteral("text"), withoutControls(text)}};
     const CommandReply reply = co_await AppCommands::run(QStringLiteral("send"), args);
     if (!store)

@@ -4,6 +4,8 @@
 // diffComments (per task, oldest first, in memory only: never saved) until
 // the user sends them all to the task's agent as one message.
 
+#include "Foundation/IdText.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -37,7 +39,7 @@ public:
     // What the user wrote.
     QString text;
 
-    QString idText() const { return id.toString(QUuid::WithoutBraces).toUpper(); }
+    QString idText() const { return IdText::of(id); }
     // The number, or an invalid value without one (QML reads `undefined`).
     QVariant lineValue() const { return line ? QVariant(*line) : QVariant(); }
 

@@ -1,5 +1,6 @@
 #include "Lifecycle/LifecycleServices.h"
 
+#include "Foundation/IdText.h"
 #include "Projects/ProjectTools.h"
 #include "Secrets/SecretsStore.h"
 #include "Team/PlanFirst.h"
@@ -47,7 +48,7 @@ LifecycleServices makeDefaults()
     };
     s.removeSecrets = [](const QUuid &projectID) {
         try {
-            SecretsStore().removeAll(projectID.toString(QUuid::WithoutBraces).toUpper());
+            SecretsStore().removeAll(IdText::of(projectID));
         } catch (...) {
         }
     };

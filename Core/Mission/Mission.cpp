@@ -1,5 +1,6 @@
 #include "Mission/Mission.h"
 
+#include "Foundation/IdText.h"
 #include "Foundation/ShortId.h"
 #include "Model/TextRules.h"
 
@@ -12,11 +13,6 @@ namespace Mission {
 namespace {
 
 // The upper-case text form of a record's id, as derived event ids carry it.
-QString idText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 // The pieces between line feeds, empty pieces skipped.
 QStringList lines(const QString &text)
 {
@@ -33,7 +29,7 @@ MissionEvent planEvent(const PlanNote &note)
     const QStringList pieces = lines(note.text);
     const QString line = pieces.isEmpty() ? note.text : TextRules::trimmed(pieces.first());
     MissionEvent event;
-    event.id = QStringLiteral("plan-") + idText(note.id);
+    event.id = QStringLiteral("plan-") + IdText::of(note.id);
     event.date = note.date;
     event.kind = MissionEvent::Kind::plan;
     event.text = QStringLiteral("Plano: ") + cut(line, 90);
@@ -54,7 +50,7 @@ void appendMember(QList<MissionEvent> &out, const TaskItem &member, const AgentN
     const QString agent = name ? name(member) : label(member.agent);
 
     MissionEvent created;
-    created.id = QStringLiteral("created-") + idText(member.id);
+    created.id = QStringLiteral("created-") + IdText::of(member.id);
     created.date = member.createdAt;
     created.kind = MissionEvent::Kind::created;
     created.taskID = member.id;
@@ -66,7 +62,7 @@ void appendMember(QList<MissionEvent> &out, const TaskItem &member, const AgentN
         if (turn.kind != TurnKind::agent && turn.kind != TurnKind::auto_)
             continue;
         MissionEvent finished;
-        finished.id = QStringLiteral("turn-") + idText(turn.id);
+        finished.id = QStringLiteral("turn-") + IdText::of(turn.id);
         finished.date = turn.date;
         finished.kind = MissionEvent::Kind::finished;
         finished.taskID = member.id;
@@ -79,7 +75,7 @@ void appendMember(QList<MissionEvent> &out, const TaskItem &member, const AgentN
     if (member.deliveredAt) {
         const QString pr = member.prURL ? QStringLiteral(" (PR)") : QString();
         MissionEvent delivered;
-        delivered.id = QStringLiteral("delivered-") + idText(member.id);
+        delivered.id = QStringLiteral("delivered-") + IdText::of(member.id);
         delivered.date = *member.deliveredAt;
         delivered.kind = MissionEvent::Kind::delivered;
         delivered.taskID = member.id;

@@ -1,5 +1,6 @@
 #include "Mission/TeamTraces.h"
 
+#include "Foundation/IdText.h"
 #include "Foundation/ShortId.h"
 #include "Mission/MissionLog.h"
 #include "Store/AppStore.h"
@@ -13,7 +14,7 @@ void logMission(AppStore &store, const QUuid &taskID, MissionEvent::Kind kind, c
     if (!parent || !parent->isMaestro())
         return;
     MissionEvent event;
-    event.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    event.id = IdText::of(QUuid::createUuid());
     event.date = store.now();
     event.kind = kind;
     event.taskID = taskID;

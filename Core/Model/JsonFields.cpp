@@ -1,4 +1,5 @@
 #include "Model/JsonFields.h"
+#include "Foundation/IdText.h"
 
 #include <QTimeZone>
 
@@ -6,7 +7,7 @@ namespace Json {
 
 QString uuidText(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return IdText::of(id);
 }
 
 static bool isHex(QChar c)

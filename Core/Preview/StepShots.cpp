@@ -1,5 +1,6 @@
 #include "Preview/StepShots.h"
 
+#include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
 
 #include <QBuffer>
@@ -15,7 +16,7 @@ namespace {
 QString folderOf(const QUuid &taskID)
 {
     return QDir(Paths::root()).filePath(QStringLiteral("previews/")
-                                        + taskID.toString(QUuid::WithoutBraces).toUpper());
+                                        + IdText::of(taskID));
 }
 
 // A real folder, not a link to one.

@@ -1,4 +1,5 @@
 #include "Secrets/SecretsStore.h"
+#include "Foundation/IdText.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -33,7 +34,7 @@ QString canonicalProject(const QString &projectID)
 {
     const QUuid uuid(projectID);
     if (!uuid.isNull())
-        return uuid.toString(QUuid::WithoutBraces).toUpper();
+        return IdText::of(uuid);
     return projectID;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Agents/Launch.h"
 
+#include "Foundation/IdText.h"
 #include "Steps/ProjectCommand.h"
 #include "Steps/Snapshots.h"
 
@@ -192,7 +193,7 @@ QString runReview(const QString &command, const QString &prompt, const QString &
     // The prompt holds the diff, which may hold secrets of the project:
     // the file is readable by the user alone.
     const QString promptFile = QDir::tempPath() + QStringLiteral("/varnel-review-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".txt");
+        + IdText::of(QUuid::createUuid()) + QStringLiteral(".txt");
     PrivateFiles::writeAtomically(promptFile, prompt.toUtf8(), PrivateFiles::dataFile);
 
     ProcessRunner::Environment env = ProjectCommand::environment();

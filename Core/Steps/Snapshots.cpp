@@ -1,5 +1,6 @@
 #include "Steps/Snapshots.h"
 
+#include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
 #include "Git/CommitFacts.h"
 #include "Git/Git.h"
@@ -113,7 +114,7 @@ bool copyMatchesIndex(const QString &folder, const Environment &env)
 
 QString indexPath(const QUuid &taskID)
 {
-    return Paths::indexes() + QLatin1Char('/') + taskID.toString(QUuid::WithoutBraces).toUpper();
+    return Paths::indexes() + QLatin1Char('/') + IdText::of(taskID);
 }
 
 Environment indexEnv(const QUuid &taskID)

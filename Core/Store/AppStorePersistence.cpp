@@ -1,5 +1,6 @@
 // Loading and saving the state file, and the event offsets at start-up.
 
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 #include "Delivery/DeliveryQueueStore.h"
@@ -286,7 +287,7 @@ void AppStore::load()
     const QDir events(Paths::events());
     for (const TaskItem &t : std::as_const(m_tasks)) {
         const QFileInfo eventFile(
-            events.filePath(t.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jsonl")));
+            events.filePath(IdText::of(t.id) + QStringLiteral(".jsonl")));
         const bool known = eventFile.exists();
         const quint64 size = known ? quint64(eventFile.size()) : 0;
         if (saved && !saved->contains(t.id)) {

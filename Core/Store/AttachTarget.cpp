@@ -1,4 +1,5 @@
 #include "Store/AttachTarget.h"
+#include "Foundation/IdText.h"
 
 QString AttachTarget::kindName() const
 {
@@ -17,5 +18,5 @@ QString AttachTarget::taskIDText() const
 {
     if (kind != Kind::task)
         return QString();
-    return taskID.toString(QUuid::WithoutBraces).toUpper();
+    return IdText::of(taskID);
 }

@@ -1,5 +1,6 @@
 #include "Store/EventOffsets.h"
 
+#include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"
 #include "Store/UserSettings.h"
@@ -55,7 +56,7 @@ QByteArray EventOffsets::encode(const QMap<QUuid, quint64> &offsets)
 {
     QJsonObject object;
     for (auto it = offsets.cbegin(); it != offsets.cend(); ++it)
-        object.insert(it.key().toString(QUuid::WithoutBraces).toUpper(), qint64(it.value()));
+        object.insert(IdText::of(it.key()), qint64(it.value()));
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 

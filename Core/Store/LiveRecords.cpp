@@ -1,4 +1,5 @@
 #include "Store/LiveRecords.h"
+#include "Foundation/IdText.h"
 
 #include <QHash>
 
@@ -6,7 +7,7 @@ namespace {
 
 QString upperId(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return IdText::of(id);
 }
 
 } // namespace

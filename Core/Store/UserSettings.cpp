@@ -1,4 +1,5 @@
 #include "Store/UserSettings.h"
+#include "Foundation/IdText.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -120,7 +121,7 @@ void writeIdSet(const char *key, const QSet<QUuid> &value)
 {
     QStringList texts;
     for (const QUuid &id : value)
-        texts.append(id.toString(QUuid::WithoutBraces).toUpper());
+        texts.append(IdText::of(id));
     std::sort(texts.begin(), texts.end());
     QSettings().setValue(QLatin1String(key), texts);
 }

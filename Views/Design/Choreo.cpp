@@ -1,6 +1,7 @@
 #include "Design/Choreo.h"
 
 #include "Design/Motion.h"
+#include "Foundation/IdText.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -16,7 +17,7 @@ QVariantMap rectMap(const QRectF &r)
             {QStringLiteral("height"), r.height()}};
 }
 
-QString freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+QString freshId() { return IdText::of(QUuid::createUuid()); }
 
 } // namespace
 
@@ -32,7 +33,7 @@ QString Choreo::canonicalId(const QString &id)
 {
     const QUuid uuid(id);
     if (!uuid.isNull())
-        return uuid.toString(QUuid::WithoutBraces).toUpper();
+        return IdText::of(uuid);
     return id.toUpper();
 }
 

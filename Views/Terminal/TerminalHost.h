@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/IdText.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QUuid>
@@ -21,7 +23,7 @@ class TerminalHost : public QQuickItem
 public:
     explicit TerminalHost(QQuickItem *parent = nullptr);
 
-    QString taskId() const { return m_taskId.toString(QUuid::WithoutBraces).toUpper(); }
+    QString taskId() const { return IdText::of(m_taskId); }
     void setTaskId(const QString &id);
     QString worktree() const { return m_worktree; }
     void setWorktree(const QString &path);

@@ -206,68 +206,6 @@ private Q_SLOTS:
         QCOMPARE(told.resets, 0);
     }
 
-    void projectsAndProfilesFollowTheirLists()
-    {
-        ProjectListModel projects(store.get());
-        QAbstractItemModelTester projectTester(&projects, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        ProfileListModel profiles(store.get());
-        QAbstractItemModelTester profileTester(&profiles, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        Announced toldProjects, toldProfiles;
-        toldProjects.watch(&projects);
-        toldProfiles.watch(&profiles);
-
-        const Project other = makeProject(QStringLiteral("site"));
-        store->setProjects({other, project});
-        QCOMPARE(column(projects, "name"), (QStringList{"site", "loja"}));
-        Project closed = project;
-        closed.closed = true;
-        store->setProjects({other, closed});
-        QCOMPARE(toldProjects.rows, QList<int>{1});
-        QCOMPARE(value(projects, 1, "isClosed").toBool(), true);
-        QCOMPARE(toldProjects.inserted, 1);
-        QCOMPARE(toldProjects.resets, 0);
-
-        AgentProfile claude = AgentProfile::ofKind(AgentKind::claude);
-        claude.plan = QStringLiteral("Max");
-        AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
-        store->setProfiles({claude, codex});
-        QCOMPARE(toldProfiles.inserted, 2);
-        QCOMPARE(value(profiles, 0, "summary").toString(), claude.briefSummary());
-        QCOMPARE(value(profiles, 1, "kindLabel").toString(), label(AgentKind::codex));
-        store->setProfiles({codex});
-        QCOMPARE(toldProfiles.removed, 1);
-        QCOMPARE(column(profiles, "profileId"), QStringList{codex.idText()});
-        QCOMPARE(toldProfiles.resets, 0);
-    }
-
-    void decisionsComeAndGo()
-    {
-        DecisionListModel model(store.get());
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        Announced told;
-        told.watch(&model);
-
-        Decision ask = Decision::make(a.id, QStringLiteral("Posso rodar npm test?"),
-                                      Decision::Kind::permission, clockNow);
-        ask.detail = QStringLiteral("npm test");
-        const Decision browse = Decision::make(b.id, QStringLiteral("Abrir a página?"),
-                                               Decision::Kind::browse, clockNow);
-        store->setDecisions({ask});
-        store->setDecisions({ask, browse});
-        QCOMPARE(told.inserted, 2);
-        QCOMPARE(column(model, "kind"), (QStringList{"permission", "browse"}));
-        QCOMPARE(value(model, 0, "detail").toString(), QStringLiteral("npm test"));
-        QCOMPARE(value(model, 1, "detail").toString(), QString());
-        QCOMPARE(value(model, 1, "taskId").toString(), b.idText());
-
-        // Answered: the store drops it, the row goes and the other stays.
-        store->answerBrowse(browse, false, false);
-        QCOMPARE(told.removed, 1);
-        QCOMPARE(column(model, "decisionId"), QStringList{ask.idText()});
-        QCOMPARE(told.changed, 0);
-        QCOMPARE(told.resets, 0);
-    }
-
     void toastsArePushedAndExpire()
     {
         ToastListModel model(store.get());
@@ -336,8 +274,9 @@ private Q_SLOTS:
         Models *models = Models::of(store.get());
         QVERIFY(models);
         QCOMPARE(Models::of(store.get()), models);
-        QCOMPARE(models->tasks()->rowCount(), 3);
-        QCOMPARE(models->projects()->rowCount(), 1);
+        QVERIFY(models->tasks());
+        QVERIFY(models->toasts());
+        QVERIFY(models->inbox());
         QVERIFY(!Models::of(nullptr));
     }
 };

@@ -52,7 +52,7 @@ private Q_SLOTS:
                 property string theme: Store.theme
                 property bool hasSelection: Store.selectedTaskID !== undefined
                 property string selectedTitle: Store.selectedTask ? Store.selectedTask.title : ""
-                property var tasks: Models.tasks
+                property var toasts: Models.toasts
                 function pickLight() { Store.theme = "light" }
             })",
                           QUrl());
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(object->property("theme").toString(), QStringLiteral("dark"));
         QCOMPARE(object->property("hasSelection").toBool(), false);
         // The shared models are the store's own set.
-        QCOMPARE(object->property("tasks").value<QObject *>(), static_cast<QObject *>(Models::of(&store)->tasks()));
+        QCOMPARE(object->property("toasts").value<QObject *>(), static_cast<QObject *>(Models::of(&store)->toasts()));
 
         store.update(t.id, [](TaskItem &item) {
             item.title = QStringLiteral("cupom novo");

@@ -1,6 +1,7 @@
 #include "ChatComposerModel.h"
 
 #include "Channels/AppCommands.h"
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 #include <QJsonObject>
@@ -18,7 +19,7 @@ bool isBlank(QChar c)
 QCoro::Task<> runSend(QPointer<ChatComposerModel> model, QUuid id, QString message,
                       std::function<void(bool, QString)> done)
 {
-    const QJsonObject args{{QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper()},
+    const QJsonObject args{{QStringLiteral("id"), IdText::of(id)},
                            {QStringLiteral("text"), message}};
     const CommandReply reply = co_await AppCommands::run(QStringLiteral("send"), args);
     if (model)
@@ -30,27 +31,20 @@ QCoro::Task<> runSend(QPointer<ChatComposerModel> model, QUuid id, QString messa
 ChatComposerModel::ChatComposerModel(QObject *parent)
     : QObject(parent)
 {
-    if (AppStore *store = AppStore::shared()) {
-        connect(store, &AppStore::taskChanged, this, [this](const QUuid &id) {
-            if (id == m_id)
-                Q_EMIT stateChanged();
-        });
-    }
+    connect(m_followed, &FollowedTask::changed, this, &ChatComposerModel::stateChanged);
     connect(this, &ChatComposerModel::textChanged, this, &ChatComposerModel::stateChanged);
     connect(this, &ChatComposerModel::sendingChanged, this, &ChatComposerModel::stateChanged);
 }
 
 QString ChatComposerModel::taskId() const
 {
-    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+    return m_followed->idText();
 }
 
 void ChatComposerModel::setTaskId(const QString &id)
 {
-    const QUuid next = QUuid::fromString(id);
-    if (next == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = next;
     Q_EMIT taskIdChanged();
     Q_EMIT stateChanged();
 }
@@ -74,8 +68,7 @@ bool ChatComposerModel::hasText() const
 
 QString ChatComposerModel::placeholder() const
 {
-    const AppStore *store = AppStore::shared();
-    const std::optional<TaskItem> task = store ? store->task(m_id) : std::nullopt;
+    const std::optional<TaskItem> task = m_followed->task();
     if (task && task->status == TaskStatus::running)
         return QStringLiteral("Mandar algo enquanto ele trabalha…");
     return QStringLiteral("Responder ao agente…");
@@ -101,11 +94,11 @@ QString ChatComposerModel::message(const QString &text)
 void ChatComposerModel::send()
 {
     const QString text = message(m_text);
-    if (text.isEmpty() || m_sending || m_id.isNull())
+    if (text.isEmpty() || m_sending || m_followed->isNull())
         return;
     setSending(true);
     QPointer<ChatComposerModel> self(this);
-    runSend(self, m_id, text, [self](bool ok, const QString &reply) {
+    runSend(self, m_followed->id(), text, [self](bool ok, const QString &reply) {
         self->setSending(false);
         if (ok) {
             self->setText(QString());

@@ -5,6 +5,8 @@
 // agents' command set ("send"), which types the message into the task's
 // terminal as text and presses Enter once.
 
+#include "Shared/FollowedTask.h"
+
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -56,7 +58,7 @@ Q_SIGNALS:
 private:
     void setSending(bool on);
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this);
     QString m_text;
     bool m_sending = false;
 };

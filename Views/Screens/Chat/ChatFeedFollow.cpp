@@ -1,6 +1,7 @@
 #include "ChatFeedFollow.h"
 
 #include "Chat/AgentChatFeed.h"
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 ChatFeedFollow::ChatFeedFollow(QObject *parent)
@@ -12,12 +13,12 @@ ChatFeedFollow::~ChatFeedFollow() = default;
 
 QString ChatFeedFollow::taskId() const
 {
-    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+    return m_id.isNull() ? QString() : IdText::of(m_id);
 }
 
 void ChatFeedFollow::setTaskId(const QString &id)
 {
-    const QUuid next = QUuid::fromString(id);
+    const QUuid next = IdText::from(id);
     if (next == m_id)
         return;
     m_id = next;

@@ -11,29 +11,26 @@ ChatListModel::ChatListModel(QObject *parent)
 {
     AgentChatFeed &feed = AgentChatFeed::shared();
     const auto mine = [this](const QUuid &id) {
-        if (id == m_id)
+        if (id == m_followed->id())
             refresh();
     };
     connect(&feed, &AgentChatFeed::chatChanged, this, mine);
     connect(&feed, &AgentChatFeed::checkedChanged, this, mine);
     if (AppStore *store = AppStore::shared()) {
-        connect(store, &AppStore::taskChanged, this, mine);
-        connect(store, &AppStore::taskListChanged, this, &ChatListModel::refresh);
+        connect(m_followed, &FollowedTask::changed, this, &ChatListModel::refresh);
         connect(store, &AppStore::activityChanged, this, &ChatListModel::refresh);
     }
 }
 
 QString ChatListModel::taskId() const
 {
-    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+    return m_followed->idText();
 }
 
 void ChatListModel::setTaskId(const QString &id)
 {
-    const QUuid next = QUuid::fromString(id);
-    if (next == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = next;
     // Another task's chat is another list.
     beginResetModel();
     m_rows.clear();
@@ -61,8 +58,7 @@ QString ChatListModel::state() const
 
 QString ChatListModel::emptyDetail() const
 {
-    const AppStore *store = AppStore::shared();
-    const std::optional<TaskItem> task = store ? store->task(m_id) : std::nullopt;
+    const std::optional<TaskItem> task = m_followed->task();
     if (task && task->agent == AgentKind::codex) {
         return QStringLiteral("O Varnel monta esta tela com o registro da sessão que o Codex grava. Ele aparece "
                               "quando o Codex começa a responder.");
@@ -75,13 +71,13 @@ void ChatListModel::refresh()
 {
     AgentChatFeed &feed = AgentChatFeed::shared();
     const AppStore *store = AppStore::shared();
-    const std::optional<TaskItem> task = store && !m_id.isNull() ? store->task(m_id) : std::nullopt;
-    const std::optional<AgentChat> chat = m_id.isNull() ? std::nullopt : feed.chat(m_id);
+    const std::optional<TaskItem> task = m_followed->task();
+    const std::optional<AgentChat> chat = m_followed->isNull() ? std::nullopt : feed.chat(m_followed->id());
 
     QString state = QStringLiteral("loading");
     if (chat && !chat->turns.isEmpty())
         state = QStringLiteral("conversation");
-    else if (feed.checked(m_id))
+    else if (feed.checked(m_followed->id()))
         state = QStringLiteral("empty");
 
     QList<ChatRow> next;
@@ -94,8 +90,8 @@ void ChatListModel::refresh()
             input.running = task->status == TaskStatus::running;
             input.waiting = task->status == TaskStatus::waiting;
         }
-        if (store && store->activity().contains(m_id))
-            input.activity = store->activity().value(m_id);
+        if (store && store->activity().contains(m_followed->id()))
+            input.activity = store->activity().value(m_followed->id());
         input.openGroups = m_open;
         input.expandedPrompts = m_expanded;
         next = ChatRows::build(input);
@@ -333,7 +329,7 @@ void ChatListModel::toggleExpanded(int turn)
 void ChatListModel::openStep(qint64 index)
 {
     if (AppStore *store = AppStore::shared())
-        store->selectTurn(m_id, int(index));
+        store->selectTurn(m_followed->id(), int(index));
 }
 
 void ChatListModel::openFile(const QString &path, qint64 stepIndex)
@@ -343,7 +339,7 @@ void ChatListModel::openFile(const QString &path, qint64 stepIndex)
         return;
     store->setFocusFile(path);
     if (stepIndex >= 0)
-        store->selectTurn(m_id, int(stepIndex));
+        store->selectTurn(m_followed->id(), int(stepIndex));
     else if (store->tab() != PanelTab::changes)
         store->setTab(PanelTab::changes);
 }

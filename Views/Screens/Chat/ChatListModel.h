@@ -8,6 +8,7 @@
 // what a click in the chat does.
 
 #include "ChatRows.h"
+#include "Shared/FollowedTask.h"
 
 #include <QAbstractListModel>
 #include <QUuid>
@@ -113,7 +114,7 @@ Q_SIGNALS:
 private:
     void apply(QList<ChatRow> next);
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this);
     bool m_summary = false;
     QList<ChatRow> m_rows;
     QString m_state = QStringLiteral("loading");

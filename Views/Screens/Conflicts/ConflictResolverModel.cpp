@@ -1,6 +1,7 @@
 #include "ConflictResolverModel.h"
 
 #include "Delivery/ConflictedDeliveries.h"
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 ConflictResolverModel::ConflictResolverModel(QObject *parent)
@@ -23,7 +24,7 @@ QString ConflictResolverModel::taskId() const
 
 void ConflictResolverModel::setTaskId(const QString &id)
 {
-    const QUuid uuid(id);
+    const QUuid uuid = IdText::from(id);
     m_taskID = uuid.isNull() ? std::nullopt : std::optional<QUuid>(uuid);
     Q_EMIT inputChanged();
 }

@@ -1,4 +1,5 @@
 #include "OrchestraLinesModel.h"
+#include "Foundation/IdText.h"
 
 #include <QSet>
 
@@ -87,7 +88,7 @@ void OrchestraLinesModel::update(QPointF center, const QList<OrchestraLine> &nod
         if (!live || age >= 1.5)
             continue;
         const bool toAgent = line.pulse->direction == OrchestraPulse::Direction::toAgent;
-        Q_EMIT dot(line.id.toString(QUuid::WithoutBraces).toUpper(), toAgent ? start : end,
+        Q_EMIT dot(IdText::of(line.id), toAgent ? start : end,
                    toAgent ? end : start, rawText(line.status), delayMs);
     }
 }
@@ -104,7 +105,7 @@ QVariant OrchestraLinesModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     const Style style = styleOf(row.status);
     switch (role) {
-    case IdRole: return row.id.toString(QUuid::WithoutBraces).toUpper();
+    case IdRole: return IdText::of(row.id);
     case X1Role: return row.start.x();
     case Y1Role: return row.start.y();
     case X2Role: return row.end.x();

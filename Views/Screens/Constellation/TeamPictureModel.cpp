@@ -1,5 +1,6 @@
 #include "TeamPictureModel.h"
 
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 TeamPictureModel::TeamPictureModel(QObject *parent)
@@ -33,12 +34,12 @@ void TeamPictureModel::connectStore(AppStore *store)
 
 QString TeamPictureModel::maestroId() const
 {
-    return m_maestro.isNull() ? QString() : m_maestro.toString(QUuid::WithoutBraces).toUpper();
+    return m_maestro.isNull() ? QString() : IdText::of(m_maestro);
 }
 
 void TeamPictureModel::setMaestroId(const QString &id)
 {
-    const QUuid next = QUuid::fromString(id);
+    const QUuid next = IdText::from(id);
     if (next == m_maestro)
         return;
     m_maestro = next;
@@ -57,7 +58,7 @@ void TeamPictureModel::setLive(bool live)
 
 void TeamPictureModel::open(const QString &taskId)
 {
-    const QUuid id = QUuid::fromString(taskId);
+    const QUuid id = IdText::from(taskId);
     if (m_store && !id.isNull() && m_store->task(id))
         m_store->open(id);
 }

@@ -1,5 +1,6 @@
 #include "CrewListModel.h"
 
+#include "Foundation/IdText.h"
 #include "Shared/Models.h"
 
 CrewListModel::CrewListModel(QObject *parent)
@@ -16,7 +17,7 @@ void CrewListModel::follow(AppStore *store, const QUuid &maestroID)
     QAbstractItemModel *source = models ? models->tasks() : nullptr;
     if (source != sourceModel())
         setSourceModel(source);
-    const QString maestro = maestroID.isNull() ? QString() : maestroID.toString(QUuid::WithoutBraces).toUpper();
+    const QString maestro = maestroID.isNull() ? QString() : IdText::of(maestroID);
     if (maestro == m_maestro)
         return;
     m_maestro = maestro;

@@ -4,13 +4,12 @@
 #include "Attention/DecisionAnswering.h"
 #include "Attention/DecisionShortcuts.h"
 #include "DetailText.h"
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 #include <algorithm>
 
 namespace {
-
-QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 // The key as the buttons show it: the caps Facts.keycapSplit draws.
 QString keysOf(DecisionKey key) { return DecisionKeys::shortcutText(key); }
@@ -27,8 +26,7 @@ DecisionPromptModel::DecisionPromptModel(QObject *parent)
     DecisionShortcuts::install(s);
     connect(s, &AppStore::decisionsChanged, this, &DecisionPromptModel::refresh);
     connect(s, &AppStore::answeredChanged, this, &DecisionPromptModel::refresh);
-    connect(s, &AppStore::taskChanged, this, &DecisionPromptModel::refresh);
-    connect(s, &AppStore::taskListChanged, this, &DecisionPromptModel::refresh);
+    connect(m_followed, &FollowedTask::changed, this, &DecisionPromptModel::refresh);
     connect(s, &AppStore::selectedTaskIDChanged, this, &DecisionPromptModel::refresh);
 }
 
@@ -58,14 +56,12 @@ QString DecisionPromptModel::questionText(const QString &text)
     return text;
 }
 
-QString DecisionPromptModel::taskId() const { return m_id.isNull() ? QString() : idText(m_id); }
+QString DecisionPromptModel::taskId() const { return m_followed->idText(); }
 
 void DecisionPromptModel::setTaskId(const QString &id)
 {
-    const QUuid uuid = QUuid::fromString(id);
-    if (uuid == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = uuid;
     Q_EMIT taskIdChanged();
     refresh();
 }
@@ -75,10 +71,10 @@ void DecisionPromptModel::refresh()
     std::optional<OnScreen> next;
     std::optional<TaskItem> task;
     bool selected = false;
-    if (AppStore *s = store(); s && !m_id.isNull()) {
+    if (AppStore *s = store(); s && !m_followed->isNull()) {
         next = onScreen(*s);
         // Plans have their own card; another task's decision is not ours.
-        if (next && (next->decision.plan || next->decision.taskID != m_id))
+        if (next && (next->decision.plan || next->decision.taskID != m_followed->id()))
             next.reset();
         if (next) {
             task = s->task(next->decision.taskID);
@@ -100,7 +96,7 @@ void DecisionPromptModel::refresh()
     Q_EMIT changed();
 }
 
-QString DecisionPromptModel::decisionId() const { return m_shown ? idText(m_shown->decision.id) : QString(); }
+QString DecisionPromptModel::decisionId() const { return m_shown ? IdText::of(m_shown->decision.id) : QString(); }
 QString DecisionPromptModel::kind() const { return m_shown ? m_shown->decision.kindName() : QString(); }
 
 QString DecisionPromptModel::symbol() const
@@ -194,7 +190,7 @@ QString DecisionPromptModel::alwaysKeys() const { return keysOf(DecisionKey::alw
 QString DecisionPromptModel::allowKeys() const { return keysOf(DecisionKey::allow); }
 QString DecisionPromptModel::denyKeys() const { return keysOf(DecisionKey::deny); }
 
-QString DecisionPromptModel::answerId() const { return answered() ? idText(m_shown->answerID) : QString(); }
+QString DecisionPromptModel::answerId() const { return answered() ? IdText::of(m_shown->answerID) : QString(); }
 
 bool DecisionPromptModel::answer(const QString &key)
 {

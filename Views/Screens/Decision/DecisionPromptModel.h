@@ -9,6 +9,7 @@
 
 #include "Model/TaskItem.h"
 #include "Store/LiveRecords.h"
+#include "Shared/FollowedTask.h"
 
 #include <QFont>
 #include <QObject>
@@ -134,7 +135,7 @@ private:
     bool is(Decision::Kind k) const { return m_shown && m_shown->decision.kind == k; }
     bool quietKind() const;
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this, FollowedTask::Reach::anyTask);
     std::optional<OnScreen> m_shown;
     std::optional<TaskItem> m_task;
     bool m_selected = false;

@@ -1,11 +1,10 @@
 #include "ExpandedCardModel.h"
 
+#include "Foundation/IdText.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
 
 namespace {
-
-QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 const QString kDot = QStringLiteral(" · ");
 const QString kMinus = QStringLiteral("\u2212");
@@ -31,8 +30,7 @@ ExpandedCardModel::ExpandedCardModel(QObject *parent)
     AppStore *s = store();
     if (!s)
         return;
-    connect(s, &AppStore::taskChanged, this, &ExpandedCardModel::refresh);
-    connect(s, &AppStore::taskListChanged, this, &ExpandedCardModel::refresh);
+    connect(m_followed, &FollowedTask::changed, this, &ExpandedCardModel::refresh);
     connect(s, &AppStore::activityChanged, this, &ExpandedCardModel::refresh);
     connect(s, &AppStore::runningSinceChanged, this, &ExpandedCardModel::refresh);
     connect(s, &AppStore::selectedTaskIDChanged, this, &ExpandedCardModel::refresh);
@@ -92,14 +90,12 @@ QString ExpandedCardModel::clock(qint64 seconds)
     return two(seconds / 60) + QLatin1Char(':') + two(seconds % 60);
 }
 
-QString ExpandedCardModel::taskId() const { return m_id.isNull() ? QString() : idText(m_id); }
+QString ExpandedCardModel::taskId() const { return m_followed->idText(); }
 
 void ExpandedCardModel::setTaskId(const QString &id)
 {
-    const QUuid uuid = QUuid::fromString(id);
-    if (uuid == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = uuid;
     Q_EMIT taskIdChanged();
     refresh();
 }
@@ -107,7 +103,7 @@ void ExpandedCardModel::setTaskId(const QString &id)
 void ExpandedCardModel::refresh()
 {
     AppStore *s = store();
-    std::optional<TaskItem> task = s && !m_id.isNull() ? s->task(m_id) : std::nullopt;
+    std::optional<TaskItem> task = m_followed->task();
     QString line;
     QDateTime since;
     bool selected = false;
@@ -167,5 +163,5 @@ QString ExpandedCardModel::clockNow() const
 void ExpandedCardModel::open(const QString &taskID)
 {
     if (AppStore *s = store())
-        s->open(QUuid::fromString(taskID));
+        s->open(IdText::from(taskID));
 }

@@ -9,6 +9,7 @@
 #include "CrewListModel.h"
 
 #include "Model/TaskItem.h"
+#include "Shared/FollowedTask.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -84,7 +85,7 @@ private:
     AppStore *store() const;
     void refresh();
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this, FollowedTask::Reach::anyTask);
     std::optional<TaskItem> m_task;
     QString m_line;
     QDateTime m_since;

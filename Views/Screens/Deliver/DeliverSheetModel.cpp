@@ -3,6 +3,7 @@
 #include "Delivery/ConflictedDeliveries.h"
 #include "Delivery/RepoChecks.h"
 #include "DeliveryWarningsModel.h"
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 namespace {
@@ -58,7 +59,7 @@ QString DeliverSheetModel::taskId() const
 
 void DeliverSheetModel::setTaskId(const QString &id)
 {
-    const QUuid uuid(id);
+    const QUuid uuid = IdText::from(id);
     if (m_task || uuid.isNull() || !m_store)
         return;
     m_task = m_store->task(uuid);

@@ -1,5 +1,6 @@
 #include "DeliveryQueueSheetModel.h"
 
+#include "Foundation/IdText.h"
 #include "QueueSheetTexts.h"
 
 #include "Delivery/Deliver.h"
@@ -11,7 +12,7 @@ using namespace QueueSheetTexts;
 
 namespace {
 
-QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces); }
+QString lowerIdText(const QUuid &id) { return id.toString(QUuid::WithoutBraces); }
 
 QString phaseName(DeliveryQueue::Phase phase)
 {
@@ -42,12 +43,12 @@ DeliveryQueueSheetModel::DeliveryQueueSheetModel(AppStore *store, QObject *paren
         // The sheet follows the store's request: each opening starts afresh.
         auto follow = [this] {
             if (const std::optional<QUuid> asked = m_store->deliveryQueueProjectID())
-                setProjectId(idText(*asked));
+                setProjectId(lowerIdText(*asked));
             Q_EMIT changed();
         };
         connect(m_store, &AppStore::deliveryQueueProjectIDChanged, this, follow);
         if (m_store->deliveryQueueProjectID())
-            setProjectId(idText(*m_store->deliveryQueueProjectID()));
+            setProjectId(lowerIdText(*m_store->deliveryQueueProjectID()));
     }
 }
 
@@ -56,11 +57,11 @@ bool DeliveryQueueSheetModel::shown() const
     return m_store && m_store->deliveryQueueProjectID().has_value();
 }
 
-QString DeliveryQueueSheetModel::projectId() const { return m_project.isNull() ? QString() : idText(m_project); }
+QString DeliveryQueueSheetModel::projectId() const { return m_project.isNull() ? QString() : lowerIdText(m_project); }
 
 void DeliveryQueueSheetModel::setProjectId(const QString &id)
 {
-    const QUuid project = QUuid::fromString(id);
+    const QUuid project = IdText::from(id);
     if (project == m_project)
         return;
     m_project = project;
@@ -159,9 +160,9 @@ void DeliveryQueueSheetModel::refresh()
             if (item.state.kind == DeliveryQueue::StateKind::pullRequest && openableAddress(item.state.text))
                 row.prAddress = item.state.text;
             if (item.state.kind == DeliveryQueue::StateKind::handedOff && m_store->task(item.state.agentTask))
-                row.agentTask = idText(item.state.agentTask);
+                row.agentTask = lowerIdText(item.state.agentTask);
             if (item.state.kind == DeliveryQueue::StateKind::waitingAgent && task)
-                row.agentTask = idText(item.id);
+                row.agentTask = lowerIdText(item.id);
             items.append(row);
         }
     }
@@ -237,7 +238,7 @@ bool DeliveryQueueSheetModel::canStart() const
 
 void DeliveryQueueSheetModel::setTicked(const QString &taskId, bool on)
 {
-    const QUuid id = QUuid::fromString(taskId);
+    const QUuid id = IdText::from(taskId);
     if (id.isNull() || m_selected.contains(id) == on)
         return;
     if (on)
@@ -262,7 +263,7 @@ void DeliveryQueueSheetModel::toggleAll()
 
 void DeliveryQueueSheetModel::move(const QString &taskId, int by)
 {
-    const QList<QUuid> next = DeliveryQueue::moved(m_order, QUuid::fromString(taskId), by);
+    const QList<QUuid> next = DeliveryQueue::moved(m_order, IdText::from(taskId), by);
     if (next == m_order)
         return;
     m_order = next;
@@ -271,10 +272,10 @@ void DeliveryQueueSheetModel::move(const QString &taskId, int by)
 
 bool DeliveryQueueSheetModel::drop(const QString &dropped, const QString &ontoId)
 {
-    const QUuid id = QUuid::fromString(dropped.trimmed());
+    const QUuid id = IdText::from(dropped);
     if (id.isNull())
         return false;
-    const QList<QUuid> next = DeliveryQueue::moved(m_order, id, QUuid::fromString(ontoId));
+    const QList<QUuid> next = DeliveryQueue::moved(m_order, id, IdText::from(ontoId));
     if (next != m_order) {
         m_order = next;
         refresh();
@@ -284,7 +285,7 @@ bool DeliveryQueueSheetModel::drop(const QString &dropped, const QString &ontoId
 
 void DeliveryQueueSheetModel::toggleEditor(const QString &taskId)
 {
-    const QUuid id = QUuid::fromString(taskId);
+    const QUuid id = IdText::from(taskId);
     if (id.isNull())
         return;
     if (m_editing == id) {
@@ -301,7 +302,7 @@ void DeliveryQueueSheetModel::toggleEditor(const QString &taskId)
 
 void DeliveryQueueSheetModel::setMessage(const QString &taskId, const QString &text)
 {
-    const QUuid id = QUuid::fromString(taskId);
+    const QUuid id = IdText::from(taskId);
     if (id.isNull() || m_messages.value(id) == text)
         return;
     m_messages.insert(id, text);
@@ -484,7 +485,7 @@ bool DeliveryQueueSheetModel::resolverShown() const
         && m_store->project(m_project);
 }
 
-QString DeliveryQueueSheetModel::resolvingTaskId() const { return m_resolving ? idText(*m_resolving) : QString(); }
+QString DeliveryQueueSheetModel::resolvingTaskId() const { return m_resolving ? lowerIdText(*m_resolving) : QString(); }
 
 QString DeliveryQueueSheetModel::projectPath() const
 {
@@ -567,7 +568,7 @@ void DeliveryQueueSheetModel::buildAnother()
 
 void DeliveryQueueSheetModel::openAgent(const QString &taskId)
 {
-    const QUuid id = QUuid::fromString(taskId);
+    const QUuid id = IdText::from(taskId);
     if (!m_store || id.isNull() || !m_store->task(id))
         return;
     m_store->open(id);

@@ -1,5 +1,6 @@
 #include "DetachedWindows.h"
 
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 #include <QGuiApplication>
@@ -14,11 +15,6 @@
 namespace {
 
 const QUrl windowSource(QStringLiteral("qrc:/Varnel/Screens/Detached/TaskWindow.qml"));
-
-QString idText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 // Every terminal host under `item`.
 void collectHosts(QQuickItem *item, QList<QQuickItem *> &hosts)
@@ -115,7 +111,7 @@ void DetachedWindows::open(const QUuid &id)
         m_component = std::make_unique<QQmlComponent>(m_engine, windowSource);
     }
     QObject *made = m_component->isReady()
-        ? m_component->createWithInitialProperties({{QStringLiteral("taskId"), idText(id)}})
+        ? m_component->createWithInitialProperties({{QStringLiteral("taskId"), IdText::of(id)}})
         : nullptr;
     auto *w = qobject_cast<QQuickWindow *>(made);
     if (!w) {

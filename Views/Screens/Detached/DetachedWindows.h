@@ -1,3 +1,4 @@
+#include "Foundation/IdText.h"
 #pragma once
 
 #include <QHash>
@@ -42,10 +43,10 @@ public:
     // nothing).
     Q_INVOKABLE void start();
     // Opens the task's window, or raises the one it has.
-    Q_INVOKABLE void open(const QString &taskId) { open(QUuid(taskId.trimmed())); }
+    Q_INVOKABLE void open(const QString &taskId) { open(IdText::from(taskId)); }
     void open(const QUuid &id);
     // Closes the task's window, if it has one; other windows stay.
-    Q_INVOKABLE void bringBack(const QString &taskId) { bringBack(QUuid(taskId.trimmed())); }
+    Q_INVOKABLE void bringBack(const QString &taskId) { bringBack(IdText::from(taskId)); }
     void bringBack(const QUuid &id);
 
     int count() const { return int(m_windows.size()); }

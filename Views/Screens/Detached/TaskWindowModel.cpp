@@ -9,31 +9,22 @@ TaskWindowModel::TaskWindowModel(QObject *parent)
 
 TaskWindowModel::TaskWindowModel(AppStore *store, QObject *parent)
     : QObject(parent)
-    , m_store(store)
+    , m_followed(new FollowedTask(store, this))
 {
-    if (!m_store)
-        return;
-    // Its own task by id; the whole list only when tasks come or go.
-    connect(m_store, &AppStore::taskChanged, this, [this](const QUuid &id) {
-        if (id == m_id)
-            refresh();
-    });
-    connect(m_store, &AppStore::taskListChanged, this, &TaskWindowModel::refresh);
+    connect(m_followed, &FollowedTask::changed, this, &TaskWindowModel::refresh);
 }
 
 void TaskWindowModel::setTaskId(const QString &id)
 {
-    const QUuid uuid(id.trimmed());
-    if (uuid == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = uuid;
     Q_EMIT taskIdChanged();
     refresh();
 }
 
 void TaskWindowModel::refresh()
 {
-    const std::optional<TaskItem> task = (m_store && !m_id.isNull()) ? m_store->task(m_id) : std::nullopt;
+    const std::optional<TaskItem> task = m_followed->task();
     const bool found = task.has_value();
     const QString title = found ? task->title : QStringLiteral("Tarefa");
     if (found == m_found && title == m_title)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Shared/FollowedTask.h"
+
 #include <QObject>
-#include <QPointer>
-#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 class AppStore;
@@ -22,7 +22,7 @@ public:
     explicit TaskWindowModel(QObject *parent = nullptr);
     explicit TaskWindowModel(AppStore *store, QObject *parent = nullptr);
 
-    QString taskId() const { return m_id.toString(QUuid::WithoutBraces).toUpper(); }
+    QString taskId() const { return m_followed->idText(); }
     void setTaskId(const QString &id);
     bool found() const { return m_found; }
     QString windowTitle() const { return m_title; }
@@ -34,8 +34,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QPointer<AppStore> m_store;
-    QUuid m_id;
+    FollowedTask *m_followed;
     bool m_found = false;
     QString m_title = QStringLiteral("Tarefa");
 };

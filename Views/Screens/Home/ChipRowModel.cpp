@@ -1,5 +1,6 @@
 #include "ChipRowModel.h"
 
+#include "Foundation/IdText.h"
 #include "HomeModel.h"
 
 #include "Main/AppMenus.h"
@@ -14,11 +15,9 @@
 
 namespace {
 
-QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
-
 ChoiceListModel::Choice profileChoice(const AgentProfile &p, bool checked = false)
 {
-    return {idText(p.id), p.name, rawText(p.kind), checked};
+    return {IdText::of(p.id), p.name, rawText(p.kind), checked};
 }
 
 QStringList kindsOf(const QList<AgentProfile> &profiles)
@@ -233,9 +232,9 @@ void ChipRowModel::refresh()
     QList<ChoiceListModel::Choice> open, closed;
     if (s) {
         for (const Project &p : ProjectLifecycle::openProjects(*s))
-            open.append({idText(p.id), p.name, QString(), false});
+            open.append({IdText::of(p.id), p.name, QString(), false});
         for (const Project &p : ProjectLifecycle::closedProjects(*s))
-            closed.append({idText(p.id), p.name, QString(), false});
+            closed.append({IdText::of(p.id), p.name, QString(), false});
     }
     m_open->setRows(open);
     m_closed->setRows(closed);

@@ -1,5 +1,6 @@
 #include "ComposerBoxModel.h"
 
+#include "Foundation/IdText.h"
 #include "HomeModel.h"
 
 #include "Model/AgentKind.h"
@@ -106,7 +107,7 @@ QString ComposerBoxModel::detailOf(const QString &profileID) const
     AppStore *store = m_home ? m_home->store() : nullptr;
     if (!store)
         return {};
-    const QUuid id = QUuid::fromString(profileID);
+    const QUuid id = IdText::from(profileID);
     for (const AgentProfile &p : store->profiles())
         if (p.id == id)
             return detail(p);

@@ -1,5 +1,6 @@
 #include "ComposerPopups.h"
 
+#include "Foundation/IdText.h"
 #include "HomeModel.h"
 
 #include "Model/SavedPromptLibrary.h"
@@ -7,11 +8,6 @@
 #include "Store/AppStore.h"
 
 namespace {
-
-QString idText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 } // namespace
 
@@ -185,7 +181,7 @@ void ComposerPopups::removeAgent(const QString &profileID)
     HomeModel *home = m_home;
     if (!home)
         return;
-    const QUuid id = QUuid::fromString(profileID);
+    const QUuid id = IdText::from(profileID);
     for (const AgentProfile &p : profiles()) {
         if (p.id == id) {
             home->setPrompt(Mentions::removing(p, home->prompt(), profiles()));
@@ -214,7 +210,7 @@ MentionAccountsModel *ComposerPopups::accounts(const QString &handle)
     QList<KeyedRowsModel::Row> rows;
     for (const Mentions::Candidate &c : Mentions::candidates(profiles())) {
         if (rawText(c.profile.kind) == handle)
-            rows.append({c.profile.id, {c.handle, idText(c.profile.id), c.profile.name, rawText(c.profile.kind)}});
+            rows.append({c.profile.id, {c.handle, IdText::of(c.profile.id), c.profile.name, rawText(c.profile.kind)}});
     }
     model->setRows(rows);
     return model;
@@ -227,13 +223,13 @@ void ComposerPopups::refresh()
     for (qsizetype i = 0; i < mentions.size(); ++i) {
         const Mentions::Candidate &c = mentions.at(i);
         mentionRows.append({c.profile.id,
-                            {idText(c.profile.id), c.handle, c.profile.name, rawText(c.profile.kind),
+                            {IdText::of(c.profile.id), c.handle, c.profile.name, rawText(c.profile.kind),
                              false}});
     }
     const QList<SavedPrompt> slashes = mentions.isEmpty() ? slashList() : QList<SavedPrompt>();
     QList<KeyedRowsModel::Row> slashRows;
     for (const SavedPrompt &p : slashes)
-        slashRows.append({KeyedRowsModel::keyOf(p.name), {idText(p.id), p.name, p.preview(), false}});
+        slashRows.append({KeyedRowsModel::keyOf(p.name), {IdText::of(p.id), p.name, p.preview(), false}});
     const int n = int(mentions.isEmpty() ? slashRows.size() : mentionRows.size());
     const int highlighted = n == 0 ? -1 : std::clamp(m_home ? m_home->popupIndex() : 0, 0, n - 1);
     if (!mentionRows.isEmpty() && highlighted >= 0)
@@ -247,7 +243,7 @@ void ComposerPopups::refresh()
     if (HomeModel *home = m_home) {
         const Mentions::Resolution r = Mentions::resolve(home->prompt(), profiles());
         for (const AgentProfile &p : r.profiles)
-            chipRows.append({p.id, {idText(p.id), QString(), rawText(p.kind), p.name, false}});
+            chipRows.append({p.id, {IdText::of(p.id), QString(), rawText(p.kind), p.name, false}});
         for (const QString &h : r.ambiguous) {
             const QString kind = agentKindFromRaw(h) ? h : rawText(AgentKind::custom);
             chipRows.append({KeyedRowsModel::keyOf(h),

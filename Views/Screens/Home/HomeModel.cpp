@@ -3,6 +3,7 @@
 #include "Delivery/IssueImport.h"
 
 #include "ComposerPopups.h"
+#include "Foundation/IdText.h"
 #include "PlusMenuModel.h"
 #include "AgentListModels.h"
 
@@ -30,14 +31,9 @@
 
 namespace {
 
-QString idText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 std::optional<QUuid> idFromText(const QString &text)
 {
-    const QUuid id = QUuid::fromString(text.trimmed());
+    const QUuid id = IdText::from(text);
     if (id.isNull())
         return std::nullopt;
     return id;
@@ -47,7 +43,7 @@ QStringList idTexts(const QList<QUuid> &ids)
 {
     QStringList out;
     for (const QUuid &id : ids)
-        out.append(idText(id));
+        out.append(IdText::of(id));
     return out;
 }
 
@@ -187,7 +183,7 @@ void HomeModel::setProfileID(const std::optional<QUuid> &value)
 
 QString HomeModel::profileIDText() const
 {
-    return m_profileID ? idText(*m_profileID) : QString();
+    return m_profileID ? IdText::of(*m_profileID) : QString();
 }
 
 void HomeModel::setProfileIDText(const QString &value)
@@ -410,7 +406,7 @@ QVariant HomeModel::projectValue() const
 QString HomeModel::projectIDText() const
 {
     const std::optional<Project> p = project();
-    return p ? idText(p->id) : QString();
+    return p ? IdText::of(p->id) : QString();
 }
 
 QString HomeModel::projectName() const
@@ -444,7 +440,7 @@ QVariant HomeModel::directProfileValue() const
 QString HomeModel::directProfileIDText() const
 {
     const std::optional<AgentProfile> p = directProfile();
-    return p ? idText(p->id) : QString();
+    return p ? IdText::of(p->id) : QString();
 }
 
 bool HomeModel::racing() const
@@ -908,13 +904,13 @@ void HomeModel::refreshLists()
     QList<KeyedRowsModel::Row> race;
     for (const QUuid &id : std::as_const(m_raceIDs)) {
         if (const std::optional<AgentProfile> p = find(id))
-            race.append({p->id, {idText(p->id), p->name, rawText(p->kind)}});
+            race.append({p->id, {IdText::of(p->id), p->name, rawText(p->kind)}});
     }
     m_raceAgents->setRows(race);
 
     QList<KeyedRowsModel::Row> choices;
     for (const AgentProfile &p : Mentions::callable(profiles))
-        choices.append({p.id, {idText(p.id), p.name, rawText(p.kind), m_raceIDs.contains(p.id)}});
+        choices.append({p.id, {IdText::of(p.id), p.name, rawText(p.kind), m_raceIDs.contains(p.id)}});
     m_agentChoices->setRows(choices);
 
     QList<KeyedRowsModel::Row> stages;
@@ -926,7 +922,7 @@ void HomeModel::refreshLists()
             const std::optional<AgentProfile> p = id && store ? store->profile(*id) : std::nullopt;
             const QString name = p ? p->name : QStringLiteral("?");
             stages.append({KeyedRowsModel::keyOf(QString::number(i)),
-                           {int(i), role, id ? idText(*id) : QString(), name, p ? rawText(p->kind) : QString(),
+                           {int(i), role, id ? IdText::of(*id) : QString(), name, p ? rawText(p->kind) : QString(),
                             QString::number(i + 1) + QStringLiteral(". ") + role + QStringLiteral(": ") + name}});
         }
     }

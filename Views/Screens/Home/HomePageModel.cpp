@@ -1,6 +1,7 @@
 #include "HomePageModel.h"
 
 #include "Delivery/RepoChecks.h"
+#include "Foundation/IdText.h"
 #include "Foundation/ProcessRunner.h"
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Main/AppMenus.h"
@@ -57,7 +58,7 @@ void HomePageModel::addProject()
 
 void HomePageModel::reopenProject(const QString &projectId)
 {
-    const QUuid id = QUuid::fromString(projectId);
+    const QUuid id = IdText::from(projectId);
     if (m_store && !id.isNull())
         ProjectLifecycle::reopenProject(*m_store, id);
 }
@@ -86,7 +87,7 @@ void HomePageModel::recompute()
 void HomePageModel::lookUp()
 {
     const quint64 lookup = ++m_lookup;
-    const QUuid id = QUuid::fromString(m_projectId);
+    const QUuid id = IdText::from(m_projectId);
     const std::optional<Project> project = m_store && !id.isNull() ? m_store->project(id) : std::nullopt;
     if (!project) {
         setHasGitHub(false);

@@ -1,6 +1,7 @@
 #include "HomeSuggestionListModel.h"
 
 #include "Design/Theme.h"
+#include "Foundation/IdText.h"
 #include "Model/SavedPromptLibrary.h"
 #include "Model/SavedPrompts.h"
 #include "Store/AppStore.h"
@@ -104,7 +105,7 @@ void HomeSuggestionListModel::sync()
 {
     if (!m_store)
         return;
-    const QUuid id = QUuid::fromString(m_projectId);
+    const QUuid id = IdText::from(m_projectId);
     std::optional<QUuid> projectID;
     std::optional<QList<SavedPrompt>> own;
     if (!id.isNull()) {

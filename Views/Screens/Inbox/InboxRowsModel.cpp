@@ -1,6 +1,7 @@
 #include "InboxRowsModel.h"
 
 #include "Attention/Inbox.h"
+#include "Foundation/IdText.h"
 #include "InboxListModel.h"
 #include "Models.h"
 #include "Store/AppStore.h"
@@ -101,7 +102,7 @@ QVariant InboxRowsModel::data(const QModelIndex &index, int role) const
     const QString taskText = source(InboxListModel::TaskIdRole).toString();
     const bool hasTask = !taskText.isEmpty();
     const std::optional<TaskItem> task = hasTask && m_store
-                                             ? m_store->task(QUuid::fromString(taskText))
+                                             ? m_store->task(IdText::from(taskText))
                                              : std::nullopt;
     const bool active = task && !task->archived;
     const QDateTime date = source(InboxListModel::DateRole).toDateTime();
@@ -150,7 +151,7 @@ bool InboxRowsModel::activate(int row)
     const QModelIndex at = index(row, 0);
     if (!data(at, ActiveRole).toBool())
         return false;
-    m_store->open(QUuid::fromString(data(at, InboxListModel::TaskIdRole).toString()));
+    m_store->open(IdText::from(data(at, InboxListModel::TaskIdRole).toString()));
     return true;
 }
 

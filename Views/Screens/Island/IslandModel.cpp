@@ -1,5 +1,6 @@
 #include "IslandModel.h"
 
+#include "Foundation/IdText.h"
 #include "IslandSettings.h"
 
 #include "Attention/DecisionAnswer.h"
@@ -183,7 +184,7 @@ void IslandModel::click()
 {
     if (!m_store || m_taskId.isEmpty())
         return;
-    const QUuid id = QUuid::fromString(m_taskId);
+    const QUuid id = IdText::from(m_taskId);
     if (m_store->selectedTaskID() == id)
         return;
     m_store->open(id);

@@ -5,22 +5,17 @@
 IslandTaskFacts::IslandTaskFacts(QObject *parent)
     : QObject(parent)
     , m_store(AppStore::shared())
+    , m_followed(new FollowedTask(m_store, this))
 {
-    if (m_store) {
-        connect(m_store, &AppStore::taskChanged, this, [this](const QUuid &id) {
-            if (QUuid::fromString(m_taskId) == id)
-                refresh();
-        });
-        connect(m_store, &AppStore::taskListChanged, this, &IslandTaskFacts::refresh);
+    connect(m_followed, &FollowedTask::changed, this, &IslandTaskFacts::refresh);
+    if (m_store)
         connect(m_store, &AppStore::profilesChanged, this, &IslandTaskFacts::refresh);
-    }
 }
 
 void IslandTaskFacts::setTaskId(const QString &id)
 {
-    if (id == m_taskId)
+    if (!m_followed->setIdText(id))
         return;
-    m_taskId = id;
     Q_EMIT taskIdChanged();
     refresh();
 }
@@ -43,7 +38,7 @@ QString IslandTaskFacts::nameFor(bool maestro, const QString &agentName, bool pr
 
 void IslandTaskFacts::refresh()
 {
-    const std::optional<TaskItem> task = m_store ? m_store->task(QUuid::fromString(m_taskId)) : std::nullopt;
+    const std::optional<TaskItem> task = m_followed->task();
     const QString name = task ? nameFor(task->isMaestro(), m_store->agentName(*task), m_prefix) : QString();
     const QString agent = task ? task->agentText() : QString();
     const bool maestro = task && task->isMaestro();

@@ -4,6 +4,8 @@
 // its agent's name (plain, or "Maestro · <agent>" with the prefix), its
 // agent kind and whether it is a Maestro.
 
+#include "Shared/FollowedTask.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,7 +27,7 @@ class IslandTaskFacts : public QObject
 public:
     explicit IslandTaskFacts(QObject *parent = nullptr); // follows AppStore::shared()
 
-    QString taskId() const { return m_taskId; }
+    QString taskId() const { return m_followed->idText(); }
     void setTaskId(const QString &id);
     bool prefix() const { return m_prefix; }
     void setPrefix(bool on);
@@ -47,7 +49,7 @@ private:
     void refresh();
 
     QPointer<AppStore> m_store;
-    QString m_taskId;
+    FollowedTask *m_followed;
     bool m_prefix = false;
     QString m_name;
     QString m_agent;

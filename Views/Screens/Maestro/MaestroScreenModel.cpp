@@ -34,8 +34,7 @@ MaestroScreenModel::MaestroScreenModel(QObject *parent)
     if (!s)
         return;
     // A subagent's change changes the team, so every task change counts.
-    connect(s, &AppStore::taskChanged, this, &MaestroScreenModel::refresh);
-    connect(s, &AppStore::taskListChanged, this, &MaestroScreenModel::refresh);
+    connect(m_followed, &FollowedTask::changed, this, &MaestroScreenModel::refresh);
     connect(s, &AppStore::profilesChanged, this, &MaestroScreenModel::changed);
     connect(s, &AppStore::projectsChanged, this, &MaestroScreenModel::changed);
     connect(s, &AppStore::terminalEpochChanged, this, &MaestroScreenModel::changed);
@@ -47,15 +46,13 @@ AppStore *MaestroScreenModel::store() const { return AppStore::shared(); }
 
 QString MaestroScreenModel::taskId() const
 {
-    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+    return m_followed->idText();
 }
 
 void MaestroScreenModel::setTaskId(const QString &id)
 {
-    const QUuid uuid(id.trimmed());
-    if (uuid == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = uuid;
     Q_EMIT taskIdChanged();
     refresh();
 }
@@ -63,8 +60,8 @@ void MaestroScreenModel::setTaskId(const QString &id)
 void MaestroScreenModel::refresh()
 {
     AppStore *s = store();
-    std::optional<TaskItem> now = s && !m_id.isNull() ? s->task(m_id) : std::nullopt;
-    QList<TaskItem> team = now && s ? s->children(m_id) : QList<TaskItem>();
+    std::optional<TaskItem> now = m_followed->task();
+    QList<TaskItem> team = now && s ? s->children(m_followed->id()) : QList<TaskItem>();
     if (now == m_task && team == m_team)
         return;
     m_task = std::move(now);
@@ -95,7 +92,7 @@ QVariantList MaestroScreenModel::metaParts() const
 
 QString MaestroScreenModel::terminalIdentity() const
 {
-    const int epoch = store() ? store()->terminalEpoch().value(m_id, 0) : 0;
+    const int epoch = store() ? store()->terminalEpoch().value(m_followed->id(), 0) : 0;
     return taskId() + QLatin1Char('-') + QString::number(epoch);
 }
 
@@ -156,19 +153,19 @@ void MaestroScreenModel::showAgents()
 void MaestroScreenModel::reveal()
 {
     if (m_task && store())
-        DecisionAnswering::reveal(*store(), m_id);
+        DecisionAnswering::reveal(*store(), m_followed->id());
 }
 
 void MaestroScreenModel::restart()
 {
     if (m_task && store())
-        store()->restartAgent(m_id);
+        store()->restartAgent(m_followed->id());
 }
 
 void MaestroScreenModel::archive()
 {
     if (m_task && store())
-        store()->archive(m_id);
+        store()->archive(m_followed->id());
 }
 
 #include "MaestroScreenModel.moc"

@@ -7,6 +7,7 @@
 // pending decision (the island grows for it). QML only lays these out.
 
 #include "Model/TaskItem.h"
+#include "Shared/FollowedTask.h"
 
 #include <QObject>
 #include <QString>
@@ -93,7 +94,7 @@ private:
     int count(TaskStatus status) const;
     AppStore *store() const;
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this, FollowedTask::Reach::anyTask);
     std::optional<TaskItem> m_task;
     QList<TaskItem> m_team;
 };

@@ -2,6 +2,7 @@
 
 #include "Chat/AgentChatFeed.h"
 #include "Design/Theme.h"
+#include "Foundation/IdText.h"
 #include "MaestroTexts.h"
 #include "Mission/Mission.h"
 #include "Store/AppStore.h"
@@ -22,7 +23,7 @@ MissionHeaderModel::MissionHeaderModel(QObject *parent)
 
 QString MissionHeaderModel::maestroId() const
 {
-    return m_maestro.isNull() ? QString() : m_maestro.toString(QUuid::WithoutBraces).toUpper();
+    return m_maestro.isNull() ? QString() : IdText::of(m_maestro);
 }
 
 void MissionHeaderModel::setMaestroId(const QString &id)

@@ -2,6 +2,7 @@
 
 #include "Chat/MarkdownLite.h"
 #include "Design/Theme.h"
+#include "Foundation/IdText.h"
 #include "MaestroTexts.h"
 #include "Mission/Mission.h"
 #include "Store/AppStore.h"
@@ -17,7 +18,7 @@ QVariant OlderPlansModel::data(const QModelIndex &index, int role) const
         return {};
     const PlanNote &note = m_notes.at(index.row());
     switch (role) {
-    case NoteIdRole: return note.id.toString(QUuid::WithoutBraces).toUpper();
+    case NoteIdRole: return IdText::of(note.id);
     case DateTextRole: return MaestroTexts::versionDate(note.date);
     case TextRole: return Mission::planMarkdown(note.text);
     default: return {};
@@ -53,34 +54,25 @@ PlanSectionModel::PlanSectionModel(QObject *parent)
     m_tick.setInterval(30 * 1000);
     connect(&m_tick, &QTimer::timeout, this, &PlanSectionModel::updatedChanged);
     m_tick.start();
-    if (AppStore *s = AppStore::shared()) {
-        connect(s, &AppStore::taskChanged, this, [this](const QUuid &id) {
-            if (id == m_id)
-                refresh();
-        });
-        connect(s, &AppStore::taskListChanged, this, &PlanSectionModel::refresh);
-    }
+    connect(m_followed, &FollowedTask::changed, this, &PlanSectionModel::refresh);
 }
 
 QString PlanSectionModel::taskId() const
 {
-    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+    return m_followed->idText();
 }
 
 void PlanSectionModel::setTaskId(const QString &id)
 {
-    const QUuid uuid(id.trimmed());
-    if (uuid == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = uuid;
     Q_EMIT taskIdChanged();
     refresh();
 }
 
 void PlanSectionModel::refresh()
 {
-    AppStore *s = AppStore::shared();
-    const std::optional<TaskItem> task = s && !m_id.isNull() ? s->task(m_id) : std::nullopt;
+    const std::optional<TaskItem> task = m_followed->task();
     const QList<PlanNote> notes = task && task->plan ? *task->plan : QList<PlanNote>();
     if (notes == m_notes)
         return;
@@ -102,7 +94,7 @@ QString PlanSectionModel::emptyHtml()
 
 QString PlanSectionModel::currentId() const
 {
-    return m_notes.isEmpty() ? QString() : m_notes.last().id.toString(QUuid::WithoutBraces).toUpper();
+    return m_notes.isEmpty() ? QString() : IdText::of(m_notes.last().id);
 }
 
 QString PlanSectionModel::currentText() const

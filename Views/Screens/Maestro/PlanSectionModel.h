@@ -7,6 +7,7 @@
 // first (`older`).
 
 #include "Model/TaskSideRecords.h"
+#include "Shared/FollowedTask.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -86,7 +87,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this);
     QList<PlanNote> m_notes;
     bool m_showOlder = false;
     OlderPlansModel m_older;

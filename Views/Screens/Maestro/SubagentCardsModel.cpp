@@ -1,6 +1,7 @@
 #include "SubagentCardsModel.h"
 
 #include "Design/Theme.h"
+#include "Foundation/IdText.h"
 #include "MaestroTexts.h"
 #include "Mission/Mission.h"
 #include "Mission/MissionRole.h"
@@ -34,7 +35,7 @@ SubagentCardsModel::SubagentCardsModel(QObject *parent)
 
 QString SubagentCardsModel::maestroId() const
 {
-    return m_maestro.isNull() ? QString() : m_maestro.toString(QUuid::WithoutBraces).toUpper();
+    return m_maestro.isNull() ? QString() : IdText::of(m_maestro);
 }
 
 void SubagentCardsModel::setMaestroId(const QString &id)
@@ -94,7 +95,7 @@ QVariant SubagentCardsModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     const TaskItem &t = row.task;
     switch (role) {
-    case TaskIdRole: return t.id.toString(QUuid::WithoutBraces).toUpper();
+    case TaskIdRole: return IdText::of(t.id);
     case TitleRole: return t.title;
     // A finished task that still waits for review keeps full contrast.
     case DimmedRole: return Mission::isDone(t) && t.status != TaskStatus::review;

@@ -1,5 +1,6 @@
 #include "LogSectionModel.h"
 
+#include "Foundation/IdText.h"
 #include "Mission/StoreMission.h"
 
 #include "Mission/Mission.h"
@@ -43,12 +44,12 @@ void LogSectionModel::connectStore(AppStore *store)
 
 QString LogSectionModel::maestroId() const
 {
-    return m_maestro.isNull() ? QString() : m_maestro.toString(QUuid::WithoutBraces).toUpper();
+    return m_maestro.isNull() ? QString() : IdText::of(m_maestro);
 }
 
 void LogSectionModel::setMaestroId(const QString &id)
 {
-    const QUuid next = QUuid::fromString(id);
+    const QUuid next = IdText::from(id);
     if (next == m_maestro)
         return;
     m_maestro = next;
@@ -99,7 +100,7 @@ void LogSectionModel::toggleShowAll()
 
 void LogSectionModel::openTask(const QString &taskId)
 {
-    const QUuid id = QUuid::fromString(taskId);
+    const QUuid id = IdText::from(taskId);
     const std::optional<TaskItem> task = m_store ? m_store->task(id) : std::nullopt;
     if (task && !task->archived)
         m_store->open(id);
@@ -107,7 +108,7 @@ void LogSectionModel::openTask(const QString &taskId)
 
 void LogSectionModel::openStep(const QString &taskId, int index)
 {
-    const QUuid id = QUuid::fromString(taskId);
+    const QUuid id = IdText::from(taskId);
     const std::optional<TaskItem> task = m_store ? m_store->task(id) : std::nullopt;
     if (task && !task->archived)
         m_store->selectTurn(id, index);
@@ -129,7 +130,7 @@ QString LogSectionModel::targetOf(const MissionEvent &event) const
     const std::optional<TaskItem> task = m_store->task(*event.taskID);
     if (!task || task->archived)
         return {};
-    return event.taskID->toString(QUuid::WithoutBraces).toUpper();
+    return IdText::of(*event.taskID);
 }
 
 void LogSectionModel::refresh()
@@ -157,7 +158,7 @@ QList<LogRowsModel::Row> LogSectionModel::rowsOf(const QList<MissionEntry> &show
         if (!event.step || !event.taskID)
             return;
         row.hasStep = true;
-        row.stepTaskId = event.taskID->toString(QUuid::WithoutBraces).toUpper();
+        row.stepTaskId = IdText::of(*event.taskID);
         row.stepIndex = int(event.step->index);
         row.stepSummary = Mission::stepSummary(event.step->files);
         row.stepAdded = int(event.step->added);

@@ -1,5 +1,6 @@
 #include "SavedPromptRowsModel.h"
 
+#include "Foundation/IdText.h"
 #include "Model/SavedPromptLibrary.h"
 #include "Store/AppStore.h"
 
@@ -64,7 +65,7 @@ QVariant SavedPromptRowsModel::data(const QModelIndex &index, int role) const
         return {};
     const SavedPromptDraft &row = m_rows[index.row()];
     switch (role) {
-    case DraftIdRole: return row.id.toString(QUuid::WithoutBraces).toUpper();
+    case DraftIdRole: return IdText::of(row.id);
     case NameRole: return row.name;
     case TextRole: return row.text;
     case GlobalRole: return row.global;
@@ -79,12 +80,12 @@ QHash<int, QByteArray> SavedPromptRowsModel::roleNames() const
 
 QString SavedPromptRowsModel::projectId() const
 {
-    return m_projectId.isNull() ? QString() : m_projectId.toString(QUuid::WithoutBraces).toUpper();
+    return m_projectId.isNull() ? QString() : IdText::of(m_projectId);
 }
 
 void SavedPromptRowsModel::setProjectId(const QString &id)
 {
-    const QUuid parsed = QUuid::fromString(id);
+    const QUuid parsed = IdText::from(id);
     if (parsed == m_projectId)
         return;
     m_projectId = parsed;
@@ -115,7 +116,7 @@ void SavedPromptRowsModel::add()
 
 void SavedPromptRowsModel::remove(const QString &draftId)
 {
-    const QUuid id = QUuid::fromString(draftId);
+    const QUuid id = IdText::from(draftId);
     bool removed = false;
     for (qsizetype row = rowOf(id); row >= 0; row = rowOf(id)) {
         beginRemoveRows({}, int(row), int(row));
@@ -163,7 +164,7 @@ bool SavedPromptRowsModel::save()
 void SavedPromptRowsModel::edit(const QString &draftId, int role,
                                 const std::function<void(SavedPromptDraft &)> &change)
 {
-    const qsizetype row = rowOf(QUuid::fromString(draftId));
+    const qsizetype row = rowOf(IdText::from(draftId));
     if (row < 0)
         return;
     SavedPromptDraft before = m_rows[row];

@@ -1,5 +1,6 @@
 #include "ReviewSheetModel.h"
 
+#include "Foundation/IdText.h"
 #include "Steps/Reviews.h"
 #include "Store/AppStore.h"
 
@@ -22,7 +23,7 @@ ReviewSheetModel::ReviewSheetModel(AppStore *store, QObject *parent)
 
 QString ReviewSheetModel::taskId() const
 {
-    return m_taskID ? m_taskID->toString(QUuid::WithoutBraces).toUpper() : QString();
+    return m_taskID ? IdText::of(*m_taskID) : QString();
 }
 
 void ReviewSheetModel::follow()

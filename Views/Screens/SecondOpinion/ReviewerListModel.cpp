@@ -1,4 +1,5 @@
 #include "ReviewerListModel.h"
+#include "Foundation/IdText.h"
 
 int ReviewerListModel::rowCount(const QModelIndex &parent) const
 {
@@ -12,7 +13,7 @@ QVariant ReviewerListModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     switch (role) {
     case IdRole:
-        return row.id.toString(QUuid::WithoutBraces).toUpper();
+        return IdText::of(row.id);
     case TextRole:
     case Qt::DisplayRole:
         return row.text;

@@ -7,9 +7,6 @@
 Models::Models(AppStore *store, Inbox *inbox)
     : QObject(store)
     , m_tasks(new TaskListModel(store, this))
-    , m_projects(new ProjectListModel(store, this))
-    , m_profiles(new ProfileListModel(store, this))
-    , m_decisions(new DecisionListModel(store, this))
     , m_toasts(new ToastListModel(store, this))
     , m_inbox(new InboxListModel(inbox, this))
 {

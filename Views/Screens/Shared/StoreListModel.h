@@ -7,6 +7,8 @@
 // that came is an insert, one that went a removal, one that moved a move.
 // Never a reset.
 
+#include "Foundation/IdText.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QSet>
@@ -100,7 +102,7 @@ protected:
     // An id as records write it (upper case), empty for none.
     static QString idText(const std::optional<QUuid> &id)
     {
-        return id ? id->toString(QUuid::WithoutBraces).toUpper() : QString();
+        return id ? IdText::of(*id) : QString();
     }
 
     // True for an index of one of this model's rows.

@@ -51,11 +51,7 @@ BranchBarModel::BranchBarModel(QObject *parent)
     : QObject(parent)
 {
     if (AppStore *s = store()) {
-        connect(s, &AppStore::taskChanged, this, [this](const QUuid &id) {
-            if (id == m_id)
-                refresh();
-        });
-        connect(s, &AppStore::taskListChanged, this, &BranchBarModel::refresh);
+        connect(m_followed, &FollowedTask::changed, this, &BranchBarModel::refresh);
         connect(s, &AppStore::prStatusChanged, this, &BranchBarModel::changed);
     }
 }
@@ -64,15 +60,13 @@ AppStore *BranchBarModel::store() const { return AppStore::shared(); }
 
 QString BranchBarModel::taskId() const
 {
-    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+    return m_followed->idText();
 }
 
 void BranchBarModel::setTaskId(const QString &id)
 {
-    const QUuid uuid(id.trimmed());
-    if (uuid == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = uuid;
     m_target.reset();
     Q_EMIT taskIdChanged();
     refresh();
@@ -82,7 +76,7 @@ void BranchBarModel::setTaskId(const QString &id)
 
 void BranchBarModel::refresh()
 {
-    std::optional<TaskItem> now = store() && !m_id.isNull() ? store()->task(m_id) : std::nullopt;
+    std::optional<TaskItem> now = m_followed->task();
     if (now == m_task)
         return;
     m_task = std::move(now);
@@ -91,7 +85,7 @@ void BranchBarModel::refresh()
 
 void BranchBarModel::loadTarget()
 {
-    if (!store() || m_id.isNull())
+    if (!store() || m_followed->isNull())
         return;
     QString repo;
     if (m_task)
@@ -189,9 +183,9 @@ QString BranchBarModel::prName() const
 
 QVariantMap BranchBarModel::status() const
 {
-    if (!store() || m_id.isNull())
+    if (!store() || m_followed->isNull())
         return {};
-    return store()->prStatus().value(m_id).toMap();
+    return store()->prStatus().value(m_followed->id()).toMap();
 }
 
 // The pull-request follow-up stores the hosting service's state word; the
@@ -229,7 +223,7 @@ QString BranchBarModel::prTooltip() const
 void BranchBarModel::deliver()
 {
     if (store() && action() == QLatin1String("deliver"))
-        store()->setDeliverRequest(m_id);
+        store()->setDeliverRequest(m_followed->id());
 }
 
 void BranchBarModel::updatePullRequest()
@@ -246,7 +240,7 @@ void BranchBarModel::updatePullRequest()
             self->m_updating = false;
             Q_EMIT self->changed();
         }
-    }(this, store(), m_id);
+    }(this, store(), m_followed->id());
 }
 
 void BranchBarModel::openPullRequest()

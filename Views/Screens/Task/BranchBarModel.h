@@ -6,6 +6,7 @@
 // or nothing), with the pull-request badge's name, state word and help.
 
 #include "Model/TaskItem.h"
+#include "Shared/FollowedTask.h"
 
 #include <QObject>
 #include <QString>
@@ -83,7 +84,7 @@ private:
     AppStore *store() const;
     QVariantMap status() const;
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this);
     std::optional<TaskItem> m_task;
     std::optional<QString> m_target;
     quint64 m_load = 0;

@@ -85,11 +85,7 @@ void TaskScreenModel::follow()
     AppStore *s = store();
     if (!s)
         return;
-    connect(s, &AppStore::taskChanged, this, [this](const QUuid &id) {
-        if (id == m_id)
-            refresh();
-    });
-    connect(s, &AppStore::taskListChanged, this, &TaskScreenModel::refresh);
+    connect(m_followed, &FollowedTask::changed, this, &TaskScreenModel::refresh);
     connect(s, &AppStore::tabChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::detachedTasksChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::terminalEpochChanged, this, &TaskScreenModel::changed);
@@ -107,15 +103,13 @@ QString TaskScreenModel::firstDecisionId() const
 
 QString TaskScreenModel::taskId() const
 {
-    return m_id.isNull() ? QString() : m_id.toString(QUuid::WithoutBraces).toUpper();
+    return m_followed->idText();
 }
 
 void TaskScreenModel::setTaskId(const QString &id)
 {
-    const QUuid uuid(id.trimmed());
-    if (uuid == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = uuid;
     Q_EMIT taskIdChanged();
     refresh();
 }
@@ -130,7 +124,7 @@ void TaskScreenModel::setDetachedWindow(bool on)
 
 void TaskScreenModel::refresh()
 {
-    std::optional<TaskItem> now = store() && !m_id.isNull() ? store()->task(m_id) : std::nullopt;
+    std::optional<TaskItem> now = m_followed->task();
     if (now == m_task)
         return;
     m_task = std::move(now);
@@ -163,14 +157,14 @@ QString TaskScreenModel::terminalContent() const
         return QString();
     if (m_task->isDemo())
         return QStringLiteral("demo");
-    if (!m_detachedWindow && store() && store()->detachedTasks().contains(m_id))
+    if (!m_detachedWindow && store() && store()->detachedTasks().contains(m_followed->id()))
         return QStringLiteral("detached");
     return QStringLiteral("terminal");
 }
 
 QString TaskScreenModel::terminalIdentity() const
 {
-    const int epoch = store() ? store()->terminalEpoch().value(m_id, 0) : 0;
+    const int epoch = store() ? store()->terminalEpoch().value(m_followed->id(), 0) : 0;
     return taskId() + QLatin1Char('-') + QString::number(epoch);
 }
 
@@ -342,7 +336,7 @@ void TaskScreenModel::openIssue()
 void TaskScreenModel::reveal()
 {
     if (m_task && store())
-        DecisionAnswering::reveal(*store(), m_id);
+        DecisionAnswering::reveal(*store(), m_followed->id());
 }
 
 // A Maestro or demo task has no copy of its own to save.
@@ -350,22 +344,22 @@ void TaskScreenModel::saveSnapshot()
 {
     if (!m_task || !store())
         return;
-    const std::optional<TaskItem> now = store()->task(m_id);
+    const std::optional<TaskItem> now = store()->task(m_followed->id());
     if (!now || now->isMaestro() || now->isDemo())
         return;
-    Steps::snapshot(*store(), m_id, TurnKind::manual, std::nullopt, std::nullopt, false);
+    Steps::snapshot(*store(), m_followed->id(), TurnKind::manual, std::nullopt, std::nullopt, false);
 }
 
 void TaskScreenModel::markReviewed()
 {
     if (m_task && store())
-        TaskReview::markReviewed(*store(), m_id); // saves the state itself
+        TaskReview::markReviewed(*store(), m_followed->id()); // saves the state itself
 }
 
 void TaskScreenModel::detach()
 {
     if (notDemo() && store())
-        store()->setDetachRequest(m_id);
+        store()->setDetachRequest(m_followed->id());
 }
 
 void TaskScreenModel::editProject()
@@ -377,12 +371,12 @@ void TaskScreenModel::editProject()
 void TaskScreenModel::restartAgent()
 {
     if (m_task && store())
-        TaskStops::restartAgent(*store(), m_id); // what the agent wrote is kept as a step first
+        TaskStops::restartAgent(*store(), m_followed->id()); // what the agent wrote is kept as a step first
 }
 
 void TaskScreenModel::archive()
 {
     if (m_task && store())
-        TaskStops::archive(*store(), m_id); // what the agent wrote is kept as a step first
+        TaskStops::archive(*store(), m_followed->id()); // what the agent wrote is kept as a step first
 }
 

@@ -6,6 +6,7 @@
 // actions menu. QML only lays these out.
 
 #include "Model/TaskItem.h"
+#include "Shared/FollowedTask.h"
 
 #include <QObject>
 #include <QString>
@@ -132,7 +133,7 @@ private:
     void refresh();
     AppStore *store() const;
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this);
     bool m_detachedWindow = false;
     std::optional<TaskItem> m_task;
 };

@@ -1,12 +1,11 @@
 #include "TaskContextStripModel.h"
 
+#include "Foundation/IdText.h"
 #include "Steps/StepDiffs.h"
 #include "Store/AppStore.h"
 #include "Team/Races.h"
 
 namespace {
-
-QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 } // namespace
 
@@ -45,7 +44,7 @@ QVariant RaceChipsModel::data(const QModelIndex &index, int role) const
         return {};
     const Chip &chip = m_chips.at(index.row());
     switch (role) {
-    case TaskIdRole: return idText(chip.id);
+    case TaskIdRole: return IdText::of(chip.id);
     case AgentRole: return chip.agent;
     case StateRole: return chip.state;
     case TooltipRole: return QStringLiteral("Comparar com a tarefa de ") + chip.agent;
@@ -122,11 +121,10 @@ TaskContextStripModel::TaskContextStripModel(QObject *parent)
     , m_rivals(new RaceChipsModel(this))
     , m_stages(new StageChipsModel(this))
 {
-    if (AppStore *store = AppStore::shared()) {
-        // Rivals and stage tasks are other tasks: any task change may matter.
-        connect(store, &AppStore::tasksChanged, this, &TaskContextStripModel::refresh);
+    // Rivals and stage tasks are other tasks: any task change may matter.
+    connect(m_followed, &FollowedTask::changed, this, &TaskContextStripModel::refresh);
+    if (AppStore *store = AppStore::shared())
         connect(store, &AppStore::profilesChanged, this, &TaskContextStripModel::refresh);
-    }
 }
 
 bool TaskContextStripModel::applies(const TaskItem &task)
@@ -165,15 +163,13 @@ QString TaskContextStripModel::stageLabel(const AppStore &store, const PipelineS
 
 QString TaskContextStripModel::taskId() const
 {
-    return m_id.isNull() ? QString() : idText(m_id);
+    return m_followed->idText();
 }
 
 void TaskContextStripModel::setTaskId(const QString &id)
 {
-    const QUuid uuid(id.trimmed());
-    if (uuid == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = uuid;
     Q_EMIT taskIdChanged();
     refresh();
 }
@@ -181,7 +177,7 @@ void TaskContextStripModel::setTaskId(const QString &id)
 void TaskContextStripModel::refresh()
 {
     const AppStore *store = AppStore::shared();
-    std::optional<TaskItem> task = store && !m_id.isNull() ? store->task(m_id) : std::nullopt;
+    std::optional<TaskItem> task = m_followed->task();
 
     QList<RaceChipsModel::Chip> chips;
     QList<StageChipsModel::Stage> stages;
@@ -217,15 +213,15 @@ void TaskContextStripModel::compareWith(const QString &rivalId)
 {
     AppStore *store = AppStore::shared();
     const QUuid rival(rivalId.trimmed());
-    if (!store || m_id.isNull() || rival.isNull())
+    if (!store || m_followed->isNull() || rival.isNull())
         return;
-    StepDiffs::compare(*store, m_id, rival);
+    StepDiffs::compare(*store, m_followed->id(), rival);
 }
 
 void TaskContextStripModel::keepThis()
 {
-    if (AppStore *store = AppStore::shared(); store && !m_id.isNull())
-        Races::keepWinner(*store, m_id);
+    if (AppStore *store = AppStore::shared(); store && !m_followed->isNull())
+        Races::keepWinner(*store, m_followed->id());
 }
 
 void TaskContextStripModel::openPrevious()

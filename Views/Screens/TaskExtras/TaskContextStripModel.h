@@ -6,6 +6,7 @@
 // previous and the next stage's task. Everything follows the store.
 
 #include "Model/TaskItem.h"
+#include "Shared/FollowedTask.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -135,7 +136,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this, FollowedTask::Reach::anyTask);
     std::optional<TaskItem> m_task;
     std::optional<QUuid> m_previous;
     std::optional<QUuid> m_next;

@@ -22,6 +22,7 @@ TaskRowModel::TaskRowModel(QObject *parent)
 TaskRowModel::TaskRowModel(AppStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_followed(new FollowedTask(store, this))
 {
     connect(&m_tick, &QTimer::timeout, this, &TaskRowModel::refit);
     connectStore();
@@ -32,19 +33,15 @@ void TaskRowModel::connectStore()
     AppStore *s = m_store;
     if (!s)
         return;
-    connect(s, &AppStore::taskChanged, this, [this](const QUuid &id) {
-        // A Maestro's note counts its sub-tasks, which change on their own.
-        if (id == m_id || maestro())
-            refresh();
-    });
-    for (auto signal : {&AppStore::taskListChanged, &AppStore::projectsChanged, &AppStore::profilesChanged})
+    connect(m_followed, &FollowedTask::changed, this, &TaskRowModel::refresh);
+    for (auto signal : {&AppStore::projectsChanged, &AppStore::profilesChanged})
         connect(s, signal, this, &TaskRowModel::refresh);
     // These change for one task at a time while agents work, and every row
     // hears them: a row looks again only when its own entry moved.
     for (auto signal : {&AppStore::busyChanged, &AppStore::runningSinceChanged, &AppStore::activityChanged})
         connect(s, signal, this, &TaskRowModel::refreshIfOwnChanged);
     connect(s, &AppStore::selectedTaskIDChanged, this, [this] {
-        const bool selected = m_task && m_store && m_store->selectedTaskID() == m_id;
+        const bool selected = m_task && m_store && m_store->selectedTaskID() == m_followed->id();
         if (selected == m_selected)
             return;
         m_selected = selected;
@@ -54,11 +51,11 @@ void TaskRowModel::connectStore()
 
 void TaskRowModel::refreshIfOwnChanged()
 {
-    if (!m_store || m_id.isNull())
+    if (!m_store || m_followed->isNull())
         return;
-    const QString activity = m_store->activity().value(m_id);
-    const bool busy = m_store->busy().contains(m_id);
-    const QDateTime since = m_store->runningSince().value(m_id);
+    const QString activity = m_store->activity().value(m_followed->id());
+    const bool busy = m_store->busy().contains(m_followed->id());
+    const QDateTime since = m_store->runningSince().value(m_followed->id());
     if (activity == m_seenActivity && busy == m_busy && since == m_seenSince)
         return;
     refresh();
@@ -66,15 +63,13 @@ void TaskRowModel::refreshIfOwnChanged()
 
 QString TaskRowModel::taskId() const
 {
-    return m_id.isNull() ? QString() : StoreQml::idText(m_id);
+    return m_followed->idText();
 }
 
 void TaskRowModel::setTaskId(const QString &id)
 {
-    const QUuid next = QUuid::fromString(id);
-    if (next == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = next;
     Q_EMIT taskIdChanged();
     refresh();
 }
@@ -220,13 +215,13 @@ void TaskRowModel::refresh()
     bool busy = false;
     TaskRowMeta meta;
     QString help;
-    if (m_store && !m_id.isNull()) {
-        task = m_store->task(m_id);
-        m_seenActivity = m_store->activity().value(m_id);
-        m_seenSince = m_store->runningSince().value(m_id);
+    if (m_store && !m_followed->isNull()) {
+        task = m_followed->task();
+        m_seenActivity = m_store->activity().value(m_followed->id());
+        m_seenSince = m_store->runningSince().value(m_followed->id());
         if (task) {
-            selected = m_store->selectedTaskID() == m_id;
-            busy = m_store->busy().contains(m_id);
+            selected = m_store->selectedTaskID() == m_followed->id();
+            busy = m_store->busy().contains(m_followed->id());
             meta = metaFor(*m_store, *task, m_showProject);
             help = helpFor(*m_store, *task);
         }
@@ -237,6 +232,8 @@ void TaskRowModel::refresh()
         return;
     const bool clockMoved = !(meta.clock == m_meta.clock);
     m_task = std::move(task);
+    // A Maestro's note counts its sub-tasks, which change on their own.
+    m_followed->setReach(maestro() ? FollowedTask::Reach::anyTask : FollowedTask::Reach::ownTask);
     m_selected = selected;
     m_busy = busy;
     m_meta = meta;
@@ -278,7 +275,7 @@ void TaskRowModel::retime()
 void TaskRowModel::open()
 {
     if (m_store && m_task)
-        m_store->open(m_id);
+        m_store->open(m_followed->id());
 }
 
 QVariantMap TaskRowModel::flight() const
@@ -294,7 +291,7 @@ QVariantMap TaskRowModel::flight() const
 void TaskRowModel::reveal()
 {
     if (m_store)
-        DecisionAnswering::reveal(*m_store, m_id);
+        DecisionAnswering::reveal(*m_store, m_followed->id());
 }
 
 void TaskRowModel::saveSnapshot()
@@ -303,20 +300,20 @@ void TaskRowModel::saveSnapshot()
         return;
     // The store's current record decides: Maestro and demo tasks keep no
     // manual steps.
-    const std::optional<TaskItem> current = m_store->task(m_id);
+    const std::optional<TaskItem> current = m_store->task(m_followed->id());
     if (!current || current->isMaestro() || current->isDemo())
         return;
-    Steps::snapshot(*m_store, m_id, TurnKind::manual, std::nullopt, std::nullopt, false);
+    Steps::snapshot(*m_store, m_followed->id(), TurnKind::manual, std::nullopt, std::nullopt, false);
 }
 
 void TaskRowModel::restartAgent()
 {
     if (m_store && m_task)
-        TaskStops::restartAgent(*m_store, m_id);
+        TaskStops::restartAgent(*m_store, m_followed->id());
 }
 
 void TaskRowModel::archive()
 {
     if (m_store && m_task)
-        TaskStops::archive(*m_store, m_id);
+        TaskStops::archive(*m_store, m_followed->id());
 }

@@ -8,6 +8,7 @@
 #include "TaskRow/TaskRowMeta.h"
 
 #include "Model/TaskItem.h"
+#include "Shared/FollowedTask.h"
 
 #include <QObject>
 #include <QPointer>
@@ -125,7 +126,7 @@ private:
     void retime();
 
     QPointer<AppStore> m_store;
-    QUuid m_id;
+    FollowedTask *m_followed;
     bool m_showProject = false;
     int m_columns = 0;
     bool m_live = false;

@@ -2,6 +2,7 @@
 
 #include "Attention/Inbox.h"
 #include "Attention/ToastTiming.h"
+#include "Foundation/IdText.h"
 #include "Models.h"
 #include "Store/AppStore.h"
 #include "Store/QmlValue.h"
@@ -160,7 +161,7 @@ void ToastStackModel::dismiss(const QString &flashId)
 {
     if (!m_store)
         return;
-    const QUuid id = QUuid::fromString(flashId);
+    const QUuid id = IdText::from(flashId);
     m_store->editToasts([&](ToastQueue &q) { ToastTiming::dismiss(q, id); });
 }
 
@@ -168,7 +169,7 @@ void ToastStackModel::activate(const QString &flashId)
 {
     if (!m_store)
         return;
-    const QUuid id = QUuid::fromString(flashId);
+    const QUuid id = IdText::from(flashId);
     for (const Toast &toast : m_store->toasts().items) {
         if (toast.flash.id == id && m_store->task(toast.flash.taskID)) {
             m_store->open(toast.flash.taskID);

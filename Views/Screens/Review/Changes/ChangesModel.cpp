@@ -4,6 +4,7 @@
 #include "DiffCardModel.h"
 
 #include "DiffActions/FileRestore.h"
+#include "Foundation/IdText.h"
 #include "Steps/StepDiffs.h"
 #include "Store/AppStore.h"
 #include "Store/UserSettings.h"
@@ -34,8 +35,6 @@ public:
 Q_SIGNALS:
     void written();
 };
-
-QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 QString flag(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -75,11 +74,7 @@ ChangesModel::ChangesModel(QObject *parent)
     });
     connect(m_card, &DiffCardModel::documentChanged, this, &ChangesModel::navigationChanged);
     if (AppStore *s = store()) {
-        connect(s, &AppStore::taskChanged, this, [this](const QUuid &id) {
-            if (id == m_id)
-                refresh();
-        });
-        connect(s, &AppStore::taskListChanged, this, &ChangesModel::refresh);
+        connect(m_followed, &FollowedTask::changed, this, &ChangesModel::refresh);
         connect(s, &AppStore::selectedTaskIDChanged, this, &ChangesModel::refresh);
         connect(s, &AppStore::selectedTurnIndexChanged, this, &ChangesModel::refresh);
         connect(s, &AppStore::diffCommentsChanged, this, &ChangesModel::commentCountChanged);
@@ -91,26 +86,24 @@ ChangesModel::~ChangesModel() = default;
 
 AppStore *ChangesModel::store() const { return AppStore::shared(); }
 
-QString ChangesModel::taskId() const { return m_id.isNull() ? QString() : idText(m_id); }
+QString ChangesModel::taskId() const { return m_followed->idText(); }
 
 void ChangesModel::setTaskId(const QString &id)
 {
-    const QUuid next = QUuid::fromString(id);
-    if (next == m_id)
+    if (!m_followed->setIdText(id))
         return;
-    m_id = next;
     Q_EMIT taskIdChanged();
     refresh();
 }
 
-QString ChangesModel::turnId() const { return m_turn ? idText(m_turn->id) : QString(); }
+QString ChangesModel::turnId() const { return m_turn ? IdText::of(m_turn->id) : QString(); }
 
 // Follows the store: the task record and the step it shows now. A change of
 // the step (or of its commit) restarts both loads.
 void ChangesModel::refresh()
 {
     AppStore *s = store();
-    m_task = s && !m_id.isNull() ? s->task(m_id) : std::nullopt;
+    m_task = m_followed->task();
     const std::optional<Turn> turn = m_task && s ? s->currentTurn(*m_task) : std::nullopt;
     const bool stepMoved = turn.has_value() != m_turn.has_value() || (turn && turn->id != m_turn->id)
         || (turn && turn->commit != m_turn->commit);
@@ -329,7 +322,7 @@ QString ChangesModel::listHeader() const { return ChangesTexts::listHeader(m_fil
 int ChangesModel::commentCount() const
 {
     AppStore *s = store();
-    return s ? int(s->diffComments().value(m_id).size()) : 0;
+    return s ? int(s->diffComments().value(m_followed->id()).size()) : 0;
 }
 
 bool ChangesModel::navigatorShown() const

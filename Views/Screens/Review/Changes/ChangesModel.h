@@ -14,6 +14,7 @@
 
 #include "Model/TaskItem.h"
 #include "Model/FileDiff.h"
+#include "Shared/FollowedTask.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -171,7 +172,7 @@ private:
     void beep();
     void stamp();
 
-    QUuid m_id;
+    FollowedTask *m_followed = new FollowedTask(this);
     std::optional<TaskItem> m_task;
     std::optional<Turn> m_turn;
     bool m_cumulative = false;

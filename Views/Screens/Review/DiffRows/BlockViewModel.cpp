@@ -3,6 +3,7 @@
 #include "DiffActions/BlockPatch.h"
 #include "DiffActions/BlockRevert.h"
 #include "DiffActions/RedoRequest.h"
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 namespace {
@@ -111,7 +112,7 @@ QString BlockViewModel::revertTip() const
     // The file itself could be cut into patches: what keeps the undo away
     // is the task, or the whole file not having arrived yet.
     const AppStore *store = AppStore::shared();
-    const std::optional<TaskItem> task = store ? store->task(QUuid::fromString(m_taskId)) : std::nullopt;
+    const std::optional<TaskItem> task = store ? store->task(IdText::from(m_taskId)) : std::nullopt;
     if (task && !BlockRevert::offeredFor(*task))
         return QStringLiteral("Nesta tarefa não dá pra desfazer um trecho sozinho: nenhum passo guardaria a volta");
     return QStringLiteral("Espere o arquivo inteiro carregar pra desfazer um trecho");
@@ -138,7 +139,7 @@ void BlockViewModel::revert()
     AppStore *store = AppStore::shared();
     if (!store || !revertEnabled())
         return;
-    BlockRevert::revertBlock(*store, QUuid::fromString(m_taskId), *m_doc, m_block);
+    BlockRevert::revertBlock(*store, IdText::from(m_taskId), *m_doc, m_block);
 }
 
 void BlockViewModel::sendRedo(const QString &note)
@@ -147,5 +148,5 @@ void BlockViewModel::sendRedo(const QString &note)
     if (!store || !redoEnabled())
         return;
     // Runs on; the request reports its own failure in the store's alert.
-    RedoRequest::send(store, QUuid::fromString(m_taskId), *m_doc, m_block, note);
+    RedoRequest::send(store, IdText::from(m_taskId), *m_doc, m_block, note);
 }

@@ -1,6 +1,7 @@
 #include "CommentsBarModel.h"
 
 #include "DiffActions/DiffComments.h"
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 #include <QCoroTask>
@@ -40,7 +41,7 @@ void CommentsBarModel::setTaskId(const QString &id)
 int CommentsBarModel::count() const
 {
     const AppStore *store = AppStore::shared();
-    const QUuid task = QUuid::fromString(m_taskId);
+    const QUuid task = IdText::from(m_taskId);
     if (!store || task.isNull())
         return 0;
     return int(DiffComments::comments(*store, task).size());
@@ -49,7 +50,7 @@ int CommentsBarModel::count() const
 void CommentsBarModel::clear()
 {
     AppStore *store = AppStore::shared();
-    const QUuid task = QUuid::fromString(m_taskId);
+    const QUuid task = IdText::from(m_taskId);
     if (!store || task.isNull())
         return;
     DiffComments::clear(*store, task);
@@ -57,7 +58,7 @@ void CommentsBarModel::clear()
 
 void CommentsBarModel::send()
 {
-    const QUuid task = QUuid::fromString(m_taskId);
+    const QUuid task = IdText::from(m_taskId);
     if (m_sending || task.isNull() || !AppStore::shared())
         return;
     m_sending = true;

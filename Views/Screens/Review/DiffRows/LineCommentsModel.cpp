@@ -1,6 +1,7 @@
 #include "LineCommentsModel.h"
 
 #include "DiffActions/DiffComments.h"
+#include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 LineCommentsModel::LineCommentsModel(QObject *parent) : QAbstractListModel(parent)
@@ -128,7 +129,7 @@ bool LineCommentsModel::canAdd(const QString &text) const
 bool LineCommentsModel::add(const QString &text)
 {
     AppStore *store = AppStore::shared();
-    const QUuid task = QUuid::fromString(m_taskId);
+    const QUuid task = IdText::from(m_taskId);
     if (!store || task.isNull() || !canAdd(text))
         return false;
     DiffComments::addDiffComment(*store, DiffComments::make(m_file, m_number, m_code, remark(text)), task);
@@ -138,10 +139,10 @@ bool LineCommentsModel::add(const QString &text)
 void LineCommentsModel::remove(const QString &commentId)
 {
     AppStore *store = AppStore::shared();
-    const QUuid task = QUuid::fromString(m_taskId);
+    const QUuid task = IdText::from(m_taskId);
     if (!store || task.isNull())
         return;
-    DiffComments::removeDiffComment(*store, QUuid::fromString(commentId), task);
+    DiffComments::removeDiffComment(*store, IdText::from(commentId), task);
 }
 
 void LineCommentsModel::componentComplete()
@@ -156,7 +157,7 @@ void LineCommentsModel::sync()
         return;
     QList<Row> next;
     const AppStore *store = AppStore::shared();
-    const QUuid task = QUuid::fromString(m_taskId);
+    const QUuid task = IdText::from(m_taskId);
     if (store && !task.isNull()) {
         for (const DiffComment &c : DiffComments::comments(*store, task))
             if (matches(m_file, m_number, m_code, c.file, c.line, c.code))

@@ -8,18 +8,16 @@ FlowsBoxModel::FlowsBoxModel(QObject *parent)
 
 void FlowsBoxModel::setTaskId(const QString &id)
 {
-    if (StepRef::text(QUuid(id.trimmed())) == m_ref.taskId())
+    if (!m_ref.setTaskId(id))
         return;
-    m_ref.setTaskId(id);
     Q_EMIT idsChanged();
     refresh();
 }
 
 void FlowsBoxModel::setTurnId(const QString &id)
 {
-    if (StepRef::text(QUuid(id.trimmed())) == m_ref.turnId())
+    if (!m_ref.setTurnId(id))
         return;
-    m_ref.setTurnId(id);
     Q_EMIT idsChanged();
     refresh();
 }

@@ -43,6 +43,6 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    StepRef m_ref;
+    StepRef m_ref{this};
     QList<FlowResult> m_rows;
 };

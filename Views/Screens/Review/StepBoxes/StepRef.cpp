@@ -1,13 +1,19 @@
 #include "StepRef.h"
 
-#include "Store/AppStore.h"
+#include "Foundation/IdText.h"
 
-std::optional<TaskItem> StepRef::task() const
+StepRef::StepRef(QObject *owner)
+    : m_task(new FollowedTask(owner))
 {
-    const AppStore *store = AppStore::shared();
-    if (!store || m_task.isNull())
-        return std::nullopt;
-    return store->task(m_task);
+}
+
+bool StepRef::setTurnId(const QString &text)
+{
+    const QUuid id = IdText::from(text);
+    if (id == m_turn)
+        return false;
+    m_turn = id;
+    return true;
 }
 
 std::optional<Turn> StepRef::turn() const
@@ -29,19 +35,10 @@ bool StepRef::isLatest(const TaskItem &task, const Turn &turn)
 
 void StepRef::follow(QObject *owner, const std::function<void()> &changed) const
 {
-    AppStore *store = AppStore::shared();
-    if (!store)
-        return;
-    // The ids may change after this call: compare with the current one.
-    const StepRef *self = this;
-    QObject::connect(store, &AppStore::taskChanged, owner, [self, changed](const QUuid &id) {
-        if (id == self->m_task)
-            changed();
-    });
-    QObject::connect(store, &AppStore::taskListChanged, owner, changed);
+    QObject::connect(m_task, &FollowedTask::changed, owner, changed);
 }
 
 QString StepRef::text(const QUuid &id)
 {
-    return id.isNull() ? QString() : id.toString(QUuid::WithoutBraces).toUpper();
+    return id.isNull() ? QString() : IdText::of(id);
 }

@@ -24,18 +24,16 @@ StepSummaryModel::StepSummaryModel(QObject *parent)
 
 void StepSummaryModel::setTaskId(const QString &id)
 {
-    if (StepRef::text(QUuid(id.trimmed())) == m_ref.taskId())
+    if (!m_ref.setTaskId(id))
         return;
-    m_ref.setTaskId(id);
     Q_EMIT idsChanged();
     refresh();
 }
 
 void StepSummaryModel::setTurnId(const QString &id)
 {
-    if (StepRef::text(QUuid(id.trimmed())) == m_ref.turnId())
+    if (!m_ref.setTurnId(id))
         return;
-    m_ref.setTurnId(id);
     Q_EMIT idsChanged();
     refresh();
 }

@@ -75,7 +75,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    StepRef m_ref;
+    StepRef m_ref{this};
     std::optional<Turn> m_turn;
     bool m_latest = false;
 };

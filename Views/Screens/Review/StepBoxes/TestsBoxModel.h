@@ -68,7 +68,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    StepRef m_ref;
+    StepRef m_ref{this};
     std::optional<Turn> m_turn;
     std::optional<QUuid> m_projectID;
     QString m_state;

@@ -34,18 +34,16 @@ VisualDiffModel::VisualDiffModel(QObject *parent)
 
 void VisualDiffModel::setTaskId(const QString &id)
 {
-    if (StepRef::text(QUuid(id.trimmed())) == m_ref.taskId())
+    if (!m_ref.setTaskId(id))
         return;
-    m_ref.setTaskId(id);
     Q_EMIT idsChanged();
     evaluate();
 }
 
 void VisualDiffModel::setTurnId(const QString &id)
 {
-    if (StepRef::text(QUuid(id.trimmed())) == m_ref.turnId())
+    if (!m_ref.setTurnId(id))
         return;
-    m_ref.setTurnId(id);
     Q_EMIT idsChanged();
     evaluate();
 }

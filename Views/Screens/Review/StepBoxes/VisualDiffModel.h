@@ -76,7 +76,7 @@ private:
     void evaluate();
     void startRun(const TaskItem &task, const Turn &turn);
 
-    StepRef m_ref;
+    StepRef m_ref{this};
     int m_mode = 0;
     QString m_key;
     quint64 m_generation = 0;

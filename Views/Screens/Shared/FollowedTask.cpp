@@ -1,0 +1,54 @@
+#include "FollowedTask.h"
+
+#include "Foundation/IdText.h"
+#include "Store/AppStore.h"
+
+FollowedTask::FollowedTask(QObject *owner, Reach reach)
+    : FollowedTask(AppStore::shared(), owner, reach)
+{
+}
+
+FollowedTask::FollowedTask(AppStore *store, QObject *owner, Reach reach)
+    : QObject(owner)
+    , m_store(store)
+    , m_reach(reach)
+{
+    if (!m_store)
+        return;
+    // The id may change after this: compare with the one named at the time.
+    connect(m_store, &AppStore::taskChanged, this, [this](const QUuid &id) {
+        if (m_reach == Reach::anyTask || id == m_id)
+            Q_EMIT changed();
+    });
+    connect(m_store, &AppStore::taskListChanged, this, &FollowedTask::changed);
+}
+
+QString FollowedTask::idText() const
+{
+    return m_id.isNull() ? QString() : IdText::of(m_id);
+}
+
+bool FollowedTask::setIdText(const QString &text)
+{
+    return setId(IdText::from(text));
+}
+
+bool FollowedTask::setId(const QUuid &id)
+{
+    if (id == m_id)
+        return false;
+    m_id = id;
+    return true;
+}
+
+AppStore *FollowedTask::store() const
+{
+    return m_store;
+}
+
+std::optional<TaskItem> FollowedTask::task() const
+{
+    if (!m_store || m_id.isNull())
+        return std::nullopt;
+    return m_store->task(m_id);
+}
