@@ -13,7 +13,6 @@
 #include "Channels/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
 
@@ -138,7 +137,6 @@ void AgentChannels::install()
         if (self)
             self->m_wake->childFinished(task);
     };
-    Lifecycle::services().childFinished = finished;
     attentionHooks().childFinished = finished;
 }
 
