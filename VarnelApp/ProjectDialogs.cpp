@@ -2,7 +2,6 @@
 
 #include "App/MenuCommands.h"
 #include "App/PortalFolderChooser.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/PrepareQuestion.h"
 #include "Lifecycle/ProjectSetup.h"
 #include "Main/AppMenus.h"
@@ -40,7 +39,7 @@ QCoro::Task<std::optional<QString>> chooseWithQt()
     co_return chosen.first();
 }
 
-QCoro::Task<std::optional<QString>> chooseFolder()
+QCoro::Task<std::optional<QString>> chooseWithDesktop()
 {
     const PortalFolderChooser::Answer answer =
         co_await PortalFolderChooser::choose(ProjectSetup::chooserMessage, ProjectSetup::chooserButton);
@@ -51,15 +50,9 @@ QCoro::Task<std::optional<QString>> chooseFolder()
 
 } // namespace
 
-namespace ProjectDialogs {
-
-void install(AppStore &store)
+ProjectDialogs::ProjectDialogs(AppStore &store)
 {
-    LifecycleServices &life = Lifecycle::services();
-    life.chooseFolder = chooseFolder;
-    life.confirmPrepare = [](QString folder, bool alreadyRepo, int files) {
-        return PrepareQuestion::shared().ask(std::move(folder), alreadyRepo, files);
-    };
+    install(this);
 
     MenuCommands *menus = AppMenus::of(&store);
     MenuCommands::Services services = menus->services();
@@ -72,4 +65,12 @@ void install(AppStore &store)
     menus->setServices(std::move(services));
 }
 
-} // namespace ProjectDialogs
+QCoro::Task<bool> ProjectDialogs::confirmPrepare(QString folder, bool alreadyRepo, int files)
+{
+    return PrepareQuestion::shared().ask(std::move(folder), alreadyRepo, files);
+}
+
+QCoro::Task<std::optional<QString>> ProjectDialogs::chooseFolder()
+{
+    return chooseWithDesktop();
+}

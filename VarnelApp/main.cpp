@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     auto *store = new AppStore(&app);
     AppStore::setShared(store);
     AppServices services(*store, TerminalManager::shared());
-    ProjectDialogs::install(*store);
+    ProjectDialogs dialogs(*store);
     // The deliver sheet offers screenshots only for tasks that have some.
     DeliverSheetModel::setShotCounter([](const TaskItem &task) { return int(PRShots::pairs(task).size()); });
     store->start();

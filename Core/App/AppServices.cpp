@@ -15,22 +15,23 @@
 #include "Delivery/PullRequestShots.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/AppCommands.h"
-#include "Channels/HookInstaller.h"
+#include "Channels/ClaudeHookSettings.h"
 #include "Channels/RequestBridge.h"
 #include "Foundation/Paths.h"
 #include "Intake/RequestIntake.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/LifecycleWiring.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Steps/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
-#include "Team/TeamTurnEnds.h"
 #include "Usage/UsageReader.h"
 #include "Team/AccountChoice.h"
 #include "Team/ProjectMemory.h"
 #include "Team/TaskBudgets.h"
+#include "Team/TeamCopyPreparation.h"
+#include "Team/TeamTaskRequests.h"
+#include "Team/TeamTurnEnds.h"
 
 AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *parent)
     : QObject(parent)
@@ -102,19 +103,23 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
 
     // Tasks, projects and steps.
     Lifecycle::install(store);
-    LifecycleServices &life = Lifecycle::services();
-    life.installHooks = [](const QString &folder, bool allowVarnelCLI, bool team,
-                           const std::optional<QString> &claudeConfigDir) {
-        HookInstaller::install(folder, allowVarnelCLI, team, claudeConfigDir);
-    };
+    // Every new task copy is readied on the git queue, and its env file
+    // written there too, ahead of any step the task saves.
+    m_copies = std::make_unique<TeamCopyPreparation>(store);
+    CopyPreparation::install(m_copies.get());
+    m_agentSettings = std::make_unique<ClaudeHookSettings>();
+    AgentSettings::install(m_agentSettings.get());
 
     // Accounts near their plan limit, task budgets and the project memory.
+    m_requests = std::make_unique<TeamTaskRequests>(store);
+    TaskRequests::install(m_requests.get());
     AccountChoice::install(store, cmd);
     TaskBudgets::install(store);
     ProjectMemory::install(store, cmd);
 
     // Races and pipelines at the end of every agent turn (after the wake).
-    TeamTurnEnds::install(store);
+    m_turnEnds = std::make_unique<TeamTurnEnds>(store, &m_channels->wake());
+    TurnEnds::install(m_turnEnds.get());
 
     AttentionHooks &hooks = attentionHooks();
     hooks.finishAgentTurn = [&store](const QUuid &task, std::optional<QString> prompt,

@@ -7,10 +7,14 @@
 #include <memory>
 
 class AgentChannels;
+class AgentSettings;
 class AppTerminals;
 class Attention;
 class AppStore;
+class CopyPreparation;
+class TaskRequests;
 class TerminalManager;
+class TurnEnds;
 
 // Plugs the services the store calls (terminals and persistent sessions,
 // agent detection, plans, the Maestro brief, the agent channels) into the
@@ -35,4 +39,10 @@ private:
     std::unique_ptr<AppTerminals> m_terminals;
     std::unique_ptr<AgentChannels> m_channels;
     Attention *m_attention = nullptr;
+    // Installed for everyone while these services live; the turn ends reach
+    // the channels' wake, so they go first.
+    std::unique_ptr<CopyPreparation> m_copies;
+    std::unique_ptr<AgentSettings> m_agentSettings;
+    std::unique_ptr<TaskRequests> m_requests;
+    std::unique_ptr<TurnEnds> m_turnEnds;
 };

@@ -14,7 +14,6 @@
 #include "Channels/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
 
@@ -139,7 +138,6 @@ void AgentChannels::install()
         if (self)
             self->m_wake->childFinished(task);
     };
-    Lifecycle::services().childFinished = finished;
     attentionHooks().childFinished = finished;
 }
 

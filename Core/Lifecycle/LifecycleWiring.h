@@ -1,7 +1,7 @@
 #pragma once
 
-// Connects the store's tick to the scheduled requests and task creation to
-// the preparation of task copies. Called once, after the store is made.
+// Connects the store's tick to the scheduled requests. Called once, after
+// the store is made.
 
 class AppStore;
 

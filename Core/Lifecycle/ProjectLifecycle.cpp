@@ -1,6 +1,6 @@
 #include "Lifecycle/ProjectLifecycle.h"
 
-#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/ProjectKeychain.h"
 #include "Lifecycle/TaskCopies.h"
 
 #include "Store/AppStore.h"
@@ -169,8 +169,7 @@ void forgetProject(AppStore &store, const QUuid &projectID)
     QList<ScheduledRequest> scheduled = store.scheduled();
     scheduled.removeIf([&](const ScheduledRequest &s) { return s.projectID == projectID; });
     store.setScheduled(scheduled);
-    if (Lifecycle::services().removeSecrets)
-        Lifecycle::services().removeSecrets(projectID);
+    ProjectKeychain::current().forget(projectID);
     store.setSelectedProjectID(selectionAfterClosing(store.projects(), projectID, store.selectedProjectID()));
     store.save();
 }

@@ -1,6 +1,6 @@
 #include "Lifecycle/ProjectSetup.h"
 
-#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/ProjectQuestions.h"
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Lifecycle/TaskCreation.h"
 
@@ -223,12 +223,9 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
         const int files = co_await store->runGit(std::move(countWork));
         if (!store)
             co_return;
-        const auto confirm = Lifecycle::services().confirmPrepare;
-        bool yes = false;
-        if (confirm) {
-            QCoro::Task<bool> asking = confirm(path, state.kind == Kind::noCommits, files);
-            yes = co_await std::move(asking);
-        }
+        QCoro::Task<bool> asking =
+            ProjectQuestions::current().confirmPrepare(path, state.kind == Kind::noCommits, files);
+        const bool yes = co_await std::move(asking);
         if (!store || !yes)
             co_return;
         store->setCreating(true);
@@ -270,10 +267,9 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
 QCoro::Task<void> addProjectViaPanel(AppStore *storePtr)
 {
     QPointer<AppStore> store(storePtr);
-    const auto choose = Lifecycle::services().chooseFolder;
-    if (!store || !choose)
+    if (!store)
         co_return;
-    QCoro::Task<std::optional<QString>> choosing = choose();
+    QCoro::Task<std::optional<QString>> choosing = ProjectQuestions::current().chooseFolder();
     const std::optional<QString> folder = co_await std::move(choosing);
     if (!store || !folder || folder->isEmpty())
         co_return;

@@ -1,6 +1,6 @@
 #include "Lifecycle/Schedules.h"
 
-#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/AgentSettings.h"
 #include "Lifecycle/TaskCreation.h"
 
 #include "Attention/HookEvents.h"
@@ -127,7 +127,7 @@ TaskItem ensureMaestro(AppStore &store, const QUuid &projectID)
         PrivateFiles::writeAtomically(folder + QLatin1Char('/') + QLatin1String(name), brief.toUtf8());
 
     if (profile->kind == AgentKind::claude)
-        Lifecycle::services().installHooks(folder, true, false, TaskCreation::claudeConfigDir(profile));
+        AgentSettings::current().write(folder, true, false, TaskCreation::claudeConfigDir(profile));
 
     TaskItem t;
     t.id = QUuid::createUuid();

@@ -2,8 +2,10 @@
 
 #include "Agents/Launch.h"
 
+#include "Lifecycle/AgentSettings.h"
 #include "Lifecycle/CopyDiscard.h"
-#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/CopyPreparation.h"
+#include "Lifecycle/TaskRequests.h"
 
 #include "Git/GitError.h"
 #include "Git/Worktrees.h"
@@ -45,11 +47,11 @@ std::optional<QString> claudeConfigDir(const std::optional<AgentProfile> &profil
 
 QString finalRequest(const QString &prompt, const Project &project, AgentKind kind, bool planFirst)
 {
-    LifecycleServices &services = Lifecycle::services();
+    const TaskRequests &requests = TaskRequests::current();
     QString text = prompt;
     if (planFirst && kind != AgentKind::shell)
-        text = services.planFirstPrompt(text, kind);
-    return services.withMemory(text, project, kind);
+        text = requests.planFirst(text, kind);
+    return requests.withMemory(text, project, kind);
 }
 
 QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString title, AgentKind agent,
@@ -67,14 +69,10 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     if (!store)
         throw std::runtime_error("O app está fechando.");
 
-    LifecycleServices &services = Lifecycle::services();
     std::optional<TaskItem> parent;
     std::exception_ptr failure;
     try {
-        auto prepareWork = [prepare = services.prepareCopy, project, folder = made.path]() {
-            if (prepare)
-                prepare(project, folder);
-        };
+        auto prepareWork = CopyPreparation::current().preparation(project, made.path);
         co_await store->runGit(std::move(prepareWork));
         if (!store)
             throw std::runtime_error("O app está fechando.");
@@ -83,7 +81,7 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
             parent = store->task(*parentID);
         const bool team = store->teamActsAlone() && parent && parent->isMaestro();
         if (agent == AgentKind::claude)
-            services.installHooks(made.path, false, team, claudeConfigDir(profile));
+            AgentSettings::current().write(made.path, false, team, claudeConfigDir(profile));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -120,13 +118,13 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     if (acceptsInitialPrompt(agent) && !blank)
         t.initialPrompt = text;
     t.issue = issue ? issue : (parent ? parent->issue : std::nullopt);
-    t.port = services.freePort();
+    t.port = CopyPreparation::current().freePort();
     if (planFirst && agent == AgentKind::claude)
         t.planFirst = true;
 
     store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
     store->offsets[t.id] = 0;
-    services.writeCopyEnvironment(project, t);
+    CopyPreparation::current().writeEnvironment(project, t);
     store->save();
     Terminals::current().open(t, acceptsInitialPrompt(agent) ? std::optional<QString>(text) : std::nullopt);
     co_return t;
@@ -144,9 +142,9 @@ QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString titl
     }
     std::optional<AgentProfile> chosen;
     if (profile) {
-        auto [account, note] = Lifecycle::services().resolveAccount(*profile);
+        auto [account, note] = TaskRequests::current().resolveAccount(*profile);
         if (!account) {
-            Lifecycle::services().queueUntilReset(prompt, projectID, *profile);
+            TaskRequests::current().queueUntilReset(prompt, projectID, *profile);
             started.queued = true;
             co_return started;
         }

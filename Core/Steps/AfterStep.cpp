@@ -4,7 +4,7 @@
 #include "Steps/StepNamer.h"
 #include "Steps/TestRuns.h"
 
-#include "Lifecycle/LifecycleServices.h"
+#include "Steps/StepFollowUps.h"
 
 namespace AfterStep {
 
@@ -13,11 +13,10 @@ void run(AppStore &store, const QUuid &taskID, const Turn &turn, bool agentStep)
     StepNamer::describeTurn(store, taskID, turn);
     TestRuns::testsAfter(store, taskID, turn);
     Reviews::autoReviewAfter(store, taskID, turn);
-    LifecycleServices &services = Lifecycle::services();
-    services.previewAfter(taskID, turn);
-    services.browserAfterTurn(taskID, turn);
+    StepFollowUps::current().previewAfter(taskID, turn);
+    StepFollowUps::current().browserAfterTurn(taskID, turn);
     if (agentStep)
-        services.flowsAfter(taskID, turn);
+        StepFollowUps::current().flowsAfter(taskID, turn);
 }
 
 } // namespace AfterStep

@@ -3,8 +3,10 @@
 #include "Steps/AfterStep.h"
 #include "Steps/Snapshots.h"
 #include "Steps/Transcript.h"
+#include "Steps/TurnEnds.h"
 
-#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/AgentSettings.h"
+#include "Lifecycle/CopyPreparation.h"
 #include "Lifecycle/TaskCreation.h"
 
 #include "Git/GitError.h"
@@ -51,6 +53,15 @@ std::optional<Turn> findTurn(const TaskItem &task, qint64 index)
             return t;
     }
     return std::nullopt;
+}
+
+// Every agent turn ends for the team, whether or not its step was saved.
+void endTurn(const QUuid &id)
+{
+    TurnEnds &ends = TurnEnds::current();
+    ends.childFinished(id);
+    ends.raceCheck(id);
+    ends.advancePipeline(id);
 }
 
 QCoro::Task<void> snapshotJob(QPointer<AppStore> store, QUuid id, TurnKind kind, std::optional<QString> prompt,
@@ -133,12 +144,9 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
     }
     if (!store)
         co_return;
-    LifecycleServices &services = Lifecycle::services();
     if (failure) {
         store->setErrorMessage(describe(failure));
-        services.childFinished(id);
-        services.raceCheck(id);
-        services.advancePipeline(id);
+        endTurn(id);
         removeBusy(*store, id);
         co_return;
     }
@@ -152,9 +160,7 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
         AfterStep::run(*store, id, *turn, true);
     }
     store->save();
-    services.childFinished(id);
-    services.raceCheck(id);
-    services.advancePipeline(id);
+    endTurn(id);
     removeBusy(*store, id);
 }
 
@@ -256,16 +262,12 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
         auto makeCopy = [&]() { return Worktrees::fork(p.path, p.name, branch, int(index), commit); };
         made = co_await store->runGit(std::move(makeCopy));
         if (store) {
-            const auto prepare = Lifecycle::services().prepareCopy;
-            auto prepareWork = [&]() {
-                if (prepare)
-                    prepare(p, made.path);
-            };
+            auto prepareWork = CopyPreparation::current().preparation(p, made.path);
             co_await store->runGit(std::move(prepareWork));
         }
         if (store && source->agent == AgentKind::claude) {
-            Lifecycle::services().installHooks(made.path, false, false,
-                                               TaskCreation::claudeConfigDir(store->profile(source->profileID)));
+            AgentSettings::current().write(made.path, false, false,
+                                           TaskCreation::claudeConfigDir(store->profile(source->profileID)));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -301,11 +303,11 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     t.archived = false;
     t.createdAt = store->now();
     t.profileID = source->profileID;
-    t.port = Lifecycle::services().freePort();
+    t.port = CopyPreparation::current().freePort();
 
     store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
     store->offsets[t.id] = 0;
-    Lifecycle::services().writeCopyEnvironment(*project, t);
+    CopyPreparation::current().writeEnvironment(*project, t);
     store->setSelectedTaskID(t.id);
     store->save();
     Terminals::current().open(t, forkBriefing(*source, index));

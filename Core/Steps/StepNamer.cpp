@@ -2,7 +2,7 @@
 
 #include "Steps/Snapshots.h"
 
-#include "Lifecycle/LifecycleServices.h"
+#include "Steps/StepNameModel.h"
 
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
@@ -143,10 +143,10 @@ std::optional<QString> clean(const QString &answer)
 
 QCoro::Task<std::optional<QString>> name(QString modelInput)
 {
-    LifecycleServices &services = Lifecycle::services();
-    if (!services.languageModelAvailable() || !services.askLanguageModel)
+    StepNameModel &model = StepNameModel::current();
+    if (!model.available())
         co_return std::nullopt;
-    QCoro::Task<std::optional<QString>> asking = services.askLanguageModel(instructions, modelInput);
+    QCoro::Task<std::optional<QString>> asking = model.ask(instructions, modelInput);
     const std::optional<QString> answer = co_await std::move(asking);
     if (!answer)
         co_return std::nullopt;
@@ -159,7 +159,7 @@ void describeTurn(AppStore &store, const QUuid &taskID, const Turn &turn)
         return;
     if (turn.files <= 0 || (turn.kind != TurnKind::agent && turn.kind != TurnKind::auto_))
         return;
-    if (!Lifecycle::services().languageModelAvailable())
+    if (!StepNameModel::current().available())
         return;
     const std::optional<TaskItem> task = store.task(taskID);
     if (!task)

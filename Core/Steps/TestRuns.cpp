@@ -2,7 +2,7 @@
 
 #include "Steps/ProjectCommand.h"
 
-#include "Lifecycle/LifecycleServices.h"
+#include "Steps/TurnEnds.h"
 
 #include "Foundation/Background.h"
 #include "Foundation/ProcessRunner.h"
@@ -38,7 +38,7 @@ QCoro::Task<void> runJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID, Q
     });
     store->save();
     if (!result.passed) {
-        Lifecycle::services().childFinished(taskID);
+        TurnEnds::current().childFinished(taskID);
         store->showFlash(taskID, QStringLiteral("Testes falharam"), IslandFlash::Kind::blocked);
     }
 }

@@ -1,7 +1,6 @@
 #include "Team/AccountChoice.h"
 
 #include "Channels/BridgeCommands.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Model/AgentKind.h"
 #include "Model/Schedule.h"
 #include "Store/AppStore.h"
@@ -134,17 +133,6 @@ void queueUntilReset(AppStore &store, const QString &request, const QUuid &proje
 void install(AppStore &store, CommandServices &commands)
 {
     QPointer<AppStore> target(&store);
-    LifecycleServices &life = Lifecycle::services();
-    life.resolveAccount = [target](const AgentProfile &chosen) {
-        if (!target)
-            return std::make_pair(std::optional<AgentProfile>(chosen), std::optional<QString>());
-        const Resolved resolved = resolveAccount(*target, chosen);
-        return std::make_pair(resolved.profile, resolved.note);
-    };
-    life.queueUntilReset = [target](const QString &request, const QUuid &projectID, const AgentProfile &profile) {
-        if (target)
-            queueUntilReset(*target, request, projectID, profile);
-    };
     commands.resolveAccount = [target](const AgentProfile &chosen) {
         if (!target)
             return CommandServices::AccountChoice{chosen, std::nullopt};

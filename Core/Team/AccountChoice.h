@@ -83,8 +83,8 @@ QString startText(const QDateTime &start, const QDateTime &now,
 // the home notice.
 void queueUntilReset(AppStore &store, const QString &request, const QUuid &projectID, const AgentProfile &profile);
 
-// Installs the choice where requests start: task creation (the composer,
-// schedules, requests from outside) and the command bridge's spawn.
+// Installs the choice into the command bridge's spawn (task creation reaches
+// it through TeamTaskRequests).
 void install(AppStore &store, CommandServices &commands);
 
 } // namespace AccountChoice

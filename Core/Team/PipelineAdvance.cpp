@@ -3,7 +3,8 @@
 #include "Attention/HookEvents.h"
 #include "Git/Worktrees.h"
 #include "Lifecycle/CopyDiscard.h"
-#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/AgentSettings.h"
+#include "Lifecycle/CopyPreparation.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Model/TextRules.h"
 #include "Steps/Transcript.h"
@@ -133,13 +134,9 @@ QCoro::Task<TaskItem> continueInNewTask(AppStore *storePtr, TaskItem finished, P
     if (!store)
         throw std::runtime_error("O app está fechando.");
 
-    LifecycleServices &services = Lifecycle::services();
     std::exception_ptr failure;
     try {
-        auto prepareWork = [prepare = services.prepareCopy, project, folder = made.path]() {
-            if (prepare)
-                prepare(project, folder);
-        };
+        auto prepareWork = CopyPreparation::current().preparation(project, made.path);
         co_await store->runGit(std::move(prepareWork));
         if (!store)
             throw std::runtime_error("O app está fechando.");
@@ -148,7 +145,7 @@ QCoro::Task<TaskItem> continueInNewTask(AppStore *storePtr, TaskItem finished, P
             finished.parentID ? store->task(*finished.parentID) : std::optional<TaskItem>();
         const bool team = store->teamActsAlone() && parent && parent->isMaestro();
         if (profile.kind == AgentKind::claude)
-            services.installHooks(made.path, false, team, TaskCreation::claudeConfigDir(profile));
+            AgentSettings::current().write(made.path, false, team, TaskCreation::claudeConfigDir(profile));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -189,11 +186,11 @@ QCoro::Task<TaskItem> continueInNewTask(AppStore *storePtr, TaskItem finished, P
     if (acceptsInitialPrompt(profile.kind))
         t.initialPrompt = text;
     t.issue = finished.issue;
-    t.port = services.freePort ? std::optional<qint64>(services.freePort()) : std::nullopt;
+    t.port = CopyPreparation::current().freePort();
 
     store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
     store->offsets[t.id] = 0;
-    services.writeCopyEnvironment(project, t);
+    CopyPreparation::current().writeEnvironment(project, t);
     store->save();
     Terminals::current().open(t, acceptsInitialPrompt(profile.kind) ? std::optional<QString>(text) : std::nullopt);
     co_return t;

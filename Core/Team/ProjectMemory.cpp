@@ -1,7 +1,6 @@
 #include "Team/ProjectMemory.h"
 
 #include "Channels/BridgeCommands.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 #include "Team/CopyEnvironment.h"
@@ -134,9 +133,6 @@ std::optional<QString> fromSettings(const QString &text)
 
 void install(AppStore &store, CommandServices &commands)
 {
-    Lifecycle::services().withMemory = [](const QString &prompt, const Project &project, AgentKind agent) {
-        return withMemory(prompt, project, agent);
-    };
     QPointer<AppStore> target(&store);
     commands.addMemory = [target](const QUuid &projectID, const QString &text) -> std::optional<QString> {
         if (!target)

@@ -58,7 +58,8 @@ QString withMemory(const QString &prompt, const Project &project, AgentKind agen
 // and none when nothing is left. The person's own text is kept as typed.
 std::optional<QString> fromSettings(const QString &text);
 
-// Installs the memory where new tasks and the command bridge reach it.
+// Installs the memory where the command bridge reaches it (new tasks reach
+// it through TeamTaskRequests).
 void install(AppStore &store, CommandServices &commands);
 
 } // namespace ProjectMemory

@@ -1,26 +1,30 @@
 #include "Team/TeamTurnEnds.h"
 
-#include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
+#include "Team/MaestroWake.h"
 #include "Team/PipelineAdvance.h"
 #include "Team/Races.h"
 
-#include <QPointer>
-
-namespace TeamTurnEnds {
-
-void install(AppStore &store)
+TeamTurnEnds::TeamTurnEnds(AppStore &store, MaestroWake *wake)
+    : m_store(&store)
+    , m_wake(wake)
 {
-    QPointer<AppStore> target(&store);
-    LifecycleServices &services = Lifecycle::services();
-    services.raceCheck = [target](const QUuid &task) {
-        if (target)
-            Races::check(*target, task);
-    };
-    services.advancePipeline = [target](const QUuid &task) {
-        if (target)
-            PipelineAdvance::advance(*target, task);
-    };
 }
 
-} // namespace TeamTurnEnds
+void TeamTurnEnds::childFinished(const QUuid &task)
+{
+    if (m_wake)
+        m_wake->childFinished(task);
+}
+
+void TeamTurnEnds::raceCheck(const QUuid &task)
+{
+    if (m_store)
+        Races::check(*m_store, task);
+}
+
+void TeamTurnEnds::advancePipeline(const QUuid &task)
+{
+    if (m_store)
+        PipelineAdvance::advance(*m_store, task);
+}

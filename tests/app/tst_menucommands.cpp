@@ -7,7 +7,6 @@
 #include "support/FakeTerminals.h"
 
 #include "App/MenuCommands.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Store/UserSettings.h"
 
 #include <QAbstractItemModelTester>
@@ -165,7 +164,6 @@ private Q_SLOTS:
     void init()
     {
         resetCase();
-        Lifecycle::resetServices();
         calls.clear();
         store = std::make_unique<AppStore>();
         recorder = Recorder();

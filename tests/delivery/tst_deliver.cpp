@@ -11,7 +11,6 @@
 #include "Delivery/ConflictedDeliveries.h"
 #include "Delivery/Deliver.h"
 #include "Delivery/DeliveryGit.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Steps/Snapshots.h"
 #include "Store/AppStore.h"
 
@@ -123,7 +122,6 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
         terminals.clear();
         store = std::make_unique<AppStore>();
         recorder = StoreTest::Recorder();

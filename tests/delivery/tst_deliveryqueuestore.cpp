@@ -12,7 +12,6 @@
 #include "Delivery/DeliveryQueueStore.h"
 #include "Foundation/Paths.h"
 #include "Git/Worktrees.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
 
@@ -146,7 +145,6 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
         terminals.clear();
         sent.clear();
         AppCommands::install([this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {

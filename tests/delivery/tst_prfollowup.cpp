@@ -12,7 +12,6 @@
 #include "Channels/AppCommands.h"
 #include "Delivery/PullRequestFollowUp.h"
 #include "Delivery/PullRequestStatus.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
 
 #include <QCoroTask>
@@ -208,7 +207,6 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
         terminals.clear();
         store = std::make_unique<AppStore>();
         recorder = StoreTest::Recorder();

@@ -5,7 +5,6 @@
 #include "steps/StepsTestEnv.h"
 #include "support/FakeTerminals.h"
 
-#include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/Profiles.h"
 #include "Store/AppStore.h"
 
@@ -65,7 +64,6 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
         store = std::make_unique<AppStore>();
     }
 

@@ -8,7 +8,7 @@
 #include "Foundation/Paths.h"
 #include "Git/Worktrees.h"
 #include "Lifecycle/Cleanup.h"
-#include "Lifecycle/LifecycleServices.h"
+#include "Lifecycle/ProjectKeychain.h"
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Lifecycle/Profiles.h"
 #include "Lifecycle/TaskCopies.h"
@@ -48,6 +48,12 @@ class ProjectsTest : public QObject
 private:
     std::unique_ptr<AppStore> store;
     QList<QUuid> secretsRemoved;
+    // Records the projects whose secrets were forgotten.
+    struct Keychain final : ProjectKeychain
+    {
+        QList<QUuid> *forgotten = nullptr;
+        void forget(const QUuid &projectID) override { forgotten->append(projectID); }
+    } keychain;
 
     // Waits until the git queue has run everything handed to it so far.
     void drainGitQueue()
@@ -69,9 +75,9 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
         secretsRemoved.clear();
-        Lifecycle::services().removeSecrets = [this](const QUuid &id) { secretsRemoved.append(id); };
+        keychain.forgotten = &secretsRemoved;
+        ProjectKeychain::install(&keychain);
         store = std::make_unique<AppStore>();
     }
 

@@ -2,8 +2,8 @@
 // a folder is in, counting its files, preparing it, and the whole add.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeProjectQuestions.h"
 
-#include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/ProjectSetup.h"
 #include "Store/AppStore.h"
 
@@ -58,6 +58,8 @@ class ProjectSetupTest : public QObject
     Q_OBJECT
 
 private:
+    FakeProjectQuestions questions;
+
     void add(AppStore &store, const QString &path)
     {
         bool done = false;
@@ -70,7 +72,7 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
+        questions.onConfirmPrepare = {};
         asked.clear();
         answer = false;
     }
@@ -184,7 +186,7 @@ private Q_SLOTS:
         add(store, plain.path());
         QCOMPARE(store.projects().size(), 1);
         QVERIFY(ProjectSetup::inspect(plain.path()).kind == ProjectSetup::Kind::notRepo);
-        Lifecycle::services().confirmPrepare = yes;
+        questions.onConfirmPrepare = yes;
         add(store, plain.path());
         QCOMPARE(store.projects().size(), 2);
         QVERIFY(!store.creating());
@@ -202,7 +204,7 @@ private Q_SLOTS:
         TempGitRepo repo(TempGitRepo::Start::Empty);
         repo.writeFile(QStringLiteral("a.txt"), "a\n");
         repo.writeFile(QStringLiteral("src/b.txt"), "b\n");
-        Lifecycle::services().confirmPrepare = recordAndAnswer;
+        questions.onConfirmPrepare = recordAndAnswer;
 
         // Cancelled: nothing changes, on disk or in the store.
         add(store, repo.path());
@@ -242,7 +244,7 @@ private Q_SLOTS:
         // A broken .git file: git can neither read nor make a repository here.
         writeFile(dir.path() + QStringLiteral("/.git"), "lixo\n");
         writeFile(dir.path() + QStringLiteral("/a.txt"), "a\n");
-        Lifecycle::services().confirmPrepare = recordAndAnswer;
+        questions.onConfirmPrepare = recordAndAnswer;
         answer = true;
         add(store, dir.path());
         QCOMPARE(asked.size(), 1);

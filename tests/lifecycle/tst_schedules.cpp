@@ -4,9 +4,9 @@
 // into a live agent, or typed after restarting one that ran before).
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeAgentSettings.h"
 #include "support/FakeTerminals.h"
 
-#include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/Schedules.h"
 #include "Store/AppStore.h"
 
@@ -34,6 +34,7 @@ private:
     };
     QList<Hooks> hooks;
     FakeTerminals terminals;
+    FakeAgentSettings agentSettings;
 
     AgentProfile useMaestro(AgentKind kind, const QString &configDir = QString())
     {
@@ -65,11 +66,9 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
         hooks.clear();
         terminals.clear();
-        LifecycleServices &s = Lifecycle::services();
-        s.installHooks = [this](const QString &folder, bool allow, bool team, const std::optional<QString> &config) {
+        agentSettings.onWrite = [this](const QString &folder, bool allow, bool team, const std::optional<QString> &config) {
             hooks.append({folder, allow, team, config});
         };
         store = std::make_unique<AppStore>();
@@ -336,7 +335,7 @@ private Q_SLOTS:
     void hookFailureIsReported()
     {
         useMaestro(AgentKind::claude);
-        Lifecycle::services().installHooks = [](const QString &, bool, bool, const std::optional<QString> &) {
+        agentSettings.onWrite = [](const QString &, bool, bool, const std::optional<QString> &) {
             throw std::runtime_error("sem permissão");
         };
         handOff(QStringLiteral("x"));

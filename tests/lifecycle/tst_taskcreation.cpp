@@ -3,9 +3,10 @@
 // choice and failures; and the Maestro hand-off and scheduled requests.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeAgentSettings.h"
+#include "support/FakeTaskRequests.h"
 #include "support/FakeTerminals.h"
 
-#include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/Profiles.h"
 #include "Lifecycle/Schedules.h"
 #include "Lifecycle/TaskCreation.h"
@@ -50,6 +51,8 @@ private:
     };
     QList<Hooks> hooks;
     FakeTerminals terminals;
+    FakeAgentSettings agentSettings;
+    FakeTaskRequests requests;
 
     std::optional<TaskItem> make(AgentKind kind, const QString &prompt, std::optional<QUuid> parent = std::nullopt,
                                  bool planFirst = false, std::optional<AgentProfile> profile = std::nullopt,
@@ -73,14 +76,14 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
         hooks.clear();
         terminals.clear();
-        LifecycleServices &s = Lifecycle::services();
-        s.installHooks = [this](const QString &folder, bool allow, bool team, const std::optional<QString> &config) {
+        requests.onResolveAccount = {};
+        requests.onQueueUntilReset = {};
+        agentSettings.onWrite = [this](const QString &folder, bool allow, bool team, const std::optional<QString> &config) {
             hooks.append({folder, allow, team, config});
         };
-        s.planFirstPrompt = [](const QString &r, AgentKind) { return r + QStringLiteral("\n\n(Plano primeiro)"); };
+        requests.onPlanFirst = [](const QString &r, AgentKind) { return r + QStringLiteral("\n\n(Plano primeiro)"); };
         store = std::make_unique<AppStore>();
         repo = std::make_unique<TempGitRepo>();
         project = Project();
@@ -154,8 +157,8 @@ private Q_SLOTS:
     // stays as typed (its plan mode does the holding).
     void appPlanFirstInstruction()
     {
-        Lifecycle::resetServices();
-        Lifecycle::services().installHooks = [this](const QString &folder, bool allow, bool team,
+        requests.onPlanFirst = {};
+        agentSettings.onWrite = [this](const QString &folder, bool allow, bool team,
                                                     const std::optional<QString> &config) {
             hooks.append({folder, allow, team, config});
         };
@@ -233,7 +236,7 @@ private Q_SLOTS:
 
     void hookFailureLeavesTheCopyButNoTask()
     {
-        Lifecycle::services().installHooks = [](const QString &, bool, bool, const std::optional<QString> &) {
+        agentSettings.onWrite = [](const QString &, bool, bool, const std::optional<QString> &) {
             throw std::runtime_error("sem espaço no disco");
         };
         QString error;
@@ -268,10 +271,10 @@ private Q_SLOTS:
 
         // Every account over its limit: queued, no task, `creating` untouched.
         bool queued = false;
-        Lifecycle::services().resolveAccount = [](const AgentProfile &) {
+        requests.onResolveAccount = [](const AgentProfile &) {
             return std::make_pair(std::optional<AgentProfile>(), std::optional<QString>());
         };
-        Lifecycle::services().queueUntilReset = [&](const QString &, const QUuid &, const AgentProfile &) {
+        requests.onQueueUntilReset = [&](const QString &, const QUuid &, const AgentProfile &) {
             queued = true;
         };
         TaskCreation::createTask(*store, project.id, QStringLiteral("T"), codex, AgentKind::codex, QStringLiteral("y"),

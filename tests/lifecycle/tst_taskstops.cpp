@@ -4,7 +4,6 @@
 #include "steps/StepsTestEnv.h"
 #include "support/FakeTerminals.h"
 
-#include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/TaskStops.h"
 #include "Store/AppStore.h"
 #include "Task/TaskScreenModel.h"
@@ -42,7 +41,6 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
         terminals.clear();
         store = std::make_unique<AppStore>();
         project = Project();

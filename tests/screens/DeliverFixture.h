@@ -8,7 +8,6 @@
 #include "store/StoreTestEnv.h"
 
 #include "Delivery/Deliver.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
 
 #include <QCoroTask>
@@ -71,7 +70,6 @@ struct Env
 
     void init()
     {
-        Lifecycle::resetServices();
         store = std::make_unique<AppStore>();
         recorder = StoreTest::Recorder();
         recorder.install(*store);

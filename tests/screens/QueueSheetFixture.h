@@ -8,7 +8,6 @@
 
 #include "Delivery/DeliveryQueueStore.h"
 #include "Git/Worktrees.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
 
@@ -28,7 +27,6 @@ struct Env
 
     void init()
     {
-        Lifecycle::resetServices();
         QDir(StepsTest::home()).removeRecursively();
         QDir().mkpath(StepsTest::home());
         repo = std::make_unique<TempGitRepo>();

@@ -4,11 +4,11 @@
 // driven by clicks over real folders and repositories.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeProjectQuestions.h"
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
 #include "AddProject/PrepareSheetModel.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Lifecycle/PrepareQuestion.h"
 #include "Lifecycle/ProjectSetup.h"
 #include "Store/AppStore.h"
@@ -56,6 +56,7 @@ class AddProjectTest : public QObject
 
     QTemporaryDir homeDir;
     std::unique_ptr<AppStore> store;
+    FakeProjectQuestions questions;
 
     // Starts "Adicionar projeto…"; the flow may stop at the question.
     void startAdding(bool *done) { run(ProjectSetup::addProjectViaPanel(store.get()), done); }
@@ -74,9 +75,8 @@ private Q_SLOTS:
     void init()
     {
         StoreTest::resetCase();
-        Lifecycle::resetServices();
-        Lifecycle::services().chooseFolder = fakeChooser;
-        Lifecycle::services().confirmPrepare = [](QString folder, bool alreadyRepo, int files) {
+        questions.onChooseFolder = fakeChooser;
+        questions.onConfirmPrepare = [](QString folder, bool alreadyRepo, int files) {
             return PrepareQuestion::shared().ask(std::move(folder), alreadyRepo, files);
         };
         chosen.reset();

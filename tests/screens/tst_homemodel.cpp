@@ -15,7 +15,6 @@
 #include "Home/PlusMenuModel.h"
 #include "Intake/LinkIntake.h"
 
-#include "Lifecycle/LifecycleServices.h"
 #include "Model/Recipe.h"
 #include "Model/SavedPromptLibrary.h"
 
@@ -81,7 +80,6 @@ private Q_SLOTS:
     void init()
     {
         resetCase();
-        Lifecycle::resetServices();
         terminals.clear();
         SavedPromptLibrary::shared().setGlobal({});
         setUpStore();

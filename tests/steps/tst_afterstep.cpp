@@ -4,7 +4,7 @@
 
 #include "steps/StepsTestEnv.h"
 
-#include "Lifecycle/LifecycleServices.h"
+#include "Steps/StepNameModel.h"
 #include "Steps/ProjectCommand.h"
 #include "Steps/Reviews.h"
 #include "Steps/StepJobs.h"
@@ -46,8 +46,6 @@ private Q_SLOTS:
         isolateProcess();
         qputenv("SHELL", "/bin/sh");
     }
-
-    void init() { Lifecycle::resetServices(); }
 
     void testCommandPassesAndFails_data()
     {
@@ -478,8 +476,14 @@ private Q_SLOTS:
         QStringList inputs;
         int asked = 0;
         bool release = false;
-        Lifecycle::services().languageModelAvailable = [] { return true; };
-        Lifecycle::services().askLanguageModel = [&](QString, QString input) -> QCoro::Task<std::optional<QString>> {
+        struct Model final : StepNameModel
+        {
+            std::function<QCoro::Task<std::optional<QString>>(QString input)> answer;
+            bool available() const override { return true; }
+            QCoro::Task<std::optional<QString>> ask(QString, QString input) override { return answer(input); }
+        } model;
+        StepNameModel::install(&model);
+        model.answer = [&](QString input) -> QCoro::Task<std::optional<QString>> {
             inputs.append(input);
             ++asked;
             while (!release)
@@ -553,7 +557,7 @@ private Q_SLOTS:
 
     void noModelNoName()
     {
-        QVERIFY(!Lifecycle::services().languageModelAvailable());
+        QVERIFY(!StepNameModel::current().available());
         QCOMPARE(StepNamer::input(std::nullopt, QStringLiteral("  "), QString()), QStringLiteral("Mudanças (diff):\n\n"));
     }
 };

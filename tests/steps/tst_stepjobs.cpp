@@ -3,11 +3,12 @@
 // the comparison of two tasks.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeAgentSettings.h"
 #include "support/FakeTerminals.h"
+#include "support/FakeTurnEnds.h"
 
 #include "Attention/HookEvents.h"
 #include "Delivery/Deliver.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Steps/Snapshots.h"
 #include "Steps/StepDiffs.h"
 #include "Steps/StepJobs.h"
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<AppStore> store;
     Project project;
     FakeTerminals terminals;
+    FakeAgentSettings agentSettings;
+    FakeTurnEnds ends;
     QList<QUuid> finished;
 
     TaskCopy addCopy(AgentKind agent = AgentKind::claude)
@@ -98,10 +101,11 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
+        agentSettings.onWrite = {};
+        ends.clear();
         terminals.clear();
         finished.clear();
-        Lifecycle::services().childFinished = [this](const QUuid &id) { finished.append(id); };
+        ends.onChildFinished = [this](const QUuid &id) { finished.append(id); };
         store = std::make_unique<AppStore>();
         project = Project();
     }
@@ -384,19 +388,18 @@ private Q_SLOTS:
             QCOMPARE(id, c.task.id);
             log.append(what);
         };
-        LifecycleServices &services = Lifecycle::services();
-        services.previewAfter = [&](const QUuid &id, const Turn &turn) {
+        ends.onPreview = [&](const QUuid &id, const Turn &turn) {
             note(QStringLiteral("preview"), id);
             // The step is already on the task when the after-step work sees it.
             const TaskItem t = *store->task(id);
             QCOMPARE(t.turns.last().id, turn.id);
             log.append(QStringLiteral("status=") + t.statusText());
         };
-        services.browserAfterTurn = [&](const QUuid &id, const Turn &) { note(QStringLiteral("browser"), id); };
-        services.flowsAfter = [&](const QUuid &id, const Turn &) { note(QStringLiteral("flows"), id); };
-        services.childFinished = [&](const QUuid &id) { note(QStringLiteral("child"), id); };
-        services.raceCheck = [&](const QUuid &id) { note(QStringLiteral("race"), id); };
-        services.advancePipeline = [&](const QUuid &id) { note(QStringLiteral("pipeline"), id); };
+        ends.onBrowser = [&](const QUuid &id, const Turn &) { note(QStringLiteral("browser"), id); };
+        ends.onFlows = [&](const QUuid &id, const Turn &) { note(QStringLiteral("flows"), id); };
+        ends.onChildFinished = [&](const QUuid &id) { note(QStringLiteral("child"), id); };
+        ends.onRaceCheck = [&](const QUuid &id) { note(QStringLiteral("race"), id); };
+        ends.onAdvancePipeline = [&](const QUuid &id) { note(QStringLiteral("pipeline"), id); };
 
         c.write(QStringLiteral("a.txt"), "1\n");
         bool answered = false;
@@ -425,11 +428,10 @@ private Q_SLOTS:
     {
         TaskCopy c = addCopy();
         QStringList log;
-        LifecycleServices &services = Lifecycle::services();
-        services.childFinished = [&](const QUuid &) { log.append(QStringLiteral("child")); };
-        services.raceCheck = [&](const QUuid &) { log.append(QStringLiteral("race")); };
-        services.advancePipeline = [&](const QUuid &) { log.append(QStringLiteral("pipeline")); };
-        services.previewAfter = [&](const QUuid &, const Turn &) { log.append(QStringLiteral("preview")); };
+        ends.onChildFinished = [&](const QUuid &) { log.append(QStringLiteral("child")); };
+        ends.onRaceCheck = [&](const QUuid &) { log.append(QStringLiteral("race")); };
+        ends.onAdvancePipeline = [&](const QUuid &) { log.append(QStringLiteral("pipeline")); };
+        ends.onPreview = [&](const QUuid &, const Turn &) { log.append(QStringLiteral("preview")); };
         store->update(c.task.id, [](TaskItem &t) {
             t.status = TaskStatus::running;
             t.baseCommit = QStringLiteral("naoexiste");
@@ -532,7 +534,7 @@ private Q_SLOTS:
             project.path = notARepo.path() + QStringLiteral("/sumiu");
             store->setProjects({project});
         } else {
-            Lifecycle::services().installHooks = [](const QString &, bool, bool, const std::optional<QString> &) {
+            agentSettings.onWrite = [](const QString &, bool, bool, const std::optional<QString> &) {
                 throw std::runtime_error("Sem permissão para escrever.");
             };
         }

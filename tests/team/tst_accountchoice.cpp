@@ -6,7 +6,7 @@
 #include "store/StoreTestEnv.h"
 
 #include "Channels/BridgeCommands.h"
-#include "Lifecycle/LifecycleServices.h"
+#include "Team/TeamTaskRequests.h"
 #include "Lifecycle/Schedules.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Team/AccountChoice.h"
@@ -99,6 +99,7 @@ class TestAccountChoice : public QObject
     Q_OBJECT
 
     std::unique_ptr<AppStore> m_store;
+    std::unique_ptr<TeamTaskRequests> m_requests;
     Project m_project;
 
     Accounts seat(const QString &roster)
@@ -119,8 +120,9 @@ private Q_SLOTS:
     void init()
     {
         resetCase();
-        Lifecycle::resetServices();
         m_store = std::make_unique<AppStore>();
+        m_requests = std::make_unique<TeamTaskRequests>(*m_store);
+        TaskRequests::install(m_requests.get());
         m_store->clock = [] { return kNow; };
         m_project = makeProject(QStringLiteral("loja"));
         m_store->setProjects({m_project});
@@ -130,7 +132,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Lifecycle::resetServices();
+        m_requests.reset();
         m_store.reset();
     }
 

@@ -5,7 +5,6 @@
 // command bridge and send path) and the store's tick.
 
 #include "Channels/AgentChannels.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Mission/MissionLog.h"
 #include "Store/AppStore.h"
 #include "Team/MaestroQuestions.h"
@@ -125,7 +124,6 @@ private Q_SLOTS:
     {
         m_channels.reset();
         m_store.reset();
-        Lifecycle::resetServices();
     }
 
     void askerOutsideATeamIsRefused_data()

@@ -7,7 +7,6 @@
 #include "support/BridgeRun.h"
 #include "Attention/AttentionHooks.h"
 #include "Channels/AgentChannels.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
 #include "Team/MaestroWake.h"
 #include "support/FakeTerminals.h"
@@ -76,7 +75,7 @@ private:
     void finish(const QUuid &id, TaskStatus status)
     {
         setStatus(id, status);
-        Lifecycle::services().childFinished(id);
+        m_channels->wake().childFinished(id);
     }
     QStringList typedInto(const QUuid &id) const
     {
@@ -153,7 +152,6 @@ private Q_SLOTS:
     {
         m_channels.reset();
         m_store.reset();
-        Lifecycle::resetServices();
         attentionHooks().childFinished = [](const QUuid &) {};
     }
 
@@ -415,7 +413,7 @@ private Q_SLOTS:
             m_store->update(kOlder, [](TaskItem &t) { t.parentID = kStranger; });
         if (who == QLatin1String("unknown"))
             id = QUuid::createUuid();
-        Lifecycle::services().childFinished(id);
+        m_channels->wake().childFinished(id);
         QVERIFY(m_store->wakeQueue.isEmpty());
     }
 
@@ -462,7 +460,7 @@ private Q_SLOTS:
         attentionHooks().childFinished(kOlder);
         QCOMPARE(m_store->wakeQueue.value(kMaestro).keys(), QList<QUuid>{kOlder});
         setStatus(kNewer, TaskStatus::idle);
-        Lifecycle::services().childFinished(kNewer);
+        m_channels->wake().childFinished(kNewer);
         QCOMPARE(m_store->wakeQueue.value(kMaestro).size(), 2);
     }
 

@@ -4,10 +4,11 @@
 // leave no copy or branch behind.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeAgentSettings.h"
 #include "support/FakeTerminals.h"
+#include "support/FakeTurnEnds.h"
 
 #include "Foundation/Paths.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Team/PipelineAdvance.h"
@@ -58,6 +59,9 @@ private:
     std::unique_ptr<TempGitRepo> repo;
     Project project;
     FakeTerminals terminals;
+    FakeAgentSettings agentSettings;
+    FakeTurnEnds ends;
+    std::unique_ptr<TeamTurnEnds> team;
     QList<IslandFlash> flashes;
     QList<QUuid> turnEnds;
     AgentProfile planner = agent(QStringLiteral("Claude"), AgentKind::claude);
@@ -73,7 +77,10 @@ private:
             if (f.text.startsWith(QStringLiteral("Próxima etapa")))
                 flashes.append(f);
         };
-        TeamTurnEnds::install(*store);
+        // The team's race check and hand-over, with the turn ends recorded.
+        team = std::make_unique<TeamTurnEnds>(*store);
+        ends.onRaceCheck = [this](const QUuid &id) { team->raceCheck(id); };
+        ends.onAdvancePipeline = [this](const QUuid &id) { team->advancePipeline(id); };
     }
 
     QStringList branches() const
@@ -143,13 +150,14 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
+        agentSettings.onWrite = {};
+        ends.clear();
         terminals.clear();
         flashes.clear();
         turnEnds.clear();
         QDir(Paths::worktrees()).removeRecursively();
         makeStore();
-        Lifecycle::services().childFinished = [this](const QUuid &id) { turnEnds.append(id); };
+        ends.onChildFinished = [this](const QUuid &id) { turnEnds.append(id); };
         repo = std::make_unique<TempGitRepo>();
         project = Project();
         project.name = QStringLiteral("projeto");
@@ -185,7 +193,7 @@ private Q_SLOTS:
 
     void firstStageFailureLeavesNothing()
     {
-        Lifecycle::services().installHooks = [](const QString &, bool, bool, const std::optional<QString> &) {
+        agentSettings.onWrite = [](const QString &, bool, bool, const std::optional<QString> &) {
             throw std::runtime_error("sem espaço no disco");
         };
         QVERIFY(TeamStarts::startPipeline(*store, project.id, QStringLiteral("x"),
@@ -322,7 +330,7 @@ private Q_SLOTS:
     void failedHandOverLeavesNothing()
     {
         int hookCalls = 0;
-        Lifecycle::services().installHooks = [&hookCalls](const QString &, bool, bool,
+        agentSettings.onWrite = [&hookCalls](const QString &, bool, bool,
                                                           const std::optional<QString> &) {
             ++hookCalls;
             throw std::runtime_error("sem espaço no disco");

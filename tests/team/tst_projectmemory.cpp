@@ -6,7 +6,7 @@
 #include "store/StoreTestEnv.h"
 
 #include "Channels/BridgeCommands.h"
-#include "Lifecycle/LifecycleServices.h"
+#include "Team/TeamTaskRequests.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Team/ProjectMemory.h"
 #include "support/FakeTerminals.h"
@@ -53,7 +53,6 @@ private Q_SLOTS:
     void init()
     {
         resetCase();
-        Lifecycle::resetServices();
         m_store = std::make_unique<AppStore>();
         m_project = makeProject(QStringLiteral("loja"));
         m_other = makeProject(QStringLiteral("blog"));
@@ -62,7 +61,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Lifecycle::resetServices();
         m_store.reset();
     }
 
@@ -196,8 +194,8 @@ private Q_SLOTS:
     {
         TempGitRepo repo;
         FakeTerminals terminals;
-        CommandServices commands;
-        ProjectMemory::install(*m_store, commands);
+        TeamTaskRequests requests(*m_store);
+        TaskRequests::install(&requests);
         m_store->editProjects([&](QList<Project> &projects) {
             projects[0].path = repo.path();
             projects[0].memory = QStringLiteral("- usamos pnpm");

@@ -3,10 +3,10 @@
 // itself behind.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeAgentSettings.h"
 #include "support/FakeTerminals.h"
 
 #include "Foundation/Paths.h"
-#include "Lifecycle/LifecycleServices.h"
 #include "Store/AppStore.h"
 #include "Team/Races.h"
 #include "Team/TeamStarts.h"
@@ -83,6 +83,7 @@ private:
     std::unique_ptr<TempGitRepo> repo;
     Project project;
     FakeTerminals terminals;
+    FakeAgentSettings agentSettings;
     QList<IslandFlash> flashes;
 
     void recordFlashes()
@@ -119,7 +120,7 @@ private Q_SLOTS:
 
     void init()
     {
-        Lifecycle::resetServices();
+        agentSettings.onWrite = {};
         terminals.clear();
         flashes.clear();
         QDir(Paths::worktrees()).removeRecursively();
@@ -222,10 +223,11 @@ private Q_SLOTS:
         const QUuid race = QUuid::createUuid();
         const TaskItem a = rival(race, QStringLiteral("review")), b = rival(race, QStringLiteral("review"));
         store->setTasks({a, b});
-        Lifecycle::services().raceCheck(b.id);
+        TurnEnds::current().raceCheck(b.id);
         QVERIFY(flashes.isEmpty());
-        TeamTurnEnds::install(*store);
-        Lifecycle::services().raceCheck(b.id);
+        TeamTurnEnds ends(*store);
+        TurnEnds::install(&ends);
+        TurnEnds::current().raceCheck(b.id);
         QCOMPARE(flashes.size(), 1);
     }
 
@@ -234,7 +236,7 @@ private Q_SLOTS:
         const AgentProfile a = claude(QStringLiteral("Ana")), b = claude(QStringLiteral("Bia")),
                            c = claude(QStringLiteral("Caio"));
         int calls = 0;
-        Lifecycle::services().installHooks = [&calls](const QString &, bool, bool, const std::optional<QString> &) {
+        agentSettings.onWrite = [&calls](const QString &, bool, bool, const std::optional<QString> &) {
             if (++calls == 2)
                 throw std::runtime_error("sem espaço no disco");
         };
@@ -271,7 +273,7 @@ private Q_SLOTS:
 
     void everyRivalFailing()
     {
-        Lifecycle::services().installHooks = [](const QString &, bool, bool, const std::optional<QString> &) {
+        agentSettings.onWrite = [](const QString &, bool, bool, const std::optional<QString> &) {
             throw std::runtime_error("pasta sem permissão");
         };
         QVERIFY(TeamStarts::createRace(*store, project.id, QStringLiteral("x"),

@@ -7,8 +7,7 @@
 #include "support/TempGitRepo.h"
 
 #include "Foundation/ShortId.h"
-#include "Lifecycle/LifecycleServices.h"
-#include "Lifecycle/LifecycleWiring.h"
+#include "Team/TeamCopyPreparation.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Team/CopyEnvFile.h"
 #include "Team/TaskCopyFiles.h"
@@ -125,7 +124,6 @@ private Q_SLOTS:
     void init()
     {
         resetCase();
-        Lifecycle::resetServices();
     }
 
     // ---- the three steps ----
@@ -428,14 +426,15 @@ private Q_SLOTS:
         p.envLines = QStringLiteral("PORT={porta}");
         p.envFile = QStringLiteral(".env.dev");
         AppStore store;
-        Lifecycle::install(store);
+        TeamCopyPreparation copies(store);
+        CopyPreparation::install(&copies);
 
         bool done = false;
         QByteArray env;
         auto driver = [&](AppStore *s) -> QCoro::Task<void> {
-            auto prepare = [prepare = Lifecycle::services().prepareCopy, p, w = c.worktree] { prepare(p, w); };
+            auto prepare = CopyPreparation::current().preparation(p, c.worktree);
             co_await s->runGit(std::move(prepare));
-            Lifecycle::services().writeCopyEnvironment(p, taskIn(c.worktree, 4555));
+            CopyPreparation::current().writeEnvironment(p, taskIn(c.worktree, 4555));
             // A job queued after the env file finds it written.
             auto look = [w = c.worktree] { return readAll(w + "/.env.dev"); };
             env = co_await s->runGit(std::move(look));
@@ -465,7 +464,8 @@ private Q_SLOTS:
         FakeTerminals terminals;
         AppStore store;
         store.setProjects({p});
-        Lifecycle::install(store);
+        TeamCopyPreparation copies(store);
+        CopyPreparation::install(&copies);
 
         std::optional<TaskItem> made;
         QByteArray env;
