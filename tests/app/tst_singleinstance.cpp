@@ -255,7 +255,10 @@ private Q_SLOTS:
             QVERIFY(crashed.process.waitForFinished(30000));
         }
         QVERIFY(QFileInfo::exists(sandbox.socket()));
-        QVERIFY(!answers(sandbox.socket()));
+        // A child the app was starting when it was killed holds the socket
+        // until it runs its program (which closes it): on a crowded machine
+        // that can take a moment.
+        QTRY_VERIFY_WITH_TIMEOUT(!answers(sandbox.socket()), 30000);
 
         // The next app finds nobody behind the old socket and puts its own
         // in its place. (Its inode may be the old one's again, so what shows

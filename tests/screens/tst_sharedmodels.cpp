@@ -8,8 +8,10 @@
 #include "support/ModelColumn.h"
 
 #include "Attention/Inbox.h"
+#include "Attention/ReviewArrival.h"
 #include "Attention/ToastTiming.h"
 #include "Shared/Models.h"
+#include "Store/StatusChanges.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -208,6 +210,19 @@ private Q_SLOTS:
 
     void toastsArePushedAndExpire()
     {
+        // As in the app, the arrival in review is announced by the attention
+        // side, following the store's status changes.
+        struct Silent : ReviewAlerts
+        {
+            void playChime(ChimeKind, bool, const QDateTime &) override {}
+            void notifyFinished(const TaskItem &, const QString &, const QString &) override {}
+        } alerts;
+        AppStore *s = store.get();
+        QObject following; // the connection ends with this test
+        connect(&StatusChanges::of(*s), &StatusChanges::statusChanged, &following,
+                [s, &alerts](const QUuid &id, TaskStatus from, TaskStatus to) {
+                    ReviewArrival::react(*s, alerts, id, from, to);
+                });
         ToastListModel model(store.get());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         Announced told;
