@@ -104,20 +104,9 @@ void DiffCardModel::load(const Request &request)
     const QString key = FullDiff::docKey(*m_turn, m_cumulative, m_file->path);
     if (key != m_key) {
         // An answer held for the old key is dropped as any late one is.
-        m_awaitingDraw = false;
-        m_drawWait->stop();
         m_key = key;
-        releaseHeld();
         // The step's own version first; until it is built the card spins.
-        m_doc.reset();
-        m_full = false;
-        m_ready = false;
-        m_expanded.clear();
-        m_segments->clear();
-        m_shown->setDocument(nullptr);
-        dropTicks();
-        const bool hadViewport = m_viewport.has_value();
-        m_viewport.reset();
+        const bool hadViewport = forgetShown();
         if (hadViewport)
             Q_EMIT viewportChanged();
         Q_EMIT documentChanged();
@@ -154,13 +143,10 @@ void DiffCardModel::setListLoading(bool loading)
     Q_EMIT documentChanged();
 }
 
-void DiffCardModel::clearDocument()
+bool DiffCardModel::forgetShown()
 {
-    ++m_quickGeneration;
     m_awaitingDraw = false;
     m_drawWait->stop();
-    const bool had = m_doc || !m_key.isEmpty();
-    m_key.clear();
     releaseHeld();
     m_doc.reset();
     m_full = false;
@@ -169,7 +155,17 @@ void DiffCardModel::clearDocument()
     m_segments->clear();
     m_shown->setDocument(nullptr);
     dropTicks();
+    const bool hadViewport = m_viewport.has_value();
     m_viewport.reset();
+    return hadViewport;
+}
+
+void DiffCardModel::clearDocument()
+{
+    ++m_quickGeneration;
+    const bool had = m_doc || !m_key.isEmpty();
+    m_key.clear();
+    forgetShown();
     if (had)
         Q_EMIT ticksChanged();
     Q_EMIT documentChanged();

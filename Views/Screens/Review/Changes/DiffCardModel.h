@@ -159,6 +159,10 @@ private:
     // Forgets the ruler's marks when the document, its folds or the layout
     // change.
     void dropTicks();
+    // Drops the document on screen and what was waiting on it (a held
+    // answer, the draw wait, the ticks, the viewport); true when a viewport
+    // was set.
+    bool forgetShown();
 
     std::optional<TaskItem> m_task;
     std::optional<Turn> m_turn;
