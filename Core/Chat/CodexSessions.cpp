@@ -169,6 +169,28 @@ std::optional<QString> sessionCwd(const QString &path)
     return cwdOf(*bytes);
 }
 
+namespace {
+
+// The access mode an open descriptor of another process was opened with, from
+// the "flags:" line of /proc/<pid>/fdinfo/<fd> (octal). A descriptor whose
+// flags cannot be read is not counted.
+bool openForWriting(qint64 pid, const QString &fd)
+{
+    QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+    if (!info.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : info.read(4096).split('\n')) {
+        if (!line.startsWith("flags:"))
+            continue;
+        bool ok = false;
+        const uint flags = line.mid(6).trimmed().toUInt(&ok, 8);
+        return ok && (flags & O_ACCMODE) != O_RDONLY;
+    }
+    return false;
+}
+
+} // namespace
+
 QList<HeldLog> heldLogs(const QList<qint64> &processes, const QString &sessionsRoot)
 {
     QList<HeldLog> held;
@@ -192,6 +214,11 @@ QList<HeldLog> heldLogs(const QList<qint64> &processes, const QString &sessionsR
                     continue;
                 const QString path = QFile::decodeName(QByteArray(target, qsizetype(length)));
                 if (!path.startsWith(prefix) || !path.endsWith(QLatin1String(".jsonl")))
+                    continue;
+                // Codex reads other sessions' logs too (to resume or to fill its
+                // own index), so a log it merely reads is not its own: only the
+                // one it holds open for writing is.
+                if (!openForWriting(pid, fd))
                     continue;
                 // The open file itself, not whatever its name leads to now.
                 struct stat info {};

@@ -52,8 +52,8 @@ struct HeldLog
 };
 
 // The session files under `sessionsRoot` (a folder without links) that a
-// process descending from one of `processes` holds open, as Codex holds its
-// log while it runs. Blocking: a walk of the process table.
+// process descending from one of `processes` holds open for writing, as Codex
+// holds its own log while it runs (the logs it only reads do not count). Blocking: a walk of the process table.
 QList<HeldLog> heldLogs(const QList<qint64> &processes, const QString &sessionsRoot);
 
 // The newest session file under `codexHome` (else ~/.codex) that a process

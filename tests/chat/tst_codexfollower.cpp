@@ -52,7 +52,7 @@ class CodexFollowerTest : public QObject
     QByteArray meta() const { return withPayload(real.first(), QStringLiteral("cwd"), repo->path()); }
 
     // The logs the task's "Codex" holds open: the test process stands for
-    // the task's terminal, as Codex holds its log while it runs.
+    // the task's terminal, as Codex holds its log open for writing while it runs.
     std::vector<std::unique_ptr<QFile>> held;
 
     void append(const QString &path, const QByteArray &bytes)
@@ -68,7 +68,7 @@ class CodexFollowerTest : public QObject
     void hold(const QString &path)
     {
         auto f = std::make_unique<QFile>(path);
-        QVERIFY(f->open(QIODevice::ReadOnly));
+        QVERIFY(f->open(QIODevice::Append));
         held.push_back(std::move(f));
     }
 

@@ -205,7 +205,8 @@ private Q_SLOTS:
     }
 
     // The search keeps only logs a process of the task's terminal holds
-    // open (here the test itself, as Codex holds its log while it runs).
+    // open for writing (here the test itself, as Codex appends to its log
+    // while it runs).
     void find()
     {
         QTemporaryDir dir;
@@ -219,7 +220,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<QFile>> held;
         const auto hold = [&held](const QString &path) {
             held.push_back(std::make_unique<QFile>(path));
-            return held.back()->open(QIODevice::ReadOnly);
+            return held.back()->open(QIODevice::Append);
         };
 
         // Nothing there yet.
@@ -253,6 +254,13 @@ private Q_SLOTS:
             writeSession(home, QStringLiteral("2026/12/17"), QStringLiteral("planted.jsonl"), worktree, opened.addSecs(40));
         QCOMPARE(CodexSessions::find(worktree, home, opened, mine), later);
         QVERIFY(!CodexSessions::isHeld(planted, home, mine));
+        // Codex reads other sessions' logs as it starts: a log held only for
+        // reading is still not the task's.
+        QFile reading(planted);
+        QVERIFY(reading.open(QIODevice::ReadOnly));
+        QCOMPARE(CodexSessions::find(worktree, home, opened, mine), later);
+        QVERIFY(!CodexSessions::isHeld(planted, home, mine));
+        reading.close();
         QVERIFY(CodexSessions::isHeld(later, home, mine));
         QCOMPARE(CodexSessions::find(worktree, home, opened, {}), QString());
 
@@ -278,9 +286,9 @@ private Q_SLOTS:
         const QDateTime opened = QDateTime::currentDateTimeUtc().addSecs(-60);
         const QString log =
             writeSession(home, QStringLiteral("2026/12/16"), QStringLiteral("held.jsonl"), worktree, opened.addSecs(5));
-        // A child holds the log open on its standard input.
+        // A child holds the log open for appending, on its standard output.
         QProcess holder;
-        holder.setStandardInputFile(log);
+        holder.setStandardOutputFile(log, QIODevice::Append);
         holder.start(QStringLiteral("sleep"), {QStringLiteral("30")});
         QVERIFY(holder.waitForStarted());
         const QString sessions = CodexSessions::normalised(QDir(home).filePath(QStringLiteral("sessions")));

@@ -70,7 +70,9 @@ int exec(const QString &home, const QString &tmp, const QString &folder, const Q
         ended = false;
         while (!ended && !deadline.hasExpired()) {
             whileRunning();
-            ended = p.waitForFinished(100);
+            // The events run by whileRunning may already have seen the end,
+            // and waitForFinished answers false for a process not running.
+            ended = p.state() == QProcess::NotRunning || p.waitForFinished(100);
         }
     } else if (ended) {
         ended = p.waitForFinished(180000);
@@ -78,6 +80,8 @@ int exec(const QString &home, const QString &tmp, const QString &folder, const Q
     if (!ended) {
         p.kill();
         p.waitForFinished();
+        // What Codex printed is the one clue to why it did not end.
+        qWarning("Codex did not end; it printed:\n%s", p.readAll().constData());
         return -1;
     }
     if (output)
