@@ -1,4 +1,5 @@
 #include "Store/AppStore.h"
+#include "Store/TaskRepository.h"
 
 #include "Store/Appearance.h"
 #include "Store/UserSettings.h"
@@ -24,7 +25,9 @@ constexpr double maxDim = 0.8;
 
 AppStore::AppStore(QObject *parent)
     : QObject(parent)
+    , m_taskRepo(new TaskRepository(this))
 {
+    followTaskRepository();
     // Every field already holds its initial value from its declaration; the
     // few that do not start empty, false or zero are set here, then the
     // settings are read straight into their fields (no handler runs, nothing
@@ -231,28 +234,44 @@ void AppStore::decisionsAssigned(const QList<Decision> &old)
 
 // ---- Tasks ----
 
+const QList<TaskItem> &AppStore::tasks() const
+{
+    return m_taskRepo->tasks();
+}
+
+QVariant AppStore::tasksValue() const
+{
+    return StoreQml::toQml(m_taskRepo->tasks());
+}
+
 void AppStore::setTasks(QList<TaskItem> value)
 {
-    if (m_tasks == value)
-        return;
-    const std::optional<TaskItem> selectedBefore = selectedTask();
-    m_tasks = std::move(value);
-    announceTaskList(selectedBefore);
+    m_taskRepo->setTasks(std::move(value));
 }
 
-void AppStore::announceTaskList(const std::optional<TaskItem> &selectedBefore)
+void AppStore::editTasks(const std::function<void(QList<TaskItem> &)> &change)
 {
-    Q_EMIT taskListChanged();
-    Q_EMIT tasksChanged();
-    if (selectedTask() != selectedBefore)
-        Q_EMIT selectedTaskChanged();
+    m_taskRepo->editTasks(change);
 }
 
-int AppStore::indexOfTask(const QUuid &id) const
+void AppStore::followTaskRepository()
 {
-    for (int i = 0; i < m_tasks.size(); ++i) {
-        if (m_tasks[i].id == id)
-            return i;
-    }
-    return -1;
+    // The store's own announcements follow the repository's, in the order
+    // its observers have always heard them: the task, the list, then the
+    // selection, then the status reactions.
+    connect(m_taskRepo, &TaskRepository::taskChanged, this, &AppStore::taskChanged);
+    connect(m_taskRepo, &TaskRepository::taskListChanged, this, &AppStore::taskListChanged);
+    connect(m_taskRepo, &TaskRepository::tasksChanged, this, &AppStore::tasksChanged);
+    connect(m_taskRepo, &TaskRepository::listChangeStarting, this,
+            [this] { m_selectedBeforeList = selectedTask(); });
+    connect(m_taskRepo, &TaskRepository::listChangeDone, this, [this] {
+        const std::optional<TaskItem> before = std::exchange(m_selectedBeforeList, std::nullopt);
+        if (selectedTask() != before)
+            Q_EMIT selectedTaskChanged();
+    });
+    connect(m_taskRepo, &TaskRepository::taskUpdated, this, [this](const QUuid &taskID, TaskStatus before) {
+        if (m_selectedTaskID == taskID)
+            Q_EMIT selectedTaskChanged();
+        runStatusReactions(taskID, before);
+    });
 }

@@ -64,6 +64,8 @@ using IdListMap = QMap<QUuid, QVariantList>;
 using IdValueMap = QMap<QUuid, QVariant>;
 using IdHostsMap = QMap<QUuid, QSet<QString>>;
 
+class TaskRepository;
+
 class AppStore : public QObject
 {
     Q_OBJECT
@@ -187,18 +189,15 @@ public:
     QDateTime now() const { return clock(); }
 
     // ---- Tasks ----
-    const QList<TaskItem> &tasks() const { return m_tasks; }
+    // The task list lives in the repository (Store/TaskRepository.h); these
+    // reach it for the many callers that need nothing more.
+    TaskRepository &taskRepository() const { return *m_taskRepo; }
+    const QList<TaskItem> &tasks() const;
     void setTasks(QList<TaskItem> value);
     // A change to the whole list (inserts, removals, order): always
     // announced as one, even when nothing changed.
-    template<class F>
-    void editTasks(F &&change)
-    {
-        const std::optional<TaskItem> selectedBefore = selectedTask();
-        change(m_tasks);
-        announceTaskList(selectedBefore);
-    }
-    QVariant tasksValue() const { return StoreQml::toQml(m_tasks); }
+    void editTasks(const std::function<void(QList<TaskItem> &)> &change);
+    QVariant tasksValue() const;
 
     // The one path that changes a task: runs the mutation on the task with
     // this id (nothing when there is none) and reacts to a status change.
@@ -406,11 +405,13 @@ private:
     // the copy's path, or none when it could not be made.
     std::optional<QString> copyAside(const QString &path) const;
     void runStatusReactions(const QUuid &taskID, TaskStatus before);
-    int indexOfTask(const QUuid &id) const;
-    void announceTaskList(const std::optional<TaskItem> &selectedBefore);
+    void followTaskRepository();
     void applyDefaultBrowseAnswer(const Decision &decision, bool approve, bool always);
 
-    QList<TaskItem> m_tasks;
+    TaskRepository *m_taskRepo = nullptr;
+    // The selected task as it was before a whole-list change, to tell
+    // whether the change reached it.
+    std::optional<TaskItem> m_selectedBeforeList;
     StoreServices m_services;
     std::unique_ptr<SerialQueue> m_gitQueue;
     std::unique_ptr<SerialQueue> m_fileQueue;
@@ -426,9 +427,4 @@ private:
     QMap<QUuid, quint64> m_offsetsQueued;
     QMap<QUuid, QList<quint64>> m_eventHolds;
     bool m_started = false;
-
-    // A mutation running inside update(): further updates it asks for wait
-    // until it has been written back, so none of them is lost.
-    int m_mutationDepth = 0;
-    std::deque<std::pair<QUuid, std::function<void(TaskItem &)>>> m_deferredUpdates;
 };

@@ -85,7 +85,7 @@ void AppStore::save(std::function<void(bool)> done)
         return;
     }
 
-    const Persistable kept = persistable(m_projects, m_tasks, m_selectedProjectID);
+    const Persistable kept = persistable(m_projects, tasks(), m_selectedProjectID);
     QSet<QUuid> keptProjects;
     for (const Project &p : kept.projects)
         keptProjects.insert(p.id);
@@ -270,12 +270,12 @@ void AppStore::load()
     setProjects(doc->projects);
 
     const QSet<QUuid> live = Terminals::current().liveSessionIds();
-    QList<TaskItem> tasks = doc->tasks;
-    for (TaskItem &t : tasks) {
+    QList<TaskItem> loaded = doc->tasks;
+    for (TaskItem &t : loaded) {
         if (t.isBusy())
             t.status = live.contains(t.id) ? TaskStatus::running : TaskStatus::idle;
     }
-    setTasks(std::move(tasks));
+    setTasks(std::move(loaded));
     setProfiles(doc->profiles);
     setMaestroProfileID(doc->maestroProfileID);
     setScheduled(doc->scheduled);
@@ -285,7 +285,7 @@ void AppStore::load()
     // and what it saves carries the offsets with the state.
     const std::optional<QMap<QUuid, quint64>> saved = EventOffsets::read();
     const QDir events(Paths::events());
-    for (const TaskItem &t : std::as_const(m_tasks)) {
+    for (const TaskItem &t : tasks()) {
         const QFileInfo eventFile(
             events.filePath(IdText::of(t.id) + QStringLiteral(".jsonl")));
         const bool known = eventFile.exists();

@@ -3,6 +3,7 @@
 // id wins.
 
 #include "Store/AppStore.h"
+#include "Store/TaskRepository.h"
 
 #include "Store/StatusChanges.h"
 #include "Store/UserSettings.h"
@@ -14,11 +15,7 @@
 
 std::optional<TaskItem> AppStore::task(const QUuid &id) const
 {
-    for (const TaskItem &t : m_tasks) {
-        if (t.id == id)
-            return t;
-    }
-    return std::nullopt;
+    return m_taskRepo->task(id);
 }
 
 std::optional<Project> AppStore::project(const QUuid &id) const
@@ -51,7 +48,7 @@ QString AppStore::agentName(const TaskItem &task) const
 QList<TaskItem> AppStore::children(const QUuid &taskID) const
 {
     QList<TaskItem> out;
-    for (const TaskItem &t : m_tasks) {
+    for (const TaskItem &t : tasks()) {
         if (t.parentID == taskID && !t.archived)
             out.append(t);
     }
@@ -66,7 +63,7 @@ QList<TaskItem> AppStore::reviewTasks() const
             closed.insert(p.id);
     }
     QList<TaskItem> out;
-    for (const TaskItem &t : m_tasks) {
+    for (const TaskItem &t : tasks()) {
         if (!t.archived && t.status == TaskStatus::review && !closed.contains(t.projectID))
             out.append(t);
     }
@@ -104,7 +101,7 @@ int AppStore::snapshotsToday() const
     const qint64 start = today.startOfDay().toMSecsSinceEpoch();
     const qint64 end = today.addDays(1).startOfDay().toMSecsSinceEpoch();
     int count = 0;
-    for (const TaskItem &t : m_tasks) {
+    for (const TaskItem &t : tasks()) {
         for (const Turn &turn : t.ownTurns()) {
             if (!turn.date.isValid())
                 continue;
@@ -118,14 +115,14 @@ int AppStore::snapshotsToday() const
 
 int AppStore::waitingCount() const
 {
-    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [](const TaskItem &t) {
+    return int(std::count_if(tasks().cbegin(), tasks().cend(), [](const TaskItem &t) {
         return !t.archived && t.status == TaskStatus::waiting;
     }));
 }
 
 int AppStore::runningCount() const
 {
-    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [](const TaskItem &t) {
+    return int(std::count_if(tasks().cbegin(), tasks().cend(), [](const TaskItem &t) {
         return !t.archived && !t.isMaestro() && t.status == TaskStatus::running;
     }));
 }
@@ -148,7 +145,7 @@ std::optional<AgentProfile> AppStore::maestroProfile() const
 QList<TaskItem> AppStore::forks(const QUuid &taskID) const
 {
     QList<TaskItem> out;
-    for (const TaskItem &t : m_tasks) {
+    for (const TaskItem &t : tasks()) {
         if (!t.archived && t.forkedFrom && t.forkedFrom->taskID == taskID)
             out.append(t);
     }
@@ -157,7 +154,7 @@ QList<TaskItem> AppStore::forks(const QUuid &taskID) const
 
 std::optional<TaskItem> AppStore::maestro(const QUuid &projectID) const
 {
-    for (const TaskItem &t : m_tasks) {
+    for (const TaskItem &t : tasks()) {
         if (t.projectID == projectID && t.isMaestro() && !t.archived)
             return t;
     }
@@ -166,14 +163,14 @@ std::optional<TaskItem> AppStore::maestro(const QUuid &projectID) const
 
 int AppStore::taskCount(const QUuid &projectID) const
 {
-    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &t) {
+    return int(std::count_if(tasks().cbegin(), tasks().cend(), [&](const TaskItem &t) {
         return t.projectID == projectID && !t.archived;
     }));
 }
 
 int AppStore::activeCount(const QUuid &profileID) const
 {
-    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &t) {
+    return int(std::count_if(tasks().cbegin(), tasks().cend(), [&](const TaskItem &t) {
         return t.profileID == profileID && !t.archived && !t.isMaestro() && t.isBusy();
     }));
 }
@@ -194,7 +191,7 @@ std::optional<Turn> AppStore::currentTurn(const TaskItem &task) const
 QList<QPair<TaskItem, int>> AppStore::flattenedTasks(const QUuid &projectID) const
 {
     QList<TaskItem> live;
-    for (const TaskItem &t : m_tasks) {
+    for (const TaskItem &t : tasks()) {
         if (t.projectID == projectID && !t.archived)
             live.append(t);
     }
@@ -252,7 +249,7 @@ std::optional<TaskItem> AppStore::islandTask() const
     }
     std::optional<TaskItem> best;
     QDateTime bestSince;
-    for (const TaskItem &t : m_tasks) {
+    for (const TaskItem &t : tasks()) {
         if (t.archived || !t.isBusy())
             continue;
         const QDateTime since = m_runningSince.value(t.id);

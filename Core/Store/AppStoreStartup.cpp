@@ -77,7 +77,7 @@ void AppStore::start(bool withTimers)
         m_bridgeTimer->start();
     }
 
-    const QList<QUuid> reattached = Terminals::current().reattach(m_tasks);
+    const QList<QUuid> reattached = Terminals::current().reattach(tasks());
     for (const QUuid &id : reattached)
         editTerminalEpoch([&](IdCountMap &m) { m[id] = m.value(id, 0) + 1; });
 

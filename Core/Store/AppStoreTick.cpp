@@ -22,7 +22,7 @@ void AppStore::tick()
 
     // Walk the list as it is now: tasks added during the walk are seen from
     // the next tick, a task removed during it is still visited once.
-    const QList<TaskItem> snapshot = m_tasks;
+    const QList<TaskItem> snapshot = tasks();
     for (const TaskItem &t : snapshot) {
         if (t.archived)
             continue;
@@ -143,7 +143,7 @@ void AppStore::refreshPlans()
 
 void AppStore::refreshMaestroBriefs()
 {
-    for (const TaskItem &t : m_tasks) {
+    for (const TaskItem &t : tasks()) {
         if (!t.isMaestro() || t.archived)
             continue;
         const std::optional<Project> p = project(t.projectID);

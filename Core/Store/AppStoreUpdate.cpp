@@ -5,6 +5,7 @@
 
 #include "Model/TaskStatusChange.h"
 #include "Store/StatusChanges.h"
+#include "Store/TaskRepository.h"
 #include "Store/UserSettings.h"
 #include "Terminal/Terminals.h"
 
@@ -31,48 +32,7 @@ bool claimFirstMergeOfDay(const QDateTime &now)
 
 void AppStore::update(const QUuid &taskID, const std::function<void(TaskItem &)> &mutation)
 {
-    if (m_mutationDepth > 0) {
-        // Asked for from inside a running mutation: applied right after the
-        // running one is written back, so neither change overwrites the other.
-        m_deferredUpdates.emplace_back(taskID, mutation);
-        return;
-    }
-
-    const int index = indexOfTask(taskID);
-    if (index < 0)
-        return;
-
-    // The mutation works on a copy, so whatever it (or anything it calls)
-    // does to the task list cannot leave it holding a dangling reference.
-    TaskItem working = m_tasks[index];
-    const TaskStatus before = working.status;
-    ++m_mutationDepth;
-    try {
-        mutation(working);
-    } catch (...) {
-        --m_mutationDepth;
-        m_deferredUpdates.clear();
-        throw;
-    }
-    --m_mutationDepth;
-
-    // Written back to the task with that id where it is now; a mutation that
-    // removed its own task leaves it removed.
-    const int now = indexOfTask(taskID);
-    if (now >= 0) {
-        m_tasks[now] = std::move(working);
-        Q_EMIT taskChanged(taskID);
-        Q_EMIT tasksChanged();
-        if (m_selectedTaskID == taskID)
-            Q_EMIT selectedTaskChanged();
-        runStatusReactions(taskID, before);
-    }
-
-    while (!m_deferredUpdates.empty() && m_mutationDepth == 0) {
-        auto [id, deferred] = std::move(m_deferredUpdates.front());
-        m_deferredUpdates.pop_front();
-        update(id, deferred);
-    }
+    m_taskRepo->update(taskID, mutation);
 }
 
 void AppStore::runStatusReactions(const QUuid &taskID, TaskStatus before)

@@ -80,7 +80,7 @@ void AppStore::handleURL(const QUrl &url)
         const QString prefix = firstOf(query, "tarefa", "task").toLower();
         if (prefix.size() < minimumIdPrefix)
             return;
-        for (const TaskItem &t : m_tasks) {
+        for (const TaskItem &t : tasks()) {
             if (t.archived)
                 continue;
             if (t.id.toString(QUuid::WithoutBraces).toLower().startsWith(prefix)) {

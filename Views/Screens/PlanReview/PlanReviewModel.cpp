@@ -4,6 +4,7 @@
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 #include "Store/QmlValue.h"
+#include "Store/TaskRepository.h"
 #include "Team/ActsAlone.h"
 #include "Team/PlanAnswer.h"
 
@@ -46,8 +47,8 @@ PlanReviewModel::PlanReviewModel(QObject *parent)
         return;
     connect(s, &AppStore::decisionsChanged, this, &PlanReviewModel::refresh);
     connect(s, &AppStore::answeredChanged, this, &PlanReviewModel::refresh);
-    connect(s, &AppStore::taskChanged, this, &PlanReviewModel::changed);
-    connect(s, &AppStore::taskListChanged, this, &PlanReviewModel::changed);
+    connect(&s->taskRepository(), &TaskRepository::taskChanged, this, &PlanReviewModel::changed);
+    connect(&s->taskRepository(), &TaskRepository::taskListChanged, this, &PlanReviewModel::changed);
     connect(s, &AppStore::profilesChanged, this, &PlanReviewModel::changed);
     connect(s, &AppStore::selectedTaskIDChanged, this, &PlanReviewModel::changed);
     refresh();

@@ -2,6 +2,7 @@
 
 #include "Foundation/IdText.h"
 #include "Store/AppStore.h"
+#include "Store/TaskRepository.h"
 
 FollowedTask::FollowedTask(QObject *owner, Reach reach)
     : FollowedTask(AppStore::shared(), owner, reach)
@@ -16,11 +17,12 @@ FollowedTask::FollowedTask(AppStore *store, QObject *owner, Reach reach)
     if (!m_store)
         return;
     // The id may change after this: compare with the one named at the time.
-    connect(m_store, &AppStore::taskChanged, this, [this](const QUuid &id) {
+    const TaskRepository *repository = &m_store->taskRepository();
+    connect(repository, &TaskRepository::taskChanged, this, [this](const QUuid &id) {
         if (m_reach == Reach::anyTask || id == m_id)
             Q_EMIT changed();
     });
-    connect(m_store, &AppStore::taskListChanged, this, &FollowedTask::changed);
+    connect(repository, &TaskRepository::taskListChanged, this, &FollowedTask::changed);
 }
 
 QString FollowedTask::idText() const

@@ -1,6 +1,7 @@
 #include "TaskListModel.h"
 
 #include "Store/AppStore.h"
+#include "Store/TaskRepository.h"
 
 namespace {
 
@@ -18,8 +19,9 @@ TaskListModel::TaskListModel(AppStore *store, QObject *parent)
     if (!store)
         return;
     m_rows = store->tasks();
-    connect(store, &AppStore::taskChanged, this, &TaskListModel::taskChanged);
-    connect(store, &AppStore::taskListChanged, this, &TaskListModel::listChanged);
+    const TaskRepository *repository = &store->taskRepository();
+    connect(repository, &TaskRepository::taskChanged, this, &TaskListModel::taskChanged);
+    connect(repository, &TaskRepository::taskListChanged, this, &TaskListModel::listChanged);
     // Agents' names come from the profiles.
     connect(store, &AppStore::profilesChanged, this, [this] {
         if (!m_rows.isEmpty())

@@ -1,0 +1,65 @@
+#pragma once
+
+// The task list and the one path by which a task changes. The store owns the
+// one repository and follows it (the selection, the status reactions); list
+// models follow its announcements. Kept apart from the store's header so that
+// a change here rebuilds only what works with the list itself.
+
+#include "Model/TaskItem.h"
+#include "Model/TaskStatus.h"
+
+#include <QList>
+#include <QObject>
+#include <QUuid>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class TaskRepository : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TaskRepository(QObject *parent = nullptr);
+
+    const QList<TaskItem> &tasks() const { return m_tasks; }
+    std::optional<TaskItem> task(const QUuid &id) const;
+    int indexOf(const QUuid &id) const;
+
+    // Replaces the list; nothing is announced when it is equal.
+    void setTasks(QList<TaskItem> value);
+    // A change to the whole list (inserts, removals, order): always
+    // announced as one, even when nothing changed.
+    void editTasks(const std::function<void(QList<TaskItem> &)> &change);
+
+    // Runs the mutation on the task with this id (nothing when there is
+    // none). A mutation may itself ask for updates: they run right after it
+    // is written back, so neither change overwrites the other.
+    void update(const QUuid &taskID, const std::function<void(TaskItem &)> &mutation);
+
+Q_SIGNALS:
+    // Any change to the tasks: sent right after taskChanged or
+    // taskListChanged.
+    void tasksChanged();
+    // One task's fields changed through update(); the list itself (which
+    // tasks, in which order) did not.
+    void taskChanged(const QUuid &taskID);
+    // The list was replaced or edited as a whole: tasks may have come, gone,
+    // moved or changed.
+    void taskListChanged();
+
+    // For the store, which reacts to what changed: sent before a whole-list
+    // change, after its announcements, and after an update's announcements
+    // with the status the task had before the mutation.
+    void listChangeStarting();
+    void listChangeDone();
+    void taskUpdated(const QUuid &taskID, TaskStatus before);
+
+private:
+    void announceList();
+
+    QList<TaskItem> m_tasks;
+    int m_mutationDepth = 0;
+    std::deque<std::pair<QUuid, std::function<void(TaskItem &)>>> m_deferredUpdates;
+};
