@@ -8,14 +8,11 @@
 
 #include "Attention/DesktopAlerts.h"
 #include "Channels/ApprovalAnswers.h"
-#include "Mission/TeamTraces.h"
 #include "Foundation/ShortId.h"
+#include "Mission/TeamTraces.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
-
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <algorithm>
 
