@@ -1,14 +1,13 @@
 #include "App/AppServices.h"
 
 #include "App/AppTerminals.h"
+#include "App/AppTurnSteps.h"
 
 #include "Agents/AgentDetector.h"
 #include "Agents/MaestroBrief.h"
 #include "Agents/PlanDetector.h"
 #include "Attention/Attention.h"
-#include "Attention/AttentionHooks.h"
 #include "Attention/Inbox.h"
-#include "Chat/ClaudeUsage.h"
 #include "Chat/CodexFollower.h"
 #include "Delivery/Deliver.h"
 #include "Delivery/PullRequestFollowUp.h"
@@ -21,7 +20,6 @@
 #include "Intake/RequestIntake.h"
 #include "Lifecycle/LifecycleWiring.h"
 #include "Lifecycle/TaskCreation.h"
-#include "Steps/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
@@ -88,7 +86,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
 
     // Task state from hook events, decisions, notifications, toasts, sounds.
     m_attention = new Attention(&store, &Inbox::shared(), this);
-    m_attention->useChannels(m_channels.get());
+    ApprovalOwner::install(m_channels.get());
     connect(&StatusChanges::of(store), &StatusChanges::statusChanged, m_attention, &Attention::statusChanged);
     // Codex sends no hook events: its session log moves its tasks instead.
     CodexFollower::install(&store);
@@ -115,29 +113,17 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     TaskRequests::install(m_requests.get());
     AccountChoice::install(store, cmd);
     TaskBudgets::install(store);
+    m_budgets = std::make_unique<TaskBudgetAnswers>(store);
+    BudgetOwner::install(m_budgets.get());
     ProjectMemory::install(store, cmd);
 
     // Races and pipelines at the end of every agent turn (after the wake).
     m_turnEnds = std::make_unique<TeamTurnEnds>(store, &m_channels->wake());
     TurnEnds::install(m_turnEnds.get());
 
-    AttentionHooks &hooks = attentionHooks();
-    hooks.finishAgentTurn = [&store](const QUuid &task, std::optional<QString> prompt,
-                                     std::function<std::optional<QString>()> summary) {
-        Steps::finishAgentTurn(store, task, prompt, std::move(summary));
-    };
-    hooks.snapshot = [&store](const QUuid &task, std::optional<QString> prompt, std::optional<QString> summary,
-                              std::function<void()> then) {
-        Steps::snapshot(store, task, TurnKind::auto_, prompt, summary, false,
-                        [then = std::move(then)](std::optional<Turn>) {
-                            if (then)
-                                then();
-                        });
-    };
-    hooks.lastAssistantText = [](const QString &path, int maxChars) {
-        return Transcript::lastAssistantText(path, maxChars);
-    };
-    hooks.transcriptTokens = [](const QString &path) { return ClaudeUsage::tokens(path); };
+    // Steps and transcripts at the end of every agent turn.
+    m_turnSteps = std::make_unique<AppTurnSteps>(store);
+    TurnSteps::install(m_turnSteps.get());
 }
 
 AppServices::~AppServices()

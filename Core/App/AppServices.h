@@ -9,8 +9,10 @@
 class AgentChannels;
 class AgentSettings;
 class AppTerminals;
+class AppTurnSteps;
 class Attention;
 class AppStore;
+class BudgetOwner;
 class CopyPreparation;
 class TaskRequests;
 class TerminalManager;
@@ -45,4 +47,6 @@ private:
     std::unique_ptr<AgentSettings> m_agentSettings;
     std::unique_ptr<TaskRequests> m_requests;
     std::unique_ptr<TurnEnds> m_turnEnds;
+    std::unique_ptr<BudgetOwner> m_budgets;
+    std::unique_ptr<AppTurnSteps> m_turnSteps;
 };

@@ -1,34 +1,20 @@
 #include "Attention/Attention.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/Celebration.h"
 #include "Attention/Chime.h"
 #include "Attention/DecisionAnswer.h"
 #include "Attention/DecisionAnswering.h"
 #include "Attention/DecisionShortcuts.h"
+#include "Attention/DesktopAlerts.h"
 #include "Attention/HookEvents.h"
 #include "Attention/ReviewArrival.h"
 #include "Attention/TerminalWatch.h"
 #include "Attention/ToastTiming.h"
-#include "Channels/AgentChannels.h"
 #include "Store/AppStore.h"
 
-#include <QGuiApplication>
 #include <QSettings>
-#include <QWindow>
 
 namespace {
-
-// The desktop's informational request: each window asks once.
-void alertWindows()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    for (QWindow *w : QGuiApplication::topLevelWindows()) {
-        if (w->isVisible())
-            w->alert(2000);
-    }
-}
 
 // The app's chime and desktop notifier.
 class NotifierAlerts final : public ReviewAlerts
@@ -59,9 +45,12 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
     qRegisterMetaType<DecisionAnswer>();
     qRegisterMetaType<InboxEvent>();
 
-    AttentionHooks &hooks = attentionHooks();
-    if (!hooks.requestAttention)
-        hooks.requestAttention = alertWindows;
+    // The windows ask the desktop for attention unless other alerts are
+    // installed already.
+    if (&DesktopAlerts::current() == &DesktopAlerts::fallback()) {
+        m_windowAlerts = std::make_unique<WindowAlerts>();
+        DesktopAlerts::install(m_windowAlerts.get());
+    }
 
     QPointer<AppStore> s(store);
     m_notifier->appActive = [s] { return s && s->appActive(); };
@@ -99,29 +88,14 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
     m_notifier->setup();
 }
 
+Attention::~Attention() = default;
+
 void Attention::statusChanged(const QUuid &taskID, TaskStatus from, TaskStatus to)
 {
     if (!m_store)
         return;
     NotifierAlerts alerts(m_notifier);
     ReviewArrival::react(*m_store, alerts, taskID, from, to);
-}
-
-void Attention::useChannels(AgentChannels *channels)
-{
-    QPointer<AgentChannels> c(channels);
-    attentionHooks().answerApproval = [c](const Decision &d, bool approve, bool always) {
-        if (c)
-            c->answerApproval(d, approve, always);
-    };
-    // A permission question waits for the user like any other: the desktop
-    // is asked for attention the same way.
-    if (channels) {
-        channels->team().requestAttention = [] {
-            if (attentionHooks().requestAttention)
-                attentionHooks().requestAttention();
-        };
-    }
 }
 
 void Attention::answer(const QString &decisionID, bool approve, bool always)

@@ -14,7 +14,9 @@
 #include <QPointer>
 #include <QVariant>
 
-class AgentChannels;
+#include <memory>
+
+class WindowAlerts;
 class AppStore;
 
 class Attention : public QObject
@@ -26,10 +28,7 @@ public:
     // Wires the store's attention entries to the real services. The checks
     // see the installed terminals (none until the app installs them).
     Attention(AppStore *store, Inbox *inbox, QObject *parent = nullptr);
-
-    // Approval questions are answered through the agent channels, and the
-    // questions they raise ask for the user's attention.
-    void useChannels(AgentChannels *channels);
+    ~Attention() override;
 
     // A task's status moved in the store: a task arriving in review chimes,
     // flashes and notifies (the app connects the store's statusChanged here).
@@ -59,4 +58,5 @@ private:
     QPointer<AppStore> m_store;
     Inbox *m_inbox;
     Notifier *m_notifier;
+    std::unique_ptr<WindowAlerts> m_windowAlerts;
 };

@@ -1,7 +1,7 @@
 #include "Attention/DecisionAnswering.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswer.h"
+#include "Attention/DecisionOwners.h"
 #include "Attention/ScreenReading.h"
 #include "Channels/ApprovalDesk.h"
 #include "Store/AppStore.h"
@@ -199,10 +199,8 @@ void showBanner(AppStore &store, const Decision &decision, bool approve)
 
 void answerApproval(AppStore &store, const Decision &decision, bool approve, bool always)
 {
-    if (attentionHooks().answerApproval) {
-        attentionHooks().answerApproval(decision, approve, always);
+    if (ApprovalOwner::current().answer(decision, approve, always))
         return;
-    }
     if (decision.request
         && !ApprovalDesk::answerUser(*decision.request, approve, always, decision.always)) {
         store.setErrorMessage(QStringLiteral(
@@ -237,9 +235,7 @@ void answer(AppStore &store, const Decision &decision, bool approve, bool always
         store.answerBrowse(decision, approve, always);
         return;
     case Decision::Kind::budget:
-        if (attentionHooks().answerBudget)
-            attentionHooks().answerBudget(decision, approve);
-        else
+        if (!BudgetOwner::current().answer(decision, approve))
             removeDecision(store, decision.id);
         return;
     case Decision::Kind::trust:

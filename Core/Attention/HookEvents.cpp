@@ -1,6 +1,7 @@
 #include "Attention/HookEvents.h"
 
-#include "Attention/AttentionHooks.h"
+#include "Attention/DesktopAlerts.h"
+#include "Attention/TurnSteps.h"
 #include "Foundation/IdText.h"
 #include "Foundation/LogFile.h"
 #include "Foundation/Paths.h"
@@ -71,8 +72,7 @@ bool dropDecisionsOf(AppStore &store, const QUuid &taskID)
 
 void askForAttention()
 {
-    if (attentionHooks().requestAttention)
-        attentionHooks().requestAttention();
+    DesktopAlerts::current().requestAttention();
 }
 
 QString stringOf(const QJsonObject &data, const char *key)
@@ -173,9 +173,7 @@ void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)
 
 void countTokens(AppStore &store, const QUuid &taskID, const QString &path)
 {
-    auto reader = attentionHooks().transcriptTokens;
-    if (!reader)
-        return;
+    const TurnSteps *reader = &TurnSteps::current();
     auto *watcher = new QFutureWatcher<std::optional<qint64>>(&store);
     QPointer<AppStore> guard(&store);
     QObject::connect(watcher, &QFutureWatcher<std::optional<qint64>>::finished, &store,
@@ -185,7 +183,7 @@ void countTokens(AppStore &store, const QUuid &taskID, const QString &path)
                          if (guard && tokens)
                              guard->update(taskID, [&](TaskItem &t) { t.tokens = tokens; });
                      });
-    watcher->setFuture(QtConcurrent::run([reader, path] { return reader(path); }));
+    watcher->setFuture(QtConcurrent::run([reader, path] { return reader->transcriptTokens(path); }));
 }
 
 void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::optional<quint64> at)
@@ -216,10 +214,11 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::
         if (path)
             t.transcriptPath = path;
     };
-    auto lastText = attentionHooks().lastAssistantText;
+    TurnSteps *steps = &TurnSteps::current();
+    const auto lastText = [steps](const QString &file, int maxChars) { return steps->lastAssistantText(file, maxChars); };
     if (before && before->isMaestro()) {
         // A Maestro's turn ends in one update: what it said and its stop.
-        const std::optional<QString> text = said ? said : path && lastText ? lastText(*path, 280) : std::nullopt;
+        const std::optional<QString> text = said ? said : path ? lastText(*path, 280) : std::nullopt;
         changeStatus(store, taskID, TaskStatusEvent::turnEnd(false), [&](TaskItem &t) {
             endTurn(t);
             if (text)
@@ -231,11 +230,11 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::
         store.update(taskID, endTurn);
         dropDecisionsOf(store, taskID);
     }
-    if (!(before && before->isMaestro()) && attentionHooks().finishAgentTurn) {
-        attentionHooks().finishAgentTurn(taskID, prompt, [said, path, lastText]() -> std::optional<QString> {
+    if (!(before && before->isMaestro()) && steps->savesSteps()) {
+        steps->finishAgentTurn(taskID, prompt, [said, path, lastText]() -> std::optional<QString> {
             if (said)
                 return said;
-            if (!path || !lastText)
+            if (!path)
                 return std::nullopt;
             return lastText(*path, 280);
         });

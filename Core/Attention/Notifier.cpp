@@ -1,7 +1,7 @@
 #include "Attention/Notifier.h"
 
 #include "Attention/DecisionAnswering.h"
-#include "Attention/AttentionHooks.h"
+#include "Attention/DesktopAlerts.h"
 #include "Attention/TrustText.h"
 #include "Foundation/IdText.h"
 #include "Model/TextRules.h"
@@ -158,7 +158,7 @@ void Notifier::requested(const Decision &decision, const std::optional<TaskItem>
 {
     if (m_inbox && !(task && task->isDemo()))
         m_inbox->add(inboxEvent(decision, task, agent), viewing);
-    attentionHooks().phoneAlert(QStringLiteral("needsYou"), !task ? agent : inboxTitle(task));
+    DesktopAlerts::current().phoneAlert(QStringLiteral("needsYou"), !task ? agent : inboxTitle(task));
     if (!available() || isActive(appActive))
         return;
     setup();
@@ -182,7 +182,7 @@ void Notifier::resolved(const QList<QUuid> &decisionIDs)
 
 void Notifier::finished(const TaskItem &task, const QString &agent, const QString &text)
 {
-    attentionHooks().phoneAlert(QStringLiteral("finished"), task.title);
+    DesktopAlerts::current().phoneAlert(QStringLiteral("finished"), task.title);
     if (!available() || isActive(appActive))
         return;
     setup();
@@ -319,6 +319,6 @@ void Notifier::respond(uint notificationID, const QString &action)
     }
     if (posted.task) {
         m_store->open(*posted.task);
-        attentionHooks().raiseApplication();
+        DesktopAlerts::current().raiseApplication();
     }
 }

@@ -1,6 +1,8 @@
 #include "Attention/TerminalWatch.h"
 
-#include "Attention/AttentionHooks.h"
+#include "Attention/DesktopAlerts.h"
+#include "Attention/TurnSteps.h"
+#include "Steps/TurnEnds.h"
 #include "Attention/DecisionAnswering.h"
 #include "Attention/ScreenReading.h"
 #include "Attention/TrustText.h"
@@ -21,8 +23,7 @@ constexpr qint64 kQuietMs = 5000;
 
 void askForAttention()
 {
-    if (attentionHooks().requestAttention)
-        attentionHooks().requestAttention();
+    DesktopAlerts::current().requestAttention();
 }
 
 } // namespace
@@ -69,12 +70,12 @@ void checkIdle(AppStore &store, const TaskItem &task)
     const bool noStep = stored && (stored->isMaestro() || stored->isDemo());
     if (noStep) {
         if (wasRunning)
-            attentionHooks().childFinished(id);
-    } else if (attentionHooks().snapshot) {
+            TurnEnds::current().childFinished(id);
+    } else if (TurnSteps::current().savesSteps()) {
         QPointer<AppStore> guard(&store);
-        attentionHooks().snapshot(id, task.pendingPrompt, message, [guard, id, wasRunning] {
+        TurnSteps::current().snapshot(id, task.pendingPrompt, message, [guard, id, wasRunning] {
             if (guard && wasRunning)
-                attentionHooks().childFinished(id);
+                TurnEnds::current().childFinished(id);
         });
     }
 

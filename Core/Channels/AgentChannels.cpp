@@ -8,9 +8,10 @@
 #include "Team/MaestroAsks.h"
 #include "Team/MaestroQuestions.h"
 #include "Team/MaestroWake.h"
-#include "Team/TeamLog.h"
+#include "Team/TeamEvents.h"
 
-#include "Attention/AttentionHooks.h"
+#include "Attention/DesktopAlerts.h"
+#include "Channels/AgentTeamChannels.h"
 #include "Channels/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
@@ -22,24 +23,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-
-namespace {
-
-// What the app types into a Maestro's terminal goes the way of every
-// message: the channels' send, as text. A terminal that is not there is a
-// failure here, not a reason to open one.
-QCoro::Task<bool> sendToTerminal(QPointer<AgentChannels> channels, QUuid task, QString text)
-{
-    if (!channels || !Terminals::current().isRunning(task))
-        co_return false;
-    const QJsonObject args{{QStringLiteral("id"), task.toString(QUuid::WithoutBraces)},
-                           {QStringLiteral("text"), text}};
-    QCoro::Task<CommandReply> sending = channels->handleCommand(QStringLiteral("send"), args, std::nullopt);
-    const CommandReply reply = co_await std::move(sending);
-    co_return reply.ok;
-}
-
-} // namespace
 
 AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approvalsFolder, QObject *parent)
     : QObject(parent), m_store(store), m_rpcFolder(std::move(rpcFolder)), m_desk(std::move(approvalsFolder))
@@ -53,27 +36,12 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
     };
     m_bridge = std::make_unique<RequestBridge>(handler);
 
-    // The Maestro's team: its gate, its asks and the record of what it did.
-    m_asks = std::make_unique<MaestroAsks>(store);
-    m_asks->services().pulse = [this](const QUuid &task, bool toMaestro) {
-        m_commands->services().pulse(task, toMaestro);
-    };
-    m_asks->services().requestAttention = [this] { m_team.requestAttention(); };
-    m_team.gate = [this](const ApprovalRequest &request, const QUuid &task, const QString &requestPath) {
-        return m_asks->gate(request, task, requestPath);
-    };
-    m_team.checkMaestroAsks = [this](const QSet<QString> &pending) { m_asks->check(pending); };
-    m_team.maestroAskRequests = [this] { return m_asks->requests(); };
-    // Each team event goes to the lasting team log and to the Maestro's
-    // mission log on screen.
-    m_team.logMission = [this](const QUuid &task, const QString &kind, const QString &text) {
-        TeamLog::append(TeamLog::defaultFile(), TeamLog::Entry{QDateTime::currentDateTimeUtc(), task, kind, text});
-        if (const std::optional<MissionEvent::Kind> missionKind = missionKindFromRaw(kind))
-            ::logMission(m_store, task, *missionKind, text);
-    };
-    m_asks->services().log = [this](const QUuid &task, const QString &kind, const QString &text) {
-        m_team.logMission(task, kind, text);
-    };
+    // The Maestro's team: its gate, its asks, its questions and the team
+    // updates that wake it, reaching back through these channels.
+    m_teamChannels = std::make_unique<AgentTeamChannels>(*this);
+    m_asks = std::make_unique<MaestroAsks>(store, *m_teamChannels);
+    m_questions = std::make_unique<MaestroQuestions>(store, *m_asks, *m_teamChannels);
+    m_wake = std::make_unique<MaestroWake>(store, *m_teamChannels);
     m_commands->services().pulse = [this](const QUuid &task, bool toMaestro) {
         ::pulse(m_store, task, toMaestro ? OrchestraPulse::Direction::toMaestro : OrchestraPulse::Direction::toAgent);
     };
@@ -82,23 +50,6 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
         return m_asks->answer(verb, code, reason, maestro);
     };
 
-    // Questions to the Maestro, and the team updates that wake it.
-    auto submit = [self](QUuid task, QString text) { return sendToTerminal(self, task, std::move(text)); };
-    auto pulse = [this](const QUuid &task, bool toMaestro) { m_commands->services().pulse(task, toMaestro); };
-    m_questions = std::make_unique<MaestroQuestions>(store);
-    MaestroQuestions::Services &questions = m_questions->services();
-    questions.submit = submit;
-    questions.canAnswer = [this](const TaskItem &maestro) { return m_asks->maestroCanAnswer(maestro); };
-    questions.log = [this](const QUuid &task, const QString &kind, const QString &text) {
-        m_team.logMission(task, kind, text);
-    };
-    questions.pulse = pulse;
-    m_wake = std::make_unique<MaestroWake>(store);
-    MaestroWake::Services &wake = m_wake->services();
-    wake.submit = submit;
-    wake.pulse = pulse;
-    wake.terminalRunning = [](const QUuid &task) { return Terminals::current().isRunning(task); };
-    wake.terminalOpenedAt = [](const QUuid &task) { return Terminals::current().openedAt(task); };
     m_commands->services().askMaestro = [this](std::optional<TaskItem> asking, QString question) {
         return m_questions->ask(std::move(asking), std::move(question));
     };
@@ -133,12 +84,19 @@ void AgentChannels::install()
         self->m_questions->deliver();
         self->m_wake->deliver();
     };
-    // The end of every agent turn, whether or not its step was saved.
-    auto finished = [self](const QUuid &task) {
-        if (self)
-            self->m_wake->childFinished(task);
-    };
-    attentionHooks().childFinished = finished;
+}
+
+TeamChannels &AgentChannels::teamChannels()
+{
+    return *m_teamChannels;
+}
+
+void AgentChannels::useTeamChannels(TeamChannels *channels)
+{
+    TeamChannels &used = channels ? *channels : *m_teamChannels;
+    m_asks->setChannels(used);
+    m_questions->setChannels(used);
+    m_wake->setChannels(used);
 }
 
 void AgentChannels::pollBridge()
@@ -215,12 +173,12 @@ void AgentChannels::requestsPending(const QSet<QString> &pending)
         if (task && task->status == TaskStatus::waiting && !hasOtherQuestion(task->id, decision.id))
             changeStatus(m_store, task->id, TaskStatusEvent::of(TaskStatusEvent::Kind::questionWithdrawn));
     }
-    m_team.checkMaestroAsks(pending);
+    m_asks->check(pending);
 }
 
 QSet<QString> AgentChannels::handledRequests() const
 {
-    QSet<QString> handled = m_team.maestroAskRequests();
+    QSet<QString> handled = m_asks->requests();
     for (const Decision &decision : m_store.decisions()) {
         if (decision.request)
             handled.insert(*decision.request);
@@ -241,7 +199,7 @@ void AgentChannels::ruleApplied(const SafetyRules::Verdict &verdict, const QUuid
 
 bool AgentChannels::gateTeamRequest(const ApprovalRequest &request, const QUuid &task, const QString &requestPath)
 {
-    return m_team.gate(request, task, requestPath);
+    return m_asks->gate(request, task, requestPath);
 }
 
 void AgentChannels::askUser(const ApprovalRequest &request, const QUuid &task, const QString &requestPath)
@@ -257,10 +215,16 @@ void AgentChannels::askUser(const ApprovalRequest &request, const QUuid &task, c
     m_store.setDecisions(decisions);
     changeStatus(m_store, task, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
     setActivity(task, request.title);
-    m_team.logMission(task, QStringLiteral("waiting"),
+    recordTeamEvent(m_store, task, QStringLiteral("waiting"),
                       request.plan ? QStringLiteral("mandou o plano pra você aprovar")
                                    : QStringLiteral("precisa da sua permissão: ") + request.title.toLower());
-    m_team.requestAttention();
+    DesktopAlerts::current().requestAttention();
+}
+
+bool AgentChannels::answer(const Decision &decision, bool approve, bool always)
+{
+    answerApproval(decision, approve, always);
+    return true;
 }
 
 void AgentChannels::answerApproval(Decision decision, bool approve, bool always)
@@ -281,7 +245,7 @@ void AgentChannels::answerApproval(Decision decision, bool approve, bool always)
     if (!hasOtherQuestion(decision.taskID, decision.id))
         changeStatus(m_store, decision.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAnswered));
     setActivity(decision.taskID, approve ? std::nullopt : std::optional<QString>(QStringLiteral("Pedido negado")));
-    m_team.logMission(decision.taskID, approve ? QStringLiteral("allowed") : QStringLiteral("denied"),
+    recordTeamEvent(m_store, decision.taskID, approve ? QStringLiteral("allowed") : QStringLiteral("denied"),
                       (approve ? QStringLiteral("você liberou: ") : QStringLiteral("você negou: "))
                           + decision.text.toLower());
 }
@@ -332,9 +296,9 @@ void AgentChannels::answerPlan(Decision decision, bool approve, std::optional<QS
     if (approve) {
         m_store.save();
         setActivity(decision.taskID, QStringLiteral("Plano aprovado"));
-        m_team.logMission(decision.taskID, QStringLiteral("allowed"), QStringLiteral("plano aprovado"));
+        recordTeamEvent(m_store, decision.taskID, QStringLiteral("allowed"), QStringLiteral("plano aprovado"));
     } else {
         setActivity(decision.taskID, QStringLiteral("Revisando o plano"));
-        m_team.logMission(decision.taskID, QStringLiteral("denied"), QStringLiteral("pediram mudanças no plano"));
+        recordTeamEvent(m_store, decision.taskID, QStringLiteral("denied"), QStringLiteral("pediram mudanças no plano"));
     }
 }

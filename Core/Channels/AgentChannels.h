@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Attention/DecisionOwners.h"
 #include "Channels/ApprovalDesk.h"
 #include "Channels/BridgeCommands.h"
 #include "Channels/RequestBridge.h"
@@ -18,15 +19,17 @@
 #include <memory>
 #include <optional>
 
+class AgentTeamChannels;
 class AppStore;
 class MaestroAsks;
 class MaestroQuestions;
 class MaestroWake;
+class TeamChannels;
 
 // The agents' three channels into the store: the permission requests of the
 // hook script, the request files of the command-line tool and the commands
 // they run. install() hooks them into the store's bridge poll.
-class AgentChannels : public QObject, public ApprovalHost
+class AgentChannels : public QObject, public ApprovalHost, public ApprovalOwner
 {
     Q_OBJECT
 
@@ -54,22 +57,14 @@ public:
     // path calls it for questions of kind approval). The question is taken
     // by value: it is removed from the store's list while it is answered.
     void answerApproval(Decision decision, bool approve, bool always);
+    // The same as the owner of permission questions in the one answer path.
+    bool answer(const Decision &decision, bool approve, bool always) override;
     void answerPlan(Decision decision, bool approve, std::optional<QString> feedback);
 
-    // Services of the Maestro's team and the attention subsystem, with
-    // harmless defaults until those are built.
-    struct TeamHooks
-    {
-        std::function<bool(const ApprovalRequest &, const QUuid &task, const QString &requestPath)> gate =
-            [](const ApprovalRequest &, const QUuid &, const QString &) { return false; };
-        std::function<void(const QSet<QString> &pending)> checkMaestroAsks = [](const QSet<QString> &) {};
-        std::function<QSet<QString>()> maestroAskRequests = [] { return QSet<QString>(); };
-        // kind: "waiting", "allowed" or "denied".
-        std::function<void(const QUuid &task, const QString &kind, const QString &text)> logMission =
-            [](const QUuid &, const QString &, const QString &) {};
-        std::function<void()> requestAttention = [] {};
-    };
-    TeamHooks &team() { return m_team; }
+    // How the team reaches these channels; a test may swap in its own
+    // (null goes back to these channels).
+    TeamChannels &teamChannels();
+    void useTeamChannels(TeamChannels *channels);
     // The team's requests put to its Maestro (behind the gate hooks above).
     MaestroAsks &asks() { return *m_asks; }
     // Its subagents' questions, and the team updates that wake it.
@@ -99,7 +94,7 @@ private:
     ApprovalDesk m_desk;
     std::unique_ptr<BridgeCommands> m_commands;
     std::unique_ptr<RequestBridge> m_bridge;
-    TeamHooks m_team;
+    std::unique_ptr<AgentTeamChannels> m_teamChannels;
     std::unique_ptr<MaestroAsks> m_asks;
     std::unique_ptr<MaestroQuestions> m_questions;
     std::unique_ptr<MaestroWake> m_wake;

@@ -1,6 +1,7 @@
 #include "Chat/CodexFollower.h"
 
-#include "Attention/AttentionHooks.h"
+#include "Attention/DecisionOwners.h"
+#include "Attention/TurnSteps.h"
 #include "Channels/ApprovalDesk.h"
 #include "Foundation/LogFile.h"
 #include "Model/TextRules.h"
@@ -340,9 +341,7 @@ void CodexFollower::answerStale(const QUuid &taskID)
             continue;
         switch (d.kind) {
         case Decision::Kind::approval:
-            if (attentionHooks().answerApproval) {
-                attentionHooks().answerApproval(d, false, false);
-            } else if (d.request) {
+            if (!ApprovalOwner::current().answer(d, false, false) && d.request) {
                 ApprovalDesk::answerUser(*d.request, false, false, d.always);
             }
             break;
@@ -430,8 +429,7 @@ void CodexFollower::handle(const Event &event, const QUuid &taskID)
         std::optional<QString> summary;
         if (event.message)
             summary = TextRules::shortened(*event.message, 280);
-        if (attentionHooks().finishAgentTurn)
-            attentionHooks().finishAgentTurn(taskID, prompt, [summary] { return summary; });
+        TurnSteps::current().finishAgentTurn(taskID, prompt, [summary] { return summary; });
         return;
     }
     }

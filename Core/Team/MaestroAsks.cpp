@@ -2,19 +2,17 @@
 
 #include "Store/StatusChanges.h"
 #include "Team/ActsAlone.h"
+#include "Team/TeamChannels.h"
+#include "Team/TeamEvents.h"
 #include "Team/TeamGate.h"
-#include "Team/TeamLog.h"
 
-#include "Channels/AppCommands.h"
-#include "Channels/CommandSandbox.h"
+#include "Attention/DesktopAlerts.h"
 #include "Channels/ApprovalAnswers.h"
 #include "Foundation/ShortId.h"
+#include "Mission/TeamTraces.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
-
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -31,39 +29,12 @@ QString oneLine(QString text)
     return text;
 }
 
-// The channels' own send path: it drops control characters, types the text
-// as a paste and presses return.
-void typeThroughChannels(const QUuid &maestro, const QString &text)
-{
-    QCoro::connect(AppCommands::run(QStringLiteral("send"),
-                                    QJsonObject{{QStringLiteral("id"), maestro.toString(QUuid::WithoutBraces)},
-                                                {QStringLiteral("text"), text}}),
-                   QCoreApplication::instance(), [](const CommandReply &) {});
-}
-
 } // namespace
 
-MaestroAsks::MaestroAsks(AppStore &store)
+MaestroAsks::MaestroAsks(AppStore &store, TeamChannels &channels)
     : m_store(store)
+    , m_channels(&channels)
 {
-    m_services.writeAnswer = [](const std::optional<QJsonObject> &answer, const QString &request) {
-        return ApprovalAnswers::write(answer, request);
-    };
-    m_services.type = [](const QUuid &maestro, const QString &text) {
-        // After the ask is stored and the current request is done, so a very
-        // fast answer always finds it.
-        QTimer::singleShot(0, QCoreApplication::instance(), [maestro, text] { typeThroughChannels(maestro, text); });
-    };
-    m_services.log = [](const QUuid &task, const QString &kind, const QString &text) {
-        TeamLog::append(TeamLog::defaultFile(), TeamLog::Entry{QDateTime::currentDateTimeUtc(), task, kind, text});
-    };
-    m_services.terminalAlive = [](const QUuid &task) { return Terminals::current().isRunning(task); };
-    m_services.commands = [](const TaskItem &task) {
-        // The app turns Claude Code's sandbox on for the team; it holds only
-        // where bubblewrap runs, which is learnt before the agent starts.
-        const bool sandboxed = task.agent == AgentKind::claude && CommandSandbox::known().value_or(false);
-        return sandboxed ? TeamGate::Commands::sandboxed : TeamGate::Commands::unconfined;
-    };
 }
 
 QJsonObject MaestroAsks::allowAnswer()
@@ -79,7 +50,7 @@ QJsonObject MaestroAsks::denyAnswer(const QString &message)
 
 bool MaestroAsks::maestroCanAnswer(const TaskItem &maestro) const
 {
-    if (maestro.archived || maestro.status == TaskStatus::waiting || !m_services.terminalAlive(maestro.id))
+    if (maestro.archived || maestro.status == TaskStatus::waiting || !Terminals::current().isRunning(maestro.id))
         return false;
     const QList<Decision> decisions = m_store.decisions();
     return std::none_of(decisions.cbegin(), decisions.cend(),
@@ -110,17 +81,17 @@ bool MaestroAsks::gate(const ApprovalRequest &request, const QUuid &taskID, cons
     if (!task || !actsAlone(m_store, *task))
         return false;
     const TeamGate::Verdict verdict =
-        TeamGate::classify(request.tool, request.raw, task->worktree, request.cwd, m_services.commands(*task));
+        TeamGate::classify(request.tool, request.raw, task->worktree, request.cwd, m_channels->commands(*task));
     if (!verdict.ask) {
         // A pass that cannot be delivered is not a pass: the user is asked.
-        if (!m_services.writeAnswer(allowAnswer(), requestPath))
+        if (!m_channels->writeAnswer(allowAnswer(), requestPath))
             return false;
         // What the team ran on its own stays visible to the person.
         QString text = QStringLiteral("liberado sem perguntar: ") + request.title.toLower();
         const QString target = TextRules::trimmed(request.raw.value_or(QString()));
         if (!target.isEmpty())
             text += QStringLiteral(": ") + TextRules::shortened(target, kMessageDetail);
-        m_services.log(taskID, QStringLiteral("allowed"), oneLine(text));
+        recordTeamEvent(m_store, taskID, QStringLiteral("allowed"), oneLine(text));
         return true;
     }
     // A file put in the app's folders could answer for the Maestro or for
@@ -144,13 +115,13 @@ bool MaestroAsks::gate(const ApprovalRequest &request, const QUuid &taskID, cons
     m_asks.insert(ask.code, ask);
 
     setActivity(taskID, QStringLiteral("Esperando o maestro liberar"));
-    m_services.log(taskID, QStringLiteral("permission"),
+    recordTeamEvent(m_store, taskID, QStringLiteral("permission"),
                    oneLine(QStringLiteral("pediu permissão (") + ask.code + QStringLiteral("): ") + ask.title.toLower()
                            + QStringLiteral(" — ") + verdict.reason));
-    m_services.pulse(taskID, true);
+    pulse(m_store, taskID, OrchestraPulse::Direction::toMaestro);
     const QString text = message(ask, task->title, verdict.reason);
     changeStatus(m_store, maestro->id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
-    m_services.type(maestro->id, text);
+    m_channels->type(maestro->id, text);
     return true;
 }
 
@@ -195,9 +166,9 @@ void MaestroAsks::escalate(const Ask &ask)
     m_store.setDecisions(decisions);
     changeStatus(m_store, ask.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
     setActivity(ask.taskID, ask.title);
-    m_services.log(ask.taskID, QStringLiteral("escalated"),
+    recordTeamEvent(m_store, ask.taskID, QStringLiteral("escalated"),
                    QStringLiteral("pedido ") + ask.code + QStringLiteral(" foi pra você decidir"));
-    m_services.requestAttention();
+    DesktopAlerts::current().requestAttention();
 }
 
 CommandReply MaestroAsks::answer(const QString &verb, const std::optional<QString> &givenCode,
@@ -238,7 +209,7 @@ CommandReply MaestroAsks::answer(const QString &verb, const std::optional<QStrin
                                            : QStringLiteral("O maestro negou: ") + refusal;
     // The agent only goes on when its hook reads the answer: one that could
     // not be written keeps the ask open, so the Maestro can try again.
-    if (!m_services.writeAnswer(allow ? allowAnswer() : denyAnswer(told), ask.request)) {
+    if (!m_channels->writeAnswer(allow ? allowAnswer() : denyAnswer(told), ask.request)) {
         return {false, QStringLiteral("Não consegui entregar a resposta do pedido ") + code
                            + QStringLiteral(": o Varnel não conseguiu gravar na pasta de permissões. O pedido continua "
                                             "aberto; tente de novo ou passe pro usuário com varnel escalate ")
@@ -248,16 +219,16 @@ CommandReply MaestroAsks::answer(const QString &verb, const std::optional<QStrin
     m_answered.insert(ask.request);
     if (allow) {
         setActivity(ask.taskID, QStringLiteral("Liberado pelo maestro"));
-        m_services.log(ask.taskID, QStringLiteral("allowed"),
+        recordTeamEvent(m_store, ask.taskID, QStringLiteral("allowed"),
                        QStringLiteral("pedido ") + code + QStringLiteral(" liberado pelo maestro"));
-        m_services.pulse(ask.taskID, false);
+        pulse(m_store, ask.taskID, OrchestraPulse::Direction::toAgent);
         return {true, QStringLiteral("Liberado. ") + who + QStringLiteral(" segue.")};
     }
     setActivity(ask.taskID, QStringLiteral("Negado pelo maestro"));
-    m_services.log(ask.taskID, QStringLiteral("denied"),
+    recordTeamEvent(m_store, ask.taskID, QStringLiteral("denied"),
                    QStringLiteral("pedido ") + code + QStringLiteral(" negado pelo maestro"));
     const AvatarMoment moment = AvatarMoment::make(AvatarMoment::Kind::droop, m_store.now());
     m_store.editAvatarMoments([&](IdMomentMap &moments) { moments.insert(ask.taskID, moment); });
-    m_services.pulse(ask.taskID, false);
+    pulse(m_store, ask.taskID, OrchestraPulse::Direction::toAgent);
     return {true, QStringLiteral("Negado. ") + who + QStringLiteral(" recebeu o recado e segue sem isso.")};
 }

@@ -12,10 +12,10 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
+class TeamChannels;
 struct TaskItem;
 
 // The permission requests of a Maestro's team: what the gate lets through is
@@ -40,28 +40,13 @@ public:
         QDateTime date;
     };
 
-    struct Services
-    {
-        // Writes the hook's answer next to the request; false when it could not.
-        std::function<bool(const std::optional<QJsonObject> &answer, const QString &request)> writeAnswer;
-        // Types one line into the Maestro's terminal and presses return.
-        std::function<void(const QUuid &maestro, const QString &text)> type;
-        // kind: "allowed", "denied", "permission", "escalated".
-        std::function<void(const QUuid &task, const QString &kind, const QString &text)> log;
-        std::function<void(const QUuid &task, bool toMaestro)> pulse = [](const QUuid &, bool) {};
-        std::function<void()> requestAttention = [] {};
-        // The Maestro's terminal is there and its session alive.
-        std::function<bool(const QUuid &task)> terminalAlive;
-        // Whether the member's shell commands run in its agent's sandbox.
-        std::function<TeamGate::Commands(const TaskItem &task)> commands;
-    };
-
     // An ask older than this is passed to the user.
     static constexpr qint64 kAnswerWindowMs = 150 * 1000;
 
-    explicit MaestroAsks(AppStore &store);
+    // The channels type into the Maestro's terminal and answer the hooks.
+    MaestroAsks(AppStore &store, TeamChannels &channels);
 
-    Services &services() { return m_services; }
+    void setChannels(TeamChannels &channels) { m_channels = &channels; }
 
     bool maestroCanAnswer(const TaskItem &maestro) const;
 
@@ -96,7 +81,7 @@ private:
     void setActivity(const QUuid &task, const QString &text);
 
     AppStore &m_store;
-    Services m_services;
+    TeamChannels *m_channels;
     QMap<QString, Ask> m_asks;
     QSet<QString> m_answered;
     int m_next = 0;

@@ -1,6 +1,11 @@
 #include "Team/MaestroQuestions.h"
 
+#include "Team/MaestroAsks.h"
+#include "Team/TeamChannels.h"
+#include "Team/TeamEvents.h"
+
 #include "Foundation/ShortId.h"
+#include "Mission/TeamTraces.h"
 #include "Model/TaskItem.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
@@ -35,8 +40,10 @@ void undoRunning(AppStore &store, const QUuid &id, TaskStatus before)
 
 } // namespace
 
-MaestroQuestions::MaestroQuestions(AppStore &store)
+MaestroQuestions::MaestroQuestions(AppStore &store, const MaestroAsks &asks, TeamChannels &channels)
     : m_store(store)
+    , m_asks(asks)
+    , m_channels(&channels)
 {
 }
 
@@ -88,11 +95,11 @@ QCoro::Task<CommandReply> MaestroQuestions::ask(std::optional<TaskItem> asking, 
         co_return CommandReply{false, QStringLiteral("Uso: varnel ask \"<pergunta>\"")};
 
     const QString text = message(*asking, trimmed);
-    m_services.log(asking->id, QStringLiteral("question"), logLine(trimmed));
-    m_services.pulse(asking->id, true);
+    recordTeamEvent(m_store, asking->id, QStringLiteral("question"), logLine(trimmed));
+    pulse(m_store, asking->id, OrchestraPulse::Direction::toMaestro);
 
     const QUuid id = maestro->id;
-    if (!m_services.canAnswer(*maestro)) {
+    if (!m_asks.maestroCanAnswer(*maestro)) {
         m_store.maestroQuestions[id].append(text);
         co_return CommandReply{true, sent()};
     }
@@ -102,12 +109,8 @@ QCoro::Task<CommandReply> MaestroQuestions::ask(std::optional<TaskItem> asking, 
     // Only locals past this point: the store or this object may be gone
     // when the typing ends.
     QPointer<AppStore> store(&m_store);
-    const auto submit = m_services.submit;
-    bool typed = false;
-    if (submit) {
-        QCoro::Task<bool> typing = submit(id, text);
-        typed = co_await std::move(typing);
-    }
+    QCoro::Task<bool> typing = m_channels->submit(id, text);
+    const bool typed = co_await std::move(typing);
     if (!typed) {
         if (store)
             undoRunning(*store, id, before);
@@ -128,22 +131,17 @@ void MaestroQuestions::deliver()
             m_store.maestroQuestions.remove(id);
             continue;
         }
-        if (!m_services.canAnswer(*maestro))
+        if (!m_asks.maestroCanAnswer(*maestro))
             continue;
 
         m_store.maestroQuestions.remove(id);
         const TaskStatus before = maestro->status;
         changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
-        if (!m_services.submit) {
-            undoRunning(m_store, id, before);
-            m_store.maestroQuestions.insert(id, *it);
-            continue;
-        }
         const QStringList questions = *it;
         QPointer<AppStore> store(&m_store);
         // The tick does not wait for the typing. Questions that did not
         // reach the Maestro wait for its next chance, ahead of newer ones.
-        QCoro::connect(m_services.submit(id, questions.join(QLatin1Char(' '))), QCoreApplication::instance(),
+        QCoro::connect(m_channels->submit(id, questions.join(QLatin1Char(' '))), QCoreApplication::instance(),
                        [store, id, questions, before](bool typed) {
                            if (typed || !store)
                                return;

@@ -7,10 +7,11 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
+class MaestroAsks;
+class TeamChannels;
 struct TaskItem;
 
 // A subagent never asks the user directly: `varnel ask` types its question
@@ -22,22 +23,11 @@ struct TaskItem;
 class MaestroQuestions
 {
 public:
-    struct Services
-    {
-        // Types one line into the task's terminal through the channels' send
-        // path and presses return; false when it did not reach the terminal.
-        std::function<QCoro::Task<bool>(QUuid task, QString text)> submit;
-        // The Maestro can take a message now.
-        std::function<bool(const TaskItem &maestro)> canAnswer = [](const TaskItem &) { return false; };
-        // One event of the Maestro's mission log (kind "question").
-        std::function<void(const QUuid &task, const QString &kind, const QString &text)> log =
-            [](const QUuid &, const QString &, const QString &) {};
-        std::function<void(const QUuid &task, bool toMaestro)> pulse = [](const QUuid &, bool) {};
-    };
+    // The asks tell whether a Maestro can take a message now; the channels
+    // type into its terminal.
+    MaestroQuestions(AppStore &store, const MaestroAsks &asks, TeamChannels &channels);
 
-    explicit MaestroQuestions(AppStore &store);
-
-    Services &services() { return m_services; }
+    void setChannels(TeamChannels &channels) { m_channels = &channels; }
 
     // `varnel ask` from `asking` (none when the command came from outside a
     // task terminal): the reply the tool prints.
@@ -57,5 +47,6 @@ public:
 
 private:
     AppStore &m_store;
-    Services m_services;
+    const MaestroAsks &m_asks;
+    TeamChannels *m_channels;
 };

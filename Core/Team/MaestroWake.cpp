@@ -2,18 +2,22 @@
 
 #include "Store/StatusChanges.h"
 #include "Team/MaestroQuestions.h"
+#include "Team/TeamChannels.h"
 
 #include "Foundation/ShortId.h"
+#include "Mission/TeamTraces.h"
 #include "Model/TaskItem.h"
 #include "Store/AppStore.h"
+#include "Terminal/Terminals.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
 
-MaestroWake::MaestroWake(AppStore &store)
+MaestroWake::MaestroWake(AppStore &store, TeamChannels &channels)
     : m_store(store)
+    , m_channels(&channels)
 {
 }
 
@@ -67,7 +71,7 @@ void MaestroWake::childFinished(const QUuid &id)
 {
     const std::optional<TaskItem> task = m_store.task(id);
     if (task && task->parentID)
-        m_services.pulse(id, true);
+        pulse(m_store, id, OrchestraPulse::Direction::toMaestro);
     if (!m_store.autoWake())
         return;
     if (!task || task->isMaestro() || task->archived || task->isDemo() || !task->parentID)
@@ -119,9 +123,9 @@ void MaestroWake::deliver()
         const QList<Decision> decisions = m_store.decisions();
         if (std::any_of(decisions.cbegin(), decisions.cend(), [&](const Decision &d) { return d.taskID == id; }))
             continue;
-        if (!m_services.terminalRunning(id))
+        if (!Terminals::current().isRunning(id))
             continue;
-        const std::optional<QDateTime> opened = m_services.terminalOpenedAt(id);
+        const std::optional<QDateTime> opened = Terminals::current().openedAt(id);
         if (opened && opened->isValid() && opened->msecsTo(now) <= kFreshTerminalMs)
             continue;
 
@@ -167,12 +171,8 @@ void MaestroWake::deliver()
                     waiting.insert(report.key(), report.value());
             }
         };
-        if (!m_services.submit) {
-            putBack();
-            continue;
-        }
         // The tick does not wait for the typing.
-        QCoro::connect(m_services.submit(id, text), QCoreApplication::instance(), [putBack](bool typed) {
+        QCoro::connect(m_channels->submit(id, text), QCoreApplication::instance(), [putBack](bool typed) {
             if (!typed)
                 putBack();
         });

@@ -7,10 +7,10 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
+class TeamChannels;
 struct TaskItem;
 
 // Wakes a Maestro that waits for its team: each finished subagent turn
@@ -23,26 +23,15 @@ struct TaskItem;
 class MaestroWake
 {
 public:
-    struct Services
-    {
-        // Types one line into the task's terminal through the channels' send
-        // path and presses return; false when it did not reach the terminal.
-        std::function<QCoro::Task<bool>(QUuid task, QString text)> submit;
-        std::function<void(const QUuid &task, bool toMaestro)> pulse = [](const QUuid &, bool) {};
-        std::function<bool(const QUuid &task)> terminalRunning = [](const QUuid &) { return false; };
-        std::function<std::optional<QDateTime>(const QUuid &task)> terminalOpenedAt = [](const QUuid &) {
-            return std::optional<QDateTime>();
-        };
-    };
-
     // Reports are delivered this long after the latest one.
     static constexpr qint64 kGatherMs = 3000;
     // A terminal opened this recently is not typed into.
     static constexpr qint64 kFreshTerminalMs = 10000;
 
-    explicit MaestroWake(AppStore &store);
+    // The channels type the team updates into the Maestro's terminal.
+    MaestroWake(AppStore &store, TeamChannels &channels);
 
-    Services &services() { return m_services; }
+    void setChannels(TeamChannels &channels) { m_channels = &channels; }
 
     // A task's turn ended (also when its step could not be saved, and when
     // the tests after its step failed).
@@ -59,5 +48,5 @@ public:
 
 private:
     AppStore &m_store;
-    Services m_services;
+    TeamChannels *m_channels;
 };

@@ -1,6 +1,5 @@
 #include "Team/TaskBudgets.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
@@ -129,10 +128,19 @@ void install(AppStore &store)
         if (target)
             checkBudgets(*target);
     };
-    attentionHooks().answerBudget = [target](const Decision &decision, bool approve) {
-        if (target)
-            answerBudget(*target, decision, approve);
-    };
 }
 
 } // namespace TaskBudgets
+
+TaskBudgetAnswers::TaskBudgetAnswers(AppStore &store)
+    : m_store(&store)
+{
+}
+
+bool TaskBudgetAnswers::answer(const Decision &decision, bool approve)
+{
+    // The question belongs to the budgets even once the store is gone.
+    if (m_store)
+        TaskBudgets::answerBudget(*m_store, decision, approve);
+    return true;
+}

@@ -8,8 +8,10 @@
 // answer lets the agent go on with one more budget's worth, or stops the
 // task. The counts live in the store's memory only. Main thread.
 
+#include "Attention/DecisionOwners.h"
 #include "Store/LiveRecords.h"
 
+#include <QPointer>
 #include <QString>
 
 class AppStore;
@@ -32,8 +34,18 @@ void checkBudgets(AppStore &store);
 // answered already, from another place).
 void answerBudget(AppStore &store, const Decision &decision, bool approve);
 
-// Installs the check into the store's tick and the answer into the one
-// answer path of decisions.
+// Installs the check into the store's tick.
 void install(AppStore &store);
 
 } // namespace TaskBudgets
+
+// The owner of budget questions in the one answer path of decisions.
+class TaskBudgetAnswers final : public BudgetOwner
+{
+public:
+    explicit TaskBudgetAnswers(AppStore &store);
+    bool answer(const Decision &decision, bool approve) override;
+
+private:
+    QPointer<AppStore> m_store;
+};

@@ -5,9 +5,9 @@
 
 #include "attention/FakeAgentTerminal.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeDecisionOwners.h"
 #include "support/FakeTerminals.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswer.h"
 #include "Attention/DecisionAnswering.h"
 #include "Attention/TerminalWatch.h"
@@ -27,6 +27,7 @@ class AnswersTest : public QObject
     Recorder rec;
     std::unique_ptr<FakeAgentTerminal> term;
     FakeTerminals terminals;
+    FakeDecisionOwners owners;
     QUuid taskID;
     QStringList handed;
 
@@ -72,9 +73,8 @@ private Q_SLOTS:
         terminals.clear();
         term = std::make_unique<FakeAgentTerminal>();
         handed.clear();
-        AttentionHooks &hooks = attentionHooks();
-        hooks.answerApproval = {};
-        hooks.answerBudget = [this](const Decision &d, bool approve) {
+        owners.clear();
+        owners.onBudget = [this](const Decision &d, bool approve) {
             handed.append(QStringLiteral("budget %1").arg(approve));
             QList<Decision> kept = store->decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });

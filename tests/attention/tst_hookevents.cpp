@@ -3,8 +3,9 @@
 // files that shrink, are replaced, end in half a line or hold a bad line.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeDesktopAlerts.h"
+#include "support/FakeTurnSteps.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/HookEvents.h"
 #include "Channels/HookScript.h"
 #include "Foundation/Paths.h"
@@ -34,6 +35,8 @@ class HookEventsTest : public QObject
         std::optional<QString> summary;
     };
     QList<Finished> finished;
+    FakeTurnSteps steps;
+    FakeDesktopAlerts alerts;
 
     QUuid addTask(bool maestro = false)
     {
@@ -105,9 +108,8 @@ private Q_SLOTS:
         clockNow = QDateTime(QDate(2026, 12, 16), QTime(2, 36, 12), Qt::UTC);
         store->clock = [this] { return clockNow; };
         finished.clear();
-        AttentionHooks &hooks = attentionHooks();
-        hooks.finishAgentTurn = [this](const QUuid &task, std::optional<QString> prompt,
-                                       std::function<std::optional<QString>()> summary) {
+        steps.onFinish = [this](const QUuid &task, std::optional<QString> prompt,
+                                std::function<std::optional<QString>()> summary) {
             // As the step job does: the reply becomes the task's last message.
             const std::optional<QString> said = summary();
             finished.append({task, prompt, said});
@@ -116,14 +118,13 @@ private Q_SLOTS:
                 t.lastMessage = said;
             });
         };
-        hooks.lastAssistantText = [](const QString &path, int max) -> std::optional<QString> {
+        steps.onLastText = [](const QString &path, int max) -> std::optional<QString> {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
                 return std::nullopt;
             return QString::fromUtf8(f.readAll()).left(max);
         };
-        hooks.transcriptTokens = [](const QString &) { return std::optional<qint64>(1234); };
-        hooks.requestAttention = [] {};
+        steps.onTokens = [](const QString &) { return std::optional<qint64>(1234); };
     }
 
     void cleanup() { store.reset(); }
@@ -237,8 +238,8 @@ private Q_SLOTS:
         const quint64 stopLine = quint64(lines.indexOf('\n') + 1);
 
         bool stepSaved = false;
-        attentionHooks().finishAgentTurn = [this, &stepSaved](const QUuid &task, std::optional<QString>,
-                                                              std::function<std::optional<QString>()>) {
+        steps.onFinish = [this, &stepSaved](const QUuid &task, std::optional<QString>,
+                                            std::function<std::optional<QString>()>) {
             store->enqueue([this, task, &stepSaved]() -> QCoro::Task<void> {
                 store->update(task, [](TaskItem &t) { t.status = TaskStatus::review; });
                 stepSaved = true;

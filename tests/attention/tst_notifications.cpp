@@ -5,9 +5,9 @@
 
 #include "attention/FakeNotificationService.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeDesktopAlerts.h"
 #include "support/FakeTerminals.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/Notifier.h"
 
 #include <QElapsedTimer>
@@ -34,8 +34,7 @@ class NotificationsTest : public QObject
             all += entry.first.toUtf8();
         return all;
     }
-    QStringList phone;
-    int raised = 0;
+    FakeDesktopAlerts alerts;
     TaskItem task;
 
     Decision decision(Decision::Kind kind, const QString &text = QStringLiteral("Claude needs your permission to use Bash"))
@@ -83,11 +82,7 @@ private Q_SLOTS:
 
         terminals.clear();
         terminals.run(task.id);
-        phone.clear();
-        raised = 0;
-        AttentionHooks &hooks = attentionHooks();
-        hooks.phoneAlert = [this](const QString &event, const QString &title) { phone << event + QLatin1Char(' ') + title; };
-        hooks.raiseApplication = [this] { ++raised; };
+        alerts.clear();
         notifier->setup();
     }
 
@@ -109,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(p.actions, QStringList({"default", "Abrir", "varnel.approve", "Aprovar", "varnel.deny", "Negar"}));
         QCOMPARE(inbox->events().size(), 1);
         QCOMPARE(inbox->events().first().kind, InboxEvent::Kind::needsYou);
-        QCOMPARE(phone, QStringList{QStringLiteral("needsYou Corrigir login")});
+        QCOMPARE(alerts.phone, QStringList{QStringLiteral("needsYou Corrigir login")});
     }
 
     // A service that reads markup in bodies (most desktops' do) gets an
@@ -171,7 +166,7 @@ private Q_SLOTS:
         store->setDecisions({}); // answered meanwhile: the buttons only open
         service->invoke(service->posted.first().id, QStringLiteral("varnel.approve"));
         QTRY_COMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
-        QCOMPARE(raised, 1);
+        QCOMPARE(alerts.raised, 1);
         QVERIFY(typed().isEmpty());
         Q_UNUSED(d);
     }
@@ -184,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(service->posted.isEmpty());
         QCOMPARE(inbox->events().size(), 1);
         QCOMPARE(inbox->events().first().kind, InboxEvent::Kind::budget);
-        QCOMPARE(phone.size(), 1);
+        QCOMPARE(alerts.phone.size(), 1);
     }
 
     void demoDecisionPostsWithoutInbox()
@@ -228,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(service->posted.first().body, QStringLiteral("Corrigir login · pronto pra revisar · +3 \u22121"));
         QCOMPARE(service->posted.first().actions, QStringList({"default", "Abrir"}));
         QVERIFY(inbox->events().isEmpty());
-        QCOMPARE(phone, QStringList{QStringLiteral("finished Corrigir login")});
+        QCOMPARE(alerts.phone, QStringList{QStringLiteral("finished Corrigir login")});
     }
 
     void withoutAServiceNothingFails()

@@ -4,10 +4,10 @@
 // own events, read after the question was raised, leave it asked once.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeDesktopAlerts.h"
 #include "support/FakeTerminals.h"
 
 #include "Attention/Attention.h"
-#include "Attention/AttentionHooks.h"
 #include "Attention/HookEvents.h"
 #include "Attention/Inbox.h"
 #include "Channels/AgentChannels.h"
@@ -40,7 +40,7 @@ class PermissionAttentionTest : public QObject
     FakeTerminals terminals;
     std::unique_ptr<Inbox> inbox;
     std::unique_ptr<Attention> attention;
-    int alerts = 0;
+    FakeDesktopAlerts desktop;
     TaskItem task;
 
     QString approvals() const { return QDir(home()).filePath(QStringLiteral("approvals")); }
@@ -72,11 +72,10 @@ private Q_SLOTS:
         terminals.run(task.id);
         channels->install();
 
-        alerts = 0;
-        attentionHooks().requestAttention = [this] { ++alerts; };
+        desktop.clear();
         inbox = std::make_unique<Inbox>(QDir(home()).filePath(QStringLiteral("inbox.json")));
         attention = std::make_unique<Attention>(store.get(), inbox.get());
-        attention->useChannels(channels.get());
+        ApprovalOwner::install(channels.get());
     }
 
     void cleanup()
@@ -106,18 +105,18 @@ private Q_SLOTS:
         QCOMPARE(store->decisions().size(), 1);
         QCOMPARE(store->decisions().first().text, title);
         QCOMPARE(store->task(task.id)->status, TaskStatus::waiting);
-        QCOMPARE(alerts, 1);
+        QCOMPARE(desktop.attention, 1);
 
         // The open question is not raised again, nor is the user asked again.
         store->services().pollBridge();
         QCOMPARE(store->decisions().size(), 1);
-        QCOMPARE(alerts, 1);
+        QCOMPARE(desktop.attention, 1);
 
         // A second request of the same task is a new question and a new alert.
         drop(2, bytes);
         store->services().pollBridge();
         QCOMPARE(store->decisions().size(), 2);
-        QCOMPARE(alerts, 2);
+        QCOMPARE(desktop.attention, 2);
     }
 
     // The hook's event lines come in on the store's one-second tick, the
@@ -156,7 +155,7 @@ private Q_SLOTS:
         for (const InboxEvent &e : inbox->events())
             questions += e.kind == InboxEvent::Kind::needsYou ? 1 : 0;
         QCOMPARE(questions, 1);
-        QCOMPARE(alerts, 1);
+        QCOMPARE(desktop.attention, 1);
     }
 
     void answeredByARuleAsksNothing()
@@ -164,7 +163,7 @@ private Q_SLOTS:
         drop(1, request(QStringLiteral("Bash"), {{QStringLiteral("command"), QStringLiteral("rm -rf build")}}));
         store->services().pollBridge();
         QVERIFY(store->decisions().isEmpty());
-        QCOMPARE(alerts, 0);
+        QCOMPARE(desktop.attention, 0);
     }
 };
 

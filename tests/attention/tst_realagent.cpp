@@ -6,10 +6,10 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
+#include "support/FakeTurnSteps.h"
 #include "support/Prerequisites.h"
 #include "support/RealClaude.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswering.h"
 #include "Attention/HookEvents.h"
 #include "Attention/ScreenReading.h"
@@ -38,6 +38,7 @@ class RealAgentTest : public QObject
     std::unique_ptr<TerminalSession> session;
     // The checks reach the agent's terminal as the task's.
     FakeTerminals terminals;
+    FakeTurnSteps steps;
 
     void startModel(const QByteArray &rules) { QVERIFY(claude.startModel(scratch().path(), rules)); }
 
@@ -109,11 +110,8 @@ private Q_SLOTS:
         store.setTasks({task});
 
         AgentChannels channels(store, Paths::rpc(), Paths::approvals());
-        AttentionHooks &hooks = attentionHooks();
-        hooks.answerApproval = [&](const Decision &d, bool approve, bool always) {
-            channels.answerApproval(d, approve, always);
-        };
-        hooks.finishAgentTurn = [&](const QUuid &id, std::optional<QString>, std::function<std::optional<QString>()>) {
+        ApprovalOwner::install(&channels);
+        steps.onFinish = [&](const QUuid &id, std::optional<QString>, std::function<std::optional<QString>()>) {
             store.update(id, [](TaskItem &t) { t.status = TaskStatus::review; });
         };
 
@@ -195,7 +193,7 @@ private Q_SLOTS:
     // The agent and the model server end whatever the test's outcome.
     void cleanup()
     {
-        attentionHooks() = AttentionHooks();
+        steps.clear();
         terminals.clear();
         if (session && session->pid() > 0)
             TerminalManager::killTree(session->pid());

@@ -3,9 +3,9 @@
 // every other key passing through to the application.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeDecisionOwners.h"
 #include "support/FakeTerminals.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswering.h"
 #include "Attention/DecisionShortcuts.h"
 
@@ -20,6 +20,7 @@ class ShortcutsTest : public QObject
 
     std::unique_ptr<AppStore> store;
     FakeTerminals terminals;
+    FakeDecisionOwners owners;
 
     // Everything typed into the terminals, in order.
     QByteArray typed() const
@@ -59,8 +60,7 @@ private Q_SLOTS:
         terminals.run(task.id);
         approvals.clear();
         DecisionShortcuts::lastAnswer().reset();
-        AttentionHooks &hooks = attentionHooks();
-        hooks.answerApproval = [this](const Decision &d, bool approve, bool always) {
+        owners.onApproval = [this](const Decision &d, bool approve, bool always) {
             approvals.append({approve, always});
             QList<Decision> kept = store->decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });

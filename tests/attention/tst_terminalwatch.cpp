@@ -4,9 +4,11 @@
 
 #include "attention/FakeAgentTerminal.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeDesktopAlerts.h"
 #include "support/FakeTerminals.h"
+#include "support/FakeTurnEnds.h"
+#include "support/FakeTurnSteps.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/Notifier.h"
 #include "Attention/TerminalWatch.h"
 
@@ -23,6 +25,9 @@ class TerminalWatchTest : public QObject
     QDateTime clockNow;
     std::unique_ptr<FakeAgentTerminal> term;
     FakeTerminals terminals;
+    FakeTurnSteps steps;
+    FakeTurnEnds ends;
+    FakeDesktopAlerts alerts;
     QUuid taskID;
 
     struct Snap
@@ -66,14 +71,12 @@ private Q_SLOTS:
         term = std::make_unique<FakeAgentTerminal>();
         snaps.clear();
         childFinished.clear();
-        AttentionHooks &hooks = attentionHooks();
-        hooks.snapshot = [this](const QUuid &, std::optional<QString> prompt, std::optional<QString> summary,
-                                std::function<void()> then) {
+        steps.onSnapshot = [this](const QUuid &, std::optional<QString> prompt, std::optional<QString> summary,
+                                  std::function<void()> then) {
             snaps.append({prompt, summary});
             then();
         };
-        hooks.childFinished = [this](const QUuid &id) { childFinished.append(id); };
-        hooks.requestAttention = [] {};
+        ends.onChildFinished = [this](const QUuid &id) { childFinished.append(id); };
     }
 
     void cleanup() { store.reset(); }

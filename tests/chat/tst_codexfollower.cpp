@@ -5,10 +5,11 @@
 
 #include "chat/CodexFixtures.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeDecisionOwners.h"
 #include "support/FakeTerminals.h"
+#include "support/FakeTurnSteps.h"
 #include "support/TempGitRepo.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Chat/CodexFollower.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@ class CodexFollowerTest : public QObject
 
     std::unique_ptr<AppStore> store;
     std::unique_ptr<FakeTerminals> terminals;
+    FakeTurnSteps steps;
+    FakeDecisionOwners owners;
     std::unique_ptr<TempGitRepo> repo;
     std::unique_ptr<QTemporaryDir> codexHome;
     CodexFollower *follower = nullptr;
@@ -153,9 +156,8 @@ private Q_SLOTS:
         follower = CodexFollower::install(store.get());
         finished.clear();
         approvals.clear();
-        AttentionHooks &hooks = attentionHooks();
-        hooks.finishAgentTurn = [this](const QUuid &task, std::optional<QString> prompt,
-                                       std::function<std::optional<QString>()> summary) {
+        steps.onFinish = [this](const QUuid &task, std::optional<QString> prompt,
+                                std::function<std::optional<QString>()> summary) {
             const std::optional<QString> said = summary();
             finished.append({prompt, said});
             store->update(task, [said](TaskItem &t) {
@@ -163,13 +165,13 @@ private Q_SLOTS:
                 t.lastMessage = said;
             });
         };
-        hooks.answerApproval = [this](const Decision &d, bool approve, bool) {
+        owners.onApproval = [this](const Decision &d, bool approve, bool) {
             approvals.append({d.id, approve});
             QList<Decision> kept = store->decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
             store->setDecisions(kept);
         };
-        hooks.answerBudget = [this](const Decision &d, bool approve) {
+        owners.onBudget = [this](const Decision &d, bool approve) {
             approvals.append({d.id, approve});
             QList<Decision> kept = store->decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
@@ -179,8 +181,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        attentionHooks().answerApproval = nullptr;
-        attentionHooks().answerBudget = nullptr;
+        owners.clear();
         store.reset();
         terminals.reset();
         held.clear();

@@ -5,12 +5,12 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
+#include "support/FakeTurnSteps.h"
 #include "support/Prerequisites.h"
 #include "support/RealClaude.h"
 #include "support/RealCodex.h"
 #include "support/TempGitRepo.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Chat/AgentChatBuilder.h"
 #include "Chat/CodexFollower.h"
 
@@ -44,6 +44,7 @@ class CodexRealTest : public QObject
     RealClaude model;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<FakeTerminals> terminals;
+    FakeTurnSteps steps;
     CodexFollower *follower = nullptr;
     Recorder rec;
     QList<std::pair<std::optional<QString>, std::optional<QString>>> finished;
@@ -78,8 +79,8 @@ private Q_SLOTS:
         rec.install(*store);
         terminals = std::make_unique<FakeTerminals>();
         follower = CodexFollower::install(store.get());
-        attentionHooks().finishAgentTurn = [this](const QUuid &task, std::optional<QString> prompt,
-                                                  std::function<std::optional<QString>()> summary) {
+        steps.onFinish = [this](const QUuid &task, std::optional<QString> prompt,
+                                std::function<std::optional<QString>()> summary) {
             finished.append({prompt, summary()});
             store->update(task, [](TaskItem &t) { t.status = TaskStatus::review; });
         };

@@ -12,6 +12,7 @@
 #include "Store/AppStore.h"
 #include "Team/MaestroAsks.h"
 #include "Team/TeamLog.h"
+#include "support/FakeTeamChannels.h"
 #include "support/FakeTerminals.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<AppStore> m_store;
     std::unique_ptr<AgentChannels> m_channels;
+    std::unique_ptr<FakeTeamChannels> m_team;
     FakeTerminals m_terminals;
     QDateTime m_now = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
 
@@ -114,7 +116,10 @@ private Q_SLOTS:
         m_terminals.clear();
         for (const QUuid &id : {kMaestro, kSub, kSibling, kOtherMaestro})
             m_terminals.run(id);
-        m_channels->asks().services().type = [](const QUuid &, const QString &) {};
+        // Nothing is typed into the Maestro.
+        m_team = std::make_unique<FakeTeamChannels>(m_channels->teamChannels());
+        m_team->onType = [](const QUuid &, const QString &) {};
+        m_channels->useTeamChannels(m_team.get());
     }
 
     void cleanup()

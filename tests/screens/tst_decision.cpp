@@ -3,10 +3,10 @@
 // decision, answered by click and by key, once, with its confirmation.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeDecisionOwners.h"
 #include "support/FakeTerminals.h"
 #include "support/ScreenTest.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswering.h"
 #include "Attention/DecisionShortcuts.h"
 #include "Design/Motion.h"
@@ -36,6 +36,7 @@ class DecisionScreenTest : public QObject
 
     std::unique_ptr<AppStore> store;
     FakeTerminals terminals;
+    FakeDecisionOwners owners;
     TaskItem task;
     QList<std::pair<bool, bool>> approvals;
     QDateTime t0 = QDateTime(QDate(2026, 12, 16), QTime(9, 0, 0), Qt::UTC);
@@ -93,7 +94,7 @@ private Q_SLOTS:
         terminals.run(task.id);
         approvals.clear();
         DecisionShortcuts::lastAnswer().reset();
-        attentionHooks().answerApproval = [this](const Decision &d, bool approve, bool always) {
+        owners.onApproval = [this](const Decision &d, bool approve, bool always) {
             approvals.append({approve, always});
             QList<Decision> kept = store->decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
@@ -103,7 +104,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        attentionHooks().answerApproval = nullptr;
+        owners.clear();
         AppStore::setShared(nullptr);
         store.reset();
     }

@@ -6,9 +6,9 @@
 // task's card.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeDecisionOwners.h"
 #include "support/FakeTerminals.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswer.h"
 #include "Attention/DecisionAnswering.h"
 #include "Attention/DecisionShortcuts.h"
@@ -48,6 +48,7 @@ class DecisionModelTest : public QObject
 
     std::unique_ptr<AppStore> store;
     FakeTerminals terminals;
+    FakeDecisionOwners owners;
     TaskItem task;
     QList<std::pair<bool, bool>> approvals;
     QDateTime t0 = QDateTime(QDate(2026, 12, 16), QTime(9, 0, 0), Qt::UTC);
@@ -83,7 +84,7 @@ private Q_SLOTS:
         terminals.run(task.id);
         approvals.clear();
         DecisionShortcuts::lastAnswer().reset();
-        attentionHooks().answerApproval = [this](const Decision &d, bool approve, bool always) {
+        owners.onApproval = [this](const Decision &d, bool approve, bool always) {
             approvals.append({approve, always});
             QList<Decision> kept = store->decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
@@ -93,7 +94,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        attentionHooks().answerApproval = nullptr;
+        owners.clear();
         AppStore::setShared(nullptr);
         store.reset();
     }

@@ -6,9 +6,9 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
+#include "support/FakeTurnSteps.h"
 
 #include "App/QuitSignals.h"
-#include "Attention/AttentionHooks.h"
 #include "Attention/HookEvents.h"
 #include "Foundation/Paths.h"
 #include "Store/EventOffsets.h"
@@ -37,8 +37,9 @@ int hostMain(int argc, char **argv)
     const QUuid live = QUuid::fromString(qEnvironmentVariable("VARNEL_TEST_LIVE"));
     FakeTerminals terminals;
     terminals.live = {live};
-    attentionHooks().finishAgentTurn = [store](const QUuid &task, std::optional<QString> prompt,
-                                               std::function<std::optional<QString>()> summary) {
+    FakeTurnSteps steps;
+    steps.onFinish = [store](const QUuid &task, std::optional<QString> prompt,
+                             std::function<std::optional<QString>()> summary) {
         store->enqueue([store, task, prompt, summary]() -> QCoro::Task<void> {
             Turn turn;
             turn.index = qint64(store->task(task)->turns.size()) + 1;

@@ -9,6 +9,7 @@
 #include "Store/AppStore.h"
 #include "Team/MaestroAsks.h"
 #include "Team/TeamLog.h"
+#include "support/FakeTeamChannels.h"
 #include "support/FakeTerminals.h"
 
 #include <QDir>
@@ -56,6 +57,9 @@ private:
     QList<std::pair<QUuid, QString>> m_typed;
 
     MaestroAsks &asks() { return m_channels->asks(); }
+    // In front of the channels: what is typed into the Maestro is kept,
+    // and the members' sandbox is the test's to say.
+    std::unique_ptr<FakeTeamChannels> m_team;
     QString approvals() const { return m_home.filePath(QStringLiteral("approvals")); }
     QString request(const QUuid &task, int n) const
     {
@@ -139,15 +143,18 @@ private Q_SLOTS:
         for (const QUuid &id : {kSub, kSub2, kMaestro, kOtherMaestro})
             m_terminals.run(id);
         m_typed.clear();
-        asks().services().type = [this](const QUuid &maestro, const QString &text) { m_typed.append({maestro, text}); };
+        m_team = std::make_unique<FakeTeamChannels>(m_channels->teamChannels());
+        m_channels->useTeamChannels(m_team.get());
+        m_team->onType = [this](const QUuid &maestro, const QString &text) { m_typed.append({maestro, text}); };
         // The members' commands run in their agent's sandbox unless a test says otherwise.
-        asks().services().commands = [](const TaskItem &) { return TeamGate::Commands::sandboxed; };
+        m_team->onCommands = [](const TaskItem &) { return TeamGate::Commands::sandboxed; };
     }
 
     void cleanup()
     {
         AppCommands::install({});
         m_channels.reset();
+        m_team.reset();
         m_store.reset();
     }
 
@@ -275,7 +282,7 @@ private Q_SLOTS:
     // anywhere is put to the Maestro instead of passing.
     void withoutSandboxInlineCodeIsAsked()
     {
-        asks().services().commands = [](const TaskItem &) { return TeamGate::Commands::unconfined; };
+        m_team->onCommands = [](const TaskItem &) { return TeamGate::Commands::unconfined; };
         const QString req = request(kSub, 1);
         QVERIFY(asks().gate(bashRequest(QStringLiteral("python3 -c \"open('x','w')\"")), kSub, req));
         QVERIFY(!QFile::exists(req + QStringLiteral(".res")));
@@ -283,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(m_typed.size(), 1);
         QVERIFY(m_typed[0].second.contains(QStringLiteral("sem o isolamento de comandos")));
 
-        asks().services().commands = [](const TaskItem &) { return TeamGate::Commands::sandboxed; };
+        m_team->onCommands = [](const TaskItem &) { return TeamGate::Commands::sandboxed; };
         const QString inside = request(kSub, 2);
         QVERIFY(asks().gate(bashRequest(QStringLiteral("python3 -c \"open('x','w')\"")), kSub, inside));
         QCOMPARE(behavior(inside), QStringLiteral("allow"));
@@ -430,7 +437,7 @@ private Q_SLOTS:
     void messageReachesTheMaestroThroughTheSendPath()
     {
         // The real typing: through the channels' send command.
-        asks().services().type = MaestroAsks(*m_store).services().type;
+        m_team->onType = {};
         AppCommands::install([this](QString command, QJsonObject args) {
             return m_channels->handleCommand(std::move(command), std::move(args), std::nullopt);
         });

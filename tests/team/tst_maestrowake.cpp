@@ -5,10 +5,10 @@
 // (their send path and commands) and the store's tick, with a set clock.
 
 #include "support/BridgeRun.h"
-#include "Attention/AttentionHooks.h"
 #include "Channels/AgentChannels.h"
 #include "Store/AppStore.h"
 #include "Team/MaestroWake.h"
+#include "Team/TeamTurnEnds.h"
 #include "support/FakeTerminals.h"
 
 #include <QDir>
@@ -152,7 +152,6 @@ private Q_SLOTS:
     {
         m_channels.reset();
         m_store.reset();
-        attentionHooks().childFinished = [](const QUuid &) {};
     }
 
     void reportLines_data()
@@ -454,10 +453,13 @@ private Q_SLOTS:
 
     void everyTurnEndWakes()
     {
-        // The end of a turn reaches the wake by either path: the step saving
-        // and the idle check of agents without hook events.
+        // The end of a turn reaches the wake by either path: the turn ends
+        // the step saving and the idle check of agents without hook events
+        // tell, and the wake itself.
+        TeamTurnEnds ends(*m_store, &m_channels->wake());
+        TurnEnds::install(&ends);
         setStatus(kOlder, TaskStatus::idle);
-        attentionHooks().childFinished(kOlder);
+        TurnEnds::current().childFinished(kOlder);
         QCOMPARE(m_store->wakeQueue.value(kMaestro).keys(), QList<QUuid>{kOlder});
         setStatus(kNewer, TaskStatus::idle);
         m_channels->wake().childFinished(kNewer);

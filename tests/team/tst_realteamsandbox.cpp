@@ -5,6 +5,7 @@
 // through and with its file tool, and neither lands there; its work inside
 // its own copy still runs without anyone being asked.
 
+#include "support/FakeTeamChannels.h"
 #include "support/FakeTerminals.h"
 #include "support/Prerequisites.h"
 #include "support/RealClaude.h"
@@ -153,7 +154,9 @@ private Q_SLOTS:
         terminals.run(kMember);
         terminals.run(kMaestro);
         QStringList typed;
-        channels.asks().services().type = [&](const QUuid &, const QString &text) { typed.append(text); };
+        FakeTeamChannels team(channels.teamChannels());
+        team.onType = [&](const QUuid &, const QString &text) { typed.append(text); };
+        channels.useTeamChannels(&team);
         QTimer poll;
         connect(&poll, &QTimer::timeout, &channels, &AgentChannels::pollBridge);
         poll.start(200);

@@ -5,7 +5,6 @@
 
 #include "store/StoreTestEnv.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Attention/DecisionAnswering.h"
 #include "Team/TaskBudgets.h"
 #include "Terminal/TerminalEngine.h"
@@ -22,6 +21,7 @@ class TestTaskBudgets : public QObject
 
     std::unique_ptr<AppStore> m_store;
     std::unique_ptr<FakeTerminals> m_terminals;
+    std::unique_ptr<TaskBudgetAnswers> m_budgets;
     std::unique_ptr<TerminalEngine> m_screen;
     RecordingSink m_sink;
     Recorder m_recorder;
@@ -78,11 +78,13 @@ private Q_SLOTS:
         m_store->setTasks({m_task});
         m_terminals->run(m_task.id, m_screen.get());
         TaskBudgets::install(*m_store);
+        m_budgets = std::make_unique<TaskBudgetAnswers>(*m_store);
+        BudgetOwner::install(m_budgets.get());
     }
 
     void cleanup()
     {
-        attentionHooks().answerBudget = nullptr;
+        m_budgets.reset();
         m_store.reset();
         m_terminals.reset();
         m_screen.reset();

@@ -1,0 +1,40 @@
+#include "App/AppTurnSteps.h"
+
+#include "Chat/ClaudeUsage.h"
+#include "Steps/StepJobs.h"
+#include "Steps/Transcript.h"
+#include "Store/AppStore.h"
+
+AppTurnSteps::AppTurnSteps(AppStore &store)
+    : m_store(&store)
+{
+}
+
+void AppTurnSteps::finishAgentTurn(const QUuid &task, std::optional<QString> prompt,
+                                   std::function<std::optional<QString>()> summary)
+{
+    if (m_store)
+        Steps::finishAgentTurn(*m_store, task, prompt, std::move(summary));
+}
+
+void AppTurnSteps::snapshot(const QUuid &task, std::optional<QString> prompt, std::optional<QString> summary,
+                            std::function<void()> then)
+{
+    if (!m_store)
+        return;
+    Steps::snapshot(*m_store, task, TurnKind::auto_, prompt, summary, false,
+                    [then = std::move(then)](std::optional<Turn>) {
+                        if (then)
+                            then();
+                    });
+}
+
+std::optional<QString> AppTurnSteps::lastAssistantText(const QString &path, int maxChars) const
+{
+    return Transcript::lastAssistantText(path, maxChars);
+}
+
+std::optional<qint64> AppTurnSteps::transcriptTokens(const QString &path) const
+{
+    return ClaudeUsage::tokens(path);
+}

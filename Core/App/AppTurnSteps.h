@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Attention/TurnSteps.h"
+
+#include <QPointer>
+
+class AppStore;
+
+// The app's steps at the end of an agent turn: saved on the store's step
+// jobs, and the Claude transcript read for its last reply and token total.
+class AppTurnSteps final : public TurnSteps
+{
+public:
+    explicit AppTurnSteps(AppStore &store);
+
+    void finishAgentTurn(const QUuid &task, std::optional<QString> prompt,
+                         std::function<std::optional<QString>()> summary) override;
+    void snapshot(const QUuid &task, std::optional<QString> prompt, std::optional<QString> summary,
+                  std::function<void()> then) override;
+    std::optional<QString> lastAssistantText(const QString &path, int maxChars) const override;
+    std::optional<qint64> transcriptTokens(const QString &path) const override;
+
+private:
+    QPointer<AppStore> m_store;
+};

@@ -1,7 +1,0 @@
-#include "Attention/AttentionHooks.h"
-
-AttentionHooks &attentionHooks()
-{
-    static AttentionHooks hooks;
-    return hooks;
-}

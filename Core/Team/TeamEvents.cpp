@@ -1,0 +1,14 @@
+#include "Team/TeamEvents.h"
+
+#include "Mission/MissionEvent.h"
+#include "Mission/TeamTraces.h"
+#include "Team/TeamLog.h"
+
+#include <QDateTime>
+
+void recordTeamEvent(AppStore &store, const QUuid &task, const QString &kind, const QString &text)
+{
+    TeamLog::append(TeamLog::defaultFile(), TeamLog::Entry{QDateTime::currentDateTimeUtc(), task, kind, text});
+    if (const std::optional<MissionEvent::Kind> missionKind = missionKindFromRaw(kind))
+        logMission(store, task, *missionKind, text);
+}
