@@ -5,6 +5,7 @@
 
 #include "Foundation/ShortId.h"
 #include "Model/TaskItem.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ void MaestroWake::childFinished(const QUuid &id)
     const std::optional<TaskItem> task = m_store.task(id);
     if (task && task->parentID)
         m_services.pulse(id, true);
-    if (!m_store.autoWake())
+    if (!m_store.settings().autoWake())
         return;
     if (!task || task->isMaestro() || task->archived || task->isDemo() || !task->parentID)
         return;
@@ -95,7 +96,7 @@ void MaestroWake::seen(const QUuid &id)
 
 void MaestroWake::deliver()
 {
-    if (!m_store.autoWake()) {
+    if (!m_store.settings().autoWake()) {
         m_store.wakeQueue.clear();
         return;
     }
