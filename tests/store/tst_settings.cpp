@@ -4,9 +4,9 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
-#include "Store/UserSettings.h"
 #include "support/FakeTerminals.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
@@ -258,12 +258,11 @@ private Q_SLOTS:
         assign(settings, field, changed);
         QCOMPARE(counts(), once);
 
-        // The settings file itself, read as a plain INI file.
+        // The settings file itself, read as text.
         QSettings().sync();
         const QString path = QSettings().fileName();
         QVERIFY2(QFileInfo::exists(path), qPrintable(path));
-        const QVariant inFile = QSettings(path, QSettings::IniFormat).value(key);
-        QCOMPARE(UserSettings::textListValue(inFile).value_or(QStringList()), stored);
+        QCOMPARE(storedText(path, key), stored);
 
         // A new reader sees what was written.
         AppSettings again;
@@ -276,6 +275,21 @@ private Q_SLOTS:
     }
 
 private:
+    // The value of `key` as the settings file holds it, its list items
+    // apart; empty when the file has no such line.
+    static QStringList storedText(const QString &path, const QString &key)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        const QString prefix = key + QLatin1Char('=');
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).split(QStringLiteral(", "));
+        }
+        return {};
+    }
+
     // Sets a setting in its QML form; the two sets, which QML only reads,
     // through their setters.
     static void assign(AppSettings &settings, const QString &field, const QVariant &value)
