@@ -4,6 +4,7 @@
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Lifecycle/TaskReview.h"
 #include "Steps/StepJobs.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/UserSettings.h"
 
@@ -41,9 +42,10 @@ MenuCommands::MenuCommands(AppStore &store, QObject *parent)
     // rows that changed tell their views.
     for (auto changed : {&AppStore::projectsChanged, &AppStore::selectedProjectIDChanged,
                          &AppStore::selectedTaskChanged, &AppStore::tasksChanged,
-                         &AppStore::showingBrowserChanged, &AppStore::sidebarCollapsedChanged,
-                         &AppStore::themeChanged})
+                         &AppStore::showingBrowserChanged})
         connect(&store, changed, this, &MenuCommands::refresh);
+    for (auto changed : {&AppSettings::sidebarCollapsedChanged, &AppSettings::themeChanged})
+        connect(&store.settings(), changed, this, &MenuCommands::refresh);
     refresh();
 }
 
@@ -85,8 +87,8 @@ MenuState MenuCommands::state() const
         s.selectedStatus = selected->status;
     s.hasReviewTasks = !store.reviewTasks().isEmpty();
     s.showingBrowser = store.showingBrowser();
-    s.sidebarCollapsed = store.sidebarCollapsed();
-    s.theme = store.theme();
+    s.sidebarCollapsed = store.settings().sidebarCollapsed();
+    s.theme = store.settings().theme();
     return s;
 }
 
@@ -197,7 +199,7 @@ void MenuCommands::run(const QString &command, const QString &argument)
         store.toggleSidebar();
     } else if (is(MenuCommand::theme)) {
         if (const std::optional<AppTheme> theme = fromRawText<AppTheme>(argument))
-            store.setTheme(*theme);
+            store.settings().setTheme(*theme);
     } else if (is(MenuCommand::windowGlass)) {
         if (const std::optional<WindowGlassLevel> level = fromRawText<WindowGlassLevel>(argument))
             setGlass(*level);

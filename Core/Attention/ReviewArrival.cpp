@@ -1,6 +1,7 @@
 #include "Attention/ReviewArrival.h"
 
 #include "Model/TaskStatusChange.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 namespace ReviewArrival {
@@ -16,7 +17,7 @@ void react(AppStore &store, ReviewAlerts &alerts, const QUuid &taskID, TaskStatu
     if (!task || !statusEffects(from, to, task->isMaestro()).announcesReview)
         return;
 
-    alerts.playChime(ChimeKind::done, store.sounds(), store.now());
+    alerts.playChime(ChimeKind::done, store.settings().sounds(), store.now());
 
     qint64 added = 0;
     qint64 deleted = 0;

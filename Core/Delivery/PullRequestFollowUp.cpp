@@ -12,6 +12,7 @@
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
 #include "Steps/StepJobs.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <QFuture>
@@ -80,7 +81,7 @@ QCoro::Task<void> follow(QPointer<AppStore> store, QUuid id, QString url, QStrin
     const bool merged = status->state == QLatin1String("MERGED");
     const TaskStatus taskStatus = current ? current->status : TaskStatus::idle;
     const PullRequests::Closing decision
-        = PullRequests::closing(status->state, taskStatus, store->autoArchiveClosedPRs());
+        = PullRequests::closing(status->state, taskStatus, store->settings().autoArchiveClosedPRs());
 
     switch (decision) {
     case PullRequests::Closing::stillOpen: {

@@ -10,6 +10,7 @@
 #include "Git/GitError.h"
 #include "Git/Worktrees.h"
 #include "Model/TextRules.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
 
@@ -79,7 +80,7 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
 
         if (parentID)
             parent = store->task(*parentID);
-        const bool team = store->teamActsAlone() && parent && parent->isMaestro();
+        const bool team = store->settings().teamActsAlone() && parent && parent->isMaestro();
         if (agent == AgentKind::claude)
             AgentSettings::current().write(made.path, false, team, claudeConfigDir(profile));
     } catch (...) {

@@ -12,6 +12,7 @@
 #include "Git/GitError.h"
 #include "Git/Worktrees.h"
 #include "Model/TextRules.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
@@ -43,7 +44,7 @@ void appendTurn(AppStore &store, const QUuid &id, const Turn &turn)
 
 void playStepSound(AppStore &store)
 {
-    store.services().playChime(ChimeKind::step, store.sounds(), store.now());
+    store.services().playChime(ChimeKind::step, store.settings().sounds(), store.now());
 }
 
 std::optional<Turn> findTurn(const TaskItem &task, qint64 index)

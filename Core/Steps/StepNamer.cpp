@@ -5,6 +5,7 @@
 #include "Steps/StepNameModel.h"
 
 #include "Model/TextRules.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <QPointer>
@@ -155,7 +156,7 @@ QCoro::Task<std::optional<QString>> name(QString modelInput)
 
 void describeTurn(AppStore &store, const QUuid &taskID, const Turn &turn)
 {
-    if (!store.aiTitles())
+    if (!store.settings().aiTitles())
         return;
     if (turn.files <= 0 || (turn.kind != TurnKind::agent && turn.kind != TurnKind::auto_))
         return;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The application's one central store: every persisted record, every user
-// setting and the live state that more than one screen or service needs.
+// The application's one central store: every persisted record, the user's
+// settings (one object it owns and hands out) and the live state that more
+// than one screen or service needs.
 // It lives on the main thread. Views read its fields as QML properties and
 // are told through each field's change signal; features change a task only
 // through update(). See StoreField.h for the rule by which fields notify.
@@ -64,6 +65,7 @@ using IdListMap = QMap<QUuid, QVariantList>;
 using IdValueMap = QMap<QUuid, QVariant>;
 using IdHostsMap = QMap<QUuid, QSet<QString>>;
 
+class AppSettings;
 class TaskRepository;
 
 class AppStore : public QObject
@@ -146,24 +148,6 @@ class AppStore : public QObject
     STORE_FIELD(WallpaperPicture, wallpaperImage, WallpaperImage)
     STORE_FIELD(bool, wallpaperBusy, WallpaperBusy)
 
-    // User settings (written to the user settings at every assignment).
-    STORE_FIELD_WH(bool, autoSwitchAccounts, AutoSwitchAccounts)
-    STORE_FIELD_WH(AppTheme, theme, Theme)
-    STORE_FIELD_WH(double, terminalFontSize, TerminalFontSize)
-    STORE_FIELD_WH(bool, sidebarCollapsed, SidebarCollapsed)
-    STORE_FIELD_H(QSet<QUuid>, collapsedProjects, CollapsedProjects)
-    STORE_FIELD_WH(SidebarGrouping, sidebarGrouping, SidebarGrouping)
-    STORE_FIELD_H(QSet<QString>, collapsedStateGroups, CollapsedStateGroups)
-    STORE_FIELD_WH(bool, autoArchiveClosedPRs, AutoArchiveClosedPRs)
-    STORE_FIELD_WH(bool, sounds, Sounds)
-    STORE_FIELD_WH(WallpaperSource, wallpaperSource, WallpaperSource)
-    STORE_FIELD_WH(WallpaperFilter, wallpaperFilter, WallpaperFilter)
-    STORE_FIELD_WH(double, wallpaperDim, WallpaperDim)
-    STORE_FIELD_WH(bool, livingBackground, LivingBackground)
-    STORE_FIELD_WH(bool, teamActsAlone, TeamActsAlone)
-    STORE_FIELD_WH(bool, autoWake, AutoWake)
-    STORE_FIELD_WH(bool, aiTitles, AiTitles)
-
     // Tasks: observed like the others, but written through update() or the
     // setter below, which keeps a running mutation safe.
     Q_PROPERTY(QVariant tasks READ tasksValue NOTIFY tasksChanged)
@@ -183,6 +167,9 @@ public:
     void start(bool withTimers = true);
 
     StoreServices &services() { return m_services; }
+
+    // The user's settings (Store/AppSettings.h), read once at construction.
+    AppSettings &settings() const { return *m_settings; }
 
     // Current time; tests may replace it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
@@ -398,7 +385,6 @@ Q_SIGNALS:
     void selectedTaskChanged();
 
 private:
-    void readSettings();
     void reportSaveFailure(const QString &reason);
     void stateWritten(quint64 number, const QString &failure);
     // Copies the state file beside itself as "state-ilegivel-<seconds>.json";
@@ -413,6 +399,7 @@ private:
     // whether the change reached it.
     std::optional<TaskItem> m_selectedBeforeList;
     StoreServices m_services;
+    AppSettings *m_settings = nullptr;
     std::unique_ptr<SerialQueue> m_gitQueue;
     std::unique_ptr<SerialQueue> m_fileQueue;
     QPointer<JobChain> m_chain;

@@ -5,8 +5,8 @@
 #include "Store/AppStore.h"
 #include "Store/TaskRepository.h"
 
+#include "Store/AppSettings.h"
 #include "Store/StatusChanges.h"
-#include "Store/UserSettings.h"
 #include "Terminal/Terminals.h"
 
 #include <QDate>
@@ -320,18 +320,13 @@ void AppStore::selectTurn(const QUuid &taskID, int index)
 
 void AppStore::toggleSidebar()
 {
-    // The handler writes the key; the sidebar animates its own width.
-    setSidebarCollapsed(!m_sidebarCollapsed);
+    // The settings write the key; the sidebar animates its own width.
+    m_settings->setSidebarCollapsed(!m_settings->sidebarCollapsed());
 }
 
 void AppStore::toggleProject(const QUuid &projectID)
 {
-    editCollapsedProjects([&](QSet<QUuid> &set) {
-        if (set.contains(projectID))
-            set.remove(projectID);
-        else
-            set.insert(projectID);
-    });
+    m_settings->toggleProject(projectID);
 }
 
 void AppStore::restartAgent(const QUuid &taskID)

@@ -1,5 +1,6 @@
 #include "Store/StateGroups.h"
 
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 namespace TaskGroups {
@@ -23,18 +24,18 @@ QList<StateGroup> stateGroups(const AppStore &store)
 
 void toggleStateGroup(AppStore &store, TaskStatus status)
 {
-    QSet<QString> folded = store.collapsedStateGroups();
+    QSet<QString> folded = store.settings().collapsedStateGroups();
     const QString name = rawText(status);
     if (folded.contains(name))
         folded.remove(name);
     else
         folded.insert(name);
-    store.setCollapsedStateGroups(folded);
+    store.settings().setCollapsedStateGroups(folded);
 }
 
 bool isFolded(const AppStore &store, TaskStatus status)
 {
-    return store.collapsedStateGroups().contains(rawText(status));
+    return store.settings().collapsedStateGroups().contains(rawText(status));
 }
 
 } // namespace TaskGroups

@@ -3,6 +3,7 @@
 #include "Channels/BridgeCommands.h"
 #include "Model/AgentKind.h"
 #include "Model/Schedule.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <QLocale>
@@ -74,7 +75,7 @@ AccountPick pickAccount(const AgentProfile &chosen, const QList<AgentProfile> &p
 
 Resolved resolveAccount(const AppStore &store, const AgentProfile &chosen)
 {
-    if (!store.autoSwitchAccounts())
+    if (!store.settings().autoSwitchAccounts())
         return {chosen, std::nullopt};
     const QDateTime now = store.now();
     const AccountPick pick = pickAccount(chosen, store.profiles(), store.usage(), threshold, now);

@@ -1,10 +1,11 @@
 #include "Team/ActsAlone.h"
 
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 bool actsAlone(const AppStore &store, const TaskItem &task)
 {
-    if (!store.teamActsAlone() || task.isDemo())
+    if (!store.settings().teamActsAlone() || task.isDemo())
         return false;
     if (task.isMaestro())
         return true;

@@ -7,6 +7,7 @@
 #include "Foundation/ShortId.h"
 #include "Mission/TeamTraces.h"
 #include "Model/TaskItem.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
 
@@ -72,7 +73,7 @@ void MaestroWake::childFinished(const QUuid &id)
     const std::optional<TaskItem> task = m_store.task(id);
     if (task && task->parentID)
         pulse(m_store, id, OrchestraPulse::Direction::toMaestro);
-    if (!m_store.autoWake())
+    if (!m_store.settings().autoWake())
         return;
     if (!task || task->isMaestro() || task->archived || task->isDemo() || !task->parentID)
         return;
@@ -99,7 +100,7 @@ void MaestroWake::seen(const QUuid &id)
 
 void MaestroWake::deliver()
 {
-    if (!m_store.autoWake()) {
+    if (!m_store.settings().autoWake()) {
         m_store.wakeQueue.clear();
         return;
     }

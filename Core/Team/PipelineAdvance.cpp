@@ -8,6 +8,7 @@
 #include "Lifecycle/TaskCreation.h"
 #include "Model/TextRules.h"
 #include "Steps/Transcript.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Team/TeamStarts.h"
 #include "Terminal/Terminals.h"
@@ -143,7 +144,7 @@ QCoro::Task<TaskItem> continueInNewTask(AppStore *storePtr, TaskItem finished, P
         // The same hook settings a new task of the same parent gets.
         const std::optional<TaskItem> parent =
             finished.parentID ? store->task(*finished.parentID) : std::optional<TaskItem>();
-        const bool team = store->teamActsAlone() && parent && parent->isMaestro();
+        const bool team = store->settings().teamActsAlone() && parent && parent->isMaestro();
         if (profile.kind == AgentKind::claude)
             AgentSettings::current().write(made.path, false, team, TaskCreation::claudeConfigDir(profile));
     } catch (...) {

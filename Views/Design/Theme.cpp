@@ -1,6 +1,7 @@
 #include "Design/Theme.h"
 
 #include "Design/DesktopSettings.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/Appearance.h"
 
@@ -83,14 +84,14 @@ void Theme::bindStore(AppStore *store)
     disconnect(m_storeConnection);
     m_store = store;
     if (store)
-        m_storeConnection = connect(store, &AppStore::themeChanged, this, &Theme::choiceChanged);
+        m_storeConnection = connect(&store->settings(), &AppSettings::themeChanged, this, &Theme::choiceChanged);
     choiceChanged();
 }
 
 AppTheme Theme::choice() const
 {
     if (m_store)
-        return m_store->theme();
+        return m_store->settings().theme();
     return Appearance::themeFromSetting(m_mode);
 }
 
@@ -155,9 +156,9 @@ void Theme::setMode(const QString &mode)
     if (!parsed)
         return;
     if (m_store) {
-        // The store writes the setting, restyles the terminals and tells
-        // this object through its change signal.
-        m_store->setTheme(*parsed);
+        // The store's settings write the key, the store restyles the
+        // terminals, and this object hears of it through the change signal.
+        m_store->settings().setTheme(*parsed);
         return;
     }
     QSettings().setValue(kThemeKey, rawText(*parsed));
@@ -169,8 +170,7 @@ void Theme::reload()
 {
     const AppTheme stored = Appearance::themeFromSetting(QSettings().value(kThemeKey));
     if (m_store) {
-        if (stored != m_store->theme())
-            m_store->setTheme(stored);
+        m_store->settings().setTheme(stored);
         return;
     }
     m_mode = rawText(stored);

@@ -1,6 +1,7 @@
 #include "App/AppServices.h"
 #include "Design/Theme.h"
 #include "Foundation/Paths.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalItem.h"
 #include "Terminal/TerminalManager.h"
@@ -101,7 +102,7 @@ void TestAppearance::viewsStoreAndTerminalsShareOneChoice()
 
     // The views' own setter goes through the store: setting, terminals.
     app.theme.setMode(QStringLiteral("light"));
-    QCOMPARE(app.store.theme(), AppTheme::light);
+    QCOMPARE(app.store.settings().theme(), AppTheme::light);
     QCOMPARE(QSettings().value(QStringLiteral("varnel.theme")).toString(), QStringLiteral("light"));
     QVERIFY(!app.theme.dark());
     QVERIFY(!terminal->darkPalette());
@@ -109,7 +110,7 @@ void TestAppearance::viewsStoreAndTerminalsShareOneChoice()
     // The store's setter (the "Tema" menu) reaches the views.
     QSignalSpy dark(&app.theme, &Theme::darkChanged);
     QSignalSpy mode(&app.theme, &Theme::modeChanged);
-    app.store.setTheme(AppTheme::dark);
+    app.store.settings().setTheme(AppTheme::dark);
     QCOMPARE(app.theme.mode(), QStringLiteral("dark"));
     QVERIFY(app.theme.dark());
     QCOMPARE(dark.count(), 1);
@@ -120,7 +121,7 @@ void TestAppearance::viewsStoreAndTerminalsShareOneChoice()
     // Another writer changed the setting: reloading hands it to the store.
     QSettings().setValue(QStringLiteral("varnel.theme"), QStringLiteral("light"));
     app.theme.reload();
-    QCOMPARE(app.store.theme(), AppTheme::light);
+    QCOMPARE(app.store.settings().theme(), AppTheme::light);
     QVERIFY(!terminal->darkPalette());
     app.terminals.close(app.terminals.taskIds().value(0));
 }
@@ -131,7 +132,7 @@ void TestAppearance::systemChoiceFollowsTheDesktopEverywhere()
     TerminalItem *terminal = startTerminal(app.terminals, app.views);
     QVERIFY(terminal);
 
-    app.store.setTheme(AppTheme::system);
+    app.store.settings().setTheme(AppTheme::system);
     QVERIFY(!app.theme.dark());
     QVERIFY(!terminal->darkPalette());
 
@@ -144,7 +145,7 @@ void TestAppearance::systemChoiceFollowsTheDesktopEverywhere()
     QVERIFY(!terminal->darkPalette());
 
     // A forced choice ignores the desktop, in the terminals too.
-    app.store.setTheme(AppTheme::dark);
+    app.store.settings().setTheme(AppTheme::dark);
     setDesktopDark(false);
     QVERIFY(app.theme.dark());
     QVERIFY(terminal->darkPalette());
@@ -169,7 +170,7 @@ void TestAppearance::unreadableChoiceIsDarkEverywhere()
     AppStore store;
     TerminalManager terminals;
     Theme alone; // a view shown without a store reads the setting itself
-    QCOMPARE(store.theme(), AppTheme::dark);
+    QCOMPARE(store.settings().theme(), AppTheme::dark);
     QVERIFY(alone.dark());
     QCOMPARE(alone.mode(), QStringLiteral("dark"));
     QVERIFY(terminals.darkScheme());

@@ -7,6 +7,7 @@
 #include "support/FakeTerminals.h"
 
 #include "App/MenuCommands.h"
+#include "Store/AppSettings.h"
 #include "Store/UserSettings.h"
 
 #include <QAbstractItemModelTester>
@@ -504,9 +505,9 @@ private Q_SLOTS:
     {
         QCOMPARE(entry(*menus, MenuCommand::toggleSidebar).label, text("Recolher a barra lateral"));
         trigger(MenuCommand::toggleSidebar);
-        QCOMPARE(store->sidebarCollapsed(), true);
+        QCOMPARE(store->settings().sidebarCollapsed(), true);
         QCOMPARE(entry(*menus, MenuCommand::toggleSidebar).label, text("Mostrar a barra lateral"));
-        store->setSidebarCollapsed(false);
+        store->settings().setSidebarCollapsed(false);
         QCOMPARE(entry(*menus, MenuCommand::toggleSidebar).label, text("Recolher a barra lateral"));
     }
 
@@ -523,14 +524,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, theme);
         QFETCH(QString, chosen);
-        store->setTheme(*fromRawText<AppTheme>(theme));
+        store->settings().setTheme(*fromRawText<AppTheme>(theme));
         for (const char *value : {"dark", "light", "system"}) {
             const MenuEntry e = entry(*menus, MenuCommand::theme, QString::fromLatin1(value));
             QVERIFY(e.toggles);
             QCOMPARE(e.marked, theme == QLatin1String(value));
         }
         trigger(MenuCommand::theme, chosen);
-        QCOMPARE(rawText(store->theme()), chosen);
+        QCOMPARE(rawText(store->settings().theme()), chosen);
         QVERIFY(entry(*menus, MenuCommand::theme, chosen).marked);
         QCOMPARE(QSettings().value(QStringLiteral("varnel.theme")).toString(), chosen);
     }
@@ -788,7 +789,7 @@ private Q_SLOTS:
         menus->goMenu()->trigger(6); // the separator
         menus->goMenu()->trigger(99);
         QCoreApplication::processEvents();
-        QCOMPARE(store->theme(), AppTheme::dark);
+        QCOMPARE(store->settings().theme(), AppTheme::dark);
         QCOMPARE(palette.size(), 0);
     }
 };

@@ -12,6 +12,7 @@
 #include "Channels/AppCommands.h"
 #include "Delivery/PullRequestFollowUp.h"
 #include "Delivery/PullRequestStatus.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <QCoroTask>
@@ -211,7 +212,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         recorder = StoreTest::Recorder();
         recorder.install(*store);
-        store->setAutoArchiveClosedPRs(true);
+        store->settings().setAutoArchiveClosedPRs(true);
         project = StoreTest::makeProject(QStringLiteral("loja"));
         project.path = folder.path();
         store->setProjects({project});
@@ -444,7 +445,7 @@ private Q_SLOTS:
     void mergedWithoutAutoArchiveIsOnlyReported()
     {
         FollowGh gh;
-        store->setAutoArchiveClosedPRs(false);
+        store->settings().setAutoArchiveClosedPRs(false);
         const TaskItem t = addTask();
         gh.answer(QStringLiteral("view"), viewJSON("MERGED", headA));
         pass(*store);

@@ -12,6 +12,7 @@
 #include "Lifecycle/TaskCreation.h"
 #include "Git/GitError.h"
 #include "Model/TextRules.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <QDir>
@@ -181,7 +182,7 @@ private Q_SLOTS:
         issue.number = 42;
         maestro.issue = issue;
         store->setTasks({maestro});
-        store->setTeamActsAlone(true);
+        store->settings().setTeamActsAlone(true);
         const std::optional<TaskItem> t = make(AgentKind::claude, QStringLiteral("sub"), maestro.id);
         QVERIFY(t);
         QVERIFY(hooks.last().team);

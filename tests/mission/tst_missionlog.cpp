@@ -9,6 +9,7 @@
 #include "Mission/MissionLog.h"
 #include "Mission/StoreMission.h"
 #include "Mission/TeamTraces.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Team/MaestroAsks.h"
 #include "Team/TeamLog.h"
@@ -85,7 +86,7 @@ private Q_SLOTS:
         QFile::remove(TeamLog::defaultFile());
         m_store = std::make_unique<AppStore>();
         m_store->clock = [this] { return m_now; };
-        m_store->setTeamActsAlone(true);
+        m_store->settings().setTeamActsAlone(true);
         Project project;
         project.name = QStringLiteral("loja");
         project.path = m_home.filePath(QStringLiteral("loja"));

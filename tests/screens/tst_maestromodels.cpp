@@ -3,6 +3,7 @@
 // the plan section, each over a fixture store with a Maestro and its team.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "support/FakeTerminals.h"
 
 #include "Design/Choreo.h"
@@ -258,7 +259,7 @@ private Q_SLOTS:
         model.setTaskId(idText(maestro.id));
         QVERIFY(model.autoWake());
         model.setAutoWake(false);
-        QVERIFY(!store->autoWake());
+        QVERIFY(!store->settings().autoWake());
         QCOMPARE(QSettings().value(QStringLiteral("varnel.maestro.autowake")).toBool(), false);
         model.showAgents();
         QVERIFY(store->showingAgents());

@@ -6,6 +6,7 @@
 // screen opens a gap when the island hangs below its top bar.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "support/ItemTree.h"
 #include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
@@ -291,10 +292,10 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([] { return !QSettings().value(QStringLiteral("varnel.maestro.equipeQuadro")).toBool(); },
                                  QStringLiteral("the constellation chosen")));
 
-        QVERIFY(store->autoWake());
+        QVERIFY(store->settings().autoWake());
         QVERIFY(screen.click(QStringLiteral("maestroActions")));
         QVERIFY(screen.click(QStringLiteral("autoWakeToggle")));
-        QVERIFY(screen.waitUntil([&] { return !store->autoWake(); }, QStringLiteral("wake-ups off")));
+        QVERIFY(screen.waitUntil([&] { return !store->settings().autoWake(); }, QStringLiteral("wake-ups off")));
         QVERIFY(screen.click(QStringLiteral("dockTeam")));
         QVERIFY(screen.waitUntil([&] { return store->showingAgents(); }, QStringLiteral("the agents screen")));
     }

@@ -3,6 +3,7 @@
 // rows, and what its buttons send to the store.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 
 #include "PlanReview/PlanBlockListModel.h"
 #include "PlanReview/PlanInline.h"
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(bool, alone);
         std::optional<TaskItem> subject = task;
-        store->setTeamActsAlone(setup != u"subagent-off"_s);
+        store->settings().setTeamActsAlone(setup != u"subagent-off"_s);
         if (setup == u"edits"_s) {
             AgentProfile profile;
             profile.autonomy = Autonomy::edits;

@@ -5,6 +5,7 @@
 // modes read out as radio buttons with the chosen one checked.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "support/FakeGh.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
@@ -183,9 +184,9 @@ private Q_SLOTS:
         AppearanceModel look(store.get());
         QCOMPARE(look.theme(), u"dark"_s);
         look.setTheme(u"system"_s);
-        QCOMPARE(store->theme(), AppTheme::system);
+        QCOMPARE(store->settings().theme(), AppTheme::system);
         look.setTheme(u"Claro"_s);
-        QCOMPARE(store->theme(), AppTheme::system);
+        QCOMPARE(store->settings().theme(), AppTheme::system);
         const QString glass = look.glass();
         look.setGlass(u"opaco"_s);
         QCOMPARE(look.glass(), glass);
@@ -193,14 +194,14 @@ private Q_SLOTS:
         QCOMPARE(WindowGlassSetting::instance()->level(), u"clear"_s);
         look.setGlass(glass);
         look.setFontSize(40);
-        QCOMPARE(store->terminalFontSize(), 18.0);
+        QCOMPARE(store->settings().terminalFontSize(), 18.0);
         look.setFontSize(3);
         QCOMPARE(look.fontSize(), 10);
         QCOMPARE(look.fontSizeText(), u"10 pt"_s);
-        store->setTerminalFontSize(13.5);
+        store->settings().setTerminalFontSize(13.5);
         QCOMPARE(look.fontSizeText(), u"13 pt"_s);
         look.setSounds(true);
-        QVERIFY(store->sounds());
+        QVERIFY(store->settings().sounds());
     }
 
     void startFromAnIssue()
@@ -308,11 +309,11 @@ private Q_SLOTS:
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"home"_s, u"appearance"_s));
         QVERIFY(screen.click(spoken(screen, u"Claro"_s)));
-        QCOMPARE(store->theme(), AppTheme::light);
+        QCOMPARE(store->settings().theme(), AppTheme::light);
         QVERIFY(screen.click(spoken(screen, u"Escuro"_s)));
-        QCOMPARE(store->theme(), AppTheme::dark);
+        QCOMPARE(store->settings().theme(), AppTheme::dark);
         QVERIFY(screen.click(u"appearanceSounds"_s));
-        QVERIFY(store->sounds());
+        QVERIFY(store->settings().sounds());
         QVERIFY(screen.key(Qt::Key_Escape));
         QVERIFY(screen.waitUntil([&] { return !named(screen, u"appearanceTheme"_s); }, u"the popover closed"_s));
     }

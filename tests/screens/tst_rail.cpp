@@ -3,6 +3,7 @@
 // sidebar, and the real rail driven by clicks.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -232,7 +233,7 @@ private Q_SLOTS:
 
         store->open(login.id);
         m.activate(lojaRow); // folds
-        QVERIFY(store->collapsedProjects().contains(loja.id));
+        QVERIFY(store->settings().collapsedProjects().contains(loja.id));
         QCOMPARE(shape(m, *store), (QStringList{u"P:loja"_s, u"T:login"_s, u"P:blog"_s, u"T:post"_s}));
         QCOMPARE(m.data(m.index(0), RailListModel::BadgeRole).toInt(), 2);
         QCOMPARE(m.data(m.index(0), RailListModel::ToneRole).toString(), u"amber"_s);
@@ -242,13 +243,13 @@ private Q_SLOTS:
         store->goHome();
         QCOMPARE(shape(m, *store), (QStringList{u"P:loja"_s, u"P:blog"_s, u"T:post"_s}));
 
-        store->setSidebarGrouping(SidebarGrouping::state);
+        store->settings().setSidebarGrouping(SidebarGrouping::state);
         QCOMPARE(shape(m, *store), (QStringList{u"S:waiting"_s, u"T:carrinho"_s, u"S:running"_s, u"T:login"_s,
                                                 u"S:review"_s, u"T:post"_s}));
         QCOMPARE(m.data(m.index(0), RailListModel::ToneRole).toString(), u"amber"_s);
         store->open(post.id);
         m.activate(rowOf(m, u"review"_s));
-        QVERIFY(store->collapsedStateGroups().contains(u"review"_s));
+        QVERIFY(store->settings().collapsedStateGroups().contains(u"review"_s));
         QCOMPARE(m.data(m.index(rowOf(m, u"review"_s)), RailListModel::AccessibleRole).toString(),
                  u"Pronta pra revisar, 1 tarefa, recolhido"_s);
         QVERIFY(shape(m, *store).endsWith(u"T:post"_s)); // the selected one stays under its ring
@@ -299,8 +300,8 @@ private Q_SLOTS:
         QFETCH(QStringList, tasks);
         QFETCH(QStringList, folded);
         fill(*store, tasks);
-        store->setCollapsedStateGroups(QSet<QString>(folded.begin(), folded.end()));
-        store->setSidebarGrouping(SidebarGrouping::state);
+        store->settings().setCollapsedStateGroups(QSet<QString>(folded.begin(), folded.end()));
+        store->settings().setSidebarGrouping(SidebarGrouping::state);
         RailListModel rail(store.get());
         StateSectionsModel sidebar(store.get());
         QCOMPARE(railGroups(rail), sidebarGroups(sidebar, *store));
@@ -358,19 +359,19 @@ private Q_SLOTS:
     {
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Rail/SidebarToggle.qml"_s), {40, 40}));
-        QVERIFY(!store->sidebarCollapsed());
+        QVERIFY(!store->settings().sidebarCollapsed());
         QCOMPARE(screen.rootObject()->property("help").toString(), u"Recolher a barra lateral (Ctrl+Alt+S)"_s);
         QVERIFY(screen.click(u"sidebarToggle"_s));
-        QVERIFY(screen.waitUntil([&] { return store->sidebarCollapsed(); }, u"the rail"_s));
+        QVERIFY(screen.waitUntil([&] { return store->settings().sidebarCollapsed(); }, u"the rail"_s));
         QCOMPARE(screen.rootObject()->property("help").toString(), u"Mostrar a barra lateral (Ctrl+Alt+S)"_s);
         QCOMPARE(QSettings().value(u"varnel.sidebar.collapsed"_s).toBool(), true);
         QVERIFY(screen.click(u"sidebarToggle"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->sidebarCollapsed(); }, u"the sidebar"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->settings().sidebarCollapsed(); }, u"the sidebar"_s));
     }
 
     void theRail()
     {
-        store->setSidebarCollapsed(true);
+        store->settings().setSidebarCollapsed(true);
         store->open(login.id);
         ScreenTest screen;
         // On the window's own background, as the window shows it.
@@ -410,7 +411,7 @@ Rectangle {
             },
             u"a project"_s));
         QVERIFY(screen.click(project));
-        QVERIFY(screen.waitUntil([&] { return store->collapsedProjects().contains(loja.id); }, u"folded"_s));
+        QVERIFY(screen.waitUntil([&] { return store->settings().collapsedProjects().contains(loja.id); }, u"folded"_s));
         QVERIFY(screen.click(u"railHome"_s));
         QVERIFY(screen.waitUntil([&] { return !store->selectedTaskID(); }, u"home"_s));
 
@@ -424,7 +425,7 @@ Rectangle {
             u"the waiting button to leave"_s));
         QVERIFY(screen.render(u"rail"_s, u"folded"_s));
 
-        store->setSidebarGrouping(SidebarGrouping::state);
+        store->settings().setSidebarGrouping(SidebarGrouping::state);
         QVERIFY(screen.nextFrame());
         QVERIFY(screen.render(u"rail"_s, u"by-state"_s));
     }
@@ -460,13 +461,13 @@ Rectangle {
     void theWindowSwapsSidebarAndRail()
     {
         QSettings().setValue(u"varnel.tour.seen"_s, true);
-        store->setSidebarCollapsed(true);
+        store->settings().setSidebarCollapsed(true);
         store.reset();
         store = std::make_unique<AppStore>();
         store->setProjects({loja, blog});
         store->setTasks({login, carrinho, post});
         AppStore::setShared(store.get());
-        QVERIFY(store->sidebarCollapsed());
+        QVERIFY(store->settings().sidebarCollapsed());
 
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
@@ -476,7 +477,7 @@ Rectangle {
         QVERIFY(screen.item(u"rail"_s));
         QVERIFY(screen.render(u"rail"_s, u"window"_s));
         QVERIFY(screen.click(u"sidebarToggle"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->sidebarCollapsed(); }, u"the sidebar"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->settings().sidebarCollapsed(); }, u"the sidebar"_s));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"rail"_s).isEmpty(); }, u"the rail to go"_s));
     }
 };

@@ -6,6 +6,7 @@
 // forgets.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "support/ScreenTest.h"
 
 #include <QQuickItem>
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"sidebar"_s, u"empty"_s));
 
         // Grouping by state with no open project still shows the project body.
-        store->setSidebarGrouping(SidebarGrouping::state);
+        store->settings().setSidebarGrouping(SidebarGrouping::state);
         QVERIFY(screen.nextFrame());
         QCOMPARE(screen.item(u"listTitle"_s)->property("text").toString(), u"Projetos"_s);
         const auto *byState = screen.rootObject()->findChild<QQuickItem *>(u"stateSections"_s);
@@ -245,12 +246,12 @@ private Q_SLOTS:
 
         // The header folds the rows away and back; the fold is kept.
         QVERIFY(screen.click(screen.item(section, u"projectHeader"_s)));
-        QVERIFY(store->collapsedProjects().contains(loja.id));
+        QVERIFY(store->settings().collapsedProjects().contains(loja.id));
         QVERIFY(screen.waitUntil([&] { return !section->findChild<QQuickItem *>(u"projectBody"_s)->isVisible(); },
                                  u"the rows folded away"_s));
         QVERIFY(screen.render(u"sidebar"_s, u"folded"_s));
         QVERIFY(screen.click(screen.item(section, u"projectHeader"_s)));
-        QVERIFY(!store->collapsedProjects().contains(loja.id));
+        QVERIFY(!store->settings().collapsedProjects().contains(loja.id));
         QVERIFY(screen.waitUntil([&] { return section->findChild<QQuickItem *>(u"projectBody"_s)->isVisible(); },
                                  u"the rows back"_s));
     }
@@ -261,7 +262,7 @@ private Q_SLOTS:
     void byStateListsEveryState()
     {
         fill();
-        store->setSidebarGrouping(SidebarGrouping::state);
+        store->settings().setSidebarGrouping(SidebarGrouping::state);
         ScreenTest screen;
         QVERIFY(screen.loadText(sidebarQml, sidebarSize));
         QVERIFY(screen.nextFrame());
@@ -306,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(screen.click(first));
         QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(revisar.id));
         QVERIFY(screen.click(u"groupHeader-review"_s));
-        QVERIFY(store->collapsedStateGroups().contains(u"review"_s));
+        QVERIFY(store->settings().collapsedStateGroups().contains(u"review"_s));
     }
 
     void navigationRows()

@@ -5,6 +5,7 @@
 // that must ask first or refuse.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "support/ModelColumn.h"
 
 #include "Sidebar/ClosedProjectsModel.h"
@@ -165,7 +166,7 @@ private Q_SLOTS:
         const TaskItem b = add(makeTask(loja.id, QStringLiteral("b")));
         for (const QString &step : setup.split(u',', Qt::SkipEmptyParts)) {
             if (step == u"state")
-                store->setSidebarGrouping(SidebarGrouping::state);
+                store->settings().setSidebarGrouping(SidebarGrouping::state);
             else if (step == u"noProjects")
                 store->setProjects({});
             else if (step == u"allClosed") {

@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 
+#include "Store/AppSettings.h"
 #include "Store/StateGroups.h"
 #include "Store/UserSettings.h"
 #include "TaskRow/GroupingPickerModel.h"
@@ -157,7 +158,7 @@ private Q_SLOTS:
 
         // A new store reads the folds back.
         AppStore again;
-        QCOMPARE(again.collapsedStateGroups(), (QSet<QString>{"idle", "review", "waiting"}));
+        QCOMPARE(again.settings().collapsedStateGroups(), (QSet<QString>{"idle", "review", "waiting"}));
     }
 
     void sectionsListHeadersAndRows()
@@ -206,7 +207,7 @@ private Q_SLOTS:
         const TaskItem closedOne = makeTask(velho.id, QStringLiteral("Migrar"), TaskStatus::review);
         store->setProjects({loja, velho});
         store->setTasks({maestro, review, waiting, idle, archived, closedOne});
-        store->setSidebarGrouping(SidebarGrouping::state);
+        store->settings().setSidebarGrouping(SidebarGrouping::state);
 
         StateSectionsModel model(store.get());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -307,7 +308,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("grouping");
         QTest::addColumn<QString>("stored");
         QTest::newRow("by state") << "state" << "state" << "state";
-        QTest::newRow("by project") << "project" << "project" << "project";
+        // The grouping held already: nothing changes, so nothing is written.
+        QTest::newRow("by project") << "project" << "project" << "";
         QTest::newRow("an unknown value changes nothing") << "State" << "project" << "";
     }
 

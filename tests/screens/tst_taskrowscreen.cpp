@@ -4,6 +4,7 @@
 // pictures in the dark and the light appearance.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -219,7 +220,7 @@ Rectangle {
         // Folding the review group hides its two rows and keeps its count.
         QVERIFY(screen.click(u"groupHeader-review"_s));
         QVERIFY(screen.waitUntil([&] { return named(root, u"taskRow"_s).size() == 4; }, u"the rows folded"_s));
-        QVERIFY(store->collapsedStateGroups().contains(u"review"_s));
+        QVERIFY(store->settings().collapsedStateGroups().contains(u"review"_s));
         QCOMPARE(screen.item(screen.item(u"groupHeader-review"_s), u"groupCount"_s)->property("text").toString(),
                  u"2"_s);
         QVERIFY(screen.render(u"stategroups"_s, u"review-folded"_s));
@@ -235,7 +236,7 @@ Rectangle {
         QVERIFY(screen.waitUntil([&] { return store->selectedTaskID() == idle.id; }, u"the task opened"_s));
 
         // The picker switches the grouping.
-        store->setSidebarGrouping(SidebarGrouping::state);
+        store->settings().setSidebarGrouping(SidebarGrouping::state);
         QQuickItem *picker = screen.item(u"groupingPicker"_s);
         QVERIFY(picker);
         QCOMPARE(picker->property("selection").toString(), u"state"_s);

@@ -5,6 +5,7 @@
 // outside, and the island's question clear of the task's title and tabs.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "support/ScreenTest.h"
 
 #include "App/MenuCommands.h"
@@ -173,13 +174,13 @@ private Q_SLOTS:
     void windowFollowsTheStoresTheme()
     {
         markTourSeen();
-        store->setTheme(AppTheme::light);
+        store->settings().setTheme(AppTheme::light);
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
         QCOMPARE(Theme::instance()->mode(), u"light"_s);
-        store->setTheme(AppTheme::dark);
+        store->settings().setTheme(AppTheme::dark);
         QCOMPARE(Theme::instance()->mode(), u"dark"_s);
-        store->setTheme(AppTheme::system);
+        store->settings().setTheme(AppTheme::system);
         QCOMPARE(Theme::instance()->mode(), u"system"_s);
     }
 

@@ -11,6 +11,7 @@
 #include "Steps/StepNamer.h"
 #include "Steps/TestRuns.h"
 #include "Model/TextRules.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <QCoroTimer>
@@ -522,9 +523,9 @@ private Q_SLOTS:
 
         // With the setting off nothing is asked: the next step named after
         // it is the next question the model gets.
-        store.setAiTitles(false);
+        store.settings().setAiTitles(false);
         StepNamer::describeTurn(store, tasks[0].id, tasks[0].turns[0]);
-        store.setAiTitles(true);
+        store.settings().setAiTitles(true);
         StepNamer::describeTurn(store, tasks[1].id, tasks[1].turns[0]);
         QTRY_COMPARE_WITH_TIMEOUT(store.task(tasks[1].id)->turns[0].aiTitle,
                                   std::optional<QString>(QStringLiteral("Adiciona cupom 3")), 60000);

@@ -1,8 +1,10 @@
 // The store as QML sees it: bindings read its fields (lists of records,
-// ids, settings) and follow their changes; writes from QML reach the store.
+// ids) and its settings and follow their changes; writes from QML reach the
+// settings.
 // Also the avatar operations that the agents screen calls.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 
 #include "Shared/Models.h"
 
@@ -36,8 +38,8 @@ private Q_SLOTS:
         store.setProjects({p});
         store.setTasks({t});
 
-        // QML reads the store as the app does: the Store singleton, here
-        // this fixture.
+        // QML reads the store as the app does: the Store and Settings
+        // singletons, here this fixture and its settings.
         AppStore::setShared(&store);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -49,11 +51,11 @@ private Q_SLOTS:
                 property int count: Store.tasks.length
                 property string firstTitle: Store.tasks.length > 0 ? Store.tasks[0].title : ""
                 property string firstStatus: Store.tasks.length > 0 ? Store.tasks[0].status : ""
-                property string theme: Store.theme
+                property string theme: Settings.theme
                 property bool hasSelection: Store.selectedTaskID !== undefined
                 property string selectedTitle: Store.selectedTask ? Store.selectedTask.title : ""
                 property var toasts: Models.toasts
-                function pickLight() { Store.theme = "light" }
+                function pickLight() { Settings.theme = "light" }
             })",
                           QUrl());
         std::unique_ptr<QObject> object(component.create());
@@ -79,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(object->property("selectedTitle").toString(), QStringLiteral("cupom novo"));
 
         QMetaObject::invokeMethod(object.get(), "pickLight");
-        QCOMPARE(store.theme(), AppTheme::light);
+        QCOMPARE(store.settings().theme(), AppTheme::light);
         QCOMPARE(object->property("theme").toString(), QStringLiteral("light"));
     }
 

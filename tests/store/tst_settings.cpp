@@ -1,11 +1,18 @@
 // The sixteen user settings: their keys, typed fallbacks, clamping of
-// values read from disk, and the writes and effects of every assignment.
+// values read from disk, the write and the one signal of every change, and
+// the effects the store runs on a change.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "support/FakeTerminals.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 using namespace StoreTest;
 
@@ -20,22 +27,22 @@ private Q_SLOTS:
     void defaultsWithNothingStoredAndNothingWritten()
     {
         AppStore store;
-        QCOMPARE(store.autoSwitchAccounts(), true);
-        QCOMPARE(store.theme(), AppTheme::dark);
-        QCOMPARE(store.terminalFontSize(), 12.0);
-        QCOMPARE(store.sidebarCollapsed(), false);
-        QVERIFY(store.collapsedProjects().isEmpty());
-        QCOMPARE(store.sidebarGrouping(), SidebarGrouping::project);
-        QVERIFY(store.collapsedStateGroups().isEmpty());
-        QCOMPARE(store.autoArchiveClosedPRs(), true);
-        QCOMPARE(store.sounds(), false);
-        QCOMPARE(store.wallpaperSource(), WallpaperSource::mac);
-        QCOMPARE(store.wallpaperFilter(), WallpaperFilter::fluted);
-        QCOMPARE(store.wallpaperDim(), 0.35);
-        QCOMPARE(store.livingBackground(), true);
-        QCOMPARE(store.teamActsAlone(), true);
-        QCOMPARE(store.autoWake(), true);
-        QCOMPARE(store.aiTitles(), true);
+        QCOMPARE(store.settings().autoSwitchAccounts(), true);
+        QCOMPARE(store.settings().theme(), AppTheme::dark);
+        QCOMPARE(store.settings().terminalFontSize(), 12.0);
+        QCOMPARE(store.settings().sidebarCollapsed(), false);
+        QVERIFY(store.settings().collapsedProjects().isEmpty());
+        QCOMPARE(store.settings().sidebarGrouping(), SidebarGrouping::project);
+        QVERIFY(store.settings().collapsedStateGroups().isEmpty());
+        QCOMPARE(store.settings().autoArchiveClosedPRs(), true);
+        QCOMPARE(store.settings().sounds(), false);
+        QCOMPARE(store.settings().wallpaperSource(), WallpaperSource::mac);
+        QCOMPARE(store.settings().wallpaperFilter(), WallpaperFilter::fluted);
+        QCOMPARE(store.settings().wallpaperDim(), 0.35);
+        QCOMPARE(store.settings().livingBackground(), true);
+        QCOMPARE(store.settings().teamActsAlone(), true);
+        QCOMPARE(store.settings().autoWake(), true);
+        QCOMPARE(store.settings().aiTitles(), true);
         QCOMPARE(store.tab(), PanelTab::agent);
         QCOMPARE(store.appActive(), true);
         QVERIFY(QSettings().allKeys().isEmpty());
@@ -84,7 +91,7 @@ private Q_SLOTS:
             settings.sync();
         }
         AppStore store;
-        QCOMPARE(store.property(field.toUtf8().constData()), expected);
+        QCOMPARE(store.settings().property(field.toUtf8().constData()), expected);
     }
 
     void collapsedProjectsSkipsBadTextsAndWritesSortedUpperCase()
@@ -99,69 +106,205 @@ private Q_SLOTS:
                                           a.toString(QUuid::WithoutBraces).toUpper()});
         }
         AppStore store;
-        QCOMPARE(store.collapsedProjects(), (QSet<QUuid>{a, b}));
+        QCOMPARE(store.settings().collapsedProjects(), (QSet<QUuid>{a, b}));
 
-        QSignalSpy spy(&store, &AppStore::collapsedProjectsChanged);
+        QSignalSpy spy(&store.settings(), &AppSettings::collapsedProjectsChanged);
         store.toggleProject(a);
         store.toggleProject(a);
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(store.collapsedProjects(), (QSet<QUuid>{a, b}));
+        QCOMPARE(store.settings().collapsedProjects(), (QSet<QUuid>{a, b}));
         QCOMPARE(QSettings().value(QStringLiteral("varnel.projects.collapsed")).toStringList(),
                  (QStringList{QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001"),
                               QStringLiteral("FFFFFFFF-0000-4000-8000-000000000002")}));
     }
 
-    void assignmentsWriteAndTakeEffect()
+    void changesWriteAndTakeEffect()
     {
         AppStore store;
         Recorder rec;
         rec.install(store);
         FakeTerminals terminals;
         terminals.log = &rec.calls;
-        QSignalSpy themeSpy(&store, &AppStore::themeChanged);
+        AppSettings &settings = store.settings();
+        QSignalSpy themeSpy(&settings, &AppSettings::themeChanged);
 
-        // The same value: written and re-styled again, but nobody is told.
-        store.setTheme(AppTheme::dark);
+        // The same value: nothing written, nothing re-styled, nobody told.
+        settings.setTheme(AppTheme::dark);
         QCOMPARE(themeSpy.count(), 0);
-        QCOMPARE(QSettings().value(QStringLiteral("varnel.theme")).toString(), QStringLiteral("dark"));
-        QCOMPARE(rec.calls, QStringList{QStringLiteral("appearance")});
+        QVERIFY(!QSettings().contains(QStringLiteral("varnel.theme")));
+        QVERIFY(rec.calls.isEmpty());
 
-        store.setTerminalFontSize(14);
+        // A change: the key first (the terminals re-read it as they
+        // restyle), then the restyling, then everyone else.
+        QStringList seenByObserver;
+        QString keyWhenTold;
+        connect(&settings, &AppSettings::themeChanged, this, [&] {
+            seenByObserver = rec.calls;
+            keyWhenTold = QSettings().value(QStringLiteral("varnel.theme")).toString();
+        });
+        settings.setTheme(AppTheme::light);
+        QCOMPARE(themeSpy.count(), 1);
+        QCOMPARE(rec.calls, QStringList{QStringLiteral("appearance")});
+        QCOMPARE(seenByObserver, QStringList{QStringLiteral("appearance")});
+        QCOMPARE(keyWhenTold, QStringLiteral("light"));
+
+        settings.setTerminalFontSize(14);
         QCOMPARE(QSettings().value(QStringLiteral("varnel.terminal.font")).toDouble(), 14.0);
         QVERIFY(rec.calls.contains(QStringLiteral("font 14")));
 
         rec.calls.clear();
-        store.setWallpaperSource(WallpaperSource::off);
-        store.setWallpaperFilter(WallpaperFilter::original);
+        settings.setWallpaperSource(WallpaperSource::off);
+        settings.setWallpaperFilter(WallpaperFilter::original);
+        settings.setWallpaperFilter(WallpaperFilter::original);
         QCOMPARE(rec.calls, (QStringList{QStringLiteral("wallpaper"), QStringLiteral("wallpaper")}));
 
-        store.setSounds(true);
-        store.setSidebarGrouping(SidebarGrouping::state);
-        store.editCollapsedStateGroups([](QSet<QString> &s) {
-            s.insert(QStringLiteral("running"));
-            s.insert(QStringLiteral("idle"));
-        });
+        settings.setSounds(true);
+        settings.setSidebarGrouping(SidebarGrouping::state);
+        settings.setCollapsedStateGroups({QStringLiteral("running"), QStringLiteral("idle")});
 
         // A new store reads back what was written.
         AppStore again;
-        QCOMPARE(again.terminalFontSize(), 14.0);
-        QCOMPARE(again.wallpaperSource(), WallpaperSource::off);
-        QCOMPARE(again.wallpaperFilter(), WallpaperFilter::original);
-        QCOMPARE(again.sounds(), true);
-        QCOMPARE(again.sidebarGrouping(), SidebarGrouping::state);
-        QCOMPARE(again.collapsedStateGroups(),
+        QCOMPARE(again.settings().terminalFontSize(), 14.0);
+        QCOMPARE(again.settings().theme(), AppTheme::light);
+        QCOMPARE(again.settings().wallpaperSource(), WallpaperSource::off);
+        QCOMPARE(again.settings().wallpaperFilter(), WallpaperFilter::original);
+        QCOMPARE(again.settings().sounds(), true);
+        QCOMPARE(again.settings().sidebarGrouping(), SidebarGrouping::state);
+        QCOMPARE(again.settings().collapsedStateGroups(),
                  (QSet<QString>{QStringLiteral("idle"), QStringLiteral("running")}));
     }
 
     void writesFromQmlAreCheckedAndSaved()
     {
         AppStore store;
-        QVERIFY(store.setProperty("theme", QStringLiteral("light")));
-        QCOMPARE(store.theme(), AppTheme::light);
-        store.setProperty("theme", QStringLiteral("Light")); // not a theme: ignored
-        QCOMPARE(store.theme(), AppTheme::light);
-        store.setProperty("sounds", true);
+        AppSettings &settings = store.settings();
+        QVERIFY(settings.setProperty("theme", QStringLiteral("light")));
+        QCOMPARE(settings.theme(), AppTheme::light);
+        settings.setProperty("theme", QStringLiteral("Light")); // not a theme: ignored
+        QCOMPARE(settings.theme(), AppTheme::light);
+        settings.setProperty("sounds", true);
         QCOMPARE(QSettings().value(QStringLiteral("varnel.sounds")).toBool(), true);
+    }
+
+    void eachKeyRoundTripsThroughTheFileWithOneSignal_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("changed");    // as QML reads it
+        QTest::addColumn<QStringList>("stored"); // the text in the settings file
+
+        const QString id1 = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
+        const QString id2 = QStringLiteral("FFFFFFFF-0000-4000-8000-000000000002");
+        QTest::newRow("auto switch") << "autoSwitchAccounts" << "varnel.accounts.autoswitch" << QVariant(false) << QStringList{"false"};
+        QTest::newRow("theme") << "theme" << "varnel.theme" << QVariant("system") << QStringList{"system"};
+        QTest::newRow("font") << "terminalFontSize" << "varnel.terminal.font" << QVariant(13.5) << QStringList{"13.5"};
+        QTest::newRow("sidebar") << "sidebarCollapsed" << "varnel.sidebar.collapsed" << QVariant(true) << QStringList{"true"};
+        QTest::newRow("projects") << "collapsedProjects" << "varnel.projects.collapsed" << QVariant(QStringList{id1, id2}) << QStringList{id1, id2};
+        QTest::newRow("grouping") << "sidebarGrouping" << "varnel.sidebar.grouping" << QVariant("state") << QStringList{"state"};
+        QTest::newRow("states") << "collapsedStateGroups" << "varnel.sidebar.collapsedStates" << QVariant(QStringList{"idle", "review"}) << QStringList{"idle", "review"};
+        QTest::newRow("pr archive") << "autoArchiveClosedPRs" << "varnel.pr.autoarchive" << QVariant(false) << QStringList{"false"};
+        QTest::newRow("sounds") << "sounds" << "varnel.sounds" << QVariant(true) << QStringList{"true"};
+        QTest::newRow("source") << "wallpaperSource" << "varnel.wallpaper.source" << QVariant("custom") << QStringList{"custom"};
+        QTest::newRow("filter") << "wallpaperFilter" << "varnel.wallpaper.filter" << QVariant("frosted") << QStringList{"frosted"};
+        QTest::newRow("dim") << "wallpaperDim" << "varnel.wallpaper.dim" << QVariant(0.5) << QStringList{"0.5"};
+        QTest::newRow("living") << "livingBackground" << "varnel.wallpaper.living" << QVariant(false) << QStringList{"false"};
+        QTest::newRow("team alone") << "teamActsAlone" << "varnel.team.alone" << QVariant(false) << QStringList{"false"};
+        QTest::newRow("wake") << "autoWake" << "varnel.maestro.autowake" << QVariant(false) << QStringList{"false"};
+        QTest::newRow("ai titles") << "aiTitles" << "varnel.ai.titles" << QVariant(false) << QStringList{"false"};
+    }
+
+    void eachKeyRoundTripsThroughTheFileWithOneSignal()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(QVariant, changed);
+        QFETCH(QStringList, stored);
+
+        AppSettings settings;
+        const QByteArray name = field.toUtf8();
+        const QVariant initial = settings.property(name.constData());
+        QVERIFY(initial.isValid());
+        QVERIFY(initial != changed);
+
+        // Every setting's signal, so a change is seen to tell its own only.
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        int own = -1;
+        const QMetaObject *meta = settings.metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            QVERIFY(property.hasNotifySignal());
+            if (QLatin1String(property.name()) == field)
+                own = int(spies.size());
+            spies.push_back(std::make_unique<QSignalSpy>(&settings, property.notifySignal()));
+        }
+        QCOMPARE(spies.size(), size_t(16));
+        QVERIFY(own >= 0);
+        const auto counts = [&] {
+            QList<int> out;
+            for (const auto &spy : spies)
+                out.append(int(spy->count()));
+            return out;
+        };
+        QList<int> once(16, 0);
+        once[own] = 1;
+
+        assign(settings, field, initial);
+        QCOMPARE(counts(), QList<int>(16, 0));
+        QVERIFY(!QSettings().contains(key));
+
+        assign(settings, field, changed);
+        QCOMPARE(settings.property(name.constData()), changed);
+        QCOMPARE(counts(), once);
+        assign(settings, field, changed);
+        QCOMPARE(counts(), once);
+
+        // The settings file itself, read as text.
+        QSettings().sync();
+        const QString path = QSettings().fileName();
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QCOMPARE(storedText(path, key), stored);
+
+        // A new reader sees what was written.
+        AppSettings again;
+        QCOMPARE(again.property(name.constData()), changed);
+
+        assign(settings, field, initial);
+        once[own] = 2;
+        QCOMPARE(counts(), once);
+        QCOMPARE(AppSettings().property(name.constData()), initial);
+    }
+
+private:
+    // The value of `key` as the settings file holds it, its list items
+    // apart; empty when the file has no such line.
+    static QStringList storedText(const QString &path, const QString &key)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        const QString prefix = key + QLatin1Char('=');
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).split(QStringLiteral(", "));
+        }
+        return {};
+    }
+
+    // Sets a setting in its QML form; the two sets, which QML only reads,
+    // through their setters.
+    static void assign(AppSettings &settings, const QString &field, const QVariant &value)
+    {
+        if (field == QLatin1String("collapsedProjects")) {
+            QSet<QUuid> ids;
+            for (const QString &text : value.toStringList())
+                ids.insert(QUuid::fromString(text));
+            settings.setCollapsedProjects(ids);
+        } else if (field == QLatin1String("collapsedStateGroups")) {
+            const QStringList texts = value.toStringList();
+            settings.setCollapsedStateGroups(QSet<QString>(texts.begin(), texts.end()));
+        } else {
+            QVERIFY(settings.setProperty(field.toUtf8().constData(), value));
+        }
     }
 };
 

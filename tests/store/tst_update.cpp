@@ -4,6 +4,7 @@
 // archiving.
 
 #include "Attention/ReviewArrival.h"
+#include "Store/AppSettings.h"
 #include "Store/StatusChanges.h"
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
@@ -147,7 +148,7 @@ private Q_SLOTS:
     void arrivingInReviewCelebratesWithLineCounts()
     {
         QFETCH(bool, sounds);
-        store->setSounds(sounds);
+        store->settings().setSounds(sounds);
         const QUuid id = addTask(TaskStatus::running);
         store->update(id, [](TaskItem &t) { t.turns = {makeTurn(1, 10, 2)}; });
         store->editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Editando")); });

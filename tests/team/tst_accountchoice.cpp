@@ -4,6 +4,7 @@
 // (the composer's send and the schedule runner, and an agent's spawn).
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 
 #include "Channels/BridgeCommands.h"
 #include "Team/TeamTaskRequests.h"
@@ -191,7 +192,7 @@ private Q_SLOTS:
         QFETCH(QString, used);
         QFETCH(QString, note);
         const Accounts a = seat(roster);
-        m_store->setAutoSwitchAccounts(autoSwitch);
+        m_store->settings().setAutoSwitchAccounts(autoSwitch);
         const AccountChoice::Resolved r = AccountChoice::resolveAccount(*m_store, a.profiles.first());
         QCOMPARE(r.profile ? r.profile->name : QString(), used);
         QCOMPARE(r.note.value_or(QString()), note);

@@ -6,6 +6,7 @@
 #include "support/BridgeRun.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/AppCommands.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Team/MaestroAsks.h"
 #include "Team/TeamLog.h"
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QFile::remove(TeamLog::defaultFile());
         m_store = std::make_unique<AppStore>();
         m_store->clock = [this] { return m_now; };
-        m_store->setTeamActsAlone(true);
+        m_store->settings().setTeamActsAlone(true);
         Project project;
         project.name = QStringLiteral("loja");
         project.path = m_home.filePath(QStringLiteral("loja"));
@@ -245,7 +246,7 @@ private Q_SLOTS:
         if (situation == "maestro")
             asking = kMaestro;
         else if (situation == "off")
-            m_store->setTeamActsAlone(false);
+            m_store->settings().setTeamActsAlone(false);
         else if (situation == "waiting")
             m_store->update(kMaestro, [](TaskItem &t) { t.status = TaskStatus::waiting; });
         else if (situation == "decision")

@@ -6,6 +6,7 @@
 
 #include "Channels/AgentChannels.h"
 #include "Mission/MissionLog.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Team/MaestroQuestions.h"
 #include "support/FakeTerminals.h"
@@ -274,7 +275,7 @@ private Q_SLOTS:
     {
         setStatus(kMaestro, TaskStatus::waiting);
         ask(kOlder, QStringLiteral("Posso?"));
-        m_store->setAutoWake(false);
+        m_store->settings().setAutoWake(false);
         setStatus(kMaestro, TaskStatus::idle);
         m_store->tick();
         QCOMPARE(typedInto(kMaestro).size(), 1);

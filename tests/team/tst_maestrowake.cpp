@@ -6,6 +6,7 @@
 
 #include "support/BridgeRun.h"
 #include "Channels/AgentChannels.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Team/MaestroWake.h"
 #include "Team/TeamTurnEnds.h"
@@ -104,7 +105,7 @@ private Q_SLOTS:
         m_now = m_start;
         m_store = std::make_unique<AppStore>();
         m_store->clock = [this] { return m_now; };
-        m_store->setAutoWake(true);
+        m_store->settings().setAutoWake(true);
         Project project;
         project.name = QStringLiteral("loja");
         project.path = m_home.filePath(QStringLiteral("loja"));
@@ -365,7 +366,7 @@ private Q_SLOTS:
     {
         finish(kOlder, TaskStatus::idle);
         QCOMPARE(m_store->wakeQueue.value(kMaestro).size(), 1);
-        m_store->setAutoWake(false);
+        m_store->settings().setAutoWake(false);
         finish(kNewer, TaskStatus::idle);
         const IdPulseMap pulses = m_store->orchestraPulses();
         QCOMPARE(pulses.keys(), (QList<QUuid>{kOlder, kNewer}));
@@ -376,7 +377,7 @@ private Q_SLOTS:
         at(10);
         m_store->tick();
         QVERIFY(m_store->wakeQueue.isEmpty());
-        m_store->setAutoWake(true);
+        m_store->settings().setAutoWake(true);
         at(20);
         m_store->tick();
         QVERIFY(typedInto(kMaestro).isEmpty());

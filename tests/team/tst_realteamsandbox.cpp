@@ -15,6 +15,7 @@
 #include "Channels/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Team/MaestroAsks.h"
 #include "Team/TeamLog.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
 
         // The store as the app has it: a Maestro and its member, acting alone.
         AppStore store;
-        store.setTeamActsAlone(true);
+        store.settings().setTeamActsAlone(true);
         Project project;
         project.name = QStringLiteral("loja");
         project.path = m_root.filePath(QStringLiteral("loja"));

@@ -1,6 +1,7 @@
 #include "AppearanceModel.h"
 
 #include "Design/WindowGlassSetting.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <cmath>
@@ -15,23 +16,24 @@ AppearanceModel::AppearanceModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store) {
-        connect(store, &AppStore::themeChanged, this, &AppearanceModel::changed);
-        connect(store, &AppStore::terminalFontSizeChanged, this, &AppearanceModel::changed);
-        connect(store, &AppStore::soundsChanged, this, &AppearanceModel::changed);
+        const AppSettings *settings = &store->settings();
+        connect(settings, &AppSettings::themeChanged, this, &AppearanceModel::changed);
+        connect(settings, &AppSettings::terminalFontSizeChanged, this, &AppearanceModel::changed);
+        connect(settings, &AppSettings::soundsChanged, this, &AppearanceModel::changed);
     }
     connect(WindowGlassSetting::instance(), &WindowGlassSetting::levelChanged, this, &AppearanceModel::changed);
 }
 
 QString AppearanceModel::theme() const
 {
-    return m_store ? rawText(m_store->theme()) : rawText(AppTheme::dark);
+    return m_store ? rawText(m_store->settings().theme()) : rawText(AppTheme::dark);
 }
 
 void AppearanceModel::setTheme(const QString &raw)
 {
     const std::optional<AppTheme> theme = fromRawText<AppTheme>(raw);
     if (theme && m_store)
-        m_store->setTheme(*theme);
+        m_store->settings().setTheme(*theme);
 }
 
 QString AppearanceModel::glass() const
@@ -47,13 +49,13 @@ void AppearanceModel::setGlass(const QString &raw)
 
 int AppearanceModel::fontSize() const
 {
-    return m_store ? int(std::floor(m_store->terminalFontSize())) : 12;
+    return m_store ? int(std::floor(m_store->settings().terminalFontSize())) : 12;
 }
 
 void AppearanceModel::setFontSize(int size)
 {
     if (m_store)
-        m_store->setTerminalFontSize(double(qBound(minFontSize, size, maxFontSize)));
+        m_store->settings().setTerminalFontSize(double(qBound(minFontSize, size, maxFontSize)));
 }
 
 QString AppearanceModel::fontSizeText() const
@@ -63,11 +65,11 @@ QString AppearanceModel::fontSizeText() const
 
 bool AppearanceModel::sounds() const
 {
-    return m_store && m_store->sounds();
+    return m_store && m_store->settings().sounds();
 }
 
 void AppearanceModel::setSounds(bool on)
 {
     if (m_store)
-        m_store->setSounds(on);
+        m_store->settings().setSounds(on);
 }

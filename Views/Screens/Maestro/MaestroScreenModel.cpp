@@ -2,6 +2,7 @@
 
 #include "Attention/DecisionAnswering.h"
 #include "MaestroTexts.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <QSettings>
@@ -38,7 +39,7 @@ MaestroScreenModel::MaestroScreenModel(QObject *parent)
     connect(s, &AppStore::profilesChanged, this, &MaestroScreenModel::changed);
     connect(s, &AppStore::projectsChanged, this, &MaestroScreenModel::changed);
     connect(s, &AppStore::terminalEpochChanged, this, &MaestroScreenModel::changed);
-    connect(s, &AppStore::autoWakeChanged, this, &MaestroScreenModel::autoWakeChanged);
+    connect(&s->settings(), &AppSettings::autoWakeChanged, this, &MaestroScreenModel::autoWakeChanged);
     connect(s, &AppStore::decisionsChanged, this, &MaestroScreenModel::decisionChanged);
 }
 
@@ -96,12 +97,12 @@ QString MaestroScreenModel::terminalIdentity() const
     return taskId() + QLatin1Char('-') + QString::number(epoch);
 }
 
-bool MaestroScreenModel::autoWake() const { return store() ? store()->autoWake() : true; }
+bool MaestroScreenModel::autoWake() const { return store() ? store()->settings().autoWake() : true; }
 
 void MaestroScreenModel::setAutoWake(bool on)
 {
-    if (store() && store()->autoWake() != on)
-        store()->setAutoWake(on);
+    if (store())
+        store()->settings().setAutoWake(on);
 }
 
 QString MaestroScreenModel::workingText() const

@@ -96,13 +96,13 @@ ApplicationWindow {
             anchors.fill: parent
             Item {
                 id: sidebarColumn
-                objectName: Store.sidebarCollapsed ? "sidebarRail" : "sidebar"
-                width: Store.sidebarCollapsed ? 76 : 268
+                objectName: Settings.sidebarCollapsed ? "sidebarRail" : "sidebar"
+                width: Settings.sidebarCollapsed ? 76 : 268
                 height: parent.height
                 clip: true
                 Behavior on width { MotionAnimation { motion: Motion.snappy } }
-                Sidebar { anchors.fill: parent; visible: !Store.sidebarCollapsed }
-                Rail { anchors.fill: parent; visible: Store.sidebarCollapsed; following: visible }
+                Sidebar { anchors.fill: parent; visible: !Settings.sidebarCollapsed }
+                Rail { anchors.fill: parent; visible: Settings.sidebarCollapsed; following: visible }
             }
             MainPanel {
                 objectName: "mainPanel"

@@ -1,6 +1,7 @@
 #include "WindowModel.h"
 
 #include "Agents/AgentSearch.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 #include <QSettings>
@@ -15,10 +16,10 @@ WindowModel::WindowModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store) {
-        for (auto signal : {&AppStore::appActiveChanged, &AppStore::themeChanged,
-                            &AppStore::errorMessageChanged, &AppStore::agentsMissingChanged,
+        for (auto signal : {&AppStore::appActiveChanged, &AppStore::errorMessageChanged, &AppStore::agentsMissingChanged,
                             &AppStore::agentSearchChanged})
             connect(store, signal, this, &WindowModel::changed);
+        connect(&store->settings(), &AppSettings::themeChanged, this, &WindowModel::changed);
     }
 }
 
@@ -46,7 +47,7 @@ bool WindowModel::motionLive() const
 
 QString WindowModel::colorScheme() const
 {
-    return m_store ? rawText(m_store->theme()) : QStringLiteral("system");
+    return m_store ? rawText(m_store->settings().theme()) : QStringLiteral("system");
 }
 
 bool WindowModel::agentNotice() const

@@ -3,6 +3,7 @@
 #include "RailTexts.h"
 
 #include "Lifecycle/ProjectLifecycle.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/StateGroups.h"
 
@@ -49,9 +50,11 @@ RailListModel::RailListModel(AppStore *store, QObject *parent)
 {
     if (store) {
         for (auto signal : {&AppStore::tasksChanged, &AppStore::projectsChanged, &AppStore::profilesChanged,
-                            &AppStore::collapsedProjectsChanged, &AppStore::collapsedStateGroupsChanged,
-                            &AppStore::sidebarGroupingChanged, &AppStore::selectedTaskIDChanged})
+                            &AppStore::selectedTaskIDChanged})
             connect(store, signal, this, &RailListModel::sync);
+        for (auto signal : {&AppSettings::collapsedProjectsChanged, &AppSettings::collapsedStateGroupsChanged,
+                            &AppSettings::sidebarGroupingChanged})
+            connect(&store->settings(), signal, this, &RailListModel::sync);
     }
     sync();
 }
@@ -60,7 +63,7 @@ QList<RailRow> RailListModel::rows(const AppStore &store)
 {
     QList<RailRow> out;
     const std::optional<QUuid> selected = store.selectedTaskID();
-    if (store.sidebarGrouping() == SidebarGrouping::state) {
+    if (store.settings().sidebarGrouping() == SidebarGrouping::state) {
         // The sidebar's own groups and folds, so the two never disagree.
         for (const StateGroup &g : TaskGroups::stateGroups(store)) {
             const bool expanded = !TaskGroups::isFolded(store, g.status);
@@ -83,7 +86,7 @@ QList<RailRow> RailListModel::rows(const AppStore &store)
         return out;
     }
 
-    const QSet<QUuid> folded = store.collapsedProjects();
+    const QSet<QUuid> folded = store.settings().collapsedProjects();
     for (const Project &p : ProjectLifecycle::openProjects(store)) {
         const QList<QPair<TaskItem, int>> tasks = store.flattenedTasks(p.id);
         const bool expanded = !folded.contains(p.id);

@@ -1,5 +1,6 @@
 #include "SidebarToggleModel.h"
 
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 SidebarToggleModel::SidebarToggleModel(QObject *parent)
@@ -12,7 +13,7 @@ SidebarToggleModel::SidebarToggleModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store)
-        connect(store, &AppStore::sidebarCollapsedChanged, this, &SidebarToggleModel::helpChanged);
+        connect(&store->settings(), &AppSettings::sidebarCollapsedChanged, this, &SidebarToggleModel::helpChanged);
 }
 
 QString SidebarToggleModel::help(bool collapsed)
@@ -23,7 +24,7 @@ QString SidebarToggleModel::help(bool collapsed)
 
 QString SidebarToggleModel::help() const
 {
-    return help(m_store && m_store->sidebarCollapsed());
+    return help(m_store && m_store->settings().sidebarCollapsed());
 }
 
 void SidebarToggleModel::toggle()

@@ -1,6 +1,7 @@
 #include "ProjectSectionsModel.h"
 
 #include "Lifecycle/ProjectLifecycle.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 ProjectSectionsModel::ProjectSectionsModel(QObject *parent)
@@ -13,9 +14,9 @@ ProjectSectionsModel::ProjectSectionsModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store) {
-        for (auto signal : {&AppStore::projectsChanged, &AppStore::tasksChanged,
-                            &AppStore::collapsedProjectsChanged})
+        for (auto signal : {&AppStore::projectsChanged, &AppStore::tasksChanged})
             connect(store, signal, this, &ProjectSectionsModel::sync);
+        connect(&store->settings(), &AppSettings::collapsedProjectsChanged, this, &ProjectSectionsModel::sync);
     }
     sync();
 }
@@ -24,7 +25,7 @@ void ProjectSectionsModel::sync()
 {
     QList<Row> next;
     if (AppStore *store = m_store) {
-        const QSet<QUuid> folded = store->collapsedProjects();
+        const QSet<QUuid> folded = store->settings().collapsedProjects();
         for (const Project &p : ProjectLifecycle::openProjects(*store)) {
             Row row;
             row.id = p.id;

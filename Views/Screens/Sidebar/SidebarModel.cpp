@@ -7,6 +7,7 @@
 #include "App/MenuCommands.h"
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Lifecycle/Schedules.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/UserSettings.h"
 
@@ -24,8 +25,9 @@ SidebarModel::SidebarModel(AppStore *store, QObject *parent)
                             &AppStore::showingBrowserChanged})
             connect(store, signal, this, &SidebarModel::recomputeSelection);
         for (auto signal : {&AppStore::profilesChanged, &AppStore::tasksChanged, &AppStore::projectsChanged,
-                            &AppStore::sidebarGroupingChanged, &AppStore::scheduledChanged})
+                            &AppStore::scheduledChanged})
             connect(store, signal, this, &SidebarModel::recompute);
+        connect(&store->settings(), &AppSettings::sidebarGroupingChanged, this, &SidebarModel::recompute);
         // The add and browser services may be installed after the sidebar
         // is made; their menu items change with them.
         if (MenuCommands *menus = AppMenus::of(store)) {
@@ -72,7 +74,7 @@ void SidebarModel::recompute()
     m_waitingCount = store->waitingCount();
     m_hasOpen = !ProjectLifecycle::openProjects(*store).isEmpty();
     m_closedCount = int(ProjectLifecycle::closedProjects(*store).size());
-    m_byState = store->sidebarGrouping() == SidebarGrouping::state;
+    m_byState = store->settings().sidebarGrouping() == SidebarGrouping::state;
     m_showScheduled = !store->scheduled().isEmpty();
     m_steps = store->snapshotsToday();
     const MenuCommands *menus = AppMenus::of(store);

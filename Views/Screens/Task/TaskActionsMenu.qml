@@ -92,7 +92,7 @@ Menu {
         objectName: "aiTitles"
         text: "Títulos dos passos com IA no computador"
         checkable: true
-        checked: Store.aiTitles === true
+        checked: Settings.aiTitles
         enabled: false
     }
     Entry {

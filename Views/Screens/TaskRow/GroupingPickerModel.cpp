@@ -1,5 +1,6 @@
 #include "GroupingPickerModel.h"
 
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 
 GroupingPickerModel::GroupingPickerModel(QObject *parent)
@@ -12,7 +13,7 @@ GroupingPickerModel::GroupingPickerModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store)
-        connect(store, &AppStore::sidebarGroupingChanged, this, &GroupingPickerModel::groupingChanged);
+        connect(&store->settings(), &AppSettings::sidebarGroupingChanged, this, &GroupingPickerModel::groupingChanged);
 }
 
 QVariantList GroupingPickerModel::items() const
@@ -29,7 +30,7 @@ QVariantList GroupingPickerModel::items() const
 
 QString GroupingPickerModel::grouping() const
 {
-    return rawText(m_store ? m_store->sidebarGrouping() : SidebarGrouping::project);
+    return rawText(m_store ? m_store->settings().sidebarGrouping() : SidebarGrouping::project);
 }
 
 void GroupingPickerModel::setGrouping(const QString &value)
@@ -37,5 +38,5 @@ void GroupingPickerModel::setGrouping(const QString &value)
     // Only the two known choices are stored.
     const std::optional<SidebarGrouping> choice = fromRawText<SidebarGrouping>(value);
     if (m_store && choice)
-        m_store->setSidebarGrouping(*choice);
+        m_store->settings().setSidebarGrouping(*choice);
 }

@@ -1,5 +1,6 @@
 #include "StateSectionsModel.h"
 
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/QmlValue.h"
 #include "Store/StateGroups.h"
@@ -28,7 +29,7 @@ StateSectionsModel::StateSectionsModel(AppStore *store, QObject *parent)
     if (store) {
         connect(store, &AppStore::tasksChanged, this, &StateSectionsModel::sync);
         connect(store, &AppStore::projectsChanged, this, &StateSectionsModel::sync);
-        connect(store, &AppStore::collapsedStateGroupsChanged, this, &StateSectionsModel::sync);
+        connect(&store->settings(), &AppSettings::collapsedStateGroupsChanged, this, &StateSectionsModel::sync);
     }
     sync();
 }
