@@ -151,9 +151,9 @@ void AppStore::followTaskRepository()
     connect(m_taskRepo, &TaskRepository::taskListChanged, this, &AppStore::taskListChanged);
     connect(m_taskRepo, &TaskRepository::tasksChanged, this, &AppStore::tasksChanged);
     connect(m_taskRepo, &TaskRepository::listChangeStarting, this,
-            [this] { m_selectedBeforeList = selectedTask(); });
+            [this] { m_selectedBeforeList.append(selectedTask()); });
     connect(m_taskRepo, &TaskRepository::listChangeDone, this, [this] {
-        const std::optional<TaskItem> before = std::exchange(m_selectedBeforeList, std::nullopt);
+        const std::optional<TaskItem> before = m_selectedBeforeList.takeLast();
         if (selectedTask() != before)
             Q_EMIT selectedTaskChanged();
     });

@@ -395,9 +395,10 @@ private:
     void applyDefaultBrowseAnswer(const Decision &decision, bool approve, bool always);
 
     TaskRepository *m_taskRepo = nullptr;
-    // The selected task as it was before a whole-list change, to tell
+    // The selected task as it was before each whole-list change under way
+    // (a listener may change the list again while it is told), to tell
     // whether the change reached it.
-    std::optional<TaskItem> m_selectedBeforeList;
+    QList<std::optional<TaskItem>> m_selectedBeforeList;
     StoreServices m_services;
     AppSettings *m_settings = nullptr;
     std::unique_ptr<SerialQueue> m_gitQueue;

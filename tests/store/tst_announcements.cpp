@@ -135,6 +135,22 @@ private Q_SLOTS:
         QCOMPARE(selectedSpy.count(), 2);
         QCOMPARE(store->selectedTaskValue().value<TaskItem>().status, TaskStatus::running);
     }
+
+    // A listener that changes the list again while the first change is told
+    // must not hide that the first one took the selected task away.
+    void selectionGoneIsToldThroughANestedListChange()
+    {
+        store->setSelectedTaskID(a.id);
+        bool again = true;
+        connect(store.get(), &AppStore::taskListChanged, this, [&] {
+            if (std::exchange(again, false))
+                store->editTasks([](QList<TaskItem> &) {});
+        });
+        QSignalSpy selectedSpy(store.get(), &AppStore::selectedTaskChanged);
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.removeIf([&](const TaskItem &t) { return t.id == a.id; }); });
+        QCOMPARE(selectedSpy.count(), 1);
+        QCOMPARE(store->selectedTask(), std::nullopt);
+    }
 };
 
 QTEST_MAIN(AnnouncementsTest)
