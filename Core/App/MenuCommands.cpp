@@ -5,6 +5,7 @@
 #include "Lifecycle/TaskReview.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/UserSettings.h"
 
 #include <QCoreApplication>
@@ -41,9 +42,9 @@ MenuCommands::MenuCommands(AppStore &store, QObject *parent)
     // rows that changed tell their views.
     for (auto changed : {&AppStore::projectsChanged, &AppStore::selectedProjectIDChanged,
                          &AppStore::selectedTaskChanged, &AppStore::tasksChanged,
-                         &AppStore::showingBrowserChanged, &AppStore::sidebarCollapsedChanged,
-                         &AppStore::themeChanged})
+                         &AppStore::sidebarCollapsedChanged, &AppStore::themeChanged})
         connect(&store, changed, this, &MenuCommands::refresh);
+    connect(&store.navigation(), &Navigation::showingBrowserChanged, this, &MenuCommands::refresh);
     refresh();
 }
 
@@ -84,7 +85,7 @@ MenuState MenuCommands::state() const
     if (const std::optional<TaskItem> selected = store.selectedTask())
         s.selectedStatus = selected->status;
     s.hasReviewTasks = !store.reviewTasks().isEmpty();
-    s.showingBrowser = store.showingBrowser();
+    s.showingBrowser = store.navigation().showingBrowser();
     s.sidebarCollapsed = store.sidebarCollapsed();
     s.theme = store.theme();
     return s;
@@ -141,8 +142,8 @@ void MenuCommands::run(const QString &command, const QString &argument)
     AppStore &store = *m_store;
     auto is = [&command](const char *name) { return command == QLatin1String(name); };
     auto showTab = [&store](PanelTab tab) {
-        if (store.tab() != tab)
-            store.setTab(tab);
+        if (store.navigation().tab() != tab)
+            store.navigation().setTab(tab);
     };
 
     if (is(MenuCommand::updateApp)) {
@@ -170,18 +171,18 @@ void MenuCommands::run(const QString &command, const QString &argument)
         if (const std::optional<TaskItem> selected = store.selectedTask())
             m_services.exportTask(selected->id);
     } else if (is(MenuCommand::tour)) {
-        store.setTourOpen(true);
+        store.navigation().setTourOpen(true);
     } else if (is(MenuCommand::search)) {
-        store.setPaletteOpen(!store.paletteOpen());
+        store.navigation().setPaletteOpen(!store.navigation().paletteOpen());
     } else if (is(MenuCommand::dailySummary)) {
-        store.setShowingDaily(true);
+        store.navigation().setShowingDaily(true);
     } else if (is(MenuCommand::costs)) {
-        store.setShowingCosts(true);
+        store.navigation().setShowingCosts(true);
     } else if (is(MenuCommand::routines)) {
-        store.setShowingRoutines(true);
+        store.navigation().setShowingRoutines(true);
     } else if (is(MenuCommand::projectTimeline)) {
         if (const std::optional<QUuid> id = targetProject())
-            store.setTimelineProjectID(id);
+            store.navigation().setTimelineProjectID(id);
     } else if (is(MenuCommand::phoneRemote)) {
         m_services.showPhoneRemote();
     } else if (is(MenuCommand::browser)) {
@@ -221,9 +222,9 @@ void MenuCommands::run(const QString &command, const QString &argument)
             Steps::snapshot(store, selected->id, TurnKind::manual, std::nullopt, std::nullopt, false);
     } else if (is(MenuCommand::deliverSeveral)) {
         if (const std::optional<QUuid> id = targetProject())
-            store.setDeliveryQueueProjectID(id);
+            store.navigation().setDeliveryQueueProjectID(id);
     } else if (is(MenuCommand::cleanUpCopies)) {
-        store.setShowingCleanup(true);
+        store.navigation().setShowingCleanup(true);
     } else if (is(MenuCommand::stopAllAgents)) {
         AllAgents::stopAllAgents(store);
     } else if (is(MenuCommand::startDemo)) {

@@ -12,6 +12,7 @@
 #include "Attention/ToastTiming.h"
 #include "Channels/AgentChannels.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QGuiApplication>
 #include <QSettings>
@@ -64,7 +65,7 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
         hooks.requestAttention = alertWindows;
 
     QPointer<AppStore> s(store);
-    m_notifier->appActive = [s] { return s && s->appActive(); };
+    m_notifier->appActive = [s] { return s && s->navigation().appActive(); };
 
     StoreServices &services = store->services();
     services.readEvents = [s](const TaskItem &task) {

@@ -11,6 +11,7 @@
 #include "Git/Worktrees.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Terminal/Terminals.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString titl
         }
         chosen = account;
         if (note)
-            store->setHomeNotice(note);
+            store->navigation().setHomeNotice(note);
     }
     store->setCreating(true);
     const AgentKind kind = chosen ? chosen->kind : agent;
@@ -169,7 +170,7 @@ QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString titl
         store->setSelectedProjectID(project->id);
         store->open(started.task->id);
     } else {
-        store->setErrorMessage(QStringLiteral("Não deu pra criar a tarefa.\n\n") + started.failure);
+        store->navigation().reportError(QStringLiteral("Não deu pra criar a tarefa.\n\n") + started.failure);
     }
     store->setCreating(false);
     co_return started;

@@ -1,6 +1,7 @@
 #include "Store/AppStore.h"
 
 #include "Store/Appearance.h"
+#include "Store/Navigation.h"
 #include "Store/UserSettings.h"
 #include "Terminal/Terminals.h"
 
@@ -29,19 +30,15 @@ AppStore::AppStore(QObject *parent)
     // few that do not start empty, false or zero are set here, then the
     // settings are read straight into their fields (no handler runs, nothing
     // is written back), and the git queue is created last.
-    m_tab = PanelTab::agent;
-    m_appActive = true;
     readSettings();
+    m_navigation = new Navigation(this);
 
     m_chain = new JobChain(this);
     m_namingChain = new JobChain(this);
     m_fileQueue = std::make_unique<SerialQueue>(QStringLiteral("varnel.files"));
     m_gitQueue = std::make_unique<SerialQueue>(QStringLiteral("varnel.git"));
 
-    connect(this, &AppStore::selectedTaskIDChanged, this, &AppStore::selectedTaskChanged);
-    for (auto changed : {&AppStore::showingAgentsChanged, &AppStore::showingBrowserChanged,
-                         &AppStore::selectedTaskIDChanged})
-        connect(this, changed, this, &AppStore::attachTargetChanged);
+    connect(m_navigation, &Navigation::selectedTaskIDChanged, this, &AppStore::selectedTaskChanged);
 
     if (!g_shared)
         g_shared = this;
@@ -184,19 +181,10 @@ void AppStore::selectedProjectIDAssigned(const std::optional<QUuid> &old)
     if (const auto selected = selectedTask())
         selectedTaskProject = selected->projectID;
     if (selectedTaskProject != m_selectedProjectID)
-        setSelectedTaskID(std::nullopt);
+        m_navigation->setSelectedTaskID(std::nullopt);
     save();
 }
 
-void AppStore::selectedTaskIDAssigned(const std::optional<QUuid> &old)
-{
-    if (old != m_selectedTaskID)
-        setSelectedTurnIndex(std::nullopt);
-    if (m_selectedTaskID) {
-        setShowingAgents(false);
-        setShowingBrowser(false);
-    }
-}
 
 void AppStore::decisionsAssigned(const QList<Decision> &old)
 {
@@ -217,7 +205,7 @@ void AppStore::decisionsAssigned(const QList<Decision> &old)
     for (const Decision &d : added) {
         const std::optional<TaskItem> t = task(d.taskID);
         const QString agent = t ? agentName(*t) : QStringLiteral("Agente");
-        const std::optional<QUuid> viewing = m_appActive ? m_selectedTaskID : std::nullopt;
+        const std::optional<QUuid> viewing = m_navigation->appActive() ? m_navigation->selectedTaskID() : std::nullopt;
         m_services.notifyRequested(d, t, agent, viewing);
     }
 

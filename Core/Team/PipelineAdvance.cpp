@@ -9,6 +9,7 @@
 #include "Model/TextRules.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Team/TeamStarts.h"
 #include "Terminal/Terminals.h"
 
@@ -42,7 +43,7 @@ QCoro::Task<void> handOver(AppStore *storePtr, TaskItem finished, Project projec
     if (!store)
         co_return;
     if (!made) {
-        store->setErrorMessage(QStringLiteral("Não deu pra passar pra próxima etapa.\n\n")
+        store->navigation().reportError(QStringLiteral("Não deu pra passar pra próxima etapa.\n\n")
                                + TaskCreation::describe(failure));
         co_return;
     }
@@ -53,7 +54,7 @@ QCoro::Task<void> handOver(AppStore *storePtr, TaskItem finished, Project projec
                      QStringLiteral("Próxima etapa: ") + profile.name + QLatin1Char(' ')
                          + (stage ? stage->role : QString()),
                      IslandFlash::Kind::done);
-    if (store->selectedTaskID() == finished.id)
+    if (store->navigation().selectedTaskID() == finished.id)
         store->open(made->id);
 }
 
@@ -101,7 +102,7 @@ void advance(AppStore &store, const QUuid &taskID)
     const PipelineStage stage = *pipeline.nextStage();
     const std::optional<AgentProfile> profile = store.profile(stage.profileID);
     if (!profile) {
-        store.setErrorMessage(QStringLiteral("Não deu pra passar pra próxima etapa.\n\nO agente da etapa \"")
+        store.navigation().reportError(QStringLiteral("Não deu pra passar pra próxima etapa.\n\nO agente da etapa \"")
                               + stage.role
                               + QStringLiteral("\" não existe mais. Escolha outro agente e comece a equipe de novo "
                                                "pela tela inicial."));

@@ -3,6 +3,7 @@
 // decision, answered by click and by key, once, with its confirmation.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 #include "support/ScreenTest.h"
 
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"decision"_s, u"expanded-running"_s));
         QVERIFY(screen.click(u"openButton"_s));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
         QVERIFY(screen.waitUntil([&] { return !screen.window()->findChild<QQuickItem *>(u"openButton"_s)->isVisible(); },
                                  u"Abrir hidden for the selected task"_s));
     }
@@ -161,7 +162,7 @@ private Q_SLOTS:
         }
         QVERIFY(second);
         QVERIFY(screen.click(second));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(crew.at(1).id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(crew.at(1).id));
     }
 
     void promptByKind_data()

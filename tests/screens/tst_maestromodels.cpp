@@ -3,6 +3,7 @@
 // the plan section, each over a fixture store with a Maestro and its team.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include "Design/Choreo.h"
@@ -261,11 +262,11 @@ private Q_SLOTS:
         QVERIFY(!store->autoWake());
         QCOMPARE(QSettings().value(QStringLiteral("varnel.maestro.autowake")).toBool(), false);
         model.showAgents();
-        QVERIFY(store->showingAgents());
-        store->setSelectedTaskID(maestro.id);
+        QVERIFY(store->navigation().showingAgents());
+        store->navigation().setSelectedTaskID(maestro.id);
         model.archive();
         QVERIFY(store->task(maestro.id)->archived);
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
     }
 
     // ---- Subagent cards ----
@@ -289,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(cards.data(cards.index(0), SubagentCardsModel::TaskIdRole).toString(), idText(b.id));
 
         cards.open(0);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(b.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(b.id));
     }
 
     void card_data()

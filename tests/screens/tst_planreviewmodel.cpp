@@ -3,6 +3,7 @@
 // rows, and what its buttons send to the store.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 
 #include "PlanReview/PlanBlockListModel.h"
 #include "PlanReview/PlanInline.h"
@@ -220,14 +221,14 @@ private Q_SLOTS:
         raise(u"1. a"_s);
         QCOMPARE(model.moreText(), u"+2"_s);
         QVERIFY(model.openShown());
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         QVERIFY(!model.openShown());
         TaskItem other = makeTask(task.projectID, u"Outra"_s, TaskStatus::idle);
         store->editTasks([&](QList<TaskItem> &ts) { ts.append(other); });
-        store->setSelectedTaskID(other.id);
+        store->navigation().setSelectedTaskID(other.id);
         QVERIFY(model.openShown());
         model.openTask();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
     }
 
     void taskGone()

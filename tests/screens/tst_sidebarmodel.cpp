@@ -5,6 +5,7 @@
 // that must ask first or refuse.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ModelColumn.h"
 
 #include "Sidebar/ClosedProjectsModel.h"
@@ -179,11 +180,11 @@ private Q_SLOTS:
                 two.enabled = false;
                 store->setProfiles({one, two});
             } else if (step == u"compare")
-                store->setComparing(ComparePair{a.id, b.id});
+                store->navigation().setComparing(ComparePair{a.id, b.id});
             else if (step == u"agents")
                 store->showAgents();
             else if (step == u"browser")
-                store->setShowingBrowser(true);
+                store->navigation().setShowingBrowser(true);
             else if (step == u"task")
                 store->open(a.id);
         }
@@ -211,7 +212,7 @@ private Q_SLOTS:
         add(newer);
         QCOMPARE(model.waitingCount(), 2);
         model.openFirstWaiting();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(first.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(first.id));
     }
 
     // The add button and the browser row follow their services, also when
@@ -329,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(column(model, "depth"), (QStringList{"0", "0", "0"}));
 
         model.open(2);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(child.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(child.id));
     }
 
     // Closing asks first while an agent of the project works or waits (the

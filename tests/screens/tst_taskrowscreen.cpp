@@ -4,6 +4,7 @@
 // pictures in the dark and the light appearance.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -75,7 +76,7 @@ private Q_SLOTS:
         store->setTasks({running, waiting, review, idle, saving, forked});
         store->setRunningSince({{running.id, now.addSecs(-75)}});
         store->setBusy({saving.id});
-        store->setSelectedTaskID(review.id);
+        store->navigation().setSelectedTaskID(review.id);
     }
 
     void cleanup()
@@ -166,7 +167,7 @@ Rectangle {
 
         // A click opens the task.
         QVERIFY(screen.click(waitingRow));
-        QVERIFY(screen.waitUntil([&] { return store->selectedTaskID() == waiting.id; }, u"the task opened"_s));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().selectedTaskID() == waiting.id; }, u"the task opened"_s));
         QVERIFY(screen.waitUntil([&] { return colorOf(waitingHighlight) == Theme::instance()->selected(); },
                                  u"the selection fill"_s));
     }
@@ -232,7 +233,7 @@ Rectangle {
         }
         QVERIFY(row);
         QVERIFY(screen.click(row));
-        QVERIFY(screen.waitUntil([&] { return store->selectedTaskID() == idle.id; }, u"the task opened"_s));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().selectedTaskID() == idle.id; }, u"the task opened"_s));
 
         // The picker switches the grouping.
         store->setSidebarGrouping(SidebarGrouping::state);

@@ -2,6 +2,7 @@
 // values read from disk, and the writes and effects of every assignment.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include <QSignalSpy>
@@ -36,8 +37,8 @@ private Q_SLOTS:
         QCOMPARE(store.teamActsAlone(), true);
         QCOMPARE(store.autoWake(), true);
         QCOMPARE(store.aiTitles(), true);
-        QCOMPARE(store.tab(), PanelTab::agent);
-        QCOMPARE(store.appActive(), true);
+        QCOMPARE(store.navigation().tab(), PanelTab::agent);
+        QCOMPARE(store.navigation().appActive(), true);
         QVERIFY(QSettings().allKeys().isEmpty());
     }
 

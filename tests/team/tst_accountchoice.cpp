@@ -4,6 +4,7 @@
 // (the composer's send and the schedule runner, and an agent's spawn).
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 
 #include "Channels/BridgeCommands.h"
 #include "Team/TeamTaskRequests.h"
@@ -271,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(!queued.repeatRule);
         QVERIFY(!queued.lastRun);
         QVERIFY(!queued.paused);
-        QCOMPARE(m_store->homeNotice().value_or(QString()),
+        QCOMPARE(m_store->navigation().homeNotice().value_or(QString()),
                  "Todas as contas Codex passaram de 90% do limite: o pedido começa sozinho às " + time + ".");
         m_store->waitForWrites();
         QFile state(statePath());
@@ -301,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(m_store->scheduled().size(), 1);
         QCOMPARE(m_store->scheduled().first().label, QStringLiteral("quando o limite renovar"));
         QCOMPARE(m_store->scheduled().first().profileID, std::optional<QUuid>(a.profiles.first().id));
-        QCOMPARE(m_store->homeNotice().value_or(QString()),
+        QCOMPARE(m_store->navigation().homeNotice().value_or(QString()),
                  QStringLiteral("Todas as contas Claude Code passaram de 90% do limite: o pedido começa sozinho às 12:00."));
     }
 
