@@ -16,6 +16,8 @@
 #include "BenchTerminals.h"
 #include "BenchWindow.h"
 
+#include "Store/Navigation.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -121,9 +123,9 @@ int main(int argc, char **argv)
         bench.store->setSelectedProjectID(bench.store->projects().first().id);
         const qint64 start = threadCpuNs();
         for (int i = 0; i < 20; ++i)
-            bench.store->setSelectedTaskID(shells.at(i % shellCount).id);
+            bench.store->navigation().setSelectedTaskID(shells.at(i % shellCount).id);
         storeSwitchMs = (threadCpuNs() - start) / 1e6 / 20;
-        bench.store->setSelectedTaskID(std::nullopt);
+        bench.store->navigation().setSelectedTaskID(std::nullopt);
     }
     QQuickWindow *window = bench.load();
     if (!window) {
@@ -134,7 +136,7 @@ int main(int argc, char **argv)
     // Every shell started and shown once, so the phases measure switching
     // between live terminals, not starting them.
     for (const TaskItem &t : shells) {
-        bench.store->setSelectedTaskID(t.id);
+        bench.store->navigation().setSelectedTaskID(t.id);
         if (!BenchTerminals::waitFor([&] { return !BenchTerminals::screenOf(t.id).trimmed().isEmpty(); })) {
             std::fprintf(stderr, "a task's terminal did not start: is varnel-pty next to this program?\n");
             return 1;
@@ -186,7 +188,7 @@ int main(int argc, char **argv)
         QObject::connect(&switcher, &QTimer::timeout, [&] {
             next = (next + 1) % shellCount;
             const qint64 start = threadCpuNs();
-            bench.store->setSelectedTaskID(shells.at(next).id);
+            bench.store->navigation().setSelectedTaskID(shells.at(next).id);
             const qint64 spent = threadCpuNs() - start;
             phase.switchCost.add(spent);
             phase.switchTotalNs += spent;
@@ -261,7 +263,7 @@ int main(int argc, char **argv)
     print("switching among idle terminals every 250 ms", idle);
     printReceivers();
 
-    bench.store->setSelectedTaskID(flooding);
+    bench.store->navigation().setSelectedTaskID(flooding);
     TerminalManager::shared().type(QStringLiteral("while :; do cat '%1'; done\n").arg(outputFile), flooding);
     settle(1000);
     app.measuring = true;

@@ -10,6 +10,8 @@
 #include "BenchTerminals.h"
 #include "BenchWindow.h"
 
+#include "Store/Navigation.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -139,7 +141,7 @@ int main(int argc, char **argv)
     qint64 afterFirst = 0;
     for (int i = 0; i < terminalCount; ++i) {
         const QUuid id = shells.at(i).id;
-        bench.store->setSelectedTaskID(id);
+        bench.store->navigation().setSelectedTaskID(id);
         if (!BenchTerminals::waitFor([&] { return !BenchTerminals::screenOf(id).trimmed().isEmpty(); })) {
             std::fprintf(stderr, "terminal %d did not start: is varnel-pty next to this program?\n", i + 1);
             return 1;

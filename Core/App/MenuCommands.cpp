@@ -6,6 +6,7 @@
 #include "Steps/StepJobs.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/UserSettings.h"
 
 #include <QCoreApplication>
@@ -41,11 +42,11 @@ MenuCommands::MenuCommands(AppStore &store, QObject *parent)
     // Everything the menus read; each change rebuilds the rows, and only
     // rows that changed tell their views.
     for (auto changed : {&AppStore::projectsChanged, &AppStore::selectedProjectIDChanged,
-                         &AppStore::selectedTaskChanged, &AppStore::tasksChanged,
-                         &AppStore::showingBrowserChanged})
+                         &AppStore::selectedTaskChanged, &AppStore::tasksChanged})
         connect(&store, changed, this, &MenuCommands::refresh);
     for (auto changed : {&AppSettings::sidebarCollapsedChanged, &AppSettings::themeChanged})
         connect(&store.settings(), changed, this, &MenuCommands::refresh);
+    connect(&store.navigation(), &Navigation::showingBrowserChanged, this, &MenuCommands::refresh);
     refresh();
 }
 
@@ -86,7 +87,7 @@ MenuState MenuCommands::state() const
     if (const std::optional<TaskItem> selected = store.selectedTask())
         s.selectedStatus = selected->status;
     s.hasReviewTasks = !store.reviewTasks().isEmpty();
-    s.showingBrowser = store.showingBrowser();
+    s.showingBrowser = store.navigation().showingBrowser();
     s.sidebarCollapsed = store.settings().sidebarCollapsed();
     s.theme = store.settings().theme();
     return s;
@@ -143,8 +144,8 @@ void MenuCommands::run(const QString &command, const QString &argument)
     AppStore &store = *m_store;
     auto is = [&command](const char *name) { return command == QLatin1String(name); };
     auto showTab = [&store](PanelTab tab) {
-        if (store.tab() != tab)
-            store.setTab(tab);
+        if (store.navigation().tab() != tab)
+            store.navigation().setTab(tab);
     };
 
     if (is(MenuCommand::updateApp)) {
@@ -172,18 +173,18 @@ void MenuCommands::run(const QString &command, const QString &argument)
         if (const std::optional<TaskItem> selected = store.selectedTask())
             m_services.exportTask(selected->id);
     } else if (is(MenuCommand::tour)) {
-        store.setTourOpen(true);
+        store.navigation().setTourOpen(true);
     } else if (is(MenuCommand::search)) {
-        store.setPaletteOpen(!store.paletteOpen());
+        store.navigation().setPaletteOpen(!store.navigation().paletteOpen());
     } else if (is(MenuCommand::dailySummary)) {
-        store.setShowingDaily(true);
+        store.navigation().setShowingDaily(true);
     } else if (is(MenuCommand::costs)) {
-        store.setShowingCosts(true);
+        store.navigation().setShowingCosts(true);
     } else if (is(MenuCommand::routines)) {
-        store.setShowingRoutines(true);
+        store.navigation().setShowingRoutines(true);
     } else if (is(MenuCommand::projectTimeline)) {
         if (const std::optional<QUuid> id = targetProject())
-            store.setTimelineProjectID(id);
+            store.navigation().setTimelineProjectID(id);
     } else if (is(MenuCommand::phoneRemote)) {
         m_services.showPhoneRemote();
     } else if (is(MenuCommand::browser)) {
@@ -223,9 +224,9 @@ void MenuCommands::run(const QString &command, const QString &argument)
             Steps::snapshot(store, selected->id, TurnKind::manual, std::nullopt, std::nullopt, false);
     } else if (is(MenuCommand::deliverSeveral)) {
         if (const std::optional<QUuid> id = targetProject())
-            store.setDeliveryQueueProjectID(id);
+            store.navigation().setDeliveryQueueProjectID(id);
     } else if (is(MenuCommand::cleanUpCopies)) {
-        store.setShowingCleanup(true);
+        store.navigation().setShowingCleanup(true);
     } else if (is(MenuCommand::stopAllAgents)) {
         AllAgents::stopAllAgents(store);
     } else if (is(MenuCommand::startDemo)) {

@@ -11,6 +11,7 @@
 #include "Attention/TerminalWatch.h"
 #include "Attention/ToastTiming.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QSettings>
 
@@ -53,7 +54,7 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
     }
 
     QPointer<AppStore> s(store);
-    m_notifier->appActive = [s] { return s && s->appActive(); };
+    m_notifier->appActive = [s] { return s && s->navigation().appActive(); };
 
     StoreServices &services = store->services();
     services.readEvents = [s](const TaskItem &task) {

@@ -5,6 +5,7 @@
 #include "Attention/ScreenReading.h"
 #include "Channels/ApprovalDesk.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/StatusChanges.h"
 #include "Terminal/PlainMessage.h"
 #include "Terminal/Terminals.h"
@@ -203,7 +204,7 @@ void answerApproval(AppStore &store, const Decision &decision, bool approve, boo
         return;
     if (decision.request
         && !ApprovalDesk::answerUser(*decision.request, approve, always, decision.always)) {
-        store.setErrorMessage(QStringLiteral(
+        store.navigation().reportError(QStringLiteral(
             "Não consegui entregar a resposta ao agente. O pedido pode ter expirado; "
             "se o agente ainda estiver esperando, responda no terminal da tarefa."));
     }
@@ -242,7 +243,7 @@ void answer(AppStore &store, const Decision &decision, bool approve, bool always
         if (approve) {
             // Nothing could reach the agent's menu: the question stays.
             if (!Terminals::current().isRunning(decision.taskID)) {
-                store.setErrorMessage(closedTerminalMessage());
+                store.navigation().reportError(closedTerminalMessage());
                 return;
             }
             removeDecision(store, decision.id);
@@ -261,7 +262,7 @@ void answer(AppStore &store, const Decision &decision, bool approve, bool always
     }
     const QString key = approve ? QStringLiteral("\r") : QStringLiteral("\x1b");
     if (!Terminals::current().type(key, decision.taskID)) {
-        store.setErrorMessage(closedTerminalMessage());
+        store.navigation().reportError(closedTerminalMessage());
         return;
     }
     removeDecision(store, decision.id);

@@ -16,6 +16,7 @@
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Terminal/Terminals.h"
 
 #include <QJsonArray>
@@ -288,7 +289,7 @@ void AgentChannels::answerPlan(Decision decision, bool approve, std::optional<QS
     else
         changeStatus(m_store, decision.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionWithdrawn), leavePlan);
     if (!delivered) {
-        m_store.setErrorMessage(QStringLiteral(
+        m_store.navigation().reportError(QStringLiteral(
             "Não consegui entregar a resposta do plano ao agente. O pedido pode ter expirado; se o agente ainda "
             "estiver esperando, responda no terminal da tarefa."));
         return;

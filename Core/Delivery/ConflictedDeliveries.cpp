@@ -8,6 +8,7 @@
 #include "Git/Git.h"
 #include "Git/GitError.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,7 +163,7 @@ void askAgentToResolve(AppStore &store, const QUuid &taskID, const QString &targ
     if (task->agent == AgentKind::shell) {
         // A plain terminal would run the request, file names and all, as a
         // command line: the user merges there by hand instead.
-        store.setErrorMessage(QStringLiteral("Essa tarefa é um terminal sem agente, então não mandei o pedido pra "
+        store.navigation().reportError(QStringLiteral("Essa tarefa é um terminal sem agente, então não mandei o pedido pra "
                                              "ele. Rode git merge %1 na cópia da tarefa e resolva os conflitos por "
                                              "lá.")
                                   .arg(target));
@@ -180,7 +181,7 @@ void askAgentToResolve(AppStore &store, const QUuid &taskID, const QString &targ
         // The merge is already undone: the user must not be left thinking
         // the agent is on it.
         if (!reply.ok && s) {
-            s->setErrorMessage(QStringLiteral("Desfiz a junção, mas não consegui mandar o pedido pro agente (%1). "
+            s->navigation().reportError(QStringLiteral("Desfiz a junção, mas não consegui mandar o pedido pro agente (%1). "
                                               "Abra o terminal da tarefa e peça de novo.")
                                    .arg(reply.text));
         }

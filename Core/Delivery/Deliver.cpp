@@ -8,6 +8,7 @@
 #include "Steps/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/StatusChanges.h"
 
 #include <QDesktopServices>
@@ -340,7 +341,7 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
         co_return DeliverOutcome::failed(notFound);
 
     if (done.shotWarning) {
-        store->setErrorMessage(QStringLiteral("O PR abriu, mas sem as fotos das telas: não deu pra enviá-las pro "
+        store->navigation().reportError(QStringLiteral("O PR abriu, mas sem as fotos das telas: não deu pra enviá-las pro "
                                               "branch varnel/telas.\n\n")
                                + *done.shotWarning);
     }

@@ -3,6 +3,7 @@
 #include "Foundation/Background.h"
 #include "Foundation/ProcessRunner.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ void GitSyncMonitor::start()
     m_started = true;
     m_timer.start();
     if (AppStore *s = store()) {
-        connect(s, &AppStore::appActiveChanged, this, [this, s] {
-            if (s->appActive())
+        connect(&s->navigation(), &Navigation::appActiveChanged, this, [this, s] {
+            if (s->navigation().appActive())
                 becameActive();
         });
     }

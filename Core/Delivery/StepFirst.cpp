@@ -2,6 +2,7 @@
 
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -16,8 +17,8 @@ QCoro::Task<StepFirst> keepStepFirst(QPointer<AppStore> store, QUuid taskID, QSt
 {
     auto state = std::make_shared<StepFirst>();
     auto errorShown = std::make_shared<bool>(false);
-    const std::optional<QString> errorBefore = store->errorMessage();
-    QMetaObject::Connection watch = QObject::connect(store.data(), &AppStore::errorMessageChanged, store.data(),
+    const std::optional<QString> errorBefore = store->navigation().errorMessage();
+    QMetaObject::Connection watch = QObject::connect(&store.data()->navigation(), &Navigation::errorMessageChanged, store.data(),
                                                      [errorShown] { *errorShown = true; });
     QPromise<void> promise;
     QFuture<void> done = promise.future();
@@ -26,10 +27,10 @@ QCoro::Task<StepFirst> keepStepFirst(QPointer<AppStore> store, QUuid taskID, QSt
     QPointer<AppStore> s = store;
     Steps::snapshot(*store, taskID, TurnKind::manual, std::nullopt, note, false,
                     [s, state, errorShown, errorBefore, shared](std::optional<Turn> turn) {
-                        if (!turn && s && s->errorMessage()
-                            && (*errorShown || s->errorMessage() == errorBefore)) {
+                        if (!turn && s && s->navigation().errorMessage()
+                            && (*errorShown || s->navigation().errorMessage() == errorBefore)) {
                             state->failed = true;
-                            state->reason = *s->errorMessage();
+                            state->reason = *s->navigation().errorMessage();
                         }
                         shared->finish();
                     });

@@ -3,6 +3,7 @@
 #include "Channels/AppCommands.h"
 #include "Foundation/IdText.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -29,7 +30,7 @@ QCoro::Task<bool> send(AppStore *storePtr, QUuid taskID, QString text)
     if (!store)
         co_return reply.ok;
     if (!reply.ok) {
-        store->setErrorMessage(reply.text);
+        store->navigation().reportError(reply.text);
         co_return false;
     }
     pulseToAgent(*store, taskID);

@@ -4,6 +4,7 @@
 #include "Steps/Snapshots.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QPointer>
 
@@ -22,7 +23,7 @@ QCoro::Task<void> changeJob(QPointer<AppStore> store, Request request)
     if (!task)
         co_return;
     if (task->isBusy()) {
-        store->setErrorMessage(request.busyText);
+        store->navigation().reportError(request.busyText);
         co_return;
     }
     const bool steps = keepsSteps(*task);
@@ -48,7 +49,7 @@ QCoro::Task<void> changeJob(QPointer<AppStore> store, Request request)
         if (!store)
             co_return;
         if (failure) {
-            store->setErrorMessage(QStringLiteral("Não deu pra salvar o passo de antes da mudança; nada foi mudado.\n\n")
+            store->navigation().reportError(QStringLiteral("Não deu pra salvar o passo de antes da mudança; nada foi mudado.\n\n")
                                    + TaskCreation::describe(failure));
             done();
             co_return;
@@ -71,7 +72,7 @@ QCoro::Task<void> changeJob(QPointer<AppStore> store, Request request)
     if (!store)
         co_return;
     if (failure) {
-        store->setErrorMessage(request.failureText(TaskCreation::describe(failure)));
+        store->navigation().reportError(request.failureText(TaskCreation::describe(failure)));
         done();
         co_return;
     }

@@ -8,6 +8,7 @@
 #include "Git/Git.h"
 #include "Git/GitError.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -215,7 +216,7 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
     QString top = state.top;
     if (state.kind != Kind::ready) {
         if (isTooBroad(path)) {
-            store->setErrorMessage(QStringLiteral("Essa pasta é ampla demais pra virar um projeto (") + path
+            store->navigation().reportError(QStringLiteral("Essa pasta é ampla demais pra virar um projeto (") + path
                                    + QStringLiteral("). Escolha a pasta de um projeto específico."));
             co_return;
         }
@@ -240,7 +241,7 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
             co_return;
         store->setCreating(false);
         if (failure) {
-            store->setErrorMessage(QStringLiteral("Não consegui preparar a pasta.\n\n")
+            store->navigation().reportError(QStringLiteral("Não consegui preparar a pasta.\n\n")
                                    + TaskCreation::describe(failure));
             co_return;
         }

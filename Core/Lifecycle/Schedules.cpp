@@ -11,6 +11,7 @@
 #include "Model/Routines.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
@@ -162,7 +163,7 @@ QCoro::Task<void> handOff(QPointer<AppStore> store, QUuid projectID, QString pro
     try {
         maestro = ensureMaestro(*store, projectID);
     } catch (...) {
-        store->setErrorMessage(TaskCreation::describe(std::current_exception()));
+        store->navigation().reportError(TaskCreation::describe(std::current_exception()));
         store->setCreating(false);
         co_return;
     }

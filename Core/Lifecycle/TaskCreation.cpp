@@ -12,6 +12,7 @@
 #include "Model/TextRules.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Terminal/Terminals.h"
 
 #include <QDir>
@@ -151,7 +152,7 @@ QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString titl
         }
         chosen = account;
         if (note)
-            store->setHomeNotice(note);
+            store->navigation().setHomeNotice(note);
     }
     store->setCreating(true);
     const AgentKind kind = chosen ? chosen->kind : agent;
@@ -170,7 +171,7 @@ QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString titl
         store->setSelectedProjectID(project->id);
         store->open(started.task->id);
     } else {
-        store->setErrorMessage(QStringLiteral("Não deu pra criar a tarefa.\n\n") + started.failure);
+        store->navigation().reportError(QStringLiteral("Não deu pra criar a tarefa.\n\n") + started.failure);
     }
     store->setCreating(false);
     co_return started;

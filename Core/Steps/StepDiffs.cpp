@@ -3,6 +3,7 @@
 #include "Steps/Snapshots.h"
 
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QPointer>
 
@@ -121,11 +122,11 @@ void compare(AppStore &store, const QUuid &a, const QUuid &b)
     ComparePair pair;
     pair.a = a;
     pair.b = b;
-    store.setComparing(pair);
-    if (store.showingAgents())
-        store.setShowingAgents(false);
-    if (store.showingBrowser())
-        store.setShowingBrowser(false);
+    store.navigation().setComparing(pair);
+    if (store.navigation().showingAgents())
+        store.navigation().setShowingAgents(false);
+    if (store.navigation().showingBrowser())
+        store.navigation().setShowingBrowser(false);
 }
 
 } // namespace StepDiffs

@@ -14,6 +14,7 @@
 #include "Model/TextRules.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
@@ -98,7 +99,7 @@ QCoro::Task<void> snapshotJob(QPointer<AppStore> store, QUuid id, TurnKind kind,
         co_return;
     }
     if (failure) {
-        store->setErrorMessage(describe(failure));
+        store->navigation().reportError(describe(failure));
         answer(std::nullopt);
         removeBusy(*store, id);
         co_return;
@@ -146,7 +147,7 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
     if (!store)
         co_return;
     if (failure) {
-        store->setErrorMessage(describe(failure));
+        store->navigation().reportError(describe(failure));
         endTurn(id);
         removeBusy(*store, id);
         co_return;
@@ -198,7 +199,7 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
     if (!store)
         co_return;
     if (failure) {
-        store->setErrorMessage(failedText + describe(failure));
+        store->navigation().reportError(failedText + describe(failure));
         removeBusy(*store, id);
         co_return;
     }
@@ -224,14 +225,14 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
     if (!store)
         co_return;
     if (failure) {
-        store->setErrorMessage(failedText + describe(failure));
+        store->navigation().reportError(failedText + describe(failure));
         removeBusy(*store, id);
         co_return;
     }
     if (restored) {
         appendTurn(*store, id, *restored);
-        if (store->selectedTaskID() == id)
-            store->setSelectedTurnIndex(int(restored->index));
+        if (store->navigation().selectedTaskID() == id)
+            store->navigation().setSelectedTurnIndex(int(restored->index));
     }
     store->save();
     if (fresh->agent != AgentKind::shell)
@@ -276,7 +277,7 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     if (!store)
         co_return;
     if (failure) {
-        store->setErrorMessage(QStringLiteral("Não deu pra criar o fork.\n\n") + describe(failure));
+        store->navigation().reportError(QStringLiteral("Não deu pra criar o fork.\n\n") + describe(failure));
         removeBusy(*store, id);
         co_return;
     }
@@ -309,7 +310,7 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
     store->offsets[t.id] = 0;
     CopyPreparation::current().writeEnvironment(*project, t);
-    store->setSelectedTaskID(t.id);
+    store->navigation().setSelectedTaskID(t.id);
     store->save();
     Terminals::current().open(t, forkBriefing(*source, index));
     removeBusy(*store, id);

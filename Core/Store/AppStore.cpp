@@ -2,6 +2,7 @@
 #include "Store/TaskRepository.h"
 
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "Terminal/Terminals.h"
 
 #include <QPointer>
@@ -20,12 +21,10 @@ AppStore::AppStore(QObject *parent)
     , m_taskRepo(new TaskRepository(this))
 {
     followTaskRepository();
-    // Every field already holds its initial value from its declaration; the
-    // few that do not start empty, false or zero are set here, then the
-    // settings are read (nothing is written back), and the git queue is
-    // created last.
-    m_tab = PanelTab::agent;
-    m_appActive = true;
+    // Every field already holds its initial value from its declaration. Where
+    // the person is and the settings live in their own objects (the settings
+    // are read, nothing is written back); the git queue is created last.
+    m_navigation = new Navigation(this);
     m_settings = new AppSettings(this);
     // The effects of a setting, run before anyone else hears of its change
     // (the settings file already holds the new value).
@@ -40,10 +39,7 @@ AppStore::AppStore(QObject *parent)
     m_fileQueue = std::make_unique<SerialQueue>(QStringLiteral("varnel.files"));
     m_gitQueue = std::make_unique<SerialQueue>(QStringLiteral("varnel.git"));
 
-    connect(this, &AppStore::selectedTaskIDChanged, this, &AppStore::selectedTaskChanged);
-    for (auto changed : {&AppStore::showingAgentsChanged, &AppStore::showingBrowserChanged,
-                         &AppStore::selectedTaskIDChanged})
-        connect(this, changed, this, &AppStore::attachTargetChanged);
+    connect(m_navigation, &Navigation::selectedTaskIDChanged, this, &AppStore::selectedTaskChanged);
 
     if (!g_shared)
         g_shared = this;
@@ -75,19 +71,10 @@ void AppStore::selectedProjectIDAssigned(const std::optional<QUuid> &old)
     if (const auto selected = selectedTask())
         selectedTaskProject = selected->projectID;
     if (selectedTaskProject != m_selectedProjectID)
-        setSelectedTaskID(std::nullopt);
+        m_navigation->setSelectedTaskID(std::nullopt);
     save();
 }
 
-void AppStore::selectedTaskIDAssigned(const std::optional<QUuid> &old)
-{
-    if (old != m_selectedTaskID)
-        setSelectedTurnIndex(std::nullopt);
-    if (m_selectedTaskID) {
-        setShowingAgents(false);
-        setShowingBrowser(false);
-    }
-}
 
 void AppStore::decisionsAssigned(const QList<Decision> &old)
 {
@@ -108,7 +95,7 @@ void AppStore::decisionsAssigned(const QList<Decision> &old)
     for (const Decision &d : added) {
         const std::optional<TaskItem> t = task(d.taskID);
         const QString agent = t ? agentName(*t) : QStringLiteral("Agente");
-        const std::optional<QUuid> viewing = m_appActive ? m_selectedTaskID : std::nullopt;
+        const std::optional<QUuid> viewing = m_navigation->appActive() ? m_navigation->selectedTaskID() : std::nullopt;
         m_services.notifyRequested(d, t, agent, viewing);
     }
 
@@ -158,7 +145,7 @@ void AppStore::followTaskRepository()
             Q_EMIT selectedTaskChanged();
     });
     connect(m_taskRepo, &TaskRepository::taskUpdated, this, [this](const QUuid &taskID, TaskStatus before) {
-        if (m_selectedTaskID == taskID)
+        if (m_navigation->selectedTaskID() == taskID)
             Q_EMIT selectedTaskChanged();
         runStatusReactions(taskID, before);
     });

@@ -23,7 +23,6 @@
 #include "Store/SerialQueue.h"
 #include "Store/SettingKinds.h"
 #include "Store/StoreField.h"
-#include "Store/AttachTarget.h"
 #include "Store/StoreServices.h"
 #include "Store/StoreValues.h"
 
@@ -53,6 +52,8 @@
 #include <optional>
 
 
+class Navigation;
+
 // Map types of the store's fields (named, so the field macros take them).
 using IdTextMap = QMap<QUuid, QString>;
 using IdDateMap = QMap<QUuid, QDateTime>;
@@ -79,36 +80,14 @@ class AppStore : public QObject
     STORE_FIELD(QList<AgentProfile>, profiles, Profiles)
     STORE_FIELD_WH(std::optional<QUuid>, selectedProjectID, SelectedProjectID)
 
-    // Selection and navigation.
-    STORE_FIELD_WH(std::optional<QUuid>, selectedTaskID, SelectedTaskID)
-    STORE_FIELD_W(std::optional<int>, selectedTurnIndex, SelectedTurnIndex)
-    STORE_FIELD(std::optional<ComparePair>, comparing, Comparing)
-    STORE_FIELD_W(PanelTab, tab, Tab)
-    STORE_FIELD_W(std::optional<QString>, focusFile, FocusFile)
-    STORE_FIELD_W(std::optional<QUuid>, reviewingTaskID, ReviewingTaskID)
-    STORE_FIELD_W(std::optional<QUuid>, detachRequest, DetachRequest)
-    STORE_FIELD(QSet<QUuid>, detachedTasks, DetachedTasks)
-    STORE_FIELD_W(bool, appActive, AppActive)
+    // Where the person is (selection, screens, sheets and messages): its
+    // own object, made and owned by the store.
+    Navigation *m_navigation = nullptr;
 
-    // Screens, sheets and messages.
-    STORE_FIELD_W(bool, showingAgents, ShowingAgents)
-    STORE_FIELD_W(bool, showingBrowser, ShowingBrowser)
-    STORE_FIELD(std::optional<AskAbout>, askingAbout, AskingAbout)
-    STORE_FIELD_W(bool, showingDaily, ShowingDaily)
-    STORE_FIELD_W(bool, showingCosts, ShowingCosts)
-    STORE_FIELD_W(bool, showingRoutines, ShowingRoutines)
-    STORE_FIELD_W(std::optional<QUuid>, deliverRequest, DeliverRequest)
-    STORE_FIELD_W(std::optional<QUuid>, deliveryQueueProjectID, DeliveryQueueProjectID)
-    STORE_FIELD_W(std::optional<QUuid>, timelineProjectID, TimelineProjectID)
-    STORE_FIELD_W(std::optional<QUuid>, editingProjectID, EditingProjectID)
-    STORE_FIELD_W(bool, paletteOpen, PaletteOpen)
-    STORE_FIELD_W(bool, showingCleanup, ShowingCleanup)
-    STORE_FIELD_W(bool, tourOpen, TourOpen)
-    STORE_FIELD_W(std::optional<QString>, errorMessage, ErrorMessage)
-    STORE_FIELD_W(std::optional<QString>, homeDraft, HomeDraft)
-    STORE_FIELD_W(std::optional<QString>, homeNotice, HomeNotice)
-    STORE_FIELD_W(std::optional<QString>, homeAttach, HomeAttach)
+public:
+    Navigation &navigation() const { return *m_navigation; }
 
+private:
     // Live task state.
     STORE_FIELD_H(QList<Decision>, decisions, Decisions)
     // The banner of the decision answered last (a value of the attention
@@ -327,20 +306,15 @@ public:
     static QString avatarFolder();
 
     // ---- Links and dropped files (from outside the window) ----
-    Q_PROPERTY(QVariant attachTarget READ attachTargetValue NOTIFY attachTargetChanged)
     // Routes a link of the app's own scheme ("varnel:"); links of other
     // schemes change nothing. A link never starts an agent by itself.
     Q_INVOKABLE void handleURL(const QUrl &url);
-    // Where dropped files would go now (follows the screens and selection).
-    AttachTarget attachTarget() const;
-    QVariant attachTargetValue() const;
     // Types the dropped paths into the selected task's terminal or hands
     // them to the home composer; true when they were attached.
     Q_INVOKABLE bool attachFiles(const QStringList &paths);
     // Asks the window to come to the front (a link was opened, or the app
     // was started again).
     Q_SIGNAL void raiseRequested();
-    Q_SIGNAL void attachTargetChanged();
 
     // ---- Bookkeeping (plain fields: reading or writing tells nobody) ----
     QMap<QUuid, std::function<void(bool)>> browseWaiters;

@@ -3,6 +3,7 @@
 
 #include "Foundation/IdText.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include "Foundation/Paths.h"
 
@@ -62,15 +63,15 @@ void AppStore::generateAvatar(const AgentProfile &profile)
             : watcher->result();
         const QString failure = QStringLiteral("Não deu pra gerar o avatar.\n\n");
         if (!result.error.isEmpty()) {
-            setErrorMessage(failure + result.error);
+            m_navigation->reportError(failure + result.error);
         } else {
             QSaveFile file(path);
             if (!QDir().mkpath(avatarFolder())) {
-                setErrorMessage(failure
+                m_navigation->reportError(failure
                                 + QStringLiteral("Não consegui criar a pasta %1.").arg(avatarFolder()));
             } else if (!file.open(QIODevice::WriteOnly)
                        || file.write(result.bytes) != result.bytes.size() || !file.commit()) {
-                setErrorMessage(failure + file.errorString());
+                m_navigation->reportError(failure + file.errorString());
             } else {
                 m_services.dropAvatarCache(path);
                 setAvatarVersion(m_avatarVersion + 1);
@@ -103,14 +104,14 @@ void AppStore::useGalleryAvatar(const QString &name, const AgentProfile &profile
         return;
     const QString failure = QStringLiteral("Não deu pra trocar o avatar.\n\n");
     if (!QDir().mkpath(avatarFolder())) {
-        setErrorMessage(failure + QStringLiteral("Não consegui criar a pasta %1.").arg(avatarFolder()));
+        m_navigation->reportError(failure + QStringLiteral("Não consegui criar a pasta %1.").arg(avatarFolder()));
         return;
     }
     const QString path = avatarFile(profile);
     QFile::remove(path);
     QFile from(source);
     if (!from.copy(path)) {
-        setErrorMessage(failure + from.errorString());
+        m_navigation->reportError(failure + from.errorString());
         return;
     }
     m_services.dropAvatarCache(path);

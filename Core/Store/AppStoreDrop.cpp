@@ -4,21 +4,8 @@
 #include "Store/AppStore.h"
 
 #include "Model/FileDrop.h"
+#include "Store/Navigation.h"
 #include "Terminal/Terminals.h"
-
-AttachTarget AppStore::attachTarget() const
-{
-    if (m_showingAgents || m_showingBrowser)
-        return AttachTarget::none();
-    if (!m_selectedTaskID)
-        return AttachTarget::home();
-    return AttachTarget::forTask(*m_selectedTaskID);
-}
-
-QVariant AppStore::attachTargetValue() const
-{
-    return QVariant::fromValue(attachTarget());
-}
 
 bool AppStore::attachFiles(const QStringList &paths)
 {
@@ -26,7 +13,7 @@ bool AppStore::attachFiles(const QStringList &paths)
         return false;
     // Decided now, not when the drag started: the files go where the user
     // is at the moment they are ready.
-    const AttachTarget target = attachTarget();
+    const AttachTarget target = m_navigation->attachTarget();
     const QString text = FileDrop::text(paths);
     QUuid toastTask;
     switch (target.kind) {
@@ -35,14 +22,14 @@ bool AppStore::attachFiles(const QStringList &paths)
     case AttachTarget::Kind::task:
         // One blank after the paths and no line break: nothing is submitted.
         if (!Terminals::current().type(text + QLatin1Char(' '), target.taskID)) {
-            setErrorMessage(QStringLiteral(
+            m_navigation->reportError(QStringLiteral(
                 "O terminal dessa tarefa não está aberto. Abra a aba Agente e solte o arquivo de novo."));
             return false;
         }
         toastTask = target.taskID;
         break;
     case AttachTarget::Kind::home:
-        setHomeAttach(text);
+        m_navigation->setHomeAttach(text);
         toastTask = QUuid::createUuid(); // names no task
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "Foundation/IdText.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include "Delivery/DeliveryQueueStore.h"
 #include "Foundation/Paths.h"
@@ -180,7 +181,7 @@ void AppStore::waitForWrites()
 
 void AppStore::reportSaveFailure(const QString &reason)
 {
-    setErrorMessage(QStringLiteral("Não consegui salvar o estado em %1 (%2). Suas últimas mudanças "
+    m_navigation->reportError(QStringLiteral("Não consegui salvar o estado em %1 (%2). Suas últimas mudanças "
                                    "ainda não estão no disco: libere espaço ou confira as permissões "
                                    "da pasta; o Varnel tenta de novo na próxima mudança.")
                         .arg(QDir::toNativeSeparators(Paths::state()), reason));
@@ -207,7 +208,7 @@ void AppStore::load()
         // The state file is never followed through a link: whatever it
         // points at is left alone, and the first save puts a plain file in
         // the link's place.
-        setErrorMessage(QStringLiteral("O arquivo de estado %1 é um link simbólico, e o Varnel não segue links "
+        m_navigation->reportError(QStringLiteral("O arquivo de estado %1 é um link simbólico, e o Varnel não segue links "
                                        "nesse lugar. Comecei do zero e, na próxima gravação, troco o link por um "
                                        "arquivo comum; o arquivo para onde ele aponta não é alterado. Se o estado "
                                        "salvo estava lá, feche o Varnel e copie esse arquivo para %1.")
@@ -230,12 +231,12 @@ void AppStore::load()
         // Keep the file the user's work is in before anything can replace it.
         const std::optional<QString> backup = copyAside(path);
         if (backup) {
-            setErrorMessage(QStringLiteral("Não consegui ler o estado salvo. Guardei uma cópia em ")
+            m_navigation->reportError(QStringLiteral("Não consegui ler o estado salvo. Guardei uma cópia em ")
                             + QDir::toNativeSeparators(*backup)
                             + QStringLiteral(" e comecei do zero."));
         } else {
             m_saveBlocked = true;
-            setErrorMessage(
+            m_navigation->reportError(
                 QStringLiteral("Não consegui ler o estado salvo em %1 nem guardar uma cópia dele. "
                                "Comecei do zero sem gravar nada por cima desse arquivo: confira as "
                                "permissões dele (ou copie-o para um lugar seguro) e abra o Varnel "
@@ -251,14 +252,14 @@ void AppStore::load()
         // for good, so the file as it was is kept first.
         const std::optional<QString> backup = copyAside(path);
         if (backup) {
-            setErrorMessage(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo: o que "
+            m_navigation->reportError(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo: o que "
                                            "não deu pra ler ficou de fora. Guardei uma cópia do arquivo original "
                                            "em %2.")
                                 .arg(doc->unreadParts)
                                 .arg(QDir::toNativeSeparators(*backup)));
         } else {
             m_saveBlocked = true;
-            setErrorMessage(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo em %2 nem "
+            m_navigation->reportError(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo em %2 nem "
                                            "guardar uma cópia dele. Abri o que deu, mas não vou gravar nada por "
                                            "cima desse arquivo: copie-o para um lugar seguro e abra o Varnel de "
                                            "novo.")

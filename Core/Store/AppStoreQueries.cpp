@@ -3,6 +3,7 @@
 // id wins.
 
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/TaskRepository.h"
 
 #include "Store/AppSettings.h"
@@ -72,9 +73,10 @@ QList<TaskItem> AppStore::reviewTasks() const
 
 std::optional<TaskItem> AppStore::selectedTask() const
 {
-    if (!m_selectedTaskID)
+    const std::optional<QUuid> &selected = m_navigation->selectedTaskID();
+    if (!selected)
         return std::nullopt;
-    return task(*m_selectedTaskID);
+    return task(*selected);
 }
 
 QVariant AppStore::selectedTaskValue() const
@@ -177,9 +179,10 @@ int AppStore::activeCount(const QUuid &profileID) const
 
 std::optional<Turn> AppStore::currentTurn(const TaskItem &task) const
 {
-    if (m_selectedTaskID == task.id && m_selectedTurnIndex) {
+    const std::optional<int> &turnIndex = m_navigation->selectedTurnIndex();
+    if (m_navigation->selectedTaskID() == task.id && turnIndex) {
         for (const Turn &turn : task.turns) {
-            if (turn.index == *m_selectedTurnIndex)
+            if (turn.index == *turnIndex)
                 return turn;
         }
     }
@@ -287,35 +290,22 @@ QVariant AppStore::projectValue(const QString &projectID) const
 
 void AppStore::open(const QUuid &taskID)
 {
-    setComparing(std::nullopt);
-    setSelectedTaskID(taskID);
-    setShowingAgents(false);
-    setTab(PanelTab::agent);
+    m_navigation->openTask(taskID);
 }
 
 void AppStore::goHome()
 {
-    setComparing(std::nullopt);
-    setSelectedTaskID(std::nullopt);
-    setShowingAgents(false);
-    setShowingBrowser(false);
+    m_navigation->goHome();
 }
 
 void AppStore::showAgents()
 {
-    setComparing(std::nullopt);
-    setSelectedTaskID(std::nullopt);
-    if (m_showingBrowser)
-        setShowingBrowser(false);
-    setShowingAgents(true);
+    m_navigation->showAgents();
 }
 
 void AppStore::selectTurn(const QUuid &taskID, int index)
 {
-    setSelectedTaskID(taskID);
-    setSelectedTurnIndex(index);
-    if (m_tab != PanelTab::changes)
-        setTab(PanelTab::changes);
+    m_navigation->selectTurn(taskID, index);
 }
 
 void AppStore::toggleSidebar()

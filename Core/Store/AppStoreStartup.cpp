@@ -2,6 +2,7 @@
 // and the copy of the command-line tool.
 
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include "Agents/AgentSearch.h"
 #include "Foundation/AppLock.h"
@@ -91,10 +92,10 @@ void AppStore::start(bool withTimers)
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
             if (s == Qt::ApplicationActive) {
-                setAppActive(true);
+                m_navigation->setAppActive(true);
                 m_services.reloadWallpaper();
             } else {
-                setAppActive(false);
+                m_navigation->setAppActive(false);
             }
         });
     }

@@ -2,6 +2,7 @@
 // status change, island flashes and archiving.
 
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include "Model/TaskStatusChange.h"
 #include "Store/StatusChanges.h"
@@ -79,7 +80,7 @@ void AppStore::showFlash(const QUuid &taskID, const QString &text, IslandFlash::
     }
 
     const QString agent = t ? agentName(*t) : QStringLiteral("Agente");
-    const std::optional<QUuid> viewing = m_appActive ? m_selectedTaskID : std::nullopt;
+    const std::optional<QUuid> viewing = m_navigation->appActive() ? m_navigation->selectedTaskID() : std::nullopt;
     m_services.notifyFlashed(made, t, agent, viewing);
 
     QTimer::singleShot(flashLifetimeMs, this, [this, made] {
@@ -129,7 +130,7 @@ void AppStore::archive(const QUuid &taskID)
     kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
     setDecisions(kept);
 
-    if (m_selectedTaskID == taskID)
-        setSelectedTaskID(std::nullopt);
+    if (m_navigation->selectedTaskID() == taskID)
+        m_navigation->setSelectedTaskID(std::nullopt);
     save();
 }

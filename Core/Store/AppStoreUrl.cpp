@@ -2,6 +2,7 @@
 // another program, a second start of the app).
 
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include "Intake/LinkAddress.h"
 #include "Intake/LinkIntake.h"
@@ -45,20 +46,20 @@ void AppStore::handleURL(const QUrl &url)
         if (!send) {
             goHome();
             LinkIntake::of(*this).setHomeDraftChoice(std::nullopt, std::nullopt);
-            setHomeDraft(text);
+            m_navigation->setHomeDraft(text);
             return;
         }
         // A link from outside never starts an agent by itself: one that asks
         // to send is checked like a sent request, then waits in the composer,
         // its project and agent chosen, for the user to read and send it.
         if (TextRules::trimmed(text).isEmpty()) {
-            setErrorMessage(QStringLiteral("Falta o pedido."));
+            m_navigation->reportError(QStringLiteral("Falta o pedido."));
             return;
         }
         const QString name = TextRules::trimmed(query.value(QStringLiteral("projeto"))).toLower();
         const std::optional<Project> project = RequestIntake::chooseProject(*this, name);
         if (!project) {
-            setErrorMessage(QStringLiteral("Não achei o projeto \"") + name + QStringLiteral("\"."));
+            m_navigation->reportError(QStringLiteral("Não achei o projeto \"") + name + QStringLiteral("\"."));
             return;
         }
         const QString agent = TextRules::trimmed(query.value(QStringLiteral("agente")));
@@ -66,7 +67,7 @@ void AppStore::handleURL(const QUrl &url)
         if (!agent.isEmpty() && agent.toLower() != QLatin1String("maestro")) {
             const std::optional<AgentProfile> profile = ProfileMatch::resolve(m_profiles, agent);
             if (!profile) {
-                setErrorMessage(QStringLiteral("Não conheço o agente \"") + agent + QStringLiteral("\"."));
+                m_navigation->reportError(QStringLiteral("Não conheço o agente \"") + agent + QStringLiteral("\"."));
                 return;
             }
             profileID = profile->id;
@@ -75,7 +76,7 @@ void AppStore::handleURL(const QUrl &url)
         // The choice first: the composer takes the draft as soon as its
         // text arrives.
         LinkIntake::of(*this).setHomeDraftChoice(project->id, profileID);
-        setHomeDraft(text);
+        m_navigation->setHomeDraft(text);
     } else if (route == QLatin1String("abrir") || route == QLatin1String("open")) {
         const QString prefix = firstOf(query, "tarefa", "task").toLower();
         if (prefix.size() < minimumIdPrefix)
@@ -93,7 +94,7 @@ void AppStore::handleURL(const QUrl &url)
         if (query.contains(QStringLiteral("url"))) {
             const LinkAddress::Result resolved = LinkAddress::resolve(query.value(QStringLiteral("url")));
             if (resolved.refused) {
-                setErrorMessage(QStringLiteral("Esse link pediu pra abrir um endereço que não é da web. "
+                m_navigation->reportError(QStringLiteral("Esse link pediu pra abrir um endereço que não é da web. "
                                                "O Varnel só abre endereços http e https vindos de links; "
                                                "se confiar nele, abra o endereço você mesmo."));
                 return;
@@ -106,9 +107,9 @@ void AppStore::handleURL(const QUrl &url)
         if (const auto &show = LinkIntake::of(*this).showBrowser)
             show(address);
     } else if (route == QLatin1String("custos") || route == QLatin1String("costs")) {
-        setShowingCosts(true);
+        m_navigation->setShowingCosts(true);
     } else if (route == QLatin1String("resumo") || route == QLatin1String("today")) {
-        setShowingDaily(true);
+        m_navigation->setShowingDaily(true);
     }
     // Any other route only brings the window forward.
 }

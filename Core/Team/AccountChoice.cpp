@@ -5,6 +5,7 @@
 #include "Model/Schedule.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -126,7 +127,7 @@ void queueUntilReset(AppStore &store, const QString &request, const QUuid &proje
                      [](const ScheduledRequest &a, const ScheduledRequest &b) { return a.runAt < b.runAt; });
     store.setScheduled(list);
     store.save();
-    store.setHomeNotice(QStringLiteral("Todas as contas ") + label(profile.kind)
+    store.navigation().setHomeNotice(QStringLiteral("Todas as contas ") + label(profile.kind)
                         + QStringLiteral(" passaram de 90% do limite: o pedido começa sozinho às ")
                         + startText(start, now) + QStringLiteral("."));
 }

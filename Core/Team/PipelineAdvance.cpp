@@ -10,6 +10,7 @@
 #include "Steps/Transcript.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Team/TeamStarts.h"
 #include "Terminal/Terminals.h"
 
@@ -43,7 +44,7 @@ QCoro::Task<void> handOver(AppStore *storePtr, TaskItem finished, Project projec
     if (!store)
         co_return;
     if (!made) {
-        store->setErrorMessage(QStringLiteral("Não deu pra passar pra próxima etapa.\n\n")
+        store->navigation().reportError(QStringLiteral("Não deu pra passar pra próxima etapa.\n\n")
                                + TaskCreation::describe(failure));
         co_return;
     }
@@ -54,7 +55,7 @@ QCoro::Task<void> handOver(AppStore *storePtr, TaskItem finished, Project projec
                      QStringLiteral("Próxima etapa: ") + profile.name + QLatin1Char(' ')
                          + (stage ? stage->role : QString()),
                      IslandFlash::Kind::done);
-    if (store->selectedTaskID() == finished.id)
+    if (store->navigation().selectedTaskID() == finished.id)
         store->open(made->id);
 }
 
@@ -102,7 +103,7 @@ void advance(AppStore &store, const QUuid &taskID)
     const PipelineStage stage = *pipeline.nextStage();
     const std::optional<AgentProfile> profile = store.profile(stage.profileID);
     if (!profile) {
-        store.setErrorMessage(QStringLiteral("Não deu pra passar pra próxima etapa.\n\nO agente da etapa \"")
+        store.navigation().reportError(QStringLiteral("Não deu pra passar pra próxima etapa.\n\nO agente da etapa \"")
                               + stage.role
                               + QStringLiteral("\" não existe mais. Escolha outro agente e comece a equipe de novo "
                                                "pela tela inicial."));

@@ -1,6 +1,7 @@
 #include "Team/Races.h"
 
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 namespace Races {
 
@@ -58,7 +59,7 @@ void keepWinner(AppStore &store, const QUuid &taskID)
     store.update(taskID, [](TaskItem &t) { t.raceID.reset(); });
     store.save();
     store.open(taskID);
-    store.setDeliverRequest(taskID);
+    store.navigation().setDeliverRequest(taskID);
 }
 
 } // namespace Races

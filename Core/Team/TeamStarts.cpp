@@ -4,6 +4,7 @@
 #include "Lifecycle/TaskCreation.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QPointer>
 
@@ -36,7 +37,7 @@ QCoro::Task<void> makeRace(AppStore *storePtr, Project project, QString prompt, 
             if (!first)
                 first = made->id;
         } else {
-            store->setErrorMessage(QStringLiteral("Não deu pra criar a tarefa de ") + profile.name
+            store->navigation().reportError(QStringLiteral("Não deu pra criar a tarefa de ") + profile.name
                                    + QStringLiteral(".\n\n") + TaskCreation::describe(failure));
         }
     }
@@ -70,7 +71,7 @@ QCoro::Task<void> makeFirstStage(AppStore *storePtr, Project project, AgentProfi
         store->setSelectedProjectID(project.id);
         store->open(made->id);
     } else {
-        store->setErrorMessage(QStringLiteral("Não deu pra começar a equipe.\n\n") + TaskCreation::describe(failure));
+        store->navigation().reportError(QStringLiteral("Não deu pra começar a equipe.\n\n") + TaskCreation::describe(failure));
     }
     store->setCreating(false);
 }

@@ -8,6 +8,7 @@
 #include "Attention/DecisionAnswering.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Terminal/TerminalManager.h"
 #include "support/Prerequisites.h"
 #include "support/RealClaudeApp.h"
@@ -54,7 +55,7 @@ class AgentStepsTest : public QObject
         return QStringLiteral("status %1, passos %2, erro: %3\ntela:\n%4")
             .arg(status)
             .arg(t ? t->turns.size() : -1)
-            .arg(m_app.store().errorMessage().value_or(QString()), m_app.screen(id));
+            .arg(m_app.store().navigation().errorMessage().value_or(QString()), m_app.screen(id));
     }
 
     // The user's side while an agent works: a folder-trust or permission
@@ -120,7 +121,7 @@ private Q_SLOTS:
                  QStringLiteral("Criei a tarefa com Claude Code em Loja."));
         QCOMPARE(tool.exitCode(), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(m_app.store().tasks().size() == 1,
-                                  qPrintable(m_app.store().errorMessage().value_or(QString())), 60000);
+                                  qPrintable(m_app.store().navigation().errorMessage().value_or(QString())), 60000);
         const TaskItem made = m_app.store().tasks().first();
         QVERIFY(made.branch.startsWith(QStringLiteral("varnel/")));
         QCOMPARE(made.baseCommit, base);
@@ -181,14 +182,14 @@ private Q_SLOTS:
         // files of step 2 and steps 1 and 2, whose agent starts briefed.
         Steps::fork(m_app.store(), made.id, 2);
         QVERIFY2(waitFor([&] { return m_app.store().tasks().size() == 2; }, 60000),
-                 qPrintable(m_app.store().errorMessage().value_or(QString())));
+                 qPrintable(m_app.store().navigation().errorMessage().value_or(QString())));
         TaskItem fork = m_app.store().tasks().last();
         QCOMPARE(fork.title, QStringLiteral("CRIE a saudação e as notas · fork do passo 2"));
         QCOMPARE(fork.baseCommit, two.commit);
         QCOMPARE(fork.turns.size(), 2);
         QCOMPARE(fork.turns.at(1).commit, two.commit);
         QVERIFY(fork.branch.contains(QStringLiteral("-fork-t2")));
-        QCOMPARE(m_app.store().selectedTaskID(), std::optional<QUuid>(fork.id));
+        QCOMPARE(m_app.store().navigation().selectedTaskID(), std::optional<QUuid>(fork.id));
         QCOMPARE(readFile(QDir(fork.worktree).filePath(QStringLiteral("ola.txt"))), QByteArray("olá, mundo\n"));
         QCOMPARE(readFile(QDir(fork.worktree).filePath(QStringLiteral("notas/ideias.md"))),
                  QByteArray("# Ideias\n- primeira\n"));

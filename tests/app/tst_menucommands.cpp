@@ -3,6 +3,7 @@
 // marks of the settings, and what choosing each item does to the store.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "steps/StepsTestEnv.h"
 #include "support/FakeTerminals.h"
 
@@ -393,7 +394,7 @@ private Q_SLOTS:
         std::optional<TaskItem> task;
         if (!status.isEmpty()) {
             task = addTask(p, QStringLiteral("t"), *taskStatusFromRaw(status));
-            store->setSelectedTaskID(task->id);
+            store->navigation().setSelectedTaskID(task->id);
         }
 
         for (const char *command : {MenuCommand::showAgent, MenuCommand::showChanges, MenuCommand::showTaskBrowser,
@@ -420,18 +421,18 @@ private Q_SLOTS:
         const Project p = addProject(QStringLiteral("api"));
         const TaskItem t = addTask(p, QStringLiteral("t"), TaskStatus::running);
         trigger(MenuCommand::showChanges); // no task selected: nothing
-        QCOMPARE(store->tab(), PanelTab::agent);
+        QCOMPARE(store->navigation().tab(), PanelTab::agent);
 
-        store->setSelectedTaskID(t.id);
-        QSignalSpy tabChanged(store.get(), &AppStore::tabChanged);
+        store->navigation().setSelectedTaskID(t.id);
+        QSignalSpy tabChanged(&store.get()->navigation(), &Navigation::tabChanged);
         trigger(MenuCommand::showChanges);
-        QCOMPARE(store->tab(), PanelTab::changes);
+        QCOMPARE(store->navigation().tab(), PanelTab::changes);
         trigger(MenuCommand::showChanges);
         QCOMPARE(tabChanged.size(), 1);
         trigger(MenuCommand::showTaskBrowser);
-        QCOMPARE(store->tab(), PanelTab::browser);
+        QCOMPARE(store->navigation().tab(), PanelTab::browser);
         trigger(MenuCommand::showAgent);
-        QCOMPARE(store->tab(), PanelTab::agent);
+        QCOMPARE(store->navigation().tab(), PanelTab::agent);
         QCOMPARE(tabChanged.size(), 3);
     }
 
@@ -462,8 +463,8 @@ private Q_SLOTS:
         trigger(MenuCommand::projectTimeline);
         trigger(MenuCommand::deliverSeveral);
         const std::optional<QUuid> expected = target >= 0 ? std::optional<QUuid>(list.at(target).id) : std::nullopt;
-        QCOMPARE(store->timelineProjectID(), expected);
-        QCOMPARE(store->deliveryQueueProjectID(), expected);
+        QCOMPARE(store->navigation().timelineProjectID(), expected);
+        QCOMPARE(store->navigation().deliveryQueueProjectID(), expected);
     }
 
     void sheetFlags_data()
@@ -483,22 +484,23 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         QFETCH(QString, field);
+        Navigation *navigation = &store->navigation();
         const QMetaProperty property =
-            store->metaObject()->property(store->metaObject()->indexOfProperty(field.toLatin1().constData()));
-        QSignalSpy changed(store.get(), property.notifySignal());
+            navigation->metaObject()->property(navigation->metaObject()->indexOfProperty(field.toLatin1().constData()));
+        QSignalSpy changed(navigation, property.notifySignal());
         menus->trigger(command);
-        QCOMPARE(property.read(store.get()).toBool(), true);
+        QCOMPARE(property.read(navigation).toBool(), true);
         menus->trigger(command);
-        QCOMPARE(property.read(store.get()).toBool(), true);
+        QCOMPARE(property.read(navigation).toBool(), true);
         QCOMPARE(changed.size(), 1);
     }
 
     void searchOpensThenClosesThePalette()
     {
         trigger(MenuCommand::search);
-        QCOMPARE(store->paletteOpen(), true);
+        QCOMPARE(store->navigation().paletteOpen(), true);
         trigger(MenuCommand::search);
-        QCOMPARE(store->paletteOpen(), false);
+        QCOMPARE(store->navigation().paletteOpen(), false);
     }
 
     void sidebarItemNamesWhatItWillDo()
@@ -660,8 +662,8 @@ private Q_SLOTS:
         QFETCH(QStringList, called);
         const Project p = addProject(QStringLiteral("api"));
         const TaskItem t = addTask(p, QStringLiteral("t"), TaskStatus::idle);
-        store->setSelectedTaskID(t.id);
-        store->setShowingBrowser(true);
+        store->navigation().setSelectedTaskID(t.id);
+        store->navigation().setShowingBrowser(true);
         const QByteArray name = command.toLatin1();
 
         QVERIFY(!entry(*menus, name.constData()).available);
@@ -696,7 +698,7 @@ private Q_SLOTS:
         QVERIFY(!entry(*menus, MenuCommand::previousBrowserTab).available);
         trigger(MenuCommand::nextBrowserTab);
         QVERIFY(calls.isEmpty());
-        store->setShowingBrowser(true);
+        store->navigation().setShowingBrowser(true);
         QVERIFY(entry(*menus, MenuCommand::nextBrowserTab).available);
         QVERIFY(entry(*menus, MenuCommand::previousBrowserTab).available);
     }
@@ -739,11 +741,11 @@ private Q_SLOTS:
     {
         const Project p = addProject(QStringLiteral("api"));
         const TaskItem a = addTask(p, QStringLiteral("a"), TaskStatus::idle);
-        store->setSelectedTaskID(a.id);
-        store->setShowingBrowser(true);
+        store->navigation().setSelectedTaskID(a.id);
+        store->navigation().setShowingBrowser(true);
         trigger(MenuCommand::newRequest);
-        QVERIFY(!store->selectedTaskID());
-        QCOMPARE(store->showingBrowser(), false);
+        QVERIFY(!store->navigation().selectedTaskID());
+        QCOMPARE(store->navigation().showingBrowser(), false);
     }
 
     void snapshot_data()
@@ -769,7 +771,7 @@ private Q_SLOTS:
         if (kind == QLatin1String("demo"))
             copy.task.demo = true;
         store->setTasks({copy.task});
-        store->setSelectedTaskID(copy.task.id);
+        store->navigation().setSelectedTaskID(copy.task.id);
         copy.write(QStringLiteral("novo.txt"), "linha\n");
 
         trigger(MenuCommand::saveSnapshot);
@@ -783,7 +785,7 @@ private Q_SLOTS:
 
     void unknownCommandsAndSeparatorsDoNothing()
     {
-        QSignalSpy palette(store.get(), &AppStore::paletteOpenChanged);
+        QSignalSpy palette(&store.get()->navigation(), &Navigation::paletteOpenChanged);
         menus->trigger(QStringLiteral("formatDisk"));
         menus->trigger(QString::fromLatin1(MenuCommand::theme), QStringLiteral("Dark"));
         menus->goMenu()->trigger(6); // the separator

@@ -4,6 +4,7 @@
 // that cannot be delivered reported as failures.
 
 #include "attention/FakeAgentTerminal.h"
+#include "Store/Navigation.h"
 #include "store/StoreTestEnv.h"
 #include "support/FakeDecisionOwners.h"
 #include "support/FakeTerminals.h"
@@ -128,7 +129,7 @@ private Q_SLOTS:
         terminals.running.remove(taskID);
         const Decision d = raise(Decision::Kind(kind));
         DecisionAnswering::answer(*store, d, approve, false);
-        QCOMPARE(store->errorMessage(), std::optional<QString>(DecisionAnswering::closedTerminalMessage()));
+        QCOMPARE(store->navigation().errorMessage(), std::optional<QString>(DecisionAnswering::closedTerminalMessage()));
         QCOMPARE(store->decisions().size(), 1);
         QCOMPARE(task().status, TaskStatus::waiting);
         QVERIFY(banner());
@@ -165,7 +166,7 @@ private Q_SLOTS:
         QFile res(request + QStringLiteral(".res"));
         QVERIFY(res.open(QIODevice::ReadOnly));
         QVERIFY(res.readAll().contains("allow"));
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
     }
 
     void undeliverableApprovalIsReported()
@@ -175,7 +176,7 @@ private Q_SLOTS:
         d.request = home() + QStringLiteral("/no-such-folder/req");
         store->setDecisions({d});
         DecisionAnswering::answer(*store, d, false, false);
-        QVERIFY(store->errorMessage());
+        QVERIFY(store->navigation().errorMessage());
         QVERIFY(store->decisions().isEmpty());
     }
 

@@ -4,6 +4,7 @@
 // question is answered elsewhere, and a desktop without the service.
 
 #include "attention/FakeNotificationService.h"
+#include "Store/Navigation.h"
 #include "store/StoreTestEnv.h"
 #include "support/FakeDesktopAlerts.h"
 #include "support/FakeTerminals.h"
@@ -165,7 +166,7 @@ private Q_SLOTS:
         QTRY_COMPARE(service->posted.size(), 1);
         store->setDecisions({}); // answered meanwhile: the buttons only open
         service->invoke(service->posted.first().id, QStringLiteral("varnel.approve"));
-        QTRY_COMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QTRY_COMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
         QCOMPARE(alerts.raised, 1);
         QVERIFY(typed().isEmpty());
         Q_UNUSED(d);

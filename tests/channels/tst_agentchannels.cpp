@@ -1,5 +1,6 @@
 #include "Channels/AgentChannels.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Team/PlanAnswer.h"
 #include "support/FakeTerminals.h"
 
@@ -258,8 +259,8 @@ private Q_SLOTS:
         m_store->setDecisions({decision});
         answerPlan(*m_store, decision, true, std::nullopt);
         QVERIFY(m_store->decisions().isEmpty());
-        QVERIFY(m_store->errorMessage().has_value());
-        QVERIFY(m_store->errorMessage()->startsWith("Não consegui entregar a resposta do plano"));
+        QVERIFY(m_store->navigation().errorMessage().has_value());
+        QVERIFY(m_store->navigation().errorMessage()->startsWith("Não consegui entregar a resposta do plano"));
         QCOMPARE(task().planFirst, std::optional<bool>(true));
         QVERIFY(m_store->activity().value(kTask) != QString("Plano aprovado"));
     }

@@ -13,6 +13,7 @@
 #include "Delivery/DeliveryGit.h"
 #include "Steps/Snapshots.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -427,7 +428,7 @@ private Q_SLOTS:
         ConflictedDeliveries::askAgentToResolve(*store, c.task.id, QStringLiteral("main"),
                                                 {QStringLiteral("a.txt"), QStringLiteral("b\r\n\x1b[2Jc.txt"),
                                                  QStringLiteral("d.txt")});
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(c.task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(c.task.id));
         QTRY_COMPARE_WITH_TIMEOUT(commands.size(), 1, 30000);
         QCOMPARE(commands.first().first, QStringLiteral("send"));
         QCOMPARE(commands.first().second.value(QStringLiteral("id")).toString(), c.task.id.toString(QUuid::WithoutBraces));
@@ -449,8 +450,8 @@ private Q_SLOTS:
             co_return CommandReply{false, QStringLiteral("O terminal de abc123 não está aberto.")};
         });
         ConflictedDeliveries::askAgentToResolve(*store, c.task.id, QStringLiteral("main"), {QStringLiteral("a.txt")});
-        QTRY_VERIFY_WITH_TIMEOUT(store->errorMessage().has_value(), 30000);
-        QVERIFY(store->errorMessage()->contains(QStringLiteral("O terminal de abc123 não está aberto.")));
+        QTRY_VERIFY_WITH_TIMEOUT(store->navigation().errorMessage().has_value(), 30000);
+        QVERIFY(store->navigation().errorMessage()->contains(QStringLiteral("O terminal de abc123 não está aberto.")));
     }
 
     void aPlainTerminalIsNeverTypedInto()
@@ -464,8 +465,8 @@ private Q_SLOTS:
         QVERIFY(settled(store->runGit(std::move(barrier))));
         QCoreApplication::processEvents();
         QVERIFY(commands.isEmpty());
-        QVERIFY(store->errorMessage());
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(c.task.id));
+        QVERIFY(store->navigation().errorMessage());
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(c.task.id));
     }
 
     void titlesAndBodies_data()

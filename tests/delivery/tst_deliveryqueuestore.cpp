@@ -14,6 +14,7 @@
 #include "Git/Worktrees.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDir>
 #include <QFile>
@@ -517,7 +518,7 @@ private Q_SLOTS:
         state.close();
         store = std::make_unique<AppStore>();
         store->load();
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
         DeliveryQueue q = queueNow();
         QVERIFY(!q.running);
         QCOMPARE(q.items.at(0).state, State::waiting());

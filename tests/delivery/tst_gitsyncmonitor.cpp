@@ -4,6 +4,7 @@
 // announced.
 
 #include "Delivery/GitSyncMonitor.h"
+#include "Store/Navigation.h"
 
 #include "delivery/GitSyncRig.h"
 #include "store/StoreTestEnv.h"
@@ -134,8 +135,8 @@ private Q_SLOTS:
         QVERIFY(refreshed());
 
         now = began.addSecs(after);
-        store->setAppActive(false);
-        store->setAppActive(true); // the app becomes active again
+        store->navigation().setAppActive(false);
+        store->navigation().setAppActive(true); // the app becomes active again
         QCOMPARE(monitor->isRefreshing(), refreshes);
         QCOMPARE(monitor->lastRefresh(), std::optional(refreshes ? now : began));
         QVERIFY(refreshed());

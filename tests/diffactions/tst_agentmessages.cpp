@@ -4,6 +4,7 @@
 // characters), with a failure shown unchanged and never taken as sent.
 
 #include "diffactions/DiffActionsTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include "Channels/AppCommands.h"
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(terminals.submitted.first().second, task.id);
         QVERIFY(DiffComments::comments(*store, task.id).isEmpty());
         QVERIFY(store->orchestraPulses().contains(task.id));
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
         // Nothing pending: nothing is sent.
         QVERIFY(!await(DiffComments::sendDiffComments(store.get(), task.id)));
         QCOMPARE(terminals.submitted.size(), 1);
@@ -182,7 +183,7 @@ private Q_SLOTS:
         terminals.submitReaches = [](const QString &, const QUuid &) { return false; };
         DiffComments::addDiffComment(*store, comment(QStringLiteral("a.txt"), 1, QString(), QStringLiteral("um")), task.id);
         QVERIFY(!await(DiffComments::sendDiffComments(store.get(), task.id)));
-        QCOMPARE(store->errorMessage(),
+        QCOMPARE(store->navigation().errorMessage(),
                  QStringLiteral("O terminal de %1 não está aberto.").arg(task.id.toString(QUuid::WithoutBraces).left(6)));
         QCOMPARE(DiffComments::comments(*store, task.id).size(), 1);
         QVERIFY(!store->orchestraPulses().contains(task.id));
@@ -215,8 +216,8 @@ private Q_SLOTS:
     void redoFailureShowsTheReply()
     {
         QVERIFY(!await(RedoRequest::send(store.get(), QUuid::createUuid(), redoDoc(), 0, QString())));
-        QVERIFY(store->errorMessage());
-        QVERIFY2(store->errorMessage()->startsWith(QStringLiteral("Não achei a tarefa ")), qPrintable(*store->errorMessage()));
+        QVERIFY(store->navigation().errorMessage());
+        QVERIFY2(store->navigation().errorMessage()->startsWith(QStringLiteral("Não achei a tarefa ")), qPrintable(*store->navigation().errorMessage()));
         QVERIFY(terminals.submitted.isEmpty());
     }
 

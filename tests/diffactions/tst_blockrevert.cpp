@@ -5,6 +5,7 @@
 // reported without any change when it no longer fits.
 
 #include "diffactions/DiffActionsTestEnv.h"
+#include "Store/Navigation.h"
 
 #include "DiffActions/BlockPatch.h"
 #include "DiffActions/BlockRevert.h"
@@ -79,7 +80,7 @@ private Q_SLOTS:
 
         BlockRevert::revertBlock(*s.store, s.id(), doc.doc, 0);
         s.settle();
-        QVERIFY2(!s.store->errorMessage(), qPrintable(s.store->errorMessage().value_or(QString())));
+        QVERIFY2(!s.store->navigation().errorMessage(), qPrintable(s.store->navigation().errorMessage().value_or(QString())));
         QCOMPARE(s.copy.read(QStringLiteral("a.txt")), firstUndone);
         QCOMPARE(s.copy.read(QStringLiteral("notas.txt")), QByteArray("meu rascunho\n"));
 
@@ -97,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(undo.doc.blocks().size(), 1);
         BlockRevert::revertBlock(*s.store, s.id(), undo.doc, 0);
         s.settle();
-        QVERIFY(!s.store->errorMessage());
+        QVERIFY(!s.store->navigation().errorMessage());
         QCOMPARE(s.copy.read(QStringLiteral("a.txt")), agentVersion);
         QCOMPARE(s.turns().size(), 4);
         QCOMPARE(s.turns().last().summary, QStringLiteral("Desfez um trecho de a.txt (linha 2)"));
@@ -123,11 +124,11 @@ private Q_SLOTS:
 
         BlockRevert::revertBlock(*s.store, s.id(), doc.doc, 1);
         s.settle();
-        QVERIFY(!s.store->errorMessage());
+        QVERIFY(!s.store->navigation().errorMessage());
         // The same block again no longer fits: git refuses.
         BlockRevert::revertBlock(*s.store, s.id(), doc.doc, 1);
         s.settle();
-        QVERIFY(s.store->errorMessage());
+        QVERIFY(s.store->navigation().errorMessage());
 
         QFile modes(log);
         QVERIFY(modes.open(QIODevice::ReadOnly));
@@ -158,7 +159,7 @@ private Q_SLOTS:
 
         BlockRevert::revertBlock(*s.store, s.id(), doc.doc, 0);
         s.settle();
-        QCOMPARE(s.store->errorMessage(),
+        QCOMPARE(s.store->navigation().errorMessage(),
                  QStringLiteral("Não dá pra desfazer esse trecho de a.txt enquanto o agente trabalha nesta tarefa. "
                                 "Espere ele terminar e tente de novo."));
         QCOMPARE(s.copy.read(QStringLiteral("a.txt")), agentVersion);
@@ -190,7 +191,7 @@ private Q_SLOTS:
         s.settle();
         QCOMPARE(s.copy.read(QStringLiteral("a.txt")), agentVersion);
         QCOMPARE(s.turns().size(), 1);
-        QVERIFY(!s.store->errorMessage());
+        QVERIFY(!s.store->navigation().errorMessage());
     }
 
     void offeredOnlyOnTheWholeFileDocument()
@@ -212,11 +213,11 @@ private Q_SLOTS:
 
         BlockRevert::revertBlock(*s.store, s.id(), doc.doc, 0);
         s.settle();
-        QVERIFY(s.store->errorMessage());
-        QVERIFY2(s.store->errorMessage()->startsWith(
+        QVERIFY(s.store->navigation().errorMessage());
+        QVERIFY2(s.store->navigation().errorMessage()->startsWith(
                      QStringLiteral("Não deu pra desfazer esse trecho de a.txt. O arquivo pode ter mudado depois deste "
                                     "passo.\n\ngit apply: ")),
-                 qPrintable(*s.store->errorMessage()));
+                 qPrintable(*s.store->navigation().errorMessage()));
         QCOMPARE(s.copy.read(QStringLiteral("a.txt")), edited);
         // The user's edit was kept as a step before anything was tried;
         // no step of an undo followed.
@@ -233,7 +234,7 @@ private Q_SLOTS:
         s.settle();
         QCOMPARE(s.copy.read(QStringLiteral("a.txt")), agentVersion);
         QCOMPARE(s.turns().size(), 1);
-        QVERIFY(!s.store->errorMessage());
+        QVERIFY(!s.store->navigation().errorMessage());
     }
 };
 

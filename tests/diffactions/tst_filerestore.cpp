@@ -4,6 +4,7 @@
 // planted in the copy, and the restore kept between steps by the store.
 
 #include "diffactions/DiffActionsTestEnv.h"
+#include "Store/Navigation.h"
 
 #include "DiffActions/FileRestore.h"
 #include "Git/Git.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
         FileRestore::restoreFile(*s.store, s.id(), QStringLiteral("src/a.ts"), s.task().baseCommit,
                                  FileRestore::beforeTaskLabel());
         s.settle();
-        QVERIFY(!s.store->errorMessage());
+        QVERIFY(!s.store->navigation().errorMessage());
         QVERIFY(!QFile::exists(s.copy.file(QStringLiteral("src/a.ts"))));
         const QList<Turn> turns = s.turns();
         QCOMPARE(turns.size(), 3);
@@ -179,7 +180,7 @@ private Q_SLOTS:
         FileRestore::restoreFile(*s.store, s.id(), QStringLiteral("README.md"), s.task().baseCommit,
                                  FileRestore::beforeTaskLabel());
         s.settle();
-        QCOMPARE(s.store->errorMessage(),
+        QCOMPARE(s.store->navigation().errorMessage(),
                  QStringLiteral("Não dá pra voltar README.md enquanto o agente trabalha nesta tarefa. "
                                 "Espere ele terminar e tente de novo."));
         QCOMPARE(s.copy.read(QStringLiteral("README.md")), QByteArray("do agente\n"));
@@ -194,9 +195,9 @@ private Q_SLOTS:
         FileRestore::restoreFile(*s.store, s.id(), QStringLiteral("README.md"),
                                  QStringLiteral("0123456789012345678901234567890123456789"), FileRestore::beforeTaskLabel());
         s.settle();
-        QVERIFY(s.store->errorMessage());
-        QVERIFY2(s.store->errorMessage()->startsWith(QStringLiteral("Não deu pra voltar README.md.\n\ngit ls-tree: ")),
-                 qPrintable(*s.store->errorMessage()));
+        QVERIFY(s.store->navigation().errorMessage());
+        QVERIFY2(s.store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra voltar README.md.\n\ngit ls-tree: ")),
+                 qPrintable(*s.store->navigation().errorMessage()));
         QCOMPARE(s.copy.read(QStringLiteral("README.md")), QByteArray("do agente\n"));
         QCOMPARE(s.turns().size(), 1);
     }
@@ -210,7 +211,7 @@ private Q_SLOTS:
         FileRestore::restoreFile(*s.store, s.id(), QStringLiteral("README.md"), s.task().baseCommit,
                                  FileRestore::beforeTaskLabel());
         s.settle();
-        QVERIFY(!s.store->errorMessage());
+        QVERIFY(!s.store->navigation().errorMessage());
         QCOMPARE(s.copy.read(QStringLiteral("README.md")), QByteArray("# Projeto de teste\n"));
         QVERIFY(s.turns().isEmpty());
     }

@@ -3,6 +3,7 @@
 // loads answered only for the document a view still wants.
 
 #include "diffactions/DiffActionsTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/TempGitRepo.h"
 
 #include "DiffActions/BlockPatch.h"
@@ -193,7 +194,7 @@ private Q_SLOTS:
         Turn gone = turn;
         gone.commit = QStringLiteral("0123456789012345678901234567890123456789");
         QVERIFY(!await(FullDiff::loadFileDoc(s.store.get(), s.task(), gone, false, files.first())));
-        QVERIFY(!s.store->errorMessage());
+        QVERIFY(!s.store->navigation().errorMessage());
     }
 
     // The view asks for one file, then another before the first answer:

@@ -8,6 +8,7 @@
 #include "App/SingleInstance.h"
 #include "Intake/LinkIntake.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QFile>
 #include <QFuture>
@@ -55,7 +56,7 @@ private Q_SLOTS:
         Project project = StoreTest::makeProject(QStringLiteral("loja"));
         store->setProjects({project});
         store->setSelectedProjectID(project.id);
-        store->setHomeDraft(QStringLiteral("rascunho antigo"));
+        store->navigation().setHomeDraft(QStringLiteral("rascunho antigo"));
 
         running = std::make_unique<SingleInstance>();
         QCOMPARE(running->claim(data, {QStringLiteral("Varnel")}), SingleInstance::Outcome::first);
@@ -104,9 +105,9 @@ private Q_SLOTS:
         QCOMPARE(startAgain(QStringList{QStringLiteral("Varnel")} + links), SingleInstance::Outcome::forwarded);
 
         // The later start ends only once its links have reached the store.
-        QCOMPARE(store->homeDraft(), std::optional<QString>(draft));
+        QCOMPARE(store->navigation().homeDraft(), std::optional<QString>(draft));
         QCOMPARE(LinkIntake::of(*store).homeDraftProject().has_value(), chosen);
-        QCOMPARE(store->errorMessage(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        QCOMPARE(store->navigation().errorMessage(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
         QVERIFY(raised.count() >= 1);
         QVERIFY(store->tasks().isEmpty());
     }
@@ -116,7 +117,7 @@ private Q_SLOTS:
         QSignalSpy raised(store.get(), &AppStore::raiseRequested);
         QCOMPARE(startAgain({QStringLiteral("Varnel")}), SingleInstance::Outcome::forwarded);
         QCOMPARE(raised.count(), 1);
-        QCOMPARE(store->homeDraft(), std::optional<QString>(QStringLiteral("rascunho antigo")));
+        QCOMPARE(store->navigation().homeDraft(), std::optional<QString>(QStringLiteral("rascunho antigo")));
     }
 };
 

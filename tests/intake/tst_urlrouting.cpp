@@ -5,6 +5,7 @@
 
 #include "Intake/LinkIntake.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,8 +51,8 @@ private Q_SLOTS:
         tasks[demoTask].demo = true;
         store->setProjects({project});
         store->setTasks(tasks);
-        store->setSelectedTaskID(tasks[startSelected].id);
-        store->setHomeDraft(QStringLiteral("rascunho antigo"));
+        store->navigation().setSelectedTaskID(tasks[startSelected].id);
+        store->navigation().setHomeDraft(QStringLiteral("rascunho antigo"));
     }
 
     void cleanup()
@@ -140,15 +141,15 @@ private Q_SLOTS:
         store->handleURL(QUrl(link));
 
         QCOMPARE(raise.count(), raised ? 1 : 0);
-        QCOMPARE(store->homeDraft(), std::optional<QString>(draft == unchanged ? QStringLiteral("rascunho antigo")
+        QCOMPARE(store->navigation().homeDraft(), std::optional<QString>(draft == unchanged ? QStringLiteral("rascunho antigo")
                                                                                : draft));
-        QCOMPARE(store->selectedTaskID(),
+        QCOMPARE(store->navigation().selectedTaskID(),
                  selected == noTask ? std::nullopt : std::optional<QUuid>(QUuid::fromString(taskIds.at(selected))));
-        QCOMPARE(store->showingCosts(), costs);
-        QCOMPARE(store->showingDaily(), daily);
+        QCOMPARE(store->navigation().showingCosts(), costs);
+        QCOMPARE(store->navigation().showingDaily(), daily);
         // Nothing is started or reported from a link.
         QCOMPARE(store->tasks(), before);
-        QCOMPARE(store->errorMessage(), std::nullopt);
+        QCOMPARE(store->navigation().errorMessage(), std::nullopt);
         QCOMPARE(store->creating(), false);
     }
 
@@ -209,14 +210,14 @@ private Q_SLOTS:
         for (const char *name : {"loja", "lojinha", "webapp", "web"})
             projects << StoreTest::makeProject(QString::fromLatin1(name));
         store->setProjects(projects);
-        store->setSelectedTaskID(std::nullopt);
+        store->navigation().setSelectedTaskID(std::nullopt);
         store->setSelectedProjectID(projects.at(2).id); // lojinha
         AgentProfile claude = AgentProfile::ofKind(AgentKind::claude);
         claude.name = QStringLiteral("Claude");
         AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
         codex.name = QStringLiteral("Codex pessoal");
         store->setProfiles({claude, codex});
-        store->setShowingAgents(true);
+        store->navigation().setShowingAgents(true);
         const QList<TaskItem> before = store->tasks();
         auto idOf = [&](const QString &name) -> std::optional<QUuid> {
             for (const Project &p : store->projects())
@@ -235,14 +236,14 @@ private Q_SLOTS:
         store->handleURL(QUrl(link));
 
         QCOMPARE(raise.count(), 1);
-        QCOMPARE(store->errorMessage(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
-        QCOMPARE(store->homeDraft(), std::optional<QString>(draft == unchanged ? QStringLiteral("rascunho antigo")
+        QCOMPARE(store->navigation().errorMessage(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        QCOMPARE(store->navigation().homeDraft(), std::optional<QString>(draft == unchanged ? QStringLiteral("rascunho antigo")
                                                                                : draft));
         QCOMPARE(LinkIntake::of(*store).homeDraftProject(), idOf(project));
         QCOMPARE(LinkIntake::of(*store).homeDraftAgent(), profileOf(agent));
         // A draft is shown on the home screen; a refused link leaves the
         // screen as it was.
-        QCOMPARE(store->showingAgents(), !error.isEmpty());
+        QCOMPARE(store->navigation().showingAgents(), !error.isEmpty());
         // Nothing is started: no task, no Maestro, no work under way.
         QCOMPARE(store->tasks(), before);
         QCOMPARE(store->creating(), false);
@@ -254,7 +255,7 @@ private Q_SLOTS:
     {
         store->setSelectedProjectID(store->projects().first().id);
         std::optional<QUuid> seen;
-        connect(store.get(), &AppStore::homeDraftChanged, this,
+        connect(&store.get()->navigation(), &Navigation::homeDraftChanged, this,
                 [&] { seen = LinkIntake::of(*store).homeDraftProject(); });
         store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=oi&enviar=1")));
         QCOMPARE(seen, std::optional<QUuid>(store->projects().first().id));
@@ -264,7 +265,7 @@ private Q_SLOTS:
     {
         LinkIntake::of(*store).setHomeDraftChoice(store->projects().first().id, QUuid::createUuid());
         store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=oi&projeto=loja")));
-        QCOMPARE(store->homeDraft(), std::optional<QString>(QStringLiteral("oi")));
+        QCOMPARE(store->navigation().homeDraft(), std::optional<QString>(QStringLiteral("oi")));
         QCOMPARE(LinkIntake::of(*store).homeDraftProject(), std::nullopt);
         QCOMPARE(LinkIntake::of(*store).homeDraftAgent(), std::nullopt);
     }
@@ -317,19 +318,19 @@ private Q_SLOTS:
         QCOMPARE(calls.size(), shown ? 1 : 0);
         if (shown)
             QCOMPARE(calls.first(), address.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl(address)));
-        QCOMPARE(store->errorMessage().has_value(), refused);
+        QCOMPARE(store->navigation().errorMessage().has_value(), refused);
         if (refused)
-            QVERIFY(store->errorMessage()->contains(QStringLiteral("http e https")));
+            QVERIFY(store->navigation().errorMessage()->contains(QStringLiteral("http e https")));
     }
 
     void draftLeavesOtherScreens()
     {
-        store->setShowingAgents(true);
+        store->navigation().setShowingAgents(true);
         store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=oi")));
-        QCOMPARE(store->showingAgents(), false);
-        QCOMPARE(store->showingBrowser(), false);
-        QCOMPARE(store->selectedTaskID(), std::nullopt);
-        QCOMPARE(store->homeDraft(), std::optional<QString>(QStringLiteral("oi")));
+        QCOMPARE(store->navigation().showingAgents(), false);
+        QCOMPARE(store->navigation().showingBrowser(), false);
+        QCOMPARE(store->navigation().selectedTaskID(), std::nullopt);
+        QCOMPARE(store->navigation().homeDraft(), std::optional<QString>(QStringLiteral("oi")));
     }
 };
 

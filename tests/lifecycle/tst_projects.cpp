@@ -13,6 +13,7 @@
 #include "Lifecycle/Profiles.h"
 #include "Lifecycle/TaskCopies.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,13 +112,13 @@ private Q_SLOTS:
         maestro.maestroFlag = true;
         store->setTasks({running, review, maestro});
         store->setSelectedProjectID(a.id);
-        store->setSelectedTaskID(running.id);
+        store->navigation().setSelectedTaskID(running.id);
 
         QCOMPARE(ProjectLifecycle::busyTaskCount(*store, a.id), 1);
         ProjectLifecycle::closeProject(*store, a.id);
         QVERIFY(store->project(a.id)->isClosed());
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(b.id));
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
         QCOMPARE(store->task(running.id)->status, TaskStatus::running);
         QCOMPARE(ProjectLifecycle::openProjects(*store).size(), 1);
         QCOMPARE(ProjectLifecycle::closedProjects(*store).size(), 1);
@@ -286,15 +287,15 @@ private Q_SLOTS:
         onScreen.status = TaskStatus::review;
         store->setTasks({onScreen});
         store->setSelectedProjectID(b.id);
-        store->setSelectedTaskID(onScreen.id);
+        store->navigation().setSelectedTaskID(onScreen.id);
         ProjectLifecycle::markAllReviewed(*store, a.id); // nothing of a to mark
         QCOMPARE(store->task(onScreen.id)->status, TaskStatus::review);
         ProjectLifecycle::closeProject(*store, a.id);
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(b.id));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(onScreen.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(onScreen.id));
         ProjectLifecycle::closeProject(*store, b.id);
         QCOMPARE(store->selectedProjectID(), std::nullopt);
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
     }
 
     // A demo task's copy is never touched by forgetting its project.

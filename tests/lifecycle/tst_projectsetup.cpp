@@ -6,6 +6,7 @@
 
 #include "Lifecycle/ProjectSetup.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,8 +194,8 @@ private Q_SLOTS:
 
         // Too broad: a message, nothing changes.
         add(store, QDir::homePath());
-        QVERIFY(store.errorMessage());
-        QVERIFY(store.errorMessage()->startsWith(QStringLiteral("Essa pasta é ampla demais pra virar um projeto (")));
+        QVERIFY(store.navigation().errorMessage());
+        QVERIFY(store.navigation().errorMessage()->startsWith(QStringLiteral("Essa pasta é ampla demais pra virar um projeto (")));
         QCOMPARE(store.projects().size(), 2);
     }
 
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(store.projects()[0].name, QFileInfo(repo.path()).fileName());
         QCOMPARE(store.selectedProjectID(), std::optional<QUuid>(store.projects()[0].id));
         QVERIFY(!store.creating());
-        QVERIFY(!store.errorMessage());
+        QVERIFY(!store.navigation().errorMessage());
         QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}).trimmed(),
                  ProjectSetup::firstCommitMessage);
         const QString tracked = repo.git({QStringLiteral("ls-files")});
@@ -250,9 +251,9 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 1);
         QVERIFY(!asked[0].alreadyRepo);
         QCOMPARE(asked[0].files, 1);
-        QVERIFY(store.errorMessage());
-        QVERIFY2(store.errorMessage()->startsWith(QStringLiteral("Não consegui preparar a pasta.\n\ngit init")),
-                 qPrintable(*store.errorMessage()));
+        QVERIFY(store.navigation().errorMessage());
+        QVERIFY2(store.navigation().errorMessage()->startsWith(QStringLiteral("Não consegui preparar a pasta.\n\ngit init")),
+                 qPrintable(*store.navigation().errorMessage()));
         QVERIFY(!store.creating());
         QVERIFY(store.projects().isEmpty());
     }

@@ -9,6 +9,7 @@
 
 #include "Lifecycle/Schedules.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(store->scheduled().isEmpty());
         QVERIFY(!store->creating());
         QVERIFY(store->tasks().isEmpty());
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
     }
 
     void scheduledRequestForTheMaestro()
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(m->issue->number, 7);
         QCOMPARE(store->offsets.value(m->id), 0u);
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(project.id));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(m->id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(m->id));
 
         const QFileInfo folder(m->worktree);
         QCOMPARE(folder.absolutePath(), QDir(home()).filePath(QStringLiteral("maestro")));
@@ -317,7 +318,7 @@ private Q_SLOTS:
         const qsizetype folders = maestros.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
         handOff(QStringLiteral("x"));
         // The sentence alone, with no prefix.
-        QCOMPARE(store->errorMessage(), std::optional<QString>(message));
+        QCOMPARE(store->navigation().errorMessage(), std::optional<QString>(message));
         QVERIFY(store->tasks().isEmpty());
         QVERIFY(terminals.opened.isEmpty());
         QCOMPARE(maestros.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), folders);
@@ -339,7 +340,7 @@ private Q_SLOTS:
             throw std::runtime_error("sem permissão");
         };
         handOff(QStringLiteral("x"));
-        QCOMPARE(store->errorMessage(), std::optional<QString>(QStringLiteral("sem permissão")));
+        QCOMPARE(store->navigation().errorMessage(), std::optional<QString>(QStringLiteral("sem permissão")));
         QVERIFY(!store->maestro(project.id));
         QVERIFY(terminals.opened.isEmpty());
     }

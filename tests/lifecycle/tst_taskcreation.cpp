@@ -14,6 +14,7 @@
 #include "Model/TextRules.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -209,7 +210,7 @@ private Q_SLOTS:
                                  QStringLiteral("x"), std::nullopt, false);
         QVERIFY(store->creating());
         QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 60000);
-        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não deu pra criar a tarefa.\n\ngit ")));
+        QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra criar a tarefa.\n\ngit ")));
     }
 
     void claudeConfigFolders_data()
@@ -265,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(store->tasks().size(), 1);
         QCOMPARE(store->tasks()[0].agent, AgentKind::codex);
         QCOMPARE(store->tasks()[0].profileID, std::optional<QUuid>(codex.id));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(store->tasks()[0].id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(store->tasks()[0].id));
         QCOMPARE(TaskCreation::claudeConfigDir(codex), std::optional<QString>(QDir::homePath() + "/conta"));
         codex.configDir = QStringLiteral("   ");
         QVERIFY(!TaskCreation::claudeConfigDir(codex));

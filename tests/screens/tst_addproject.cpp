@@ -12,6 +12,7 @@
 #include "Lifecycle/PrepareQuestion.h"
 #include "Lifecycle/ProjectSetup.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(opened.isEmpty(), !asked);
         QVERIFY(!store->creating());
 
-        QCOMPARE(store->errorMessage(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        QCOMPARE(store->navigation().errorMessage(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
         QCOMPARE(store->projects().size(), added ? 1 : 0);
         if (added) {
             const Project &p = store->projects().first();

@@ -5,6 +5,7 @@
 // real git task copy with steps.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/TempGitRepo.h"
 
 #include "Review/Changes/ChangeNavigation.h"
@@ -647,8 +648,8 @@ private Q_SLOTS:
         QCOMPARE(m.totalDeleted(), 1);
 
         // Step 1 also changed a.txt: it stays selected.
-        store->setSelectedTaskID(t.id);
-        store->setSelectedTurnIndex(1);
+        store->navigation().setSelectedTaskID(t.id);
+        store->navigation().setSelectedTurnIndex(1);
         QVERIFY(QTest::qWaitFor([&] { return !m.loading() && m.fileCount() == 2; }, 10000));
         QCOMPARE(m.selectedPath(), QStringLiteral("a.txt"));
         QCOMPARE(m.listHeader(), QStringLiteral("2 arquivos"));
@@ -661,8 +662,8 @@ private Q_SLOTS:
     void navigatesAcrossFiles()
     {
         const TaskItem t = addTask();
-        store->setSelectedTaskID(t.id);
-        store->setSelectedTurnIndex(1);
+        store->navigation().setSelectedTaskID(t.id);
+        store->navigation().setSelectedTurnIndex(1);
         ChangesModel m;
         m.setTaskId(idText(t.id));
         QVERIFY(QTest::qWaitFor([&] { return m.card()->blockCount() == 2 && !m.loading(); }, 10000));
@@ -692,35 +693,35 @@ private Q_SLOTS:
     {
         const TaskItem t = addTask();
         // src/b.txt changed in step 1 only: it is found in the whole task.
-        store->setFocusFile(QStringLiteral("src/b.txt"));
+        store->navigation().setFocusFile(QStringLiteral("src/b.txt"));
         ChangesModel m;
         m.setTaskId(idText(t.id));
         QVERIFY(QTest::qWaitFor([&] { return !m.loading() && m.fileCount() == 2; }, 10000));
         QVERIFY(m.cumulative());
         QCOMPARE(m.selectedPath(), QStringLiteral("src/b.txt"));
-        QVERIFY(!store->focusFile());
+        QVERIFY(!store->navigation().focusFile());
 
         // A request for a file the task never changed stays pending, but
         // does not keep the scope from going back to the step.
-        store->setFocusFile(QStringLiteral("nunca.txt"));
+        store->navigation().setFocusFile(QStringLiteral("nunca.txt"));
         QVERIFY(QTest::qWaitFor([&] { return !m.loading(); }, 10000));
         m.setCumulative(false);
         QVERIFY(QTest::qWaitFor([&] { return !m.loading() && m.fileCount() == 1; }, 10000));
         QVERIFY(!m.cumulative());
-        QCOMPARE(store->focusFile(), std::optional<QString>(QStringLiteral("nunca.txt")));
+        QCOMPARE(store->navigation().focusFile(), std::optional<QString>(QStringLiteral("nunca.txt")));
     }
 
     void focusFileWhileOpenSelectsAListedFile()
     {
         const TaskItem t = addTask();
-        store->setSelectedTaskID(t.id);
-        store->setSelectedTurnIndex(1);
+        store->navigation().setSelectedTaskID(t.id);
+        store->navigation().setSelectedTurnIndex(1);
         ChangesModel m;
         m.setTaskId(idText(t.id));
         QVERIFY(QTest::qWaitFor([&] { return !m.loading() && m.fileCount() == 2; }, 10000));
-        store->setFocusFile(QStringLiteral("src/b.txt"));
+        store->navigation().setFocusFile(QStringLiteral("src/b.txt"));
         QCOMPARE(m.selectedPath(), QStringLiteral("src/b.txt"));
-        QVERIFY(!store->focusFile());
+        QVERIFY(!store->navigation().focusFile());
         QVERIFY(!m.cumulative());
     }
 

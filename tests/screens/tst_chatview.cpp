@@ -5,6 +5,7 @@
 // terminal as text through the agents' send command.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 #include "support/ScreenTest.h"
 #include "support/ShownText.h"
@@ -272,7 +273,7 @@ private Q_SLOTS:
     {
         task = add(TaskStatus::review);
         AgentChatFeed::shared().publish(task.id, fixtureChat(false));
-        store->setTab(PanelTab::agent);
+        store->navigation().setTab(PanelTab::agent);
         ScreenTest screen;
         QVERIFY(show(screen, u"normal"_s, {820, 2000}));
         QVERIFY(screen.nextFrame());
@@ -294,9 +295,9 @@ private Q_SLOTS:
             },
             u"the chip of login.ts"_s));
         QVERIFY(screen.click(chip));
-        QVERIFY(screen.waitUntil([&] { return store->focusFile() == std::optional<QString>(u"src/auth/login.ts"_s); },
+        QVERIFY(screen.waitUntil([&] { return store->navigation().focusFile() == std::optional<QString>(u"src/auth/login.ts"_s); },
                                  u"the focused file"_s));
-        QCOMPARE(store->tab(), PanelTab::changes);
+        QCOMPARE(store->navigation().tab(), PanelTab::changes);
     }
 
     void loadingEmptyAndWaiting()
@@ -367,7 +368,7 @@ private Q_SLOTS:
         terminals.submitReaches = [](const QString &, const QUuid &) { return false; };
         QVERIFY(screen.click(u"chatComposerField"_s));
         QVERIFY(screen.type(u"de novo\n"_s));
-        QVERIFY(screen.waitUntil([&] { return store->errorMessage().has_value(); }, u"the error"_s));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().errorMessage().has_value(); }, u"the error"_s));
         QCOMPARE(field->property("text").toString(), u"de novo"_s);
     }
 };

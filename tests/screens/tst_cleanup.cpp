@@ -4,6 +4,7 @@
 // when a copy stays, and the real sheet driven by clicks.
 
 #include "steps/StepsTestEnv.h"
+#include "Store/Navigation.h"
 #include "store/StoreTestEnv.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
@@ -374,7 +375,7 @@ private Q_SLOTS:
     {
         writeFile(copies() + u"/loja/primeira/a.txt"_s, "a");
         writeFile(copies() + u"/loja/segunda/a.txt"_s, "a");
-        store->setShowingCleanup(true);
+        store->navigation().setShowingCleanup(true);
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Cleanup/CleanupPane.qml"_s), {520, 520}));
         QQuickItem *button = screen.item(u"cleanupDelete"_s);
@@ -410,7 +411,7 @@ private Q_SLOTS:
 
         // Escape ends the sheet.
         QVERIFY(screen.key(Qt::Key_Escape));
-        QVERIFY(screen.waitUntil([&] { return !store->showingCleanup(); }, u"the sheet to close"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().showingCleanup(); }, u"the sheet to close"_s));
     }
 
     // A folder's name is shown as it is in its row and tooltip, never read
@@ -418,7 +419,7 @@ private Q_SLOTS:
     void folderNamesShowAsPlainText()
     {
         writeFile(copies() + u"/loja/<b>negrito/a.txt"_s, "a");
-        store->setShowingCleanup(true);
+        store->navigation().setShowingCleanup(true);
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Cleanup/CleanupPane.qml"_s), {520, 520}));
         QList<QQuickItem *> rows;
@@ -448,14 +449,14 @@ private Q_SLOTS:
 
     void theEmptySheetAndClose()
     {
-        store->setShowingCleanup(true);
+        store->navigation().setShowingCleanup(true);
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Cleanup/CleanupPane.qml"_s), {520, 520}));
         QVERIFY(screen.item(u"cleanupNothing"_s));
         QVERIFY(!screen.item(u"cleanupDelete"_s)->isEnabled());
         QVERIFY(screen.render(u"cleanup"_s, u"empty"_s));
         QVERIFY(screen.click(u"sheetCloseButton_cleanup"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->showingCleanup(); }, u"the sheet to close"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().showingCleanup(); }, u"the sheet to close"_s));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeDecisionOwners.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 #include "support/ScreenTest.h"
 
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"decision"_s, u"expanded-running"_s));
         QVERIFY(screen.click(u"openButton"_s));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
         QVERIFY(screen.waitUntil([&] { return !screen.window()->findChild<QQuickItem *>(u"openButton"_s)->isVisible(); },
                                  u"Abrir hidden for the selected task"_s));
     }
@@ -162,7 +163,7 @@ private Q_SLOTS:
         }
         QVERIFY(second);
         QVERIFY(screen.click(second));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(crew.at(1).id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(crew.at(1).id));
     }
 
     void promptByKind_data()

@@ -7,6 +7,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeDecisionOwners.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include "Attention/DecisionAnswer.h"
@@ -336,7 +337,7 @@ private Q_SLOTS:
         // Frozen: no button answers and "Abrir" opens nothing.
         QVERIFY(!model.answer(QStringLiteral("allow")));
         model.openTask();
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
     }
 
     // However the answers race, one reaches the agent per decision.
@@ -387,7 +388,7 @@ private Q_SLOTS:
         DecisionPromptModel model;
         model.setTaskId(idText(task.id));
         QVERIFY(model.answer(QStringLiteral("allow")));
-        QCOMPARE(store->errorMessage().value_or(QString()), DecisionAnswering::closedTerminalMessage());
+        QCOMPARE(store->navigation().errorMessage().value_or(QString()), DecisionAnswering::closedTerminalMessage());
         QVERIFY(!model.answered());
         terminals.run(task.id);
         QVERIFY(model.answer(QStringLiteral("allow")));
@@ -420,7 +421,7 @@ private Q_SLOTS:
         QCOMPARE(model.taskTitle(), QStringLiteral("login"));
         QVERIFY(model.openShown());
         model.openTask();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
         QVERIFY(!model.openShown());
         store->update(task.id, [](TaskItem &t) { t.maestroFlag = true; });
         QVERIFY(model.maestro());
@@ -502,7 +503,7 @@ private Q_SLOTS:
         QCOMPARE(ExpandedCardModel::clock(65), QStringLiteral("01:05"));
         QCOMPARE(ExpandedCardModel::clock(-3), QStringLiteral("00:00"));
         QVERIFY(model.openShown());
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         QVERIFY(!model.openShown());
         store->update(task.id, [](TaskItem &t) { t.status = TaskStatus::idle; });
         QVERIFY(!model.activityShown());

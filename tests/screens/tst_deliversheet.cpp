@@ -4,6 +4,7 @@
 // form (in the window too), and the conflict view leading into the resolver and back.
 
 #include "screens/DeliverFixture.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -65,7 +66,7 @@ private:
 
     bool open(ScreenTest &screen, const TaskCopy &c, bool wait = true)
     {
-        env.store->setDeliverRequest(c.task.id);
+        env.store->navigation().setDeliverRequest(c.task.id);
         if (!screen.loadText(sheetQml, {760, 640}))
             return false;
         return !wait || screen.waitUntil([&] { return find(screen, u"deliverStat"_s) != nullptr; }, u"the checks"_s, 60000);
@@ -97,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(!screen.item(u"deliverModePullRequest"_s)->isEnabled());
         QVERIFY(screen.click(u"deliverArchive"_s));
         QVERIFY(screen.click(u"deliverRun"_s));
-        QVERIFY(screen.waitUntil([&] { return !env.store->deliverRequest(); }, u"the sheet closed"_s, 60000));
+        QVERIFY(screen.waitUntil([&] { return !env.store->navigation().deliverRequest(); }, u"the sheet closed"_s, 60000));
         QCOMPARE(c.repo->git({u"log"_s, u"-1"_s, u"--format=%s"_s}).trimmed().left(8), u"Varnel: "_s);
         QVERIFY(!env.store->task(c.task.id)->archived);
     }
@@ -129,15 +130,15 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
         QVERIFY(find(screen, u"deliverRun"_s) == nullptr);
-        env.store->setDeliverRequest(c.task.id);
+        env.store->navigation().setDeliverRequest(c.task.id);
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"the checks"_s, 60000));
         QVERIFY(screen.click(u"deliverCancel"_s));
-        QVERIFY(screen.waitUntil([&] { return !env.store->deliverRequest(); }, u"the request cleared"_s));
+        QVERIFY(screen.waitUntil([&] { return !env.store->navigation().deliverRequest(); }, u"the request cleared"_s));
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) == nullptr; }, u"the sheet closed"_s));
         // A request for a task that is gone is dropped.
-        env.store->setDeliverRequest(QUuid::createUuid());
-        QVERIFY(screen.waitUntil([&] { return !env.store->deliverRequest(); }, u"the request dropped"_s));
+        env.store->navigation().setDeliverRequest(QUuid::createUuid());
+        QVERIFY(screen.waitUntil([&] { return !env.store->navigation().deliverRequest(); }, u"the request dropped"_s));
     }
 
     // In the window, as a person opens it: Escape closes the form, as it
@@ -149,11 +150,11 @@ private Q_SLOTS:
         env.step(c, u"a.txt"_s, "1\n");
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1040, 640}));
-        env.store->setDeliverRequest(c.task.id);
+        env.store->navigation().setDeliverRequest(c.task.id);
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"the checks"_s, 60000));
         QVERIFY(screen.key(Qt::Key_Escape));
-        QVERIFY(screen.waitUntil([&] { return !env.store->deliverRequest(); }, u"the request cleared"_s));
+        QVERIFY(screen.waitUntil([&] { return !env.store->navigation().deliverRequest(); }, u"the request cleared"_s));
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) == nullptr; }, u"the sheet closed"_s));
     }
 
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"deliversheet"_s, u"failure"_s));
         QVERIFY(screen.item(u"deliverRun"_s)->isEnabled());
         QVERIFY(screen.key(Qt::Key_Escape));
-        QVERIFY(screen.waitUntil([&] { return !env.store->deliverRequest(); }, u"the sheet closed"_s));
+        QVERIFY(screen.waitUntil([&] { return !env.store->navigation().deliverRequest(); }, u"the sheet closed"_s));
     }
 
     void conflictStateIntoTheResolverAndBack()
@@ -219,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"deliversheet"_s, u"conflict"_s));
         // No Escape out of the conflict state.
         QVERIFY(screen.key(Qt::Key_Escape));
-        QVERIFY(env.store->deliverRequest());
+        QVERIFY(env.store->navigation().deliverRequest());
 
         QVERIFY(screen.click(u"deliverResolveHere"_s));
         QVERIFY(screen.waitUntil([&] { return textOf(screen, u"conflictCounter"_s) == u"0 de 4"; }, u"the resolver"_s,
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverForm"_s) != nullptr; }, u"the form again"_s));
         settle(*env.store);
         QVERIFY(!merging(c.repo->path()));
-        QVERIFY(env.store->deliverRequest());
+        QVERIFY(env.store->navigation().deliverRequest());
     }
 };
 

@@ -4,6 +4,7 @@
 // with a conflict and with a failed item.
 
 #include "screens/QueueSheetFixture.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -38,7 +39,7 @@ class DeliveryQueueSheetTest : public QObject
 
     bool open(ScreenTest &screen)
     {
-        env.store->setDeliveryQueueProjectID(env.project.id);
+        env.store->navigation().setDeliveryQueueProjectID(env.project.id);
         if (!screen.loadText(paneQml, {600, 640}))
             return false;
         env.drain();

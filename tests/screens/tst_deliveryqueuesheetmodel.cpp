@@ -5,6 +5,7 @@
 // blocked item and footer.
 
 #include "screens/QueueSheetFixture.h"
+#include "Store/Navigation.h"
 
 #include "DeliveryQueue/DeliveryQueueSheetModel.h"
 #include "DeliveryQueue/QueueSheetTexts.h"
@@ -382,10 +383,10 @@ private Q_SLOTS:
         QVERIFY(sheet->resolverShown());
         QCOMPARE(sheet->sheetWidth(), 780);
 
-        env.store->setDeliveryQueueProjectID(env.project.id);
+        env.store->navigation().setDeliveryQueueProjectID(env.project.id);
         sheet->closed();
         env.drain();
-        QVERIFY(!env.store->deliveryQueueProjectID().has_value());
+        QVERIFY(!env.store->navigation().deliveryQueueProjectID().has_value());
         QTRY_COMPARE(DeliveryQueues::queue(*env.store, env.project.id)->state(a.id), std::optional(State::waiting()));
         QCOMPARE(DeliveryQueues::queue(*env.store, env.project.id)->notice,
                  std::optional(QStringLiteral("O merge de A foi desfeito quando a folha fechou. Continue quando quiser.")));

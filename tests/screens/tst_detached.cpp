@@ -5,6 +5,7 @@
 // store's `detachedTasks` following the windows on screen.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -171,10 +172,10 @@ private Q_SLOTS:
         QVERIFY(terminal);
         QCOMPARE(terminal->parentItem(), mainHost);
 
-        store->setDetachRequest(a.id);
+        store->navigation().setDetachRequest(a.id);
         QCOMPARE(windows->count(), 1);
-        QCOMPARE(store->detachRequest(), std::nullopt);
-        QCOMPARE(store->detachedTasks(), QSet<QUuid>{a.id});
+        QCOMPARE(store->navigation().detachRequest(), std::nullopt);
+        QCOMPARE(store->navigation().detachedTasks(), QSet<QUuid>{a.id});
         QPointer<QQuickWindow> window = windows->window(a.id);
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->title(), a.title);
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(mainHost->childItems().isEmpty());
 
         // Another task's window does not take part.
-        store->setDetachRequest(b.id);
+        store->navigation().setDetachRequest(b.id);
         QCOMPARE(windows->count(), 2);
 
         if (closeBy == u"window"_s)
@@ -199,13 +200,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!window);
         QCOMPARE(windows->count(), 1);
         QVERIFY(windows->window(b.id));
-        QCOMPARE(store->detachedTasks(), QSet<QUuid>{b.id});
+        QCOMPARE(store->navigation().detachedTasks(), QSet<QUuid>{b.id});
         QVERIFY(terminal);
         QCOMPARE(terminal->parentItem(), mainHost);
 
         windows->bringBack(idText(b.id));
         QTRY_COMPARE(windows->count(), 0);
-        QVERIFY(store->detachedTasks().isEmpty());
+        QVERIFY(store->navigation().detachedTasks().isEmpty());
     }
 
     void aSecondRequestRaisesTheWindowItHas()
@@ -213,7 +214,7 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.loadText(mainWindow(), {500, 600}));
         DetachedWindows *windows = windowsOf(screen);
-        store->setDetachRequest(a.id);
+        store->navigation().setDetachRequest(a.id);
         QPointer<QQuickWindow> first = windows->window(a.id);
         QVERIFY(first);
         TerminalHost *detachedHost = hostIn(first, a.id);
@@ -222,8 +223,8 @@ private Q_SLOTS:
         // The main window comes forward, then the task is detached again.
         screen.window()->requestActivate();
         QTRY_COMPARE(QGuiApplication::focusWindow(), screen.window());
-        store->setDetachRequest(a.id);
-        QCOMPARE(store->detachRequest(), std::nullopt);
+        store->navigation().setDetachRequest(a.id);
+        QCOMPARE(store->navigation().detachRequest(), std::nullopt);
         QCOMPARE(windows->count(), 1);
         QCOMPARE(windows->window(a.id), first.data());
         QTRY_COMPARE(QGuiApplication::focusWindow(), first.data());
@@ -235,8 +236,8 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.loadText(mainWindow(), {500, 600}));
         DetachedWindows *windows = windowsOf(screen);
-        store->setDetachRequest(a.id);
-        store->setDetachRequest(b.id);
+        store->navigation().setDetachRequest(a.id);
+        store->navigation().setDetachRequest(b.id);
         QPointer<QQuickWindow> window = windows->window(a.id);
         QVERIFY(window);
         QVERIFY(hostIn(window, a.id));
@@ -251,10 +252,10 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->title(), u"Tarefa"_s);
         QCOMPARE(windows->count(), 2);
-        QCOMPARE(store->detachedTasks(), (QSet<QUuid>{a.id, b.id}));
+        QCOMPARE(store->navigation().detachedTasks(), (QSet<QUuid>{a.id, b.id}));
         window->close();
         QTRY_VERIFY(!window);
-        QCOMPARE(store->detachedTasks(), QSet<QUuid>{b.id});
+        QCOMPARE(store->navigation().detachedTasks(), QSet<QUuid>{b.id});
     }
 
     void aWindowForAnUnknownTaskSaysSo()
@@ -263,10 +264,10 @@ private Q_SLOTS:
         QVERIFY(screen.loadText(mainWindow(), {500, 600}));
         DetachedWindows *windows = windowsOf(screen);
         const QUuid unknown = QUuid::createUuid();
-        store->setDetachRequest(unknown);
+        store->navigation().setDetachRequest(unknown);
         QPointer<QQuickWindow> window = windows->window(unknown);
         QVERIFY(window);
-        QCOMPARE(store->detachedTasks(), QSet<QUuid>{unknown});
+        QCOMPARE(store->navigation().detachedTasks(), QSet<QUuid>{unknown});
         QCOMPARE(window->title(), u"Tarefa"_s);
         QVERIFY(named(window->contentItem(), u"notFoundHint"_s));
         QVERIFY(!named(window->contentItem(), u"taskPage"_s));
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(windows->count(), 1);
         window->close();
         QTRY_VERIFY(!window);
-        QVERIFY(store->detachedTasks().isEmpty());
+        QVERIFY(store->navigation().detachedTasks().isEmpty());
     }
 
     void renders()

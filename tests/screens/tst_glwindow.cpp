@@ -11,6 +11,7 @@
 // basic) and with the software scene graph on the same display.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 #include "support/VirtualDisplay.h"
@@ -158,7 +159,7 @@ private Q_SLOTS:
     void init()
     {
         store = std::make_unique<AppStore>();
-        store->setAppActive(true);
+        store->navigation().setAppActive(true);
         AppStore::setShared(store.get());
     }
 
@@ -213,8 +214,8 @@ private Q_SLOTS:
         QFETCH(int, tab);
         addProjectWithTasks();
         if (tab >= 0) {
-            store->setSelectedTaskID(tasks[1].id);
-            store->setTab(PanelTab(tab));
+            store->navigation().setSelectedTaskID(tasks[1].id);
+            store->navigation().setTab(PanelTab(tab));
         }
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));

@@ -6,6 +6,7 @@
 // in the composer, run later and routines, and the "+" menu.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ModelColumn.h"
 #include "support/FakeTerminals.h"
 #include "support/TempGitRepo.h"
@@ -458,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(home.send());
         QCOMPARE(home.prompt(), QString());
         waitIdle();
-        QVERIFY(store->errorMessage());
+        QVERIFY(store->navigation().errorMessage());
         QCOMPARE(home.prompt(), QStringLiteral("@codex não perca isto"));
         QVERIFY(home.recipe());
         QVERIFY(!home.sendError().isEmpty());
@@ -560,17 +561,17 @@ private Q_SLOTS:
 
     void draftsAndAttachmentsMoveIn()
     {
-        store->setHomeDraft(QStringLiteral("rascunho antigo"));
+        store->navigation().setHomeDraft(QStringLiteral("rascunho antigo"));
         HomeModel home(store.get());
         QCOMPARE(home.prompt(), QStringLiteral("rascunho antigo"));
-        QVERIFY(!store->homeDraft());
-        store->setHomeAttach(QStringLiteral("/tmp/a.png"));
+        QVERIFY(!store->navigation().homeDraft());
+        store->navigation().setHomeAttach(QStringLiteral("/tmp/a.png"));
         QCOMPARE(home.prompt(), QStringLiteral("rascunho antigo /tmp/a.png"));
-        QVERIFY(!store->homeAttach());
+        QVERIFY(!store->navigation().homeAttach());
         // A draft while the composer holds text waits for the person.
-        store->setHomeDraft(QStringLiteral("novo"));
+        store->navigation().setHomeDraft(QStringLiteral("novo"));
         QCOMPARE(home.prompt(), QStringLiteral("rascunho antigo /tmp/a.png"));
-        QVERIFY(!store->homeDraft());
+        QVERIFY(!store->navigation().homeDraft());
         QVERIFY(home.linkQuestion()->asking());
     }
 
@@ -606,7 +607,7 @@ private Q_SLOTS:
 
         store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=apague%20o%20rodap%C3%A9&enviar=1&projeto=outro"
                                              "&agente=codex")));
-        QVERIFY(!store->homeDraft());
+        QVERIFY(!store->navigation().homeDraft());
         if (answer.isEmpty()) {
             QVERIFY(!question->asking());
             QCOMPARE(asked.count(), 0);
@@ -661,7 +662,7 @@ private Q_SLOTS:
         store->setSelectedProjectID(project.id);
         HomeModel home(store.get());
         LinkIntake::of(*store).setHomeDraftChoice(other.id, codex.id);
-        store->setHomeDraft(QStringLiteral("arrume o login"));
+        store->navigation().setHomeDraft(QStringLiteral("arrume o login"));
         QCOMPARE(home.prompt(), QStringLiteral("arrume o login"));
         QCOMPARE(home.projectName(), QStringLiteral("outro"));
         QCOMPARE(home.modeText(), QStringLiteral("single"));
@@ -673,7 +674,7 @@ private Q_SLOTS:
         // again, so it does not ask).
         home.setPrompt(QString());
         LinkIntake::of(*store).setHomeDraftChoice(project.id, std::nullopt);
-        store->setHomeDraft(QStringLiteral("planeje a semana"));
+        store->navigation().setHomeDraft(QStringLiteral("planeje a semana"));
         QCOMPARE(home.projectName(), project.name);
         QCOMPARE(home.modeText(), QStringLiteral("maestro"));
     }
@@ -713,7 +714,7 @@ private Q_SLOTS:
         menu->chooseRecipe(Recipe::all().at(1).id);
         QCOMPARE(column(*menu->recipes(), "checked").indexOf("true"), 2);
         menu->trigger("routines");
-        QVERIFY(store->showingRoutines());
+        QVERIFY(store->navigation().showingRoutines());
         // Without any usage known, only the fixed times.
         menu->rebuild();
         QVERIFY(!column(*menu->times(), "text").join(' ').contains(QStringLiteral("limite")));

@@ -4,6 +4,7 @@
 // the intro's trigger, and the checkout facts looked up for the project.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ModelColumn.h"
 #include "support/TempGitRepo.h"
 
@@ -105,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, modeLine);
         QFETCH(QString, mode);
         if (notice != QLatin1String("-"))
-            store->setHomeNotice(notice);
+            store->navigation().setHomeNotice(notice);
         StatusLineModel line(store.get());
         line.setDictationError(dictation);
         line.setScheduledNote(scheduled);
@@ -127,7 +128,7 @@ private Q_SLOTS:
     // any notice.
     void sendErrorPlace()
     {
-        store->setHomeNotice(QStringLiteral("Troquei de conta."));
+        store->navigation().setHomeNotice(QStringLiteral("Troquei de conta."));
         StatusLineModel line(store.get());
         line.setSendError(QStringLiteral("Escolha pelo menos dois agentes pra disputa."));
         QCOMPARE(line.kind(), QStringLiteral("sendError"));
@@ -142,12 +143,12 @@ private Q_SLOTS:
 
     void closeButtonClearsTheNotice()
     {
-        store->setHomeNotice(QStringLiteral("Troquei de conta."));
+        store->navigation().setHomeNotice(QStringLiteral("Troquei de conta."));
         StatusLineModel line(store.get());
         line.setModeLine(QStringLiteral("Vai pro maestro"));
         QCOMPARE(line.kind(), QStringLiteral("notice"));
         line.closeNotice();
-        QCOMPARE(store->homeNotice(), std::nullopt);
+        QCOMPARE(store->navigation().homeNotice(), std::nullopt);
         QCOMPARE(line.kind(), QStringLiteral("mode"));
     }
 
@@ -157,25 +158,25 @@ private Q_SLOTS:
     {
         StatusLineModel line(store.get());
         QVERIFY(!line.noticeTimerRunning());
-        store->setHomeNotice(QStringLiteral("Primeiro aviso."));
+        store->navigation().setHomeNotice(QStringLiteral("Primeiro aviso."));
         QVERIFY(line.noticeTimerRunning());
         QCOMPARE(StatusLineModel::noticeLifetimeMs, 8000);
 
-        store->setHomeNotice(QStringLiteral("Segundo aviso."));
+        store->navigation().setHomeNotice(QStringLiteral("Segundo aviso."));
         QVERIFY(line.noticeTimerRunning());
         line.noticeWaitEnded();
-        QCOMPARE(store->homeNotice(), std::nullopt);
+        QCOMPARE(store->navigation().homeNotice(), std::nullopt);
         QVERIFY(!line.noticeTimerRunning());
     }
 
     void noticeReplacedDuringTheWaitStays()
     {
         StatusLineModel line(store.get());
-        store->setHomeNotice(QStringLiteral("Primeiro aviso."));
+        store->navigation().setHomeNotice(QStringLiteral("Primeiro aviso."));
         // Cleared by hand, then a new one: the old wait must not clear it.
-        store->setHomeNotice(std::nullopt);
+        store->navigation().setHomeNotice(std::nullopt);
         QVERIFY(!line.noticeTimerRunning());
-        store->setHomeNotice(QStringLiteral("Outro aviso."));
+        store->navigation().setHomeNotice(QStringLiteral("Outro aviso."));
         QVERIFY(line.noticeTimerRunning());
         QCOMPARE(line.text(), QStringLiteral("Outro aviso."));
     }
@@ -184,25 +185,25 @@ private Q_SLOTS:
     {
         StatusLineModel line(store.get());
         line.setDictationError(QStringLiteral("Microfone ocupado."));
-        store->setHomeNotice(QStringLiteral("Troquei de conta."));
+        store->navigation().setHomeNotice(QStringLiteral("Troquei de conta."));
         QCOMPARE(line.kind(), QStringLiteral("dictation"));
         QVERIFY(line.noticeTimerRunning());
         line.noticeWaitEnded();
-        QCOMPARE(store->homeNotice(), std::nullopt);
+        QCOMPARE(store->navigation().homeNotice(), std::nullopt);
     }
 
     void leavingThePageClearsAWaitingNotice()
     {
-        store->setHomeNotice(QStringLiteral("Troquei de conta."));
+        store->navigation().setHomeNotice(QStringLiteral("Troquei de conta."));
         {
             StatusLineModel line(store.get());
             QVERIFY(line.noticeTimerRunning());
         }
-        QCOMPARE(store->homeNotice(), std::nullopt);
+        QCOMPARE(store->navigation().homeNotice(), std::nullopt);
 
         // A notice that came after the page went away is left for the next.
-        store->setHomeNotice(QStringLiteral("Outro aviso."));
-        QCOMPARE(store->homeNotice(), std::optional(QStringLiteral("Outro aviso.")));
+        store->navigation().setHomeNotice(QStringLiteral("Outro aviso."));
+        QCOMPARE(store->navigation().homeNotice(), std::optional(QStringLiteral("Outro aviso.")));
     }
 
     // ---- Suggestions ----

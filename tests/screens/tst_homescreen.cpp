@@ -6,6 +6,7 @@
 // reopening a project brings the composer in.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ScreenTest.h"
 
 #include "Home/HomeModel.h"
@@ -224,7 +225,7 @@ private Q_SLOTS:
     void noticeAndSending()
     {
         fill();
-        store->setHomeNotice(u"Conta Claude 1 está em 93% do limite: usei Claude 2."_s);
+        store->navigation().setHomeNotice(u"Conta Claude 1 está em 93% do limite: usei Claude 2."_s);
         ScreenTest screen;
         QVERIFY(screen.loadText(homeQml, pageSize));
         QVERIFY(screen.item(u"closeNoticeButton"_s));
@@ -232,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"home"_s, u"sending"_s));
         QVERIFY(screen.click(u"closeNoticeButton"_s));
-        QCOMPARE(store->homeNotice(), std::nullopt);
+        QCOMPARE(store->navigation().homeNotice(), std::nullopt);
     }
 
     // A link while the person is writing: the composer keeps their text and

@@ -3,6 +3,7 @@
 // titles, activity and spoken labels, and the real bell on screen.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -159,11 +160,11 @@ private Q_SLOTS:
     void selectionWhileActiveMarksSeen()
     {
         inbox->add(event(InboxEvent::Kind::finished, task.id, u"pronto"_s), std::nullopt);
-        store->setAppActive(false);
-        store->setSelectedTaskID(task.id);
+        store->navigation().setAppActive(false);
+        store->navigation().setSelectedTaskID(task.id);
         InboxButtonModel bell(store.get(), inbox.get());
         QCOMPARE(bell.unreadCount(), 1);
-        store->setAppActive(true);
+        store->navigation().setAppActive(true);
         QCOMPARE(bell.unreadCount(), 0);
         QVERIFY(inbox->events().first().seen);
     }
@@ -206,7 +207,7 @@ private Q_SLOTS:
                  u"CI falhou: Título guardado, testes vermelhos, há 2 min, não lido"_s);
         QFETCH(bool, active);
         QCOMPARE(model.activate(0), active);
-        QCOMPARE(store->selectedTaskID().has_value(), active);
+        QCOMPARE(store->navigation().selectedTaskID().has_value(), active);
         inbox->markAllRead(now);
         QVERIFY(!model.index(0, 0).data(InboxRowsModel::AccessibleRole).toString().endsWith(u"não lido"_s));
     }
@@ -240,7 +241,7 @@ private Q_SLOTS:
     void bellOnScreen()
     {
         AppStore::setShared(store.get());
-        store->setAppActive(true);
+        store->navigation().setAppActive(true);
         ScreenTest screen;
         QVERIFY(screen.loadText(R"(
 import QtQuick
@@ -304,7 +305,7 @@ Rectangle {
         QVERIFY(row);
         QVERIFY(screen.click(row));
         QVERIFY(screen.waitUntil([&] { return !model->property("open").toBool(); }, u"closed by row"_s));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
     }
 };
 

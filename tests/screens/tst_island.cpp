@@ -4,6 +4,7 @@
 // the working readouts, and the real screen in every mode, dark and light.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 #include "support/ScreenTest.h"
 
@@ -151,9 +152,9 @@ private Q_SLOTS:
     void hiddenWhileActiveUntilADecision()
     {
         const TaskItem a = add(QStringLiteral("a"), TaskStatus::running);
-        store->setSelectedTaskID(a.id);
+        store->navigation().setSelectedTaskID(a.id);
         IslandSettings::instance()->setHideWhenActive(true);
-        store->setAppActive(true);
+        store->navigation().setAppActive(true);
         IslandModel model(store.get());
         QCOMPARE(model.mode(), u"hidden"_s);
         model.setDropping(true);
@@ -161,7 +162,7 @@ private Q_SLOTS:
         ask(a, QStringLiteral("Rodar?"));
         QCOMPARE(model.mode(), u"decision"_s);
         store->setDecisions({});
-        store->setAppActive(false);
+        store->navigation().setAppActive(false);
         QCOMPARE(model.mode(), u"dropping"_s);
         model.setDropping(false);
         QCOMPARE(model.mode(), u"working"_s);
@@ -177,7 +178,7 @@ private Q_SLOTS:
 
         const TaskItem maestro = add(QStringLiteral("maestro"), TaskStatus::waiting, true);
         const TaskItem kid = add(QStringLiteral("kid"), TaskStatus::running, false, maestro.id);
-        store->setSelectedTaskID(maestro.id);
+        store->navigation().setSelectedTaskID(maestro.id);
         QCOMPARE(model.mode(), u"working"_s);
         QCOMPARE(model.phrase(), u"1 agente trabalhando"_s);
         model.setHovering(true);
@@ -195,13 +196,13 @@ private Q_SLOTS:
         IslandModel model(store.get());
         QCOMPARE(model.taskId(), idText(a.id));
         model.click();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(a.id));
-        store->setTab(PanelTab::changes);
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(a.id));
+        store->navigation().setTab(PanelTab::changes);
         model.click(); // already selected: nothing, the tab stays
-        QCOMPARE(store->tab(), PanelTab::changes);
+        QCOMPARE(store->navigation().tab(), PanelTab::changes);
         ask(b, QStringLiteral("Rodar?"));
         model.click();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(b.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(b.id));
     }
 
     void dropIsRefusedWithoutATarget()
@@ -225,7 +226,7 @@ private Q_SLOTS:
     void droppedNamesReachTheTerminalQuoted()
     {
         const TaskItem a = add(QStringLiteral("a"), TaskStatus::running);
-        store->setSelectedTaskID(a.id);
+        store->navigation().setSelectedTaskID(a.id);
         terminals->run(a.id);
         IslandModel model(store.get());
         QCOMPARE(model.dropTitle(), u"Solte pra anexar ao pedido"_s);
@@ -259,20 +260,20 @@ private Q_SLOTS:
     void dropWithTheTerminalClosedSaysWhatToDo()
     {
         const TaskItem a = add(QStringLiteral("a"), TaskStatus::idle);
-        store->setSelectedTaskID(a.id);
+        store->navigation().setSelectedTaskID(a.id);
         IslandModel model(store.get());
         QSignalSpy attached(&model, &IslandModel::attached);
         QVERIFY(model.drop({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}));
         QVERIFY(attached.wait());
         QVERIFY(!attached.first().at(1).toBool());
-        QCOMPARE(store->errorMessage().value_or(QString()),
+        QCOMPARE(store->navigation().errorMessage().value_or(QString()),
                  u"O terminal dessa tarefa não está aberto. Abra a aba Agente e solte o arquivo de novo."_s);
     }
 
     void otherAgentsShowThreeAvatars()
     {
         const TaskItem me = add(QStringLiteral("me"), TaskStatus::waiting);
-        store->setSelectedTaskID(me.id);
+        store->navigation().setSelectedTaskID(me.id);
         IslandModel model(store.get());
         QAbstractItemModelTester tester(model.stack(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QList<TaskItem> others;
@@ -297,7 +298,7 @@ private Q_SLOTS:
         const TaskItem k1 = add(QStringLiteral("k1"), TaskStatus::running, false, maestro.id);
         const TaskItem k2 = add(QStringLiteral("k2"), TaskStatus::running, false, maestro.id);
         store->setRunningSince({{k1.id, now.addSecs(-30)}, {k2.id, now.addSecs(-90)}});
-        store->setSelectedTaskID(maestro.id);
+        store->navigation().setSelectedTaskID(maestro.id);
         IslandModel model(store.get());
         QCOMPARE(model.mode(), u"working"_s);
         QCOMPARE(model.clockSince(), now.addSecs(-90)); // the earlier of the crew's starts
@@ -313,7 +314,7 @@ private Q_SLOTS:
             todos.total = 5;
             t.todos = todos;
         });
-        store->setSelectedTaskID(solo.id);
+        store->navigation().setSelectedTaskID(solo.id);
         QCOMPARE(model.tokens(), u"\u219312k"_s);
         QVERIFY(!model.tokensTooltip().isEmpty());
         QVERIFY(model.showRing());
@@ -331,7 +332,7 @@ private Q_SLOTS:
         store->clock = [&at] { return at; };
         const TaskItem me = add(QStringLiteral("login"), TaskStatus::running);
         store->setRunningSince({{me.id, now.addSecs(-75)}});
-        store->setSelectedTaskID(me.id);
+        store->navigation().setSelectedTaskID(me.id);
         ScreenTest screen;
         QVERIFY(screen.loadText(R"(
             import QtQuick
@@ -439,7 +440,7 @@ private Q_SLOTS:
         const TaskItem me = add(QStringLiteral("login"), TaskStatus::waiting);
         const TaskItem o1 = add(QStringLiteral("o1"), TaskStatus::running);
         add(QStringLiteral("o2"), TaskStatus::running);
-        store->setSelectedTaskID(me.id);
+        store->navigation().setSelectedTaskID(me.id);
         QCOMPARE(root->property("mode").toString(), u"compact"_s);
         QVERIFY(shown(u"markWaiting"_s));
         QVERIFY(screen.waitUntil([&] { return size().height() == 46 && size().width() >= 280; }, u"the compact size"_s));
@@ -523,7 +524,7 @@ private Q_SLOTS:
 
         // Hidden while the app is active: nothing to measure, at once.
         IslandSettings::instance()->setHideWhenActive(true);
-        store->setAppActive(true);
+        store->navigation().setAppActive(true);
         QCOMPARE(root->property("mode").toString(), u"hidden"_s);
         QCOMPARE(size(), QSizeF(0, 0));
         IslandSettings::instance()->setHideWhenActive(false);
@@ -549,7 +550,7 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return card() && card() != firstCard.data(); }, u"a new card"_s));
         QCOMPARE(card()->property("taskId").toString(), idText(other.id));
         QVERIFY(screen.click(u"islandClick"_s));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(other.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(other.id));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include "Design/Choreo.h"
@@ -262,11 +263,11 @@ private Q_SLOTS:
         QVERIFY(!store->settings().autoWake());
         QCOMPARE(QSettings().value(QStringLiteral("varnel.maestro.autowake")).toBool(), false);
         model.showAgents();
-        QVERIFY(store->showingAgents());
-        store->setSelectedTaskID(maestro.id);
+        QVERIFY(store->navigation().showingAgents());
+        store->navigation().setSelectedTaskID(maestro.id);
         model.archive();
         QVERIFY(store->task(maestro.id)->archived);
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
     }
 
     // ---- Subagent cards ----
@@ -290,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(cards.data(cards.index(0), SubagentCardsModel::TaskIdRole).toString(), idText(b.id));
 
         cards.open(0);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(b.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(b.id));
     }
 
     void card_data()

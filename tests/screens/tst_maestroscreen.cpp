@@ -7,6 +7,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
@@ -200,7 +201,7 @@ private Q_SLOTS:
         }
         QVERIFY(cart);
         QVERIFY(screen.click(cart));
-        QVERIFY(screen.waitUntil([&] { return store->selectedTaskID() == team.at(1).id; },
+        QVERIFY(screen.waitUntil([&] { return store->navigation().selectedTaskID() == team.at(1).id; },
                                  QStringLiteral("the card's task selected")));
     }
 
@@ -297,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(screen.click(QStringLiteral("autoWakeToggle")));
         QVERIFY(screen.waitUntil([&] { return !store->settings().autoWake(); }, QStringLiteral("wake-ups off")));
         QVERIFY(screen.click(QStringLiteral("dockTeam")));
-        QVERIFY(screen.waitUntil([&] { return store->showingAgents(); }, QStringLiteral("the agents screen")));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().showingAgents(); }, QStringLiteral("the agents screen")));
     }
 
     // Before the Maestro delegates: no bar, no strip, the explaining line,
@@ -350,7 +351,7 @@ private Q_SLOTS:
     // where its island is for the screen to keep clear of it.
     void inTheMainPanel()
     {
-        store->setSelectedTaskID(maestro.id);
+        store->navigation().setSelectedTaskID(maestro.id);
         ScreenTest screen;
         QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {1280, 820}));
         QVERIFY(screen.waitUntil([&] { return !named(screen.window()->contentItem(), QStringLiteral("maestroTopBar")).isEmpty(); },

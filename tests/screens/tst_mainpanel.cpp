@@ -3,6 +3,7 @@
 // the notch glow and the notch that follows the island.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include "Channels/AppCommands.h"
@@ -127,23 +128,23 @@ private Q_SLOTS:
             else if (step == u"raw" || step == u"normal")
                 AgentViewMode::choose(step);
             else if (step == u"changesTab")
-                store->setTab(PanelTab::changes);
+                store->navigation().setTab(PanelTab::changes);
             else if (step == u"task")
-                store->setSelectedTaskID(task.id);
+                store->navigation().setSelectedTaskID(task.id);
             else if (step == u"maestro")
-                store->setSelectedTaskID(maestro.id);
+                store->navigation().setSelectedTaskID(maestro.id);
             else if (step == u"missing")
-                store->setSelectedTaskID(QUuid::createUuid());
+                store->navigation().setSelectedTaskID(QUuid::createUuid());
             else if (step == u"browserTab")
-                store->setTab(PanelTab::browser);
+                store->navigation().setTab(PanelTab::browser);
             else if (step == u"browser")
-                store->setShowingBrowser(true);
+                store->navigation().setShowingBrowser(true);
             else if (step == u"agents")
-                store->setShowingAgents(true);
+                store->navigation().setShowingAgents(true);
             else if (step == u"compare")
-                store->setComparing(ComparePair{task.id, other.id});
+                store->navigation().setComparing(ComparePair{task.id, other.id});
             else if (step == u"compareGone")
-                store->setComparing(ComparePair{task.id, QUuid::createUuid()});
+                store->navigation().setComparing(ComparePair{task.id, QUuid::createUuid()});
         }
         QCOMPARE(model.screen(), screen);
         QCOMPARE(model.toastInset(), inset);
@@ -156,13 +157,13 @@ private Q_SLOTS:
     // Another task rebuilds the screen; a tab change does not.
     void onlyAnotherRecordChangesTheScreenIdentity()
     {
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         PanelModel model(store.get());
         QSignalSpy screen(&model, &PanelModel::screenChanged);
-        store->setTab(PanelTab::changes);
+        store->navigation().setTab(PanelTab::changes);
         store->update(task.id, [](TaskItem &t) { t.title = QStringLiteral("novo"); });
         QCOMPARE(screen.count(), 0);
-        store->setSelectedTaskID(other.id);
+        store->navigation().setSelectedTaskID(other.id);
         QCOMPARE(screen.count(), 1);
         QCOMPARE(model.screenKey(), StoreQml::idText(other.id));
     }
@@ -200,9 +201,9 @@ private Q_SLOTS:
         std::optional<IslandFlash> flash;
         for (const QString &step : setup.split(u',', Qt::SkipEmptyParts)) {
             if (step == u"select") {
-                store->setSelectedTaskID(task.id);
+                store->navigation().setSelectedTaskID(task.id);
             } else if (step == u"selectReview") {
-                store->setSelectedTaskID(other.id);
+                store->navigation().setSelectedTaskID(other.id);
             } else if (step == u"stopAll") {
                 store->setTasks({other});
             } else if (step == u"codex" || step == u"gemini" || step == u"shell") {
@@ -361,13 +362,13 @@ private Q_SLOTS:
     // switch itself builds nothing, and the new screen then takes the place.
     void anotherTaskReplacesTheScreenOnceMade()
     {
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         AppStore::setShared(store.get());
         ScreenTest screen;
         QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
         QPointer<QQuickItem> before = screen.item(u"screen_task"_s);
         QVERIFY(before);
-        store->setSelectedTaskID(other.id);
+        store->navigation().setSelectedTaskID(other.id);
         QCOMPARE(screen.item(u"screen_task"_s), before.data());
         QCOMPARE(screen.item(before, u"taskTitle"_s)->property("text").toString(), u"login"_s);
         QVERIFY(screen.waitUntil([&] { return before.isNull(); }, u"the old task's page to go"_s));
@@ -400,9 +401,9 @@ private Q_SLOTS:
         QCOMPARE(screen.item(u"homeView"_s), home.data());
         QCOMPARE(model->property("mode").toString(), u"single"_s);
 
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         QVERIFY(screen.waitUntil([&] { return home.isNull(); }, u"the home screen to go"_s));
-        store->setSelectedTaskID(std::nullopt);
+        store->navigation().setSelectedTaskID(std::nullopt);
         QQuickItem *again = nullptr;
         QVERIFY(screen.waitUntil([&] { return (again = screen.rootObject()->findChild<QQuickItem *>(u"homeView"_s)); },
                                  u"a new home screen"_s));
@@ -420,7 +421,7 @@ private Q_SLOTS:
                 item.agent = AgentKind::shell;
                 item.worktree = folder.path();
             });
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         AppStore::setShared(store.get());
         ScreenTest screen;
         QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
@@ -429,7 +430,7 @@ private Q_SLOTS:
             return item && item->hasActiveFocus();
         };
         QVERIFY(screen.waitUntil([&] { return focused(task.id); }, u"the first task's terminal focused"_s));
-        store->setSelectedTaskID(other.id);
+        store->navigation().setSelectedTaskID(other.id);
         QVERIFY(screen.waitUntil([&] { return focused(other.id); }, u"the other task's terminal focused"_s));
         TerminalManager::shared().close(task.id);
         TerminalManager::shared().close(other.id);
@@ -449,7 +450,7 @@ private Q_SLOTS:
         });
         store->update(task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
         // Its terminal lives in another window: nothing is started here.
-        store->setDetachedTasks({task.id});
+        store->navigation().setDetachedTasks({task.id});
         ChatTurn turn;
         turn.prompt = u"Cria o arquivo"_s;
         turn.start = QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0), Qt::UTC);
@@ -459,7 +460,7 @@ private Q_SLOTS:
         AgentChat chat;
         chat.turns = {turn};
         AgentChatFeed::shared().publish(task.id, chat);
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         AppStore::setShared(store.get());
 
         ScreenTest screen;
@@ -487,7 +488,7 @@ private Q_SLOTS:
 
     void panelDrawsItsNotchAndGlow()
     {
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         AppStore::setShared(store.get());
         ScreenTest screen;
         QVERIFY(showPanelOnWindow(screen));

@@ -4,6 +4,7 @@
 // line and ticker and in the task's title, and no picture is drawn for it.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ScreenTest.h"
 
 #include "Island/IslandSettings.h"
@@ -88,7 +89,7 @@ private Q_SLOTS:
         const QString image = u"<img src=\"%1\">"_s.arg(QUrl::fromLocalFile(picture).toString());
         TaskItem task = makeTask(project.id, u"<b>x</b>"_s, TaskStatus::running);
         store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         store->setRunningSince({{task.id, now.addSecs(-20)}});
         store->setActivity({{task.id, u"Editando "_s + image}});
 

@@ -4,6 +4,7 @@
 // typed through, down to the answer file the agent's hook reads.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 #include "support/ItemTree.h"
 #include "support/RollingGlyphs.h"
@@ -321,7 +322,7 @@ private Q_SLOTS:
         agentSendsPlan(u"1. Ler o código"_s);
         QVERIFY(planShown(screen));
         QVERIFY(screen.click(u"planOpen"_s));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
         QVERIFY(screen.waitUntil([&] {
             auto *open = screen.window()->findChild<QQuickItem *>(u"planOpen"_s);
             return open && !open->isVisible();

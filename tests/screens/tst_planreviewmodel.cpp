@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 
 #include "PlanReview/PlanBlockListModel.h"
 #include "PlanReview/PlanInline.h"
@@ -221,14 +222,14 @@ private Q_SLOTS:
         raise(u"1. a"_s);
         QCOMPARE(model.moreText(), u"+2"_s);
         QVERIFY(model.openShown());
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         QVERIFY(!model.openShown());
         TaskItem other = makeTask(task.projectID, u"Outra"_s, TaskStatus::idle);
         store->editTasks([&](QList<TaskItem> &ts) { ts.append(other); });
-        store->setSelectedTaskID(other.id);
+        store->navigation().setSelectedTaskID(other.id);
         QVERIFY(model.openShown());
         model.openTask();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
     }
 
     void taskGone()

@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -261,7 +262,7 @@ private Q_SLOTS:
         store->editTasks([&](QList<TaskItem> &list) { list.append(lost); });
         QVERIFY(!shape(m, *store).contains(u"T:perdida"_s));
         m.activate(rowOf(m, idText(login.id)));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(login.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(login.id));
     }
 
     void railAndSidebarListTheSameGroups_data()
@@ -335,10 +336,10 @@ private Q_SLOTS:
         RailModel rail(store.get());
         QVERIFY(rail.homeSelected());
         QCOMPARE(rail.waitingCount(), store->waitingCount());
-        store->setShowingAgents(true);
+        store->navigation().setShowingAgents(true);
         QVERIFY(!rail.homeSelected());
         QVERIFY(rail.agentsSelected());
-        store->setShowingAgents(false);
+        store->navigation().setShowingAgents(false);
         store->open(post.id);
         QVERIFY(!rail.homeSelected());
 
@@ -347,11 +348,11 @@ private Q_SLOTS:
         later.createdAt = carrinho.createdAt.addDays(1);
         store->setTasks({arquivada, later, carrinho, post});
         rail.openFirstWaiting();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(later.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(later.id));
         store->setTasks({arquivada, post});
         store->goHome();
         rail.openFirstWaiting();
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
         QCOMPARE(rail.waitingCount(), 0);
     }
 
@@ -399,7 +400,7 @@ Rectangle {
 
         // The waiting button opens the waiting task.
         QVERIFY(screen.click(u"railWaiting"_s));
-        QVERIFY(screen.waitUntil([&] { return store->selectedTaskID() == carrinho.id; }, u"the waiting task"_s));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().selectedTaskID() == carrinho.id; }, u"the waiting task"_s));
 
         // A click on a project folds it; home goes home.
         QQuickItem *project = nullptr;
@@ -413,7 +414,7 @@ Rectangle {
         QVERIFY(screen.click(project));
         QVERIFY(screen.waitUntil([&] { return store->settings().collapsedProjects().contains(loja.id); }, u"folded"_s));
         QVERIFY(screen.click(u"railHome"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->selectedTaskID(); }, u"home"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().selectedTaskID(); }, u"home"_s));
 
         // Nothing waits any more: the button leaves.
         store->update(carrinho.id, [](TaskItem &t) { t.status = TaskStatus::idle; });

@@ -5,6 +5,7 @@
 // sheet driven by clicks and typing.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -215,12 +216,12 @@ private Q_SLOTS:
         draft.setPrompts(&rows);
         QVERIFY(draft.memory().isEmpty());
 
-        store->setEditingProjectID(project.id);
+        store->navigation().setEditingProjectID(project.id);
         QCOMPARE(draft.memory(), u"- usamos pnpm"_s);
         draft.setMemory(u"rascunho"_s);
-        store->setEditingProjectID(std::nullopt);               // "Cancelar"
+        store->navigation().setEditingProjectID(std::nullopt);               // "Cancelar"
         ProjectMemory::addMemory(*store, project.id, u"nada de any"_s);
-        store->setEditingProjectID(project.id);
+        store->navigation().setEditingProjectID(project.id);
         QCOMPARE(draft.memory(), u"- usamos pnpm\n- nada de any"_s);
 
         draft.setMemory(typed);
@@ -240,7 +241,7 @@ private Q_SLOTS:
     void savingMemoryForAProjectThatIsGoneWritesNothing()
     {
         ProjectSettingsDraft draft(store.get());
-        store->setEditingProjectID(project.id);
+        store->navigation().setEditingProjectID(project.id);
         draft.setMemory(u"- usamos pnpm"_s);
         store->setProjects({});
         QVERIFY(!draft.save());
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
                                 "Rectangle { color: Theme.panel\n SavedPromptsSheet {} }\n",
                                 {760, 760}));
-        store->setEditingProjectID(project.id);
+        store->navigation().setEditingProjectID(project.id);
         QQuickItem *editor = nullptr;
         QVERIFY(screen.waitUntil([&] {
             const QList<QQuickItem *> found = namedItems(screen, u"projectMemoryEditor"_s);
@@ -277,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(screen.key(Qt::Key_Return));
         QVERIFY(screen.type(u"- testes com vitest"_s));
         QVERIFY(screen.click(u"savedPromptsSave"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->editingProjectID().has_value(); }, u"the sheet closed"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().editingProjectID().has_value(); }, u"the sheet closed"_s));
         QCOMPARE(store->project(project.id)->memory, std::optional<QString>(u"- usamos pnpm\n- testes com vitest"_s));
     }
 

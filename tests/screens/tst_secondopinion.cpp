@@ -4,6 +4,7 @@
 // every showing starts over.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -61,7 +62,7 @@ private:
     TaskItem task;
     AgentProfile ana, bia, caio, shell, off;
 
-    void showSheet() { store->setReviewingTaskID(task.id); }
+    void showSheet() { store->navigation().setReviewingTaskID(task.id); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -163,7 +164,7 @@ private Q_SLOTS:
         store->update(task.id, [](TaskItem &t) { t.turns.clear(); });
         QVERIFY(!sheet.canRequest());
         sheet.request(); // as the disabled button: nothing
-        QCOMPARE(store->reviewingTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().reviewingTaskID(), std::optional<QUuid>(task.id));
         QVERIFY(store->reviewingTasks().isEmpty());
 
         store->setTasks({});
@@ -181,7 +182,7 @@ private Q_SLOTS:
         sheet.setCumulative(true);
         sheet.dismiss();
         QVERIFY(!sheet.shown());
-        QCOMPARE(store->reviewingTaskID(), std::nullopt);
+        QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
         showSheet();
         QCOMPARE(sheet.reviewerIndex(), 0);
         QVERIFY(!sheet.cumulative());
@@ -194,7 +195,7 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
         QVERIFY(screen.key(Qt::Key_Escape));
-        QCOMPARE(store->reviewingTaskID(), std::nullopt);
+        QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
         QVERIFY(store->reviewingTasks().isEmpty());
     }
 
@@ -237,7 +238,7 @@ private Q_SLOTS:
         // The review service took it: the task is being reviewed by Bia.
         QCOMPARE(store->reviewingTasks(), QSet<QUuid>{task.id});
         QCOMPARE(store->activity().value(task.id), u"Bia está revisando"_s);
-        QCOMPARE(store->reviewingTaskID(), std::nullopt);
+        QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
         // The review ends and leaves the task.
         QVERIFY(screen.waitUntil([&] { return store->reviewingTasks().isEmpty(); }, u"the review to end"_s, 30000));
     }
@@ -259,7 +260,7 @@ private Q_SLOTS:
             QVERIFY(screen.item(u"requestButton"_s));
             QVERIFY(screen.key(Qt::Key_Escape));
             QTRY_VERIFY(!sheet->property("visible").toBool());
-            QCOMPARE(store->reviewingTaskID(), std::nullopt);
+            QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
         }
         QVERIFY(store->reviewingTasks().isEmpty());
     }

@@ -5,6 +5,7 @@
 // change.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ModelColumn.h"
 
 #include "Attention/Inbox.h"
@@ -179,10 +180,10 @@ private Q_SLOTS:
         QCOMPARE(value(model, 1, "meta").toString(), store->agentName(child) + QStringLiteral(" · Pronto pra revisar"));
 
         model.open(1);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(child.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(child.id));
         model.open(7); // no such row: nothing happens
         model.open(-1);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(child.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(child.id));
     }
 
     // The meta line names the agent as its profile does, so renaming the

@@ -7,6 +7,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "support/ScreenTest.h"
 
 #include <QQuickItem>
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QQuickItem *last = findItem(qobject_cast<QQuickItem *>(screen.rootObject()), u"taskSlot-"_s + idText(many.last().id));
         QVERIFY(last);
         QVERIFY(screen.click(last));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(many.last().id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(many.last().id));
     }
 
     void projectsWithTasks()
@@ -220,7 +221,7 @@ private Q_SLOTS:
 
         // A task's row selects it.
         QVERIFY(screen.click(u"taskSlot-"_s + idText(pagamento.id)));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(pagamento.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(pagamento.id));
         QVERIFY(!screen.item(u"homeRow"_s)->property("selected").toBool());
 
         // One task's change keeps every row.
@@ -233,7 +234,7 @@ private Q_SLOTS:
 
         // The waiting row opens the waiting task.
         QVERIFY(screen.click(u"waitingRow"_s));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(filha.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(filha.id));
 
         // Review-all marks the ready tasks (four now) as reviewed.
         QQuickItem *review = screen.item(section, u"reviewAllButton"_s);
@@ -305,7 +306,7 @@ private Q_SLOTS:
                 first = r;
         }
         QVERIFY(screen.click(first));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(revisar.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(revisar.id));
         QVERIFY(screen.click(u"groupHeader-review"_s));
         QVERIFY(store->settings().collapsedStateGroups().contains(u"review"_s));
     }
@@ -317,11 +318,11 @@ private Q_SLOTS:
         QVERIFY(screen.loadText(sidebarQml, sidebarSize));
         QVERIFY(screen.item(u"homeRow"_s)->property("selected").toBool());
         QVERIFY(screen.click(u"agentsRow"_s));
-        QVERIFY(store->showingAgents());
+        QVERIFY(store->navigation().showingAgents());
         QVERIFY(screen.item(u"agentsRow"_s)->property("selected").toBool());
         QVERIFY(!screen.item(u"homeRow"_s)->property("selected").toBool());
         QVERIFY(screen.click(u"homeRow"_s));
-        QVERIFY(!store->showingAgents());
+        QVERIFY(!store->navigation().showingAgents());
         QVERIFY(screen.item(u"homeRow"_s)->property("selected").toBool());
     }
 

@@ -6,6 +6,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "support/ModelColumn.h"
 
 #include "Sidebar/ClosedProjectsModel.h"
@@ -180,11 +181,11 @@ private Q_SLOTS:
                 two.enabled = false;
                 store->setProfiles({one, two});
             } else if (step == u"compare")
-                store->setComparing(ComparePair{a.id, b.id});
+                store->navigation().setComparing(ComparePair{a.id, b.id});
             else if (step == u"agents")
                 store->showAgents();
             else if (step == u"browser")
-                store->setShowingBrowser(true);
+                store->navigation().setShowingBrowser(true);
             else if (step == u"task")
                 store->open(a.id);
         }
@@ -212,7 +213,7 @@ private Q_SLOTS:
         add(newer);
         QCOMPARE(model.waitingCount(), 2);
         model.openFirstWaiting();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(first.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(first.id));
     }
 
     // The add button and the browser row follow their services, also when
@@ -330,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(column(model, "depth"), (QStringList{"0", "0", "0"}));
 
         model.open(2);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(child.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(child.id));
     }
 
     // Closing asks first while an agent of the project works or waits (the

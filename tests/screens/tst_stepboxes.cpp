@@ -3,6 +3,7 @@
 // (pixels, files, stale results) and the rule of the delivery warnings.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 
 #include "Foundation/Paths.h"
 #include "Preview/PixelDiff.h"
@@ -350,7 +351,7 @@ private Q_SLOTS:
         model.setTurnId(turn.idText());
         QCOMPARE(model.state(), QStringLiteral("suggestion"));
         model.openSettings();
-        QCOMPARE(store->editingProjectID(), std::optional<QUuid>(project.id));
+        QCOMPARE(store->navigation().editingProjectID(), std::optional<QUuid>(project.id));
 
         model.run();
         QCOMPARE(model.state(), QStringLiteral("running"));

@@ -4,6 +4,7 @@
 // controls do.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/RollingGlyphs.h"
 #include "support/ScreenTest.h"
@@ -308,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"stepboxes"_s, u"tests-suggestion"_s));
         QVERIFY(screen.click(u"testsSettings"_s));
-        QCOMPARE(store->editingProjectID(), std::optional<QUuid>(project.id));
+        QCOMPARE(store->navigation().editingProjectID(), std::optional<QUuid>(project.id));
 
         store->editTesting([&](QSet<QUuid> &s) { s.insert(task.id); });
         QVERIFY(screen.waitUntil([&] { return child(screen, u"testsRunning"_s)->isVisible(); }, u"the running line"_s));
@@ -429,15 +430,15 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"stepboxes"_s, u"strip-race-and-pipeline"_s));
 
         QVERIFY(screen.click(u"raceChip"_s));
-        QVERIFY(store->comparing());
-        QCOMPARE(store->comparing()->b, rival.id);
+        QVERIFY(store->navigation().comparing());
+        QCOMPARE(store->navigation().comparing()->b, rival.id);
 
         QVERIFY(screen.click(u"nextStage"_s));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(next.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(next.id));
 
         QVERIFY(screen.click(u"keepWinner"_s));
         QVERIFY(store->task(rival.id)->archived);
-        QCOMPARE(store->deliverRequest(), std::optional<QUuid>(me.id));
+        QCOMPARE(store->navigation().deliverRequest(), std::optional<QUuid>(me.id));
         QVERIFY(screen.waitUntil([&] { return !child(screen, u"raceSection"_s)->isVisible(); }, u"no race"_s));
         QVERIFY(screen.render(u"stepboxes"_s, u"strip-pipeline"_s));
     }
@@ -455,7 +456,7 @@ private Q_SLOTS:
         add(me);
         add(rival);
         add(plain);
-        store->setTab(PanelTab::changes);
+        store->navigation().setTab(PanelTab::changes);
 
         ScreenTest screen;
         QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Screens\nTaskPage { taskId: \"" + idText(plain.id).toUtf8()

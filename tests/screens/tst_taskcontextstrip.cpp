@@ -3,6 +3,7 @@
 // ways to the previous and next stage's task.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 
 #include "TaskExtras/TaskContextStripModel.h"
 
@@ -141,17 +142,17 @@ private Q_SLOTS:
         QVERIFY(model.winnerShown());
 
         model.compareWith(idText(b.id));
-        QVERIFY(store->comparing());
-        QCOMPARE(store->comparing()->a, me.id);
-        QCOMPARE(store->comparing()->b, b.id);
+        QVERIFY(store->navigation().comparing());
+        QCOMPARE(store->navigation().comparing()->a, me.id);
+        QCOMPARE(store->navigation().comparing()->b, b.id);
 
         model.keepThis();
         QVERIFY(store->task(b.id)->archived);
         QVERIFY(store->task(c.id)->archived);
         QVERIFY(!store->task(other.id)->archived);
         QVERIFY(!store->task(me.id)->raceID);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(me.id));
-        QCOMPARE(store->deliverRequest(), std::optional<QUuid>(me.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(me.id));
+        QCOMPARE(store->navigation().deliverRequest(), std::optional<QUuid>(me.id));
         QVERIFY(!model.raceShown());
         QVERIFY(!model.appliesNow());
         QCOMPARE(rivals->rowCount(), 0);
@@ -260,11 +261,11 @@ private Q_SLOTS:
         QTEST(model.nextShown(), "next");
         if (model.nextShown()) {
             model.openNext();
-            QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(after.id));
+            QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(after.id));
         }
         if (model.previousShown()) {
             model.openPrevious();
-            QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(before.id));
+            QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(before.id));
         }
     }
 };

@@ -3,6 +3,7 @@
 // its own row alone, and what a click and the menu do.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 
 #include "TaskRow/TaskRowModel.h"
 
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(rowA.title(), QStringLiteral("novo"));
 
         const qsizetype before = changedA.count();
-        store->setSelectedTaskID(b.id);
+        store->navigation().setSelectedTaskID(b.id);
         QCOMPARE(changedA.count(), before);
         QCOMPARE(changedB.count(), 1);
         QVERIFY(rowB.selected());
@@ -253,17 +254,17 @@ private Q_SLOTS:
         const TaskItem a = add(makeTask(project.id, QStringLiteral("a")));
         TaskRowModel row(store.get());
         row.setTaskId(StoreQml::idText(a.id));
-        store->setShowingAgents(true);
+        store->navigation().setShowingAgents(true);
         QVERIFY(row.flies());
         row.open();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(a.id));
-        QVERIFY(!store->showingAgents());
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(a.id));
+        QVERIFY(!store->navigation().showingAgents());
         QVERIFY(!row.flies());
         QCOMPARE(row.flight().value("title").toString(), QStringLiteral("a"));
 
-        store->setTab(PanelTab::changes);
+        store->navigation().setTab(PanelTab::changes);
         row.open();
-        QCOMPARE(store->tab(), PanelTab::agent);
+        QCOMPARE(store->navigation().tab(), PanelTab::agent);
     }
 
     void snapshotSkipsMaestroAndDemoTasks_data()

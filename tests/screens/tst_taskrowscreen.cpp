@@ -5,6 +5,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -76,7 +77,7 @@ private Q_SLOTS:
         store->setTasks({running, waiting, review, idle, saving, forked});
         store->setRunningSince({{running.id, now.addSecs(-75)}});
         store->setBusy({saving.id});
-        store->setSelectedTaskID(review.id);
+        store->navigation().setSelectedTaskID(review.id);
     }
 
     void cleanup()
@@ -167,7 +168,7 @@ Rectangle {
 
         // A click opens the task.
         QVERIFY(screen.click(waitingRow));
-        QVERIFY(screen.waitUntil([&] { return store->selectedTaskID() == waiting.id; }, u"the task opened"_s));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().selectedTaskID() == waiting.id; }, u"the task opened"_s));
         QVERIFY(screen.waitUntil([&] { return colorOf(waitingHighlight) == Theme::instance()->selected(); },
                                  u"the selection fill"_s));
     }
@@ -233,7 +234,7 @@ Rectangle {
         }
         QVERIFY(row);
         QVERIFY(screen.click(row));
-        QVERIFY(screen.waitUntil([&] { return store->selectedTaskID() == idle.id; }, u"the task opened"_s));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().selectedTaskID() == idle.id; }, u"the task opened"_s));
 
         // The picker switches the grouping.
         store->settings().setSidebarGrouping(SidebarGrouping::state);

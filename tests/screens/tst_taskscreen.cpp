@@ -4,6 +4,7 @@
 // keystroke away from an agent whose terminal is hidden.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
         AppStore::setShared(store.get());
         project = makeProject(QStringLiteral("loja"));
         store->setProjects({project});
-        store->setTab(PanelTab::agent);
+        store->navigation().setTab(PanelTab::agent);
     }
 
     void cleanup()
@@ -165,12 +166,12 @@ private Q_SLOTS:
         QCOMPARE(second.mode(), QStringLiteral("raw"));
         QVERIFY(secondChanged.count() >= 1);
 
-        QSignalSpy tabs(store.get(), &AppStore::tabChanged);
+        QSignalSpy tabs(&store.get()->navigation(), &Navigation::tabChanged);
         first.chooseTab(QStringLiteral("agent"));
         QCOMPARE(tabs.count(), 0);
         first.chooseTab(QStringLiteral("changes"));
         QCOMPARE(tabs.count(), 1);
-        QCOMPARE(store->tab(), PanelTab::changes);
+        QCOMPARE(store->navigation().tab(), PanelTab::changes);
         first.chooseTab(QStringLiteral("Mudanças")); // only the screen's own names
         QCOMPARE(tabs.count(), 1);
     }
@@ -186,7 +187,7 @@ private Q_SLOTS:
         detached.setDetachedWindow(true);
         QCOMPARE(main.terminalContent(), QStringLiteral("terminal"));
         QCOMPARE(main.terminalIdentity(), idText(t.id) + QStringLiteral("-0"));
-        store->setDetachedTasks({t.id});
+        store->navigation().setDetachedTasks({t.id});
         QCOMPARE(main.terminalContent(), QStringLiteral("detached"));
         QCOMPARE(detached.terminalContent(), QStringLiteral("terminal"));
         store->setTerminalEpoch({{t.id, 3}});
@@ -353,15 +354,15 @@ private Q_SLOTS:
         t.prURL = QStringLiteral("https://github.com/a/b/pull/7");
         t.worktree = QStringLiteral("/nonexistent/varnel-copy");
         add(t);
-        store->setErrorMessage(std::nullopt);
+        store->navigation().dismissError();
         BranchBarModel bar;
         bar.setTaskId(idText(t.id));
         bar.updatePullRequest();
         QVERIFY(bar.updatingPullRequest());
         QTRY_VERIFY_WITH_TIMEOUT(!bar.updatingPullRequest(), 20000);
-        QVERIFY(store->errorMessage());
-        QVERIFY2(store->errorMessage()->startsWith(QStringLiteral("Não deu pra atualizar o PR.\n\n")),
-                 qPrintable(*store->errorMessage()));
+        QVERIFY(store->navigation().errorMessage());
+        QVERIFY2(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra atualizar o PR.\n\n")),
+                 qPrintable(*store->navigation().errorMessage()));
     }
 
     // The project's branch is read from its checkout; without one the label
@@ -416,7 +417,7 @@ private Q_SLOTS:
 
         // Another part of the app shows the changes while the terminal has
         // the focus: the hidden terminal gives it up and hears nothing.
-        store->setTab(PanelTab::changes);
+        store->navigation().setTab(PanelTab::changes);
         QVERIFY(screen.waitUntil([&] { return !terminal->hasActiveFocus(); }, QStringLiteral("focus gone")));
         QVERIFY(screen.item(QStringLiteral("changesLayer")));
         QCOMPARE(TerminalViews::shared().item(t.id), terminal); // the same item, still mounted
@@ -427,7 +428,7 @@ private Q_SLOTS:
 
         // Back on the agent tab the terminal has the keys again; what it
         // shows proves the hidden keys never arrived before them.
-        store->setTab(PanelTab::agent);
+        store->navigation().setTab(PanelTab::agent);
         QVERIFY(screen.waitUntil([&] { return terminal->hasActiveFocus(); }, QStringLiteral("focus back")));
         QVERIFY(screen.type(QStringLiteral("echo SHOWN\n")));
         QVERIFY(screen.waitUntil([&] { return screenText(t.id).contains(QStringLiteral("\nSHOWN")); },
@@ -444,7 +445,7 @@ private Q_SLOTS:
 
         // A click on a tab writes the store's tab.
         QVERIFY(screen.click(QStringLiteral("tabSwitcher"))); // its middle: "Mudanças"
-        QVERIFY(screen.waitUntil([&] { return store->tab() == PanelTab::changes; }, QStringLiteral("changes tab")));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().tab() == PanelTab::changes; }, QStringLiteral("changes tab")));
         QVERIFY(!terminal->hasActiveFocus());
         TerminalManager::shared().close(t.id);
     }
@@ -510,7 +511,7 @@ private Q_SLOTS:
         };
         QVERIFY(visits().isEmpty());
 
-        store->setTab(PanelTab::changes);
+        store->navigation().setTab(PanelTab::changes);
         QCOMPARE(visits().size(), 1);
         QPointer<QQuickItem> first = visits().first();
         QCOMPARE(first->opacity(), 0.0);
@@ -523,14 +524,14 @@ private Q_SLOTS:
         altDown();
         QCOMPARE(moved.count(), 1);
 
-        store->setTab(PanelTab::agent);
+        store->navigation().setTab(PanelTab::agent);
         QVERIFY(first);
         QVERIFY(first->isVisible());
         QVERIFY(!first->isEnabled());
         altDown();
         QCOMPARE(moved.count(), 1);
 
-        store->setTab(PanelTab::changes);
+        store->navigation().setTab(PanelTab::changes);
         QCOMPARE(visits().size(), 2);
         QPointer<QQuickItem> second = visits().first() == first ? visits().last() : visits().first();
         QVERIFY(second != first);
@@ -539,7 +540,7 @@ private Q_SLOTS:
                                  QStringLiteral("the old screen gone, the new one in")));
         QCOMPARE(visits().size(), 1);
 
-        store->setTab(PanelTab::agent);
+        store->navigation().setTab(PanelTab::agent);
         QVERIFY(screen.waitUntil([&] { return !second; }, QStringLiteral("the screen out")));
         QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(QStringLiteral("changesLayer"))->isVisible());
         Motion::instance()->setReduceMotion(false);
@@ -554,7 +555,7 @@ private Q_SLOTS:
         t.agent = AgentKind::shell;
         t.worktree = terminalDir.path();
         add(t);
-        store->setDetachedTasks({t.id});
+        store->navigation().setDetachedTasks({t.id});
         ScreenTest screen;
         QVERIFY(screen.loadText(QStringLiteral("import Varnel.Screens\nTaskPage { taskId: \"%1\" }")
                                     .arg(idText(t.id)).toUtf8(),
@@ -570,7 +571,7 @@ private Q_SLOTS:
         QVERIFY(!TerminalViews::shared().item(t.id));
         QVERIFY(screen.allControlsNamed());
         // Back from its window: the page hosts the terminal again.
-        store->setDetachedTasks({});
+        store->navigation().setDetachedTasks({});
         QVERIFY(screen.waitUntil([&] { return hosts() == 1 && TerminalViews::shared().item(t.id); },
                                  QStringLiteral("the terminal host back")));
         TerminalManager::shared().close(t.id);
@@ -584,7 +585,7 @@ private Q_SLOTS:
         t.agent = AgentKind::shell;
         t.worktree = terminalDir.path();
         add(t);
-        store->setTab(PanelTab::browser);
+        store->navigation().setTab(PanelTab::browser);
         ScreenTest screen;
         QVERIFY(screen.loadText(QStringLiteral("import Varnel.Screens\nTaskPage { taskId: \"%1\" }")
                                     .arg(idText(t.id)).toUtf8(),
@@ -595,7 +596,7 @@ private Q_SLOTS:
         QVERIFY(screen.nextFrame());
         QVERIFY(screen.nextFrame());
         QVERIFY(!terminal->hasActiveFocus());
-        store->setTab(PanelTab::agent);
+        store->navigation().setTab(PanelTab::agent);
         QVERIFY(screen.waitUntil([&] { return terminal->hasActiveFocus(); }, QStringLiteral("focus on the agent tab")));
         TerminalManager::shared().close(t.id);
     }
@@ -627,7 +628,7 @@ private Q_SLOTS:
             t.prPushedTurn = 1;
         }
         add(t);
-        store->setTab(PanelTab::changes); // the terminal stays hidden
+        store->navigation().setTab(PanelTab::changes); // the terminal stays hidden
         ScreenTest screen;
         QVERIFY(screen.loadText(QStringLiteral("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
                                                "Rectangle { color: Theme.panel\n"
@@ -651,8 +652,8 @@ private Q_SLOTS:
         t.worktree = terminalDir.path();
         t.turns = {makeTurn(1, 12, 3)};
         add(t);
-        store->setDeliverRequest(std::nullopt);
-        store->setTab(PanelTab::changes);
+        store->navigation().setDeliverRequest(std::nullopt);
+        store->navigation().setTab(PanelTab::changes);
         ScreenTest screen;
         QVERIFY(screen.loadText(QStringLiteral("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
                                                "Rectangle { color: Theme.panel\n"
@@ -663,9 +664,9 @@ private Q_SLOTS:
         QVERIFY(button && button->isVisible());
         QVERIFY(button->isEnabled());
         QVERIFY(screen.click(button));
-        QVERIFY(screen.waitUntil([&] { return store->deliverRequest() == std::optional<QUuid>(t.id); },
+        QVERIFY(screen.waitUntil([&] { return store->navigation().deliverRequest() == std::optional<QUuid>(t.id); },
                                  QStringLiteral("the deliver sheet asked for the task")));
-        store->setDeliverRequest(std::nullopt);
+        store->navigation().setDeliverRequest(std::nullopt);
         TerminalManager::shared().close(t.id);
     }
 

@@ -4,6 +4,7 @@
 // every control has a name.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "Design/Motion.h"
 #include "Mission/TeamTraces.h"
 #include "support/ScreenTest.h"
@@ -176,9 +177,9 @@ private Q_SLOTS:
         }
 
         QVERIFY(screen.click(QStringLiteral("teamNode_") + idText(fixer.id)));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(fixer.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(fixer.id));
         QVERIFY(screen.click(QStringLiteral("constellationMaestro")));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(maestro.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(maestro.id));
     }
 
     void board()
@@ -192,9 +193,9 @@ private Q_SLOTS:
         QVERIFY(screen.render(QStringLiteral("teamviews"), QStringLiteral("board")));
 
         QVERIFY(screen.click(QStringLiteral("boardCard_") + idText(tester.id)));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(tester.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(tester.id));
         QVERIFY(screen.click(QStringLiteral("boardMaestro")));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(maestro.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(maestro.id));
     }
 
     void log()
@@ -228,15 +229,15 @@ private Q_SLOTS:
         const QList<QQuickItem *> cards = visibleNamed(screen.window()->contentItem(), QStringLiteral("stepCard"));
         QCOMPARE(cards.size(), 3);
         QVERIFY(screen.click(cards.last()));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(tester.id));
-        QCOMPARE(store->selectedTurnIndex(), std::optional<int>(1));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(tester.id));
+        QCOMPARE(store->navigation().selectedTurnIndex(), std::optional<int>(1));
 
         // A row's sentence opens its task.
-        store->setSelectedTaskID(std::nullopt);
+        store->navigation().setSelectedTaskID(std::nullopt);
         const QList<QQuickItem *> lines = visibleNamed(screen.window()->contentItem(), QStringLiteral("logLine"));
         QVERIFY(!lines.isEmpty());
         QVERIFY(screen.click(lines.last()));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(planner.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(planner.id));
     }
 
     // "Mostrar tudo" and "Mostrar menos", and folding a group, bring rows in

@@ -4,6 +4,7 @@
 // dot per message), and the team pictures following the store.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 
 #include "Constellation/ConstellationModel.h"
 #include "Constellation/OrchestraLinesModel.h"
@@ -369,9 +370,9 @@ private Q_SLOTS:
 
         // Clicking a node opens its task; the hub opens the Maestro.
         model.open(idText(a.id));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(a.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(a.id));
         model.openMaestro();
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(maestro.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(maestro.id));
 
         // Archived: it leaves.
         store->update(a.id, [](TaskItem &t) { t.archived = true; });
@@ -440,7 +441,7 @@ private Q_SLOTS:
                  QStringLiteral("Corrigir o login\nClaude Code · Precisa de você\nQuer rodar npm install"));
 
         model.open(idText(b.id));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(b.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(b.id));
     }
 
     // ---- The log section over the store ----
@@ -515,8 +516,8 @@ private Q_SLOTS:
         QVERIFY(open[3].lineThrough);
 
         log.openStep(open[3].stepTaskId, open[3].stepIndex);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(b.id));
-        QCOMPARE(store->selectedTurnIndex(), std::optional<int>(1));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(b.id));
+        QCOMPARE(store->navigation().selectedTurnIndex(), std::optional<int>(1));
 
         // Archived: its line and its step cards stop opening it.
         store->update(b.id, [](TaskItem &t) { t.archived = true; });
@@ -528,7 +529,7 @@ private Q_SLOTS:
         QCOMPARE(last.targetId, QString());
         QVERIFY(last.tooltip.endsWith(QStringLiteral(" criado com Claude Code: Planejar")));
         log.openTask(idText(a.id));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(b.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(b.id));
     }
 
     // The timeline's narrow time column takes hours and minutes only.

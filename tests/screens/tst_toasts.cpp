@@ -4,6 +4,7 @@
 // opening, and the real stack on screen.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -267,11 +268,11 @@ private Q_SLOTS:
         const IslandFlash gone = push(IslandFlash::Kind::pr, u"PR aberto"_s, QUuid::createUuid());
         model.activate(gone.id.toString());
         QCOMPARE(model.rowCount(), 0);
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
         const IslandFlash here = push(IslandFlash::Kind::pr, u"PR aberto"_s);
         model.activate(here.id.toString());
         QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
     }
 
     void stackOnScreen()
@@ -316,7 +317,7 @@ Rectangle {
         QVERIFY(front);
         QVERIFY(screen.click(front));
         QVERIFY(screen.waitUntil([&] { return store->toasts().items.size() == 2; }, u"dismissed"_s));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
 
         // Once the pointer leaves, the time runs again; past every deadline
         // the clock's next ring takes the rest away.

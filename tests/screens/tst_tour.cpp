@@ -2,6 +2,7 @@
 // and the real sheet driven by clicks and the Return key.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/ScreenTest.h"
 
 #include "App/MenuCommands.h"
@@ -41,7 +42,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         demos = 0;
         store->services().startDemo = [this] { ++demos; };
-        store->setTourOpen(true);
+        store->navigation().setTourOpen(true);
         AppStore::setShared(store.get());
     }
 
@@ -70,12 +71,12 @@ private Q_SLOTS:
         QVERIFY(!tour.data(tour.index(0), TourModel::CurrentRole).toBool());
         tour.back();
         QCOMPARE(tour.page(), 3);
-        QVERIFY(store->tourOpen());
+        QVERIFY(store->navigation().tourOpen());
         QVERIFY(!seen());
         tour.next();
         tour.next(); // "Começar"
         QVERIFY(seen());
-        QVERIFY(!store->tourOpen());
+        QVERIFY(!store->navigation().tourOpen());
     }
 
     // The shortcuts page names keys in their Linux form, and only keys the
@@ -130,7 +131,7 @@ private Q_SLOTS:
     {
         TourModel tour(store.get());
         bool closedFirst = false;
-        store->services().startDemo = [&] { closedFirst = !store->tourOpen() && seen(); ++demos; };
+        store->services().startDemo = [&] { closedFirst = !store->navigation().tourOpen() && seen(); ++demos; };
         tour.next();
         tour.showDemo();
         QCOMPARE(demos, 1);
@@ -145,9 +146,9 @@ private Q_SLOTS:
         TourModel tour(store.get());
         QVERIFY(!tour.demoAvailable());
         tour.showDemo();
-        QVERIFY(!store->tourOpen());
+        QVERIFY(!store->navigation().tourOpen());
         ScreenTest screen;
-        store->setTourOpen(true);
+        store->navigation().setTourOpen(true);
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Tour/TourSheet.qml"_s), {520, 420}));
         QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"tourDemoButton"_s)->isVisible());
     }
@@ -220,7 +221,7 @@ private Q_SLOTS:
         // Return presses the main button on every page, "Começar" closes.
         for (int i = 0; i < 5; ++i)
             QVERIFY(screen.key(Qt::Key_Return));
-        QVERIFY(screen.waitUntil([&] { return !store->tourOpen(); }, u"the tour to close"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().tourOpen(); }, u"the tour to close"_s));
         QVERIFY(seen());
     }
 };

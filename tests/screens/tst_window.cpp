@@ -6,6 +6,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "support/ScreenTest.h"
 
 #include "App/MenuCommands.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
     {
         resetCase();
         store = std::make_unique<AppStore>();
-        store->setAppActive(true);
+        store->navigation().setAppActive(true);
         AppStore::setShared(store.get());
     }
 
@@ -154,7 +155,7 @@ private Q_SLOTS:
         QFETCH(bool, reduce);
         QFETCH(bool, live);
         WindowModel model(store.get());
-        store->setAppActive(active);
+        store->navigation().setAppActive(active);
         model.setBackgroundRun(background);
         model.setReduceMotion(reduce);
         QCOMPARE(model.motionLive(), live);
@@ -165,10 +166,10 @@ private Q_SLOTS:
         WindowModel model(store.get());
         model.setBackgroundRun(true);
         model.windowShown();
-        QVERIFY(!store->tourOpen());
+        QVERIFY(!store->navigation().tourOpen());
         model.setBackgroundRun(false);
         model.windowShown();
-        QVERIFY(store->tourOpen());
+        QVERIFY(store->navigation().tourOpen());
     }
 
     void windowFollowsTheStoresTheme()
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(screen.window()->minimumSize(), QSize(1040, 640));
         QCOMPARE(screen.window()->title(), u"Varnel"_s);
         QVERIFY(screen.item(u"screen_home"_s));
-        QVERIFY(!store->tourOpen());
+        QVERIFY(!store->navigation().tourOpen());
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"window"_s, u"no-project"_s));
     }
@@ -201,7 +202,7 @@ private Q_SLOTS:
     {
         markTourSeen();
         addProjectWithTasks();
-        store->setSelectedTaskID(tasks[1].id);
+        store->navigation().setSelectedTaskID(tasks[1].id);
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
         QQuickItem *page = screen.item(u"screen_task"_s);
@@ -209,13 +210,13 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"window"_s, u"task-selected"_s));
         // A tab change keeps the page; another task builds it anew.
         QPointer<QQuickItem> before = page;
-        store->setTab(PanelTab::changes);
+        store->navigation().setTab(PanelTab::changes);
         QVERIFY(screen.nextFrame());
         QVERIFY(before);
-        store->setSelectedTaskID(tasks[0].id);
+        store->navigation().setSelectedTaskID(tasks[0].id);
         QVERIFY(screen.waitUntil([&] { return before.isNull(); }, u"the old task's page to go"_s));
-        store->setShowingAgents(true);
-        QVERIFY(screen.waitUntil([&] { return screen.engine() && store->showingAgents(); }, u"agents"_s));
+        store->navigation().setShowingAgents(true);
+        QVERIFY(screen.waitUntil([&] { return screen.engine() && store->navigation().showingAgents(); }, u"agents"_s));
         QVERIFY(screen.item(u"screen_agents"_s));
         QVERIFY(screen.render(u"window"_s, u"agents"_s));
     }
@@ -234,21 +235,21 @@ private Q_SLOTS:
         markTourSeen();
         addProjectWithTasks();
         if (key == u"ask")
-            store->setAskingAbout(AskAbout{});
+            store->navigation().setAskingAbout(AskAbout{});
         else if (key == u"cleanup")
-            store->setShowingCleanup(true);
+            store->navigation().setShowingCleanup(true);
         else if (key == u"daily")
-            store->setShowingDaily(true);
+            store->navigation().setShowingDaily(true);
         else if (key == u"routines")
-            store->setShowingRoutines(true);
+            store->navigation().setShowingRoutines(true);
         else if (key == u"projectSettings")
-            store->setEditingProjectID(project.id);
+            store->navigation().setEditingProjectID(project.id);
         else if (key == u"deliveryQueue")
-            store->setDeliveryQueueProjectID(project.id);
+            store->navigation().setDeliveryQueueProjectID(project.id);
         else if (key == u"timeline")
-            store->setTimelineProjectID(project.id);
+            store->navigation().setTimelineProjectID(project.id);
         else if (key == u"costs")
-            store->setShowingCosts(true);
+            store->navigation().setShowingCosts(true);
 
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
@@ -268,19 +269,19 @@ private Q_SLOTS:
         QVERIFY(screen.click(close));
         QVERIFY(screen.waitUntil(
             [&] {
-                if (key == u"ask") return !store->askingAbout().has_value();
-                if (key == u"cleanup") return !store->showingCleanup();
-                if (key == u"daily") return !store->showingDaily();
-                if (key == u"routines") return !store->showingRoutines();
-                if (key == u"projectSettings") return !store->editingProjectID().has_value();
-                if (key == u"deliveryQueue") return !store->deliveryQueueProjectID().has_value();
-                if (key == u"timeline") return !store->timelineProjectID().has_value();
-                return !store->showingCosts();
+                if (key == u"ask") return !store->navigation().askingAbout().has_value();
+                if (key == u"cleanup") return !store->navigation().showingCleanup();
+                if (key == u"daily") return !store->navigation().showingDaily();
+                if (key == u"routines") return !store->navigation().showingRoutines();
+                if (key == u"projectSettings") return !store->navigation().editingProjectID().has_value();
+                if (key == u"deliveryQueue") return !store->navigation().deliveryQueueProjectID().has_value();
+                if (key == u"timeline") return !store->navigation().timelineProjectID().has_value();
+                return !store->navigation().showingCosts();
             },
             u"the sheet's field to clear"_s));
         // Asked for again, it shows again.
         if (key == u"daily") {
-            store->setShowingDaily(true);
+            store->navigation().setShowingDaily(true);
             QVERIFY(screen.waitUntil([&] { return showing(screen, u"sheetCloseButton_daily"_s); },
                                      u"the sheet to open again"_s));
         }
@@ -292,28 +293,28 @@ private Q_SLOTS:
     {
         markTourSeen();
         addProjectWithTasks();
-        store->setReviewingTaskID(tasks[2].id);
+        store->navigation().setReviewingTaskID(tasks[2].id);
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
         QVERIFY(screen.waitUntil([&] { return showing(screen, u"cancelButton"_s); }, u"the second-opinion sheet"_s));
         QVERIFY(screen.click(u"cancelButton"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->reviewingTaskID().has_value(); }, u"the sheet to close"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().reviewingTaskID().has_value(); }, u"the sheet to close"_s));
 
-        store->setDetachRequest(tasks[0].id);
-        QVERIFY(screen.waitUntil([&] { return store->detachedTasks().contains(tasks[0].id); },
+        store->navigation().setDetachRequest(tasks[0].id);
+        QVERIFY(screen.waitUntil([&] { return store->navigation().detachedTasks().contains(tasks[0].id); },
                                  u"the task's own window"_s));
-        QCOMPARE(store->detachRequest(), std::nullopt);
+        QCOMPARE(store->navigation().detachRequest(), std::nullopt);
         for (QWindow *w : QGuiApplication::topLevelWindows()) {
             if (w != screen.window() && w->isVisible())
                 w->close();
         }
-        QVERIFY(screen.waitUntil([&] { return store->detachedTasks().isEmpty(); }, u"the window to close"_s));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().detachedTasks().isEmpty(); }, u"the window to close"_s));
     }
 
     void errorAlertShowsTheMessageAndOkClearsIt()
     {
         markTourSeen();
-        store->setErrorMessage(u"Não deu para criar a cópia: a pasta já existe."_s);
+        store->navigation().reportError(u"Não deu para criar a cópia: a pasta já existe."_s);
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
         QCOMPARE(screen.item(u"errorText"_s)->property("text").toString(),
@@ -322,11 +323,11 @@ private Q_SLOTS:
         QVERIFY(!showing(screen, u"errorDetectButton"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"window"_s, u"error-alert"_s));
-        store->setErrorMessage(u"Outra falha."_s);
+        store->navigation().reportError(u"Outra falha."_s);
         QCOMPARE(screen.item(u"errorText"_s)->property("text").toString(), u"Outra falha."_s);
         QVERIFY(screen.click(u"errorOkButton"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->errorMessage().has_value(); }, u"the message to clear"_s));
-        store->setErrorMessage(u"De novo."_s);
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().errorMessage().has_value(); }, u"the message to clear"_s));
+        store->navigation().reportError(u"De novo."_s);
         QVERIFY(screen.waitUntil([&] { return showing(screen, u"errorOkButton"_s); },
                                  u"the alert to show again"_s));
         QCOMPARE(screen.item(u"errorText"_s)->property("text").toString(), u"De novo."_s);
@@ -358,7 +359,7 @@ private Q_SLOTS:
         search.appPath = u"/home/ana/.local/bin:/usr/bin"_s;
         store->setAgentSearch(search);
         if (failure)
-            store->setErrorMessage(u"Outra falha."_s);
+            store->navigation().reportError(u"Outra falha."_s);
         store->setAgentsMissing(noAgent);
         WindowModel model(store.get());
         QVERIFY(model.errorShown());
@@ -408,7 +409,7 @@ private Q_SLOTS:
         QVERIFY(screen.click(u"errorDetectButton"_s));
         QVERIFY(screen.waitUntil([&] { return searches == 1 && !store->detecting(); }, u"the search to end"_s));
         QVERIFY(store->agentsMissing());
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
         QVERIFY(screen.waitUntil([&] { return showing(screen, u"errorDetectButton"_s); }, u"the notice again"_s));
         QVERIFY(screen.click(u"errorOkButton"_s));
         QVERIFY(screen.waitUntil([&] { return !store->agentsMissing(); }, u"the notice to close"_s));
@@ -419,18 +420,18 @@ private Q_SLOTS:
         {
             ScreenTest screen;
             QVERIFY(screen.load(windowUrl, windowSize));
-            QVERIFY(store->tourOpen());
+            QVERIFY(store->navigation().tourOpen());
             QVERIFY(screen.item(u"tourNextButton"_s));
             QVERIFY(screen.allControlsNamed());
             QVERIFY(screen.render(u"window"_s, u"tour"_s));
             // Escape ends the presentation but leaves the tour unseen.
             QVERIFY(screen.key(Qt::Key_Escape));
-            QVERIFY(screen.waitUntil([&] { return !store->tourOpen(); }, u"the tour to close"_s));
+            QVERIFY(screen.waitUntil([&] { return !store->navigation().tourOpen(); }, u"the tour to close"_s));
         }
         QVERIFY(!QSettings().value(u"varnel.tour.seen"_s).toBool());
         ScreenTest again;
         QVERIFY(again.load(windowUrl, windowSize));
-        QVERIFY(store->tourOpen());
+        QVERIFY(store->navigation().tourOpen());
     }
 
     // Every item with keys, chosen through its keys while the window is
@@ -439,7 +440,7 @@ private Q_SLOTS:
     {
         markTourSeen();
         addProjectWithTasks();
-        store->setSelectedTaskID(tasks[2].id);
+        store->navigation().setSelectedTaskID(tasks[2].id);
         MenuCommands *menus = AppMenus::of(store.get());
         // Services for the items that need them, so every item can be chosen.
         MenuCommands::Services services;
@@ -455,7 +456,7 @@ private Q_SLOTS:
         services.stopDemo = [] {};
         services.quit = [] {};
         menus->setServices(services);
-        store->setShowingBrowser(false);
+        store->navigation().setShowingBrowser(false);
 
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
@@ -477,17 +478,17 @@ private Q_SLOTS:
                 ++checked;
                 // Back to a plain window: no sheet or palette in front.
                 QCoreApplication::processEvents(); // the command runs on the next turn
-                store->setPaletteOpen(false);
-                store->setShowingDaily(false);
-                store->setShowingCosts(false);
-                store->setTimelineProjectID(std::nullopt);
-                store->setDeliveryQueueProjectID(std::nullopt);
-                store->setShowingRoutines(false);
-                store->setShowingCleanup(false);
-                store->setTourOpen(false);
-                store->setErrorMessage(std::nullopt);
-                store->setShowingBrowser(false);
-                store->setSelectedTaskID(tasks[2].id);
+                store->navigation().setPaletteOpen(false);
+                store->navigation().setShowingDaily(false);
+                store->navigation().setShowingCosts(false);
+                store->navigation().setTimelineProjectID(std::nullopt);
+                store->navigation().setDeliveryQueueProjectID(std::nullopt);
+                store->navigation().setShowingRoutines(false);
+                store->navigation().setShowingCleanup(false);
+                store->navigation().setTourOpen(false);
+                store->navigation().dismissError();
+                store->navigation().setShowingBrowser(false);
+                store->navigation().setSelectedTaskID(tasks[2].id);
                 QVERIFY(screen.nextFrame());
             }
         }
@@ -505,10 +506,10 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
         QVERIFY(screen.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
-        QVERIFY(screen.waitUntil([&] { return store->paletteOpen(); }, u"the palette"_s));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().paletteOpen(); }, u"the palette"_s));
         QVERIFY(screen.render(u"window"_s, u"palette"_s));
         QVERIFY(screen.click(u"paletteBackdrop"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->paletteOpen(); }, u"the palette to close"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
     }
 
     // Every menu of the bar is as wide as its widest row: a label and its
@@ -517,7 +518,7 @@ private Q_SLOTS:
     {
         markTourSeen();
         addProjectWithTasks();
-        store->setSelectedTaskID(tasks[2].id);
+        store->navigation().setSelectedTaskID(tasks[2].id);
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, smallestWindow));
         QObject *bar = screen.window()->findChild<QObject *>(u"menuBar"_s);
@@ -552,7 +553,7 @@ private Q_SLOTS:
     {
         markTourSeen();
         addProjectWithTasks();
-        store->setSelectedTaskID(tasks[2].id);
+        store->navigation().setSelectedTaskID(tasks[2].id);
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, smallestWindow));
         QVERIFY(screen.waitUntil([&] { return showing(screen, u"taskActions"_s); }, u"the task's bar"_s));
@@ -577,24 +578,24 @@ private Q_SLOTS:
     {
         markTourSeen();
         addProjectWithTasks();
-        store->setSelectedTaskID(tasks[2].id);
+        store->navigation().setSelectedTaskID(tasks[2].id);
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, smallestWindow));
         const auto paletteUp = [&] {
             QQuickItem *box = shown(screen, u"palette"_s);
             return box && box->parentItem()->opacity() == 1;
         };
-        store->setPaletteOpen(true);
+        store->navigation().setPaletteOpen(true);
         QVERIFY(screen.waitUntil(paletteUp, u"the palette"_s));
         QVERIFY(screen.key(Qt::Key_Escape));
-        QVERIFY(screen.waitUntil([&] { return !store->paletteOpen(); }, u"the palette to close by Escape"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close by Escape"_s));
 
-        store->setPaletteOpen(true);
+        store->navigation().setPaletteOpen(true);
         QVERIFY(screen.waitUntil(paletteUp, u"the palette again"_s));
         // A press on the sidebar, outside the box.
         QTest::mousePress(screen.window(), Qt::LeftButton, {}, QPoint(120, 400));
         QTest::mouseRelease(screen.window(), Qt::LeftButton, {}, QPoint(120, 400));
-        QVERIFY(screen.waitUntil([&] { return !store->paletteOpen(); }, u"the palette to close by a press outside"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close by a press outside"_s));
     }
 
     // While the island asks a question it covers neither the task's title
@@ -612,7 +613,7 @@ private Q_SLOTS:
         markTourSeen();
         addProjectWithTasks();
         store->update(tasks[1].id, [](TaskItem &t) { t.title = u"Trocar o cálculo do frete no carrinho"_s; });
-        store->setSelectedTaskID(tasks[1].id);
+        store->navigation().setSelectedTaskID(tasks[1].id);
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, size));
         QVERIFY(screen.waitUntil([&] { return showing(screen, u"taskTitle"_s); }, u"the task's bar"_s));

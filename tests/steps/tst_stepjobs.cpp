@@ -14,6 +14,7 @@
 #include "Steps/StepJobs.h"
 #include "Git/Worktrees.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -133,8 +134,8 @@ private Q_SLOTS:
         TaskCopy c = addCopy();
         store->update(c.task.id, [](TaskItem &t) { t.baseCommit = QStringLiteral("naoexiste"); });
         QVERIFY(!snapshotNow(c.task.id, TurnKind::manual, true));
-        QVERIFY(store->errorMessage());
-        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("git ")));
+        QVERIFY(store->navigation().errorMessage());
+        QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("git ")));
         QVERIFY(store->task(c.task.id)->turns.isEmpty());
         QVERIFY(idle());
     }
@@ -236,7 +237,7 @@ private Q_SLOTS:
         c.write(QStringLiteral("a.txt"), "v2\n");
         QVERIFY(snapshotNow(c.task.id, TurnKind::manual, false));
         c.write(QStringLiteral("a.txt"), "não salvo\n");
-        store->setSelectedTaskID(c.task.id);
+        store->navigation().setSelectedTaskID(c.task.id);
         terminals.run(c.task.id);
 
         Steps::restore(*store, c.task.id, 1);
@@ -250,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(t.turns[2].summary, std::optional<QString>(QStringLiteral("Estado antes de voltar")));
         QCOMPARE(t.turns[3].kind, TurnKind::restore);
         QCOMPARE(t.turns[3].restoredFrom, std::optional<qint64>(1));
-        QCOMPARE(store->selectedTurnIndex(), std::optional<int>(4));
+        QCOMPARE(store->navigation().selectedTurnIndex(), std::optional<int>(4));
         QCOMPARE(c.read(QStringLiteral("a.txt")), QByteArray("v1\n"));
         if (AgentKind(agent) == AgentKind::shell) {
             QVERIFY(terminals.typed.isEmpty());
@@ -302,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(f.forkedFrom->turnIndex, 2);
         QVERIFY(f.branch.startsWith(source.branch + QStringLiteral("-fork-t2")));
         QVERIFY(f.port);
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(f.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(f.id));
         QFile copy(f.worktree + QStringLiteral("/f.txt"));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), QByteArray("2\n"));
@@ -375,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(data->between.size(), 2);
 
         StepDiffs::compare(*store, a.task.id, b.id);
-        QVERIFY(store->comparing());
+        QVERIFY(store->navigation().comparing());
     }
 
     // After a step, the store is updated first, then the after-step work
@@ -442,8 +443,8 @@ private Q_SLOTS:
                                [] { return std::optional<QString>(QStringLiteral("resposta")); });
         QTRY_VERIFY_WITH_TIMEOUT(idle() && log.size() == 3, 60000);
         QCOMPARE(log, (QStringList{QStringLiteral("child"), QStringLiteral("race"), QStringLiteral("pipeline")}));
-        QVERIFY(store->errorMessage());
-        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("git ")));
+        QVERIFY(store->navigation().errorMessage());
+        QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("git ")));
         const TaskItem t = *store->task(c.task.id);
         QVERIFY(t.turns.isEmpty());
         QCOMPARE(t.status, TaskStatus::running);
@@ -509,9 +510,9 @@ private Q_SLOTS:
         c.write(QStringLiteral("a.txt"), "1\n");
         terminals.run(c.task.id);
         Steps::restore(*store, c.task.id, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(store->errorMessage().has_value() && idle(), 60000);
-        QVERIFY2(store->errorMessage()->startsWith(QStringLiteral("Não deu pra voltar pro passo 1.\n\ngit ")),
-                 qPrintable(*store->errorMessage()));
+        QTRY_VERIFY_WITH_TIMEOUT(store->navigation().errorMessage().has_value() && idle(), 60000);
+        QVERIFY2(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra voltar pro passo 1.\n\ngit ")),
+                 qPrintable(*store->navigation().errorMessage()));
         QCOMPARE(store->task(c.task.id)->turns.size(), 1);
         QVERIFY(terminals.typed.isEmpty());
     }
@@ -539,15 +540,15 @@ private Q_SLOTS:
             };
         }
         Steps::fork(*store, c.task.id, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(store->errorMessage().has_value() && idle(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(store->navigation().errorMessage().has_value() && idle(), 60000);
         if (badProject)
-            QVERIFY2(store->errorMessage()->startsWith(QStringLiteral("Não deu pra criar o fork.\n\n")),
-                     qPrintable(*store->errorMessage()));
+            QVERIFY2(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra criar o fork.\n\n")),
+                     qPrintable(*store->navigation().errorMessage()));
         else
-            QCOMPARE(*store->errorMessage(), QStringLiteral("Não deu pra criar o fork.\n\nSem permissão para escrever."));
+            QCOMPARE(*store->navigation().errorMessage(), QStringLiteral("Não deu pra criar o fork.\n\nSem permissão para escrever."));
         QCOMPARE(store->tasks().size(), 1);
         QVERIFY(terminals.opened.isEmpty());
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>());
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>());
     }
 
     void forkTakesOnlyWhatTheTableSays()
@@ -726,13 +727,13 @@ private Q_SLOTS:
                                       QStringLiteral("orfa"), QStringLiteral("nova"), QStringLiteral("velha")}));
 
         // Opening a comparison leaves the agents and browser screens.
-        store->setShowingAgents(true);
-        store->setShowingBrowser(true);
+        store->navigation().setShowingAgents(true);
+        store->navigation().setShowingBrowser(true);
         StepDiffs::compare(*store, given.id, fork.id);
-        QCOMPARE(store->comparing()->a, given.id);
-        QCOMPARE(store->comparing()->b, fork.id);
-        QVERIFY(!store->showingAgents());
-        QVERIFY(!store->showingBrowser());
+        QCOMPARE(store->navigation().comparing()->a, given.id);
+        QCOMPARE(store->navigation().comparing()->b, fork.id);
+        QVERIFY(!store->navigation().showingAgents());
+        QVERIFY(!store->navigation().showingBrowser());
     }
 
     void failingGitGivesEmptyDiffsWithoutAnAlert()
@@ -747,7 +748,7 @@ private Q_SLOTS:
         gone.turns = {t};
         QVERIFY(await(StepDiffs::loadDiff(store.get(), gone, t, false)).isEmpty());
         QVERIFY(!await(StepDiffs::compareData(store.get(), gone, gone)));
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
     }
 };
 

@@ -3,6 +3,7 @@
 // and the selected task is told only when it is the one that changed.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -63,7 +64,7 @@ private Q_SLOTS:
         c = makeTask(p.id, QStringLiteral("c"));
         store->setProjects({p});
         store->setTasks({a, b, c});
-        store->setSelectedTaskID(b.id);
+        store->navigation().setSelectedTaskID(b.id);
     }
 
     void cleanup() { store.reset(); }
@@ -129,7 +130,7 @@ private Q_SLOTS:
     void selectionMovesAreTold()
     {
         QSignalSpy selectedSpy(store.get(), &AppStore::selectedTaskChanged);
-        store->setSelectedTaskID(a.id);
+        store->navigation().setSelectedTaskID(a.id);
         QCOMPARE(selectedSpy.count(), 1);
         store->update(a.id, [](TaskItem &t) { t.status = TaskStatus::running; });
         QCOMPARE(selectedSpy.count(), 2);
@@ -140,7 +141,7 @@ private Q_SLOTS:
     // must not hide that the first one took the selected task away.
     void selectionGoneIsToldThroughANestedListChange()
     {
-        store->setSelectedTaskID(a.id);
+        store->navigation().setSelectedTaskID(a.id);
         bool again = true;
         connect(store.get(), &AppStore::taskListChanged, this, [&] {
             if (std::exchange(again, false))

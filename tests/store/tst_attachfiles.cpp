@@ -7,6 +7,7 @@
 #include "support/FakeTerminals.h"
 
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,22 +83,22 @@ private Q_SLOTS:
         QFETCH(bool, browser);
         QFETCH(bool, selected);
         QFETCH(QString, kind);
-        QSignalSpy changed(store.get(), &AppStore::attachTargetChanged);
+        QSignalSpy changed(&store.get()->navigation(), &Navigation::attachTargetChanged);
         if (selected)
-            store->setSelectedTaskID(task.id);
+            store->navigation().setSelectedTaskID(task.id);
         // Selecting a task leaves the two screens, so they are shown after.
-        store->setShowingAgents(agents);
-        store->setShowingBrowser(browser);
-        QCOMPARE(store->attachTarget().kindName(), kind);
-        QCOMPARE(store->attachTarget().taskID, kind == "task" ? task.id : QUuid());
+        store->navigation().setShowingAgents(agents);
+        store->navigation().setShowingBrowser(browser);
+        QCOMPARE(store->navigation().attachTarget().kindName(), kind);
+        QCOMPARE(store->navigation().attachTarget().taskID, kind == "task" ? task.id : QUuid());
         QVERIFY(changed.count() >= (selected || agents || browser ? 1 : 0));
-        QCOMPARE(store->attachTargetValue().value<AttachTarget>(), store->attachTarget());
+        QCOMPARE(store->navigation().attachTargetValue().value<AttachTarget>(), store->navigation().attachTarget());
         if (kind == "none") {
-            store->setHomeAttach(QStringLiteral("antes"));
+            store->navigation().setHomeAttach(QStringLiteral("antes"));
             QVERIFY(!store->attachFiles({QStringLiteral("/tmp/a.txt")}));
-            QCOMPARE(store->homeAttach(), std::optional<QString>(QStringLiteral("antes")));
+            QCOMPARE(store->navigation().homeAttach(), std::optional<QString>(QStringLiteral("antes")));
             QVERIFY(store->toasts().items.isEmpty());
-            QCOMPARE(store->errorMessage(), std::nullopt);
+            QCOMPARE(store->navigation().errorMessage(), std::nullopt);
         }
     }
 
@@ -105,7 +106,7 @@ private Q_SLOTS:
     {
         TaskScreens terminals;
         terminals.open(task.id);
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
 
         QVERIFY(store->attachFiles({QStringLiteral("/tmp/a.txt")}));
         QCOMPARE(lastLine(terminals, task.id), QStringLiteral("/tmp/a.txt "));
@@ -126,8 +127,8 @@ private Q_SLOTS:
         QCOMPARE(toast.date, store->now());
         // The toast queue only: the island's flash stays as it was.
         QCOMPARE(store->flash(), std::nullopt);
-        QCOMPARE(store->homeAttach(), std::nullopt);
-        QCOMPARE(store->errorMessage(), std::nullopt);
+        QCOMPARE(store->navigation().homeAttach(), std::nullopt);
+        QCOMPARE(store->navigation().errorMessage(), std::nullopt);
         // Nothing was submitted.
         QCOMPARE(terminals.fake.submitted.size(), 0);
     }
@@ -147,15 +148,15 @@ private Q_SLOTS:
             terminals.open(task.id);
             terminals.fake.markDead(task.id);
         }
-        store->setSelectedTaskID(task.id);
-        store->setHomeAttach(QStringLiteral("/tmp/esperando"));
+        store->navigation().setSelectedTaskID(task.id);
+        store->navigation().setHomeAttach(QStringLiteral("/tmp/esperando"));
 
         QVERIFY(!store->attachFiles({QStringLiteral("/tmp/a.txt")}));
-        QCOMPARE(store->errorMessage(),
+        QCOMPARE(store->navigation().errorMessage(),
                  std::optional<QString>(QStringLiteral(
                      "O terminal dessa tarefa não está aberto. Abra a aba Agente e solte o arquivo de novo.")));
         QVERIFY(store->toasts().items.isEmpty());
-        QCOMPARE(store->homeAttach(), std::optional<QString>(QStringLiteral("/tmp/esperando")));
+        QCOMPARE(store->navigation().homeAttach(), std::optional<QString>(QStringLiteral("/tmp/esperando")));
         if (opened) {
             QVERIFY(terminals.fake.typed.isEmpty());
         }
@@ -164,10 +165,10 @@ private Q_SLOTS:
     void handedToTheHomeComposer()
     {
         QVERIFY(store->attachFiles({QStringLiteral("/tmp/um arquivo"), QStringLiteral("/tmp/dois")}));
-        QCOMPARE(store->homeAttach(), std::optional<QString>(QStringLiteral("'/tmp/um arquivo' /tmp/dois")));
+        QCOMPARE(store->navigation().homeAttach(), std::optional<QString>(QStringLiteral("'/tmp/um arquivo' /tmp/dois")));
         // A second drop before the composer took the first replaces it.
         QVERIFY(store->attachFiles({QStringLiteral("/tmp/#1")}));
-        QCOMPARE(store->homeAttach(), std::optional<QString>(QStringLiteral("'/tmp/#1'")));
+        QCOMPARE(store->navigation().homeAttach(), std::optional<QString>(QStringLiteral("'/tmp/#1'")));
 
         QCOMPARE(store->toasts().items.size(), 2);
         const IslandFlash toast = store->toasts().items.last().flash;
@@ -180,10 +181,10 @@ private Q_SLOTS:
     void noFilesChangesNothing()
     {
         QVERIFY(!store->attachFiles({}));
-        store->setSelectedTaskID(task.id);
+        store->navigation().setSelectedTaskID(task.id);
         QVERIFY(!store->attachFiles({}));
-        QCOMPARE(store->homeAttach(), std::nullopt);
-        QCOMPARE(store->errorMessage(), std::nullopt);
+        QCOMPARE(store->navigation().homeAttach(), std::nullopt);
+        QCOMPARE(store->navigation().errorMessage(), std::nullopt);
         QVERIFY(store->toasts().items.isEmpty());
     }
 };

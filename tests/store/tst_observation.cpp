@@ -3,6 +3,7 @@
 // built on them.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include <QSignalSpy>
@@ -84,36 +85,40 @@ private Q_SLOTS:
         const QVariant tasks = store->property("tasks");
         QCOMPARE(tasks.toList().size(), 2);
         QCOMPARE(tasks.toList().first().value<TaskItem>().id, t1.id);
-        QVERIFY(!store->property("selectedTaskID").isValid());
+        Navigation &navigation = store->navigation();
+        QVERIFY(!navigation.property("selectedTaskID").isValid());
         store->open(t1.id);
-        QCOMPARE(store->property("selectedTaskID").toString(),
+        QCOMPARE(navigation.property("selectedTaskID").toString(),
                  t1.id.toString(QUuid::WithoutBraces).toUpper());
-        QCOMPARE(store->property("tab").toString(), QStringLiteral("Agente"));
-        store->setProperty("tab", QStringLiteral("Mudanças"));
-        QCOMPARE(store->tab(), PanelTab::changes);
+        QCOMPARE(navigation.property("tab").toString(), QStringLiteral("Agente"));
+        // QML moves through the operations, never by writing a field.
+        QVERIFY(!navigation.setProperty("tab", QStringLiteral("Mudanças")));
+        store->selectTurn(t1.id, 3);
+        QCOMPARE(navigation.property("tab").toString(), QStringLiteral("Mudanças"));
+        QCOMPARE(navigation.tab(), PanelTab::changes);
         QCOMPARE(store->selectedTaskValue().value<TaskItem>().id, t1.id);
     }
 
     void selectingATaskHidesFullScreensEvenWhenTheSame()
     {
-        store->setSelectedTaskID(t1.id);
-        store->setSelectedTurnIndex(3);
-        store->setShowingAgents(true);
-        store->setShowingBrowser(true);
-        QSignalSpy spy(store.get(), &AppStore::selectedTaskIDChanged);
-        store->setSelectedTaskID(t1.id);
+        store->navigation().setSelectedTaskID(t1.id);
+        store->navigation().setSelectedTurnIndex(3);
+        store->navigation().setShowingAgents(true);
+        store->navigation().setShowingBrowser(true);
+        QSignalSpy spy(&store.get()->navigation(), &Navigation::selectedTaskIDChanged);
+        store->navigation().setSelectedTaskID(t1.id);
         QCOMPARE(spy.count(), 0);
-        QVERIFY(!store->showingAgents());
-        QVERIFY(!store->showingBrowser());
-        QCOMPARE(store->selectedTurnIndex(), std::optional<int>(3));
+        QVERIFY(!store->navigation().showingAgents());
+        QVERIFY(!store->navigation().showingBrowser());
+        QCOMPARE(store->navigation().selectedTurnIndex(), std::optional<int>(3));
 
-        store->setSelectedTaskID(t2.id);
-        QVERIFY(!store->selectedTurnIndex());
-        store->setSelectedTurnIndex(1);
-        store->setShowingAgents(true);
-        store->setSelectedTaskID(std::nullopt);
-        QVERIFY(!store->selectedTurnIndex());
-        QVERIFY(store->showingAgents());
+        store->navigation().setSelectedTaskID(t2.id);
+        QVERIFY(!store->navigation().selectedTurnIndex());
+        store->navigation().setSelectedTurnIndex(1);
+        store->navigation().setShowingAgents(true);
+        store->navigation().setSelectedTaskID(std::nullopt);
+        QVERIFY(!store->navigation().selectedTurnIndex());
+        QVERIFY(store->navigation().showingAgents());
     }
 
     void changingProjectKeepsOrClearsTheTaskAndSaves()
@@ -121,35 +126,35 @@ private Q_SLOTS:
         store->setSelectedProjectID(p1.id);
         store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
-        store->setSelectedTaskID(t1.id);
+        store->navigation().setSelectedTaskID(t1.id);
 
         QFile::remove(statePath());
         store->setSelectedProjectID(p1.id); // the same: neither clears nor saves
         store->waitForWrites();
         QVERIFY(!QFile::exists(statePath()));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(t1.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(t1.id));
 
         store->setSelectedProjectID(p2.id);
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
         store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
 
-        store->setSelectedTaskID(t2.id);
+        store->navigation().setSelectedTaskID(t2.id);
         store->setSelectedProjectID(std::nullopt);
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
 
         // A selected id naming no task: any project clears it, none keeps it.
-        store->setSelectedTaskID(QUuid::createUuid());
+        store->navigation().setSelectedTaskID(QUuid::createUuid());
         store->setSelectedProjectID(std::nullopt);
-        QVERIFY(store->selectedTaskID());
+        QVERIFY(store->navigation().selectedTaskID());
         store->setSelectedProjectID(p1.id);
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
     }
 
     void newDecisionsAreAnnouncedOnceAndGoneOnesWithdrawn()
     {
-        store->setAppActive(true);
-        store->setSelectedTaskID(t2.id);
+        store->navigation().setAppActive(true);
+        store->navigation().setSelectedTaskID(t2.id);
         const Decision d1 = Decision::make(t1.id, QStringLiteral("um"), Decision::Kind::permission, QDateTime());
         const Decision d2 = Decision::make(QUuid::createUuid(), QStringLiteral("dois"), Decision::Kind::trust, QDateTime());
         store->setDecisions({d1, d2});
@@ -166,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(rec.chimes.size(), 1);
         QCOMPARE(rec.requested.size(), 2);
 
-        store->setAppActive(false);
+        store->navigation().setAppActive(false);
         const Decision d3 = Decision::make(t1.id, QStringLiteral("três"), Decision::Kind::budget, QDateTime());
         store->setDecisions({d3});
         QCOMPARE(rec.requestedViewing.last(), std::optional<QUuid>());
@@ -212,11 +217,11 @@ private Q_SLOTS:
 
         // The step shown: by its number, never its position; the last otherwise.
         store->selectTurn(t1.id, 3);
-        QCOMPARE(store->tab(), PanelTab::changes);
+        QCOMPARE(store->navigation().tab(), PanelTab::changes);
         QCOMPARE(store->currentTurn(*store->task(t1.id))->index, 3);
-        store->setSelectedTurnIndex(2);
+        store->navigation().setSelectedTurnIndex(2);
         QCOMPARE(store->currentTurn(*store->task(t1.id))->index, 3);
-        store->setSelectedTurnIndex(1);
+        store->navigation().setSelectedTurnIndex(1);
         QCOMPARE(store->currentTurn(*store->task(t1.id))->index, 1);
     }
 
@@ -251,22 +256,22 @@ private Q_SLOTS:
 
     void navigation()
     {
-        store->setComparing(ComparePair{t1.id, t2.id});
-        store->setShowingBrowser(true);
+        store->navigation().setComparing(ComparePair{t1.id, t2.id});
+        store->navigation().setShowingBrowser(true);
         store->open(t1.id);
-        QVERIFY(!store->comparing());
-        QVERIFY(!store->showingBrowser());
-        QCOMPARE(store->tab(), PanelTab::agent);
+        QVERIFY(!store->navigation().comparing());
+        QVERIFY(!store->navigation().showingBrowser());
+        QCOMPARE(store->navigation().tab(), PanelTab::agent);
 
         store->showAgents();
-        QVERIFY(store->showingAgents());
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(store->navigation().showingAgents());
+        QVERIFY(!store->navigation().selectedTaskID());
 
-        QSignalSpy spy(store.get(), &AppStore::selectedTaskIDChanged);
+        QSignalSpy spy(&store.get()->navigation(), &Navigation::selectedTaskIDChanged);
         store->goHome();
         store->goHome();
         QCOMPARE(spy.count(), 0);
-        QVERIFY(!store->showingAgents());
+        QVERIFY(!store->navigation().showingAgents());
     }
 
     void restartAgentDropsDecisionsAndBumpsEpoch()

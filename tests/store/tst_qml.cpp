@@ -5,6 +5,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 
 #include "Shared/Models.h"
 
@@ -52,10 +53,11 @@ private Q_SLOTS:
                 property string firstTitle: Store.tasks.length > 0 ? Store.tasks[0].title : ""
                 property string firstStatus: Store.tasks.length > 0 ? Store.tasks[0].status : ""
                 property string theme: Settings.theme
-                property bool hasSelection: Store.selectedTaskID !== undefined
+                property bool hasSelection: Navigation.selectedTaskID !== undefined
                 property string selectedTitle: Store.selectedTask ? Store.selectedTask.title : ""
                 property var toasts: Models.toasts
                 function pickLight() { Settings.theme = "light" }
+                function leave() { Navigation.goHome() }
             })",
                           QUrl());
         std::unique_ptr<QObject> object(component.create());
@@ -79,6 +81,9 @@ private Q_SLOTS:
         store.open(t.id);
         QCOMPARE(object->property("hasSelection").toBool(), true);
         QCOMPARE(object->property("selectedTitle").toString(), QStringLiteral("cupom novo"));
+        QMetaObject::invokeMethod(object.get(), "leave");
+        QVERIFY(!store.navigation().selectedTaskID());
+        QCOMPARE(object->property("hasSelection").toBool(), false);
 
         QMetaObject::invokeMethod(object.get(), "pickLight");
         QCOMPARE(store.settings().theme(), AppTheme::light);
@@ -105,7 +110,7 @@ private Q_SLOTS:
 
         store.useGalleryAvatar(QStringLiteral("nenhuma"), profile);
         QCOMPARE(store.avatarVersion(), 0);
-        QVERIFY(!store.errorMessage());
+        QVERIFY(!store.navigation().errorMessage());
 
         store.useGalleryAvatar(QStringLiteral("coruja"), profile);
         QCOMPARE(store.avatarVersion(), 1);
@@ -151,7 +156,7 @@ private Q_SLOTS:
         };
         store.generateAvatar(profile);
         QTRY_VERIFY(!store.generatingAvatars().contains(profile.id));
-        QCOMPARE(*store.errorMessage(),
+        QCOMPARE(*store.navigation().errorMessage(),
                  QStringLiteral("Não deu pra gerar o avatar.\n\nO Codex não gerou a imagem."));
     }
 };

@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include <QFile>
@@ -43,8 +44,8 @@ private Q_SLOTS:
         QCOMPARE(store.settings().teamActsAlone(), true);
         QCOMPARE(store.settings().autoWake(), true);
         QCOMPARE(store.settings().aiTitles(), true);
-        QCOMPARE(store.tab(), PanelTab::agent);
-        QCOMPARE(store.appActive(), true);
+        QCOMPARE(store.navigation().tab(), PanelTab::agent);
+        QCOMPARE(store.navigation().appActive(), true);
         QVERIFY(QSettings().allKeys().isEmpty());
     }
 

@@ -3,6 +3,7 @@
 // damaged), plus the event offsets carried across launches.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include "Store/EventOffsets.h"
@@ -127,7 +128,7 @@ private Q_SLOTS:
         auto store = freshStore();
         store->load();
         QVERIFY(store->tasks().isEmpty());
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
         QVERIFY(!QFile::exists(statePath()));
         QVERIFY(store->savingAllowed());
     }
@@ -152,7 +153,7 @@ private Q_SLOTS:
                                      .arg(store->now().toSecsSinceEpoch()));
         const QString copy = QDir(home()).filePath(copies.first());
         QCOMPARE(readAll(copy), bytes);
-        QCOMPARE(*store->errorMessage(),
+        QCOMPARE(*store->navigation().errorMessage(),
                  QStringLiteral("Não consegui ler o estado salvo. Guardei uma cópia em ") + copy
                      + QStringLiteral(" e comecei do zero."));
         QVERIFY(store->tasks().isEmpty());
@@ -171,9 +172,9 @@ private Q_SLOTS:
         auto store = freshStore();
         store->load();
         QVERIFY(backups().isEmpty());
-        QVERIFY(store->errorMessage());
-        QVERIFY(!store->errorMessage()->contains(QStringLiteral("Guardei uma cópia")));
-        QVERIFY(store->errorMessage()->contains(statePath()));
+        QVERIFY(store->navigation().errorMessage());
+        QVERIFY(!store->navigation().errorMessage()->contains(QStringLiteral("Guardei uma cópia")));
+        QVERIFY(store->navigation().errorMessage()->contains(statePath()));
         QVERIFY(!store->savingAllowed());
 
         store->setProjects({makeProject(QStringLiteral("x"))});
@@ -187,11 +188,11 @@ private Q_SLOTS:
     {
         auto store = freshStore();
         QVERIFY(QDir().mkpath(statePath())); // nothing can be renamed over a folder
-        QSignalSpy spy(store.get(), &AppStore::errorMessageChanged);
+        QSignalSpy spy(&store.get()->navigation(), &Navigation::errorMessageChanged);
         store->save();
         store->waitForWrites();
         QCOMPARE(spy.count(), 1);
-        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não consegui salvar o estado em ")));
+        QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não consegui salvar o estado em ")));
     }
 
     void partlyDamagedDocumentKeepsTheRest()
@@ -219,7 +220,7 @@ private Q_SLOTS:
         const QStringList copies = backups();
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readAll(QDir(home()).filePath(copies.first())), doc);
-        QCOMPARE(*store->errorMessage(),
+        QCOMPARE(*store->navigation().errorMessage(),
                  QStringLiteral("Não consegui ler por inteiro 6 registro(s) do estado salvo: o que não deu pra "
                                 "ler ficou de fora. Guardei uma cópia do arquivo original em ")
                      + QDir(home()).filePath(copies.first()) + QStringLiteral("."));
@@ -297,9 +298,9 @@ private Q_SLOTS:
         const QStringList copies = backups();
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readAll(QDir(home()).filePath(copies.first())), changed);
-        QVERIFY(store->errorMessage());
-        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não consegui ler por inteiro 1 registro(s)")));
-        QVERIFY(store->errorMessage()->contains(QDir(home()).filePath(copies.first())));
+        QVERIFY(store->navigation().errorMessage());
+        QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não consegui ler por inteiro 1 registro(s)")));
+        QVERIFY(store->navigation().errorMessage()->contains(QDir(home()).filePath(copies.first())));
         QVERIFY(store->savingAllowed());
     }
 
@@ -319,7 +320,7 @@ private Q_SLOTS:
         writeFile(statePath(), QJsonDocument(root).toJson());
         auto store = freshStore();
         store->load();
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
         QVERIFY(backups().isEmpty());
         QCOMPARE(store->tasks().size(), 1);
     }
@@ -344,8 +345,8 @@ private Q_SLOTS:
 
         auto store = freshStore();
         store->load();
-        QVERIFY(store->errorMessage());
-        QVERIFY(store->errorMessage()->contains(QStringLiteral("link simbólico")));
+        QVERIFY(store->navigation().errorMessage());
+        QVERIFY(store->navigation().errorMessage()->contains(QStringLiteral("link simbólico")));
         QVERIFY(store->savingAllowed());
 
         store->setProjects({makeProject(QStringLiteral("loja"))});
@@ -383,7 +384,7 @@ private Q_SLOTS:
         job();
         QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
         QCOMPARE(answer, std::optional<bool>(false));
-        QVERIFY(store->errorMessage()->startsWith(QStringLiteral("Não consegui salvar o estado em ")));
+        QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não consegui salvar o estado em ")));
     }
 
     // The read positions reach the disk with the state that holds what was
@@ -466,7 +467,7 @@ private Q_SLOTS:
         writer.reset();
         auto store = freshStore();
         store->load();
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
         QVERIFY(backups().isEmpty());
         QCOMPARE(QFileInfo(statePath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions());
@@ -477,7 +478,7 @@ private Q_SLOTS:
         writeFile(statePath(), "{}");
         auto store = freshStore();
         store->load();
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
         QVERIFY(backups().isEmpty());
         QVERIFY(!store->selectedProjectID());
     }

@@ -2,6 +2,7 @@
 // start-up sequence, and the refreshes of usage, plans and briefs.
 
 #include "store/StoreTestEnv.h"
+#include "Store/Navigation.h"
 #include "support/FakeTerminals.h"
 
 #include "Store/EventOffsets.h"
@@ -295,7 +296,7 @@ private Q_SLOTS:
         store->start(false);
         QTRY_VERIFY(!store->detecting());
         QVERIFY(store->agentsMissing());
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
         QCOMPARE(store->agentSearch(), std::optional<AgentSearch>(none));
 
         store->services().detectAgents = [] {

@@ -5,6 +5,7 @@
 
 #include "Attention/ReviewArrival.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 #include "Store/StatusChanges.h"
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
@@ -333,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(store->task(id)->archived);
         QCOMPARE(store->task(id)->status, TaskStatus::waiting);
         QCOMPARE(store->decisions(), QList<Decision>{keep});
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
         store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
         // The archived task stops counting.

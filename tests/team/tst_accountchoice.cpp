@@ -5,6 +5,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
+#include "Store/Navigation.h"
 
 #include "Channels/BridgeCommands.h"
 #include "Team/TeamTaskRequests.h"
@@ -272,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(!queued.repeatRule);
         QVERIFY(!queued.lastRun);
         QVERIFY(!queued.paused);
-        QCOMPARE(m_store->homeNotice().value_or(QString()),
+        QCOMPARE(m_store->navigation().homeNotice().value_or(QString()),
                  "Todas as contas Codex passaram de 90% do limite: o pedido começa sozinho às " + time + ".");
         m_store->waitForWrites();
         QFile state(statePath());
@@ -302,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(m_store->scheduled().size(), 1);
         QCOMPARE(m_store->scheduled().first().label, QStringLiteral("quando o limite renovar"));
         QCOMPARE(m_store->scheduled().first().profileID, std::optional<QUuid>(a.profiles.first().id));
-        QCOMPARE(m_store->homeNotice().value_or(QString()),
+        QCOMPARE(m_store->navigation().homeNotice().value_or(QString()),
                  QStringLiteral("Todas as contas Claude Code passaram de 90% do limite: o pedido começa sozinho às 12:00."));
     }
 

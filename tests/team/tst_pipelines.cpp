@@ -11,6 +11,7 @@
 #include "Foundation/Paths.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Team/PipelineAdvance.h"
 #include "Team/TeamRecipe.h"
 #include "Team/TeamStarts.h"
@@ -126,7 +127,7 @@ private:
 
     void waitForTasks(qsizetype count)
     {
-        if (!QTest::qWaitFor([&] { return store->tasks().size() >= count || store->errorMessage(); }, 120000))
+        if (!QTest::qWaitFor([&] { return store->tasks().size() >= count || store->navigation().errorMessage(); }, 120000))
             throw std::runtime_error("the next stage was never made");
     }
 
@@ -186,9 +187,9 @@ private Q_SLOTS:
         QCOMPARE(t.baseCommit, repo->head());
         QCOMPARE(terminals.opened.size(), 1);
         QCOMPARE(terminals.opened[0].second, std::optional<QString>(TeamStarts::stagePrompt(*t.pipeline, std::nullopt)));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(t.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(t.id));
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(project.id));
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
     }
 
     void firstStageFailureLeavesNothing()
@@ -200,7 +201,7 @@ private Q_SLOTS:
                                           *TeamRecipe::byId(QStringLiteral("build-tests")), {planner.id, reviewer.id}));
         QVERIFY(store->creating());
         QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 120000);
-        QCOMPARE(store->errorMessage(),
+        QCOMPARE(store->navigation().errorMessage(),
                  std::optional<QString>(QStringLiteral("Não deu pra começar a equipe.\n\nsem espaço no disco")));
         QVERIFY(store->tasks().isEmpty());
         QVERIFY(!store->selectedProjectID());
@@ -217,7 +218,7 @@ private Q_SLOTS:
             startFirstStage(QStringLiteral("plan-build-review"), {planner.id, builder.id, reviewer.id});
         endTurn(first, QStringLiteral("plano.md"), QStringLiteral("1. criar o campo de busca"));
         waitForTasks(2);
-        QVERIFY2(!store->errorMessage(), qPrintable(store->errorMessage().value_or(QString())));
+        QVERIFY2(!store->navigation().errorMessage(), qPrintable(store->navigation().errorMessage().value_or(QString())));
 
         const TaskItem done = *store->task(first.id);
         QCOMPARE(done.turns.size(), 1);
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(flashes.size(), 1);
         QCOMPARE(flashes[0].taskID, next.id);
         QCOMPARE(flashes[0].text, QStringLiteral("Próxima etapa: Codex implementa"));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(next.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(next.id));
 
         // More turns of the finished stage hand nothing over again.
         const QStringList made = branches();
@@ -298,7 +299,7 @@ private Q_SLOTS:
         done.pipeline = pipelineOf(QStringLiteral("plan-build-review"), {planner, reviewer, reviewer}, 0);
         store->setTasks({done});
         // The user is on the home screen.
-        store->setSelectedTaskID(std::nullopt);
+        store->navigation().setSelectedTaskID(std::nullopt);
 
         PipelineAdvance::advance(*store, done.id);
         QVERIFY(store->task(done.id)->pipeline->advanced.value_or(false));
@@ -313,7 +314,7 @@ private Q_SLOTS:
             QVERIFY(reread.task(done.id)->pipeline->advanced.value_or(false));
         }
         waitForTasks(2);
-        QVERIFY2(!store->errorMessage(), qPrintable(store->errorMessage().value_or(QString())));
+        QVERIFY2(!store->navigation().errorMessage(), qPrintable(store->navigation().errorMessage().value_or(QString())));
         const TaskItem next = store->tasks().at(1);
         QCOMPARE(next.baseCommit, repo->head());
         QVERIFY(!next.forkedFrom);
@@ -324,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(terminals.opened.last().second->contains(QStringLiteral("respondeu:\nplano curto")));
         QCOMPARE(flashes.size(), 1);
         QCOMPARE(flashes[0].text, QStringLiteral("Próxima etapa: Revisor implementa"));
-        QVERIFY(!store->selectedTaskID()); // not moved
+        QVERIFY(!store->navigation().selectedTaskID()); // not moved
     }
 
     void failedHandOverLeavesNothing()
@@ -340,8 +341,8 @@ private Q_SLOTS:
         QCOMPARE(hookCalls, 0);
         const QStringList before = branches();
         endTurn(first, QStringLiteral("codigo.txt"), QStringLiteral("implementei"));
-        QTRY_VERIFY_WITH_TIMEOUT(store->errorMessage().has_value(), 120000);
-        QCOMPARE(store->errorMessage(), std::optional<QString>(QStringLiteral(
+        QTRY_VERIFY_WITH_TIMEOUT(store->navigation().errorMessage().has_value(), 120000);
+        QCOMPARE(store->navigation().errorMessage(), std::optional<QString>(QStringLiteral(
                                             "Não deu pra passar pra próxima etapa.\n\nsem espaço no disco")));
         QCOMPARE(hookCalls, 1);
         QCOMPARE(store->tasks().size(), 1);
@@ -353,12 +354,12 @@ private Q_SLOTS:
 
         // The stage stays handed over: no retry on the next turn end.
         QVERIFY(store->task(first.id)->pipeline->advanced.value_or(false));
-        store->setErrorMessage(std::nullopt);
+        store->navigation().dismissError();
         endTurn(*store->task(first.id), QStringLiteral("outro.txt"), QStringLiteral("mais"));
         settle();
         QCOMPARE(branches(), before);
         QCOMPARE(hookCalls, 1);
-        QVERIFY(!store->errorMessage());
+        QVERIFY(!store->navigation().errorMessage());
     }
 
     void nothingToHandOver_data()
@@ -401,9 +402,9 @@ private Q_SLOTS:
         QVERIFY(terminals.opened.isEmpty());
         const TaskItem after = *store->task(t.id);
         QCOMPARE(after.pipeline && after.pipeline->advanced.value_or(false), marked);
-        QCOMPARE(store->errorMessage().has_value(), reported);
+        QCOMPARE(store->navigation().errorMessage().has_value(), reported);
         if (reported)
-            QVERIFY(store->errorMessage()->startsWith(
+            QVERIFY(store->navigation().errorMessage()->startsWith(
                 QStringLiteral("Não deu pra passar pra próxima etapa.\n\nO agente da etapa \"revisa\" não existe mais.")));
         PipelineAdvance::advance(*store, QUuid::createUuid()); // unknown ids do nothing
     }

@@ -8,6 +8,7 @@
 
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Team/Races.h"
 #include "Team/TeamStarts.h"
 #include "Team/TeamTurnEnds.h"
@@ -250,10 +251,10 @@ private Q_SLOTS:
         QCOMPARE(tasks[0].title, QStringLiteral("Arrumar o login · Ana"));
         QCOMPARE(tasks[1].title, QStringLiteral("Arrumar o login · Caio"));
         QVERIFY(tasks[0].raceID && tasks[0].raceID == tasks[1].raceID);
-        QCOMPARE(store->errorMessage(),
+        QCOMPARE(store->navigation().errorMessage(),
                  std::optional<QString>(QStringLiteral("Não deu pra criar a tarefa de Bia.\n\nsem espaço no disco")));
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(project.id));
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(tasks[0].id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(tasks[0].id));
 
         // Only the two tasks' branches and copies exist.
         QStringList expected{tasks[0].branch, tasks[1].branch};
@@ -280,10 +281,10 @@ private Q_SLOTS:
                                        {claude(QStringLiteral("Ana")), claude(QStringLiteral("Bia"))}));
         QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 120000);
         QVERIFY(store->tasks().isEmpty());
-        QCOMPARE(store->errorMessage(),
+        QCOMPARE(store->navigation().errorMessage(),
                  std::optional<QString>(QStringLiteral("Não deu pra criar a tarefa de Bia.\n\npasta sem permissão")));
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(project.id));
-        QVERIFY(!store->selectedTaskID());
+        QVERIFY(!store->navigation().selectedTaskID());
         QVERIFY(terminals.opened.isEmpty());
         QVERIFY(branches().isEmpty());
         QCOMPARE(worktreeCount(), 1);
@@ -304,8 +305,8 @@ private Q_SLOTS:
         QVERIFY(store->task(b.id)->archived);
         QVERIFY(!store->task(a.id)->raceID);
         QVERIFY(store->task(b.id)->raceID); // archived rivals keep theirs
-        QCOMPARE(store->selectedTaskID(), std::optional<QUuid>(a.id));
-        QCOMPARE(store->deliverRequest(), std::optional<QUuid>(a.id));
+        QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(a.id));
+        QCOMPARE(store->navigation().deliverRequest(), std::optional<QUuid>(a.id));
     }
 };
 

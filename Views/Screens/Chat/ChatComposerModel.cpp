@@ -3,6 +3,7 @@
 #include "Channels/AppCommands.h"
 #include "Foundation/IdText.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -103,7 +104,7 @@ void ChatComposerModel::send()
         if (ok) {
             self->setText(QString());
         } else if (AppStore *store = AppStore::shared()) {
-            store->setErrorMessage(reply);
+            store->navigation().reportError(reply);
         }
         Q_EMIT self->sent(ok);
     });

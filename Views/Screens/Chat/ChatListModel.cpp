@@ -2,6 +2,7 @@
 
 #include "Chat/AgentChatFeed.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -337,11 +338,11 @@ void ChatListModel::openFile(const QString &path, qint64 stepIndex)
     AppStore *store = AppStore::shared();
     if (!store)
         return;
-    store->setFocusFile(path);
+    store->navigation().setFocusFile(path);
     if (stepIndex >= 0)
         store->selectTurn(m_followed->id(), int(stepIndex));
-    else if (store->tab() != PanelTab::changes)
-        store->setTab(PanelTab::changes);
+    else if (store->navigation().tab() != PanelTab::changes)
+        store->navigation().setTab(PanelTab::changes);
 }
 
 bool ChatListModel::openLink(const QString &address)

@@ -2,6 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/SerialQueue.h"
 
 #include <QLocale>
@@ -145,7 +146,7 @@ void CleanupModel::deleteSelected()
 void CleanupModel::close()
 {
     if (m_store)
-        m_store->setShowingCleanup(false);
+        m_store->navigation().setShowingCleanup(false);
 }
 
 void CleanupModel::readList()

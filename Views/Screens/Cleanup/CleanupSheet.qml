@@ -9,11 +9,11 @@ SheetPopup {
     id: root
 
     objectName: "cleanupSheet"
-    shown: Store.showingCleanup
-    onClosed: Store.showingCleanup = false
+    shown: Navigation.showingCleanup
+    onClosed: Navigation.closeCleanup()
 
     contentItem: Loader {
-        active: Store.showingCleanup
+        active: Navigation.showingCleanup
         focus: true
         source: "qrc:/Varnel/Screens/Cleanup/CleanupPane.qml"
     }

@@ -6,6 +6,7 @@
 #include "DetailText.h"
 #include "Foundation/IdText.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ DecisionPromptModel::DecisionPromptModel(QObject *parent)
     connect(s, &AppStore::decisionsChanged, this, &DecisionPromptModel::refresh);
     connect(s, &AppStore::answeredChanged, this, &DecisionPromptModel::refresh);
     connect(m_followed, &FollowedTask::changed, this, &DecisionPromptModel::refresh);
-    connect(s, &AppStore::selectedTaskIDChanged, this, &DecisionPromptModel::refresh);
+    connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, &DecisionPromptModel::refresh);
 }
 
 AppStore *DecisionPromptModel::store() const { return AppStore::shared(); }
@@ -78,7 +79,7 @@ void DecisionPromptModel::refresh()
             next.reset();
         if (next) {
             task = s->task(next->decision.taskID);
-            selected = s->selectedTaskID() == next->decision.taskID;
+            selected = s->navigation().selectedTaskID() == next->decision.taskID;
         }
     }
     const auto same = [](const std::optional<OnScreen> &a, const std::optional<OnScreen> &b) {

@@ -3,6 +3,7 @@
 #include "Foundation/IdText.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ ExpandedCardModel::ExpandedCardModel(QObject *parent)
     connect(m_followed, &FollowedTask::changed, this, &ExpandedCardModel::refresh);
     connect(s, &AppStore::activityChanged, this, &ExpandedCardModel::refresh);
     connect(s, &AppStore::runningSinceChanged, this, &ExpandedCardModel::refresh);
-    connect(s, &AppStore::selectedTaskIDChanged, this, &ExpandedCardModel::refresh);
+    connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, &ExpandedCardModel::refresh);
     connect(s, &AppStore::profilesChanged, this, &ExpandedCardModel::refresh);
 }
 
@@ -111,7 +112,7 @@ void ExpandedCardModel::refresh()
         line = statusLine(*task, *s);
         if (task->status == TaskStatus::running)
             since = s->runningSince().value(task->id);
-        selected = s->selectedTaskID() == task->id;
+        selected = s->navigation().selectedTaskID() == task->id;
     }
     const int crewBefore = m_crew.rowCount();
     m_crew.follow(s, task && task->isMaestro() ? task->id : QUuid());

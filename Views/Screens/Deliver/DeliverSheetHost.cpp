@@ -1,6 +1,7 @@
 #include "DeliverSheetHost.h"
 
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 DeliverSheetHost::DeliverSheetHost(QObject *parent)
     : DeliverSheetHost(AppStore::shared(), parent)
@@ -12,16 +13,16 @@ DeliverSheetHost::DeliverSheetHost(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (m_store) {
-        connect(m_store, &AppStore::deliverRequestChanged, this, &DeliverSheetHost::follow);
+        connect(&m_store->navigation(), &Navigation::deliverRequestChanged, this, &DeliverSheetHost::follow);
         follow();
     }
 }
 
 void DeliverSheetHost::follow()
 {
-    const std::optional<QUuid> id = m_store->deliverRequest();
+    const std::optional<QUuid> id = m_store->navigation().deliverRequest();
     if (id && !m_store->task(*id)) {
-        m_store->setDeliverRequest(std::nullopt);
+        m_store->navigation().setDeliverRequest(std::nullopt);
         return;
     }
     const QString text = id ? id->toString(QUuid::WithoutBraces) : QString();
@@ -34,5 +35,5 @@ void DeliverSheetHost::follow()
 void DeliverSheetHost::close()
 {
     if (m_store)
-        m_store->setDeliverRequest(std::nullopt);
+        m_store->navigation().setDeliverRequest(std::nullopt);
 }

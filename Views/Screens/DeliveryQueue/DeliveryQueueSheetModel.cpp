@@ -7,6 +7,7 @@
 #include "Delivery/DeliveryQueueStore.h"
 #include "Delivery/RepoChecks.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 using namespace QueueSheetTexts;
 
@@ -42,19 +43,19 @@ DeliveryQueueSheetModel::DeliveryQueueSheetModel(AppStore *store, QObject *paren
         connect(m_store, &AppStore::projectsChanged, this, &DeliveryQueueSheetModel::refresh);
         // The sheet follows the store's request: each opening starts afresh.
         auto follow = [this] {
-            if (const std::optional<QUuid> asked = m_store->deliveryQueueProjectID())
+            if (const std::optional<QUuid> asked = m_store->navigation().deliveryQueueProjectID())
                 setProjectId(lowerIdText(*asked));
             Q_EMIT changed();
         };
-        connect(m_store, &AppStore::deliveryQueueProjectIDChanged, this, follow);
-        if (m_store->deliveryQueueProjectID())
-            setProjectId(lowerIdText(*m_store->deliveryQueueProjectID()));
+        connect(&m_store->navigation(), &Navigation::deliveryQueueProjectIDChanged, this, follow);
+        if (m_store->navigation().deliveryQueueProjectID())
+            setProjectId(lowerIdText(*m_store->navigation().deliveryQueueProjectID()));
     }
 }
 
 bool DeliveryQueueSheetModel::shown() const
 {
-    return m_store && m_store->deliveryQueueProjectID().has_value();
+    return m_store && m_store->navigation().deliveryQueueProjectID().has_value();
 }
 
 QString DeliveryQueueSheetModel::projectId() const { return m_project.isNull() ? QString() : lowerIdText(m_project); }
@@ -585,6 +586,6 @@ void DeliveryQueueSheetModel::closed()
         DeliveryQueues::sheetClosed(*m_store, m_project);
     // A later opening, even of the same project, starts from the beginning.
     m_project = QUuid();
-    m_store->setDeliveryQueueProjectID(std::nullopt);
+    m_store->navigation().setDeliveryQueueProjectID(std::nullopt);
     Q_EMIT changed();
 }

@@ -19,6 +19,7 @@
 #include "Model/TextRules.h"
 #include "Intake/LinkIntake.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Team/PlanFirst.h"
 #include "Team/TeamStarts.h"
 
@@ -118,8 +119,8 @@ void HomeModel::connectStore()
     connect(store, &AppStore::usageChanged, this, derived);
     connect(store, &AppStore::scheduledChanged, this, derived);
     connect(&SavedPromptLibrary::shared(), &SavedPromptLibrary::globalChanged, this, derived);
-    connect(store, &AppStore::homeDraftChanged, this, &HomeModel::takeDraft);
-    connect(store, &AppStore::homeAttachChanged, this, &HomeModel::takeAttach);
+    connect(&store->navigation(), &Navigation::homeDraftChanged, this, &HomeModel::takeDraft);
+    connect(&store->navigation(), &Navigation::homeAttachChanged, this, &HomeModel::takeAttach);
 }
 
 QDateTime HomeModel::now() const
@@ -743,10 +744,10 @@ void HomeModel::insertAt()
 void HomeModel::takeDraft()
 {
     AppStore *store = m_store;
-    if (!store || !store->homeDraft())
+    if (!store || !store->navigation().homeDraft())
         return;
     LinkDraftQuestion::Draft draft;
-    draft.text = *store->homeDraft();
+    draft.text = *store->navigation().homeDraft();
     // A link that asked to send chose the project and the agent: the draft
     // goes that way, and the person sends it.
     LinkIntake &links = LinkIntake::of(*store);
@@ -761,7 +762,7 @@ void HomeModel::takeDraft()
         }
         links.setHomeDraftChoice(std::nullopt, std::nullopt);
     }
-    store->setHomeDraft(std::nullopt);
+    store->navigation().setHomeDraft(std::nullopt);
     // What the person is writing is theirs: a link only fills an empty
     // composer, and otherwise asks first.
     if (TextRules::trimmed(m_prompt).isEmpty())
@@ -788,11 +789,11 @@ void HomeModel::useLinkDraft(const LinkDraftQuestion::Draft &draft)
 void HomeModel::takeAttach()
 {
     AppStore *store = m_store;
-    if (!store || !store->homeAttach())
+    if (!store || !store->navigation().homeAttach())
         return;
-    const QString attachment = *store->homeAttach();
+    const QString attachment = *store->navigation().homeAttach();
     setPrompt(FileDrop::appending(attachment, m_prompt));
-    store->setHomeAttach(std::nullopt);
+    store->navigation().setHomeAttach(std::nullopt);
 }
 
 void HomeModel::attachIssue(qint64 number, const QString &title, const QString &url, const QString &body)

@@ -6,6 +6,7 @@
 #include "Model/Routines.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ void PlusMenuModel::trigger(const QString &name)
         home->insertAt();
     } else if (name == u"routines") {
         if (AppStore *store = home->store())
-            store->setShowingRoutines(true);
+            store->navigation().setShowingRoutines(true);
     } else if (name == u"repeat") {
         if (home->canSchedule())
             home->setShowingRoutineSetup(true);

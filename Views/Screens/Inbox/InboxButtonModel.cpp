@@ -2,6 +2,7 @@
 
 #include "Attention/Inbox.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 InboxButtonModel::InboxButtonModel(QObject *parent)
     : InboxButtonModel(AppStore::shared(), &Inbox::shared(), parent)
@@ -20,8 +21,8 @@ InboxButtonModel::InboxButtonModel(AppStore *store, Inbox *inbox, QObject *paren
     connect(inbox, &Inbox::eventsChanged, this, &InboxButtonModel::countChanged);
     connect(inbox, &Inbox::lastOpenedChanged, this, &InboxButtonModel::countChanged);
     if (store) {
-        connect(store, &AppStore::selectedTaskIDChanged, this, &InboxButtonModel::watchSelection);
-        connect(store, &AppStore::appActiveChanged, this, &InboxButtonModel::watchSelection);
+        connect(&store->navigation(), &Navigation::selectedTaskIDChanged, this, &InboxButtonModel::watchSelection);
+        connect(&store->navigation(), &Navigation::appActiveChanged, this, &InboxButtonModel::watchSelection);
     }
     watchSelection();
 }
@@ -43,9 +44,9 @@ void InboxButtonModel::countChanged()
 // The selected task of the frontmost window: its events are seen.
 void InboxButtonModel::watchSelection()
 {
-    if (!m_store || !m_inbox || !m_store->appActive())
+    if (!m_store || !m_inbox || !m_store->navigation().appActive())
         return;
-    if (const std::optional<QUuid> id = m_store->selectedTaskID())
+    if (const std::optional<QUuid> id = m_store->navigation().selectedTaskID())
         m_inbox->markSeen(*id);
 }
 

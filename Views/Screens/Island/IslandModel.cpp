@@ -10,6 +10,7 @@
 #include "Attention/IslandText.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/QmlValue.h"
 
 namespace {
@@ -37,17 +38,17 @@ IslandModel::IslandModel(AppStore *store, QObject *parent)
     if (m_store) {
         const auto again = [this] { refresh(); };
         connect(m_store, &AppStore::tasksChanged, this, again);
-        connect(m_store, &AppStore::selectedTaskIDChanged, this, again);
+        connect(&m_store->navigation(), &Navigation::selectedTaskIDChanged, this, again);
         connect(m_store, &AppStore::decisionsChanged, this, again);
         connect(m_store, &AppStore::answeredChanged, this, again);
-        connect(m_store, &AppStore::appActiveChanged, this, again);
+        connect(&m_store->navigation(), &Navigation::appActiveChanged, this, again);
         connect(m_store, &AppStore::activityChanged, this, again);
         connect(m_store, &AppStore::runningSinceChanged, this, again);
         connect(m_store, &AppStore::projectsChanged, this, again);
         connect(m_store, &AppStore::profilesChanged, this, again);
-        connect(m_store, &AppStore::attachTargetChanged, this, again);
-        connect(m_store, &AppStore::showingAgentsChanged, this, again);
-        connect(m_store, &AppStore::showingBrowserChanged, this, again);
+        connect(&m_store->navigation(), &Navigation::attachTargetChanged, this, again);
+        connect(&m_store->navigation(), &Navigation::showingAgentsChanged, this, again);
+        connect(&m_store->navigation(), &Navigation::showingBrowserChanged, this, again);
     }
     connect(IslandSettings::instance(), &IslandSettings::hideWhenActiveChanged, this, [this] { refresh(); });
     refresh();
@@ -103,7 +104,7 @@ void IslandModel::refresh()
     IslandSituation s;
     s.decisionShown = decision.has_value();
     s.hideWhenActive = IslandSettings::instance()->hideWhenActive();
-    s.appActive = store.appActive();
+    s.appActive = store.navigation().appActive();
     s.dropping = m_dropping;
     s.hasTask = task.has_value();
     s.hovering = m_hovering;
@@ -156,7 +157,7 @@ void IslandModel::refresh()
     assign(m_ringFraction, fraction, dirty);
     assign(m_ringTooltip, ring ? task->todos->longLabel() : QString(), dirty);
 
-    const AttachTarget target = store.attachTarget();
+    const AttachTarget target = store.navigation().attachTarget();
     const bool refused = target.kind == AttachTarget::Kind::none;
     assign(m_dropRefused, refused, dirty);
     assign(m_dropTitle,
@@ -185,14 +186,14 @@ void IslandModel::click()
     if (!m_store || m_taskId.isEmpty())
         return;
     const QUuid id = IdText::from(m_taskId);
-    if (m_store->selectedTaskID() == id)
+    if (m_store->navigation().selectedTaskID() == id)
         return;
     m_store->open(id);
 }
 
 bool IslandModel::drop(const QList<QUrl> &urls)
 {
-    if (!m_store || m_store->attachTarget().kind == AttachTarget::Kind::none)
+    if (!m_store || m_store->navigation().attachTarget().kind == AttachTarget::Kind::none)
         return false;
     QPointer<IslandModel> self(this);
     IslandDrop::loadPaths(IslandDrop::loaders(urls), this, [self](const QStringList &paths) {

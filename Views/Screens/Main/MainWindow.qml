@@ -121,11 +121,11 @@ ApplicationWindow {
     // The tour.
     SheetPopup {
         objectName: "tourSheet"
-        shown: Store.tourOpen
-        onClosed: Store.tourOpen = false
+        shown: Navigation.tourOpen
+        onClosed: Navigation.closeTour()
         // Made anew for each presentation, so it starts on the first page.
         contentItem: Loader {
-            active: Store.tourOpen
+            active: Navigation.tourOpen
             focus: true
             source: "qrc:/Varnel/Screens/Tour/TourSheet.qml"
         }

@@ -9,7 +9,7 @@ import Varnel.Screens
 Item {
     id: root
 
-    readonly property bool open: Store.paletteOpen === true
+    readonly property bool open: Navigation.paletteOpen === true
     property Item returnFocus: null
 
     visible: opacity > 0
@@ -34,7 +34,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             enabled: root.open
-            onPressed: Store.paletteOpen = false
+            onPressed: Navigation.closePalette()
         }
     }
 
@@ -48,7 +48,7 @@ Item {
         radius: 14
         color: Theme.panel
         border.color: Theme.hairline
-        Keys.onEscapePressed: Store.paletteOpen = false
+        Keys.onEscapePressed: Navigation.closePalette()
         // A click inside the box is the box's.
         MouseArea { anchors.fill: parent }
         ScreenSlot {

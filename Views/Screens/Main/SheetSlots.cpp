@@ -1,6 +1,7 @@
 #include "SheetSlots.h"
 
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 SheetSlots::SheetSlots(QObject *parent)
     : SheetSlots(AppStore::shared(), parent)
@@ -15,38 +16,38 @@ SheetSlots::SheetSlots(AppStore *store, QObject *parent)
     // main panel but closes the same way.
     m_slots = {
         {QStringLiteral("ask"), QStringLiteral("Perguntar a um agente"),
-         [](const AppStore &s) { return s.askingAbout().has_value(); },
-         [](AppStore &s) { s.setAskingAbout(std::nullopt); }},
+         [](const AppStore &s) { return s.navigation().askingAbout().has_value(); },
+         [](AppStore &s) { s.navigation().setAskingAbout(std::nullopt); }},
         {QStringLiteral("cleanup"), QStringLiteral("Limpar cópias"),
-         [](const AppStore &s) { return s.showingCleanup(); },
-         [](AppStore &s) { s.setShowingCleanup(false); }, true},
+         [](const AppStore &s) { return s.navigation().showingCleanup(); },
+         [](AppStore &s) { s.navigation().setShowingCleanup(false); }, true},
         {QStringLiteral("daily"), QStringLiteral("Resumo do dia"),
-         [](const AppStore &s) { return s.showingDaily(); },
-         [](AppStore &s) { s.setShowingDaily(false); }},
+         [](const AppStore &s) { return s.navigation().showingDaily(); },
+         [](AppStore &s) { s.navigation().setShowingDaily(false); }},
         {QStringLiteral("routines"), QStringLiteral("Rotinas"),
-         [](const AppStore &s) { return s.showingRoutines(); },
-         [](AppStore &s) { s.setShowingRoutines(false); }},
+         [](const AppStore &s) { return s.navigation().showingRoutines(); },
+         [](AppStore &s) { s.navigation().setShowingRoutines(false); }},
         {QStringLiteral("projectSettings"), QStringLiteral("Ajustes do projeto"),
-         [](const AppStore &s) { return s.editingProjectID().has_value(); },
-         [](AppStore &s) { s.setEditingProjectID(std::nullopt); }, true},
+         [](const AppStore &s) { return s.navigation().editingProjectID().has_value(); },
+         [](AppStore &s) { s.navigation().setEditingProjectID(std::nullopt); }, true},
         {QStringLiteral("deliveryQueue"), QStringLiteral("Fila de entrega"),
-         [](const AppStore &s) { return s.deliveryQueueProjectID().has_value(); },
-         [](AppStore &s) { s.setDeliveryQueueProjectID(std::nullopt); }, true},
+         [](const AppStore &s) { return s.navigation().deliveryQueueProjectID().has_value(); },
+         [](AppStore &s) { s.navigation().setDeliveryQueueProjectID(std::nullopt); }, true},
         {QStringLiteral("timeline"), QStringLiteral("Linha do tempo do projeto"),
-         [](const AppStore &s) { return s.timelineProjectID().has_value(); },
-         [](AppStore &s) { s.setTimelineProjectID(std::nullopt); }},
+         [](const AppStore &s) { return s.navigation().timelineProjectID().has_value(); },
+         [](AppStore &s) { s.navigation().setTimelineProjectID(std::nullopt); }},
         {QStringLiteral("costs"), QStringLiteral("Custos"),
-         [](const AppStore &s) { return s.showingCosts(); },
-         [](AppStore &s) { s.setShowingCosts(false); }},
+         [](const AppStore &s) { return s.navigation().showingCosts(); },
+         [](AppStore &s) { s.navigation().setShowingCosts(false); }},
     };
     m_open.fill(false, m_slots.size());
     if (store) {
-        for (auto signal : {&AppStore::askingAboutChanged, &AppStore::showingCleanupChanged,
-                            &AppStore::showingDailyChanged, &AppStore::showingRoutinesChanged,
-                            &AppStore::reviewingTaskIDChanged, &AppStore::editingProjectIDChanged,
-                            &AppStore::deliveryQueueProjectIDChanged,
-                            &AppStore::timelineProjectIDChanged, &AppStore::showingCostsChanged})
-            connect(store, signal, this, &SheetSlots::refresh);
+        for (auto signal : {&Navigation::askingAboutChanged, &Navigation::showingCleanupChanged,
+                            &Navigation::showingDailyChanged, &Navigation::showingRoutinesChanged,
+                            &Navigation::reviewingTaskIDChanged, &Navigation::editingProjectIDChanged,
+                            &Navigation::deliveryQueueProjectIDChanged,
+                            &Navigation::timelineProjectIDChanged, &Navigation::showingCostsChanged})
+            connect(&store->navigation(), signal, this, &SheetSlots::refresh);
     }
     refresh();
 }

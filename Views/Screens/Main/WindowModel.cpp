@@ -3,6 +3,7 @@
 #include "Agents/AgentSearch.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QSettings>
 
@@ -16,10 +17,11 @@ WindowModel::WindowModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store) {
-        for (auto signal : {&AppStore::appActiveChanged, &AppStore::errorMessageChanged, &AppStore::agentsMissingChanged,
-                            &AppStore::agentSearchChanged})
+        for (auto signal : {&AppStore::agentsMissingChanged, &AppStore::agentSearchChanged})
             connect(store, signal, this, &WindowModel::changed);
         connect(&store->settings(), &AppSettings::themeChanged, this, &WindowModel::changed);
+        for (auto signal : {&Navigation::appActiveChanged, &Navigation::errorMessageChanged})
+            connect(&store->navigation(), signal, this, &WindowModel::changed);
     }
 }
 
@@ -41,7 +43,7 @@ void WindowModel::setBackgroundRun(bool on)
 
 bool WindowModel::motionLive() const
 {
-    const bool active = m_store && m_store->appActive();
+    const bool active = m_store && m_store->navigation().appActive();
     return (active || m_background) && !m_reduceMotion;
 }
 
@@ -52,12 +54,12 @@ QString WindowModel::colorScheme() const
 
 bool WindowModel::agentNotice() const
 {
-    return m_store && !m_store->errorMessage() && m_store->agentsMissing();
+    return m_store && !m_store->navigation().errorMessage() && m_store->agentsMissing();
 }
 
 bool WindowModel::errorShown() const
 {
-    return m_store && (m_store->errorMessage().has_value() || m_store->agentsMissing());
+    return m_store && (m_store->navigation().errorMessage().has_value() || m_store->agentsMissing());
 }
 
 QString WindowModel::errorTitle() const
@@ -69,7 +71,7 @@ QString WindowModel::errorText() const
 {
     if (agentNotice())
         return AgentSearchText::missingText();
-    return m_store ? m_store->errorMessage().value_or(QString()) : QString();
+    return m_store ? m_store->navigation().errorMessage().value_or(QString()) : QString();
 }
 
 QString WindowModel::errorDetails() const
@@ -87,15 +89,15 @@ void WindowModel::windowShown()
     if (!m_store || m_background)
         return;
     if (!QSettings().value(QStringLiteral("varnel.tour.seen"), false).toBool())
-        m_store->setTourOpen(true);
+        m_store->navigation().setTourOpen(true);
 }
 
 void WindowModel::dismissError()
 {
     if (!m_store)
         return;
-    if (m_store->errorMessage())
-        m_store->setErrorMessage(std::nullopt);
+    if (m_store->navigation().errorMessage())
+        m_store->navigation().dismissError();
     else
         m_store->setAgentsMissing(false);
 }

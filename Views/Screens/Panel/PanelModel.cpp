@@ -3,6 +3,7 @@
 #include "Attention/Inbox.h"
 #include "NotchShapes.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Task/AgentViewMode.h"
 
 #include <QPainterPath>
@@ -38,10 +39,11 @@ PanelModel::PanelModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store) {
-        for (auto signal : {&AppStore::showingBrowserChanged, &AppStore::showingAgentsChanged,
-                            &AppStore::comparingChanged, &AppStore::selectedTaskIDChanged,
-                            &AppStore::tasksChanged, &AppStore::tabChanged,
-                            &AppStore::decisionsChanged, &AppStore::flashChanged,
+        for (auto signal : {&Navigation::showingBrowserChanged, &Navigation::showingAgentsChanged,
+                            &Navigation::comparingChanged, &Navigation::selectedTaskIDChanged,
+                            &Navigation::tabChanged})
+            connect(&store->navigation(), signal, this, &PanelModel::recompute);
+        for (auto signal : {&AppStore::tasksChanged, &AppStore::decisionsChanged, &AppStore::flashChanged,
                             &AppStore::runningSinceChanged})
             connect(store, signal, this, &PanelModel::recompute);
     }
@@ -61,11 +63,11 @@ void PanelModel::recompute()
 
     if (AppStore *store = m_store) {
         const std::optional<TaskItem> selected = store->selectedTask();
-        const std::optional<ComparePair> pair = store->comparing();
+        const std::optional<ComparePair> pair = store->navigation().comparing();
         const bool comparing = pair && store->task(pair->a) && store->task(pair->b);
-        if (store->showingBrowser()) {
+        if (store->navigation().showingBrowser()) {
             screen = QStringLiteral("browser");
-        } else if (store->showingAgents()) {
+        } else if (store->navigation().showingAgents()) {
             screen = QStringLiteral("agents");
         } else if (comparing) {
             screen = QStringLiteral("compare");
@@ -78,12 +80,12 @@ void PanelModel::recompute()
 
         // A comparison counts for the inset even when one of its tasks is
         // gone: the inset reads the field, not the chosen screen.
-        if (selected && !store->showingBrowser() && !store->showingAgents() && !pair) {
-            inset = store->tab() == PanelTab::browser ? 82 : 116;
+        if (selected && !store->navigation().showingBrowser() && !store->navigation().showingAgents() && !pair) {
+            inset = store->navigation().tab() == PanelTab::browser ? 82 : 116;
             // Over a conversation the composer floats just above the branch
             // bar, where a toast would cover its send button (and, paused
             // under the pointer, stay there): the toasts rise above it.
-            if (store->tab() == PanelTab::agent && !selected->isMaestro()
+            if (store->navigation().tab() == PanelTab::agent && !selected->isMaestro()
                 && AgentViewMode::of(*selected) != QLatin1String("raw"))
                 inset += chatComposerRoom;
         }

@@ -3,6 +3,7 @@
 #include "Decision/DecisionPromptModel.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/QmlValue.h"
 #include "Store/TaskRepository.h"
 #include "Team/ActsAlone.h"
@@ -50,7 +51,7 @@ PlanReviewModel::PlanReviewModel(QObject *parent)
     connect(&s->taskRepository(), &TaskRepository::taskChanged, this, &PlanReviewModel::changed);
     connect(&s->taskRepository(), &TaskRepository::taskListChanged, this, &PlanReviewModel::changed);
     connect(s, &AppStore::profilesChanged, this, &PlanReviewModel::changed);
-    connect(s, &AppStore::selectedTaskIDChanged, this, &PlanReviewModel::changed);
+    connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, &PlanReviewModel::changed);
     refresh();
 }
 
@@ -130,7 +131,7 @@ QString PlanReviewModel::plan() const { return m_decision ? m_decision->plan.val
 bool PlanReviewModel::openShown() const
 {
     const AppStore *s = store();
-    return m_decision && s && s->selectedTaskID() != std::optional<QUuid>(m_decision->taskID);
+    return m_decision && s && s->navigation().selectedTaskID() != std::optional<QUuid>(m_decision->taskID);
 }
 
 QString PlanReviewModel::approveHelp() const

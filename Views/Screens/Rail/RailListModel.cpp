@@ -5,6 +5,7 @@
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/StateGroups.h"
 
 namespace {
@@ -20,7 +21,7 @@ RailRow taskRow(const AppStore &store, const TaskItem &t, const Project &p)
     const QString agent = store.agentName(t);
     row.help = RailTexts::taskHelp(t.title, p.name, agent, t.status, t.todos);
     row.accessible = RailTexts::taskAccessible(t.title, t.status);
-    row.selected = store.selectedTaskID() == t.id;
+    row.selected = store.navigation().selectedTaskID() == t.id;
     row.maestro = t.isMaestro();
     row.agent = t.agentText();
     return row;
@@ -49,12 +50,12 @@ RailListModel::RailListModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store) {
-        for (auto signal : {&AppStore::tasksChanged, &AppStore::projectsChanged, &AppStore::profilesChanged,
-                            &AppStore::selectedTaskIDChanged})
+        for (auto signal : {&AppStore::tasksChanged, &AppStore::projectsChanged, &AppStore::profilesChanged})
             connect(store, signal, this, &RailListModel::sync);
         for (auto signal : {&AppSettings::collapsedProjectsChanged, &AppSettings::collapsedStateGroupsChanged,
                             &AppSettings::sidebarGroupingChanged})
             connect(&store->settings(), signal, this, &RailListModel::sync);
+        connect(&store->navigation(), &Navigation::selectedTaskIDChanged, this, &RailListModel::sync);
     }
     sync();
 }
@@ -62,7 +63,7 @@ RailListModel::RailListModel(AppStore *store, QObject *parent)
 QList<RailRow> RailListModel::rows(const AppStore &store)
 {
     QList<RailRow> out;
-    const std::optional<QUuid> selected = store.selectedTaskID();
+    const std::optional<QUuid> selected = store.navigation().selectedTaskID();
     if (store.settings().sidebarGrouping() == SidebarGrouping::state) {
         // The sidebar's own groups and folds, so the two never disagree.
         for (const StateGroup &g : TaskGroups::stateGroups(store)) {

@@ -4,6 +4,7 @@
 #include "App/MenuRows.h"
 #include "Main/AppMenus.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 RailModel::RailModel(QObject *parent)
     : RailModel(AppStore::shared(), parent)
@@ -16,20 +17,21 @@ RailModel::RailModel(AppStore *store, QObject *parent)
 {
     if (!store)
         return;
-    for (auto signal : {&AppStore::selectedTaskIDChanged, &AppStore::showingAgentsChanged,
-                        &AppStore::showingBrowserChanged, &AppStore::comparingChanged, &AppStore::tasksChanged})
-        connect(store, signal, this, &RailModel::changed);
+    for (auto signal : {&Navigation::selectedTaskIDChanged, &Navigation::showingAgentsChanged,
+                        &Navigation::showingBrowserChanged, &Navigation::comparingChanged})
+        connect(&store->navigation(), signal, this, &RailModel::changed);
+    connect(store, &AppStore::tasksChanged, this, &RailModel::changed);
 }
 
 bool RailModel::homeSelected() const
 {
-    return m_store && !m_store->selectedTaskID() && !m_store->showingAgents() && !m_store->showingBrowser()
-        && !m_store->comparing();
+    return m_store && !m_store->navigation().selectedTaskID() && !m_store->navigation().showingAgents() && !m_store->navigation().showingBrowser()
+        && !m_store->navigation().comparing();
 }
 
-bool RailModel::agentsSelected() const { return m_store && m_store->showingAgents(); }
+bool RailModel::agentsSelected() const { return m_store && m_store->navigation().showingAgents(); }
 
-bool RailModel::browserSelected() const { return m_store && m_store->showingBrowser(); }
+bool RailModel::browserSelected() const { return m_store && m_store->navigation().showingBrowser(); }
 
 int RailModel::waitingCount() const { return m_store ? m_store->waitingCount() : 0; }
 

@@ -2,6 +2,7 @@
 
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Team/ProjectMemory.h"
 
 ProjectSettingsDraft::ProjectSettingsDraft(QObject *parent)
@@ -14,7 +15,7 @@ ProjectSettingsDraft::ProjectSettingsDraft(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store)
-        connect(store, &AppStore::editingProjectIDChanged, this, &ProjectSettingsDraft::reload);
+        connect(&store->navigation(), &Navigation::editingProjectIDChanged, this, &ProjectSettingsDraft::reload);
     reload();
 }
 
@@ -36,7 +37,7 @@ void ProjectSettingsDraft::setPrompts(SavedPromptRowsModel *prompts)
 
 void ProjectSettingsDraft::reload()
 {
-    const std::optional<QUuid> id = m_store ? m_store->editingProjectID() : std::nullopt;
+    const std::optional<QUuid> id = m_store ? m_store->navigation().editingProjectID() : std::nullopt;
     if (!id)
         return; // closing keeps the last text until the sheet is gone
     m_projectID = *id;

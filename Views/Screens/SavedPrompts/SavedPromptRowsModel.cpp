@@ -3,6 +3,7 @@
 #include "Foundation/IdText.h"
 #include "Model/SavedPromptLibrary.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 SavedPromptRowsModel::SavedPromptRowsModel(QObject *parent)
     : SavedPromptRowsModel(AppStore::shared(), &SavedPromptLibrary::shared(), parent)
@@ -15,7 +16,7 @@ SavedPromptRowsModel::SavedPromptRowsModel(AppStore *store, SavedPromptLibrary *
     , m_library(library)
 {
     if (store)
-        connect(store, &AppStore::editingProjectIDChanged, this, [this] {
+        connect(&store->navigation(), &Navigation::editingProjectIDChanged, this, [this] {
             Q_EMIT editingChanged();
             if (m_follows)
                 followStore();
@@ -34,18 +35,18 @@ void SavedPromptRowsModel::setFollowsEditing(bool follows)
 
 bool SavedPromptRowsModel::editing() const
 {
-    return m_store && m_store->editingProjectID().has_value();
+    return m_store && m_store->navigation().editingProjectID().has_value();
 }
 
 void SavedPromptRowsModel::finishEditing()
 {
     if (m_store)
-        m_store->setEditingProjectID(std::nullopt);
+        m_store->navigation().setEditingProjectID(std::nullopt);
 }
 
 void SavedPromptRowsModel::followStore()
 {
-    const std::optional<QUuid> id = m_store ? m_store->editingProjectID() : std::nullopt;
+    const std::optional<QUuid> id = m_store ? m_store->navigation().editingProjectID() : std::nullopt;
     if (!id)
         return;
     // Each opening starts from what is stored, also for the same project.

@@ -3,6 +3,7 @@
 #include "Foundation/IdText.h"
 #include "Steps/Reviews.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 ReviewSheetModel::ReviewSheetModel(QObject *parent)
     : ReviewSheetModel(AppStore::shared(), parent)
@@ -15,7 +16,7 @@ ReviewSheetModel::ReviewSheetModel(AppStore *store, QObject *parent)
 {
     if (!m_store)
         return;
-    connect(m_store, &AppStore::reviewingTaskIDChanged, this, &ReviewSheetModel::follow);
+    connect(&m_store->navigation(), &Navigation::reviewingTaskIDChanged, this, &ReviewSheetModel::follow);
     connect(m_store, &AppStore::tasksChanged, this, &ReviewSheetModel::refresh);
     connect(m_store, &AppStore::profilesChanged, this, &ReviewSheetModel::refresh);
     follow();
@@ -28,7 +29,7 @@ QString ReviewSheetModel::taskId() const
 
 void ReviewSheetModel::follow()
 {
-    const std::optional<QUuid> id = m_store->reviewingTaskID();
+    const std::optional<QUuid> id = m_store->navigation().reviewingTaskID();
     if (id == m_taskID)
         return;
     m_taskID = id;
@@ -131,5 +132,5 @@ void ReviewSheetModel::request()
 void ReviewSheetModel::dismiss()
 {
     if (m_store)
-        m_store->setReviewingTaskID(std::nullopt);
+        m_store->navigation().setReviewingTaskID(std::nullopt);
 }

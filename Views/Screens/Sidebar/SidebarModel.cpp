@@ -9,6 +9,7 @@
 #include "Lifecycle/Schedules.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/UserSettings.h"
 
 SidebarModel::SidebarModel(QObject *parent)
@@ -21,9 +22,9 @@ SidebarModel::SidebarModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store) {
-        for (auto signal : {&AppStore::selectedTaskIDChanged, &AppStore::showingAgentsChanged,
-                            &AppStore::showingBrowserChanged})
-            connect(store, signal, this, &SidebarModel::recomputeSelection);
+        for (auto signal : {&Navigation::selectedTaskIDChanged, &Navigation::showingAgentsChanged,
+                            &Navigation::showingBrowserChanged})
+            connect(&store->navigation(), signal, this, &SidebarModel::recomputeSelection);
         for (auto signal : {&AppStore::profilesChanged, &AppStore::tasksChanged, &AppStore::projectsChanged,
                             &AppStore::scheduledChanged})
             connect(store, signal, this, &SidebarModel::recompute);
@@ -46,9 +47,9 @@ void SidebarModel::recomputeSelection()
     if (!store)
         return;
     const auto before = std::make_tuple(m_homeSelected, m_agentsSelected, m_browserSelected);
-    m_homeSelected = !store->selectedTaskID() && !store->showingAgents() && !store->showingBrowser();
-    m_agentsSelected = store->showingAgents();
-    m_browserSelected = store->showingBrowser();
+    m_homeSelected = !store->navigation().selectedTaskID() && !store->navigation().showingAgents() && !store->navigation().showingBrowser();
+    m_agentsSelected = store->navigation().showingAgents();
+    m_browserSelected = store->navigation().showingBrowser();
     if (before != std::make_tuple(m_homeSelected, m_agentsSelected, m_browserSelected))
         Q_EMIT changed();
 }
@@ -59,9 +60,9 @@ void SidebarModel::recompute()
     if (!store)
         return;
     const auto before = facts();
-    m_homeSelected = !store->selectedTaskID() && !store->showingAgents() && !store->showingBrowser();
-    m_agentsSelected = store->showingAgents();
-    m_browserSelected = store->showingBrowser();
+    m_homeSelected = !store->navigation().selectedTaskID() && !store->navigation().showingAgents() && !store->navigation().showingBrowser();
+    m_agentsSelected = store->navigation().showingAgents();
+    m_browserSelected = store->navigation().showingBrowser();
     const QList<AgentProfile> &profiles = store->profiles();
     if (profiles.isEmpty()) {
         m_agentsTrailing.clear();
@@ -172,21 +173,21 @@ void SidebarModel::editProject(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
     if (m_store && m_store->project(id))
-        m_store->setEditingProjectID(id);
+        m_store->navigation().setEditingProjectID(id);
 }
 
 void SidebarModel::deliverSeveral(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
     if (m_store && m_store->project(id))
-        m_store->setDeliveryQueueProjectID(id);
+        m_store->navigation().setDeliveryQueueProjectID(id);
 }
 
 void SidebarModel::showTimeline(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
     if (m_store && m_store->project(id))
-        m_store->setTimelineProjectID(id);
+        m_store->navigation().setTimelineProjectID(id);
 }
 
 void SidebarModel::markAllReviewed(const QString &projectId)

@@ -4,6 +4,7 @@
 #include "Git/Git.h"
 #include "Git/GitError.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QCoroTask>
 #include <QDesktopServices>
@@ -223,7 +224,7 @@ QString BranchBarModel::prTooltip() const
 void BranchBarModel::deliver()
 {
     if (store() && action() == QLatin1String("deliver"))
-        store()->setDeliverRequest(m_followed->id());
+        store()->navigation().setDeliverRequest(m_followed->id());
 }
 
 void BranchBarModel::updatePullRequest()
@@ -235,7 +236,7 @@ void BranchBarModel::updatePullRequest()
     [](QPointer<BranchBarModel> self, QPointer<AppStore> store, QUuid id) -> QCoro::Task<> {
         const std::optional<QString> failure = co_await PullRequestFollowUp::updatePullRequest(store, id);
         if (failure && store)
-            store->setErrorMessage(QStringLiteral("Não deu pra atualizar o PR.\n\n") + *failure);
+            store->navigation().reportError(QStringLiteral("Não deu pra atualizar o PR.\n\n") + *failure);
         if (self) {
             self->m_updating = false;
             Q_EMIT self->changed();

@@ -8,6 +8,7 @@
 #include "Model/TokenText.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -86,8 +87,8 @@ void TaskScreenModel::follow()
     if (!s)
         return;
     connect(m_followed, &FollowedTask::changed, this, &TaskScreenModel::refresh);
-    connect(s, &AppStore::tabChanged, this, &TaskScreenModel::changed);
-    connect(s, &AppStore::detachedTasksChanged, this, &TaskScreenModel::changed);
+    connect(&s->navigation(), &Navigation::tabChanged, this, &TaskScreenModel::changed);
+    connect(&s->navigation(), &Navigation::detachedTasksChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::terminalEpochChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::profilesChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::decisionsChanged, this, &TaskScreenModel::decisionChanged);
@@ -143,7 +144,7 @@ bool TaskScreenModel::hasChatLog() const
 
 QString TaskScreenModel::tab() const
 {
-    return store() ? tabValue(store()->tab()) : QStringLiteral("agent");
+    return store() ? tabValue(store()->navigation().tab()) : QStringLiteral("agent");
 }
 
 QString TaskScreenModel::mode() const
@@ -157,7 +158,7 @@ QString TaskScreenModel::terminalContent() const
         return QString();
     if (m_task->isDemo())
         return QStringLiteral("demo");
-    if (!m_detachedWindow && store() && store()->detachedTasks().contains(m_followed->id()))
+    if (!m_detachedWindow && store() && store()->navigation().detachedTasks().contains(m_followed->id()))
         return QStringLiteral("detached");
     return QStringLiteral("terminal");
 }
@@ -274,9 +275,9 @@ bool TaskScreenModel::besideIsland(double barWidth, double islandWidth, double t
 void TaskScreenModel::chooseTab(const QString &value)
 {
     const std::optional<PanelTab> tab = tabFromValue(value);
-    if (!tab || !store() || store()->tab() == *tab)
+    if (!tab || !store() || store()->navigation().tab() == *tab)
         return;
-    store()->setTab(*tab);
+    store()->navigation().setTab(*tab);
 }
 
 void TaskScreenModel::chooseMode(const QString &value)
@@ -359,13 +360,13 @@ void TaskScreenModel::markReviewed()
 void TaskScreenModel::detach()
 {
     if (notDemo() && store())
-        store()->setDetachRequest(m_followed->id());
+        store()->navigation().setDetachRequest(m_followed->id());
 }
 
 void TaskScreenModel::editProject()
 {
     if (m_task && store())
-        store()->setEditingProjectID(m_task->projectID);
+        store()->navigation().setEditingProjectID(m_task->projectID);
 }
 
 void TaskScreenModel::restartAgent()

@@ -4,6 +4,7 @@
 #include "Lifecycle/TaskStops.h"
 #include "Steps/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/QmlValue.h"
 
 namespace {
@@ -40,8 +41,8 @@ void TaskRowModel::connectStore()
     // hears them: a row looks again only when its own entry moved.
     for (auto signal : {&AppStore::busyChanged, &AppStore::runningSinceChanged, &AppStore::activityChanged})
         connect(s, signal, this, &TaskRowModel::refreshIfOwnChanged);
-    connect(s, &AppStore::selectedTaskIDChanged, this, [this] {
-        const bool selected = m_task && m_store && m_store->selectedTaskID() == m_followed->id();
+    connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, [this] {
+        const bool selected = m_task && m_store && m_store->navigation().selectedTaskID() == m_followed->id();
         if (selected == m_selected)
             return;
         m_selected = selected;
@@ -220,7 +221,7 @@ void TaskRowModel::refresh()
         m_seenActivity = m_store->activity().value(m_followed->id());
         m_seenSince = m_store->runningSince().value(m_followed->id());
         if (task) {
-            selected = m_store->selectedTaskID() == m_followed->id();
+            selected = m_store->navigation().selectedTaskID() == m_followed->id();
             busy = m_store->busy().contains(m_followed->id());
             meta = metaFor(*m_store, *task, m_showProject);
             help = helpFor(*m_store, *task);

@@ -2,6 +2,7 @@
 
 #include "App/MenuRows.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QSettings>
 
@@ -140,7 +141,7 @@ void TourModel::close()
     settings.setValue(QString::fromLatin1(seenKey), true);
     settings.sync();
     if (m_store)
-        m_store->setTourOpen(false);
+        m_store->navigation().setTourOpen(false);
 }
 
 void TourModel::showDemo()

@@ -7,6 +7,7 @@
 #include "Foundation/IdText.h"
 #include "Steps/StepDiffs.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Store/UserSettings.h"
 
 #include <QApplication>
@@ -75,10 +76,10 @@ ChangesModel::ChangesModel(QObject *parent)
     connect(m_card, &DiffCardModel::documentChanged, this, &ChangesModel::navigationChanged);
     if (AppStore *s = store()) {
         connect(m_followed, &FollowedTask::changed, this, &ChangesModel::refresh);
-        connect(s, &AppStore::selectedTaskIDChanged, this, &ChangesModel::refresh);
-        connect(s, &AppStore::selectedTurnIndexChanged, this, &ChangesModel::refresh);
+        connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, &ChangesModel::refresh);
+        connect(&s->navigation(), &Navigation::selectedTurnIndexChanged, this, &ChangesModel::refresh);
         connect(s, &AppStore::diffCommentsChanged, this, &ChangesModel::commentCountChanged);
-        connect(s, &AppStore::focusFileChanged, this, &ChangesModel::focusRequested);
+        connect(&s->navigation(), &Navigation::focusFileChanged, this, &ChangesModel::focusRequested);
     }
 }
 
@@ -174,8 +175,8 @@ void ChangesModel::startListLoad()
     // request switches the scope once: a request for a file this task never
     // changed would otherwise hold the scope on "Tudo até aqui" for good.
     AppStore *s = store();
-    if (s && s->focusFile() && !m_cumulative && m_focusTried != s->focusFile()) {
-        m_focusTried = s->focusFile();
+    if (s && s->navigation().focusFile() && !m_cumulative && m_focusTried != s->navigation().focusFile()) {
+        m_focusTried = s->navigation().focusFile();
         setCumulative(true); // restarts this load under the new key
         return;
     }
@@ -205,16 +206,16 @@ void ChangesModel::chooseShownFile()
         return std::any_of(m_files.cbegin(), m_files.cend(), [&](const FileDiff &f) { return f.path == path; });
     };
     AppStore *s = store();
-    if (s && s->focusFile() && listed(*s->focusFile())) {
-        const QString wanted = *s->focusFile();
+    if (s && s->navigation().focusFile() && listed(*s->navigation().focusFile())) {
+        const QString wanted = *s->navigation().focusFile();
         m_focusTried.reset();
         setSelected(wanted);
-        s->setFocusFile(std::nullopt);
+        s->navigation().setFocusFile(std::nullopt);
         return;
     }
     // Looked for in the whole task and not there: it switches the scope no more.
-    if (s && s->focusFile() && m_cumulative)
-        m_focusTried = s->focusFile();
+    if (s && s->navigation().focusFile() && m_cumulative)
+        m_focusTried = s->navigation().focusFile();
     if (m_selectedPath && listed(*m_selectedPath))
         return;
     setSelected(m_files.isEmpty() ? std::nullopt : std::optional<QString>(m_files.first().path));
@@ -225,12 +226,12 @@ void ChangesModel::chooseShownFile()
 void ChangesModel::focusRequested()
 {
     AppStore *s = store();
-    if (!s || !s->focusFile() || !m_turn || m_loading)
+    if (!s || !s->navigation().focusFile() || !m_turn || m_loading)
         return;
-    const QString wanted = *s->focusFile();
+    const QString wanted = *s->navigation().focusFile();
     for (const FileDiff &f : std::as_const(m_files)) {
         if (f.path == wanted) {
-            s->setFocusFile(std::nullopt);
+            s->navigation().setFocusFile(std::nullopt);
             select(wanted);
             return;
         }

@@ -5,6 +5,7 @@
 #include "Projects/ProjectTools.h"
 #include "Steps/TestRuns.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 TestsBoxModel::TestsBoxModel(QObject *parent)
     : QObject(parent)
@@ -124,5 +125,5 @@ void TestsBoxModel::openSettings()
     AppStore *store = AppStore::shared();
     if (!store || !m_projectID)
         return;
-    store->setEditingProjectID(*m_projectID);
+    store->navigation().setEditingProjectID(*m_projectID);
 }
