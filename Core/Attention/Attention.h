@@ -14,8 +14,12 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <memory>
+
 class AgentChannels;
 class AppStore;
+class StoreAlerts;
+class TaskChecks;
 
 class Attention : public QObject
 {
@@ -26,6 +30,7 @@ public:
     // Wires the store's attention entries to the real services. The checks
     // see the installed terminals (none until the app installs them).
     Attention(AppStore *store, Inbox *inbox, QObject *parent = nullptr);
+    ~Attention() override;
 
     // Approval questions are answered through the agent channels, and the
     // questions they raise ask for the user's attention.
@@ -59,4 +64,8 @@ private:
     QPointer<AppStore> m_store;
     Inbox *m_inbox;
     Notifier *m_notifier;
+    // What the store calls for chimes and notifications, and the tick's
+    // checks of each task.
+    std::unique_ptr<StoreAlerts> m_alerts;
+    std::unique_ptr<TaskChecks> m_checks;
 };

@@ -5,6 +5,7 @@
 #include "Channels/RequestBridge.h"
 
 #include "Store/LiveRecords.h"
+#include "Store/StoreServices.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -26,7 +27,7 @@ class MaestroWake;
 // The agents' three channels into the store: the permission requests of the
 // hook script, the request files of the command-line tool and the commands
 // they run. install() hooks them into the store's bridge poll.
-class AgentChannels : public QObject, public ApprovalHost
+class AgentChannels : public QObject, public ApprovalHost, public AgentBridge
 {
     Q_OBJECT
 
@@ -41,7 +42,11 @@ public:
     void install();
 
     // One poll: permission requests first, then the tool's request files.
-    void pollBridge();
+    void pollBridge() override;
+    // The tick's delivery: the questions waiting for their Maestro first,
+    // then the team updates.
+    void deliverWakes() override;
+    void writeHookScript() override;
 
     BridgeCommands &commands() { return *m_commands; }
     RequestBridge &bridge() { return *m_bridge; }

@@ -140,13 +140,13 @@ void AppStore::soundsAssigned(const bool &)
 void AppStore::wallpaperSourceAssigned(const WallpaperSource &)
 {
     UserSettings::writeText(UserSettings::wallpaperSource, rawText(m_wallpaperSource));
-    m_services.reloadWallpaper();
+    m_services.looks->reloadWallpaper();
 }
 
 void AppStore::wallpaperFilterAssigned(const WallpaperFilter &)
 {
     UserSettings::writeText(UserSettings::wallpaperFilter, rawText(m_wallpaperFilter));
-    m_services.reloadWallpaper();
+    m_services.looks->reloadWallpaper();
 }
 
 void AppStore::wallpaperDimAssigned(const double &)
@@ -212,13 +212,13 @@ void AppStore::decisionsAssigned(const QList<Decision> &old)
     }
 
     if (!added.isEmpty())
-        m_services.playChime(ChimeKind::attention, m_sounds, now());
+        m_services.alerts->playChime(ChimeKind::attention, m_sounds, now());
 
     for (const Decision &d : added) {
         const std::optional<TaskItem> t = task(d.taskID);
         const QString agent = t ? agentName(*t) : QStringLiteral("Agente");
         const std::optional<QUuid> viewing = m_appActive ? m_selectedTaskID : std::nullopt;
-        m_services.notifyRequested(d, t, agent, viewing);
+        m_services.alerts->notifyRequested(d, t, agent, viewing);
     }
 
     QList<QUuid> gone;
@@ -226,7 +226,7 @@ void AppStore::decisionsAssigned(const QList<Decision> &old)
         if (!newIds.contains(id))
             gone.append(id);
     }
-    m_services.notifyResolved(gone);
+    m_services.alerts->notifyResolved(gone);
 }
 
 // ---- Tasks ----

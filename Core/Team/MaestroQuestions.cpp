@@ -1,5 +1,6 @@
 #include "Team/MaestroQuestions.h"
 
+#include "Foundation/AttachedState.h"
 #include "Foundation/ShortId.h"
 #include "Model/TaskItem.h"
 #include "Model/TextRules.h"
@@ -33,7 +34,18 @@ void undoRunning(AppStore &store, const QUuid &id, TaskStatus before)
     changeStatus(store, id, TaskStatusEvent::backTo(TaskStatusEvent::Kind::putBack, before));
 }
 
+// The questions waiting for the store's Maestros.
+struct Questions
+{
+    QMap<QUuid, QStringList> waiting;
+};
+
 } // namespace
+
+QMap<QUuid, QStringList> &MaestroQuestions::questionQueue(AppStore &store)
+{
+    return attachedState<Questions>(store).waiting;
+}
 
 MaestroQuestions::MaestroQuestions(AppStore &store)
     : m_store(store)
@@ -93,7 +105,7 @@ QCoro::Task<CommandReply> MaestroQuestions::ask(std::optional<TaskItem> asking, 
 
     const QUuid id = maestro->id;
     if (!m_services.canAnswer(*maestro)) {
-        m_store.maestroQuestions[id].append(text);
+        questionQueue(m_store)[id].append(text);
         co_return CommandReply{true, sent()};
     }
 
@@ -118,25 +130,25 @@ QCoro::Task<CommandReply> MaestroQuestions::ask(std::optional<TaskItem> asking, 
 
 void MaestroQuestions::deliver()
 {
-    const QMap<QUuid, QStringList> queued = m_store.maestroQuestions;
+    const QMap<QUuid, QStringList> queued = questionQueue(m_store);
     for (auto it = queued.cbegin(); it != queued.cend(); ++it) {
         if (it->isEmpty())
             continue;
         const QUuid id = it.key();
         const std::optional<TaskItem> maestro = m_store.task(id);
         if (!maestro || maestro->archived) {
-            m_store.maestroQuestions.remove(id);
+            questionQueue(m_store).remove(id);
             continue;
         }
         if (!m_services.canAnswer(*maestro))
             continue;
 
-        m_store.maestroQuestions.remove(id);
+        questionQueue(m_store).remove(id);
         const TaskStatus before = maestro->status;
         changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
         if (!m_services.submit) {
             undoRunning(m_store, id, before);
-            m_store.maestroQuestions.insert(id, *it);
+            questionQueue(m_store).insert(id, *it);
             continue;
         }
         const QStringList questions = *it;
@@ -148,7 +160,7 @@ void MaestroQuestions::deliver()
                            if (typed || !store)
                                return;
                            undoRunning(*store, id, before);
-                           QStringList &waiting = store->maestroQuestions[id];
+                           QStringList &waiting = questionQueue(*store)[id];
                            waiting = questions + waiting;
                        });
     }

@@ -2,6 +2,7 @@
 // and the real sheet driven by clicks and the Return key.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeStoreServices.h"
 #include "support/ScreenTest.h"
 
 #include "App/MenuCommands.h"
@@ -40,7 +41,7 @@ private Q_SLOTS:
         resetCase();
         store = std::make_unique<AppStore>();
         demos = 0;
-        store->services().startDemo = [this] { ++demos; };
+        fakeLooks(*store).startDemo = [this] { ++demos; };
         store->setTourOpen(true);
         AppStore::setShared(store.get());
     }
@@ -92,7 +93,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, demo);
         if (!demo)
-            store->services().startDemo = nullptr;
+            fakeLooks(*store).startDemo = nullptr;
         MenuCommands *menus = AppMenus::of(store.get());
         MenuCommands::Services services;
         if (demo)
@@ -130,7 +131,7 @@ private Q_SLOTS:
     {
         TourModel tour(store.get());
         bool closedFirst = false;
-        store->services().startDemo = [&] { closedFirst = !store->tourOpen() && seen(); ++demos; };
+        fakeLooks(*store).startDemo = [&] { closedFirst = !store->tourOpen() && seen(); ++demos; };
         tour.next();
         tour.showDemo();
         QCOMPARE(demos, 1);
@@ -141,7 +142,7 @@ private Q_SLOTS:
     // and nothing pretends to start one.
     void noDemonstrationNoButton()
     {
-        store->services().startDemo = nullptr;
+        fakeLooks(*store).startDemo = nullptr;
         TourModel tour(store.get());
         QVERIFY(!tour.demoAvailable());
         tour.showDemo();

@@ -5,6 +5,7 @@
 // outside, and the island's question clear of the task's title and tabs.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeStoreServices.h"
 #include "support/ScreenTest.h"
 
 #include "App/MenuCommands.h"
@@ -391,7 +392,7 @@ private Q_SLOTS:
         search.shell = u"/bin/bash"_s;
         search.loginPath = u"/usr/local/bin:/usr/bin:/bin"_s;
         search.appPath = u"/home/ana/.local/bin:/usr/bin"_s;
-        store->services().detectAgents = [&searches, search] {
+        fakeAccounts(*store).detectAgents = [&searches, search] {
             ++searches;
             return search;
         };

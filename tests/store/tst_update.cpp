@@ -6,6 +6,7 @@
 #include "Attention/ReviewArrival.h"
 #include "Store/StatusChanges.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeStoreServices.h"
 #include "support/FakeTerminals.h"
 
 #include <QSignalSpy>
@@ -291,7 +292,7 @@ private Q_SLOTS:
 
     void theRealDayRuleClaimsOncePerDay()
     {
-        store->services().claimFirstMerge = nullptr;
+        fakeAlerts(*store).claimFirstMerge = nullptr;
         const QUuid id = addTask();
         store->showFlash(id, QStringLiteral("Mesclado"), IslandFlash::Kind::merged);
         QVERIFY(store->confettiKey());
@@ -310,7 +311,7 @@ private Q_SLOTS:
         bool browseAnswer = true;
         Decision browse = Decision::make(id, QStringLiteral("Abrir site?"), Decision::Kind::browse, clockNow);
         browse.detail = QStringLiteral("https://example.com/a");
-        store->browseWaiters.insert(browse.id, [&](bool ok) {
+        store->waitForBrowseAnswer(browse.id, [&](bool ok) {
             browseAnswered = true;
             browseAnswer = ok;
         });
