@@ -113,7 +113,6 @@ int main(int argc, char **argv)
 
     AppStore store;
     AppStore::setShared(&store);
-    store.services().playChime = [](ChimeKind, bool, QDateTime) {};
     Project project;
     project.name = QStringLiteral("loja");
     store.setProjects({project});

@@ -1,11 +1,9 @@
 #include "App/AppServices.h"
 
+#include "App/AppAccounts.h"
 #include "App/AppTerminals.h"
 #include "App/AppTurnSteps.h"
 
-#include "Agents/AgentDetector.h"
-#include "Agents/MaestroBrief.h"
-#include "Agents/PlanDetector.h"
 #include "Attention/Attention.h"
 #include "Attention/Inbox.h"
 #include "Chat/CodexFollower.h"
@@ -23,7 +21,6 @@
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
-#include "Usage/UsageReader.h"
 #include "Team/AccountChoice.h"
 #include "Team/ProjectMemory.h"
 #include "Team/TaskBudgets.h"
@@ -35,26 +32,12 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     : QObject(parent)
     , m_store(store)
 {
-    StoreServices &s = store.services();
-
     // Terminals and persistent sessions: the ones everyone reaches.
     m_terminals = std::make_unique<AppTerminals>(store, terminals, m_secrets);
     Terminals::install(m_terminals.get());
 
     // Agent accounts.
-    s.detectAgents = [] { return AgentDetector::search(); };
-    s.detectPlan = [](const AgentProfile &profile) {
-        const PlanDetector::Info info = PlanDetector::detect(profile.kind, profile.configDir);
-        return StoreServices::PlanInfo{info.plan, info.account};
-    };
-    // The status-line script keeps each Claude account's last plan limits
-    // in the data folder; usage is read back from there.
-    s.writeStatusLineScript = [] { UsageReader::writeScript(); };
-    s.readUsage = [](const AgentProfile &profile) { return UsageReader::read(profile.kind, profile.configDir); };
-    s.maestroBrief = [](const Project &project, const QList<AgentProfile> &profiles,
-                        const std::optional<AgentProfile> &maestro) {
-        return MaestroBrief::markdown(project, profiles, maestro);
-    };
+    store.services().accounts.install(&AppAccounts::shared());
 
     // Hooks, approvals and the command bridge.
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());

@@ -35,6 +35,61 @@ private:
     Notifier *m_notifier;
 };
 
+// The store's chimes and notifications: the app's chime and notifier.
+class AppAlerts final : public StoreAlerts
+{
+public:
+    explicit AppAlerts(Notifier *notifier) : m_notifier(notifier) {}
+    void playChime(ChimeKind kind, bool enabled, QDateTime now) override
+    {
+        Chime::shared().play(kind, enabled, now);
+    }
+    void notifyRequested(const Decision &d, const std::optional<TaskItem> &t, const QString &agent,
+                         std::optional<QUuid> viewing) override
+    {
+        m_notifier->requested(d, t, agent, viewing);
+    }
+    void notifyResolved(const QList<QUuid> &ids) override { m_notifier->resolved(ids); }
+    void notifyFlashed(const IslandFlash &f, const std::optional<TaskItem> &t, const QString &agent,
+                       std::optional<QUuid> viewing) override
+    {
+        m_notifier->flashed(f, t, agent, viewing);
+    }
+    std::optional<bool> claimFirstMerge(QDateTime now) override
+    {
+        QSettings settings;
+        return Celebration::claimFirstMerge(now, settings);
+    }
+
+private:
+    Notifier *m_notifier;
+};
+
+// The tick's checks of each task: its hook events and its screen.
+class StoreChecks final : public TaskChecks
+{
+public:
+    explicit StoreChecks(AppStore *store) : m_store(store) {}
+    void readEvents(const TaskItem &task) override
+    {
+        if (m_store)
+            HookEvents::readEvents(*m_store, task.id);
+    }
+    void checkIdle(const TaskItem &task) override
+    {
+        if (m_store)
+            TerminalWatch::checkIdle(*m_store, task);
+    }
+    void checkTrustPrompt(const TaskItem &task) override
+    {
+        if (m_store)
+            TerminalWatch::checkTrustPrompt(*m_store, task);
+    }
+
+private:
+    QPointer<AppStore> m_store;
+};
+
 } // namespace
 
 Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
@@ -56,36 +111,10 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
     QPointer<AppStore> s(store);
     m_notifier->appActive = [s] { return s && s->navigation().appActive(); };
 
-    StoreServices &services = store->services();
-    services.readEvents = [s](const TaskItem &task) {
-        if (s)
-            HookEvents::readEvents(*s, task.id);
-    };
-    services.checkIdle = [s](const TaskItem &task) {
-        if (s)
-            TerminalWatch::checkIdle(*s, task);
-    };
-    services.checkTrustPrompt = [s](const TaskItem &task) {
-        if (s)
-            TerminalWatch::checkTrustPrompt(*s, task);
-    };
-    services.playChime = [](ChimeKind kind, bool enabled, QDateTime now) {
-        Chime::shared().play(kind, enabled, now);
-    };
-    Notifier *n = m_notifier;
-    services.notifyRequested = [n](const Decision &d, const std::optional<TaskItem> &t,
-                                   const QString &agent, std::optional<QUuid> viewing) {
-        n->requested(d, t, agent, viewing);
-    };
-    services.notifyResolved = [n](const QList<QUuid> &ids) { n->resolved(ids); };
-    services.notifyFlashed = [n](const IslandFlash &f, const std::optional<TaskItem> &t,
-                                 const QString &agent, std::optional<QUuid> viewing) {
-        n->flashed(f, t, agent, viewing);
-    };
-    services.claimFirstMerge = [](QDateTime now) {
-        QSettings settings;
-        return Celebration::claimFirstMerge(now, settings);
-    };
+    m_alerts = std::make_unique<AppAlerts>(m_notifier);
+    m_checks = std::make_unique<StoreChecks>(store);
+    store->services().alerts.install(m_alerts.get(), this);
+    store->services().checks.install(m_checks.get(), this);
     m_notifier->setup();
 }
 

@@ -18,6 +18,8 @@
 
 class WindowAlerts;
 class AppStore;
+class StoreAlerts;
+class TaskChecks;
 
 class Attention : public QObject
 {
@@ -59,4 +61,8 @@ private:
     Inbox *m_inbox;
     Notifier *m_notifier;
     std::unique_ptr<WindowAlerts> m_windowAlerts;
+    // What the store calls for chimes and notifications, and the tick's
+    // checks of each task.
+    std::unique_ptr<StoreAlerts> m_alerts;
+    std::unique_ptr<TaskChecks> m_checks;
 };

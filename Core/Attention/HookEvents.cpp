@@ -2,6 +2,9 @@
 
 #include "Attention/DesktopAlerts.h"
 #include "Attention/TurnSteps.h"
+#include "Attention/AttentionHooks.h"
+#include "Foundation/AttachedState.h"
+#include "Model/TaskListTracker.h"
 #include "Foundation/IdText.h"
 #include "Foundation/LogFile.h"
 #include "Foundation/Paths.h"
@@ -24,6 +27,17 @@
 namespace HookEvents {
 
 namespace {
+
+// The task lists the agents keep, per task, as their events told them.
+struct TaskLists
+{
+    QMap<QUuid, TaskListTracker> trackers;
+};
+
+QMap<QUuid, TaskListTracker> &taskLists(AppStore &store)
+{
+    return attachedState<TaskLists>(store).trackers;
+}
 
 // The identity of each event file as last read, so a file that was
 // replaced (same or larger size) is noticed as well as one that shrank.
@@ -100,8 +114,8 @@ void onPrompt(AppStore &store, const QJsonObject &data, const QUuid &taskID)
         t.launched = true;
         t.todos.reset();
     });
-    if (store.taskLists.contains(taskID))
-        store.taskLists[taskID].dropCompleted();
+    if (taskLists(store).contains(taskID))
+        taskLists(store)[taskID].dropCompleted();
     store.save();
 }
 
@@ -118,7 +132,7 @@ void onTool(AppStore &store, const QJsonObject &data, const QUuid &taskID)
     std::optional<std::optional<TodoProgress>> todos;
     if (const std::optional<TodoProgress> progress = TodoProgress::fromHook(data))
         todos = progress;
-    TaskListTracker &tracker = store.taskLists[taskID];
+    TaskListTracker &tracker = taskLists(store)[taskID];
     if (tracker.apply(data))
         todos = tracker.progress();
 
@@ -279,7 +293,7 @@ void readEvents(AppStore &store, const QUuid &taskID)
     if (!file.open(eventFile(taskID)))
         return;
 
-    quint64 offset = store.offsets.value(taskID, 0);
+    quint64 offset = store.eventOffset(taskID);
     const quint64 end = file.size();
     const QPair<quint64, quint64> identity(file.device(), file.inode());
 
@@ -289,7 +303,7 @@ void readEvents(AppStore &store, const QUuid &taskID)
     const bool replaced = known != fileIdentities().constEnd() && *known != identity;
     if (end < offset || replaced) {
         offset = 0;
-        store.offsets.insert(taskID, 0);
+        store.setEventOffset(taskID, 0);
         skippingLines().remove(taskID);
     }
     fileIdentities().insert(taskID, identity);
@@ -311,7 +325,7 @@ void readEvents(AppStore &store, const QUuid &taskID)
         skippingLines().remove(taskID);
     // Advanced before any line is handled, so a slow handler never makes a
     // line be read twice.
-    store.offsets.insert(taskID, cursor.offset);
+    store.setEventOffset(taskID, cursor.offset);
 
     for (const auto &[line, lineStart] : std::as_const(lines)) {
         const quint64 lineEnd = lineStart + quint64(line.size()) + 1;

@@ -6,6 +6,7 @@
 #include "Attention/DecisionAnswering.h"
 #include "Attention/ScreenReading.h"
 #include "Attention/TrustText.h"
+#include "Foundation/AttachedState.h"
 #include "Model/AgentKind.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
@@ -26,6 +27,19 @@ void askForAttention()
     DesktopAlerts::current().requestAttention();
 }
 
+// When each task's screen was last looked at, and the status a task had
+// before output made it look busy.
+struct Watch
+{
+    QMap<QUuid, QDateTime> idleChecked;
+    QMap<QUuid, TaskStatus> statusBeforeOutput;
+};
+
+Watch &watch(AppStore &store)
+{
+    return attachedState<Watch>(store);
+}
+
 } // namespace
 
 void checkIdle(AppStore &store, const TaskItem &task)
@@ -43,20 +57,20 @@ void checkIdle(AppStore &store, const TaskItem &task)
     const QDateTime now = store.now();
     const QUuid id = task.id;
     if (lastOutput->msecsTo(now) < kFreshMs && task.status != TaskStatus::running) {
-        store.statusBeforeOutput.insert(id, task.status);
+        watch(store).statusBeforeOutput.insert(id, task.status);
         changeStatus(store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::outputSeen));
         store.editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Trabalhando no terminal")); });
     }
 
-    const QDateTime lastCheck = store.idleChecked.value(id);
+    const QDateTime lastCheck = watch(store).idleChecked.value(id);
     const bool newer = !lastCheck.isValid() || *lastOutput > lastCheck;
     if (!newer || lastOutput->msecsTo(now) <= kQuietMs)
         return;
 
-    store.idleChecked.insert(id, now);
+    watch(store).idleChecked.insert(id, now);
     const bool wasRunning = task.status == TaskStatus::running;
     if (wasRunning) {
-        const TaskStatus back = store.statusBeforeOutput.contains(id) ? store.statusBeforeOutput.take(id)
+        const TaskStatus back = watch(store).statusBeforeOutput.contains(id) ? watch(store).statusBeforeOutput.take(id)
                                                                       : TaskStatus::idle;
         changeStatus(store, id, TaskStatusEvent::backTo(TaskStatusEvent::Kind::quieted, back));
     }

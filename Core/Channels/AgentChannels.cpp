@@ -65,26 +65,14 @@ AgentChannels::~AgentChannels()
 void AgentChannels::install()
 {
     QPointer<AgentChannels> self(this);
-    m_store.services().pollBridge = [self] {
-        if (self)
-            self->pollBridge();
-    };
+    m_store.services().bridge.install(this, this);
     servePlanAnswers(m_store, [self](const Decision &decision, bool approve, const std::optional<QString> &feedback) {
         if (self)
             self->answerPlan(decision, approve, feedback);
     });
-    m_store.services().writeHookScript = [] { HookInstaller::writeScript(); };
     // Whether the team's command sandbox runs here is learnt once, off the
     // window's thread, before any member starts.
     QThreadPool::globalInstance()->start([] { CommandSandbox::works(); });
-    // Every second: the questions waiting for their Maestro first, then the
-    // team updates.
-    m_store.services().deliverWakes = [self] {
-        if (!self)
-            return;
-        self->m_questions->deliver();
-        self->m_wake->deliver();
-    };
 }
 
 TeamChannels &AgentChannels::teamChannels()
@@ -100,9 +88,19 @@ void AgentChannels::useTeamChannels(TeamChannels *channels)
     m_wake->setChannels(used);
 }
 
+void AgentChannels::deliverWakes()
+{
+    m_questions->deliver();
+    m_wake->deliver();
+}
+
+void AgentChannels::writeHookScript()
+{
+    HookInstaller::writeScript();
+}
+
 void AgentChannels::pollBridge()
 {
-    m_store.bridgeSweep += 1;
     m_desk.poll(*this);
     m_bridge->poll(RequestBridge::foldersFor(m_rpcFolder, m_store.tasks()));
 }

@@ -6,6 +6,7 @@
 #include "Channels/RequestBridge.h"
 
 #include "Store/LiveRecords.h"
+#include "Store/StoreServices.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -29,7 +30,7 @@ class TeamChannels;
 // The agents' three channels into the store: the permission requests of the
 // hook script, the request files of the command-line tool and the commands
 // they run. install() hooks them into the store's bridge poll.
-class AgentChannels : public QObject, public ApprovalHost, public ApprovalOwner
+class AgentChannels : public QObject, public ApprovalHost, public ApprovalOwner, public AgentBridge
 {
     Q_OBJECT
 
@@ -44,7 +45,11 @@ public:
     void install();
 
     // One poll: permission requests first, then the tool's request files.
-    void pollBridge();
+    void pollBridge() override;
+    // The tick's delivery: the questions waiting for their Maestro first,
+    // then the team updates.
+    void deliverWakes() override;
+    void writeHookScript() override;
 
     BridgeCommands &commands() { return *m_commands; }
     RequestBridge &bridge() { return *m_bridge; }

@@ -285,7 +285,7 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
                    .arg(label(named->kind));
     }
 
-    const qint64 running = m_store.activeCount(chosen.id) + m_store.pendingSpawns.value(chosen.id, 0);
+    const qint64 running = m_store.activeCount(chosen.id) + m_pendingSpawns.value(chosen.id, 0);
     if (running >= chosen.maxParallel) {
         co_return CommandReply{false, QStringLiteral("%1 já está com %2 tarefa(s) rodando (limite %3). Espere uma terminar "
                                                      "(varnel wait) ou use outro agente.")
@@ -298,7 +298,7 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
                                                      "tarefas pelo terminal.")};
     }
 
-    m_store.pendingSpawns[chosen.id] += 1;
+    m_pendingSpawns[chosen.id] += 1;
     const std::optional<QString> titleArg = textArg(args, "title");
     const QString title = titleArg && !TextRules::trimmed(*titleArg).isEmpty()
         ? *titleArg
@@ -320,9 +320,9 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    m_store.pendingSpawns[chosen.id] -= 1;
-    if (m_store.pendingSpawns.value(chosen.id) <= 0)
-        m_store.pendingSpawns.remove(chosen.id);
+    m_pendingSpawns[chosen.id] -= 1;
+    if (m_pendingSpawns.value(chosen.id) <= 0)
+        m_pendingSpawns.remove(chosen.id);
     if (!created)
         co_return CommandReply{false, QStringLiteral("Não deu pra criar a tarefa: ") + failure};
 

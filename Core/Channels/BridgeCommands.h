@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QUuid>
 
@@ -95,6 +96,9 @@ public:
     BridgeCommands(AppStore &store, CommandServices services = {});
 
     CommandServices &services() { return m_services; }
+    // Tasks being made by "spawn" and not yet in the list, per account: they
+    // count against the account's parallel limit already.
+    QMap<QUuid, int> &pendingSpawns() { return m_pendingSpawns; }
 
     // Never throws: every failure is a reply.
     QCoro::Task<CommandReply> handle(QString command, QJsonObject args, std::optional<QUuid> caller,
@@ -139,4 +143,5 @@ private:
 
     AppStore &m_store;
     CommandServices m_services;
+    QMap<QUuid, int> m_pendingSpawns;
 };

@@ -1,6 +1,7 @@
 #include "Chat/AgentChatFeed.h"
 
 #include "Chat/AgentChatCache.h"
+#include "Chat/CodexFollower.h"
 #include "Store/AppStore.h"
 
 #include <QDateTime>
@@ -93,8 +94,9 @@ private:
         if (task->agent == AgentKind::codex) {
             // Only the log the follower bound to the task's own Codex: a
             // log it dropped is no longer shown.
-            if (m_store->codexLogs.contains(m_task))
-                in.knownPath = m_store->codexLogs.value(m_task);
+            const CodexFollower::Logs &logs = CodexFollower::logs(*m_store);
+            if (logs.paths.contains(m_task))
+                in.knownPath = logs.paths.value(m_task);
             if (!in.knownPath) {
                 // Without a known log, the search for one runs at most every
                 // few seconds.

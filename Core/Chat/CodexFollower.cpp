@@ -3,6 +3,7 @@
 #include "Attention/DecisionOwners.h"
 #include "Attention/TurnSteps.h"
 #include "Channels/ApprovalDesk.h"
+#include "Foundation/AttachedState.h"
 #include "Foundation/LogFile.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
@@ -29,9 +30,19 @@ CodexFollower::CodexFollower(AppStore *store, QObject *parent)
 CodexFollower *CodexFollower::install(AppStore *store)
 {
     auto *follower = new CodexFollower(store, store);
-    QPointer<CodexFollower> f(follower);
-    store->services().pollCodex = [f](const TaskItem &task) { return f && f->poll(task); };
+    store->services().codex.install(follower, follower);
     return follower;
+}
+
+CodexFollower::Logs &CodexFollower::logs(AppStore &store)
+{
+    return attachedState<Logs>(store, [&store](QObject *holder) {
+        QObject::connect(&store, &AppStore::terminalStarted, holder, [&store](const QUuid &taskID) {
+            Logs &known = logs(store);
+            known.paths.remove(taskID);
+            known.lookups.remove(taskID);
+        });
+    });
 }
 
 bool CodexFollower::settled() const
@@ -66,7 +77,7 @@ bool CodexFollower::poll(const TaskItem &task)
         return false;
 
     Follow &follow = m_follows[task.id];
-    if (!m_store->codexLogs.contains(task.id)) {
+    if (!logs(*m_store).paths.contains(task.id)) {
         // A relaunched terminal dropped the log: whatever was read for the
         // old one no longer counts.
         if (follow.opened || follow.id) {
@@ -86,10 +97,10 @@ bool CodexFollower::poll(const TaskItem &task)
 void CodexFollower::search(const TaskItem &task, Follow &follow)
 {
     const QDateTime now = m_store->now();
-    const QDateTime last = m_store->codexLookups.value(task.id);
+    const QDateTime last = logs(*m_store).lookups.value(task.id);
     if (last.isValid() && last.secsTo(now) <= kSearchSeconds)
         return;
-    m_store->codexLookups.insert(task.id, now);
+    logs(*m_store).lookups.insert(task.id, now);
 
     const QUuid id = task.id;
     const QString worktree = task.worktree;
@@ -111,9 +122,9 @@ void CodexFollower::search(const TaskItem &task, Follow &follow)
         const auto it = m_follows.find(id);
         if (m_store && it != m_follows.end() && it->generation == generation) {
             it->busy = false;
-            if (!path.isEmpty() && !m_store->codexLogs.contains(id)) {
-                m_store->codexLogs.insert(id, path);
-                m_store->codexOffsets.insert(id, 0);
+            if (!path.isEmpty() && !logs(*m_store).paths.contains(id)) {
+                logs(*m_store).paths.insert(id, path);
+                logs(*m_store).offsets.insert(id, 0);
                 it->opened = true;
                 it->first = true;
                 it->id.reset();
@@ -131,18 +142,18 @@ void CodexFollower::search(const TaskItem &task, Follow &follow)
 void CodexFollower::read(const TaskItem &task, Follow &follow)
 {
     const QUuid id = task.id;
-    const QString path = m_store->codexLogs.value(id);
-    const quint64 offset = m_store->codexOffsets.value(id, 0);
+    const QString path = logs(*m_store).paths.value(id);
+    const quint64 offset = logs(*m_store).offsets.value(id, 0);
     const std::optional<FileId> known = follow.id;
     const bool skipping = follow.skipping;
 
     // Codex may start a new session in the same terminal: the newest log of
     // the task's folder is looked for again, at the search's pace.
     const QDateTime now = m_store->now();
-    const QDateTime last = m_store->codexLookups.value(id);
+    const QDateTime last = logs(*m_store).lookups.value(id);
     const bool rescan = !last.isValid() || last.secsTo(now) > kSearchSeconds;
     if (rescan)
-        m_store->codexLookups.insert(id, now);
+        logs(*m_store).lookups.insert(id, now);
     const QString worktree = task.worktree;
     const std::optional<QString> home = codexHome(task);
     const QDateTime after = openedAt(task);
@@ -161,27 +172,27 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
         const auto it = m_follows.find(id);
         if (m_store && it != m_follows.end() && it->generation == generation) {
             it->busy = false;
-            if (outcome.dropped && m_store->codexLogs.value(id) == path) {
+            if (outcome.dropped && logs(*m_store).paths.value(id) == path) {
                 // Searched for again at the next tick.
-                m_store->codexLogs.remove(id);
-                m_store->codexOffsets.remove(id);
-            } else if (m_store->codexLogs.value(id) == path) {
+                logs(*m_store).paths.remove(id);
+                logs(*m_store).offsets.remove(id);
+            } else if (logs(*m_store).paths.value(id) == path) {
                 Follow &f = *it;
                 f.opened = outcome.read.opened;
                 if (outcome.read.opened) {
                     f.id = outcome.read.id;
                     f.skipping = outcome.read.skipping;
-                    m_store->codexOffsets.insert(id, outcome.read.offset);
+                    logs(*m_store).offsets.insert(id, outcome.read.offset);
                     applyRead(id, outcome.read, f.first);
                 }
                 const auto again = m_follows.find(id);
                 if (!outcome.switchedTo.isEmpty() && outcome.switched.opened && again != m_follows.end()
-                    && again->generation == generation && m_store->codexLogs.value(id) == path) {
-                    again->left.insert(path, {m_store->codexOffsets.value(id, 0), again->id, again->skipping});
+                    && again->generation == generation && logs(*m_store).paths.value(id) == path) {
+                    again->left.insert(path, {logs(*m_store).offsets.value(id, 0), again->id, again->skipping});
                     const bool before = again->left.contains(outcome.switchedTo);
                     again->left.remove(outcome.switchedTo);
-                    m_store->codexLogs.insert(id, outcome.switchedTo);
-                    m_store->codexOffsets.insert(id, outcome.switched.offset);
+                    logs(*m_store).paths.insert(id, outcome.switchedTo);
+                    logs(*m_store).offsets.insert(id, outcome.switched.offset);
                     again->opened = true;
                     again->id = outcome.switched.id;
                     again->skipping = outcome.switched.skipping;

@@ -17,9 +17,11 @@
 
 #include "Chat/CodexSessions.h"
 #include "Model/TaskItem.h"
+#include "Store/StoreServices.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -28,7 +30,7 @@
 
 class AppStore;
 
-class CodexFollower : public QObject
+class CodexFollower : public QObject, public CodexPolling
 {
     Q_OBJECT
 
@@ -66,12 +68,24 @@ public:
 
     explicit CodexFollower(AppStore *store, QObject *parent = nullptr);
 
+    // Per task of the store: the Codex log followed, where it was read up
+    // to, and when it was last looked for. Kept while the app runs; a task's
+    // log and search time are forgotten when its terminal starts again.
+    struct Logs
+    {
+        QMap<QUuid, QString> paths;
+        QMap<QUuid, quint64> offsets;
+        QMap<QUuid, QDateTime> lookups;
+    };
+    static Logs &logs(AppStore &store);
+
     // Makes the store's tick use a follower of its own.
     static CodexFollower *install(AppStore *store);
 
     // Called by the tick for every task that is not Claude's: true while
     // the task's log is followed and could be opened at the last read.
     bool poll(const TaskItem &task);
+    bool pollCodex(const TaskItem &task) override { return poll(task); }
 
     // Applies one event to a task (main thread).
     void handle(const CodexSessions::Event &event, const QUuid &taskID);

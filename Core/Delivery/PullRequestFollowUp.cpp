@@ -7,6 +7,7 @@
 #include "Delivery/PullRequestGh.h"
 #include "Delivery/PullRequestMessages.h"
 #include "Delivery/PullRequestStatus.h"
+#include "Foundation/AttachedState.h"
 #include "Foundation/IdText.h"
 #include "Foundation/ProcessRunner.h"
 #include "Git/GitError.h"
@@ -53,7 +54,7 @@ struct Outgoing
 };
 
 // Looks at one task's pull request and acts on what it finds. The task's id
-// is in prChecking for the whole run, on every path.
+// is among the ones being checked for the whole run, on every path.
 QCoro::Task<void> follow(QPointer<AppStore> store, QUuid id, QString url, QString repo)
 {
     auto look = [url, repo] { return PullRequests::status(url, repo); };
@@ -63,7 +64,7 @@ QCoro::Task<void> follow(QPointer<AppStore> store, QUuid id, QString url, QStrin
         co_return;
     auto done = [&] {
         if (store)
-            store->prChecking.remove(id);
+            checking(*store).remove(id);
     };
     if (!status) {
         done();
@@ -183,9 +184,9 @@ std::vector<QCoro::Task<void>> startPass(AppStore &store)
             continue;
         }
         const std::optional<Project> project = store.project(task.projectID);
-        if (!project || store.prChecking.contains(task.id))
+        if (!project || checking(store).contains(task.id))
             continue;
-        store.prChecking.insert(task.id);
+        checking(store).insert(task.id);
         started.push_back(follow(QPointer<AppStore>(&store), task.id, *task.prURL, project->path));
     }
     if (!blank.isEmpty()) {
@@ -209,7 +210,25 @@ QString describe(const std::exception_ptr &error)
     }
 }
 
+// The tick's pass over the pull requests (lives with the store).
+struct PullRequestWatch final : DueWork
+{
+    AppStore *store = nullptr;
+    void run() override { watchPullRequests(*store); }
+};
+
+// The store's tasks whose pull request is being looked at.
+struct Checking
+{
+    QSet<QUuid> ids;
+};
+
 } // namespace
+
+QSet<QUuid> &checking(AppStore &store)
+{
+    return attachedState<Checking>(store).ids;
+}
 
 void setNotify(Notify hook)
 {
@@ -220,11 +239,9 @@ void setNotify(Notify hook)
 void install(AppStore &store, Notify hook)
 {
     setNotify(std::move(hook));
-    QPointer<AppStore> s(&store);
-    store.services().watchPullRequests = [s] {
-        if (s)
-            watchPullRequests(*s);
-    };
+    PullRequestWatch &work = attachedState<PullRequestWatch>(store);
+    work.store = &store;
+    store.services().pullRequests.install(&work);
 }
 
 void watchPullRequests(AppStore &store)

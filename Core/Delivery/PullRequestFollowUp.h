@@ -11,6 +11,7 @@
 
 #include "Model/TaskItem.h"
 
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -33,6 +34,10 @@ void setNotify(Notify notify);
 // One pass: starts a look for every followed task whose look is not still
 // running, and returns at once. A followed task has a pull-request address,
 // is not archived, is not a demo task and still has its project.
+// The tasks whose pull request is being looked at now (one look at a time
+// per task).
+QSet<QUuid> &checking(AppStore &store);
+
 void watchPullRequests(AppStore &store);
 
 // The same pass; resolves once every look it started has ended (for tests

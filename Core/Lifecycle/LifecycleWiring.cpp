@@ -2,19 +2,27 @@
 
 #include "Lifecycle/Schedules.h"
 
+#include "Foundation/AttachedState.h"
 #include "Store/AppStore.h"
-
-#include <QPointer>
 
 namespace Lifecycle {
 
+namespace {
+
+// The tick's run of the schedules that are due (lives with the store).
+struct DueSchedules final : DueWork
+{
+    AppStore *store = nullptr;
+    void run() override { Schedules::runDueSchedules(*store); }
+};
+
+} // namespace
+
 void install(AppStore &store)
 {
-    QPointer<AppStore> target(&store);
-    store.services().runDueSchedules = [target] {
-        if (target)
-            Schedules::runDueSchedules(*target);
-    };
+    DueSchedules &work = attachedState<DueSchedules>(store);
+    work.store = &store;
+    store.services().schedules.install(&work);
 }
 
 } // namespace Lifecycle

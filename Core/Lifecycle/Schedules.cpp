@@ -123,7 +123,7 @@ TaskItem ensureMaestro(AppStore &store, const QUuid &projectID)
         throw GitError(QStringLiteral("Não consegui criar a pasta do maestro em ") + folder
                        + QStringLiteral(". Veja se há espaço e permissão na pasta de dados do Varnel."));
 
-    const QString brief = store.services().maestroBrief(*project, store.profiles(), profile);
+    const QString brief = store.services().accounts->maestroBrief(*project, store.profiles(), profile);
     for (const char *name : {"CLAUDE.md", "AGENTS.md", "GEMINI.md"})
         PrivateFiles::writeAtomically(folder + QLatin1Char('/') + QLatin1String(name), brief.toUtf8());
 
@@ -146,7 +146,7 @@ TaskItem ensureMaestro(AppStore &store, const QUuid &projectID)
     t.maestroFlag = true;
     t.plan = QList<PlanNote>();
     store.editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
-    store.offsets[t.id] = 0;
+    store.setEventOffset(t.id, 0);
     store.save();
     return t;
 }

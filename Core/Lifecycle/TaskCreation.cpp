@@ -125,7 +125,7 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
         t.planFirst = true;
 
     store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
-    store->offsets[t.id] = 0;
+    store->setEventOffset(t.id, 0);
     CopyPreparation::current().writeEnvironment(project, t);
     store->save();
     Terminals::current().open(t, acceptsInitialPrompt(agent) ? std::optional<QString>(text) : std::nullopt);

@@ -45,7 +45,7 @@ void appendTurn(AppStore &store, const QUuid &id, const Turn &turn)
 
 void playStepSound(AppStore &store)
 {
-    store.services().playChime(ChimeKind::step, store.settings().sounds(), store.now());
+    store.services().alerts->playChime(ChimeKind::step, store.settings().sounds(), store.now());
 }
 
 std::optional<Turn> findTurn(const TaskItem &task, qint64 index)
@@ -308,7 +308,7 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     t.port = CopyPreparation::current().freePort();
 
     store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
-    store->offsets[t.id] = 0;
+    store->setEventOffset(t.id, 0);
     CopyPreparation::current().writeEnvironment(*project, t);
     store->navigation().setSelectedTaskID(t.id);
     store->save();

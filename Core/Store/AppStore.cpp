@@ -31,8 +31,8 @@ AppStore::AppStore(QObject *parent)
     connect(m_settings, &AppSettings::themeChanged, this, [] { Terminals::current().applyAppearance(); });
     connect(m_settings, &AppSettings::terminalFontSizeChanged, this,
             [this] { Terminals::current().setFontSize(m_settings->terminalFontSize()); });
-    connect(m_settings, &AppSettings::wallpaperSourceChanged, this, [this] { m_services.reloadWallpaper(); });
-    connect(m_settings, &AppSettings::wallpaperFilterChanged, this, [this] { m_services.reloadWallpaper(); });
+    connect(m_settings, &AppSettings::wallpaperSourceChanged, this, [this] { m_services.looks->reloadWallpaper(); });
+    connect(m_settings, &AppSettings::wallpaperFilterChanged, this, [this] { m_services.looks->reloadWallpaper(); });
 
     m_chain = new JobChain(this);
     m_namingChain = new JobChain(this);
@@ -90,13 +90,13 @@ void AppStore::decisionsAssigned(const QList<Decision> &old)
     }
 
     if (!added.isEmpty())
-        m_services.playChime(ChimeKind::attention, m_settings->sounds(), now());
+        m_services.alerts->playChime(ChimeKind::attention, m_settings->sounds(), now());
 
     for (const Decision &d : added) {
         const std::optional<TaskItem> t = task(d.taskID);
         const QString agent = t ? agentName(*t) : QStringLiteral("Agente");
         const std::optional<QUuid> viewing = m_navigation->appActive() ? m_navigation->selectedTaskID() : std::nullopt;
-        m_services.notifyRequested(d, t, agent, viewing);
+        m_services.alerts->notifyRequested(d, t, agent, viewing);
     }
 
     QList<QUuid> gone;
@@ -104,7 +104,7 @@ void AppStore::decisionsAssigned(const QList<Decision> &old)
         if (!newIds.contains(id))
             gone.append(id);
     }
-    m_services.notifyResolved(gone);
+    m_services.alerts->notifyResolved(gone);
 }
 
 // ---- Tasks ----

@@ -316,30 +316,25 @@ public:
     // was started again).
     Q_SIGNAL void raiseRequested();
 
-    // ---- Bookkeeping (plain fields: reading or writing tells nobody) ----
-    QMap<QUuid, std::function<void(bool)>> browseWaiters;
-    QSet<QUuid> prChecking;
-    QSet<QUuid> racesAnnounced;
-    QMap<QUuid, double> workSeconds;
-    QMap<QUuid, int> budgetRounds;
-    QMap<QUuid, TaskListTracker> taskLists;
-    QMap<QUuid, std::optional<QString>> activityBeforeTests;
-    std::function<void()> demoTask; // cancels the running demo
-    QString wallpaperKey;
-    QMap<QUuid, quint64> offsets;
-    QMap<QUuid, QString> codexLogs;
-    QMap<QUuid, quint64> codexOffsets;
-    QMap<QUuid, QDateTime> codexLookups;
-    QMap<QUuid, QDateTime> idleChecked;
-    QMap<QUuid, TaskStatus> statusBeforeOutput;
-    int trustTick = 0;
-    QMap<QUuid, int> pendingSpawns;
-    int bridgeSweep = 0;
-    QMap<QUuid, QMap<QUuid, QString>> wakeQueue;
-    QMap<QUuid, QDateTime> wakeReadyAt;
-    QMap<QString, QVariant> maestroAsks;
-    int nextAskNumber = 0;
-    QMap<QUuid, QStringList> maestroQuestions;
+    // ---- Event read positions and the tick count ----
+    // Where the task's hook events were read up to (`otherwise` when the
+    // task has no position yet); setting it tells nobody, the state's next
+    // save carries it.
+    quint64 eventOffset(const QUuid &taskID, quint64 otherwise = 0) const
+    {
+        return m_offsets.value(taskID, otherwise);
+    }
+    void setEventOffset(const QUuid &taskID, quint64 offset) { m_offsets.insert(taskID, offset); }
+    // Ticks run since the store was made.
+    int tickCount() const { return m_tickCount; }
+    // Called once with the user's answer when the browse question with this
+    // id is answered the default way (no browser answers it).
+    void waitForBrowseAnswer(const QUuid &decisionID, std::function<void(bool)> waiter)
+    {
+        m_browseWaiters.insert(decisionID, std::move(waiter));
+    }
+    // A task's terminal started its program (after terminalLaunched).
+    Q_SIGNAL void terminalStarted(const QUuid &taskID);
 
     // How long a flash stays up, and the confetti key lives.
     static constexpr int flashLifetimeMs = 4000;
@@ -375,6 +370,9 @@ private:
     QList<std::optional<TaskItem>> m_selectedBeforeList;
     StoreServices m_services;
     AppSettings *m_settings = nullptr;
+    QMap<QUuid, quint64> m_offsets;
+    int m_tickCount = 0;
+    QMap<QUuid, std::function<void(bool)>> m_browseWaiters;
     std::unique_ptr<SerialQueue> m_gitQueue;
     std::unique_ptr<SerialQueue> m_fileQueue;
     QPointer<JobChain> m_chain;

@@ -50,7 +50,7 @@ void AppStore::generateAvatar(const AgentProfile &profile)
             break;
         }
     }
-    const QString prompt = m_services.avatarPrompt(profile);
+    const QString prompt = m_services.looks->avatarPrompt(profile);
     editGeneratingAvatars([&](QSet<QUuid> &s) { s.insert(profile.id); });
 
     auto *watcher = new QFutureWatcher<Generated>(this);
@@ -73,19 +73,20 @@ void AppStore::generateAvatar(const AgentProfile &profile)
                        || file.write(result.bytes) != result.bytes.size() || !file.commit()) {
                 m_navigation->reportError(failure + file.errorString());
             } else {
-                m_services.dropAvatarCache(path);
+                m_services.looks->dropAvatarCache(path);
                 setAvatarVersion(m_avatarVersion + 1);
             }
         }
         editGeneratingAvatars([&](QSet<QUuid> &s) { s.remove(id); });
     });
     watcher->setFuture(QtConcurrent::run(
-        [generate = m_services.generateAvatar, prompt, command]() -> Generated {
-            if (!generate)
+        [looks = &m_services.looks.get(), available = m_services.looks->generatesAvatars(), prompt,
+         command]() -> Generated {
+            if (!available)
                 return {QByteArray(),
                         QStringLiteral("A geração de avatares ainda não está disponível nesta versão.")};
             try {
-                const QByteArray bytes = generate(prompt, command);
+                const QByteArray bytes = looks->generateAvatar(prompt, command);
                 if (QImage::fromData(bytes).isNull())
                     return {QByteArray(), QStringLiteral("O Codex não gerou a imagem.")};
                 return {bytes, QString()};
@@ -99,7 +100,7 @@ void AppStore::generateAvatar(const AgentProfile &profile)
 
 void AppStore::useGalleryAvatar(const QString &name, const AgentProfile &profile)
 {
-    const QString source = m_services.galleryAvatar(name);
+    const QString source = m_services.looks->galleryAvatar(name);
     if (source.isEmpty() || !QFile::exists(source))
         return;
     const QString failure = QStringLiteral("Não deu pra trocar o avatar.\n\n");
@@ -114,7 +115,7 @@ void AppStore::useGalleryAvatar(const QString &name, const AgentProfile &profile
         m_navigation->reportError(failure + from.errorString());
         return;
     }
-    m_services.dropAvatarCache(path);
+    m_services.looks->dropAvatarCache(path);
     setAvatarVersion(m_avatarVersion + 1);
 }
 
@@ -122,6 +123,6 @@ void AppStore::resetAvatar(const AgentProfile &profile)
 {
     const QString path = avatarFile(profile);
     QFile::remove(path);
-    m_services.dropAvatarCache(path);
+    m_services.looks->dropAvatarCache(path);
     setAvatarVersion(m_avatarVersion + 1);
 }

@@ -295,11 +295,11 @@ void AppStore::load()
             // Saved with the state yet never read (the app ended before it
             // first looked): everything the agent wrote is still to be
             // handled.
-            offsets.insert(t.id, 0);
+            m_offsets.insert(t.id, 0);
         } else if (saved && live.contains(t.id) && known && saved->value(t.id) <= size) {
-            offsets.insert(t.id, saved->value(t.id));
+            m_offsets.insert(t.id, saved->value(t.id));
         } else {
-            offsets.insert(t.id, size);
+            m_offsets.insert(t.id, size);
         }
     }
 

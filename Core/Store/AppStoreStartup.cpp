@@ -62,8 +62,8 @@ void AppStore::start(bool withTimers)
 
     Paths::ensure();
     AppLock::holdForProcess(Paths::root()); // tells the agents' tool that an app serves this folder
-    m_services.writeHookScript();
-    m_services.writeStatusLineScript();
+    m_services.bridge->writeHookScript();
+    m_services.accounts->writeStatusLineScript();
     installCLI();
     load();
 
@@ -87,13 +87,13 @@ void AppStore::start(bool withTimers)
     else
         refreshPlans();
     refreshUsage();
-    m_services.reloadWallpaper();
+    m_services.looks->reloadWallpaper();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
             if (s == Qt::ApplicationActive) {
                 m_navigation->setAppActive(true);
-                m_services.reloadWallpaper();
+                m_services.looks->reloadWallpaper();
             } else {
                 m_navigation->setAppActive(false);
             }
@@ -104,8 +104,8 @@ void AppStore::start(bool withTimers)
 
     if (qgetenv("VARNEL_DEMO") == "1")
         QTimer::singleShot(0, this, [this] {
-            if (m_services.startDemo)
-                m_services.startDemo();
+            if (m_services.looks->hasDemo())
+                m_services.looks->startDemo();
         });
 }
 
@@ -145,9 +145,9 @@ void AppStore::detectAgents()
         watcher->deleteLater();
         applyDetectedAgents(watcher->isCanceled() ? AgentSearch() : watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([detect = m_services.detectAgents] {
+    watcher->setFuture(QtConcurrent::run([accounts = &m_services.accounts.get()] {
         try {
-            return detect();
+            return accounts->detectAgents();
         } catch (...) {
             return AgentSearch();
         }
@@ -214,8 +214,7 @@ void AppStore::applyDetectedAgents(const AgentSearch &search)
 void AppStore::terminalLaunched(const QUuid &taskID)
 {
     QTimer::singleShot(0, this, [this, taskID] {
-        codexLogs.remove(taskID);
-        codexLookups.remove(taskID);
+        Q_EMIT terminalStarted(taskID);
         const std::optional<TaskItem> t = task(taskID);
         if (t && t->agent != AgentKind::claude) {
             update(taskID, [](TaskItem &item) { item.launched = true; });

@@ -16,8 +16,8 @@
 
 void AppStore::tick()
 {
-    ++trustTick;
-    if (trustTick % 5 == 0)
+    ++m_tickCount;
+    if (m_tickCount % 5 == 0)
         saveOffsets();
 
     // Walk the list as it is now: tasks added during the walk are seen from
@@ -27,25 +27,25 @@ void AppStore::tick()
         if (t.archived)
             continue;
         if (t.agent == AgentKind::claude) {
-            m_services.readEvents(t);
-        } else if (!m_services.pollCodex(t)) {
-            m_services.checkIdle(t);
+            m_services.checks->readEvents(t);
+        } else if (!m_services.codex->pollCodex(t)) {
+            m_services.checks->checkIdle(t);
         }
-        if (trustTick % 2 == 0)
-            m_services.checkTrustPrompt(t);
+        if (m_tickCount % 2 == 0)
+            m_services.checks->checkTrustPrompt(t);
     }
-    m_services.deliverWakes();
-    m_services.runDueSchedules();
-    m_services.checkBudgets();
-    if (trustTick % 60 == 0)
-        m_services.watchPullRequests();
-    if (trustTick % 60 == 0)
+    m_services.bridge->deliverWakes();
+    m_services.schedules->run();
+    m_services.budgets->run();
+    if (m_tickCount % 60 == 0)
+        m_services.pullRequests->run();
+    if (m_tickCount % 60 == 0)
         refreshUsage();
 }
 
 void AppStore::pollBridge()
 {
-    m_services.pollBridge();
+    m_services.bridge->pollBridge();
 }
 
 void AppStore::saveOffsets()
@@ -80,7 +80,7 @@ void AppStore::releaseEvents(const QUuid &taskID, quint64 from)
 
 QMap<QUuid, quint64> AppStore::settledOffsets() const
 {
-    QMap<QUuid, quint64> settled = offsets;
+    QMap<QUuid, quint64> settled = m_offsets;
     for (auto it = m_eventHolds.cbegin(); it != m_eventHolds.cend(); ++it) {
         const auto at = settled.find(it.key());
         if (at == settled.end() || it->isEmpty())
@@ -103,11 +103,11 @@ void AppStore::refreshUsage()
         if (fresh != m_usage)
             setUsage(fresh);
     });
-    watcher->setFuture(QtConcurrent::run([profiles = m_profiles, read = m_services.readUsage] {
+    watcher->setFuture(QtConcurrent::run([profiles = m_profiles, accounts = &m_services.accounts.get()] {
         IdUsageMap map;
         for (const AgentProfile &p : profiles) {
             try {
-                if (const auto info = read(p))
+                if (const auto info = accounts->readUsage(p))
                     map.insert(p.id, *info);
             } catch (...) {
                 // An account whose usage cannot be read simply has no entry.
@@ -124,7 +124,7 @@ void AppStore::refreshPlans()
     QList<AgentProfile> profiles = m_profiles;
     bool changed = false;
     for (AgentProfile &p : profiles) {
-        const StoreServices::PlanInfo info = m_services.detectPlan(p);
+        const AgentAccounts::PlanInfo info = m_services.accounts->detectPlan(p);
         if (info.plan && *info.plan != p.plan) {
             p.plan = *info.plan;
             changed = true;
@@ -149,7 +149,7 @@ void AppStore::refreshMaestroBriefs()
         const std::optional<Project> p = project(t.projectID);
         if (!p)
             continue;
-        const QString text = m_services.maestroBrief(*p, m_profiles, profile(t.profileID));
+        const QString text = m_services.accounts->maestroBrief(*p, m_profiles, profile(t.profileID));
         if (text.isEmpty())
             continue;
         const QByteArray bytes = text.toUtf8();

@@ -67,8 +67,8 @@ void AppStore::showFlash(const QUuid &taskID, const QString &text, IslandFlash::
 
     const std::optional<TaskItem> t = task(taskID);
     if (kind == IslandFlash::Kind::merged && !(t && t->isDemo())) {
-        const bool first = m_services.claimFirstMerge ? m_services.claimFirstMerge(moment)
-                                                      : claimFirstMergeOfDay(moment);
+        const std::optional<bool> claimed = m_services.alerts->claimFirstMerge(moment);
+        const bool first = claimed ? *claimed : claimFirstMergeOfDay(moment);
         if (first) {
             setConfettiKey(made.id);
             const QUuid key = made.id;
@@ -81,7 +81,7 @@ void AppStore::showFlash(const QUuid &taskID, const QString &text, IslandFlash::
 
     const QString agent = t ? agentName(*t) : QStringLiteral("Agente");
     const std::optional<QUuid> viewing = m_navigation->appActive() ? m_navigation->selectedTaskID() : std::nullopt;
-    m_services.notifyFlashed(made, t, agent, viewing);
+    m_services.alerts->notifyFlashed(made, t, agent, viewing);
 
     QTimer::singleShot(flashLifetimeMs, this, [this, made] {
         if (m_flash == made)
@@ -91,10 +91,8 @@ void AppStore::showFlash(const QUuid &taskID, const QString &text, IslandFlash::
 
 void AppStore::answerBrowse(const Decision &decision, bool approve, bool always)
 {
-    if (m_services.answerBrowse) {
-        m_services.answerBrowse(decision, approve, always);
+    if (m_services.browsers->answerBrowse(decision, approve, always))
         return;
-    }
     applyDefaultBrowseAnswer(decision, approve, always);
 }
 
@@ -108,15 +106,15 @@ void AppStore::applyDefaultBrowseAnswer(const Decision &decision, bool approve, 
         if (!host.isEmpty())
             editBrowseAllowed([&](IdHostsMap &m) { m[decision.taskID].insert(host); });
     }
-    if (auto waiter = browseWaiters.take(decision.id))
+    if (auto waiter = m_browseWaiters.take(decision.id))
         waiter(approve);
 }
 
 void AppStore::archive(const QUuid &taskID)
 {
     Terminals::current().close(taskID);
-    m_services.stopPreview(taskID);
-    m_services.closeBrowserTask(taskID);
+    m_services.browsers->stopPreview(taskID);
+    m_services.browsers->closeBrowserTask(taskID);
 
     const QList<Decision> pending = m_decisions;
     for (const Decision &d : pending) {

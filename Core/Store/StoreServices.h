@@ -1,11 +1,12 @@
 #pragma once
 
-// What the store calls in the services around it: the notifier and chime,
-// previews and browsers, the agent channels, usage and plan detection,
-// avatars and the demo (the task terminals are reached through Terminals). Each entry starts as a harmless
-// do-nothing (or "nothing found") default; the application entry and the
-// subsystems that own these services install the real ones. The store only
-// ever calls through this table, so it builds and tests on its own.
+// What the store calls in the services around it, one interface per service:
+// the chimes and notifications, the tick's checks, the agents' bridge, the
+// agent accounts, the browsers and the looks (the task terminals are reached
+// through Terminals). The store holds one slot per service; until the area
+// that owns a service installs its implementation, the slot answers with a
+// harmless "none" (nothing happens, nothing is found). The store only ever
+// calls through these slots, so it builds and tests on its own.
 
 #include "Store/LiveRecords.h"
 
@@ -16,97 +17,184 @@
 #include "Model/TaskItem.h"
 #include "Model/UsageInfo.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
 #include <QVariant>
 
 #include <functional>
-#include <optional>
 
+#include <optional>
 
 enum class ChimeKind { done, attention, step };
 
-struct StoreServices
+// Sounds and desktop notifications.
+class StoreAlerts
 {
-    // Attention: sounds and notifications.
-    std::function<void(ChimeKind, bool enabled, QDateTime now)> playChime =
-        [](ChimeKind, bool, QDateTime) {};
-    std::function<void(const Decision &, const std::optional<TaskItem> &, const QString &agent,
-                       std::optional<QUuid> viewing)>
-        notifyRequested = [](const Decision &, const std::optional<TaskItem> &, const QString &,
-                             std::optional<QUuid>) {};
-    std::function<void(const QList<QUuid> &)> notifyResolved = [](const QList<QUuid> &) {};
-    std::function<void(const TaskItem &, const QString &agent, const QString &text)>
-        notifyFinished = [](const TaskItem &, const QString &, const QString &) {};
-    std::function<void(const IslandFlash &, const std::optional<TaskItem> &, const QString &agent,
-                       std::optional<QUuid> viewing)>
-        notifyFlashed = [](const IslandFlash &, const std::optional<TaskItem> &, const QString &,
-                           std::optional<QUuid>) {};
-    // True for the first merge of the calendar day (the real rule is the
-    // store's default; tests may replace it).
-    std::function<bool(QDateTime now)> claimFirstMerge;
+public:
+    virtual ~StoreAlerts() = default;
+    virtual void playChime(ChimeKind kind, bool enabled, QDateTime now) = 0;
+    virtual void notifyRequested(const Decision &decision, const std::optional<TaskItem> &task,
+                                 const QString &agent, std::optional<QUuid> viewing) = 0;
+    virtual void notifyResolved(const QList<QUuid> &decisions) = 0;
+    virtual void notifyFlashed(const IslandFlash &flash, const std::optional<TaskItem> &task, const QString &agent,
+                               std::optional<QUuid> viewing) = 0;
+    // True for the first merge of the calendar day; none leaves the answer
+    // to the store's own rule.
+    virtual std::optional<bool> claimFirstMerge(QDateTime now) = 0;
+};
 
-    // Previews and browsers.
-    std::function<void(QUuid)> stopPreview = [](QUuid) {};
-    std::function<void(QUuid)> closeBrowserTask = [](QUuid) {};
-    // Refuses or allows a pending browse question; the default only drops
-    // the question (there is no waiting browse command without a browser).
-    std::function<void(const Decision &, bool approve, bool always)> answerBrowse;
+// What the one-second tick looks at on each task: hook events, an idle or
+// busy screen, a folder-trust question.
+class TaskChecks
+{
+public:
+    virtual ~TaskChecks() = default;
+    virtual void readEvents(const TaskItem &task) = 0;
+    virtual void checkIdle(const TaskItem &task) = 0;
+    virtual void checkTrustPrompt(const TaskItem &task) = 0;
+};
 
-    // Files the agents need in the data folder.
-    std::function<void()> writeHookScript = [] {};
-    std::function<void()> writeStatusLineScript = [] {};
+// The tick's reading of a task's Codex session log: true while the log is
+// followed (the screen is then not watched for idleness).
+class CodexPolling
+{
+public:
+    virtual ~CodexPolling() = default;
+    virtual bool pollCodex(const TaskItem &task) = 0;
+};
 
-    // Work of the one-second tick, per task and overall.
-    std::function<void(const TaskItem &)> readEvents = [](const TaskItem &) {};
-    std::function<bool(const TaskItem &)> pollCodex = [](const TaskItem &) { return false; };
-    std::function<void(const TaskItem &)> checkIdle = [](const TaskItem &) {};
-    std::function<void(const TaskItem &)> checkTrustPrompt = [](const TaskItem &) {};
-    std::function<void()> deliverWakes = [] {};
-    std::function<void()> runDueSchedules = [] {};
-    std::function<void()> checkBudgets = [] {};
-    std::function<void()> watchPullRequests = [] {};
-    // The 0.25-second poll of the request and approval folders.
-    std::function<void()> pollBridge = [] {};
+// The agents' side of the app: the request and approval folders (polled
+// every quarter second), the Maestro's queued reports (every tick) and the
+// hook script the agents run.
+class AgentBridge
+{
+public:
+    virtual ~AgentBridge() = default;
+    virtual void pollBridge() = 0;
+    virtual void deliverWakes() = 0;
+    virtual void writeHookScript() = 0;
+};
 
-    // Agent accounts: detection, plan and usage reading. Detection and usage
-    // reading run on a worker thread; plan detection is a quick file read.
-    std::function<AgentSearch()> detectAgents = [] { return AgentSearch(); };
+// Work the tick runs when it is due: the schedules, the budgets, the pull
+// requests (each its own slot).
+class DueWork
+{
+public:
+    virtual ~DueWork() = default;
+    virtual void run() = 0;
+};
+
+// Agent accounts: detection, plan and usage reading, the Maestro's brief.
+class AgentAccounts
+{
+public:
     struct PlanInfo
     {
         std::optional<QString> plan;
         std::optional<QString> account;
     };
-    std::function<PlanInfo(const AgentProfile &)> detectPlan = [](const AgentProfile &) {
-        return PlanInfo();
-    };
+
+    virtual ~AgentAccounts() = default;
+    // On a worker thread (detection runs login shells).
+    virtual AgentSearch detectAgents() = 0;
+    // A quick file read.
+    virtual PlanInfo detectPlan(const AgentProfile &profile) = 0;
     // The plan usage of one account, read from local files on a worker
     // thread; none when unknown.
-    std::function<std::optional<UsageInfo>(const AgentProfile &)> readUsage =
-        [](const AgentProfile &) { return std::optional<UsageInfo>(); };
+    virtual std::optional<UsageInfo> readUsage(const AgentProfile &profile) = 0;
     // The text of a Maestro's instruction files; empty writes nothing.
-    std::function<QString(const Project &, const QList<AgentProfile> &,
-                          const std::optional<AgentProfile> &)>
-        maestroBrief = [](const Project &, const QList<AgentProfile> &,
-                          const std::optional<AgentProfile> &) { return QString(); };
+    virtual QString maestroBrief(const Project &project, const QList<AgentProfile> &profiles,
+                                 const std::optional<AgentProfile> &maestro) = 0;
+    // The status-line script that keeps each account's plan limits.
+    virtual void writeStatusLineScript() = 0;
+};
 
-    // Appearance and demo.
-    std::function<void()> reloadWallpaper = [] {};
-    // Empty while this build has no demonstration (its controls then hide).
-    std::function<void()> startDemo;
-    // Avatar files: generation through the Codex command line (blocking,
-    // run on a worker; throws GitError-like failures as std::exception),
-    // gallery lookup and the cache.
-    std::function<QByteArray(const QString &prompt, const QString &codexCommand)> generateAvatar;
-    std::function<QString(const AgentProfile &)> avatarPrompt = [](const AgentProfile &) {
-        return QString();
-    };
-    std::function<QString(const QString &name)> galleryAvatar = [](const QString &) {
-        return QString();
-    };
-    std::function<void(const QString &path)> dropAvatarCache = [](const QString &) {};
+// Previews and browsers of the tasks.
+class TaskBrowsers
+{
+public:
+    virtual ~TaskBrowsers() = default;
+    virtual void stopPreview(QUuid task) = 0;
+    virtual void closeBrowserTask(QUuid task) = 0;
+    // Refuses or allows a pending browse question; false when no browser
+    // takes it (the store then only drops the question).
+    virtual bool answerBrowse(const Decision &decision, bool approve, bool always) = 0;
+};
+
+// Wallpaper, demonstration and avatars.
+class StoreLooks
+{
+public:
+    virtual ~StoreLooks() = default;
+    virtual void reloadWallpaper() = 0;
+    // False while this build has no demonstration (its controls then hide).
+    virtual bool hasDemo() const = 0;
+    virtual void startDemo() = 0;
+    // False while avatars cannot be generated in this build.
+    virtual bool generatesAvatars() const = 0;
+    // Generation through the Codex command line: blocking, run on a worker;
+    // failures are thrown as std::exception.
+    virtual QByteArray generateAvatar(const QString &prompt, const QString &codexCommand) = 0;
+    virtual QString avatarPrompt(const AgentProfile &profile) = 0;
+    // A gallery avatar's file; empty when there is none by that name.
+    virtual QString galleryAvatar(const QString &name) = 0;
+    virtual void dropAvatarCache(const QString &path) = 0;
+};
+
+// One service as the store holds it: the installed implementation while the
+// object it lives in (when given) is alive, otherwise the "none" one.
+template<class Service>
+class ServiceSlot
+{
+public:
+    explicit ServiceSlot(Service &none)
+        : m_none(&none)
+    {
+    }
+
+    // Installs `service`; with `lifetime`, only while that object lives.
+    // Null installs "none" again.
+    void install(Service *service, QObject *lifetime = nullptr)
+    {
+        m_service = service;
+        m_guarded = lifetime != nullptr;
+        m_lifetime = lifetime;
+    }
+
+    Service &get() const
+    {
+        if (!m_service || (m_guarded && !m_lifetime))
+            return *m_none;
+        return *m_service;
+    }
+    Service *operator->() const { return &get(); }
+
+private:
+    Service *m_none;
+    Service *m_service = nullptr;
+    bool m_guarded = false;
+    QPointer<QObject> m_lifetime;
+};
+
+struct StoreServices
+{
+    StoreServices();
+
+    ServiceSlot<StoreAlerts> alerts;
+    ServiceSlot<TaskChecks> checks;
+    ServiceSlot<CodexPolling> codex;
+    ServiceSlot<AgentBridge> bridge;
+    ServiceSlot<DueWork> schedules;
+    ServiceSlot<DueWork> budgets;
+    ServiceSlot<DueWork> pullRequests;
+    ServiceSlot<AgentAccounts> accounts;
+    ServiceSlot<TaskBrowsers> browsers;
+    ServiceSlot<StoreLooks> looks;
 };

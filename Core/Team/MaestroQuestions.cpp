@@ -4,6 +4,7 @@
 #include "Team/TeamChannels.h"
 #include "Team/TeamEvents.h"
 
+#include "Foundation/AttachedState.h"
 #include "Foundation/ShortId.h"
 #include "Mission/TeamTraces.h"
 #include "Model/TaskItem.h"
@@ -38,7 +39,18 @@ void undoRunning(AppStore &store, const QUuid &id, TaskStatus before)
     changeStatus(store, id, TaskStatusEvent::backTo(TaskStatusEvent::Kind::putBack, before));
 }
 
+// The questions waiting for the store's Maestros.
+struct Questions
+{
+    QMap<QUuid, QStringList> waiting;
+};
+
 } // namespace
+
+QMap<QUuid, QStringList> &MaestroQuestions::questionQueue(AppStore &store)
+{
+    return attachedState<Questions>(store).waiting;
+}
 
 MaestroQuestions::MaestroQuestions(AppStore &store, const MaestroAsks &asks, TeamChannels &channels)
     : m_store(store)
@@ -100,7 +112,7 @@ QCoro::Task<CommandReply> MaestroQuestions::ask(std::optional<TaskItem> asking, 
 
     const QUuid id = maestro->id;
     if (!m_asks.maestroCanAnswer(*maestro)) {
-        m_store.maestroQuestions[id].append(text);
+        questionQueue(m_store)[id].append(text);
         co_return CommandReply{true, sent()};
     }
 
@@ -121,20 +133,20 @@ QCoro::Task<CommandReply> MaestroQuestions::ask(std::optional<TaskItem> asking, 
 
 void MaestroQuestions::deliver()
 {
-    const QMap<QUuid, QStringList> queued = m_store.maestroQuestions;
+    const QMap<QUuid, QStringList> queued = questionQueue(m_store);
     for (auto it = queued.cbegin(); it != queued.cend(); ++it) {
         if (it->isEmpty())
             continue;
         const QUuid id = it.key();
         const std::optional<TaskItem> maestro = m_store.task(id);
         if (!maestro || maestro->archived) {
-            m_store.maestroQuestions.remove(id);
+            questionQueue(m_store).remove(id);
             continue;
         }
         if (!m_asks.maestroCanAnswer(*maestro))
             continue;
 
-        m_store.maestroQuestions.remove(id);
+        questionQueue(m_store).remove(id);
         const TaskStatus before = maestro->status;
         changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
         const QStringList questions = *it;
@@ -146,7 +158,7 @@ void MaestroQuestions::deliver()
                            if (typed || !store)
                                return;
                            undoRunning(*store, id, before);
-                           QStringList &waiting = store->maestroQuestions[id];
+                           QStringList &waiting = questionQueue(*store)[id];
                            waiting = questions + waiting;
                        });
     }

@@ -2,6 +2,8 @@
 
 #include "Channels/CommandReply.h"
 
+#include <QMap>
+#include <QStringList>
 #include <QString>
 #include <QUuid>
 
@@ -38,6 +40,10 @@ public:
     void deliver();
 
     // The one-line message typed into the Maestro's terminal.
+    // The questions waiting for each Maestro until it can answer (while the
+    // app runs).
+    static QMap<QUuid, QStringList> &questionQueue(AppStore &store);
+
     static QString message(const TaskItem &asking, const QString &question);
     // The mission-log line of a question.
     static QString logLine(const QString &question);

@@ -4,6 +4,7 @@
 #include "Team/MaestroQuestions.h"
 #include "Team/TeamChannels.h"
 
+#include "Foundation/AttachedState.h"
 #include "Foundation/ShortId.h"
 #include "Mission/TeamTraces.h"
 #include "Model/TaskItem.h"
@@ -81,8 +82,8 @@ void MaestroWake::childFinished(const QUuid &id)
     if (!maestro || !maestro->isMaestro() || maestro->archived)
         return;
 
-    m_store.wakeQueue[maestro->id].insert(id, line(*task, m_store.agentName(*task)));
-    m_store.wakeReadyAt.insert(maestro->id, m_store.now().addMSecs(kGatherMs));
+    reportQueue(m_store).waiting[maestro->id].insert(id, line(*task, m_store.agentName(*task)));
+    reportQueue(m_store).readyAt.insert(maestro->id, m_store.now().addMSecs(kGatherMs));
 }
 
 void MaestroWake::seen(const QUuid &id)
@@ -90,33 +91,38 @@ void MaestroWake::seen(const QUuid &id)
     const std::optional<TaskItem> task = m_store.task(id);
     if (!task || !task->parentID)
         return;
-    const auto entry = m_store.wakeQueue.find(*task->parentID);
-    if (entry == m_store.wakeQueue.end())
+    const auto entry = reportQueue(m_store).waiting.find(*task->parentID);
+    if (entry == reportQueue(m_store).waiting.end())
         return;
     entry->remove(id);
     if (entry->isEmpty())
-        m_store.wakeQueue.erase(entry);
+        reportQueue(m_store).waiting.erase(entry);
+}
+
+MaestroWake::Reports &MaestroWake::reportQueue(AppStore &store)
+{
+    return attachedState<Reports>(store);
 }
 
 void MaestroWake::deliver()
 {
     if (!m_store.settings().autoWake()) {
-        m_store.wakeQueue.clear();
+        reportQueue(m_store).waiting.clear();
         return;
     }
     const QDateTime now = m_store.now();
-    const QMap<QUuid, QMap<QUuid, QString>> queue = m_store.wakeQueue;
+    const QMap<QUuid, QMap<QUuid, QString>> queue = reportQueue(m_store).waiting;
     for (auto it = queue.cbegin(); it != queue.cend(); ++it) {
         if (it->isEmpty())
             continue;
         const QUuid id = it.key();
         const std::optional<TaskItem> maestro = m_store.task(id);
         if (!maestro || maestro->archived) {
-            m_store.wakeQueue.remove(id);
+            reportQueue(m_store).waiting.remove(id);
             continue;
         }
 
-        const QDateTime ready = m_store.wakeReadyAt.value(id);
+        const QDateTime ready = reportQueue(m_store).readyAt.value(id);
         if (ready.isValid() && now < ready)
             continue;
         if (maestro->status != TaskStatus::review && maestro->status != TaskStatus::idle)
@@ -150,7 +156,7 @@ void MaestroWake::deliver()
         const QString text = message(lines, stillWorking);
 
         const QMap<QUuid, QString> batch = *it;
-        m_store.wakeQueue.remove(id);
+        reportQueue(m_store).waiting.remove(id);
         const TaskStatus before = maestro->status;
         changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
         m_store.editActivity([&](IdTextMap &activity) { activity.insert(id, QStringLiteral("Vendo o que a equipe fez")); });
@@ -166,7 +172,7 @@ void MaestroWake::deliver()
                 if (activity.value(id) == QLatin1String("Vendo o que a equipe fez"))
                     activity.remove(id);
             });
-            QMap<QUuid, QString> &waiting = store->wakeQueue[id];
+            QMap<QUuid, QString> &waiting = reportQueue(*store).waiting[id];
             for (auto report = batch.cbegin(); report != batch.cend(); ++report) {
                 if (!waiting.contains(report.key()))
                     waiting.insert(report.key(), report.value());

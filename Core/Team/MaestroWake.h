@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -40,6 +41,15 @@ public:
     void seen(const QUuid &task);
     // The tick's delivery of the queued reports (after the questions).
     void deliver();
+
+    // The reports waiting for each Maestro, by subagent, and when each
+    // Maestro's are due (while the app runs).
+    struct Reports
+    {
+        QMap<QUuid, QMap<QUuid, QString>> waiting;
+        QMap<QUuid, QDateTime> readyAt;
+    };
+    static Reports &reportQueue(AppStore &store);
 
     // The report line of a subagent.
     static QString line(const TaskItem &task, const QString &agent);

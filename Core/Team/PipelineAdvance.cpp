@@ -191,7 +191,7 @@ QCoro::Task<TaskItem> continueInNewTask(AppStore *storePtr, TaskItem finished, P
     t.port = CopyPreparation::current().freePort();
 
     store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
-    store->offsets[t.id] = 0;
+    store->setEventOffset(t.id, 0);
     CopyPreparation::current().writeEnvironment(project, t);
     store->save();
     Terminals::current().open(t, acceptsInitialPrompt(profile.kind) ? std::optional<QString>(text) : std::nullopt);

@@ -1,9 +1,25 @@
 #include "Team/Races.h"
 
+#include "Foundation/AttachedState.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
 namespace Races {
+
+namespace {
+
+// The races of the store already announced as ready.
+struct Announced
+{
+    QSet<QUuid> ids;
+};
+
+} // namespace
+
+QSet<QUuid> &announced(AppStore &store)
+{
+    return attachedState<Announced>(store).ids;
+}
 
 QList<TaskItem> siblings(const QList<TaskItem> &tasks, const TaskItem &task)
 {
@@ -30,7 +46,7 @@ bool isDone(const TaskItem &task)
 void check(AppStore &store, const QUuid &taskID)
 {
     const std::optional<TaskItem> task = store.task(taskID);
-    if (!task || !task->raceID || store.racesAnnounced.contains(*task->raceID))
+    if (!task || !task->raceID || announced(store).contains(*task->raceID))
         return;
     const QUuid raceID = *task->raceID;
     qsizetype members = 0;
@@ -43,7 +59,7 @@ void check(AppStore &store, const QUuid &taskID)
     }
     if (members < 2)
         return;
-    store.racesAnnounced.insert(raceID);
+    announced(store).insert(raceID);
     store.showFlash(taskID, QStringLiteral("Disputa pronta: compare os ") + QString::number(members)
                                 + QStringLiteral(" resultados"),
                     IslandFlash::Kind::done);

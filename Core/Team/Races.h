@@ -7,6 +7,7 @@
 #include "Model/TaskItem.h"
 
 #include <QList>
+#include <QSet>
 #include <QUuid>
 
 class AppStore;
@@ -26,6 +27,8 @@ bool isDone(const TaskItem &task);
 // not archived (at least two) is done, flashes "Disputa pronta: compare os
 // <n> resultados" on it, once per race while the app runs.
 void check(AppStore &store, const QUuid &taskID);
+// The races already announced as ready (each is announced once).
+QSet<QUuid> &announced(AppStore &store);
 
 // Archives every rival of the task, clears its race id, saves, opens it and
 // asks for its deliver sheet. Nothing when no task has that id. Archiving

@@ -1,5 +1,7 @@
 #include "Team/TaskBudgets.h"
 
+#include "Attention/AttentionHooks.h"
+#include "Foundation/AttachedState.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
@@ -74,6 +76,11 @@ QString tokensDetail(qint64 tokens, qint64 limitTokens)
     return tokenText(tokens) + QStringLiteral(" (limite ") + tokenText(limitTokens) + QStringLiteral(")");
 }
 
+Tally &tally(AppStore &store)
+{
+    return attachedState<Tally>(store);
+}
+
 void checkBudgets(AppStore &store)
 {
     // A copy: raising a decision changes the task list under the walk.
@@ -81,13 +88,13 @@ void checkBudgets(AppStore &store)
     for (const TaskItem &task : tasks) {
         if (!counts(task))
             continue;
-        const double seconds = (store.workSeconds[task.id] += 1);
+        const double seconds = (tally(store).workSeconds[task.id] += 1);
         const std::optional<Project> project = store.project(task.projectID);
         if (!project || (!project->budgetMinutes && !project->budgetTokens))
             continue;
         if (hasBudgetDecision(store, task.id))
             continue;
-        const qint64 factor = qint64(store.budgetRounds.value(task.id, 0)) + 1;
+        const qint64 factor = qint64(tally(store).rounds.value(task.id, 0)) + 1;
         const qint64 minutes = project->budgetMinutes.value_or(0);
         const qint64 tokens = project->budgetTokens.value_or(0);
         if (minutes > 0 && seconds >= double(minutes) * 60 * double(factor)) {
@@ -116,18 +123,27 @@ void answerBudget(AppStore &store, const Decision &decision, bool approve)
         store.editActivity([&](IdTextMap &activity) { activity.insert(taskID, QStringLiteral("Parado pelo orçamento")); });
         return;
     }
-    store.budgetRounds[taskID] = store.budgetRounds.value(taskID, 0) + 1;
+    tally(store).rounds[taskID] += 1;
     changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAnswered));
     sendGoAhead(QPointer<AppStore>(&store), taskID);
 }
 
+namespace {
+
+// The tick's check of the budgets (lives with the store).
+struct BudgetCheck final : DueWork
+{
+    AppStore *store = nullptr;
+    void run() override { checkBudgets(*store); }
+};
+
+} // namespace
+
 void install(AppStore &store)
 {
-    QPointer<AppStore> target(&store);
-    store.services().checkBudgets = [target] {
-        if (target)
-            checkBudgets(*target);
-    };
+    BudgetCheck &work = attachedState<BudgetCheck>(store);
+    work.store = &store;
+    store.services().budgets.install(&work);
 }
 
 } // namespace TaskBudgets

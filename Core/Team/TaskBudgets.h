@@ -12,11 +12,22 @@
 #include "Store/LiveRecords.h"
 
 #include <QPointer>
+#include <QMap>
 #include <QString>
+#include <QUuid>
 
 class AppStore;
 
 namespace TaskBudgets {
+
+// What the budgets count per task while the app runs: seconds of work, and
+// how many times the user let the task go on past its budget.
+struct Tally
+{
+    QMap<QUuid, double> workSeconds;
+    QMap<QUuid, int> rounds;
+};
+Tally &tally(AppStore &store);
 
 // The question the island asks.
 QString decisionText();

@@ -185,7 +185,7 @@ private Q_SLOTS:
         addTask();
         const Decision browse = raise(Decision::Kind::browse);
         bool waited = false;
-        store->browseWaiters.insert(browse.id, [&](bool approve) { waited = approve; });
+        store->waitForBrowseAnswer(browse.id, [&](bool approve) { waited = approve; });
         DecisionAnswering::answer(*store, browse, true, false);
         QVERIFY(waited);
         const Decision budget = raise(Decision::Kind::budget);

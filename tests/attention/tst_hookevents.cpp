@@ -204,7 +204,7 @@ private Q_SLOTS:
         const QByteArray lines = f.readAll();
         const qsizetype stopAt = lines.indexOf("\"stop\"");
         QVERIFY(stopAt > 0);
-        store->offsets.insert(id, quint64(lines.lastIndexOf('\n', stopAt) + 1));
+        store->setEventOffset(id, quint64(lines.lastIndexOf('\n', stopAt) + 1));
         HookEvents::readEvents(*store, id);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(taskOf(id).status, TaskStatus::review);
@@ -247,7 +247,7 @@ private Q_SLOTS:
             });
         };
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->offsets.value(id), quint64(lines.size()));
+        QCOMPARE(store->eventOffset(id), quint64(lines.size()));
         QCOMPARE(store->settledOffsets().value(id), stopLine);
         QVERIFY(QTest::qWaitFor([&] { return store->settledOffsets().value(id) == quint64(lines.size()); }, 20000));
         QVERIFY(stepSaved);
@@ -367,10 +367,10 @@ private Q_SLOTS:
         appendRaw(id, "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Grep\",\"target\":\"login\"}}\n{\"e\":\"tool\",\"d\":{\"tool_na");
         HookEvents::readEvents(*store, id);
         QCOMPARE(store->activity().value(id), QStringLiteral("Procurando login"));
-        const quint64 firstLine = store->offsets.value(id);
+        const quint64 firstLine = store->eventOffset(id);
         QCOMPARE(firstLine, quint64(QByteArray("{\"e\":\"tool\",\"d\":{\"tool_name\":\"Grep\",\"target\":\"login\"}}\n").size()));
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->offsets.value(id), firstLine);
+        QCOMPARE(store->eventOffset(id), firstLine);
         appendRaw(id, "me\":\"Write\",\"target\":\"/a/b/c.cpp\"}}\n");
         HookEvents::readEvents(*store, id);
         QCOMPARE(store->activity().value(id), QStringLiteral("Editando c.cpp"));
@@ -395,7 +395,7 @@ private Q_SLOTS:
         appendRaw(id, "\"}\n{\"e\":\"tool\",\"d\":{\"tool_name\":\"Write\",\"target\":\"/a/b/c.cpp\"}}\n");
         HookEvents::readEvents(*store, id);
         QCOMPARE(store->activity().value(id), QStringLiteral("Editando c.cpp"));
-        QCOMPARE(store->offsets.value(id), quint64(QFileInfo(HookEvents::eventFile(id)).size()));
+        QCOMPARE(store->eventOffset(id), quint64(QFileInfo(HookEvents::eventFile(id)).size()));
         QFile status(QStringLiteral("/proc/self/status"));
         QVERIFY(status.open(QIODevice::ReadOnly));
         const QByteArray text = status.readAll();

@@ -7,6 +7,7 @@
 #include "Store/Navigation.h"
 #include "store/StoreTestEnv.h"
 #include "support/FakeDesktopAlerts.h"
+#include "support/FakeStoreServices.h"
 #include "support/FakeTerminals.h"
 
 #include "Attention/Notifier.h"
@@ -72,7 +73,7 @@ private Q_SLOTS:
         if (!service->start())
             QSKIP("O nome org.freedesktop.Notifications já está em uso neste barramento.");
 
-        StoreServices &s = store->services();
+        FakeStoreServices &s = fakeAlerts(*store);
         Notifier *n = notifier.get();
         s.notifyRequested = [n](const Decision &d, const std::optional<TaskItem> &t, const QString &agent,
                                 std::optional<QUuid> viewing) { n->requested(d, t, agent, viewing); };

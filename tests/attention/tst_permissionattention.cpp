@@ -101,20 +101,20 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, title);
         drop(1, bytes);
-        store->services().pollBridge();
+        store->pollBridge();
         QCOMPARE(store->decisions().size(), 1);
         QCOMPARE(store->decisions().first().text, title);
         QCOMPARE(store->task(task.id)->status, TaskStatus::waiting);
         QCOMPARE(desktop.attention, 1);
 
         // The open question is not raised again, nor is the user asked again.
-        store->services().pollBridge();
+        store->pollBridge();
         QCOMPARE(store->decisions().size(), 1);
         QCOMPARE(desktop.attention, 1);
 
         // A second request of the same task is a new question and a new alert.
         drop(2, bytes);
-        store->services().pollBridge();
+        store->pollBridge();
         QCOMPARE(store->decisions().size(), 2);
         QCOMPARE(desktop.attention, 2);
     }
@@ -136,7 +136,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, lines);
         drop(1, request(QStringLiteral("Write"), {{QStringLiteral("file_path"), QStringLiteral("ola.txt")}}));
-        store->services().pollBridge();
+        store->pollBridge();
         QCOMPARE(store->decisions().size(), 1);
         const QUuid asked = store->decisions().first().id;
 
@@ -146,7 +146,7 @@ private Q_SLOTS:
         events.write(lines + '\n');
         events.close();
         HookEvents::readEvents(*store, task.id);
-        store->services().pollBridge();
+        store->pollBridge();
 
         QCOMPARE(store->decisions().size(), 1);
         QCOMPARE(store->decisions().first().id, asked);
@@ -161,7 +161,7 @@ private Q_SLOTS:
     void answeredByARuleAsksNothing()
     {
         drop(1, request(QStringLiteral("Bash"), {{QStringLiteral("command"), QStringLiteral("rm -rf build")}}));
-        store->services().pollBridge();
+        store->pollBridge();
         QVERIFY(store->decisions().isEmpty());
         QCOMPARE(desktop.attention, 0);
     }

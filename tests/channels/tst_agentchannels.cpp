@@ -113,7 +113,7 @@ private Q_SLOTS:
     void defaultDenyList()
     {
         writeFile(request(1) + ".req", bash("sudo ls"));
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QVERIFY(readFile(request(1) + ".res").contains("Bloqueado por uma regra do projeto no Varnel (sudo *)."));
         QCOMPARE(m_store->activity().value(kTask), QString("Bloqueado pela regra sudo *"));
         QVERIFY(m_store->flash());
@@ -132,7 +132,7 @@ private Q_SLOTS:
                                              {"tool_input", QJsonObject{{"command", "make"}, {"description", "Compila"}}},
                                              {"permission_suggestions", suggestions}}));
         writeFile(request(2) + ".req", bash("make install"));
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QCOMPARE(m_store->decisions().size(), 2);
         const Decision first = m_store->decisions().at(1); // newest first
         QCOMPARE(first.request, std::optional<QString>(request(1)));
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(m_store->activity().value(kTask), QString("Quer rodar um comando"));
 
         // Asked once: the next poll does not raise them again.
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QCOMPARE(m_store->decisions().size(), 2);
 
         m_channels->answerApproval(first, true, true);
@@ -164,10 +164,10 @@ private Q_SLOTS:
     {
         setDenyRules(QStringList{});
         writeFile(request(1) + ".req", bash("make"));
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QCOMPARE(m_store->decisions().size(), 1);
         QVERIFY(QFile::remove(request(1) + ".req"));
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QVERIFY(m_store->decisions().isEmpty());
         QCOMPARE(task().status, TaskStatus::running);
     }
@@ -182,7 +182,7 @@ private Q_SLOTS:
             t.planFirst = true;
         });
         writeFile(request(1) + ".req", json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "# Plano\n- a"}}}}));
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QCOMPARE(m_store->decisions().size(), 1);
         QCOMPARE(m_store->decisions().first().text, QString("Plano pronto pra revisar"));
         m_channels->answerApproval(m_store->decisions().first(), true, false);
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         m_store->update(kTask, [](TaskItem &t) { t.planFirst = true; });
         writeFile(request(1) + ".req", json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "1. a"}}}}));
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QCOMPARE(m_store->decisions().size(), 1);
         answerPlan(*m_store, m_store->decisions().first(), false, feedback);
         const QJsonObject decision = QJsonDocument::fromJson(readFile(request(1) + ".res"))
@@ -233,7 +233,7 @@ private Q_SLOTS:
     {
         m_store->update(kTask, [](TaskItem &t) { t.planFirst = true; });
         writeFile(request(1) + ".req", json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "1. a"}}}}));
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         const Decision decision = m_store->decisions().first();
         answerPlan(*m_store, decision, true, std::nullopt);
         const QByteArray first = readFile(request(1) + ".res");
@@ -277,7 +277,7 @@ private Q_SLOTS:
         // of its own.
         writeFile(m_home.filePath("rpc/R2.req"),
                   json({{"cmd", "note"}, {"args", QJsonObject{{"text", "x"}}}, {"caller", kMaestro.toString(QUuid::WithoutBraces)}}));
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QTRY_VERIFY(QFile::exists(own + "/R1.res"));
         QTRY_VERIFY(QFile::exists(m_home.filePath("rpc/R2.res")));
         QCOMPARE(QJsonDocument::fromJson(readFile(own + "/R1.res")).object().value("text").toString(),

@@ -490,7 +490,7 @@ private Q_SLOTS:
         const QUuid codex = m_store->profiles().at(1).id;
         m_commands->services().makeTask = [&](CommandServices::NewTask order) -> QCoro::Task<TaskItem> {
             made = order;
-            pendingDuringCreation = m_store->pendingSpawns.value(codex);
+            pendingDuringCreation = m_commands->pendingSpawns().value(codex);
             if (order.title == "quebra")
                 throw std::runtime_error("Não consegui criar o worktree.");
             TaskItem t;
@@ -512,19 +512,19 @@ private Q_SLOTS:
         QCOMPARE(made->parentID, std::optional<QUuid>(m_maestro.id));
         QVERIFY(made->prompt.startsWith("Escreva testes\n\n(Tarefa delegada pelo Maestro do Varnel, projeto loja."));
         QCOMPARE(pendingDuringCreation, 1);
-        QVERIFY(!m_store->pendingSpawns.contains(codex));
+        QVERIFY(!m_commands->pendingSpawns().contains(codex));
 
         const CommandReply failed = runCommand(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "codex"}, {"title", "quebra"}},
                                         m_maestro.id);
         QCOMPARE(failed, (CommandReply{false, "Não deu pra criar a tarefa: Não consegui criar o worktree."}));
-        QVERIFY(!m_store->pendingSpawns.contains(codex));
+        QVERIFY(!m_commands->pendingSpawns().contains(codex));
 
         // One busy task and one spawn still being created fill a limit of 2.
         m_store->update(m_sibling.id, [&](TaskItem &t) {
             t.profileID = codex;
             t.status = TaskStatus::running;
         });
-        m_store->pendingSpawns[codex] = 1;
+        m_commands->pendingSpawns()[codex] = 1;
         QCOMPARE(runCommand(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "codex"}}, m_maestro.id),
                  (CommandReply{false, "Codex Pro já está com 2 tarefa(s) rodando (limite 2). Espere uma terminar (varnel "
                                       "wait) ou use outro agente."}));

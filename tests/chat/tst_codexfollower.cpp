@@ -127,7 +127,7 @@ class CodexFollowerTest : public QObject
     bool tick()
     {
         clockNow = clockNow.addSecs(4);
-        const bool followed = store->services().pollCodex(task());
+        const bool followed = store->services().codex->pollCodex(task());
         if (!QTest::qWaitFor([this] { return follower->settled(); }, 20000))
             qFatal("a read of the log never finished");
         return followed;
@@ -197,7 +197,7 @@ private Q_SLOTS:
         // AGENTS.md among them) are not the person's prompt.
         appendLines(0, 7);
         QVERIFY(!tick()); // found now, read at once
-        QCOMPARE(store->codexLogs.value(taskID), logPath());
+        QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), logPath());
         QCOMPARE(task().status, TaskStatus::running);
         QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("CRIE um arquivo")));
         QVERIFY(task().launched);
@@ -376,7 +376,7 @@ private Q_SLOTS:
         append(second, meta() + '\n');
         appendLines(32, 40, second);
         tick();
-        QCOMPARE(store->codexLogs.value(taskID), second);
+        QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), second);
         QCOMPARE(task().status, TaskStatus::running);
         QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("EDITE de novo")));
         appendLines(41, 50, second);
@@ -411,18 +411,18 @@ private Q_SLOTS:
         appendLines(32, 40, second);
         touch(second, now.addSecs(2));
         tick();
-        QCOMPARE(store->codexLogs.value(taskID), second);
+        QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), second);
 
         appendLines(30, 30, first);
         touch(first, now.addSecs(3));
         tick();
-        QCOMPARE(store->codexLogs.value(taskID), first);
+        QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), first);
         QCOMPARE(finished.size(), 1);
 
         appendLines(41, 50, second);
         touch(second, now.addSecs(4));
         tick();
-        QCOMPARE(store->codexLogs.value(taskID), second);
+        QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), second);
         QCOMPARE(finished.size(), 2);
         QCOMPARE(finished.last().prompt, std::optional(QStringLiteral("EDITE de novo")));
     }
@@ -547,18 +547,18 @@ private Q_SLOTS:
         plant(logPath(QStringLiteral("rollout-planted.jsonl")), linesOf(0, 31), now.addSecs(5));
         QVERIFY(!tick());
         QVERIFY(!tick());
-        QVERIFY(!store->codexLogs.contains(taskID));
+        QVERIFY(!CodexFollower::logs(*store).paths.contains(taskID));
         QVERIFY(finished.isEmpty());
         QCOMPARE(task().pendingPrompt, std::nullopt);
 
         appendLines(0, 7);
         tick();
-        QCOMPARE(store->codexLogs.value(taskID), logPath());
+        QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), logPath());
         QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("CRIE um arquivo")));
         plant(logPath(QStringLiteral("rollout-z.jsonl")), linesOf(0, 31), now.addSecs(10));
         tick();
         tick();
-        QCOMPARE(store->codexLogs.value(taskID), logPath());
+        QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), logPath());
         QVERIFY(finished.isEmpty());
         appendLines(8, 31);
         tick();
@@ -573,7 +573,7 @@ private Q_SLOTS:
         terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
         appendLines(0, 7);
         tick();
-        QCOMPARE(store->codexLogs.value(taskID), logPath());
+        QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), logPath());
         const QString planted = logPath(QStringLiteral("planted.tmp"));
         plant(planted, linesOf(0, 31), QDateTime::currentDateTimeUtc());
         QVERIFY(::rename(QFile::encodeName(planted).constData(), QFile::encodeName(logPath()).constData()) == 0);
@@ -581,7 +581,7 @@ private Q_SLOTS:
         tick();
         tick();
         QVERIFY(finished.isEmpty());
-        QVERIFY(!store->codexLogs.contains(taskID));
+        QVERIFY(!CodexFollower::logs(*store).paths.contains(taskID));
     }
 
     void notFollowed()
@@ -590,11 +590,11 @@ private Q_SLOTS:
         appendLines(0, 7);
         terminals->running.remove(taskID);
         QVERIFY(!tick());
-        QVERIFY(!store->codexLogs.contains(taskID));
+        QVERIFY(!CodexFollower::logs(*store).paths.contains(taskID));
         terminals->run(taskID);
         store->update(taskID, [](TaskItem &t) { t.agent = AgentKind::gemini; });
         QVERIFY(!tick());
-        QVERIFY(!store->codexLogs.contains(taskID));
+        QVERIFY(!CodexFollower::logs(*store).paths.contains(taskID));
     }
 
     void finishedMessage_data()

@@ -51,7 +51,7 @@ class CodexRealTest : public QObject
 
     void tick(const TaskItem &task)
     {
-        store->services().pollCodex(*store->task(task.id));
+        store->services().codex->pollCodex(*store->task(task.id));
         QVERIFY(QTest::qWaitFor([this] { return follower->settled(); }, 20000));
     }
 
@@ -116,15 +116,15 @@ private Q_SLOTS:
                       "\"last_agent_message\":\"plantado\"}}\n");
         }
         tick(task);
-        QVERIFY(!store->codexLogs.contains(task.id));
+        QVERIFY(!CodexFollower::logs(*store).paths.contains(task.id));
 
         QByteArray said;
         QCOMPARE(RealCodex::exec(home, tmp, repo.path(), QStringLiteral("CRIE um arquivo"), false, &said, whileRunning),
                  0);
         QVERIFY2(said.contains("Pronto, criei o ola.txt."), said.constData());
         tick(task);
-        QVERIFY(!store->codexLogs.value(task.id).isEmpty());
-        QVERIFY(store->codexLogs.value(task.id) != planted);
+        QVERIFY(!CodexFollower::logs(*store).paths.value(task.id).isEmpty());
+        QVERIFY(CodexFollower::logs(*store).paths.value(task.id) != planted);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first, std::optional(QStringLiteral("CRIE um arquivo")));
         QCOMPARE(finished.first().second, std::optional(QStringLiteral("Pronto, criei o ola.txt.")));
@@ -148,7 +148,7 @@ private Q_SLOTS:
 
         // The same log read into the chat: two turns, the folder's
         // AGENTS.md not among the prompts, the failed command marked.
-        QFile log(store->codexLogs.value(task.id));
+        QFile log(CodexFollower::logs(*store).paths.value(task.id));
         QVERIFY(log.open(QIODevice::ReadOnly));
         AgentChatBuilder builder(AgentChat::Format::codex, repo.path());
         for (const QByteArray &l : log.readAll().split('\n'))

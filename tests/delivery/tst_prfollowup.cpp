@@ -278,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(status.value(QStringLiteral("state")).toString(), QStringLiteral("OPEN"));
         QCOMPARE(status.value(QStringLiteral("summary")).toString(), QStringLiteral("CI falhou (2)"));
         QCOMPARE(status.value(QStringLiteral("checks")).toList().size(), 3);
-        QVERIFY(store->prChecking.isEmpty());
+        QVERIFY(PullRequestFollowUp::checking(*store).isEmpty());
 
         // How gh was called: the address after "--", never prompting; the
         // log only for the check whose link names a run.
@@ -402,7 +402,7 @@ private Q_SLOTS:
         // Typing into it would reopen the terminal of an archived task.
         QVERIFY(commands.isEmpty());
         QVERIFY(recorder.flashed.isEmpty());
-        QVERIFY(store->prChecking.isEmpty());
+        QVERIFY(PullRequestFollowUp::checking(*store).isEmpty());
     }
 
     void whatIsNotFollowed()
@@ -424,7 +424,7 @@ private Q_SLOTS:
         // An address that says nothing is dropped, not kept for ever.
         QVERIFY(!store->task(blank.id)->prURL);
         QCOMPARE(store->task(optionLike.id)->prURL, std::optional<QString>(QStringLiteral("--web")));
-        QVERIFY(store->prChecking.isEmpty());
+        QVERIFY(PullRequestFollowUp::checking(*store).isEmpty());
     }
 
     void ghFailingChangesNothing()
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(gh.runs().size(), 1);
         QVERIFY(!store->prStatus().contains(t.id));
         QCOMPARE(store->task(t.id)->prURL, std::optional<QString>(url));
-        QVERIFY(store->prChecking.isEmpty());
+        QVERIFY(PullRequestFollowUp::checking(*store).isEmpty());
         gh.answer(QStringLiteral("view"), "not json");
         pass(*store);
         QVERIFY(!store->prStatus().contains(t.id));

@@ -4,6 +4,7 @@
 // into a live agent, or typed after restarting one that ran before).
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeStoreServices.h"
 #include "support/FakeAgentSettings.h"
 #include "support/FakeTerminals.h"
 
@@ -73,7 +74,7 @@ private Q_SLOTS:
             hooks.append({folder, allow, team, config});
         };
         store = std::make_unique<AppStore>();
-        store->services().maestroBrief = [](const Project &p, const QList<AgentProfile> &,
+        fakeAccounts(*store).maestroBrief = [](const Project &p, const QList<AgentProfile> &,
                                             const std::optional<AgentProfile> &) {
             return QStringLiteral("# Maestro de ") + p.name;
         };
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(!m->parentID);
         QCOMPARE(m->status, TaskStatus::running);
         QCOMPARE(m->issue->number, 7);
-        QCOMPARE(store->offsets.value(m->id), 0u);
+        QCOMPARE(store->eventOffset(m->id), 0u);
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(project.id));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(m->id));
 

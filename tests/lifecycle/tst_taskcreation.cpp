@@ -3,6 +3,7 @@
 // choice and failures; and the Maestro hand-off and scheduled requests.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeStoreServices.h"
 #include "support/FakeAgentSettings.h"
 #include "support/FakeTaskRequests.h"
 #include "support/FakeTerminals.h"
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(t->initialPrompt, std::optional<QString>(QStringLiteral("Arruma o login")));
         QVERIFY(!t->pendingPrompt);
         QVERIFY(t->port);
-        QCOMPARE(store->offsets.value(t->id), 0u);
+        QCOMPARE(store->eventOffset(t->id), 0u);
         QCOMPARE(hooks.size(), 1);
         QVERIFY(!hooks[0].team && !hooks[0].allowCLI);
         QCOMPARE(terminals.opened.size(), 1);
@@ -309,7 +310,7 @@ private Q_SLOTS:
         Profiles::deleteProfile(*store, shell.id);
         QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(codex.id));
 
-        store->services().maestroBrief = [](const Project &, const QList<AgentProfile> &,
+        fakeAccounts(*store).maestroBrief = [](const Project &, const QList<AgentProfile> &,
                                             const std::optional<AgentProfile> &) { return QStringLiteral("# Maestro"); };
         MaestroHandOff::sendToMaestro(*store, project.id, QStringLiteral("planeje"), std::nullopt);
         QVERIFY(store->creating());

@@ -69,7 +69,7 @@ class PlanReviewScreenTest : public QObject
                                              {u"tool_input"_s, QJsonObject{{u"plan"_s, plan}}}})
                        .toJson(QJsonDocument::Compact));
         file.close();
-        store->services().pollBridge();
+        store->pollBridge();
     }
 
     QJsonObject answerTo(int n) const

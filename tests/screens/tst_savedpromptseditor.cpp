@@ -6,6 +6,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/FakeStoreServices.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -105,7 +106,7 @@ private Q_SLOTS:
         maestro.maestroFlag = true;
         maestro.worktree = folder;
         store->setTasks({maestro});
-        store->services().maestroBrief = [](const Project &p, const QList<AgentProfile> &,
+        fakeAccounts(*store).maestroBrief = [](const Project &p, const QList<AgentProfile> &,
                                             const std::optional<AgentProfile> &) {
             return u"# Maestro\n"_s + p.memory.value_or(u"(vazia)"_s);
         };

@@ -3,6 +3,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/FakeStoreServices.h"
 #include "support/ScreenTest.h"
 
 #include "App/MenuCommands.h"
@@ -41,7 +42,7 @@ private Q_SLOTS:
         resetCase();
         store = std::make_unique<AppStore>();
         demos = 0;
-        store->services().startDemo = [this] { ++demos; };
+        fakeLooks(*store).startDemo = [this] { ++demos; };
         store->navigation().setTourOpen(true);
         AppStore::setShared(store.get());
     }
@@ -93,7 +94,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, demo);
         if (!demo)
-            store->services().startDemo = nullptr;
+            fakeLooks(*store).startDemo = nullptr;
         MenuCommands *menus = AppMenus::of(store.get());
         MenuCommands::Services services;
         if (demo)
@@ -131,7 +132,7 @@ private Q_SLOTS:
     {
         TourModel tour(store.get());
         bool closedFirst = false;
-        store->services().startDemo = [&] { closedFirst = !store->navigation().tourOpen() && seen(); ++demos; };
+        fakeLooks(*store).startDemo = [&] { closedFirst = !store->navigation().tourOpen() && seen(); ++demos; };
         tour.next();
         tour.showDemo();
         QCOMPARE(demos, 1);
@@ -142,7 +143,7 @@ private Q_SLOTS:
     // and nothing pretends to start one.
     void noDemonstrationNoButton()
     {
-        store->services().startDemo = nullptr;
+        fakeLooks(*store).startDemo = nullptr;
         TourModel tour(store.get());
         QVERIFY(!tour.demoAvailable());
         tour.showDemo();

@@ -7,6 +7,7 @@
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
 #include "Store/Navigation.h"
+#include "support/FakeStoreServices.h"
 #include "support/ScreenTest.h"
 
 #include "App/MenuCommands.h"
@@ -393,7 +394,7 @@ private Q_SLOTS:
         search.shell = u"/bin/bash"_s;
         search.loginPath = u"/usr/local/bin:/usr/bin:/bin"_s;
         search.appPath = u"/home/ana/.local/bin:/usr/bin"_s;
-        store->services().detectAgents = [&searches, search] {
+        fakeAccounts(*store).detectAgents = [&searches, search] {
             ++searches;
             return search;
         };

@@ -591,7 +591,7 @@ private Q_SLOTS:
         QVERIFY(!f.initialPrompt);
         QVERIFY(!f.tokens);
         QVERIFY(f.createdAt >= before);
-        QCOMPARE(store->offsets.value(f.id, 99), quint64(0));
+        QCOMPARE(store->eventOffset(f.id, 99), quint64(0));
         QVERIFY(QFileInfo(f.worktree).isDir());
         // An agent that takes no first request starts without one.
         QCOMPARE(terminals.opened.size(), 1);

@@ -5,6 +5,7 @@
 // life of a process), emptied before every test case, and a recorder that
 // stands in for the services around the store.
 
+#include "support/FakeStoreServices.h"
 #include "Store/AppStore.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,9 @@ struct Recorder
 
     void install(AppStore &store)
     {
-        StoreServices &s = store.services();
+        FakeStoreServices &s = fakeAlerts(store);
+        fakeBrowsers(store);
+        fakeLooks(store);
         s.playChime = [this](ChimeKind k, bool enabled, QDateTime) { chimes.append({k, enabled}); };
         s.notifyRequested = [this](const Decision &d, const std::optional<TaskItem> &,
                                    const QString &agent, std::optional<QUuid> viewing) {
@@ -75,9 +78,6 @@ struct Recorder
             requestedViewing.append(viewing);
         };
         s.notifyResolved = [this](const QList<QUuid> &ids) { resolved.append(ids); };
-        s.notifyFinished = [this](const TaskItem &t, const QString &agent, const QString &text) {
-            finished.append({t.id, agent, text});
-        };
         s.notifyFlashed = [this](const IslandFlash &f, const std::optional<TaskItem> &,
                                  const QString &, std::optional<QUuid>) { flashed.append(f); };
         s.claimFirstMerge = [this](QDateTime) {

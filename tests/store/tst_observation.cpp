@@ -75,8 +75,7 @@ private Q_SLOTS:
     void bookkeepingTellsNobody()
     {
         QSignalSpy spy(store.get(), &AppStore::tasksChanged);
-        store->offsets.insert(t1.id, 10);
-        store->trustTick = 7;
+        store->setEventOffset(t1.id, 10);
         QCOMPARE(spy.count(), 0);
     }
 

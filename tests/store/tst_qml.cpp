@@ -3,6 +3,7 @@
 // settings.
 // Also the avatar operations that the agents screen calls.
 
+#include "support/FakeStoreServices.h"
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
 #include "Store/Navigation.h"
@@ -99,11 +100,11 @@ private Q_SLOTS:
         QImage image(4, 4, QImage::Format_ARGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(picture));
-        store.services().galleryAvatar = [&](const QString &name) {
+        fakeLooks(store).galleryAvatar = [&](const QString &name) {
             return name == QStringLiteral("coruja") ? picture : QString();
         };
         QStringList dropped;
-        store.services().dropAvatarCache = [&](const QString &path) { dropped.append(path); };
+        fakeLooks(store).dropAvatarCache = [&](const QString &path) { dropped.append(path); };
         const QString file = QDir(AppStore::avatarFolder())
                                  .filePath(profile.id.toString(QUuid::WithoutBraces).toUpper()
                                            + QStringLiteral(".png"));
@@ -136,7 +137,7 @@ private Q_SLOTS:
         codex.kind = AgentKind::codex;
         codex.command = QStringLiteral("  codex --profile work ");
         store.setProfiles({codex});
-        store.services().generateAvatar = [&](const QString &, const QString &command) {
+        fakeLooks(store).generateAvatar = [&](const QString &, const QString &command) {
             ++runs;
             usedCommand = command;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(file));
         QCOMPARE(store.avatarVersion(), 4);
 
-        store.services().generateAvatar = [](const QString &, const QString &) -> QByteArray {
+        fakeLooks(store).generateAvatar = [](const QString &, const QString &) -> QByteArray {
             throw std::runtime_error("O Codex não gerou a imagem.");
         };
         store.generateAvatar(profile);

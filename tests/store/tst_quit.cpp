@@ -119,7 +119,7 @@ private Q_SLOTS:
             AppStore writer;
             writer.setProjects({p});
             writer.setTasks({t});
-            writer.offsets.insert(t.id, 0);
+            writer.setEventOffset(t.id, 0);
             writer.save();
             writer.waitForWrites();
         }

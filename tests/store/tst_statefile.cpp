@@ -397,7 +397,7 @@ private Q_SLOTS:
         const TaskItem t = makeTask(p.id, QStringLiteral("a"), TaskStatus::running);
         store->setProjects({p});
         store->setTasks({t});
-        store->offsets.insert(t.id, 900);
+        store->setEventOffset(t.id, 900);
         store->holdEvents(t.id, 400);
         store->save();
         store->waitForWrites();
@@ -410,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(EventOffsets::load().value(t.id), quint64(900));
 
         // A state that cannot be written takes no position with it.
-        store->offsets.insert(t.id, 1000);
+        store->setEventOffset(t.id, 1000);
         QFile::remove(statePath());
         QVERIFY(QDir().mkpath(statePath()));
         store->save();
@@ -456,7 +456,7 @@ private Q_SLOTS:
         if (live)
             terminals.live = {known.id, fresh.id};
         store->load();
-        QCOMPARE(store->offsets.value(fresh.id), expected);
+        QCOMPARE(store->eventOffset(fresh.id), expected);
     }
 
     void readableDocumentKeepsNoCopy()
@@ -531,10 +531,10 @@ private Q_SLOTS:
         auto store = freshStore();
         terminals.live = {resumes.id, pastEnd.id, noFile.id};
         store->load();
-        QCOMPARE(store->offsets.value(resumes.id), quint64(1200));
-        QCOMPARE(store->offsets.value(pastEnd.id), quint64(1500));
-        QCOMPARE(store->offsets.value(notLive.id), quint64(700));
-        QCOMPARE(store->offsets.value(noFile.id), quint64(0));
+        QCOMPARE(store->eventOffset(resumes.id), quint64(1200));
+        QCOMPARE(store->eventOffset(pastEnd.id), quint64(1500));
+        QCOMPARE(store->eventOffset(notLive.id), quint64(700));
+        QCOMPARE(store->eventOffset(noFile.id), quint64(0));
     }
 
     void offsetsFileDecoding_data()

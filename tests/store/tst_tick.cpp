@@ -3,6 +3,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/FakeStoreServices.h"
 #include "support/FakeTerminals.h"
 
 #include "Store/EventOffsets.h"
@@ -31,7 +32,7 @@ private:
 
     void recordTickWork()
     {
-        StoreServices &s = store->services();
+        FakeStoreServices &s = fakeServices(*store);
         s.readEvents = [this](const TaskItem &t) { log.append(QStringLiteral("events ") + t.title); };
         s.pollCodex = [this](const TaskItem &t) {
             log.append(QStringLiteral("codex ") + t.title);
@@ -92,14 +93,14 @@ private Q_SLOTS:
         int usageReads = 0;
         AgentProfile profile;
         store->setProfiles({profile});
-        store->services().readUsage = [&usageReads](const AgentProfile &) {
+        fakeServices(*store).readUsage = [&usageReads](const AgentProfile &) {
             ++usageReads;
             return std::optional<UsageInfo>();
         };
         for (int i = 1; i <= 120; ++i) {
             log.clear();
             store->tick();
-            QCOMPARE(store->trustTick, i);
+            QCOMPARE(store->tickCount(), i);
             QCOMPARE(log.contains(QStringLiteral("prs")), i % 60 == 0);
             if (i == 60) // after the budget check of the same tick
                 QCOMPARE(log.last(), QStringLiteral("prs"));
@@ -110,13 +111,13 @@ private Q_SLOTS:
     void offsetsSavedEveryFifthTickAsTheyWereBeforeIt()
     {
         const QUuid id = QUuid::createUuid();
-        store->offsets.insert(id, 42);
-        store->services().readEvents = [this, id](const TaskItem &) { store->offsets[id] = 99; };
+        store->setEventOffset(id, 42);
+        fakeServices(*store).readEvents = [this, id](const TaskItem &) { store->setEventOffset(id, 99); };
         store->setTasks({makeTask(QUuid::createUuid(), QStringLiteral("a"))});
         for (int i = 0; i < 4; ++i)
             store->tick();
         store->saveOffsetsNow(); // waits for writes already queued
-        store->offsets[id] = 42;
+        store->setEventOffset(id, 42);
         QFile::remove(EventOffsets::path());
         for (int i = 0; i < 4; ++i)
             store->tick(); // ticks 5..8
@@ -132,7 +133,7 @@ private Q_SLOTS:
         store->setProfiles({a, b});
         UsageInfo info;
         info.week = UsageWindow{40.0, std::nullopt};
-        store->services().readUsage = [&](const AgentProfile &p) {
+        fakeServices(*store).readUsage = [&](const AgentProfile &p) {
             return p.id == a.id ? std::optional<UsageInfo>(info) : std::nullopt;
         };
         QSignalSpy spy(store.get(), &AppStore::usageChanged);
@@ -150,8 +151,8 @@ private Q_SLOTS:
         typed.account = QStringLiteral("eu@exemplo.com");
         AgentProfile empty;
         store->setProfiles({typed, empty});
-        store->services().detectPlan = [](const AgentProfile &) {
-            return StoreServices::PlanInfo{QStringLiteral("Max"), QStringLiteral("outro@exemplo.com")};
+        fakeServices(*store).detectPlan = [](const AgentProfile &) {
+            return AgentAccounts::PlanInfo{QStringLiteral("Max"), QStringLiteral("outro@exemplo.com")};
         };
         store->refreshPlans();
         QCOMPARE(store->profiles()[0].account, QStringLiteral("eu@exemplo.com"));
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QDir().mkpath(archived.worktree);
         store->setProjects({p});
         store->setTasks({m, archived});
-        store->services().maestroBrief = [](const Project &project, const QList<AgentProfile> &,
+        fakeServices(*store).maestroBrief = [](const Project &project, const QList<AgentProfile> &,
                                             const std::optional<AgentProfile> &) {
             return QStringLiteral("# Maestro de ") + project.name;
         };
@@ -210,7 +211,7 @@ private Q_SLOTS:
         m.worktree = work.path();
         store->setProjects({p});
         store->setTasks({m});
-        store->services().maestroBrief = [](const Project &, const QList<AgentProfile> &,
+        fakeServices(*store).maestroBrief = [](const Project &, const QList<AgentProfile> &,
                                             const std::optional<AgentProfile> &) { return QStringLiteral("# Maestro"); };
         store->refreshMaestroBriefs();
         QFile f(target);
@@ -232,7 +233,7 @@ private Q_SLOTS:
             writer.setProfiles({profile});
             writer.save();
         }
-        StoreServices &s = store->services();
+        FakeStoreServices &s = fakeServices(*store);
         s.writeHookScript = [this] { log.append(QStringLiteral("hook")); };
         s.writeStatusLineScript = [this] { log.append(QStringLiteral("statusline")); };
         FakeTerminals terminals;
@@ -243,7 +244,7 @@ private Q_SLOTS:
         };
         s.detectPlan = [this](const AgentProfile &) {
             log.append(QStringLiteral("plans"));
-            return StoreServices::PlanInfo();
+            return AgentAccounts::PlanInfo();
         };
         s.reloadWallpaper = [this] { log.append(QStringLiteral("wallpaper")); };
         store->start(false);
@@ -256,7 +257,7 @@ private Q_SLOTS:
 
     void firstStartDetectsAgents()
     {
-        store->services().detectAgents = [] {
+        fakeServices(*store).detectAgents = [] {
             return searchFinding({{AgentKind::codex, QStringLiteral("/u/codex"), QStringLiteral("0.9"),
                                    AgentSearch::Source::loginShell},
                                   {AgentKind::claude, QStringLiteral("/a/claude"), QStringLiteral("2.0"),
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(statePath()));
 
         // Found again: the matching profile only gets its version.
-        store->services().detectAgents = [] {
+        fakeServices(*store).detectAgents = [] {
             return searchFinding({{AgentKind::claude, QStringLiteral("/a/claude"), QStringLiteral("2.1"),
                                    AgentSearch::Source::application}});
         };
@@ -292,14 +293,14 @@ private Q_SLOTS:
         none.shell = QStringLiteral("/bin/bash");
         none.loginPath = QStringLiteral("/usr/bin:/bin");
         none.appPath = QStringLiteral("/opt/x:/usr/bin");
-        store->services().detectAgents = [none] { return none; };
+        fakeServices(*store).detectAgents = [none] { return none; };
         store->start(false);
         QTRY_VERIFY(!store->detecting());
         QVERIFY(store->agentsMissing());
         QVERIFY(!store->navigation().errorMessage());
         QCOMPARE(store->agentSearch(), std::optional<AgentSearch>(none));
 
-        store->services().detectAgents = [] {
+        fakeServices(*store).detectAgents = [] {
             return searchFinding({{AgentKind::claude, QStringLiteral("/opt/x/claude"), QStringLiteral("2.1"),
                                    AgentSearch::Source::application}});
         };

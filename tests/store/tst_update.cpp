@@ -8,6 +8,7 @@
 #include "Store/Navigation.h"
 #include "Store/StatusChanges.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeStoreServices.h"
 #include "support/FakeTerminals.h"
 
 #include <QSignalSpy>
@@ -293,7 +294,7 @@ private Q_SLOTS:
 
     void theRealDayRuleClaimsOncePerDay()
     {
-        store->services().claimFirstMerge = nullptr;
+        fakeAlerts(*store).claimFirstMerge = nullptr;
         const QUuid id = addTask();
         store->showFlash(id, QStringLiteral("Mesclado"), IslandFlash::Kind::merged);
         QVERIFY(store->confettiKey());
@@ -312,7 +313,7 @@ private Q_SLOTS:
         bool browseAnswer = true;
         Decision browse = Decision::make(id, QStringLiteral("Abrir site?"), Decision::Kind::browse, clockNow);
         browse.detail = QStringLiteral("https://example.com/a");
-        store->browseWaiters.insert(browse.id, [&](bool ok) {
+        store->waitForBrowseAnswer(browse.id, [&](bool ok) {
             browseAnswered = true;
             browseAnswer = ok;
         });

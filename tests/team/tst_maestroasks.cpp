@@ -325,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(behavior(request(kSub, 1)), QStringLiteral("allow"));
         // Its request file is still there until the hook reads the answer:
         // the next pass must not take it for a new request.
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QVERIFY(asks().open().isEmpty());
         QVERIFY(m_typed.size() == 1);
         QVERIFY(m_store->decisions().isEmpty());
@@ -423,13 +423,13 @@ private Q_SLOTS:
         };
         write(1, QStringLiteral("npm test"));
         write(2, QStringLiteral("npm test; git push origin main"));
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QCOMPARE(behavior(request(kSub, 1)), QStringLiteral("allow"));
         QVERIFY(!QFile::exists(request(kSub, 2) + ".res"));
         QCOMPARE(asks().open().value("p1").request, request(kSub, 2));
         QVERIFY(m_store->decisions().isEmpty());
         // The next pass neither asks again nor raises a decision.
-        m_store->services().pollBridge();
+        m_store->pollBridge();
         QCOMPARE(asks().open().size(), 1);
         QCOMPARE(m_typed.size(), 1);
         QVERIFY(m_store->decisions().isEmpty());

@@ -158,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(ask(caller, QStringLiteral("   ")), (CommandReply{false, kNoMaestro}));
         QCOMPARE(ask(caller, QStringLiteral("Uso Postgres?")), (CommandReply{false, kNoMaestro}));
         QVERIFY(m_terminals.submitted.isEmpty());
-        QVERIFY(m_store->maestroQuestions.isEmpty());
+        QVERIFY(MaestroQuestions::questionQueue(*m_store).isEmpty());
         QVERIFY(MissionLog::of(*m_store).allEvents().isEmpty());
         QVERIFY(pulses().isEmpty());
     }
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QFETCH(QJsonValue, text);
         QCOMPARE(ask(kOlder, text), (CommandReply{false, QStringLiteral("Uso: varnel ask \"<pergunta>\"")}));
         QVERIFY(m_terminals.submitted.isEmpty());
-        QVERIFY(m_store->maestroQuestions.isEmpty());
+        QVERIFY(MaestroQuestions::questionQueue(*m_store).isEmpty());
         QVERIFY(MissionLog::of(*m_store).allEvents().isEmpty());
         QVERIFY(pulses().isEmpty());
     }
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(ask(kNewer, QStringLiteral("Primeira?")), (CommandReply{true, kSent}));
         QCOMPARE(ask(kOlder, QStringLiteral("Segunda?")), (CommandReply{true, kSent}));
         QVERIFY(m_terminals.submitted.isEmpty());
-        QCOMPARE(m_store->maestroQuestions.value(kMaestro).size(), 2);
+        QCOMPARE(MaestroQuestions::questionQueue(*m_store).value(kMaestro).size(), 2);
         m_store->tick();
         QVERIFY(m_terminals.submitted.isEmpty());
 
@@ -266,7 +266,7 @@ private Q_SLOTS:
                              + QLatin1Char(' ')
                              + question(QStringLiteral("aaaaaa"), QStringLiteral("carrinho"), QStringLiteral("Segunda?"))});
         QCOMPARE(task(kMaestro).status, TaskStatus::running);
-        QVERIFY(m_store->maestroQuestions.isEmpty());
+        QVERIFY(MaestroQuestions::questionQueue(*m_store).isEmpty());
         m_store->tick();
         QCOMPARE(m_terminals.submitted.size(), 1);
     }
@@ -290,7 +290,7 @@ private Q_SLOTS:
             t.status = TaskStatus::idle;
         });
         m_store->tick();
-        QVERIFY(m_store->maestroQuestions.isEmpty());
+        QVERIFY(MaestroQuestions::questionQueue(*m_store).isEmpty());
         QVERIFY(m_terminals.submitted.isEmpty());
     }
 
@@ -299,7 +299,7 @@ private Q_SLOTS:
         m_terminals.submitReaches = [](const QString &, const QUuid &) { return false; };
         QCOMPARE(ask(kOlder, QStringLiteral("Posso?")),
                  (CommandReply{false, QStringLiteral("O terminal do maestro não está aberto.")}));
-        QVERIFY(m_store->maestroQuestions.isEmpty());
+        QVERIFY(MaestroQuestions::questionQueue(*m_store).isEmpty());
         QCOMPARE(missionLog().size(), 1);
         QCOMPARE(pulses().size(), 1);
         // The Maestro got nothing to work on.
@@ -314,7 +314,7 @@ private Q_SLOTS:
         m_terminals.submitReaches = [](const QString &, const QUuid &) { return false; };
         m_store->tick();
         QCOMPARE(task(kMaestro).status, TaskStatus::idle);
-        QCOMPARE(m_store->maestroQuestions.value(kMaestro).size(), 1);
+        QCOMPARE(MaestroQuestions::questionQueue(*m_store).value(kMaestro).size(), 1);
 
         // A newer question queued meanwhile comes after the kept one.
         setStatus(kMaestro, TaskStatus::waiting);
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(typedInto(kMaestro).size(), 2);
         QVERIFY(typedInto(kMaestro).last().startsWith(
             question(QStringLiteral("aaaaaa"), QStringLiteral("carrinho"), QStringLiteral("Primeira?"))));
-        QVERIFY(m_store->maestroQuestions.isEmpty());
+        QVERIFY(MaestroQuestions::questionQueue(*m_store).isEmpty());
     }
 };
 

@@ -257,7 +257,7 @@ private Q_SLOTS:
                                     QStringLiteral(" Ainda tem 1 subagente trabalhando."))});
         QCOMPARE(task(kMaestro).status, TaskStatus::running);
         QCOMPARE(m_store->activity().value(kMaestro), QStringLiteral("Vendo o que a equipe fez"));
-        QVERIFY(m_store->wakeQueue.isEmpty());
+        QVERIFY(MaestroWake::reportQueue(*m_store).waiting.isEmpty());
         // Delivered once: the Maestro is running its update now.
         at(9);
         m_store->tick();
@@ -312,7 +312,7 @@ private Q_SLOTS:
             m_terminals.openedAts.insert(kMaestro, m_now.addSecs(-10));
         m_store->tick();
         QVERIFY(typedInto(kMaestro).isEmpty());
-        QCOMPARE(m_store->wakeQueue.value(kMaestro).size(), 1);
+        QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).size(), 1);
 
         // At the first tick at which it can, it gets the update (a terminal
         // opened more than 10 seconds before).
@@ -343,12 +343,12 @@ private Q_SLOTS:
             ? QJsonObject{{QStringLiteral("ids"), QJsonArray{older}}}
             : QJsonObject{{QStringLiteral("id"), older}};
         runCommand(m_channels->commands(), command, args, kMaestro);
-        QCOMPARE(m_store->wakeQueue.value(kMaestro).keys(), QList<QUuid>{kNewer});
+        QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).keys(), QList<QUuid>{kNewer});
 
         // The only report left is looked at too: nothing is typed.
         const QString newer = kNewer.toString(QUuid::WithoutBraces).left(6);
         runCommand(m_channels->commands(), QStringLiteral("read"), {{QStringLiteral("id"), newer}}, kMaestro);
-        QVERIFY(!m_store->wakeQueue.contains(kMaestro));
+        QVERIFY(!MaestroWake::reportQueue(*m_store).waiting.contains(kMaestro));
         at(10);
         m_store->tick();
         QVERIFY(typedInto(kMaestro).isEmpty());
@@ -359,24 +359,24 @@ private Q_SLOTS:
         finish(kOlder, TaskStatus::running);
         const QString older = kOlder.toString(QUuid::WithoutBraces).left(6);
         runCommand(m_channels->commands(), QStringLiteral("read"), {{QStringLiteral("id"), older}}, kMaestro);
-        QCOMPARE(m_store->wakeQueue.value(kMaestro).keys(), QList<QUuid>{kOlder});
+        QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).keys(), QList<QUuid>{kOlder});
     }
 
     void switchedOffQueuesNothingButStillPulses()
     {
         finish(kOlder, TaskStatus::idle);
-        QCOMPARE(m_store->wakeQueue.value(kMaestro).size(), 1);
+        QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).size(), 1);
         m_store->settings().setAutoWake(false);
         finish(kNewer, TaskStatus::idle);
         const IdPulseMap pulses = m_store->orchestraPulses();
         QCOMPARE(pulses.keys(), (QList<QUuid>{kOlder, kNewer}));
         QCOMPARE(pulses.value(kNewer).direction, OrchestraPulse::Direction::toMaestro);
         QCOMPARE(pulses.value(kNewer).date, m_now);
-        QCOMPARE(m_store->wakeQueue.value(kMaestro).size(), 1);
+        QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).size(), 1);
         // What was queued before is dropped at the next tick, never typed.
         at(10);
         m_store->tick();
-        QVERIFY(m_store->wakeQueue.isEmpty());
+        QVERIFY(MaestroWake::reportQueue(*m_store).waiting.isEmpty());
         m_store->settings().setAutoWake(true);
         at(20);
         m_store->tick();
@@ -414,7 +414,7 @@ private Q_SLOTS:
         if (who == QLatin1String("unknown"))
             id = QUuid::createUuid();
         m_channels->wake().childFinished(id);
-        QVERIFY(m_store->wakeQueue.isEmpty());
+        QVERIFY(MaestroWake::reportQueue(*m_store).waiting.isEmpty());
     }
 
     void stillWorkingCountsWaitingNotArchivedChildren()
@@ -448,7 +448,7 @@ private Q_SLOTS:
         m_store->update(kMaestro, [](TaskItem &t) { t.archived = true; });
         at(10);
         m_store->tick();
-        QVERIFY(m_store->wakeQueue.isEmpty());
+        QVERIFY(MaestroWake::reportQueue(*m_store).waiting.isEmpty());
         QCOMPARE(typedInto(kMaestro).size(), 1);
     }
 
@@ -461,10 +461,10 @@ private Q_SLOTS:
         TurnEnds::install(&ends);
         setStatus(kOlder, TaskStatus::idle);
         TurnEnds::current().childFinished(kOlder);
-        QCOMPARE(m_store->wakeQueue.value(kMaestro).keys(), QList<QUuid>{kOlder});
+        QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).keys(), QList<QUuid>{kOlder});
         setStatus(kNewer, TaskStatus::idle);
         m_channels->wake().childFinished(kNewer);
-        QCOMPARE(m_store->wakeQueue.value(kMaestro).size(), 2);
+        QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).size(), 2);
     }
 
     void hostileReportStaysOneLineOfText()
@@ -494,7 +494,7 @@ private Q_SLOTS:
         // Nothing reached the Maestro: it is not working, the report waits.
         QCOMPARE(task(kMaestro).status, TaskStatus::idle);
         QVERIFY(!m_store->activity().contains(kMaestro));
-        QCOMPARE(m_store->wakeQueue.value(kMaestro).keys(), QList<QUuid>{kOlder});
+        QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).keys(), QList<QUuid>{kOlder});
 
         m_terminals.submitReaches = nullptr;
         at(5);
@@ -502,7 +502,7 @@ private Q_SLOTS:
         QCOMPARE(typedInto(kMaestro).size(), 2);
         QCOMPARE(typedInto(kMaestro)[1], typedInto(kMaestro)[0]);
         QCOMPARE(task(kMaestro).status, TaskStatus::running);
-        QVERIFY(m_store->wakeQueue.isEmpty());
+        QVERIFY(MaestroWake::reportQueue(*m_store).waiting.isEmpty());
     }
 };
 

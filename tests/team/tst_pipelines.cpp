@@ -4,6 +4,7 @@
 // leave no copy or branch behind.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeStoreServices.h"
 #include "support/FakeAgentSettings.h"
 #include "support/FakeTerminals.h"
 #include "support/FakeTurnEnds.h"
@@ -72,7 +73,7 @@ private:
     void makeStore()
     {
         store = std::make_unique<AppStore>();
-        store->services().notifyFlashed = [this](const IslandFlash &f, const std::optional<TaskItem> &,
+        fakeAlerts(*store).notifyFlashed = [this](const IslandFlash &f, const std::optional<TaskItem> &,
                                                  const QString &, std::optional<QUuid>) {
             // A task entering review flashes too; only the hand-over's here.
             if (f.text.startsWith(QStringLiteral("Próxima etapa")))
@@ -256,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(terminals.opened[1].first.id, next.id);
         QCOMPARE(terminals.opened[1].second, std::optional<QString>(prompt));
         QCOMPARE(next.initialPrompt, std::optional<QString>(prompt));
-        QCOMPARE(store->offsets.value(next.id), 0u);
+        QCOMPARE(store->eventOffset(next.id), 0u);
         // Told, and shown: the user was looking at the finished stage.
         QCOMPARE(flashes.size(), 1);
         QCOMPARE(flashes[0].taskID, next.id);

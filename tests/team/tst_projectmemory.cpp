@@ -2,6 +2,7 @@
 // safe and kept short), the block every new agent of the project gets with
 // its first request, and the lines the person sees and can take out.
 
+#include "support/FakeStoreServices.h"
 #include "support/BridgeRun.h"
 #include "store/StoreTestEnv.h"
 
@@ -105,7 +106,7 @@ private Q_SLOTS:
         maestro.maestroFlag = true;
         maestro.worktree = maestroFolder.path();
         m_store->setTasks({maestro});
-        m_store->services().maestroBrief = [](const Project &p, const QList<AgentProfile> &,
+        fakeAccounts(*m_store).maestroBrief = [](const Project &p, const QList<AgentProfile> &,
                                               const std::optional<AgentProfile> &) {
             return QStringLiteral("# Maestro\n") + p.memory.value_or(QStringLiteral("(vazia)"));
         };

@@ -3,6 +3,7 @@
 // itself behind.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeStoreServices.h"
 #include "support/FakeAgentSettings.h"
 #include "support/FakeTerminals.h"
 
@@ -89,7 +90,7 @@ private:
 
     void recordFlashes()
     {
-        store->services().notifyFlashed = [this](const IslandFlash &f, const std::optional<TaskItem> &,
+        fakeAlerts(*store).notifyFlashed = [this](const IslandFlash &f, const std::optional<TaskItem> &,
                                                  const QString &, std::optional<QUuid>) {
             // A task entering review flashes too; only the race's own count here.
             if (f.text.startsWith(QStringLiteral("Disputa")))
@@ -173,7 +174,7 @@ private Q_SLOTS:
         Races::check(*store, last.id);
         if (count == 0) {
             QVERIFY(flashes.isEmpty());
-            QVERIFY(!store->racesAnnounced.contains(race));
+            QVERIFY(!Races::announced(*store).contains(race));
             return;
         }
         QCOMPARE(flashes.size(), 1);

@@ -143,7 +143,7 @@ private Q_SLOTS:
         });
         for (int i = 0; i < 3; ++i)
             TaskBudgets::checkBudgets(*m_store);
-        QCOMPARE(m_store->workSeconds.value(m_task.id), seconds);
+        QCOMPARE(TaskBudgets::tally(*m_store).workSeconds.value(m_task.id), seconds);
         QVERIFY(budgetDecisions().isEmpty());
     }
 
@@ -188,9 +188,9 @@ private Q_SLOTS:
         };
         setBudget(optional(minutes), optional(tokenLimit));
         m_store->update(m_task.id, [&](TaskItem &t) { t.tokens = optional(tokens); });
-        m_store->workSeconds[m_task.id] = seconds;
+        TaskBudgets::tally(*m_store).workSeconds[m_task.id] = seconds;
         if (rounds)
-            m_store->budgetRounds[m_task.id] = rounds;
+            TaskBudgets::tally(*m_store).rounds[m_task.id] = rounds;
         TaskBudgets::checkBudgets(*m_store);
         const QList<Decision> found = budgetDecisions();
         if (detail.isEmpty()) {
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(m_terminals->isRunning(m_task.id)); // its terminal stays open
         QTest::qWait(20);
         QVERIFY(m_terminals->submitted.isEmpty());
-        QVERIFY(!m_store->budgetRounds.contains(m_task.id));
+        QVERIFY(!TaskBudgets::tally(*m_store).rounds.contains(m_task.id));
     }
 
     // Going on types the go-ahead into the agent's terminal after the
@@ -277,7 +277,7 @@ private Q_SLOTS:
         DecisionAnswering::answer(*m_store, budgetDecisions().first(), true, false);
         QVERIFY(budgetDecisions().isEmpty());
         QCOMPARE(status(), TaskStatus::running);
-        QCOMPARE(m_store->budgetRounds.value(m_task.id), 1);
+        QCOMPARE(TaskBudgets::tally(*m_store).rounds.value(m_task.id), 1);
         QVERIFY(m_terminals->submitted.isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return !m_terminals->submitted.isEmpty(); }, 5000));
         QCOMPARE(m_terminals->submitted.first(),
@@ -307,13 +307,13 @@ private Q_SLOTS:
         DecisionAnswering::answer(*m_store, decision, first, false);
         QTest::qWait(50);
         const TaskStatus after = status();
-        const int rounds = m_store->budgetRounds.value(m_task.id);
+        const int rounds = TaskBudgets::tally(*m_store).rounds.value(m_task.id);
         const qsizetype typed = m_terminals->submitted.size();
 
         DecisionAnswering::answer(*m_store, decision, second, false);
         QTest::qWait(50);
         QCOMPARE(status(), after);
-        QCOMPARE(m_store->budgetRounds.value(m_task.id), rounds);
+        QCOMPARE(TaskBudgets::tally(*m_store).rounds.value(m_task.id), rounds);
         QCOMPARE(m_terminals->submitted.size(), typed);
     }
 
@@ -338,7 +338,7 @@ private Q_SLOTS:
         m_store->update(m_task.id, [](TaskItem &t) { t.tokens = 150; });
         m_store->tick();
         QCOMPARE(budgetDecisions().size(), 1);
-        QCOMPARE(m_store->workSeconds.value(m_task.id), 1.0);
+        QCOMPARE(TaskBudgets::tally(*m_store).workSeconds.value(m_task.id), 1.0);
     }
 };
 

@@ -148,12 +148,12 @@ void TourModel::showDemo()
 {
     close();
     if (demoAvailable())
-        m_store->services().startDemo();
+        m_store->services().looks->startDemo();
 }
 
 bool TourModel::demoAvailable() const
 {
-    return m_store && static_cast<bool>(m_store->services().startDemo);
+    return m_store && m_store->services().looks->hasDemo();
 }
 
 QString TourModel::shortcutsText() const
