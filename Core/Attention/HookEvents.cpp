@@ -2,7 +2,6 @@
 
 #include "Attention/DesktopAlerts.h"
 #include "Attention/TurnSteps.h"
-#include "Attention/AttentionHooks.h"
 #include "Foundation/AttachedState.h"
 #include "Model/TaskListTracker.h"
 #include "Foundation/IdText.h"

@@ -1,6 +1,5 @@
 #include "Team/TaskBudgets.h"
 
-#include "Attention/AttentionHooks.h"
 #include "Foundation/AttachedState.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
