@@ -1,4 +1,4 @@
-#include "Agents/LaunchSpec.h"
+#include "App/LaunchSpec.h"
 
 #include "Agents/Launch.h"
 #include "Channels/RequestBridge.h"
