@@ -1,4 +1,4 @@
-#include "App/AppServices.h"
+#include "AppServices.h"
 #include "App/QtTranslations.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
