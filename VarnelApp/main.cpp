@@ -1,9 +1,10 @@
-#include "App/AppServices.h"
+#include "AppServices.h"
 #include "App/QtTranslations.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
 #include "Delivery/PullRequestShots.h"
 #include "Foundation/Paths.h"
+#include "Intake/LinkRoutes.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
 #include "Deliver/DeliverSheetModel.h"
@@ -64,7 +65,8 @@ int main(int argc, char *argv[])
     // The deliver sheet offers screenshots only for tasks that have some.
     DeliverSheetModel::setShotCounter([](const TaskItem &task) { return int(PRShots::pairs(task).size()); });
     store->start();
-    QObject::connect(&instance, &SingleInstance::urlReceived, store, &AppStore::handleURL);
+    QObject::connect(&instance, &SingleInstance::urlReceived, store,
+                     [store](const QUrl &url) { LinkRoutes::open(*store, url); });
     QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);
     instance.deliverLaunchLinks();
 

@@ -7,7 +7,7 @@
 
 #include "BenchState.h"
 
-#include "App/AppServices.h"
+#include "AppServices.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
 

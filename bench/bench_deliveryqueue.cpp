@@ -8,7 +8,7 @@
 #include "Foundation/Paths.h"
 #include "Git/Git.h"
 #include "Git/Worktrees.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 
 #include <QCoreApplication>

@@ -23,8 +23,8 @@ import sys
 LAYERS = [
     ["Foundation"],
     ["Model", "Git", "Secrets", "Sessions", "Dictation", "Preview", "Home"],
-    ["Projects", "Usage", "Terminal", "DiffDoc"],
-    ["Agents"],
+    ["Projects", "Terminal", "DiffDoc"],
+    ["Agents", "Usage"],
     ["Store"],
     ["Attention", "Steps", "Mission"],
     ["Chat"],

@@ -1,6 +1,6 @@
 #include "Agents/AgentDetector.h"
 
-#include "Agents/LoginShell.h"
+#include "Terminal/LoginShell.h"
 #include "Foundation/ProcessRunner.h"
 
 #include <QProcessEnvironment>

@@ -1,6 +1,6 @@
 #include "App/AppTerminals.h"
 
-#include "Agents/LaunchSpec.h"
+#include "App/LaunchSpec.h"
 #include "Attention/ScreenReading.h"
 #include "Foundation/Paths.h"
 #include "Sessions/PTYSessions.h"

@@ -1,7 +1,7 @@
 #include "App/AppTurnSteps.h"
 
 #include "Chat/ClaudeUsage.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 

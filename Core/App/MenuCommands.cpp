@@ -3,7 +3,7 @@
 #include "Lifecycle/Profiles.h"
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Lifecycle/TaskReview.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"

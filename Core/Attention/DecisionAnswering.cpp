@@ -3,7 +3,7 @@
 #include "Attention/DecisionAnswer.h"
 #include "Attention/DecisionOwners.h"
 #include "Attention/ScreenReading.h"
-#include "Channels/ApprovalDesk.h"
+#include "Model/ApprovalAnswers.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Store/StatusChanges.h"
@@ -203,7 +203,7 @@ void answerApproval(AppStore &store, const Decision &decision, bool approve, boo
     if (ApprovalOwner::current().answer(decision, approve, always))
         return;
     if (decision.request
-        && !ApprovalDesk::answerUser(*decision.request, approve, always, decision.always)) {
+        && !ApprovalAnswers::answerUser(*decision.request, approve, always, decision.always)) {
         store.navigation().reportError(QStringLiteral(
             "Não consegui entregar a resposta ao agente. O pedido pode ter expirado; "
             "se o agente ainda estiver esperando, responda no terminal da tarefa."));

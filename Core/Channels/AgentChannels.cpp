@@ -4,7 +4,7 @@
 #include "Store/StatusChanges.h"
 #include "Team/ActsAlone.h"
 #include "Team/PlanAnswer.h"
-#include "Team/PlanFirst.h"
+#include "Lifecycle/PlanFirst.h"
 #include "Team/MaestroAsks.h"
 #include "Team/MaestroQuestions.h"
 #include "Team/MaestroWake.h"
@@ -12,7 +12,7 @@
 
 #include "Attention/DesktopAlerts.h"
 #include "Channels/AgentTeamChannels.h"
-#include "Channels/ApprovalAnswers.h"
+#include "Model/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
 #include "Store/AppStore.h"
@@ -239,7 +239,7 @@ void AgentChannels::answerApproval(Decision decision, bool approve, bool always)
         changeStatus(m_store, decision.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAnswered));
         return;
     }
-    ApprovalDesk::answerUser(*decision.request, approve, always, decision.always);
+    ApprovalAnswers::answerUser(*decision.request, approve, always, decision.always);
     removeDecision(decision.id);
     if (!hasOtherQuestion(decision.taskID, decision.id))
         changeStatus(m_store, decision.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAnswered));

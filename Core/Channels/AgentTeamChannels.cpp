@@ -2,7 +2,7 @@
 
 #include "Channels/AgentChannels.h"
 #include "Channels/AppCommands.h"
-#include "Channels/ApprovalAnswers.h"
+#include "Model/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Model/TaskItem.h"
 #include "Terminal/Terminals.h"

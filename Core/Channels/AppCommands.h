@@ -5,7 +5,7 @@
 // entry installs the channels' handler; until then every command answers
 // that sending is not available, never that it worked. Main thread only.
 
-#include "Channels/CommandReply.h"
+#include "Model/CommandReply.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,14 +1,25 @@
 #include "Channels/ApprovalDesk.h"
 
-#include "Channels/ApprovalAnswers.h"
-
 #include "Foundation/ConfinedFolder.h"
+#include "Model/ApprovalAnswers.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr qint64 kMaxRequestBytes = 16 * 1024 * 1024;
+
+// The answer for a project rule that decided.
+QJsonObject answerForRule(const SafetyRules::Verdict &verdict)
+{
+    if (verdict.kind == SafetyRules::Kind::Allow)
+        return ApprovalAnswers::wrap({{QStringLiteral("behavior"), QStringLiteral("allow")}});
+    return ApprovalAnswers::wrap(
+        {{QStringLiteral("behavior"), QStringLiteral("deny")},
+         {QStringLiteral("message"),
+          QStringLiteral("Bloqueado por uma regra do projeto no Varnel (%1). Siga sem isso ou peça pro usuário.")
+              .arg(verdict.rule)}});
+}
 
 } // namespace
 
@@ -26,12 +37,6 @@ std::optional<QUuid> ApprovalDesk::taskOf(const QString &requestPath)
     if (id.isNull())
         return std::nullopt;
     return id;
-}
-
-bool ApprovalDesk::answerUser(const QString &requestPath, bool approve, bool always,
-                              const std::optional<QByteArray> &suggestions)
-{
-    return ApprovalAnswers::write(ApprovalAnswers::forUser(approve, always, suggestions), requestPath);
 }
 
 void ApprovalDesk::poll(ApprovalHost &host)
@@ -86,7 +91,7 @@ void ApprovalDesk::poll(ApprovalHost &host)
             const QStringList deny = facts.denyRules.value_or(SafetyRules::defaultDeny());
             const SafetyRules::Place place{facts.worktree, parsed->cwd.value_or(QString())};
             if (const auto verdict = SafetyRules::judge(deny, facts.allowRules, parsed->tool, parsed->raw, place)) {
-                answerNow(ApprovalAnswers::forRule(*verdict));
+                answerNow(answerForRule(*verdict));
                 host.ruleApplied(*verdict, *task);
                 continue;
             }

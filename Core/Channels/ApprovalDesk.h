@@ -62,10 +62,6 @@ public:
     // rules, the gate, an empty answer, or a question to the user.
     void poll(ApprovalHost &host);
 
-    // Writes the user's answer to a question raised by askUser().
-    static bool answerUser(const QString &requestPath, bool approve, bool always,
-                           const std::optional<QByteArray> &suggestions);
-
     // The task a request path belongs to: the first 36 characters of its
     // last component, when they are a task id.
     static std::optional<QUuid> taskOf(const QString &requestPath);

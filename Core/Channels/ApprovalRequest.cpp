@@ -1,7 +1,7 @@
 #include "Channels/ApprovalRequest.h"
 
 #include "Model/TextRules.h"
-#include "Team/PlanFirst.h"
+#include "Lifecycle/PlanFirst.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

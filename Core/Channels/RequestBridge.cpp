@@ -4,7 +4,7 @@
 #include "Git/GitError.h"
 #include "Git/TaskCopyCheck.h"
 #include "Model/TaskItem.h"
-#include "Projects/ProjectTools.h"
+#include "Projects/AgentFolder.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -23,7 +23,6 @@ const QString kUnchecked = QStringLiteral(
     "cópia da tarefa ainda é um repositório git e tente de novo.");
 
 // The request folder of a task copy, relative to the copy.
-const QString kAgentFolder = QStringLiteral(".varnel/rpc");
 
 // The files git tracks directly in the folder, listed once for the whole
 // folder (no file name is handed to git, so no name can change what git
@@ -80,7 +79,7 @@ QList<RequestFolder> RequestBridge::foldersFor(const QString &sharedFolder, cons
             // The app makes the Maestro's folder itself; no checkout brings
             // files into it.
             folders.append({task.worktree + QStringLiteral("/.rpc"), task.id, task.worktree, false});
-        } else if (const auto own = agentRPCDir(task.worktree)) {
+        } else if (const auto own = AgentFolder::rpcDir(task.worktree)) {
             folders.append({*own, task.id, task.worktree, true});
         }
     }
@@ -252,22 +251,3 @@ void RequestBridge::sweep(const ConfinedFolder &folder, const QStringList &names
     }
 }
 
-void RequestBridge::prepareAgentFolder(const QString &taskCopy)
-{
-    makeAgentFolder(taskCopy);
-    ProjectTools::exclude({QStringLiteral("/.varnel")}, taskCopy);
-}
-
-void RequestBridge::makeAgentFolder(const QString &taskCopy)
-{
-    if (const std::optional<ConfinedFolder> copy = ConfinedFolder::open(taskCopy))
-        copy->sub(kAgentFolder, true, 0700);
-}
-
-std::optional<QString> RequestBridge::agentRPCDir(const QString &taskCopy)
-{
-    const std::optional<ConfinedFolder> copy = ConfinedFolder::open(taskCopy);
-    if (!copy || !copy->sub(kAgentFolder))
-        return std::nullopt;
-    return taskCopy + QLatin1Char('/') + kAgentFolder;
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Channels/CommandReply.h"
+#include "Model/CommandReply.h"
 #include "Foundation/ConfinedFolder.h"
 
 #include <QDateTime>
@@ -75,13 +75,6 @@ public:
     // seconds; ".req" files stay.
     static void sweep(const ConfinedFolder &folder, const QStringList &names, const QDateTime &now);
 
-    // Creates "<copy>/.varnel/rpc" and keeps "/.varnel" out of git.
-    static void prepareAgentFolder(const QString &taskCopy);
-    // Creates "<copy>/.varnel/rpc" only: no git, cheap on any thread.
-    static void makeAgentFolder(const QString &taskCopy);
-
-    // "<copy>/.varnel/rpc" when it is a folder reached without links.
-    static std::optional<QString> agentRPCDir(const QString &taskCopy);
 
 private:
     void claimAll(const RequestFolder &folder, const QStringList &requestNames);

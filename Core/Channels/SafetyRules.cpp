@@ -1,8 +1,8 @@
 #include "Channels/SafetyRules.h"
 
-#include "Channels/GitWords.h"
+#include "Model/GitWords.h"
 #include "Channels/RulePaths.h"
-#include "Channels/ShellLine.h"
+#include "Model/ShellLine.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

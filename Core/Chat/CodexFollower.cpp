@@ -2,7 +2,7 @@
 
 #include "Attention/DecisionOwners.h"
 #include "Attention/TurnSteps.h"
-#include "Channels/ApprovalDesk.h"
+#include "Model/ApprovalAnswers.h"
 #include "Foundation/AttachedState.h"
 #include "Foundation/LogFile.h"
 #include "Model/TextRules.h"
@@ -353,7 +353,7 @@ void CodexFollower::answerStale(const QUuid &taskID)
         switch (d.kind) {
         case Decision::Kind::approval:
             if (!ApprovalOwner::current().answer(d, false, false) && d.request) {
-                ApprovalDesk::answerUser(*d.request, false, false, d.always);
+                ApprovalAnswers::answerUser(*d.request, false, false, d.always);
             }
             break;
         case Decision::Kind::browse:

@@ -5,7 +5,7 @@
 
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"

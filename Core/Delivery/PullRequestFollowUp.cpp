@@ -12,7 +12,7 @@
 #include "Foundation/ProcessRunner.h"
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 

@@ -1,6 +1,6 @@
 #include "Delivery/StepFirst.h"
 
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 

@@ -2,7 +2,7 @@
 
 #include "Lifecycle/TaskCreation.h"
 #include "Steps/Snapshots.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 

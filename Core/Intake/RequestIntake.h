@@ -4,7 +4,7 @@
 // handed in through the command bridge (the tool's `new`), and the short
 // status text of every live task (the tool's `summary`).
 
-#include "Channels/CommandReply.h"
+#include "Model/CommandReply.h"
 #include "Model/AgentProfile.h"
 #include "Model/Project.h"
 

@@ -1,6 +1,6 @@
 #include "Lifecycle/TaskRequests.h"
 
-#include "Team/PlanFirst.h"
+#include "Lifecycle/PlanFirst.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Lifecycle/TaskStops.h"
 
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 
 #include <QPointer>

@@ -306,9 +306,6 @@ public:
     static QString avatarFolder();
 
     // ---- Links and dropped files (from outside the window) ----
-    // Routes a link of the app's own scheme ("varnel:"); links of other
-    // schemes change nothing. A link never starts an agent by itself.
-    Q_INVOKABLE void handleURL(const QUrl &url);
     // Types the dropped paths into the selected task's terminal or hands
     // them to the home composer; true when they were attached.
     Q_INVOKABLE bool attachFiles(const QStringList &paths);

@@ -7,7 +7,7 @@
 #include "Team/TeamGate.h"
 
 #include "Attention/DesktopAlerts.h"
-#include "Channels/ApprovalAnswers.h"
+#include "Model/ApprovalAnswers.h"
 #include "Foundation/ShortId.h"
 #include "Mission/TeamTraces.h"
 #include "Model/TextRules.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Channels/ApprovalRequest.h"
-#include "Channels/CommandReply.h"
+#include "Model/CommandReply.h"
 #include "Team/TeamGate.h"
 
 #include <QByteArray>

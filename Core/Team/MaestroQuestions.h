@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Channels/CommandReply.h"
+#include "Model/CommandReply.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "Team/TaskCopyPrep.h"
 
-#include "Channels/RequestBridge.h"
+#include "Projects/AgentFolder.h"
 #include "Projects/ProjectTools.h"
 #include "Store/SerialQueue.h"
 #include "Team/CopyEnvFile.h"
@@ -18,7 +18,7 @@ void prepareCopy(const Project &project, const QString &worktree)
         }
     }
     try {
-        RequestBridge::prepareAgentFolder(worktree);
+        AgentFolder::prepare(worktree);
     } catch (...) {
     }
     const QStringList files = CopyEnvironment::lines(project.copyFiles);

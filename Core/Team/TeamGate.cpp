@@ -1,7 +1,7 @@
 #include "Team/TeamGate.h"
 
-#include "Channels/GitWords.h"
-#include "Channels/ShellLine.h"
+#include "Model/GitWords.h"
+#include "Model/ShellLine.h"
 #include "Foundation/Paths.h"
 #include "Team/GitSettings.h"
 

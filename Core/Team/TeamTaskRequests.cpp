@@ -2,7 +2,7 @@
 
 #include "Store/AppStore.h"
 #include "Team/AccountChoice.h"
-#include "Team/PlanFirst.h"
+#include "Lifecycle/PlanFirst.h"
 #include "Team/ProjectMemory.h"
 
 TeamTaskRequests::TeamTaskRequests(AppStore &store)

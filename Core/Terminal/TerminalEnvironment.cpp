@@ -1,6 +1,6 @@
 #include "Terminal/TerminalEnvironment.h"
 
-#include "Agents/LoginShell.h"
+#include "Terminal/LoginShell.h"
 
 TerminalEnvironment TerminalEnvironment::build(const QProcessEnvironment &application,
                                                const QMap<QString, QString> &launch, const QString &toolFolder)

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "Agents/LaunchSpec.h"
+#include "App/LaunchSpec.h"
 #include "Foundation/Paths.h"
 #include "Secrets/SecretsStore.h"
 #include "Store/AppStore.h"

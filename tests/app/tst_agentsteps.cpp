@@ -6,7 +6,7 @@
 // and the terminals are the app's own; only the model is scripted.
 
 #include "Attention/DecisionAnswering.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Terminal/TerminalManager.h"

@@ -1,4 +1,4 @@
-#include "App/AppServices.h"
+#include "AppServices.h"
 #include "Design/Theme.h"
 #include "Foundation/Paths.h"
 #include "Store/AppSettings.h"

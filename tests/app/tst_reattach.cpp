@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "App/AppServices.h"
+#include "AppServices.h"
 #include "App/AppTerminals.h"
 #include "Foundation/Paths.h"
 #include "Sessions/PTYSessions.h"

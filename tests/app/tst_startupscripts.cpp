@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "App/AppServices.h"
+#include "AppServices.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "Store/PersistedState.h"

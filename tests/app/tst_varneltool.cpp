@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "support/BuildPaths.h"
-#include "App/AppServices.h"
+#include "AppServices.h"
 #include "Foundation/AppLock.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"

@@ -1,4 +1,4 @@
-#include "Channels/ApprovalAnswers.h"
+#include "Model/ApprovalAnswers.h"
 #include "Channels/ApprovalDesk.h"
 #include "Channels/ApprovalRequest.h"
 #include "Channels/HookInstaller.h"
@@ -347,7 +347,7 @@ private Q_SLOTS:
         desk.poll(host);
         if (byUser) {
             QCOMPARE(host.asked.size(), 1);
-            QVERIFY(ApprovalDesk::answerUser(path, true, false, std::nullopt));
+            QVERIFY(ApprovalAnswers::answerUser(path, true, false, std::nullopt));
         }
         QCOMPARE(readFile(target), QByteArray("export PATH=/usr/bin\n"));
         const QFileInfo answer(path + ".res");
@@ -449,7 +449,7 @@ private Q_SLOTS:
         while (hook.state() != QProcess::NotRunning && clock.elapsed() < 15000) {
             desk.poll(host);
             if (!host.asked.isEmpty() && user >= 0) {
-                QVERIFY(ApprovalDesk::answerUser(host.asked.first().second, user == 1, false, std::nullopt));
+                QVERIFY(ApprovalAnswers::answerUser(host.asked.first().second, user == 1, false, std::nullopt));
                 user = -1;
             }
             hook.waitForFinished(50);

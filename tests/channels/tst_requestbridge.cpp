@@ -1,4 +1,5 @@
 #include "Channels/RequestBridge.h"
+#include "Projects/AgentFolder.h"
 #include "Foundation/Paths.h"
 #include "Git/Worktrees.h"
 #include "Model/TaskItem.h"
@@ -288,7 +289,7 @@ private Q_SLOTS:
             paths << f.path;
         QCOMPARE(paths, (QStringList{root.filePath("rpc"), plain.worktree + "/.varnel/rpc", maestro.worktree + "/.rpc"}));
         QCOMPARE(folders.at(1).owner, std::optional<QUuid>(plain.id));
-        QVERIFY(!RequestBridge::agentRPCDir(fileInstead.worktree));
+        QVERIFY(!AgentFolder::rpcDir(fileInstead.worktree));
         QVERIFY(folders.at(1).checkTracked);
         QVERIFY(!folders.at(2).checkTracked);
 
@@ -475,9 +476,9 @@ private Q_SLOTS:
     {
         QTemporaryDir repo;
         QCOMPARE(git(repo.path(), {"init", "-q"}), 0);
-        RequestBridge::prepareAgentFolder(repo.path());
-        RequestBridge::prepareAgentFolder(repo.path());
-        QVERIFY(RequestBridge::agentRPCDir(repo.path()));
+        AgentFolder::prepare(repo.path());
+        AgentFolder::prepare(repo.path());
+        QVERIFY(AgentFolder::rpcDir(repo.path()));
         QFile exclude(repo.filePath(".git/info/exclude"));
         QVERIFY(exclude.open(QIODevice::ReadOnly));
         QCOMPARE(exclude.readAll().count("/.varnel\n"), 1);
@@ -497,8 +498,8 @@ private Q_SLOTS:
         QVERIFY(QFile::link(outside.path(), copy.filePath(".varnel")));
         QVERIFY(QDir(copy.filePath(".git/info")).removeRecursively());
         QVERIFY(QFile::link(outsideInfo.path(), copy.filePath(".git/info")));
-        RequestBridge::prepareAgentFolder(copy.path());
-        QVERIFY(!RequestBridge::agentRPCDir(copy.path()));
+        AgentFolder::prepare(copy.path());
+        QVERIFY(!AgentFolder::rpcDir(copy.path()));
         const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
         QCOMPARE(QDir(outside.path()).entryList(all), QStringList());
         QCOMPARE(QDir(outsideInfo.path()).entryList(all), QStringList());

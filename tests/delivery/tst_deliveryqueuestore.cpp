@@ -12,7 +12,7 @@
 #include "Delivery/DeliveryQueueStore.h"
 #include "Foundation/Paths.h"
 #include "Git/Worktrees.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 

@@ -3,6 +3,7 @@
 // worker thread), and the running app's store routes it, with the same
 // rules as any link from outside.
 
+#include "Intake/LinkRoutes.h"
 #include "store/StoreTestEnv.h"
 
 #include "App/SingleInstance.h"
@@ -60,7 +61,8 @@ private Q_SLOTS:
 
         running = std::make_unique<SingleInstance>();
         QCOMPARE(running->claim(data, {QStringLiteral("Varnel")}), SingleInstance::Outcome::first);
-        connect(running.get(), &SingleInstance::urlReceived, store.get(), &AppStore::handleURL);
+        connect(running.get(), &SingleInstance::urlReceived, store.get(),
+                [store = store.get()](const QUrl &url) { LinkRoutes::open(*store, url); });
         connect(running.get(), &SingleInstance::activationRequested, store.get(), &AppStore::raiseRequested);
     }
 

@@ -1,6 +1,7 @@
 // Links of the app's own scheme: which are taken, how the route and the
 // query are read, and what each route changes in the store.
 
+#include "Intake/LinkRoutes.h"
 #include "store/StoreTestEnv.h"
 
 #include "Intake/LinkIntake.h"
@@ -138,7 +139,7 @@ private Q_SLOTS:
 
         const QList<TaskItem> before = store->tasks();
         QSignalSpy raise(store.get(), &AppStore::raiseRequested);
-        store->handleURL(QUrl(link));
+        LinkRoutes::open(*store, QUrl(link));
 
         QCOMPARE(raise.count(), raised ? 1 : 0);
         QCOMPARE(store->navigation().homeDraft(), std::optional<QString>(draft == unchanged ? QStringLiteral("rascunho antigo")
@@ -233,7 +234,7 @@ private Q_SLOTS:
         };
 
         QSignalSpy raise(store.get(), &AppStore::raiseRequested);
-        store->handleURL(QUrl(link));
+        LinkRoutes::open(*store, QUrl(link));
 
         QCOMPARE(raise.count(), 1);
         QCOMPARE(store->navigation().errorMessage(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
@@ -257,14 +258,14 @@ private Q_SLOTS:
         std::optional<QUuid> seen;
         connect(&store.get()->navigation(), &Navigation::homeDraftChanged, this,
                 [&] { seen = LinkIntake::of(*store).homeDraftProject(); });
-        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=oi&enviar=1")));
+        LinkRoutes::open(*store, QUrl(QStringLiteral("varnel://novo?pedido=oi&enviar=1")));
         QCOMPARE(seen, std::optional<QUuid>(store->projects().first().id));
     }
 
     void plainDraftForgetsAnEarlierChoice()
     {
         LinkIntake::of(*store).setHomeDraftChoice(store->projects().first().id, QUuid::createUuid());
-        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=oi&projeto=loja")));
+        LinkRoutes::open(*store, QUrl(QStringLiteral("varnel://novo?pedido=oi&projeto=loja")));
         QCOMPARE(store->navigation().homeDraft(), std::optional<QString>(QStringLiteral("oi")));
         QCOMPARE(LinkIntake::of(*store).homeDraftProject(), std::nullopt);
         QCOMPARE(LinkIntake::of(*store).homeDraftAgent(), std::nullopt);
@@ -313,7 +314,7 @@ private Q_SLOTS:
 
         QList<std::optional<QUrl>> calls;
         LinkIntake::of(*store).showBrowser = [&calls](const std::optional<QUrl> &url) { calls << url; };
-        store->handleURL(QUrl(link));
+        LinkRoutes::open(*store, QUrl(link));
 
         QCOMPARE(calls.size(), shown ? 1 : 0);
         if (shown)
@@ -326,7 +327,7 @@ private Q_SLOTS:
     void draftLeavesOtherScreens()
     {
         store->navigation().setShowingAgents(true);
-        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=oi")));
+        LinkRoutes::open(*store, QUrl(QStringLiteral("varnel://novo?pedido=oi")));
         QCOMPARE(store->navigation().showingAgents(), false);
         QCOMPARE(store->navigation().showingBrowser(), false);
         QCOMPARE(store->navigation().selectedTaskID(), std::nullopt);

@@ -5,6 +5,7 @@
 // a real repository, terminals faked), requests the store refuses staying
 // in the composer, run later and routines, and the "+" menu.
 
+#include "Intake/LinkRoutes.h"
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
 #include "support/ModelColumn.h"
@@ -605,7 +606,7 @@ private Q_SLOTS:
         LinkDraftQuestion *question = home.linkQuestion();
         QSignalSpy asked(question, &LinkDraftQuestion::askingChanged);
 
-        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=apague%20o%20rodap%C3%A9&enviar=1&projeto=outro"
+        LinkRoutes::open(*store, QUrl(QStringLiteral("varnel://novo?pedido=apague%20o%20rodap%C3%A9&enviar=1&projeto=outro"
                                              "&agente=codex")));
         QVERIFY(!store->navigation().homeDraft());
         if (answer.isEmpty()) {
@@ -643,9 +644,9 @@ private Q_SLOTS:
     {
         HomeModel home(store.get());
         home.setPrompt(QStringLiteral("meu"));
-        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=primeiro&enviar=1&agente=maestro")));
+        LinkRoutes::open(*store, QUrl(QStringLiteral("varnel://novo?pedido=primeiro&enviar=1&agente=maestro")));
         QCOMPARE(home.linkQuestion()->destination(), QStringLiteral("Vai pro projeto loja, com o maestro."));
-        store->handleURL(QUrl(QStringLiteral("varnel://novo?pedido=segundo")));
+        LinkRoutes::open(*store, QUrl(QStringLiteral("varnel://novo?pedido=segundo")));
         QCOMPARE(home.linkQuestion()->offered(), QStringLiteral("segundo"));
         QCOMPARE(home.linkQuestion()->destination(), QString());
         home.linkQuestion()->replace();

@@ -5,6 +5,7 @@
 // suggestion fills the composer and then steps aside, a notice closes,
 // reopening a project brings the composer in.
 
+#include "Intake/LinkRoutes.h"
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
 #include "support/ScreenTest.h"
@@ -253,7 +254,7 @@ private Q_SLOTS:
         const QUrl link(u"varnel://novo?pedido=Troque%20o%20rodap%C3%A9%20<b>agora</b>&enviar=1&projeto=outro"
                         "&agente=codex"_s);
 
-        store->handleURL(link);
+        LinkRoutes::open(*store, link);
         QVERIFY(screen.waitUntil([&] {
             QQuickItem *replace = screen.window()->contentItem()->findChild<QQuickItem *>(u"linkDraftReplace"_s);
             return replace && replace->isVisible();
@@ -272,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(home->prompt(), u"Corrigir o cupom quando o carrinho"_s);
         QCOMPARE(home->projectName(), loja.name);
 
-        store->handleURL(link);
+        LinkRoutes::open(*store, link);
         QVERIFY(screen.waitUntil([&] { return askingAboutALink(home); }, u"the question again"_s));
         QVERIFY(screen.click(u"linkDraftReplace"_s));
         QVERIFY(screen.waitUntil([&] { return home->prompt() == u"Troque o rodapé <b>agora</b>"_s; },
@@ -282,7 +283,7 @@ private Q_SLOTS:
 
         // Empty again: the next link fills it without asking.
         home->setPrompt(QString());
-        store->handleURL(QUrl(u"varnel://novo?pedido=Outro%20pedido"_s));
+        LinkRoutes::open(*store, QUrl(u"varnel://novo?pedido=Outro%20pedido"_s));
         QCOMPARE(home->prompt(), u"Outro pedido"_s);
         QVERIFY(!askingAboutALink(home));
     }

@@ -7,7 +7,7 @@
 #include "Steps/StepNameModel.h"
 #include "Steps/ProjectCommand.h"
 #include "Steps/Reviews.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Steps/StepNamer.h"
 #include "Steps/TestRuns.h"
 #include "Model/TextRules.h"

@@ -11,7 +11,7 @@
 #include "Delivery/Deliver.h"
 #include "Steps/Snapshots.h"
 #include "Steps/StepDiffs.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Git/Worktrees.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"

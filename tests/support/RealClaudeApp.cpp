@@ -1,7 +1,7 @@
 #include "support/RealClaudeApp.h"
 #include "support/BuildPaths.h"
 
-#include "App/AppServices.h"
+#include "AppServices.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "Store/PersistedState.h"

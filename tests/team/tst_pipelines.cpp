@@ -10,7 +10,7 @@
 #include "support/FakeTurnEnds.h"
 
 #include "Foundation/Paths.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Team/PipelineAdvance.h"

@@ -1,4 +1,4 @@
-#include "Team/PlanFirst.h"
+#include "Lifecycle/PlanFirst.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -12,7 +12,7 @@
 
 #include "Channels/AgentChannels.h"
 #include "Channels/AppCommands.h"
-#include "Channels/ApprovalAnswers.h"
+#include "Model/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
 #include "Store/AppSettings.h"

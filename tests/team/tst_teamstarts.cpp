@@ -3,7 +3,7 @@
 
 #include "store/StoreTestEnv.h"
 
-#include "Team/PlanFirst.h"
+#include "Lifecycle/PlanFirst.h"
 #include "Team/TeamRecipe.h"
 #include "Team/TeamStarts.h"
 

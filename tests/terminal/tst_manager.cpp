@@ -1,7 +1,7 @@
 #include "support/ProcessGone.h"
 #include "Terminal/ProcessTree.h"
 #include "Terminal/TerminalEngine.h"
-#include "Agents/LoginShell.h"
+#include "Terminal/LoginShell.h"
 #include "Foundation/ShellQuote.h"
 #include "Terminal/TerminalEnvironment.h"
 #include "Terminal/TerminalHost.h"

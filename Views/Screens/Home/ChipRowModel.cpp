@@ -9,7 +9,7 @@
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Store/AppStore.h"
 #include "Store/UserSettings.h"
-#include "Team/PlanFirst.h"
+#include "Lifecycle/PlanFirst.h"
 #include "Team/TeamRecipe.h"
 #include "Team/TeamStarts.h"
 

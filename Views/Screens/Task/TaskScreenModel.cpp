@@ -6,7 +6,7 @@
 #include "Lifecycle/TaskReview.h"
 #include "Lifecycle/TaskStops.h"
 #include "Model/TokenText.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 

@@ -2,7 +2,7 @@
 
 #include "Attention/DecisionAnswering.h"
 #include "Lifecycle/TaskStops.h"
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Store/QmlValue.h"

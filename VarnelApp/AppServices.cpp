@@ -1,4 +1,4 @@
-#include "App/AppServices.h"
+#include "AppServices.h"
 
 #include "App/AppAccounts.h"
 #include "App/AppTerminals.h"

@@ -1,4 +1,4 @@
-#include "Channels/GitWords.h"
+#include "Model/GitWords.h"
 
 #include <QSet>
 

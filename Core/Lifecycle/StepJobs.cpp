@@ -1,4 +1,4 @@
-#include "Steps/StepJobs.h"
+#include "Lifecycle/StepJobs.h"
 
 #include "Steps/AfterStep.h"
 #include "Steps/Snapshots.h"

@@ -1,26 +1,15 @@
-#include "Channels/ApprovalAnswers.h"
+#include "Model/ApprovalAnswers.h"
 
 #include "Foundation/ConfinedFolder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-
 QJsonObject ApprovalAnswers::wrap(const QJsonObject &decision)
 {
     return QJsonObject{{QStringLiteral("hookSpecificOutput"),
                         QJsonObject{{QStringLiteral("hookEventName"), QStringLiteral("PermissionRequest")},
                                     {QStringLiteral("decision"), decision}}}};
-}
-
-QJsonObject ApprovalAnswers::forRule(const SafetyRules::Verdict &verdict)
-{
-    if (verdict.kind == SafetyRules::Kind::Allow)
-        return wrap({{QStringLiteral("behavior"), QStringLiteral("allow")}});
-    return wrap({{QStringLiteral("behavior"), QStringLiteral("deny")},
-                 {QStringLiteral("message"),
-                  QStringLiteral("Bloqueado por uma regra do projeto no Varnel (%1). Siga sem isso ou peça pro usuário.")
-                      .arg(verdict.rule)}});
 }
 
 QJsonObject ApprovalAnswers::forUser(bool approve, bool always, const std::optional<QByteArray> &suggestions)
@@ -49,4 +38,10 @@ bool ApprovalAnswers::write(const std::optional<QJsonObject> &answer, const QStr
         return false;
     const std::optional<ConfinedFolder> folder = ConfinedFolder::open(requestPath.left(slash));
     return folder && folder->write(requestPath.mid(slash + 1) + QStringLiteral(".res"), bytes, 0600);
+}
+
+bool ApprovalAnswers::answerUser(const QString &requestPath, bool approve, bool always,
+                                 const std::optional<QByteArray> &suggestions)
+{
+    return write(forUser(approve, always, suggestions), requestPath);
 }

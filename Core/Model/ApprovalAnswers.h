@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Channels/SafetyRules.h"
-
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -16,9 +14,6 @@ namespace ApprovalAnswers {
 // Wraps a decision object ("behavior" and the rest) in the hook answer.
 QJsonObject wrap(const QJsonObject &decision);
 
-// The answer for a project rule that decided.
-QJsonObject forRule(const SafetyRules::Verdict &verdict);
-
 // The answer for a user's decision. On an "always" allow the agent's own
 // suggestions go back as "updatedPermissions" when they are a non-empty
 // JSON array.
@@ -29,5 +24,9 @@ QJsonObject forUser(bool approve, bool always, const std::optional<QByteArray> &
 // No answer (or an empty object) writes an empty file: no decision, the
 // agent asks in its own terminal. False when the file could not be written.
 bool write(const std::optional<QJsonObject> &answer, const QString &requestPath);
+
+// Writes the user's decision for the request at this path; false when it
+// could not be written.
+bool answerUser(const QString &requestPath, bool approve, bool always, const std::optional<QByteArray> &suggestions);
 
 } // namespace ApprovalAnswers

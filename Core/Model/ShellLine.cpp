@@ -1,4 +1,4 @@
-#include "Channels/ShellLine.h"
+#include "Model/ShellLine.h"
 
 namespace {
 

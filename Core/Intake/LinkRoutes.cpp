@@ -1,5 +1,4 @@
-// Links of the app's own scheme, opened from outside the window (a browser,
-// another program, a second start of the app).
+#include "Intake/LinkRoutes.h"
 
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
@@ -26,12 +25,13 @@ QString firstOf(const QMap<QString, QString> &query, const char *name, const cha
 
 } // namespace
 
-void AppStore::handleURL(const QUrl &url)
+void LinkRoutes::open(AppStore &store, const QUrl &url)
 {
+    Navigation &navigation = store.navigation();
     if (!UrlRoute::isOwnScheme(url))
         return;
     const QMap<QString, QString> query = UrlRoute::query(url);
-    Q_EMIT raiseRequested();
+    Q_EMIT store.raiseRequested();
 
     const QString route = UrlRoute::key(url);
     // The route comes from outside: only a plain word reaches the log.
@@ -44,48 +44,48 @@ void AppStore::handleURL(const QUrl &url)
         const bool send = query.value(QStringLiteral("enviar")) == QLatin1String("1")
             || query.value(QStringLiteral("send")) == QLatin1String("1");
         if (!send) {
-            goHome();
-            LinkIntake::of(*this).setHomeDraftChoice(std::nullopt, std::nullopt);
-            m_navigation->setHomeDraft(text);
+            store.goHome();
+            LinkIntake::of(store).setHomeDraftChoice(std::nullopt, std::nullopt);
+            navigation.setHomeDraft(text);
             return;
         }
         // A link from outside never starts an agent by itself: one that asks
         // to send is checked like a sent request, then waits in the composer,
         // its project and agent chosen, for the user to read and send it.
         if (TextRules::trimmed(text).isEmpty()) {
-            m_navigation->reportError(QStringLiteral("Falta o pedido."));
+            navigation.reportError(QStringLiteral("Falta o pedido."));
             return;
         }
         const QString name = TextRules::trimmed(query.value(QStringLiteral("projeto"))).toLower();
-        const std::optional<Project> project = RequestIntake::chooseProject(*this, name);
+        const std::optional<Project> project = RequestIntake::chooseProject(store, name);
         if (!project) {
-            m_navigation->reportError(QStringLiteral("Não achei o projeto \"") + name + QStringLiteral("\"."));
+            navigation.reportError(QStringLiteral("Não achei o projeto \"") + name + QStringLiteral("\"."));
             return;
         }
         const QString agent = TextRules::trimmed(query.value(QStringLiteral("agente")));
         std::optional<QUuid> profileID;
         if (!agent.isEmpty() && agent.toLower() != QLatin1String("maestro")) {
-            const std::optional<AgentProfile> profile = ProfileMatch::resolve(m_profiles, agent);
+            const std::optional<AgentProfile> profile = ProfileMatch::resolve(store.profiles(), agent);
             if (!profile) {
-                m_navigation->reportError(QStringLiteral("Não conheço o agente \"") + agent + QStringLiteral("\"."));
+                navigation.reportError(QStringLiteral("Não conheço o agente \"") + agent + QStringLiteral("\"."));
                 return;
             }
             profileID = profile->id;
         }
-        goHome();
+        store.goHome();
         // The choice first: the composer takes the draft as soon as its
         // text arrives.
-        LinkIntake::of(*this).setHomeDraftChoice(project->id, profileID);
-        m_navigation->setHomeDraft(text);
+        LinkIntake::of(store).setHomeDraftChoice(project->id, profileID);
+        navigation.setHomeDraft(text);
     } else if (route == QLatin1String("abrir") || route == QLatin1String("open")) {
         const QString prefix = firstOf(query, "tarefa", "task").toLower();
         if (prefix.size() < minimumIdPrefix)
             return;
-        for (const TaskItem &t : tasks()) {
+        for (const TaskItem &t : store.tasks()) {
             if (t.archived)
                 continue;
             if (t.id.toString(QUuid::WithoutBraces).toLower().startsWith(prefix)) {
-                open(t.id);
+                store.open(t.id);
                 return;
             }
         }
@@ -94,7 +94,7 @@ void AppStore::handleURL(const QUrl &url)
         if (query.contains(QStringLiteral("url"))) {
             const LinkAddress::Result resolved = LinkAddress::resolve(query.value(QStringLiteral("url")));
             if (resolved.refused) {
-                m_navigation->reportError(QStringLiteral("Esse link pediu pra abrir um endereço que não é da web. "
+                navigation.reportError(QStringLiteral("Esse link pediu pra abrir um endereço que não é da web. "
                                                "O Varnel só abre endereços http e https vindos de links; "
                                                "se confiar nele, abra o endereço você mesmo."));
                 return;
@@ -104,12 +104,12 @@ void AppStore::handleURL(const QUrl &url)
         }
         // Without a browser in this app, the link only brings the window
         // forward.
-        if (const auto &show = LinkIntake::of(*this).showBrowser)
+        if (const auto &show = LinkIntake::of(store).showBrowser)
             show(address);
     } else if (route == QLatin1String("custos") || route == QLatin1String("costs")) {
-        m_navigation->setShowingCosts(true);
+        navigation.setShowingCosts(true);
     } else if (route == QLatin1String("resumo") || route == QLatin1String("today")) {
-        m_navigation->setShowingDaily(true);
+        navigation.setShowingDaily(true);
     }
     // Any other route only brings the window forward.
 }

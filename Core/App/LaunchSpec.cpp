@@ -1,9 +1,9 @@
-#include "Agents/LaunchSpec.h"
+#include "App/LaunchSpec.h"
 
 #include "Agents/Launch.h"
-#include "Channels/RequestBridge.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
+#include "Projects/AgentFolder.h"
 #include "Projects/ProjectTools.h"
 #include "Secrets/SecretsStore.h"
 #include "Store/AppStore.h"
@@ -65,10 +65,10 @@ LaunchSpec LaunchSpec::forTask(AppStore &store, const TaskItem &task, const std:
         // not as this task. The folder is made here, before the agent starts;
         // keeping it out of git runs git, so that waits its turn on the git
         // queue instead of holding up the window.
-        RequestBridge::makeAgentFolder(task.worktree);
-        auto keepOutOfGit = [copy = task.worktree] { RequestBridge::prepareAgentFolder(copy); };
+        AgentFolder::make(task.worktree);
+        auto keepOutOfGit = [copy = task.worktree] { AgentFolder::prepare(copy); };
         store.runGit(std::move(keepOutOfGit));
-        rpcDir = RequestBridge::agentRPCDir(task.worktree).value_or(Paths::rpc());
+        rpcDir = AgentFolder::rpcDir(task.worktree).value_or(Paths::rpc());
     }
     spec.env = Launch::environment(task, profile, rpcDir);
     if (task.isMaestro())

@@ -1,4 +1,4 @@
-#include "Agents/LoginShell.h"
+#include "Terminal/LoginShell.h"
 
 #include <QProcessEnvironment>
 
