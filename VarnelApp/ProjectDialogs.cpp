@@ -51,18 +51,23 @@ QCoro::Task<std::optional<QString>> chooseWithDesktop()
 } // namespace
 
 ProjectDialogs::ProjectDialogs(AppStore &store)
+    : m_store(&store)
 {
     install(this);
+    AppMenus::of(&store)->setServices(this);
+}
 
-    MenuCommands *menus = AppMenus::of(&store);
-    MenuCommands::Services services = menus->services();
-    services.addProjectViaPanel = [store = QPointer<AppStore>(&store)] {
-        if (store) {
-            // Runs up to its first wait now; the rest finishes on its own.
-            ProjectSetup::addProjectViaPanel(store.data());
-        }
-    };
-    menus->setServices(std::move(services));
+bool ProjectDialogs::offers(MenuService service) const
+{
+    return service == MenuService::addProject;
+}
+
+void ProjectDialogs::addProjectViaPanel()
+{
+    if (m_store) {
+        // Runs up to its first wait now; the rest finishes on its own.
+        ProjectSetup::addProjectViaPanel(m_store.data());
+    }
 }
 
 QCoro::Task<bool> ProjectDialogs::confirmPrepare(QString folder, bool alreadyRepo, int files)

@@ -5,15 +5,25 @@
 // Qt's own), the question before a folder is prepared (a sheet of the main
 // window), and the menu's "Adicionar projeto…" command that runs both.
 
+#include "App/MenuServices.h"
 #include "Lifecycle/ProjectQuestions.h"
+
+#include <QPointer>
 
 class AppStore;
 
-class ProjectDialogs final : public ProjectQuestions
+class ProjectDialogs final : public ProjectQuestions, public MenuServices
 {
 public:
     explicit ProjectDialogs(AppStore &store);
 
     QCoro::Task<bool> confirmPrepare(QString folder, bool alreadyRepo, int files) override;
     QCoro::Task<std::optional<QString>> chooseFolder() override;
+
+    // The menu's services: only adding a project is offered here.
+    bool offers(MenuService service) const override;
+    void addProjectViaPanel() override;
+
+private:
+    QPointer<AppStore> m_store;
 };

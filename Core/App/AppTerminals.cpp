@@ -33,6 +33,29 @@ bool sessionsUsable()
     return PTYSessions::enabled() && PTYSessions::binary() && PTYSessions::directory();
 }
 
+// The persistent sessions of this data folder, through the session client.
+class PtySessionServer final : public SessionServer
+{
+public:
+    bool usable() const override { return sessionsUsable(); }
+    QString binary() const override { return PTYSessions::binary().value_or(QString()); }
+    QString socket(const QUuid &task) const override { return PTYSessions::socket(task, Paths::root()); }
+    bool answers(const QString &socket) const override
+    {
+        const std::optional<int> fd = PTYSessions::connect(socket);
+        if (!fd)
+            return false;
+        ::close(*fd);
+        return true;
+    }
+    void end(const QString &socket) override { PTYSessions::endSession(socket); }
+    QList<QUuid> liveIds() const override { return PTYSessions::liveIDs(Paths::root()); }
+    std::optional<qint64> foreground(const QString &socket) const override
+    {
+        return PTYSessions::foreground(socket);
+    }
+};
+
 } // namespace
 
 AppTerminals::AppTerminals(AppStore &store, TerminalManager &manager, const SecretsStore &secrets)
@@ -42,60 +65,47 @@ AppTerminals::AppTerminals(AppStore &store, TerminalManager &manager, const Secr
 {
     manager.setDataRoot(Paths::root());
     manager.setToolFolder(Paths::bin());
-    TerminalManager::Sessions sessions;
-    sessions.usable = [] { return sessionsUsable(); };
-    sessions.binary = [] { return PTYSessions::binary().value_or(QString()); };
-    sessions.socket = [](const QUuid &id) { return PTYSessions::socket(id, Paths::root()); };
-    sessions.answers = [](const QString &path) {
-        const std::optional<int> fd = PTYSessions::connect(path);
-        if (!fd)
-            return false;
-        ::close(*fd);
-        return true;
-    };
-    sessions.end = [](const QString &path) { PTYSessions::endSession(path); };
-    sessions.liveIds = [] { return PTYSessions::liveIDs(Paths::root()); };
-    sessions.foreground = [](const QString &path) { return PTYSessions::foreground(path); };
-    manager.setSessions(std::move(sessions));
-    connectStore();
+    manager.setSessions(std::make_shared<PtySessionServer>());
+    manager.setOwner(this);
 }
 
 AppTerminals::~AppTerminals()
 {
     // The manager may outlive these terminals: it must not call back into them.
-    if (m_manager) {
-        m_manager->onLaunched = nullptr;
-        m_manager->onTerminated = nullptr;
-        m_manager->resolveLaunch = nullptr;
-        m_manager->asksFirst = nullptr;
-    }
+    if (m_manager && m_manager->owner() == this)
+        m_manager->setOwner(nullptr);
 }
 
-void AppTerminals::connectStore()
+TerminalLaunch AppTerminals::launchFor(const TerminalTask &t, const std::optional<QString> &prompt)
 {
-    QPointer<AppStore> store = m_store;
-    m_manager->onLaunched = [store](const QUuid &id) {
-        if (store)
-            store->terminalLaunched(id);
-    };
-    m_manager->onTerminated = [store](const QUuid &id) {
-        if (store)
-            store->terminalTerminated(id);
-    };
-    m_manager->resolveLaunch = [store, this](const TerminalTask &t, const std::optional<QString> &prompt) {
-        TerminalManager::Launch launch;
-        if (!store)
-            return launch;
-        const std::optional<TaskItem> task = store->task(t.id);
-        if (!task)
-            return launch;
-        const LaunchSpec spec = LaunchSpec::forTask(*store, *task, prompt, m_secrets);
-        launch.commandLine = spec.command;
-        launch.environment = spec.env;
+    TerminalLaunch launch;
+    if (!m_store)
         return launch;
-    };
+    const std::optional<TaskItem> task = m_store->task(t.id);
+    if (!task)
+        return launch;
+    const LaunchSpec spec = LaunchSpec::forTask(*m_store, *task, prompt, m_secrets);
+    launch.commandLine = spec.command;
+    launch.environment = spec.env;
+    return launch;
+}
+
+void AppTerminals::launched(const QUuid &task)
+{
+    if (m_store)
+        m_store->terminalLaunched(task);
+}
+
+void AppTerminals::terminated(const QUuid &task)
+{
+    if (m_store)
+        m_store->terminalTerminated(task);
+}
+
+bool AppTerminals::asksFirst(const QString &screen) const
+{
     // A message waits while an agent asks whether to trust its folder.
-    m_manager->asksFirst = [](const QString &screen) { return ScreenReading::isTrustPrompt(screen); };
+    return ScreenReading::isTrustPrompt(screen);
 }
 
 bool AppTerminals::isRunning(const QUuid &task) const

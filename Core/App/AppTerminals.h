@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Terminal/TerminalOwner.h"
 #include "Terminal/Terminals.h"
 
 #include <QPointer>
@@ -11,8 +12,9 @@ class TerminalManager;
 // The app's task terminals: the one terminal manager, its persistent
 // sessions in the data folder and the store's launches (each task's agent
 // command line and variables), behind the interface everyone reaches.
-// While it lives, the manager reports launches and ends to the store.
-class AppTerminals final : public Terminals
+// While it lives it owns the manager's terminals: it answers their launches
+// from the store and reports their launches and ends to it.
+class AppTerminals final : public Terminals, public TerminalOwner
 {
 public:
     AppTerminals(AppStore &store, TerminalManager &manager, const SecretsStore &secrets);
@@ -43,8 +45,14 @@ public:
     void applyAppearance() override;
     void setFontSize(qreal size) override;
 
+    // ---- Owner of the manager's terminals ----
+    TerminalLaunch launchFor(const TerminalTask &task, const std::optional<QString> &prompt) override;
+    void launched(const QUuid &task) override;
+    void terminated(const QUuid &task) override;
+    // An agent asking whether to trust its folder.
+    bool asksFirst(const QString &screen) const override;
+
 private:
-    void connectStore();
 
     QPointer<AppStore> m_store;
     QPointer<TerminalManager> m_manager;

@@ -9,8 +9,6 @@
 #include "Store/Navigation.h"
 #include "Store/UserSettings.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 bool readMenuBarShown() { return UserSettings::readFlag(UserSettings::menuBar, true); }
@@ -50,9 +48,15 @@ MenuCommands::MenuCommands(AppStore &store, QObject *parent)
     refresh();
 }
 
-void MenuCommands::setServices(Services services)
+void MenuCommands::setServices(MenuServices *services)
 {
-    m_services = std::move(services);
+    m_services = services ? services : &MenuServices::none();
+    if (services) {
+        QList<QPointer<MenuCommands>> &menus = services->m_installedOn;
+        menus.removeAll(QPointer<MenuCommands>());
+        if (!menus.contains(this))
+            menus.append(this);
+    }
     refresh();
 }
 
@@ -68,16 +72,16 @@ MenuState MenuCommands::state() const
     s.updateVersion = m_updateVersion;
     s.glass = m_glass;
     s.menuBarShown = m_menuBarShown;
-    s.canUpdate = bool(m_services.openUpdater);
-    s.canAddProject = bool(m_services.addProjectViaPanel);
-    s.canExport = bool(m_services.exportTask);
-    s.canShowPhone = bool(m_services.showPhoneRemote);
-    s.canShowBrowser = bool(m_services.showBrowser);
-    s.canOpenBrowserTab = bool(m_services.newBrowserTab);
-    s.canMoveBrowserTab = bool(m_services.moveBrowserTab);
-    s.canShowStatusItem = bool(m_services.setStatusItemVisible);
-    s.canStartDemo = bool(m_services.startDemo);
-    s.canStopDemo = bool(m_services.stopDemo);
+    s.canUpdate = offers(MenuService::updater);
+    s.canAddProject = offers(MenuService::addProject);
+    s.canExport = offers(MenuService::exportTask);
+    s.canShowPhone = offers(MenuService::phoneRemote);
+    s.canShowBrowser = offers(MenuService::browser);
+    s.canOpenBrowserTab = offers(MenuService::newBrowserTab);
+    s.canMoveBrowserTab = offers(MenuService::moveBrowserTab);
+    s.canShowStatusItem = offers(MenuService::statusItem);
+    s.canStartDemo = offers(MenuService::startDemo);
+    s.canStopDemo = offers(MenuService::stopDemo);
     if (!m_store)
         return s;
     const AppStore &store = *m_store;
@@ -149,18 +153,15 @@ void MenuCommands::run(const QString &command, const QString &argument)
     };
 
     if (is(MenuCommand::updateApp)) {
-        m_services.openUpdater();
+        m_services->openUpdater();
     } else if (is(MenuCommand::quit)) {
         // The ordinary quit: the store writes what it holds on the way out and
         // the agents' sessions keep running for the next start.
-        if (m_services.quit)
-            m_services.quit();
-        else
-            QCoreApplication::quit();
+        m_services->quit();
     } else if (is(MenuCommand::newRequest)) {
         store.goHome();
     } else if (is(MenuCommand::addProject)) {
-        m_services.addProjectViaPanel();
+        m_services->addProjectViaPanel();
     } else if (is(MenuCommand::closeProject)) {
         const std::optional<Project> current = store.currentProject();
         if (current && !current->isClosed())
@@ -171,7 +172,7 @@ void MenuCommands::run(const QString &command, const QString &argument)
             ProjectLifecycle::reopenProject(store, id);
     } else if (is(MenuCommand::exportTask)) {
         if (const std::optional<TaskItem> selected = store.selectedTask())
-            m_services.exportTask(selected->id);
+            m_services->exportTask(selected->id);
     } else if (is(MenuCommand::tour)) {
         store.navigation().setTourOpen(true);
     } else if (is(MenuCommand::search)) {
@@ -186,16 +187,16 @@ void MenuCommands::run(const QString &command, const QString &argument)
         if (const std::optional<QUuid> id = targetProject())
             store.navigation().setTimelineProjectID(id);
     } else if (is(MenuCommand::phoneRemote)) {
-        m_services.showPhoneRemote();
+        m_services->showPhoneRemote();
     } else if (is(MenuCommand::browser)) {
-        m_services.showBrowser();
+        m_services->showBrowser();
     } else if (is(MenuCommand::newBrowserTab)) {
-        m_services.showBrowser();
-        m_services.newBrowserTab();
+        m_services->showBrowser();
+        m_services->newBrowserTab();
     } else if (is(MenuCommand::nextBrowserTab)) {
-        m_services.moveBrowserTab(1);
+        m_services->moveBrowserTab(1);
     } else if (is(MenuCommand::previousBrowserTab)) {
-        m_services.moveBrowserTab(-1);
+        m_services->moveBrowserTab(-1);
     } else if (is(MenuCommand::toggleSidebar)) {
         store.toggleSidebar();
     } else if (is(MenuCommand::theme)) {
@@ -230,9 +231,9 @@ void MenuCommands::run(const QString &command, const QString &argument)
     } else if (is(MenuCommand::stopAllAgents)) {
         AllAgents::stopAllAgents(store);
     } else if (is(MenuCommand::startDemo)) {
-        m_services.startDemo();
+        m_services->startDemo();
     } else if (is(MenuCommand::stopDemo)) {
-        m_services.stopDemo();
+        m_services->stopDemo();
     }
 }
 
@@ -244,8 +245,8 @@ void MenuCommands::setMenuBarShown(bool shown)
     m_menuBarShown = shown;
     refresh();
     Q_EMIT menuBarShownChanged();
-    if (m_services.setStatusItemVisible)
-        m_services.setStatusItemVisible(shown);
+    if (offers(MenuService::statusItem))
+        m_services->setStatusItemVisible(shown);
 }
 
 void MenuCommands::setGlass(WindowGlassLevel level)
@@ -265,8 +266,8 @@ void MenuCommands::reloadSettings()
         m_menuBarShown = shown;
         refresh();
         Q_EMIT menuBarShownChanged();
-        if (m_services.setStatusItemVisible)
-            m_services.setStatusItemVisible(shown);
+        if (offers(MenuService::statusItem))
+            m_services->setStatusItemVisible(shown);
     }
     const WindowGlassLevel level = readGlass();
     if (level != m_glass) {

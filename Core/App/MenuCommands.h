@@ -21,6 +21,7 @@
 
 #include "App/MenuItemsModel.h"
 #include "App/MenuRows.h"
+#include "App/MenuServices.h"
 
 #include "Store/SettingKinds.h"
 
@@ -29,7 +30,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
@@ -42,35 +42,6 @@ class MenuCommands : public QObject
     Q_PROPERTY(QString windowGlass READ windowGlassText NOTIFY windowGlassChanged)
 
 public:
-    // The services behind some items, installed by the parts of the
-    // application that own them. An item whose service is missing is shown
-    // and cannot be chosen.
-    struct Services
-    {
-        // Shows the update sheet and checks for a release now.
-        std::function<void()> openUpdater;
-        // Asks for a folder and adds it as a project.
-        std::function<void()> addProjectViaPanel;
-        // Saves the task as one HTML file, asking where.
-        std::function<void(const QUuid &taskID)> exportTask;
-        // Shows the phone remote sheet.
-        std::function<void()> showPhoneRemote;
-        // Shows the general browser screen.
-        std::function<void()> showBrowser;
-        // Opens a new, empty general tab and selects it.
-        std::function<void()> newBrowserTab;
-        // Selects the general tab this many places after (or before) the
-        // selected one.
-        std::function<void(int by)> moveBrowserTab;
-        // Shows or removes the status item; called whenever
-        // "varnel.menubar" changes, never for the value at launch.
-        std::function<void(bool visible)> setStatusItemVisible;
-        std::function<void()> startDemo;
-        std::function<void()> stopDemo;
-        // Ends the application; the application's own quit when not set.
-        std::function<void()> quit;
-    };
-
     explicit MenuCommands(AppStore &store, QObject *parent = nullptr);
 
     MenuItemsModel *menuBar() const { return m_bar; }
@@ -80,8 +51,12 @@ public:
     MenuItemsModel *taskMenu() const { return m_menus.task; }
     MenuItemsModel *helpMenu() const { return m_menus.help; }
 
-    const Services &services() const { return m_services; }
-    void setServices(Services services);
+    // The services behind some items, installed by the parts of the
+    // application that own them; null installs MenuServices::none(). The
+    // services stay installed until replaced or destroyed.
+    void setServices(MenuServices *services);
+    // Whether the application has the service behind some items.
+    bool offers(MenuService service) const { return m_services->offers(service); }
 
     // The release the last update check found, by its version; none when
     // there is none. The update item's title follows it.
@@ -103,6 +78,7 @@ Q_SIGNALS:
     void windowGlassChanged();
 
 private:
+    friend class MenuServices;
     MenuState state() const;
     void refresh();
     std::optional<MenuEntry> choosable(const QString &command, const QString &argument) const;
@@ -114,7 +90,7 @@ private:
     void setGlass(WindowGlassLevel level);
 
     QPointer<AppStore> m_store;
-    Services m_services;
+    MenuServices *m_services = &MenuServices::none();
     std::optional<QString> m_updateVersion;
     bool m_menuBarShown = true;
     WindowGlassLevel m_glass = WindowGlassLevel::frosted;

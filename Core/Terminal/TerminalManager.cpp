@@ -85,13 +85,17 @@ TerminalManager &TerminalManager::shared()
 
 bool TerminalManager::sessionsUsable() const
 {
-    return m_sessions.usable && m_sessions.binary && m_sessions.socket && m_sessions.answers && m_sessions.usable()
-        && !m_sessions.binary().isEmpty();
+    return m_sessions && m_sessions->usable() && !m_sessions->binary().isEmpty();
 }
 
 QString TerminalManager::socketFor(const QUuid &id) const
 {
-    return m_sessions.socket ? m_sessions.socket(id) : QString();
+    return m_sessions ? m_sessions->socket(id) : QString();
+}
+
+bool TerminalManager::asksFirst(const QUuid &id) const
+{
+    return m_owner && m_owner->asksFirst(tail(id, 40).value_or(QString()));
 }
 
 TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<QString> prompt)
@@ -105,17 +109,17 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
         m_lastOutput.insert(id, QDateTime::currentDateTimeUtc());
     });
     connect(session, &TerminalSession::finished, this, [this, id] {
-        if (onTerminated)
-            onTerminated(id);
+        if (m_owner)
+            m_owner->terminated(id);
     });
 
     // A live session is joined as it is: no command line, no launch variables.
     const bool withSessions = sessionsUsable();
     const QString socket = withSessions ? socketFor(id) : QString();
-    const bool reattach = withSessions && m_sessions.answers(socket);
+    const bool reattach = withSessions && m_sessions->answers(socket);
     Launch launch;
-    if (!reattach && resolveLaunch)
-        launch = resolveLaunch(task, prompt);
+    if (!reattach && m_owner)
+        launch = m_owner->launchFor(task, prompt);
 
     const TerminalEnvironment env = TerminalEnvironment::build(m_appEnvironment, launch.environment, m_toolFolder);
     QStringList shellArgs{QStringLiteral("-il")};
@@ -150,7 +154,7 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
     QString program = env.shell;
     QStringList arguments = shellArgs;
     if (withSessions) {
-        program = m_sessions.binary();
+        program = m_sessions->binary();
         arguments = QStringList{QStringLiteral("open"), socket, QStringLiteral("--home"), m_dataRoot, QStringLiteral("--"),
                                 env.shell}
             + shellArgs;
@@ -161,8 +165,8 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
         session->engine()->feed(QStringLiteral("\r\n%1\r\n").arg(error).toUtf8());
         QMetaObject::invokeMethod(
             this, [this, id, session] {
-                if (m_views.value(id) == session && onTerminated)
-                    onTerminated(id);
+                if (m_views.value(id) == session && m_owner)
+                    m_owner->terminated(id);
             },
             Qt::QueuedConnection);
     }
@@ -171,8 +175,8 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
         m_reattached.insert(id);
     } else {
         m_reattached.remove(id);
-        if (onLaunched)
-            onLaunched(id);
+        if (m_owner)
+            m_owner->launched(id);
     }
     Q_EMIT viewCreated(id);
     return session;
@@ -194,11 +198,13 @@ QCoro::Task<TerminalFront::Holder> TerminalManager::front(QUuid id)
     // in front. A terminal of our own is asked directly.
     const QString socket = m_socketOf.value(id);
     if (!socket.isEmpty()) {
-        const auto ask = m_sessions.foreground;
-        if (!ask)
+        // The worker shares the server: it outlives the call even when
+        // another is installed meanwhile.
+        const std::shared_ptr<const SessionServer> sessions = m_sessions;
+        if (!sessions)
             co_return Holder::unknown;
-        auto look = [ask, socket, shells] {
-            const std::optional<qint64> group = ask(socket);
+        auto look = [sessions, socket, shells] {
+            const std::optional<qint64> group = sessions->foreground(socket);
             return group ? TerminalFront::holder(*group, shells) : Holder::unknown;
         };
         const Holder holder = co_await QtConcurrent::run(ProcessRunner::pool(), std::move(look));
@@ -267,7 +273,7 @@ QCoro::Task<bool> TerminalManager::untilReady(QUuid id)
         if (!session || self->m_dead.contains(id))
             co_return false;
         TerminalEngine *engine = session->engine();
-        const bool asking = self->asksFirst && self->asksFirst(self->tail(id, 40).value_or(QString()));
+        const bool asking = self->asksFirst(id);
         if (asking) {
             asked = true;
             answered.invalidate();
@@ -356,7 +362,7 @@ QCoro::Task<TerminalManager::Typed> TerminalManager::typeText(QString text, QUui
             break;
         }
         const bool answered = shown.isEmpty() ? changedAt->isValid() : showsText(*engine, shown);
-        if (!answered && asksFirst && asksFirst(tail(id, 40).value_or(QString()))) {
+        if (!answered && asksFirst(id)) {
             result = Typed::asked;
             break;
         }
@@ -418,8 +424,8 @@ void TerminalManager::removeView(const QUuid &id)
 
 void TerminalManager::close(const QUuid &id)
 {
-    if (m_sessions.end && m_sessions.socket)
-        m_sessions.end(socketFor(id));
+    if (m_sessions)
+        m_sessions->end(m_sessions->socket(id));
     m_reattached.remove(id);
     if (TerminalSession *session = m_views.value(id)) {
         if (session->pid() > 0)
@@ -440,7 +446,7 @@ void TerminalManager::forget(const QUuid &id)
 
 TerminalSession *TerminalManager::reopen(const TerminalTask &task)
 {
-    if (sessionsUsable() && m_sessions.answers(socketFor(task.id)))
+    if (sessionsUsable() && m_sessions->answers(socketFor(task.id)))
         forget(task.id);
     else
         close(task.id);
@@ -452,10 +458,10 @@ void TerminalManager::stopAll()
     const QList<QUuid> ids = m_views.keys();
     for (const QUuid &id : ids)
         close(id);
-    if (m_sessions.liveIds && m_sessions.end && m_sessions.socket) {
-        const QList<QUuid> live = m_sessions.liveIds();
+    if (m_sessions) {
+        const QList<QUuid> live = m_sessions->liveIds();
         for (const QUuid &id : live)
-            m_sessions.end(socketFor(id));
+            m_sessions->end(m_sessions->socket(id));
     }
 }
 
@@ -474,8 +480,8 @@ bool TerminalManager::darkScheme() const
     const AppTheme theme = Appearance::themeFromSetting(QSettings().value(QStringLiteral("varnel.theme")));
     if (theme != AppTheme::system)
         return Appearance::isDark(theme, true);
-    if (systemIsDark)
-        return systemIsDark();
+    if (m_desktopScheme)
+        return m_desktopScheme->isDark();
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
     return true;

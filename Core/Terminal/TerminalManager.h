@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Terminal/DesktopScheme.h"
+#include "Terminal/SessionServer.h"
 #include "Terminal/TerminalFront.h"
+#include "Terminal/TerminalOwner.h"
 #include "Terminal/Terminals.h"
 
 #include <QCoro/QCoroTask>
@@ -15,18 +18,11 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class TerminalEngine;
 class TerminalSession;
-
-// What the terminal manager needs of a task: its id and the folder its
-// terminal starts in.
-struct TerminalTask {
-    QUuid id;
-    QString worktree;
-};
 
 // The one terminal of each task, kept for the application's whole life. A
 // terminal starts in the user's login shell, directly or inside a persistent
@@ -35,10 +31,11 @@ struct TerminalTask {
 // reopens or stops it. Closing ends the agent's whole process tree.
 //
 // The manager decides neither the agent's command line nor how sessions are
-// reached: the app's terminals (AppTerminals) install `resolveLaunch` from
-// the store, and the session client's operations come in through
-// `Sessions`. The rest of the system reaches it through that one
-// `Terminals` interface. Main thread only, except killTree().
+// reached: its owner (the app's terminals, AppTerminals) answers each
+// launch from the store and hears of launches and ends, and the session
+// client comes in as a SessionServer. The rest of the system reaches it
+// through the one `Terminals` interface. Main thread only, except
+// killTree().
 class TerminalManager : public QObject
 {
     Q_OBJECT
@@ -51,48 +48,28 @@ public:
     static QString keyName(Key key);
     static std::optional<Key> keyFromName(const QString &name);
 
-    // A launch specification: the agent's command line (none for a plain
-    // shell) and the launch variables.
-    struct Launch {
-        std::optional<QString> commandLine;
-        QMap<QString, QString> environment;
-    };
-
-    // Persistent sessions, as the session client offers them. Without these
-    // (the default) every terminal runs its shell directly.
-    struct Sessions {
-        std::function<bool()> usable;                     // on, server found, socket folder usable
-        std::function<QString()> binary;                  // path of varnel-pty
-        std::function<QString(const QUuid &)> socket;     // socket path of a task
-        std::function<bool(const QString &)> answers;     // a session answers on that socket
-        std::function<void(const QString &)> end;         // kill frame when it answers, then remove the file
-        std::function<QList<QUuid>()> liveIds;            // sessions of this data folder that answer
-        // The foreground process group of a session's terminal; none when
-        // it cannot be told. Called on a worker thread.
-        std::function<std::optional<qint64>(const QString &)> foreground;
-    };
+    using Launch = TerminalLaunch;
 
     explicit TerminalManager(QObject *parent = nullptr);
     ~TerminalManager() override;
 
     static TerminalManager &shared();
 
-    // Installed by the app's terminals, reporting to the store.
-    std::function<void(const QUuid &)> onTerminated;
-    std::function<void(const QUuid &)> onLaunched;
-    std::function<Launch(const TerminalTask &, const std::optional<QString> &)> resolveLaunch;
-    // Whether a screen shows a question the program wants answered with
-    // keys before it takes any message (whether its folder can be trusted).
-    // None: no program asks.
-    std::function<bool(const QString &screen)> asksFirst;
-
-    void setSessions(Sessions sessions) { m_sessions = std::move(sessions); }
+    // The owner of the terminals, installed by the app's terminals (which
+    // report to the store); none by default. An owner that goes away
+    // installs none first.
+    void setOwner(TerminalOwner *owner) { m_owner = owner; }
+    TerminalOwner *owner() const { return m_owner; }
+    // The persistent sessions; none by default.
+    void setSessions(std::shared_ptr<SessionServer> sessions) { m_sessions = std::move(sessions); }
     void setDataRoot(const QString &path) { m_dataRoot = path; }
     void setToolFolder(const QString &path) { m_toolFolder = path; }
     // The environment terminals start from; the process's own by default.
     void setApplicationEnvironment(const QProcessEnvironment &env) { m_appEnvironment = env; }
-    // Whether the desktop is dark, for the "system" theme.
-    std::function<bool()> systemIsDark;
+    // Whether the desktop is dark, for the "system" theme; the views
+    // install theirs. One that goes away installs none first.
+    void setDesktopScheme(DesktopScheme *scheme) { m_desktopScheme = scheme; }
+    DesktopScheme *desktopScheme() const { return m_desktopScheme; }
 
     // The task's terminal, created and started when it has none.
     TerminalSession *view(const TerminalTask &task, std::optional<QString> prompt = std::nullopt);
@@ -144,6 +121,9 @@ private:
     void removeView(const QUuid &id);
     bool sessionsUsable() const;
     QString socketFor(const QUuid &id) const;
+    // Whether the task's screen shows a question its program wants
+    // answered first.
+    bool asksFirst(const QUuid &id) const;
 
     QHash<QUuid, TerminalSession *> m_views;
     QSet<QUuid> m_dead;
@@ -154,7 +134,9 @@ private:
     QHash<QUuid, QString> m_shellOf;  // the shell each terminal falls back to
     qreal m_fontSize = 12;
 
-    Sessions m_sessions;
+    TerminalOwner *m_owner = nullptr;
+    std::shared_ptr<SessionServer> m_sessions;
+    DesktopScheme *m_desktopScheme = nullptr;
     QString m_dataRoot;
     QString m_toolFolder;
     QProcessEnvironment m_appEnvironment = QProcessEnvironment::systemEnvironment();

@@ -26,14 +26,17 @@ TerminalViews::TerminalViews(TerminalManager *manager, QObject *parent)
     // view shown without a store, the desktop under "system"), not only when
     // the app's terminals are told.
     Theme *theme = Theme::instance();
-    if (!manager->systemIsDark)
-        manager->systemIsDark = [theme = QPointer<Theme>(theme)] { return !theme || theme->systemDark(); };
+    m_theme = theme;
+    if (!manager->desktopScheme())
+        manager->setDesktopScheme(this);
     connect(theme, &Theme::systemDarkChanged, this, restyle);
     connect(theme, &Theme::darkChanged, this, restyle);
 }
 
 TerminalViews::~TerminalViews()
 {
+    if (m_manager && m_manager->desktopScheme() == this)
+        m_manager->setDesktopScheme(nullptr);
     for (const QPointer<TerminalItem> &item : std::as_const(m_items))
         delete item.data();
 }
@@ -42,6 +45,11 @@ TerminalViews &TerminalViews::shared()
 {
     static auto *instance = new TerminalViews(&TerminalManager::shared());
     return *instance;
+}
+
+TerminalManager *TerminalViews::manager() const
+{
+    return m_manager;
 }
 
 TerminalItem *TerminalViews::item(const QUuid &id)
@@ -61,6 +69,11 @@ TerminalItem *TerminalViews::item(const QUuid &id)
     item->setEngine(session->engine());
     slot = item;
     return item;
+}
+
+bool TerminalViews::isDark() const
+{
+    return !m_theme || m_theme->systemDark();
 }
 
 void TerminalViews::style(TerminalItem *item) const

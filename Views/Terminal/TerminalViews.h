@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Terminal/DesktopScheme.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
 
+class Theme;
 class TerminalItem;
 class TerminalManager;
 
@@ -13,7 +16,9 @@ class TerminalManager;
 // scroll position and selection) moves between the screens that show it.
 // Items follow the manager's font size and colour scheme, and change with
 // the views' appearance (Theme); they go away with the manager's terminal.
-class TerminalViews : public QObject
+// Unless the manager already has one, the views tell it whether the desktop
+// is dark, as the views read it, while they live.
+class TerminalViews : public QObject, public DesktopScheme
 {
     Q_OBJECT
 
@@ -23,14 +28,17 @@ public:
 
     static TerminalViews &shared();
 
-    TerminalManager *manager() const { return m_manager; }
+    TerminalManager *manager() const;
     // The task's item, or nullptr when the manager has no terminal for it.
     TerminalItem *item(const QUuid &id);
+
+    bool isDark() const override;
 
 private:
     void style(TerminalItem *item) const;
     void drop(const QUuid &id);
 
-    TerminalManager *m_manager;
+    QPointer<TerminalManager> m_manager;
+    QPointer<Theme> m_theme;
     QHash<QUuid, QPointer<TerminalItem>> m_items;
 };

@@ -5,6 +5,7 @@
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
 #include "steps/StepsTestEnv.h"
+#include "support/FakeMenuServices.h"
 #include "support/FakeTerminals.h"
 
 #include "App/MenuCommands.h"
@@ -101,7 +102,8 @@ private:
     Recorder recorder;
     std::unique_ptr<MenuCommands> menus;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
-    QStringList calls;
+    FakeMenuServices services;
+    QStringList &calls = services.calls;
 
     // The menus over the store as it is now; every model watched by a
     // tester from here on.
@@ -139,21 +141,11 @@ private:
         menus->trigger(QString::fromLatin1(command), argument);
     }
 
-    MenuCommands::Services recordingServices()
+    // Every service, each recording its calls.
+    void installServices()
     {
-        MenuCommands::Services s;
-        s.openUpdater = [this] { calls << QStringLiteral("update"); };
-        s.addProjectViaPanel = [this] { calls << QStringLiteral("add project"); };
-        s.exportTask = [this](const QUuid &id) { calls << QStringLiteral("export ") + id.toString(); };
-        s.showPhoneRemote = [this] { calls << QStringLiteral("phone"); };
-        s.showBrowser = [this] { calls << QStringLiteral("browser"); };
-        s.newBrowserTab = [this] { calls << QStringLiteral("new tab"); };
-        s.moveBrowserTab = [this](int by) { calls << QStringLiteral("move %1").arg(by); };
-        s.setStatusItemVisible = [this](bool on) { calls << (on ? QStringLiteral("item on") : QStringLiteral("item off")); };
-        s.startDemo = [this] { calls << QStringLiteral("start demo"); };
-        s.stopDemo = [this] { calls << QStringLiteral("stop demo"); };
-        s.quit = [this] { calls << QStringLiteral("quit"); };
-        return s;
+        services.offerAll();
+        menus->setServices(&services);
     }
 
 private Q_SLOTS:
@@ -167,6 +159,7 @@ private Q_SLOTS:
     {
         resetCase();
         calls.clear();
+        services.offered.clear();
         store = std::make_unique<AppStore>();
         recorder = Recorder();
         recorder.install(*store);
@@ -610,7 +603,7 @@ private Q_SLOTS:
         QVERIFY(!QSettings().contains(QStringLiteral("varnel.menubar")));
         QCOMPARE(menus->menuBarShown(), true);
 
-        menus->setServices(recordingServices());
+        installServices();
         QVERIFY(calls.isEmpty()); // nothing for the value at launch
         QVERIFY(entry(*menus, MenuCommand::menuBarIcon).available);
         QSignalSpy changed(menus.get(), &MenuCommands::menuBarShownChanged);
@@ -670,7 +663,7 @@ private Q_SLOTS:
         menus->trigger(command); // must not call a missing service
         QVERIFY(calls.isEmpty());
 
-        menus->setServices(recordingServices());
+        installServices();
         QVERIFY(entry(*menus, name.constData()).available);
         menus->trigger(command);
         if (command == QLatin1String(MenuCommand::exportTask))
@@ -682,7 +675,7 @@ private Q_SLOTS:
     // and is always there.
     void quitEndsTheApplication()
     {
-        menus->setServices(recordingServices());
+        installServices();
         QVERIFY(entry(*menus, MenuCommand::quit).available);
         QCOMPARE(entry(*menus, MenuCommand::quit).keys, QStringLiteral("Ctrl+Shift+Q"));
         menus->trigger(QString::fromLatin1(MenuCommand::quit));
@@ -690,9 +683,24 @@ private Q_SLOTS:
         QCOMPARE(calls, QStringList{QStringLiteral("quit")});
     }
 
+    // Services that go away are never left installed: their items can no
+    // longer be chosen, and choosing one calls nothing.
+    void servicesThatGoAwayLeaveTheMenu()
+    {
+        {
+            FakeMenuServices gone;
+            gone.offerAll();
+            menus->setServices(&gone);
+            QVERIFY(entry(*menus, MenuCommand::addProject).available);
+        }
+        QVERIFY(!entry(*menus, MenuCommand::addProject).available);
+        trigger(MenuCommand::addProject);
+        QVERIFY(entry(*menus, MenuCommand::quit).available);
+    }
+
     void browserTabsOnlyWhileTheBrowserIsShown()
     {
-        menus->setServices(recordingServices());
+        installServices();
         QVERIFY(entry(*menus, MenuCommand::browser).available);
         QVERIFY(!entry(*menus, MenuCommand::nextBrowserTab).available);
         QVERIFY(!entry(*menus, MenuCommand::previousBrowserTab).available);

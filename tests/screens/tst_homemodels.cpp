@@ -5,6 +5,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/FakeMenuServices.h"
 #include "support/ModelColumn.h"
 #include "support/TempGitRepo.h"
 
@@ -387,14 +388,13 @@ private Q_SLOTS:
 
     void chooseFolderRunsTheAddProjectCommand()
     {
-        int asked = 0;
-        MenuCommands::Services services;
-        services.addProjectViaPanel = [&] { ++asked; };
-        AppMenus::of(store.get())->setServices(services);
+        FakeMenuServices services;
+        services.offered = {MenuService::addProject};
+        AppMenus::of(store.get())->setServices(&services);
         HomePageModel page(store.get());
         QVERIFY(page.canAddProject());
         page.addProject();
-        QCOMPARE(asked, 1);
+        QCOMPARE(services.calls, QStringList{QStringLiteral("add project")});
     }
 
     void checkoutFacts()

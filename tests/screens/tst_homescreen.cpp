@@ -8,6 +8,7 @@
 #include "Intake/LinkRoutes.h"
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/FakeMenuServices.h"
 #include "support/ScreenTest.h"
 
 #include "Home/HomeModel.h"
@@ -57,7 +58,7 @@ class HomeScreenTest : public QObject
 private:
     std::unique_ptr<AppStore> store;
     Project loja, antigo;
-    int addAsked = 0;
+    FakeMenuServices services;
 
     TaskItem add(TaskItem task)
     {
@@ -99,10 +100,9 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         store->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC); };
         AppStore::setShared(store.get());
-        addAsked = 0;
-        MenuCommands::Services services;
-        services.addProjectViaPanel = [this] { ++addAsked; };
-        AppMenus::of(store.get())->setServices(services);
+        services.calls.clear();
+        services.offered = {MenuService::addProject};
+        AppMenus::of(store.get())->setServices(&services);
         loja = makeProject(u"loja"_s);
         antigo = makeProject(u"antigo"_s);
         antigo.closed = true;
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"home"_s, u"no-project"_s));
 
         QVERIFY(screen.click(u"chooseFolderButton"_s));
-        QCOMPARE(addAsked, 1);
+        QCOMPARE(services.calls, QStringList{u"add project"_s});
     }
 
     void reopeningAClosedProjectBringsTheComposer()

@@ -7,6 +7,7 @@
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
 #include "Store/Navigation.h"
+#include "support/FakeMenuServices.h"
 #include "support/ModelColumn.h"
 
 #include "Sidebar/ClosedProjectsModel.h"
@@ -223,17 +224,14 @@ private Q_SLOTS:
         SidebarModel model(store.get());
         QVERIFY(!model.canAddProject());
         QVERIFY(!model.canShowBrowser());
-        int added = 0, shown = 0;
-        MenuCommands::Services services;
-        services.addProjectViaPanel = [&] { ++added; };
-        services.showBrowser = [&] { ++shown; };
-        AppMenus::of(store.get())->setServices(services);
+        FakeMenuServices services;
+        services.offered = {MenuService::addProject, MenuService::browser};
+        AppMenus::of(store.get())->setServices(&services);
         QVERIFY(model.canAddProject());
         QVERIFY(model.canShowBrowser());
         model.addProject();
         model.showBrowser();
-        QCOMPARE(added, 1);
-        QCOMPARE(shown, 1);
+        QCOMPARE(services.calls, (QStringList{QStringLiteral("add project"), QStringLiteral("browser")}));
     }
 
     void stepsCountTodayOnly()

@@ -76,9 +76,6 @@ private Q_SLOTS:
         manager.setApplicationEnvironment(env);
         manager.setToolFolder(terminalDir.filePath(QStringLiteral("bin")));
         manager.setDataRoot(terminalDir.filePath(QStringLiteral("home")));
-        manager.resolveLaunch = [](const TerminalTask &, const std::optional<QString> &) {
-            return TerminalManager::Launch{};
-        };
         TerminalViews::shared();
     }
 

@@ -3,6 +3,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/FakeMenuServices.h"
 #include "support/FakeStoreServices.h"
 #include "support/ScreenTest.h"
 
@@ -96,10 +97,10 @@ private Q_SLOTS:
         if (!demo)
             fakeLooks(*store).startDemo = nullptr;
         MenuCommands *menus = AppMenus::of(store.get());
-        MenuCommands::Services services;
+        FakeMenuServices services;
         if (demo)
-            services.startDemo = [] {};
-        menus->setServices(services);
+            services.offered = {MenuService::startDemo};
+        menus->setServices(&services);
         TourModel tour(store.get());
         for (int i = 0; i < 4; ++i)
             tour.next();

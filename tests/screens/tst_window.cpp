@@ -7,6 +7,7 @@
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
 #include "Store/Navigation.h"
+#include "support/FakeMenuServices.h"
 #include "support/FakeStoreServices.h"
 #include "support/ScreenTest.h"
 
@@ -444,19 +445,9 @@ private Q_SLOTS:
         store->navigation().setSelectedTaskID(tasks[2].id);
         MenuCommands *menus = AppMenus::of(store.get());
         // Services for the items that need them, so every item can be chosen.
-        MenuCommands::Services services;
-        services.openUpdater = [] {};
-        services.addProjectViaPanel = [] {};
-        services.exportTask = [](const QUuid &) {};
-        services.showPhoneRemote = [] {};
-        services.showBrowser = [] {};
-        services.newBrowserTab = [] {};
-        services.moveBrowserTab = [](int) {};
-        services.setStatusItemVisible = [](bool) {};
-        services.startDemo = [] {};
-        services.stopDemo = [] {};
-        services.quit = [] {};
-        menus->setServices(services);
+        FakeMenuServices services;
+        services.offerAll();
+        menus->setServices(&services);
         store->navigation().setShowingBrowser(false);
 
         ScreenTest screen;

@@ -3,6 +3,8 @@
 // screen being replaced): the host being torn down never takes the terminal
 // for itself, nor starts one.
 
+#include "support/FakeTerminalOwner.h"
+
 #include "Terminal/TerminalHost.h"
 #include "Terminal/TerminalItem.h"
 #include "Terminal/TerminalManager.h"
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 class HostTest : public QObject
@@ -22,6 +26,7 @@ class HostTest : public QObject
 private:
     QTemporaryDir folder;
     int launches = 0;
+    std::optional<FakeTerminalOwner> owner;
 
     TerminalHost *host(QQuickItem *parent, const QUuid &id, QSizeF size)
     {
@@ -45,9 +50,10 @@ private Q_SLOTS:
         env.insert(u"SHELL"_s, u"/bin/sh"_s);
         manager.setApplicationEnvironment(env);
         manager.setDataRoot(folder.filePath(u"home"_s));
-        manager.resolveLaunch = [this](const TerminalTask &, const std::optional<QString> &) {
+        owner.emplace(manager);
+        owner->onLaunch = [this](const TerminalTask &, const std::optional<QString> &) {
             ++launches;
-            return TerminalManager::Launch{};
+            return TerminalLaunch{};
         };
     }
 

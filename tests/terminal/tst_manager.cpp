@@ -1,3 +1,5 @@
+#include "support/FakeSessionServer.h"
+#include "support/FakeTerminalOwner.h"
 #include "support/ProcessGone.h"
 #include "Terminal/ProcessTree.h"
 #include "Terminal/TerminalEngine.h"
@@ -52,10 +54,18 @@ QStringList commandLineOf(qint64 pid)
     return out;
 }
 
+// A desktop whose colour scheme the test sets.
+struct FixedScheme final : DesktopScheme {
+    explicit FixedScheme(bool dark) : dark(dark) {}
+    bool isDark() const override { return dark; }
+    bool dark;
+};
+
 // A manager over a private home, tool folder and environment.
 struct Fixture {
     QTemporaryDir dir;
     TerminalManager manager;
+    FakeTerminalOwner owner{manager};
     QString tools;
     QString worktree;
     int launches = 0;
@@ -79,7 +89,7 @@ struct Fixture {
         manager.setApplicationEnvironment(env);
         manager.setToolFolder(tools);
         manager.setDataRoot(dir.filePath(QStringLiteral("home")));
-        manager.resolveLaunch = [this](const TerminalTask &task, const std::optional<QString> &prompt) {
+        owner.onLaunch = [this](const TerminalTask &task, const std::optional<QString> &prompt) {
             ++launches;
             lastPrompt = prompt;
             TerminalManager::Launch launch;
@@ -87,8 +97,8 @@ struct Fixture {
             launch.environment.insert(QStringLiteral("VARNEL_TASK"), task.id.toString(QUuid::WithoutBraces).toUpper());
             return launch;
         };
-        manager.onLaunched = [this](const QUuid &id) { launched << id; };
-        manager.onTerminated = [this](const QUuid &id) {
+        owner.onLaunched = [this](const QUuid &id) { launched << id; };
+        owner.onTerminated = [this](const QUuid &id) {
             terminated << id;
             manager.markDead(id);
         };
@@ -280,18 +290,16 @@ void TestManager::sessionsAttachOrStart()
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
-    bool live = true;
-    QStringList ended;
-    TerminalManager::Sessions sessions;
-    sessions.usable = [] { return true; };
-    sessions.binary = [fake] { return fake; };
-    sessions.socket = [&f](const QUuid &id) { return f.dir.filePath(id.toString(QUuid::WithoutBraces) + ".sock"); };
-    sessions.answers = [&live](const QString &) { return live; };
-    sessions.end = [&ended](const QString &path) { ended << path; };
+    auto sessions = std::make_shared<FakeSessionServer>();
+    sessions->on = true;
+    sessions->program = fake;
+    sessions->socketPrefix = f.dir.path() + QLatin1Char('/');
+    sessions->answering = true;
+    const QStringList &ended = sessions->ended;
     f.manager.setSessions(sessions);
 
     const TerminalTask task = f.task();
-    const QString socket = sessions.socket(task.id);
+    const QString socket = sessions->socket(task.id);
     TerminalSession *session = f.manager.view(task, QStringLiteral("oi"));
     QCOMPARE(f.launches, 0);
     QVERIFY(f.launched.isEmpty());
@@ -302,7 +310,7 @@ void TestManager::sessionsAttachOrStart()
     QTRY_COMPARE(screen(session).trimmed(), expected);
 
     // Reopening a task whose session is gone closes it and starts anew.
-    live = false;
+    sessions->answering = false;
     session = f.manager.reopen(task);
     QCOMPARE(ended, QStringList{socket});
     QCOMPARE(f.launches, 1);
@@ -311,7 +319,7 @@ void TestManager::sessionsAttachOrStart()
     QTRY_VERIFY(screen(session).contains(QStringLiteral("<-c>")));
 
     // Reopening while the session answers only re-attaches.
-    live = true;
+    sessions->answering = true;
     TerminalSession *again = f.manager.reopen(task);
     QVERIFY(again != session);
     QCOMPARE(ended.size(), 1);
@@ -447,7 +455,7 @@ while True:
 )");
     file.close();
     f.commandLine = QStringLiteral("stty raw -echo; exec python3 %1").arg(shellQuote(program));
-    f.manager.asksFirst = [](const QString &screen) { return screen.contains(QStringLiteral("Do you trust")); };
+    f.owner.onAsksFirst = [](const QString &screen) { return screen.contains(QStringLiteral("Do you trust")); };
     const TerminalTask task = f.task();
     TerminalSession *session = f.manager.view(task);
     QCoro::Task<bool> sending = f.manager.submit(QStringLiteral("oi depois da pergunta"), task.id);
@@ -479,10 +487,8 @@ void TestManager::closeEndsTheWholeTree()
 {
     Fixture f;
     f.commandLine = QStringLiteral("sleep 300 & sh -c 'trap \"\" HUP; sleep 301 & wait' & wait");
-    QStringList ended;
-    TerminalManager::Sessions sessions;
-    sessions.socket = [](const QUuid &id) { return QStringLiteral("/tmp/x-") + id.toString(QUuid::WithoutBraces) + ".sock"; };
-    sessions.end = [&ended](const QString &path) { ended << path; };
+    auto sessions = std::make_shared<FakeSessionServer>();
+    sessions->socketPrefix = QStringLiteral("/tmp/x-");
     f.manager.setSessions(sessions);
     QSignalSpy removed(&f.manager, &TerminalManager::viewRemoved);
 
@@ -493,7 +499,7 @@ void TestManager::closeEndsTheWholeTree()
     QTRY_VERIFY((tree = ProcessTree::visitOrder(root, ProcessTree::children())).size() >= 4);
     ProcessGone watch(tree);
     f.manager.close(task.id);
-    QCOMPARE(ended, QStringList{sessions.socket(task.id)});
+    QCOMPARE(sessions->ended, QStringList{sessions->socket(task.id)});
     QCOMPARE(removed.count(), 1);
     QVERIFY(!f.manager.existingView(task.id));
     QVERIFY(!f.manager.isRunning(task.id));
@@ -509,11 +515,9 @@ void TestManager::stopAllEndsSessionsWithoutView()
 {
     Fixture f;
     const QUuid orphan = QUuid::createUuid();
-    QStringList ended;
-    TerminalManager::Sessions sessions;
-    sessions.socket = [](const QUuid &id) { return id.toString(QUuid::WithoutBraces) + ".sock"; };
-    sessions.end = [&ended](const QString &path) { ended << path; };
-    sessions.liveIds = [orphan] { return QList<QUuid>{orphan}; };
+    auto sessions = std::make_shared<FakeSessionServer>();
+    sessions->liveTasks = {orphan};
+    const QStringList &ended = sessions->ended;
     f.manager.setSessions(sessions);
     const TerminalTask a = f.task();
     const TerminalTask b = f.task();
@@ -522,9 +526,9 @@ void TestManager::stopAllEndsSessionsWithoutView()
     f.manager.stopAll();
     QVERIFY(f.manager.taskIds().isEmpty());
     QCOMPARE(ended.size(), 3);
-    QVERIFY(ended.contains(sessions.socket(a.id)));
-    QVERIFY(ended.contains(sessions.socket(b.id)));
-    QCOMPARE(ended.last(), sessions.socket(orphan));
+    QVERIFY(ended.contains(sessions->socket(a.id)));
+    QVERIFY(ended.contains(sessions->socket(b.id)));
+    QCOMPARE(ended.last(), sessions->socket(orphan));
 }
 
 void TestManager::startFailureIsShown()
@@ -562,8 +566,9 @@ void TestManager::colourScheme()
         settings.setValue(QStringLiteral("varnel.theme"), theme);
     else
         settings.remove(QStringLiteral("varnel.theme"));
+    FixedScheme desktop(systemDark);
     Fixture f;
-    f.manager.systemIsDark = [systemDark] { return systemDark; };
+    f.manager.setDesktopScheme(&desktop);
     QCOMPARE(f.manager.darkScheme(), dark);
 
     // The terminal items follow the scheme and the font size.

@@ -74,9 +74,6 @@ private Q_SLOTS:
         manager.setApplicationEnvironment(env);
         manager.setToolFolder(terminalDir.filePath(u"bin"_s));
         manager.setDataRoot(terminalDir.filePath(u"home"_s));
-        manager.resolveLaunch = [](const TerminalTask &, const std::optional<QString> &) {
-            return TerminalManager::Launch{};
-        };
     }
 
     void textContrastsInBothAppearances_data()

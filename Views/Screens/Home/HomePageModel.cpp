@@ -78,7 +78,7 @@ void HomePageModel::recompute()
     m_hasOpen = !ProjectLifecycle::openProjects(*m_store).isEmpty();
     m_hasClosed = !ProjectLifecycle::closedProjects(*m_store).isEmpty();
     const MenuCommands *menus = AppMenus::of(m_store);
-    m_canAdd = menus && bool(menus->services().addProjectViaPanel);
+    m_canAdd = menus && menus->offers(MenuService::addProject);
     Q_EMIT projectsChanged();
     if (!hadOpen && m_hasOpen)
         Q_EMIT introRequested();

@@ -79,8 +79,8 @@ void SidebarModel::recompute()
     m_showScheduled = !store->scheduled().isEmpty();
     m_steps = store->snapshotsToday();
     const MenuCommands *menus = AppMenus::of(store);
-    m_canAddProject = menus && bool(menus->services().addProjectViaPanel);
-    m_canShowBrowser = menus && bool(menus->services().showBrowser);
+    m_canAddProject = menus && menus->offers(MenuService::addProject);
+    m_canShowBrowser = menus && menus->offers(MenuService::browser);
     if (before != facts())
         Q_EMIT changed();
 }
