@@ -23,7 +23,7 @@
 #include "App/MenuRows.h"
 #include "App/MenuServices.h"
 
-#include "Store/SettingKinds.h"
+#include "Model/SettingKinds.h"
 
 #include <QObject>
 #include <QPointer>

@@ -13,7 +13,7 @@
 
 #include "Model/Project.h"
 #include "Model/TaskStatus.h"
-#include "Store/SettingKinds.h"
+#include "Model/SettingKinds.h"
 
 #include <QList>
 #include <QString>

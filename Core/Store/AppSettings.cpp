@@ -1,7 +1,7 @@
 #include "Store/AppSettings.h"
 
 #include "Foundation/IdText.h"
-#include "Store/Appearance.h"
+#include "Model/Appearance.h"
 #include "Store/UserSettings.h"
 
 #include <algorithm>

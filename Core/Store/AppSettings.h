@@ -10,7 +10,7 @@
 // `Settings` singleton of Varnel.Screens. The enumerated settings cross into
 // QML as their raw texts, the sets as sorted lists of texts.
 
-#include "Store/SettingKinds.h"
+#include "Model/SettingKinds.h"
 
 #include <QObject>
 #include <QSet>

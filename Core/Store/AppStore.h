@@ -21,7 +21,7 @@
 #include "Store/JobChain.h"
 #include "Store/LiveRecords.h"
 #include "Store/SerialQueue.h"
-#include "Store/SettingKinds.h"
+#include "Model/SettingKinds.h"
 #include "Store/StoreField.h"
 #include "Store/StoreServices.h"
 #include "Store/StoreValues.h"

@@ -4,7 +4,7 @@
 // the task screen's tabs, questions put to the user, island flashes,
 // orchestra pulses and rewinds. None of them is ever written to a file.
 
-#include "Store/QmlValue.h"
+#include "Model/QmlValue.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -13,7 +13,7 @@
 //  - an in-place change (editName) always emits, even when nothing changed,
 //    and runs the handler with the value from before the change.
 
-#include "Store/QmlValue.h"
+#include "Model/QmlValue.h"
 
 #include <utility>
 

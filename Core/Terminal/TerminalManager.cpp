@@ -2,7 +2,7 @@
 
 #include "Terminal/ProcessTree.h"
 #include "Terminal/TerminalEngine.h"
-#include "Store/Appearance.h"
+#include "Model/Appearance.h"
 #include "Foundation/ShellQuote.h"
 #include "Terminal/TerminalEnvironment.h"
 #include "Terminal/TerminalSession.h"

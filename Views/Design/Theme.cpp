@@ -3,7 +3,7 @@
 #include "Design/DesktopSettings.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
-#include "Store/Appearance.h"
+#include "Model/Appearance.h"
 
 #include <QCoreApplication>
 #include <QEvent>

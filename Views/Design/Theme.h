@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Store/SettingKinds.h"
+#include "Model/SettingKinds.h"
 
 #include <QColor>
 #include <QDateTime>

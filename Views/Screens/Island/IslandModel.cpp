@@ -11,7 +11,7 @@
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
-#include "Store/QmlValue.h"
+#include "Model/QmlValue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
-#include "Store/QmlValue.h"
+#include "Model/QmlValue.h"
 #include "Store/TaskRepository.h"
 #include "Team/ActsAlone.h"
 #include "Team/PlanAnswer.h"

@@ -2,7 +2,7 @@
 
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
-#include "Store/QmlValue.h"
+#include "Model/QmlValue.h"
 #include "Store/StateGroups.h"
 
 namespace {

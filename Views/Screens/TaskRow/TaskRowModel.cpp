@@ -5,7 +5,7 @@
 #include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
-#include "Store/QmlValue.h"
+#include "Model/QmlValue.h"
 
 namespace {
 

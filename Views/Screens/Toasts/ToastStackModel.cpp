@@ -5,7 +5,7 @@
 #include "Foundation/IdText.h"
 #include "Models.h"
 #include "Store/AppStore.h"
-#include "Store/QmlValue.h"
+#include "Model/QmlValue.h"
 
 #include <algorithm>
 

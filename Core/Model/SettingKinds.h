@@ -2,7 +2,7 @@
 
 // The enumerated user settings, stored by their raw texts (the case names).
 
-#include "Store/QmlValue.h"
+#include "Model/QmlValue.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Store/Appearance.h"
+#include "Model/Appearance.h"
 
 namespace Appearance {
 

@@ -1,4 +1,4 @@
-#include "Store/SettingKinds.h"
+#include "Model/SettingKinds.h"
 
 #include <array>
 
