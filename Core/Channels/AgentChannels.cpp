@@ -4,7 +4,7 @@
 #include "Store/StatusChanges.h"
 #include "Team/ActsAlone.h"
 #include "Team/PlanAnswer.h"
-#include "Lifecycle/PlanFirst.h"
+#include "Model/PlanFirst.h"
 #include "Team/MaestroAsks.h"
 #include "Team/MaestroQuestions.h"
 #include "Team/MaestroWake.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Channels/ApprovalRequest.h"
+#include "Model/ApprovalRequest.h"
 #include "Channels/SafetyRules.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "Lifecycle/TaskRequests.h"
 
-#include "Lifecycle/PlanFirst.h"
+#include "Model/PlanFirst.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "Store/AppStore.h"
 #include "Team/AccountChoice.h"
-#include "Lifecycle/PlanFirst.h"
+#include "Model/PlanFirst.h"
 #include "Team/ProjectMemory.h"
 
 TeamTaskRequests::TeamTaskRequests(AppStore &store)

@@ -1,6 +1,6 @@
 #include "Model/ApprovalAnswers.h"
 #include "Channels/ApprovalDesk.h"
-#include "Channels/ApprovalRequest.h"
+#include "Model/ApprovalRequest.h"
 #include "Channels/HookInstaller.h"
 
 #include <QDir>

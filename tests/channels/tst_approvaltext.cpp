@@ -3,7 +3,7 @@
 // dot, at most 300 characters), the subject (400) and the agent's reason
 // (160), each cut by whole characters with "…".
 
-#include "Channels/ApprovalRequest.h"
+#include "Model/ApprovalRequest.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

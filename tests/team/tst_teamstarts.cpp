@@ -3,7 +3,7 @@
 
 #include "store/StoreTestEnv.h"
 
-#include "Lifecycle/PlanFirst.h"
+#include "Model/PlanFirst.h"
 #include "Team/TeamRecipe.h"
 #include "Team/TeamStarts.h"
 

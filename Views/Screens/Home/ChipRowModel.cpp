@@ -9,7 +9,7 @@
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Store/AppStore.h"
 #include "Store/UserSettings.h"
-#include "Lifecycle/PlanFirst.h"
+#include "Model/PlanFirst.h"
 #include "Team/TeamRecipe.h"
 #include "Team/TeamStarts.h"
 

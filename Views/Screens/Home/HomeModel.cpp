@@ -20,7 +20,7 @@
 #include "Intake/LinkIntake.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
-#include "Lifecycle/PlanFirst.h"
+#include "Model/PlanFirst.h"
 #include "Team/TeamStarts.h"
 
 #include "Design/Choreo.h"

@@ -1,7 +1,7 @@
-#include "Channels/ApprovalRequest.h"
+#include "Model/ApprovalRequest.h"
 
 #include "Model/TextRules.h"
-#include "Lifecycle/PlanFirst.h"
+#include "Model/PlanFirst.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "Lifecycle/PlanFirst.h"
+#include "Model/PlanFirst.h"
 
 #include "Model/TextRules.h"
 
