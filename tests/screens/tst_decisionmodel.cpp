@@ -538,6 +538,11 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(reset.size(), 0);
         QCOMPARE(model.statusLine(), QStringLiteral("2 agentes trabalhando"));
+
+        // A member archived leaves the crew.
+        store->archive(a.id);
+        QCOMPARE(model.crewCount(), 1);
+        QCOMPARE(crew->data(crew->index(0, 0), CrewListModel::TitleRole).toString(), QStringLiteral("docs"));
     }
 };
 

@@ -331,6 +331,40 @@ private Q_SLOTS:
         QCOMPARE(removed.count(), 0);
     }
 
+    // A task's change of state is its row's change alone: the words of its
+    // tooltip and name follow, nothing moves, nothing is made again.
+    void oneTaskStatusChangeRepaintsOneRow()
+    {
+        RailListModel m(store.get());
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        const QStringList before = shape(m, *store);
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&m, &QAbstractItemModel::rowsMoved);
+        QSignalSpy layout(&m, &QAbstractItemModel::layoutChanged);
+        QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+        const int row = rowOf(m, idText(post.id));
+
+        // Its project's dot and counts stay as they were.
+        store->update(post.id, [](TaskItem &t) { t.status = TaskStatus::idle; });
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), row);
+        QCOMPARE(m.data(m.index(row), RailListModel::HelpRole).toString(), u"post\nblog · Claude Code · Parado"_s);
+        QCOMPARE(m.data(m.index(row), RailListModel::AccessibleRole).toString(), u"post, Parado"_s);
+
+        // A running task's todo list shows in its tooltip.
+        changed.clear();
+        store->update(login.id, [](TaskItem &t) { t.todos = TodoProgress{2, 5}; });
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), rowOf(m, idText(login.id)));
+        QCOMPARE(m.data(m.index(rowOf(m, idText(login.id))), RailListModel::HelpRole).toString(),
+                 u"login\nloja · Claude Code · Trabalhando · 2/5"_s);
+
+        QCOMPARE(inserted.count() + removed.count() + moved.count() + layout.count() + reset.count(), 0);
+        QCOMPARE(shape(m, *store), before);
+    }
+
     void buttonsFollowTheStore()
     {
         RailModel rail(store.get());

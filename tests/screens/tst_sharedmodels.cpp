@@ -159,6 +159,41 @@ private Q_SLOTS:
         }
     }
 
+    // A task's change names the roles it changed, so a list that reads only
+    // some of them can let the rest go by; a change the rows do not show is
+    // not announced.
+    void taskChangesNameTheirRoles()
+    {
+        TaskListModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        store->update(b.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        QCOMPARE(changed.size(), 1);
+        QList<int> roles = changed.first().at(2).value<QList<int>>();
+        std::sort(roles.begin(), roles.end());
+        QCOMPARE(roles, (QList<int>{TaskListModel::StatusRole, TaskListModel::StatusLabelRole, TaskListModel::MetaRole}));
+
+        changed.clear();
+        QList<TaskItem> renamed = store->tasks();
+        renamed[2].title = QStringLiteral("outro");
+        store->setTasks(renamed);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{TaskListModel::TitleRole});
+
+        changed.clear();
+        store->update(b.id, [](TaskItem &t) { t.x += 10; });
+        QCOMPARE(changed.size(), 0);
+
+        // Another list finds a task's row by its id.
+        QCOMPARE(model.indexOf(c.id).row(), 2);
+        QCOMPARE(model.idAt(2), c.id);
+        QVERIFY(!model.indexOf(QUuid::createUuid()).isValid());
+        store->setTasks({c, a});
+        QCOMPARE(model.indexOf(c.id).row(), 0);
+        QCOMPARE(model.indexOf(a.id).row(), 1);
+        QVERIFY(!model.indexOf(b.id).isValid());
+    }
+
     void taskRolesAndOpen()
     {
         TaskItem child = makeTask(project.id, QStringLiteral("filha"), TaskStatus::review);

@@ -332,6 +332,49 @@ private Q_SLOTS:
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(child.id));
     }
 
+    // The tree's rows change only where the tree does: a change of state is
+    // no row's change, a rename is its row's, a new child comes in under its
+    // parent's subtree; nothing moves and nothing is made again.
+    void taskTreeChangesOnlyWhereTheTreeDoes()
+    {
+        TaskItem first = makeTask(loja.id, QStringLiteral("primeira"));
+        TaskItem second = makeTask(loja.id, QStringLiteral("segunda"));
+        second.createdAt = first.createdAt.addSecs(60);
+        TaskItem grandchild = makeTask(loja.id, QStringLiteral("neta"));
+        TaskItem child = makeTask(loja.id, QStringLiteral("filha"));
+        child.parentID = first.id;
+        grandchild.parentID = child.id;
+        store->setTasks({first, second, child, grandchild});
+        ProjectTasksModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setProjectId(idText(loja.id));
+        QCOMPARE(column(model, "title"), (QStringList{"primeira", "filha", "neta", "segunda"}));
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        store->update(child.id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
+        QCOMPARE(changed.size(), 0);
+        store->update(second.id, [](TaskItem &t) { t.title = QStringLiteral("outra"); });
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().value<QModelIndex>().row(), 3);
+        QCOMPARE(model.data(model.index(3), ProjectTasksModel::TitleRole).toString(), QStringLiteral("outra"));
+
+        TaskItem late = makeTask(loja.id, QStringLiteral("nova"));
+        late.createdAt = second.createdAt.addSecs(60);
+        late.parentID = first.id;
+        add(late);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 3);
+        QCOMPARE(column(model, "title"), (QStringList{"primeira", "filha", "neta", "nova", "outra"}));
+        QCOMPARE(column(model, "depth"), (QStringList{"0", "1", "2", "1", "0"}));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(removed.size() + moved.size() + layout.size() + reset.size(), 0);
+    }
+
     // Closing asks first while an agent of the project works or waits (the
     // Maestro aside); the answer closes it, nothing is lost.
     void closingAsksWhileAgentsWork_data()

@@ -2,6 +2,10 @@
 
 #include "RailTexts.h"
 
+#include "Shared/Models.h"
+
+#include "Model/TodoProgress.h"
+
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
@@ -18,13 +22,41 @@ RailRow taskRow(const AppStore &store, const TaskItem &t, const Project &p)
     row.kind = RailRow::Kind::task;
     row.key = t.id;
     row.id = t.id.toString(QUuid::WithoutBraces);
-    const QString agent = store.agentName(t);
-    row.help = RailTexts::taskHelp(t.title, p.name, agent, t.status, t.todos);
-    row.accessible = RailTexts::taskAccessible(t.title, t.status);
     row.selected = store.navigation().selectedTaskID() == t.id;
-    row.maestro = t.isMaestro();
-    row.agent = t.agentText();
+    row.project = p.name;
     return row;
+}
+
+// The rail's roles a change of these task roles touches.
+QList<int> railRoles(const QList<int> &taskRoles)
+{
+    QList<int> out;
+    auto add = [&out](int role) {
+        if (!out.contains(role))
+            out.append(role);
+    };
+    for (int role : taskRoles) {
+        switch (role) {
+        case TaskListModel::TitleRole:
+        case TaskListModel::StatusRole:
+            add(RailListModel::HelpRole);
+            add(RailListModel::AccessibleRole);
+            break;
+        case TaskListModel::AgentNameRole:
+        case TaskListModel::TodosRole:
+            add(RailListModel::HelpRole);
+            break;
+        case TaskListModel::MaestroRole:
+            add(RailListModel::MaestroRole);
+            break;
+        case TaskListModel::AgentRole:
+            add(RailListModel::AgentRole);
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
 }
 
 QString groupTone(TaskStatus status)
@@ -50,7 +82,10 @@ RailListModel::RailListModel(AppStore *store, QObject *parent)
     , m_store(store)
 {
     if (store) {
-        for (auto signal : {&AppStore::tasksChanged, &AppStore::projectsChanged, &AppStore::profilesChanged})
+        m_tasks = Models::of(store)->tasks();
+        connect(m_tasks, &QAbstractItemModel::dataChanged, this, &RailListModel::tasksChanged);
+        // After the shared rows, which hear of a task's change first.
+        for (auto signal : {&AppStore::tasksChanged, &AppStore::projectsChanged})
             connect(store, signal, this, &RailListModel::sync);
         for (auto signal : {&AppSettings::collapsedProjectsChanged, &AppSettings::collapsedStateGroupsChanged,
                             &AppSettings::sidebarGroupingChanged})
@@ -152,6 +187,15 @@ QVariant RailListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const RailRow &row = m_rows[index.row()];
+    if (row.kind == RailRow::Kind::task) {
+        switch (role) {
+        case HelpRole:
+        case AccessibleRole:
+        case MaestroRole:
+        case AgentRole:
+            return taskData(row, role);
+        }
+    }
     switch (role) {
     case KindRole:
         switch (row.kind) {
@@ -165,12 +209,54 @@ QVariant RailListModel::data(const QModelIndex &index, int role) const
     case AccessibleRole: return row.accessible;
     case ExpandedRole: return row.expanded;
     case SelectedRole: return row.selected;
-    case MaestroRole: return row.maestro;
+    case MaestroRole: return false;
     case BadgeRole: return row.badge;
     case ToneRole: return row.tone;
-    case AgentRole: return row.agent;
+    case AgentRole: return QString();
     }
     return {};
+}
+
+QVariant RailListModel::taskData(const RailRow &row, int role) const
+{
+    const QModelIndex task = m_tasks ? m_tasks->indexOf(row.key) : QModelIndex();
+    const auto fact = [&task](TaskListModel::Role r) { return task.data(r); };
+    switch (role) {
+    case HelpRole:
+    case AccessibleRole: {
+        const std::optional<TaskStatus> status = taskStatusFromRaw(fact(TaskListModel::StatusRole).toString());
+        if (!status)
+            return QString();
+        const QString title = fact(TaskListModel::TitleRole).toString();
+        if (role == AccessibleRole)
+            return RailTexts::taskAccessible(title, *status);
+        const QVariant todos = fact(TaskListModel::TodosRole);
+        return RailTexts::taskHelp(title, row.project, fact(TaskListModel::AgentNameRole).toString(), *status,
+                                   todos.isValid() ? std::optional(todos.value<TodoProgress>()) : std::nullopt);
+    }
+    case MaestroRole:
+        return fact(TaskListModel::MaestroRole).toBool();
+    case AgentRole:
+        return fact(TaskListModel::AgentRole).toString();
+    }
+    return {};
+}
+
+void RailListModel::tasksChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles)
+{
+    const QList<int> touched = railRoles(roles);
+    if (!roles.isEmpty() && touched.isEmpty())
+        return;
+    for (int r = from.row(); r <= to.row(); ++r) {
+        const QUuid id = m_tasks->idAt(r);
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].kind == RailRow::Kind::task && m_rows[i].key == id) {
+                const QModelIndex changed = index(int(i));
+                Q_EMIT dataChanged(changed, changed, touched);
+                break;
+            }
+        }
+    }
 }
 
 QHash<int, QByteArray> RailListModel::roleNames() const

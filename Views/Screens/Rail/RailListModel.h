@@ -5,6 +5,10 @@
 // state, each state group's dot with its tasks below it (likewise). Rows
 // are matched by identity, so a change to one task repaints its row alone
 // and folding inserts or removes only the task rows that come or go.
+//
+// A task row holds only its place; its title, state, agent and Maestro mark
+// are read from the shared task rows, whose change of a task is this list's
+// change of that task's row.
 
 #include "Shared/StoreListModel.h"
 
@@ -14,6 +18,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppStore;
+class TaskListModel;
 
 struct RailRow
 {
@@ -21,14 +26,13 @@ struct RailRow
     Kind kind = Kind::task;
     QUuid key;     // the row's identity
     QString id;    // project id, status name or task id
-    QString help;
-    QString accessible;
+    QString help;       // a header's; a task's comes from its facts
+    QString accessible; // likewise
     bool expanded = false;
     bool selected = false;
-    bool maestro = false;
     int badge = -1;     // a folded project's task count; -1 for none
     QString tone;       // a project's activity dot or a group's colour; empty for none
-    QString agent;      // a task's agent kind
+    QString project;    // a task's project name, for its tooltip
 
     bool operator==(const RailRow &) const = default;
 };
@@ -77,8 +81,11 @@ Q_SIGNALS:
 
 private:
     void sync();
+    void tasksChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles);
+    QVariant taskData(const RailRow &row, int role) const;
 
     QPointer<AppStore> m_store;
+    QPointer<TaskListModel> m_tasks;
     QList<RailRow> m_rows;
     bool m_following = true;
 };

@@ -6,6 +6,12 @@
 // rows that stay. A row that stays and changed is one dataChanged; a row
 // that came is an insert, one that went a removal, one that moved a move.
 // Never a reset.
+//
+// A model that can tell which of its roles a change touched passes
+// `rolesOf(before, after)`: the dataChanged then names those roles, so a
+// view or a model that reads only some of them can let the rest go by, and
+// a change that touches none of them is not announced at all. Without it
+// every change names no roles, that is all of them.
 
 #include "Foundation/IdText.h"
 
@@ -24,10 +30,20 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
 protected:
+    // The roles a change touched, unknown: every role.
+    struct EveryRole
+    {
+        template<class Row>
+        std::optional<QList<int>> operator()(const Row &, const Row &) const
+        {
+            return std::nullopt;
+        }
+    };
+
     // Brings `rows` in line with `next`, matching rows by `idOf(row)`.
     // Records that share an id (a damaged state file) pair up in order.
-    template<class Row, class IdOf>
-    void syncRows(QList<Row> &rows, const QList<Row> &next, IdOf idOf)
+    template<class Row, class IdOf, class RolesOf = EveryRole>
+    void syncRows(QList<Row> &rows, const QList<Row> &next, IdOf idOf, RolesOf rolesOf = {})
     {
         QSet<QUuid> wanted;
         wanted.reserve(next.size());
@@ -70,11 +86,8 @@ protected:
                 rows.move(from, i);
                 endMoveRows();
             }
-            if (!(rows[i] == next[i])) {
-                rows[i] = next[i];
-                const QModelIndex changed = index(int(i));
-                Q_EMIT dataChanged(changed, changed);
-            }
+            if (!(rows[i] == next[i]))
+                changeRow(rows, i, next[i], rolesOf);
         }
 
         // Rows left over past the end (a second record with a shared id).
@@ -85,18 +98,29 @@ protected:
         }
     }
 
-    // Replaces the first row with this id by `row`: one dataChanged.
-    template<class Row, class IdOf>
-    void replaceRow(QList<Row> &rows, const QUuid &id, const Row &row, IdOf idOf)
+    // Replaces the first row with this id by `row`: one dataChanged (none
+    // when `rolesOf` finds no role changed).
+    template<class Row, class IdOf, class RolesOf = EveryRole>
+    void replaceRow(QList<Row> &rows, const QUuid &id, const Row &row, IdOf idOf, RolesOf rolesOf = {})
     {
         for (qsizetype i = 0; i < rows.size(); ++i) {
             if (idOf(rows[i]) == id) {
-                rows[i] = row;
-                const QModelIndex changed = index(int(i));
-                Q_EMIT dataChanged(changed, changed);
+                changeRow(rows, i, row, rolesOf);
                 return;
             }
         }
+    }
+
+    // Puts `row` at `i` and says which roles changed, if any.
+    template<class Row, class RolesOf>
+    void changeRow(QList<Row> &rows, qsizetype i, const Row &row, RolesOf rolesOf)
+    {
+        const std::optional<QList<int>> roles = rolesOf(rows[i], row);
+        rows[i] = row;
+        if (roles && roles->isEmpty())
+            return;
+        const QModelIndex changed = index(int(i));
+        Q_EMIT dataChanged(changed, changed, roles.value_or(QList<int>()));
     }
 
     // An id as records write it (upper case), empty for none.

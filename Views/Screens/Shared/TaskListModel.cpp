@@ -3,6 +3,8 @@
 #include "Store/AppStore.h"
 #include "Store/TaskRepository.h"
 
+#include "Model/TodoProgress.h"
+
 namespace {
 
 QUuid idOf(const TaskItem &task)
@@ -19,13 +21,18 @@ TaskListModel::TaskListModel(AppStore *store, QObject *parent)
     if (!store)
         return;
     m_rows = store->tasks();
+    // Connected first, so the lookup is stale before anyone hears of the move.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(this, signal, this, [this] { m_rowOfStale = true; });
+    connect(this, &QAbstractItemModel::rowsMoved, this, [this] { m_rowOfStale = true; });
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_rowOfStale = true; });
     const TaskRepository *repository = &store->taskRepository();
     connect(repository, &TaskRepository::taskChanged, this, &TaskListModel::taskChanged);
     connect(repository, &TaskRepository::taskListChanged, this, &TaskListModel::listChanged);
     // Agents' names come from the profiles.
     connect(store, &AppStore::profilesChanged, this, [this] {
         if (!m_rows.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {MetaRole});
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {MetaRole, AgentNameRole});
     });
 }
 
@@ -38,7 +45,11 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
 {
     if (!isRow(index))
         return {};
-    const TaskItem &task = m_rows[index.row()];
+    return value(m_rows[index.row()], role);
+}
+
+QVariant TaskListModel::value(const TaskItem &task, int role) const
+{
     switch (Role(role)) {
     case IdRole:
         return task.idText();
@@ -78,8 +89,22 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return task.lastActivity();
     case MetaRole:
         return m_store ? m_store->agentName(task) + QStringLiteral(" · ") + statusLabel(task.status) : QString();
+    case AgentNameRole:
+        return m_store ? m_store->agentName(task) : QString();
+    case TodosRole:
+        return task.todos ? QVariant::fromValue(*task.todos) : QVariant();
     }
     return {};
+}
+
+QList<int> TaskListModel::changedRoles(const TaskItem &before, const TaskItem &after) const
+{
+    QList<int> roles;
+    for (int role = IdRole; role <= TodosRole; ++role) {
+        if (value(before, role) != value(after, role))
+            roles.append(role);
+    }
+    return roles;
 }
 
 QHash<int, QByteArray> TaskListModel::roleNames() const
@@ -104,7 +129,23 @@ QHash<int, QByteArray> TaskListModel::roleNames() const
         {CreatedAtRole, "createdAt"},
         {LastActivityRole, "lastActivity"},
         {MetaRole, "meta"},
+        {AgentNameRole, "agentName"},
+        {TodosRole, "todos"},
     };
+}
+
+QModelIndex TaskListModel::indexOf(const QUuid &id) const
+{
+    if (m_rowOfStale) {
+        m_rowOf.clear();
+        m_rowOf.reserve(m_rows.size());
+        // The first row of an id wins, as replaceRow changes the first.
+        for (qsizetype r = m_rows.size() - 1; r >= 0; --r)
+            m_rowOf.insert(m_rows[r].id, int(r));
+        m_rowOfStale = false;
+    }
+    const auto found = m_rowOf.constFind(id);
+    return found == m_rowOf.cend() ? QModelIndex() : index(*found);
 }
 
 void TaskListModel::open(int row)
@@ -116,10 +157,10 @@ void TaskListModel::open(int row)
 void TaskListModel::taskChanged(const QUuid &id)
 {
     if (const std::optional<TaskItem> task = m_store->task(id))
-        replaceRow(m_rows, id, *task, idOf);
+        replaceRow(m_rows, id, *task, idOf, changes());
 }
 
 void TaskListModel::listChanged()
 {
-    syncRows(m_rows, m_store->tasks(), idOf);
+    syncRows(m_rows, m_store->tasks(), idOf, changes());
 }

@@ -1,5 +1,6 @@
 #include "ProjectTasksModel.h"
 
+#include "Shared/Models.h"
 #include "Store/AppStore.h"
 #include "Store/UserSettings.h"
 
@@ -12,8 +13,13 @@ ProjectTasksModel::ProjectTasksModel(AppStore *store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
-    if (store)
-        connect(store, &AppStore::tasksChanged, this, &ProjectTasksModel::sync);
+    if (!store)
+        return;
+    m_tasks = Models::of(store)->tasks();
+    connect(m_tasks, &QAbstractItemModel::dataChanged, this, &ProjectTasksModel::tasksChanged);
+    // The shared rows hear of a change first, so a title read here is
+    // already the new one when the tree is brought in line.
+    connect(store, &AppStore::tasksChanged, this, &ProjectTasksModel::sync);
 }
 
 void ProjectTasksModel::setProjectId(const QString &id)
@@ -33,9 +39,26 @@ void ProjectTasksModel::sync()
         const QList<QPair<TaskItem, int>> flat = store->flattenedTasks(m_project);
         next.reserve(flat.size());
         for (const auto &[task, depth] : flat)
-            next.append(Row{task.id, depth, task.title});
+            next.append(Row{task.id, depth});
     }
-    syncRows(m_rows, next, [](const Row &r) { return r.id; });
+    syncRows(m_rows, next, [](const Row &r) { return r.id; },
+             [](const Row &, const Row &) -> std::optional<QList<int>> { return QList<int>{DepthRole}; });
+}
+
+void ProjectTasksModel::tasksChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles)
+{
+    if (!roles.isEmpty() && !roles.contains(TaskListModel::TitleRole) && !roles.contains(TaskListModel::IdRole))
+        return;
+    for (int r = from.row(); r <= to.row(); ++r) {
+        const QUuid id = m_tasks->idAt(r);
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].id == id) {
+                const QModelIndex changed = index(int(i));
+                Q_EMIT dataChanged(changed, changed, {TitleRole});
+                break;
+            }
+        }
+    }
 }
 
 int ProjectTasksModel::rowCount(const QModelIndex &parent) const
@@ -54,7 +77,7 @@ QVariant ProjectTasksModel::data(const QModelIndex &index, int role) const
     case DepthRole:
         return row.depth;
     case TitleRole:
-        return row.title;
+        return m_tasks ? m_tasks->indexOf(row.id).data(TaskListModel::TitleRole).toString() : QString();
     default:
         return {};
     }

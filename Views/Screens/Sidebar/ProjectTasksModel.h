@@ -1,9 +1,11 @@
 #pragma once
 
 // One project's tasks as the sidebar lists them: the live tasks in tree
-// order, each with its depth and title. The task row follows its task by
-// id, so a task that changes without moving in the tree or being renamed
-// touches no row here at all.
+// order (the store's), each with its depth and title. The rows hold only
+// ids and depths; a task's title is read from the shared task rows, and
+// their change of a title is this list's change of that row. The task row
+// follows its task by id, so a task that changes without moving in the
+// tree or being renamed touches no row here at all.
 
 #include "Shared/StoreListModel.h"
 
@@ -12,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppStore;
+class TaskListModel;
 
 class ProjectTasksModel : public StoreListModel
 {
@@ -27,7 +30,6 @@ public:
     {
         QUuid id;
         int depth = 0;
-        QString title;
         bool operator==(const Row &) const = default;
     };
 
@@ -49,8 +51,10 @@ Q_SIGNALS:
 
 private:
     void sync();
+    void tasksChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles);
 
     QPointer<AppStore> m_store;
+    QPointer<TaskListModel> m_tasks;
     QString m_projectText;
     QUuid m_project;
     QList<Row> m_rows;
