@@ -2,11 +2,9 @@
 #include "App/QtTranslations.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
-#include "Delivery/PullRequestShots.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
-#include "Deliver/DeliverSheetModel.h"
 #include "AppStyle.h"
 #include "OfflineViews.h"
 #include "ProjectDialogs.h"
@@ -61,8 +59,6 @@ int main(int argc, char *argv[])
     AppStore::setShared(store);
     AppServices services(*store, TerminalManager::shared());
     ProjectDialogs dialogs(*store);
-    // The deliver sheet offers screenshots only for tasks that have some.
-    DeliverSheetModel::setShotCounter([](const TaskItem &task) { return int(PRShots::pairs(task).size()); });
     store->start();
     QObject::connect(&instance, &SingleInstance::urlReceived, store, &AppStore::handleURL);
     QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);
