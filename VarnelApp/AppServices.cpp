@@ -1,27 +1,21 @@
 #include "AppServices.h"
 
 #include "App/AppAccounts.h"
+#include "App/AppCommandServices.h"
 #include "App/AppTerminals.h"
 #include "App/AppTurnSteps.h"
 
 #include "Attention/Attention.h"
 #include "Attention/Inbox.h"
 #include "Chat/CodexFollower.h"
-#include "Delivery/Deliver.h"
 #include "Delivery/PullRequestFollowUp.h"
-#include "Delivery/PullRequestShots.h"
 #include "Channels/AgentChannels.h"
-#include "Channels/AppCommands.h"
 #include "Channels/ClaudeHookSettings.h"
 #include "Channels/RequestBridge.h"
 #include "Foundation/Paths.h"
-#include "Intake/RequestIntake.h"
 #include "Lifecycle/LifecycleWiring.h"
-#include "Lifecycle/TaskCreation.h"
-#include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
-#include "Team/AccountChoice.h"
 #include "Team/ProjectMemory.h"
 #include "Team/TaskBudgets.h"
 #include "Team/TeamCopyPreparation.h"
@@ -42,30 +36,14 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Hooks, approvals and the command bridge.
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());
     m_channels->install();
-    AppCommands::install([this](QString command, QJsonObject args) {
-        return m_channels->handleCommand(std::move(command), std::move(args), std::nullopt);
-    });
+    // What the command set reaches of the app, and the app's own commands.
+    m_commandServices = std::make_unique<AppCommandServices>(store, *m_channels, m_secrets);
     CommandServices &cmd = m_channels->commands().services();
-    cmd.makeTask = [store = &m_store](CommandServices::NewTask request) {
-        return TaskCreation::makeTask(store, request.project, request.title, request.profile.kind, request.profile,
-                                      request.prompt, request.parentID, std::nullopt, false);
-    };
-    // Requests from outside the window, and the status text.
-    cmd.newRequest = [this](QJsonObject args, std::optional<QUuid> ownProject) {
-        return RequestIntake::newRequest(&m_store, std::move(args), ownProject, [this](const QString &name) {
-            return m_channels->commands().resolveProfile(name);
-        });
-    };
-    cmd.statusSummary = [this](std::optional<QUuid> project) {
-        return RequestIntake::statusSummary(m_store, project);
-    };
-    cmd.lastAssistantText = [](const QString &path, int maxChars) {
-        return Transcript::lastAssistantText(path, maxChars);
-    };
+    cmd.tasks = m_commandServices.get();
+    cmd.requests = m_commandServices.get();
     // What agents read back never shows a project's secret values.
-    cmd.redact = [this](const QString &text, const QUuid &project) {
-        return SecretsStore::redact(text, m_secrets.environment(project.toString(QUuid::WithoutBraces)));
-    };
+    cmd.secrets = m_commandServices.get();
+    AppCommandRunner::install(m_commandServices.get());
 
     // Task state from hook events, decisions, notifications, toasts, sounds.
     m_attention = new Attention(&store, &Inbox::shared(), this);
@@ -74,13 +52,10 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Codex sends no hook events: its session log moves its tasks instead.
     CodexFollower::install(&store);
 
-    // Pull requests: screenshots in their body, and their follow-up.
-    Deliver::setShotSection(&PRShots::section);
-    PullRequestFollowUp::install(store, [attention = QPointer<Attention>(m_attention)](
-                                            const TaskItem &task, const QString &title, const QString &body) {
-        if (attention)
-            attention->notifier()->info(task, title, body);
-    });
+    // Pull requests followed, a merged or closed one told through the notifier.
+    m_notices = std::make_unique<AttentionNotices>(m_attention);
+    PullRequestNotices::install(m_notices.get());
+    PullRequestFollowUp::install(store);
 
     // Tasks, projects and steps.
     Lifecycle::install(store);
@@ -94,11 +69,11 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Accounts near their plan limit, task budgets and the project memory.
     m_requests = std::make_unique<TeamTaskRequests>(store);
     TaskRequests::install(m_requests.get());
-    AccountChoice::install(store, cmd);
     TaskBudgets::install(store);
     m_budgets = std::make_unique<TaskBudgetAnswers>(store);
     BudgetOwner::install(m_budgets.get());
-    ProjectMemory::install(store, cmd);
+    m_memory = std::make_unique<StoreProjectMemory>(store);
+    cmd.memory = m_memory.get();
 
     // Races and pipelines at the end of every agent turn (after the wake).
     m_turnEnds = std::make_unique<TeamTurnEnds>(store, &m_channels->wake());
@@ -109,9 +84,4 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     TurnSteps::install(m_turnSteps.get());
 }
 
-AppServices::~AppServices()
-{
-    // The handler reaches the channels that go with this object.
-    AppCommands::install({});
-    PullRequestFollowUp::setNotify({});
-}
+AppServices::~AppServices() = default;

@@ -7,13 +7,16 @@
 #include <memory>
 
 class AgentChannels;
+class AppCommandServices;
 class AgentSettings;
 class AppTerminals;
 class AppTurnSteps;
 class Attention;
+class AttentionNotices;
 class AppStore;
 class BudgetOwner;
 class CopyPreparation;
+class StoreProjectMemory;
 class TaskRequests;
 class TerminalManager;
 class TurnEnds;
@@ -40,7 +43,10 @@ private:
     SecretsStore m_secrets;
     std::unique_ptr<AppTerminals> m_terminals;
     std::unique_ptr<AgentChannels> m_channels;
+    // Reaches the channels, so it goes first.
+    std::unique_ptr<AppCommandServices> m_commandServices;
     Attention *m_attention = nullptr;
+    std::unique_ptr<AttentionNotices> m_notices;
     // Installed for everyone while these services live; the turn ends reach
     // the channels' wake, so they go first.
     std::unique_ptr<CopyPreparation> m_copies;
@@ -48,5 +54,6 @@ private:
     std::unique_ptr<TaskRequests> m_requests;
     std::unique_ptr<TurnEnds> m_turnEnds;
     std::unique_ptr<BudgetOwner> m_budgets;
+    std::unique_ptr<StoreProjectMemory> m_memory;
     std::unique_ptr<AppTurnSteps> m_turnSteps;
 };

@@ -2,12 +2,10 @@
 #include "App/QtTranslations.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
-#include "Delivery/PullRequestShots.h"
 #include "Foundation/Paths.h"
 #include "Intake/LinkRoutes.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
-#include "Deliver/DeliverSheetModel.h"
 #include "AppStyle.h"
 #include "OfflineViews.h"
 #include "ProjectDialogs.h"
@@ -62,8 +60,6 @@ int main(int argc, char *argv[])
     AppStore::setShared(store);
     AppServices services(*store, TerminalManager::shared());
     ProjectDialogs dialogs(*store);
-    // The deliver sheet offers screenshots only for tasks that have some.
-    DeliverSheetModel::setShotCounter([](const TaskItem &task) { return int(PRShots::pairs(task).size()); });
     store->start();
     QObject::connect(&instance, &SingleInstance::urlReceived, store,
                      [store](const QUrl &url) { LinkRoutes::open(*store, url); });

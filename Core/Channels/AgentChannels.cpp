@@ -25,6 +25,38 @@
 
 #include <algorithm>
 
+// The team's side of the agents' commands: the pulses, the wake and the
+// Maestro's asks and questions.
+class ChannelTeamCommands final : public CommandTeamSignals, public CommandMaestroAsks
+{
+public:
+    ChannelTeamCommands(AppStore &store, MaestroAsks &asks, MaestroQuestions &questions, MaestroWake &wake)
+        : m_store(store), m_asks(asks), m_questions(questions), m_wake(wake)
+    {
+    }
+
+    void pulse(const QUuid &task, bool toMaestro) override
+    {
+        ::pulse(m_store, task, toMaestro ? OrchestraPulse::Direction::toMaestro : OrchestraPulse::Direction::toAgent);
+    }
+    void wakeSeen(const QUuid &task) override { m_wake.seen(task); }
+    QCoro::Task<CommandReply> ask(std::optional<TaskItem> asking, QString question) override
+    {
+        return m_questions.ask(std::move(asking), std::move(question));
+    }
+    CommandReply answer(const QString &verb, const std::optional<QString> &code, const std::optional<QString> &reason,
+                        const QUuid &maestro) override
+    {
+        return m_asks.answer(verb, code, reason, maestro);
+    }
+
+private:
+    AppStore &m_store;
+    MaestroAsks &m_asks;
+    MaestroQuestions &m_questions;
+    MaestroWake &m_wake;
+};
+
 AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approvalsFolder, QObject *parent)
     : QObject(parent), m_store(store), m_rpcFolder(std::move(rpcFolder)), m_desk(std::move(approvalsFolder))
 {
@@ -43,18 +75,9 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
     m_asks = std::make_unique<MaestroAsks>(store, *m_teamChannels);
     m_questions = std::make_unique<MaestroQuestions>(store, *m_asks, *m_teamChannels);
     m_wake = std::make_unique<MaestroWake>(store, *m_teamChannels);
-    m_commands->services().pulse = [this](const QUuid &task, bool toMaestro) {
-        ::pulse(m_store, task, toMaestro ? OrchestraPulse::Direction::toMaestro : OrchestraPulse::Direction::toAgent);
-    };
-    m_commands->services().answerMaestroAsk = [this](const QString &verb, const std::optional<QString> &code,
-                                                     const std::optional<QString> &reason, const QUuid &maestro) {
-        return m_asks->answer(verb, code, reason, maestro);
-    };
-
-    m_commands->services().askMaestro = [this](std::optional<TaskItem> asking, QString question) {
-        return m_questions->ask(std::move(asking), std::move(question));
-    };
-    m_commands->services().wakeSeen = [this](const QUuid &task) { m_wake->seen(task); };
+    m_teamCommands = std::make_unique<ChannelTeamCommands>(store, *m_asks, *m_questions, *m_wake);
+    m_commands->services().team = m_teamCommands.get();
+    m_commands->services().asks = m_teamCommands.get();
 }
 
 AgentChannels::~AgentChannels()

@@ -22,6 +22,7 @@
 
 class AgentTeamChannels;
 class AppStore;
+class ChannelTeamCommands;
 class MaestroAsks;
 class MaestroQuestions;
 class MaestroWake;
@@ -103,4 +104,6 @@ private:
     std::unique_ptr<MaestroAsks> m_asks;
     std::unique_ptr<MaestroQuestions> m_questions;
     std::unique_ptr<MaestroWake> m_wake;
+    // What the command set reaches of the team (goes before what it uses).
+    std::unique_ptr<ChannelTeamCommands> m_teamCommands;
 };

@@ -1,23 +1,31 @@
 #include "Channels/AppCommands.h"
 
 namespace {
-AppCommands::Handler &installed()
+
+// What runs while nothing is installed: sending is not available.
+class NoAppCommands final : public AppCommandRunner
 {
-    static AppCommands::Handler handler;
-    return handler;
-}
+public:
+    QCoro::Task<CommandReply> run(QString, QJsonObject) override
+    {
+        co_return CommandReply{false, QStringLiteral("O envio ao agente ainda não está disponível. Reinicie o Varnel e tente de novo.")};
+    }
+};
+
 } // namespace
 
-void AppCommands::install(Handler handler)
+AppCommandRunner::~AppCommandRunner()
 {
-    installed() = std::move(handler);
+    uninstall(this);
+}
+
+AppCommandRunner &AppCommandRunner::fallback()
+{
+    static NoAppCommands none;
+    return none;
 }
 
 QCoro::Task<CommandReply> AppCommands::run(QString command, QJsonObject args)
 {
-    // A copy: the handler may be replaced while the command runs.
-    const Handler handler = installed();
-    if (!handler)
-        co_return CommandReply{false, QStringLiteral("O envio ao agente ainda não está disponível. Reinicie o Varnel e tente de novo.")};
-    co_return co_await handler(std::move(command), std::move(args));
+    return AppCommandRunner::current().run(std::move(command), std::move(args));
 }

@@ -4,9 +4,11 @@
 #include "Foundation/ShortId.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
+#include "Lifecycle/TaskRequests.h"
 #include "Model/ProfileMatch.h"
 #include "Model/TextRules.h"
 #include "Model/TokenText.h"
+#include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
@@ -66,7 +68,7 @@ QString notSavedReply()
 } // namespace
 
 BridgeCommands::BridgeCommands(AppStore &store, CommandServices services)
-    : m_store(store), m_services(std::move(services))
+    : m_store(store), m_services(services)
 {
 }
 
@@ -143,7 +145,7 @@ QString BridgeCommands::rosterText() const
             line += QStringLiteral(" · bom em: ") + profile.strengths;
         line += QStringLiteral(" · %1/%2 tarefas rodando").arg(m_store.activeCount(profile.id)).arg(profile.maxParallel);
         if (m_store.usage().contains(profile.id)) {
-            if (const auto text = m_services.usageText(m_store.usage().value(profile.id), m_store.now()))
+            if (const auto text = usageText(m_store.usage().value(profile.id)))
                 line += QStringLiteral(" · limite do plano usado: ") + *text;
         }
         if (profile.autonomy == Autonomy::edits)
@@ -186,30 +188,30 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
     if (command == QLatin1String("agents"))
         co_return CommandReply{true, rosterText()};
     if (command == QLatin1String("browser")) {
-        if (!m_services.browserCommand)
+        if (!m_services.browser)
             co_return CommandReply{false, QStringLiteral("O navegador das tarefas ainda não está disponível nesta versão do Varnel.")};
-        co_return co_await m_services.browserCommand(args, context.callerTask);
+        co_return co_await m_services.browser->run(args, context.callerTask);
     }
     if (command == QLatin1String("memory"))
         co_return co_await memory(args, context);
     if (command == QLatin1String("summary")) {
-        if (!m_services.statusSummary)
+        if (!m_services.requests)
             co_return CommandReply{false, QStringLiteral("O resumo ainda não está disponível nesta versão do Varnel. Use: varnel tasks")};
         // An agent sees the tasks of its own project only; a null id, when
         // there is no project at all, shows none.
         const std::optional<QUuid> only = context.origin == Origin::App ? std::nullopt
                                                                         : std::optional<QUuid>(context.project.value_or(QUuid()));
-        co_return CommandReply{true, m_services.statusSummary(only)};
+        co_return CommandReply{true, m_services.requests->statusSummary(only)};
     }
     if (command == QLatin1String("new")) {
-        if (!m_services.newRequest)
+        if (!m_services.requests)
             co_return CommandReply{false, QStringLiteral("Pedidos novos pelo terminal ainda não estão disponíveis nesta versão do Varnel. Use: varnel spawn")};
         // A task's request stays in the task's own project; only the
         // person's own terminal (no calling task) may name another.
         std::optional<QUuid> ownProject;
         if (context.callerTask)
             ownProject = context.callerTask->projectID;
-        co_return co_await m_services.newRequest(args, ownProject);
+        co_return co_await m_services.requests->newRequest(args, ownProject);
     }
     if (command == QLatin1String("tasks"))
         co_return tasks(context);
@@ -277,10 +279,11 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
     if (!named->enabled)
         co_return CommandReply{false, QStringLiteral("%1 está desativado em Agentes e contas.").arg(named->name)};
 
-    CommandServices::AccountChoice choice = m_services.resolveAccount(*named);
-    const AgentProfile chosen = choice.profile.value_or(*named);
-    std::optional<QString> note = choice.note;
-    if (!choice.profile) {
+    const std::pair<std::optional<AgentProfile>, std::optional<QString>> account =
+        TaskRequests::current().resolveAccount(*named);
+    const AgentProfile chosen = account.first.value_or(*named);
+    std::optional<QString> note = account.second;
+    if (!account.first) {
         note = QStringLiteral("Todas as contas %1 passaram de 90% do limite; a tarefa pode parar no meio.")
                    .arg(label(named->kind));
     }
@@ -293,7 +296,7 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
                                           .arg(running)
                                           .arg(chosen.maxParallel)};
     }
-    if (!m_services.makeTask) {
+    if (!m_services.tasks) {
         co_return CommandReply{false, QStringLiteral("Não deu pra criar a tarefa: esta versão do Varnel ainda não cria "
                                                      "tarefas pelo terminal.")};
     }
@@ -312,9 +315,9 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
 
     std::optional<TaskItem> created;
     QString failure;
-    CommandServices::NewTask order{*project, title, chosen, prompt, context.maestro};
+    CommandTaskMaker::NewTask order{*project, title, chosen, prompt, context.maestro};
     try {
-        created = co_await m_services.makeTask(order);
+        created = co_await m_services.tasks->makeTask(order);
     } catch (const GitError &error) {
         failure = error.message();
     } catch (const std::exception &error) {
@@ -326,7 +329,7 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
     if (!created)
         co_return CommandReply{false, QStringLiteral("Não deu pra criar a tarefa: ") + failure};
 
-    m_services.pulse(created->id, false);
+    pulse(created->id, false);
     const QString id = shortTaskId(created->id);
     QString text = QStringLiteral("Criei a tarefa %1 (\"%2\") com %3, no branch %4.\nO Varnel te avisa quando terminar "
                                   "([Varnel] …); ou acompanhe com: varnel wait %1")
@@ -335,8 +338,8 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
         text += QLatin1Char('\n') + *note;
     if (m_store.usage().contains(chosen.id)) {
         const UsageInfo usage = m_store.usage().value(chosen.id);
-        const std::optional<double> worst = m_services.usageWorst(usage);
-        const std::optional<QString> summary = m_services.usageText(usage, m_store.now());
+        const std::optional<double> worst = m_services.usage ? m_services.usage->worst(usage) : std::nullopt;
+        const std::optional<QString> summary = usageText(usage);
         if (worst && *worst >= 85 && summary) {
             text += QStringLiteral("\nAtenção: %1 já usou %2 do limite do plano. Prefira outro agente pras próximas tarefas.")
                         .arg(chosen.name, *summary);
@@ -397,7 +400,7 @@ QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context
         co_return CommandReply{false, QStringLiteral("O terminal de %1 não está aberto.").arg(shortTaskId(id))};
     }
     if (target->parentID == context.maestro)
-        m_services.pulse(id, false);
+        pulse(id, false);
     const bool claude = target->agent == AgentKind::claude;
     const QString text = *message;
     changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted), [claude, text](TaskItem &task) {
@@ -407,14 +410,36 @@ QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context
     co_return CommandReply{true, QStringLiteral("Mensagem enviada pra %1.").arg(shortTaskId(id))};
 }
 
+void BridgeCommands::pulse(const QUuid &task, bool toMaestro)
+{
+    if (m_services.team)
+        m_services.team->pulse(task, toMaestro);
+}
+
+void BridgeCommands::wakeSeen(const QUuid &task)
+{
+    if (m_services.team)
+        m_services.team->wakeSeen(task);
+}
+
+QString BridgeCommands::redact(const QString &text, const QUuid &project) const
+{
+    return m_services.secrets ? m_services.secrets->redact(text, project) : text;
+}
+
+std::optional<QString> BridgeCommands::usageText(const UsageInfo &usage) const
+{
+    return m_services.usage ? m_services.usage->text(usage, m_store.now()) : std::nullopt;
+}
+
 void BridgeCommands::markSeen(const TaskItem &task, const Context &context)
 {
     if (task.status != TaskStatus::running)
-        m_services.wakeSeen(task.id);
+        wakeSeen(task.id);
     // Only the Maestro looking at its own subagent lights the line between
     // them; a sibling's look is no message to the Maestro.
     if (context.callerTask && task.parentID == context.callerTask->id)
-        m_services.pulse(task.id, true);
+        pulse(task.id, true);
 }
 
 CommandReply BridgeCommands::read(const QJsonObject &args, const Context &context)
@@ -432,7 +457,7 @@ CommandReply BridgeCommands::read(const QJsonObject &args, const Context &contex
     QString text = taskLine(*target) + QStringLiteral("\nbranch: ") + target->branch + QLatin1Char('\n');
     std::optional<QString> answer;
     if (target->transcriptPath)
-        answer = m_services.lastAssistantText(*target->transcriptPath, 4000);
+        answer = Transcript::lastAssistantText(*target->transcriptPath, 4000);
     if (!answer)
         answer = target->lastMessage;
     if (answer)
@@ -458,7 +483,7 @@ CommandReply BridgeCommands::read(const QJsonObject &args, const Context &contex
     }
     if (target->status == TaskStatus::waiting)
         text += QStringLiteral("\nATENÇÃO: está esperando o usuário aprovar uma permissão.");
-    return {true, m_services.redact(text, target->projectID)};
+    return {true, redact(text, target->projectID)};
 }
 
 QCoro::Task<CommandReply> BridgeCommands::diff(QJsonObject args, Context context)
@@ -493,7 +518,7 @@ QCoro::Task<CommandReply> BridgeCommands::diff(QJsonObject args, Context context
                                                      "de novo com: varnel diff %2")
                                           .arg(task.branch, shortTaskId(task.id))};
     }
-    co_return CommandReply{true, m_services.redact(text, task.projectID)};
+    co_return CommandReply{true, redact(text, task.projectID)};
 }
 
 CommandReply BridgeCommands::status(const QJsonObject &args, const Context &context)
@@ -515,7 +540,7 @@ CommandReply BridgeCommands::status(const QJsonObject &args, const Context &cont
         }
         lines.append(shortTaskId(task->id) + QLatin1Char(' ') + rawText(task->status));
         if (task->status == TaskStatus::review || task->status == TaskStatus::idle)
-            m_services.wakeSeen(task->id);
+            wakeSeen(task->id);
     }
     return {true, lines.join(QLatin1Char('\n'))};
 }
@@ -550,16 +575,16 @@ CommandReply BridgeCommands::answerAsk(const QString &verb, const QJsonObject &a
     // Maestro task itself decides for its team.
     if (!context.callerTask || !context.callerTask->isMaestro())
         return {false, QStringLiteral("Só o maestro responde os pedidos de permissão da equipe.")};
-    if (!m_services.answerMaestroAsk) {
+    if (!m_services.asks) {
         return {false, QStringLiteral("Não achei o pedido %1.").arg(textArg(args, "id").value_or(QString()))};
     }
-    return m_services.answerMaestroAsk(verb, textArg(args, "id"), textArg(args, "reason"), context.callerTask->id);
+    return m_services.asks->answer(verb, textArg(args, "id"), textArg(args, "reason"), context.callerTask->id);
 }
 
 QCoro::Task<CommandReply> BridgeCommands::ask(QJsonObject args, Context context)
 {
     const QString question = textArg(args, "text").value_or(QString());
-    if (!m_services.askMaestro) {
+    if (!m_services.asks) {
         // Until questions can reach the Maestro, a team member is told so
         // and how to go on, not that it has no Maestro.
         const std::optional<TaskItem> parent = context.callerTask && context.callerTask->parentID
@@ -573,7 +598,7 @@ QCoro::Task<CommandReply> BridgeCommands::ask(QJsonObject args, Context context)
         }
         co_return CommandReply{false, QStringLiteral("Essa tarefa não tem um maestro. Pergunte direto ao usuário.")};
     }
-    co_return co_await m_services.askMaestro(context.callerTask, question);
+    co_return co_await m_services.asks->ask(context.callerTask, question);
 }
 
 QCoro::Task<CommandReply> BridgeCommands::memory(QJsonObject args, Context context)
@@ -585,12 +610,12 @@ QCoro::Task<CommandReply> BridgeCommands::memory(QJsonObject args, Context conte
     if (!project)
         co_return CommandReply{false, QStringLiteral("Rode de dentro de um terminal do Varnel.")};
     if (const std::optional<QString> text = trimmedArg(args, "text")) {
-        if (!m_services.addMemory) {
+        if (!m_services.memory) {
             co_return CommandReply{false, QStringLiteral("O varnel memory add ainda não funciona nesta versão do Varnel: guardar na "
                                           "memória do projeto chega numa próxima versão. Por enquanto, siga a convenção "
                                           "nesta tarefa e cite-a no resumo final. Ler a memória já funciona: varnel memory")};
         }
-        if (const std::optional<QString> refused = m_services.addMemory(project->id, *text))
+        if (const std::optional<QString> refused = m_services.memory->add(project->id, *text))
             co_return CommandReply{false, *refused};
         const bool saved = co_await m_store.saveConfirmed();
         if (!saved)

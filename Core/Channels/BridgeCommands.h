@@ -1,13 +1,11 @@
 #pragma once
 
+#include "Channels/CommandServices.h"
 #include "Model/CommandReply.h"
 
 #include "Model/AgentProfile.h"
-#include "Model/Project.h"
 #include "Model/TaskItem.h"
-#include "Model/UsageInfo.h"
 
-#include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -15,73 +13,9 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
-
-// What the command set needs of subsystems that are built elsewhere. Each
-// entry starts as a harmless default: a command whose service is missing
-// answers that it is not available yet, never that it worked.
-struct CommandServices
-{
-    // Pause before typing into a terminal that was just reopened (the
-    // terminals themselves are reached through Terminals).
-    int reopenPauseMs = 4000;
-
-    // Task lifecycle: creates and starts a task; throws with a Portuguese
-    // message on failure.
-    struct NewTask
-    {
-        Project project;
-        QString title;
-        AgentProfile profile;
-        QString prompt;
-        std::optional<QUuid> parentID;
-    };
-    std::function<QCoro::Task<TaskItem>(NewTask)> makeTask;
-    std::function<std::optional<QString>(const QString &transcript, int maxChars)> lastAssistantText =
-        [](const QString &, int) { return std::optional<QString>(); };
-
-    // Team orchestration.
-    struct AccountChoice
-    {
-        std::optional<AgentProfile> profile;
-        std::optional<QString> note;
-    };
-    std::function<AccountChoice(const AgentProfile &)> resolveAccount = [](const AgentProfile &profile) {
-        return AccountChoice{profile, std::nullopt};
-    };
-    std::function<void(const QUuid &task, bool toMaestro)> pulse = [](const QUuid &, bool) {};
-    std::function<void(const QUuid &task)> wakeSeen = [](const QUuid &) {};
-    // Adds an entry to a project's memory; the reply to the agent when the
-    // entry was refused (too long, memory full), none when it was kept.
-    std::function<std::optional<QString>(const QUuid &project, const QString &text)> addMemory;
-    std::function<QCoro::Task<CommandReply>(std::optional<TaskItem> asking, QString question)> askMaestro;
-    std::function<CommandReply(const QString &verb, const std::optional<QString> &code,
-                               const std::optional<QString> &reason, const QUuid &maestro)>
-        answerMaestroAsk;
-
-    // Usage figures of an account (plan windows).
-    std::function<std::optional<QString>(const UsageInfo &, const QDateTime &now)> usageText =
-        [](const UsageInfo &, const QDateTime &) { return std::optional<QString>(); };
-    std::function<std::optional<double>(const UsageInfo &)> usageWorst = [](const UsageInfo &) {
-        return std::optional<double>();
-    };
-
-    // Secrets of a project hidden from a text.
-    std::function<QString(const QString &text, const QUuid &project)> redact =
-        [](const QString &text, const QUuid &) { return text; };
-
-    // Request intake and the task browser. A request that a task made names
-    // that task's project as `ownProject` and stays there; none for the
-    // person's own terminal.
-    std::function<QCoro::Task<CommandReply>(QJsonObject args, std::optional<QUuid> ownProject)> newRequest;
-    // The status text of the live tasks; with a project, of that project's
-    // tasks only (a null id shows none).
-    std::function<QString(std::optional<QUuid> project)> statusSummary;
-    std::function<QCoro::Task<CommandReply>(QJsonObject args, std::optional<TaskItem> caller)> browserCommand;
-};
 
 // The commands of the command-line tool, served inside the app: each takes
 // a command word, its arguments and the calling task, and answers a success
@@ -95,6 +29,9 @@ public:
 
     BridgeCommands(AppStore &store, CommandServices services = {});
 
+    // The services the commands reach (given by who builds the command set).
+    // The account a spawned task starts on is chosen by TaskRequests, as for
+    // any new task.
     CommandServices &services() { return m_services; }
     // Tasks being made by "spawn" and not yet in the list, per account: they
     // count against the account's parallel limit already.
@@ -140,6 +77,12 @@ private:
     QCoro::Task<CommandReply> ask(QJsonObject args, Context context);
     QCoro::Task<CommandReply> memory(QJsonObject args, Context context);
     void markSeen(const TaskItem &task, const Context &context);
+
+    // The services' harmless defaults when one is missing.
+    void pulse(const QUuid &task, bool toMaestro);
+    void wakeSeen(const QUuid &task);
+    QString redact(const QString &text, const QUuid &project) const;
+    std::optional<QString> usageText(const UsageInfo &usage) const;
 
     AppStore &m_store;
     CommandServices m_services;

@@ -1,6 +1,7 @@
 #include "Delivery/Deliver.h"
 
 #include "Delivery/DeliveryGit.h"
+#include "Delivery/PullRequestShots.h"
 #include "Delivery/StepFirst.h"
 
 #include "Git/GitError.h"
@@ -13,7 +14,6 @@
 
 #include <QDesktopServices>
 #include <QFuture>
-#include <QMutex>
 #include <QPointer>
 #include <QPromise>
 #include <QUrl>
@@ -25,15 +25,12 @@
 
 namespace {
 
-QMutex hooksLock;
-Deliver::ShotSection shotSection;
-Deliver::OpenAddress openAddress = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
-
-Deliver::ShotSection currentShotSection()
+// The desktop's browser.
+class DesktopBrowser final : public DeliveryBrowser
 {
-    QMutexLocker locker(&hooksLock);
-    return shotSection;
-}
+public:
+    void open(const QString &url) override { QDesktopServices::openUrl(QUrl(url)); }
+};
 
 QString describe(const std::exception_ptr &error)
 {
@@ -97,6 +94,17 @@ std::optional<DeliverMode> deliverModeFromRaw(const QString &raw)
     return std::nullopt;
 }
 
+DeliveryBrowser::~DeliveryBrowser()
+{
+    uninstall(this);
+}
+
+DeliveryBrowser &DeliveryBrowser::fallback()
+{
+    static DesktopBrowser desktop;
+    return desktop;
+}
+
 DeliverOutcome DeliverOutcome::merged(const QString &branch)
 {
     DeliverOutcome o;
@@ -131,18 +139,6 @@ DeliverOutcome DeliverOutcome::failed(const QString &message)
 }
 
 namespace Deliver {
-
-void setShotSection(ShotSection section)
-{
-    QMutexLocker locker(&hooksLock);
-    shotSection = std::move(section);
-}
-
-void setOpenAddress(OpenAddress open)
-{
-    QMutexLocker locker(&hooksLock);
-    openAddress = open ? std::move(open) : OpenAddress([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
-}
 
 QString deliveryTitle(const QString &message, const QString &taskTitle)
 {
@@ -311,10 +307,9 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
         co_return leave(DeliverOutcome::merged(done.target));
     }
 
-    const Deliver::ShotSection shots = includeShots ? currentShotSection() : Deliver::ShotSection();
     PullRequestWork done;
     try {
-        auto work = [task, repo, message, title, agent, shots]() -> PullRequestWork {
+        auto work = [task, repo, message, title, agent, shots = includeShots]() -> PullRequestWork {
             const QString base = Delivery::currentBranch(repo).value_or(QStringLiteral("main"));
             Delivery::commitTask(task, message);
             Delivery::push(repo, task.branch);
@@ -322,7 +317,7 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
             std::optional<QString> warning;
             if (shots) {
                 try {
-                    if (const std::optional<QString> section = shots(task, repo, QStringLiteral("origin")))
+                    if (const std::optional<QString> section = PRShots::section(task, repo, QStringLiteral("origin")))
                         body += QStringLiteral("\n\n") + *section;
                 } catch (const GitError &error) {
                     warning = error.message();
@@ -348,12 +343,7 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     if (openPR) {
         const QUrl address(done.url, QUrl::StrictMode);
         if (address.isValid() && address.scheme().startsWith(QStringLiteral("http"))) {
-            OpenAddress open;
-            {
-                QMutexLocker locker(&hooksLock);
-                open = openAddress;
-            }
-            open(done.url);
+            DeliveryBrowser::current().open(done.url);
         }
     }
     std::optional<qint64> pushedTurn;

@@ -7,6 +7,7 @@
 // the main thread; all their git and gh work goes through the store's one
 // serial git queue, so deliveries never overlap.
 
+#include "Foundation/InstalledService.h"
 #include "Model/TaskItem.h"
 
 #include <QString>
@@ -15,10 +16,20 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
+
+// Where a new pull request is shown to the user: the desktop's browser.
+// Tests install their own.
+class DeliveryBrowser : public InstalledService<DeliveryBrowser>
+{
+public:
+    ~DeliveryBrowser() override;
+    static DeliveryBrowser &fallback();
+
+    virtual void open(const QString &url) = 0;
+};
 
 enum class DeliverMode { merge, pullRequest };
 
@@ -75,16 +86,5 @@ QString deliveryTitle(const QString &message, const QString &taskTitle);
 // por <agent> no Varnel.", then the "Closes #<n>" line for a task from an
 // issue whose number the body does not mention yet.
 QString pullRequestBody(const QString &message, const QString &agentName, const std::optional<IssueRef> &issue);
-
-// The screenshot section of a pull request (blocking, on the git queue):
-// none, or the markdown to append; throws GitError. Empty until the
-// screenshot publisher installs itself.
-using ShotSection = std::function<std::optional<QString>(const TaskItem &task, const QString &repo,
-                                                         const QString &remote)>;
-void setShotSection(ShotSection section);
-
-// Opens an address in the user's browser (tests replace it).
-using OpenAddress = std::function<void(const QString &url)>;
-void setOpenAddress(OpenAddress open);
 
 } // namespace Deliver

@@ -18,7 +18,6 @@
 
 #include <QFuture>
 #include <QJsonObject>
-#include <QMutex>
 #include <QPointer>
 #include <QPromise>
 #include <QSet>
@@ -29,23 +28,31 @@
 #include <memory>
 #include <vector>
 
+namespace {
+
+// Nothing is shown while no notifier is installed.
+class NoNotices final : public PullRequestNotices
+{
+public:
+    void info(const TaskItem &, const QString &, const QString &) override {}
+};
+
+} // namespace
+
+PullRequestNotices::~PullRequestNotices()
+{
+    uninstall(this);
+}
+
+PullRequestNotices &PullRequestNotices::fallback()
+{
+    static NoNotices none;
+    return none;
+}
+
 namespace PullRequestFollowUp {
 
 namespace {
-
-QMutex notifyLock;
-Notify notifyHook;
-
-void notify(const TaskItem &task, const QString &title, const QString &body)
-{
-    Notify hook;
-    {
-        QMutexLocker locker(&notifyLock);
-        hook = notifyHook;
-    }
-    if (hook)
-        hook(task, title, body);
-}
 
 struct Outgoing
 {
@@ -163,7 +170,7 @@ QCoro::Task<void> follow(QPointer<AppStore> store, QUuid id, QString url, QStrin
         const QString text = merged ? QStringLiteral("PR mergeado: tarefa arquivada")
                                     : QStringLiteral("PR fechado: tarefa arquivada");
         store->showFlash(id, text, merged ? IslandFlash::Kind::merged : IslandFlash::Kind::done);
-        notify(store->task(id).value_or(*current), text, current->title);
+        PullRequestNotices::current().info(store->task(id).value_or(*current), text, current->title);
         break;
     }
     }
@@ -230,15 +237,8 @@ QSet<QUuid> &checking(AppStore &store)
     return attachedState<Checking>(store).ids;
 }
 
-void setNotify(Notify hook)
+void install(AppStore &store)
 {
-    QMutexLocker locker(&notifyLock);
-    notifyHook = std::move(hook);
-}
-
-void install(AppStore &store, Notify hook)
-{
-    setNotify(std::move(hook));
     PullRequestWatch &work = attachedState<PullRequestWatch>(store);
     work.store = &store;
     store.services().pullRequests.install(&work);

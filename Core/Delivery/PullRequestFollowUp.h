@@ -9,6 +9,7 @@
 // can also push the agent's newer steps into the open pull request.
 // Everything here runs on the main thread; gh and git run on workers.
 
+#include "Foundation/InstalledService.h"
 #include "Model/TaskItem.h"
 
 #include <QSet>
@@ -17,19 +18,25 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
 
+// Informational desktop notifications about a task (a pull request merged
+// or closed). The app installs its notifier; until then nothing is shown.
+class PullRequestNotices : public InstalledService<PullRequestNotices>
+{
+public:
+    ~PullRequestNotices() override;
+    static PullRequestNotices &fallback();
+
+    virtual void info(const TaskItem &task, const QString &title, const QString &body) = 0;
+};
+
 namespace PullRequestFollowUp {
 
-// An informational desktop notification about a task (title, body).
-using Notify = std::function<void(const TaskItem &task, const QString &title, const QString &body)>;
-
-// Makes the store's tick follow pull requests, notifying through `notify`.
-void install(AppStore &store, Notify notify);
-void setNotify(Notify notify);
+// Makes the store's tick follow pull requests.
+void install(AppStore &store);
 
 // One pass: starts a look for every followed task whose look is not still
 // running, and returns at once. A followed task has a pull-request address,

@@ -1,6 +1,5 @@
 #include "Team/AccountChoice.h"
 
-#include "Channels/BridgeCommands.h"
 #include "Model/AgentKind.h"
 #include "Model/Schedule.h"
 #include "Store/AppSettings.h"
@@ -8,7 +7,6 @@
 #include "Store/Navigation.h"
 
 #include <QLocale>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -130,17 +128,6 @@ void queueUntilReset(AppStore &store, const QString &request, const QUuid &proje
     store.navigation().setHomeNotice(QStringLiteral("Todas as contas ") + label(profile.kind)
                         + QStringLiteral(" passaram de 90% do limite: o pedido começa sozinho às ")
                         + startText(start, now) + QStringLiteral("."));
-}
-
-void install(AppStore &store, CommandServices &commands)
-{
-    QPointer<AppStore> target(&store);
-    commands.resolveAccount = [target](const AgentProfile &chosen) {
-        if (!target)
-            return CommandServices::AccountChoice{chosen, std::nullopt};
-        const Resolved resolved = resolveAccount(*target, chosen);
-        return CommandServices::AccountChoice{resolved.profile, resolved.note};
-    };
 }
 
 } // namespace AccountChoice

@@ -20,7 +20,6 @@
 #include <optional>
 
 class AppStore;
-struct CommandServices;
 
 // The decision for one request.
 struct AccountPick
@@ -82,9 +81,5 @@ QString startText(const QDateTime &start, const QDateTime &now,
 // limit renews (in an hour when no renewal is known), saves, and says so in
 // the home notice.
 void queueUntilReset(AppStore &store, const QString &request, const QUuid &projectID, const AgentProfile &profile);
-
-// Installs the choice into the command bridge's spawn (task creation reaches
-// it through TeamTaskRequests).
-void install(AppStore &store, CommandServices &commands);
 
 } // namespace AccountChoice

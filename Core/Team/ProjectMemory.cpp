@@ -1,11 +1,9 @@
 #include "Team/ProjectMemory.h"
 
-#include "Channels/BridgeCommands.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 #include "Team/CopyEnvironment.h"
 
-#include <QPointer>
 
 namespace ProjectMemory {
 
@@ -131,14 +129,16 @@ std::optional<QString> fromSettings(const QString &text)
     return memory.isEmpty() ? std::nullopt : std::optional<QString>(memory);
 }
 
-void install(AppStore &store, CommandServices &commands)
+} // namespace ProjectMemory
+
+StoreProjectMemory::StoreProjectMemory(AppStore &store)
+    : m_store(&store)
 {
-    QPointer<AppStore> target(&store);
-    commands.addMemory = [target](const QUuid &projectID, const QString &text) -> std::optional<QString> {
-        if (!target)
-            return QStringLiteral("O Varnel está fechando. Tente de novo daqui a pouco.");
-        return refusal(addMemory(*target, projectID, text));
-    };
 }
 
-} // namespace ProjectMemory
+std::optional<QString> StoreProjectMemory::add(const QUuid &project, const QString &text)
+{
+    if (!m_store)
+        return QStringLiteral("O Varnel está fechando. Tente de novo daqui a pouco.");
+    return ProjectMemory::refusal(ProjectMemory::addMemory(*m_store, project, text));
+}

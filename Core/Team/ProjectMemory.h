@@ -10,6 +10,7 @@
 #include "Model/AgentKind.h"
 #include "Model/Project.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -17,7 +18,6 @@
 #include <optional>
 
 class AppStore;
-struct CommandServices;
 
 namespace ProjectMemory {
 
@@ -58,8 +58,26 @@ QString withMemory(const QString &prompt, const Project &project, AgentKind agen
 // and none when nothing is left. The person's own text is kept as typed.
 std::optional<QString> fromSettings(const QString &text);
 
-// Installs the memory where the command bridge reaches it (new tasks reach
-// it through TeamTaskRequests).
-void install(AppStore &store, CommandServices &commands);
-
 } // namespace ProjectMemory
+
+// The project memory as the agents' commands add to it (new tasks read it
+// through TeamTaskRequests).
+class ProjectMemoryEntries
+{
+public:
+    virtual ~ProjectMemoryEntries() = default;
+    // The reply to the agent when the entry was refused (too long, memory
+    // full), none when it was kept.
+    virtual std::optional<QString> add(const QUuid &project, const QString &text) = 0;
+};
+
+// The store's project memory.
+class StoreProjectMemory final : public ProjectMemoryEntries
+{
+public:
+    explicit StoreProjectMemory(AppStore &store);
+    std::optional<QString> add(const QUuid &project, const QString &text) override;
+
+private:
+    QPointer<AppStore> m_store;
+};

@@ -4,6 +4,7 @@
 #include "Foundation/ShortId.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Store/AppStore.h"
+#include "support/FakeCommandServices.h"
 #include "support/FakeTerminals.h"
 #include "support/TempGitRepo.h"
 
@@ -53,6 +54,7 @@ class CommandsTest : public QObject
 private:
     QTemporaryDir m_home;
     std::unique_ptr<AppStore> m_store;
+    std::unique_ptr<FakeCommandServices> m_services;
     std::unique_ptr<BridgeCommands> m_commands;
     Project m_project, m_otherProject;
     TaskItem m_maestro, m_sub, m_sibling, m_plain, m_archived, m_foreign;
@@ -129,12 +131,14 @@ private Q_SLOTS:
         };
         CommandServices services;
         services.reopenPauseMs = 10;
+        m_services = std::make_unique<FakeCommandServices>();
         m_commands = std::make_unique<BridgeCommands>(*m_store, services);
     }
 
     void cleanup()
     {
         m_commands.reset();
+        m_services.reset();
         m_store.reset();
     }
 
@@ -298,11 +302,12 @@ private Q_SLOTS:
     void onlyTheMaestroAnswersTeamRequests()
     {
         QStringList answered;
-        m_commands->services().answerMaestroAsk = [&](const QString &verb, const std::optional<QString> &code,
-                                                      const std::optional<QString> &reason, const QUuid &maestro) {
+        m_services->onAnswer = [&](const QString &verb, const std::optional<QString> &code,
+                                   const std::optional<QString> &reason, const QUuid &maestro) {
             answered << verb + ":" + code.value_or("-") + ":" + reason.value_or("-") + ":" + shortTaskId(maestro);
             return CommandReply{true, "Liberado."};
         };
+        m_services->serve(*m_commands);
         for (const QString verb : {"allow", "deny", "escalate"}) {
             const CommandReply sub = runCommand(*m_commands, verb, {{"id", "p1"}}, m_sub.id);
             QVERIFY(!sub.ok);
@@ -402,7 +407,8 @@ private Q_SLOTS:
     void status()
     {
         QStringList seen;
-        m_commands->services().wakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
+        m_services->onWakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
+        m_services->serve(*m_commands);
         m_store->setSelectedProjectID(m_project.id);
         QCOMPARE(runCommand(*m_commands, "status", {{"ids", QJsonArray{"222222", "22233", "zz"}}}, std::nullopt),
                  (CommandReply{true, "222222 running\n222333 idle\nzz unknown"}));
@@ -426,9 +432,10 @@ private Q_SLOTS:
         QFETCH(QJsonValue, lines);
         QFETCH(int, asked);
         m_terminals.tails.insert(m_plain.id, "$ make");
-        m_commands->services().redact = [](const QString &text, const QUuid &) {
+        m_services->onRedact = [](const QString &text, const QUuid &) {
             return QString(text).replace("make", "[segredo X]");
         };
+        m_services->serve(*m_commands);
         m_store->setSelectedProjectID(m_project.id);
         const CommandReply reply = runCommand(*m_commands, "read", {{"id", "4444"}, {"lines", lines}}, std::nullopt);
         QVERIFY(reply.ok);
@@ -485,10 +492,10 @@ private Q_SLOTS:
 
     void spawn()
     {
-        std::optional<CommandServices::NewTask> made;
+        std::optional<CommandTaskMaker::NewTask> made;
         int pendingDuringCreation = -1;
         const QUuid codex = m_store->profiles().at(1).id;
-        m_commands->services().makeTask = [&](CommandServices::NewTask order) -> QCoro::Task<TaskItem> {
+        m_services->onMakeTask = [&](CommandTaskMaker::NewTask order) -> QCoro::Task<TaskItem> {
             made = order;
             pendingDuringCreation = m_commands->pendingSpawns().value(codex);
             if (order.title == "quebra")
@@ -499,6 +506,7 @@ private Q_SLOTS:
             t.branch = "varnel/testes";
             co_return t;
         };
+        m_services->serve(*m_commands);
 
         QCOMPARE(runCommand(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "gemini"}}, m_maestro.id).text,
                  "Não conheço o agente \"gemini\". Disponíveis:\n" + m_commands->rosterText());
@@ -538,20 +546,22 @@ private Q_SLOTS:
                  (CommandReply{true, "A memória do projeto está vazia. Registre com: varnel memory add \"<convenção ou decisão>\""}));
         QString added;
         QUuid addedTo;
-        m_commands->services().addMemory = [&](const QUuid &project, const QString &text) -> std::optional<QString> {
+        m_services->onAddMemory = [&](const QUuid &project, const QString &text) -> std::optional<QString> {
             addedTo = project;
             added = text;
             return std::nullopt;
         };
+        m_services->serve(*m_commands);
         QCOMPARE(runCommand(*m_commands, "memory", {{"text", " use pnpm "}}, m_sub.id),
                  (CommandReply{true, "Anotado na memória do projeto loja. Todo agente novo recebe isso."}));
         QCOMPARE(added, QString("use pnpm"));
         QCOMPARE(addedTo, m_project.id);
 
         // A refused entry is reported to the agent as not kept.
-        m_commands->services().addMemory = [](const QUuid &, const QString &) -> std::optional<QString> {
+        m_services->onAddMemory = [](const QUuid &, const QString &) -> std::optional<QString> {
             return QStringLiteral("Não anotei: longa demais.");
         };
+        m_services->serve(*m_commands);
         QCOMPARE(runCommand(*m_commands, "memory", {{"text", "x"}}, m_sub.id),
                  (CommandReply{false, "Não anotei: longa demais."}));
     }
@@ -575,10 +585,11 @@ private Q_SLOTS:
         m_store->setProjects(projects);
         m_store->setSelectedProjectID(m_project.id);
         bool added = false;
-        m_commands->services().addMemory = [&](const QUuid &, const QString &) -> std::optional<QString> {
+        m_services->onAddMemory = [&](const QUuid &, const QString &) -> std::optional<QString> {
             added = true;
             return std::nullopt;
         };
+        m_services->serve(*m_commands);
         QCOMPARE(runCommand(*m_commands, "memory", args, std::nullopt),
                  (CommandReply{false, "Rode de dentro de um terminal do Varnel."}));
         QCOMPARE(runCommand(*m_commands, "memory", args, std::nullopt, BridgeCommands::Origin::App),
@@ -616,7 +627,8 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         m_store->setSelectedProjectID(m_project.id);
         QStringList seen;
-        m_commands->services().wakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
+        m_services->onWakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
+        m_services->serve(*m_commands);
         for (const TaskItem &t : m_store->tasks())
             m_terminals.tails.insert(t.id, "tela alheia");
         const CommandReply got = runCommand(*m_commands, command, args, caller);
@@ -642,10 +654,11 @@ private Q_SLOTS:
     void summaryOfTheCallersProject()
     {
         QList<std::optional<QUuid>> asked;
-        m_commands->services().statusSummary = [&](std::optional<QUuid> project) {
+        m_services->onStatusSummary = [&](std::optional<QUuid> project) {
             asked << project;
             return QStringLiteral("resumo");
         };
+        m_services->serve(*m_commands);
         m_store->setSelectedProjectID(m_project.id);
         QVERIFY(runCommand(*m_commands, "summary", {}, kForeign).ok);
         QVERIFY(runCommand(*m_commands, "summary", {}, std::nullopt).ok);
@@ -683,10 +696,11 @@ private Q_SLOTS:
         QList<Project> projects = m_store->projects();
         projects[0].path = repo.path();
         m_store->setProjects(projects);
-        m_commands->services().makeTask = [this](CommandServices::NewTask order) {
+        m_services->onMakeTask = [this](CommandTaskMaker::NewTask order) {
             return TaskCreation::makeTask(m_store.get(), order.project, order.title, order.profile.kind, order.profile,
                                           order.prompt, order.parentID, std::nullopt, false);
         };
+        m_services->serve(*m_commands);
         const CommandReply reply = runCommand(*m_commands, "spawn",
                                        {{"prompt", " ajuste o layout do cabeçalho responsivoemtodasastelasdoaplicativo "
                                                    "agora\ne o rodapé"},

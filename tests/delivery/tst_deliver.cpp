@@ -5,6 +5,8 @@
 
 #include "delivery/DeliveryTestEnv.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeAppCommands.h"
+#include "support/FakeDeliveryBrowser.h"
 #include "support/FakeTerminals.h"
 
 #include "Channels/AppCommands.h"
@@ -86,7 +88,8 @@ private:
     StoreTest::Recorder recorder;
     FakeTerminals terminals;
     Project project;
-    QStringList opened;
+    std::unique_ptr<FakeDeliveryBrowser> browser;
+    std::unique_ptr<FakeAppCommands> appCommands;
     QList<std::pair<QString, QJsonObject>> commands;
 
     TaskCopy addCopy(const QString &title = QStringLiteral("Tarefa de teste"))
@@ -128,19 +131,19 @@ private Q_SLOTS:
         recorder = StoreTest::Recorder();
         recorder.install(*store);
         project = Project();
-        opened.clear();
         commands.clear();
-        Deliver::setOpenAddress([this](const QString &url) { opened.append(url); });
-        AppCommands::install([this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {
+        browser = std::make_unique<FakeDeliveryBrowser>();
+        appCommands = std::make_unique<FakeAppCommands>();
+        appCommands->onRun = [this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {
             commands.append({command, args});
             co_return CommandReply{true, QStringLiteral("Mensagem enviada.")};
-        });
+        };
     }
 
     void cleanup()
     {
-        AppCommands::install({});
-        Deliver::setOpenAddress({});
+        appCommands.reset();
+        browser.reset();
         Delivery::setPushTimeoutSeconds(300);
         store.reset();
     }
@@ -321,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(!t.archived);
         QCOMPARE(t.status, TaskStatus::idle);
         QVERIFY(t.deliveredAt);
-        QCOMPARE(opened, QStringList{QStringLiteral("https://github.com/acme/loja/pull/12")});
+        QCOMPARE(browser->opened, QStringList{QStringLiteral("https://github.com/acme/loja/pull/12")});
         QCOMPARE(recorder.flashed.last().text, QStringLiteral("PR aberto"));
         QVERIFY(idle());
     }
@@ -339,7 +342,7 @@ private Q_SLOTS:
         const TaskItem t = *store->task(c.task.id);
         QVERIFY(!t.prURL);
         QVERIFY(!t.deliveredAt);
-        QVERIFY(opened.isEmpty());
+        QVERIFY(browser->opened.isEmpty());
         QVERIFY(recorder.flashed.isEmpty());
     }
 
@@ -445,10 +448,10 @@ private Q_SLOTS:
     {
         TaskCopy c = addCopy();
         firstStep(c, QStringLiteral("a.txt"), "1\n");
-        AppCommands::install([this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {
+        appCommands->onRun = [this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {
             commands.append({command, args});
             co_return CommandReply{false, QStringLiteral("O terminal de abc123 não está aberto.")};
-        });
+        };
         ConflictedDeliveries::askAgentToResolve(*store, c.task.id, QStringLiteral("main"), {QStringLiteral("a.txt")});
         QTRY_VERIFY_WITH_TIMEOUT(store->navigation().errorMessage().has_value(), 30000);
         QVERIFY(store->navigation().errorMessage()->contains(QStringLiteral("O terminal de abc123 não está aberto.")));

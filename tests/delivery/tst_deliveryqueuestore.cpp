@@ -5,6 +5,7 @@
 // a queue found again after a restart.
 
 #include "steps/StepsTestEnv.h"
+#include "support/FakeAppCommands.h"
 #include "support/FakeTerminals.h"
 
 #include "Channels/AppCommands.h"
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<AppStore> store;
     FakeTerminals terminals;
     QList<QJsonObject> sent;
+    std::unique_ptr<FakeAppCommands> appCommands;
 
     // Waits until the git queue has run everything handed to it so far.
     void drainGitQueue()
@@ -148,12 +150,13 @@ private Q_SLOTS:
     {
         terminals.clear();
         sent.clear();
-        AppCommands::install([this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {
+        appCommands = std::make_unique<FakeAppCommands>();
+        appCommands->onRun = [this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {
             QJsonObject call = args;
             call.insert(QStringLiteral("command"), command);
             sent.append(call);
             co_return CommandReply{true, QStringLiteral("Mensagem enviada.")};
-        });
+        };
         QDir(home()).removeRecursively();
         QDir().mkpath(home());
         repo = std::make_unique<TempGitRepo>();
@@ -170,7 +173,7 @@ private Q_SLOTS:
         store->waitForWrites();
         store.reset();
         repo.reset();
-        AppCommands::install({});
+        appCommands.reset();
     }
 
     void deliversInTheChosenOrder()

@@ -7,6 +7,8 @@
 
 #include "delivery/DeliveryTestEnv.h"
 #include "store/StoreTestEnv.h"
+#include "support/FakeAppCommands.h"
+#include "support/FakePullRequestNotices.h"
 #include "support/FakeTerminals.h"
 
 #include "Channels/AppCommands.h"
@@ -173,7 +175,8 @@ private:
     Project project;
     QList<std::pair<QString, QJsonObject>> commands;
     bool sendsReach = true;
-    QList<std::tuple<QUuid, QString, QString>> notified;
+    std::unique_ptr<FakeAppCommands> appCommands;
+    std::unique_ptr<FakePullRequestNotices> notices;
 
     TaskItem addTask(AgentKind agent = AgentKind::claude, TaskStatus status = TaskStatus::review)
     {
@@ -217,23 +220,21 @@ private Q_SLOTS:
         project.path = folder.path();
         store->setProjects({project});
         commands.clear();
-        notified.clear();
         sendsReach = true;
-        AppCommands::install([this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {
+        appCommands = std::make_unique<FakeAppCommands>();
+        appCommands->onRun = [this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {
             commands.append({command, args});
             if (!sendsReach)
                 co_return CommandReply{false, QStringLiteral("O terminal de abc123 não está aberto.")};
             co_return CommandReply{true, QStringLiteral("Mensagem enviada.")};
-        });
-        PullRequestFollowUp::setNotify([this](const TaskItem &t, const QString &title, const QString &body) {
-            notified.append({t.id, title, body});
-        });
+        };
+        notices = std::make_unique<FakePullRequestNotices>();
     }
 
     void cleanup()
     {
-        AppCommands::install({});
-        PullRequestFollowUp::setNotify({});
+        appCommands.reset();
+        notices.reset();
         store.reset();
     }
 
@@ -483,9 +484,9 @@ private Q_SLOTS:
         QVERIFY(t.archived);
         QVERIFY(!t.prURL);
         QCOMPARE(flashTexts(), QStringList{QStringLiteral("PR mergeado: tarefa arquivada")});
-        QCOMPARE(notified.size(), 1);
-        QCOMPARE(std::get<1>(notified.first()), QStringLiteral("PR mergeado: tarefa arquivada"));
-        QCOMPARE(std::get<2>(notified.first()), QStringLiteral("Arruma o carrinho"));
+        QCOMPARE(notices->notified.size(), 1);
+        QCOMPARE(std::get<1>(notices->notified.first()), QStringLiteral("PR mergeado: tarefa arquivada"));
+        QCOMPARE(std::get<2>(notices->notified.first()), QStringLiteral("Arruma o carrinho"));
         QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(copy.task.worktree); }, 60000));
     }
 

@@ -5,6 +5,7 @@
 
 #include "diffactions/DiffActionsTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/FakeAppCommands.h"
 #include "support/FakeTerminals.h"
 
 #include "Channels/AppCommands.h"
@@ -53,6 +54,7 @@ private:
     FakeTerminals terminals;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<BridgeCommands> bridge;
+    std::unique_ptr<FakeAppCommands> appCommands;
     TaskItem task;
 
 private Q_SLOTS:
@@ -71,14 +73,13 @@ private Q_SLOTS:
         terminals.run(task.id);
         bridge = std::make_unique<BridgeCommands>(*store);
         bridge->services().reopenPauseMs = 0;
-        AppCommands::install([this](QString command, QJsonObject args) {
-            return bridge->handle(std::move(command), std::move(args), std::nullopt, BridgeCommands::Origin::App);
-        });
+        appCommands = std::make_unique<FakeAppCommands>();
+        appCommands->runThrough(*bridge);
     }
 
     void cleanup()
     {
-        AppCommands::install({});
+        appCommands.reset();
         bridge.reset();
         store.reset();
     }
@@ -194,10 +195,10 @@ private Q_SLOTS:
     void commentAddedMeanwhileStays()
     {
         const DiffComment later = comment(QStringLiteral("b.txt"), 2, QString(), QStringLiteral("depois"));
-        AppCommands::install([this, later](QString, QJsonObject) -> QCoro::Task<CommandReply> {
+        appCommands->onRun = [this, later](QString, QJsonObject) -> QCoro::Task<CommandReply> {
             DiffComments::addDiffComment(*store, later, task.id);
             co_return CommandReply{true, QStringLiteral("Mensagem enviada.")};
-        });
+        };
         DiffComments::addDiffComment(*store, comment(QStringLiteral("a.txt"), 1, QString(), QStringLiteral("um")), task.id);
         QVERIFY(await(DiffComments::sendDiffComments(store.get(), task.id)));
         QCOMPARE(DiffComments::comments(*store, task.id), QList<DiffComment>{later});

@@ -6,6 +6,7 @@
 #include "steps/StepsTestEnv.h"
 #include "store/StoreTestEnv.h"
 #include "support/BridgeRun.h"
+#include "support/FakeCommandServices.h"
 #include "support/FakeTerminals.h"
 #include "support/TempGitRepo.h"
 
@@ -24,6 +25,7 @@ class NewFromTaskTest : public QObject
     std::unique_ptr<TempGitRepo> alphaRepo;
     std::unique_ptr<TempGitRepo> betaRepo;
     std::unique_ptr<AppStore> store;
+    std::unique_ptr<FakeCommandServices> services;
     std::unique_ptr<BridgeCommands> commands;
     std::unique_ptr<FakeTerminals> terminals;
     Project alpha;
@@ -92,7 +94,8 @@ private Q_SLOTS:
 
         commands = std::make_unique<BridgeCommands>(*store);
         AppStore *shared = store.get();
-        commands->services().newRequest = [shared](QJsonObject args, std::optional<QUuid> ownProject) {
+        services = std::make_unique<FakeCommandServices>();
+        services->onNewRequest = [shared](QJsonObject args, std::optional<QUuid> ownProject) {
             return RequestIntake::newRequest(shared, std::move(args), ownProject, [shared](const QString &name) {
                 for (const AgentProfile &p : shared->profiles()) {
                     if (p.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -101,6 +104,7 @@ private Q_SLOTS:
                 return std::optional<AgentProfile>();
             });
         };
+        services->serve(*commands);
     }
 
     void cleanup()
@@ -108,6 +112,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!store->creating());
         store->waitForWrites();
         commands.reset();
+        services.reset();
         store.reset();
         alphaRepo.reset();
         betaRepo.reset();

@@ -125,7 +125,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        AppCommands::install({});
+        AppCommandRunner::install(nullptr);
         m_channels.reset();
         m_store.reset();
     }

@@ -8,6 +8,7 @@
 #include "store/StoreTestEnv.h"
 
 #include "Delivery/Deliver.h"
+#include "support/FakeDeliveryBrowser.h"
 #include "Store/AppStore.h"
 
 #include <QCoroTask>
@@ -67,6 +68,8 @@ struct Env
     std::unique_ptr<AppStore> store;
     StoreTest::Recorder recorder;
     Project project;
+    // Nothing is opened in the user's browser.
+    std::unique_ptr<FakeDeliveryBrowser> browser;
 
     void init()
     {
@@ -75,12 +78,12 @@ struct Env
         recorder.install(*store);
         project = Project();
         AppStore::setShared(store.get());
-        Deliver::setOpenAddress([](const QString &) {});
+        browser = std::make_unique<FakeDeliveryBrowser>();
     }
 
     void cleanup()
     {
-        Deliver::setOpenAddress({});
+        browser.reset();
         if (store)
             settle(*store);
         AppStore::setShared(nullptr);

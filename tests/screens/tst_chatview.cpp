@@ -6,6 +6,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/FakeAppCommands.h"
 #include "support/FakeTerminals.h"
 #include "support/ScreenTest.h"
 #include "support/ShownText.h"
@@ -176,7 +177,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        AppCommands::install({});
+        AppCommandRunner::install(nullptr);
         AppStore::setShared(nullptr);
         store.reset();
     }
@@ -337,9 +338,8 @@ private Q_SLOTS:
         terminals.run(task.id);
         BridgeCommands bridge(*store);
         bridge.services().reopenPauseMs = 0;
-        AppCommands::install([&bridge](QString command, QJsonObject args) {
-            return bridge.handle(std::move(command), std::move(args), std::nullopt, BridgeCommands::Origin::App);
-        });
+        FakeAppCommands appCommands;
+        appCommands.runThrough(bridge);
         AgentChat chat = fixtureChat(false);
         AgentChatFeed::shared().publish(task.id, chat);
 

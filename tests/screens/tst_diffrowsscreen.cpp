@@ -4,6 +4,7 @@
 // appearances, every control named.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeAppCommands.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -291,6 +292,7 @@ private:
     std::unique_ptr<AppStore> store;
     TaskItem task;
     DiffFixture fixture;
+    std::unique_ptr<FakeAppCommands> appCommands;
 
     bool load(ScreenTest &screen, QSize size)
     {
@@ -317,13 +319,14 @@ private Q_SLOTS:
         fixture.jumps.clear();
         fixture.shownAt = QDateTime::currentDateTimeUtc();
         commandsRun().clear();
-        AppCommands::install(recordCommand);
+        appCommands = std::make_unique<FakeAppCommands>();
+        appCommands->onRun = recordCommand;
     }
 
     void cleanup()
     {
         AppStore::setShared(nullptr);
-        AppCommands::install({});
+        appCommands.reset();
     }
 
     void unifiedRowsFoldAndRuler()

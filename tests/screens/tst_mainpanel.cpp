@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/FakeAppCommands.h"
 #include "support/FakeTerminals.h"
 
 #include "Channels/AppCommands.h"
@@ -445,9 +446,8 @@ private Q_SLOTS:
         terminals.run(task.id);
         BridgeCommands bridge(*store);
         bridge.services().reopenPauseMs = 0;
-        AppCommands::install([&bridge](QString command, QJsonObject args) {
-            return bridge.handle(std::move(command), std::move(args), std::nullopt, BridgeCommands::Origin::App);
-        });
+        FakeAppCommands appCommands;
+        appCommands.runThrough(bridge);
         store->update(task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
         // Its terminal lives in another window: nothing is started here.
         store->navigation().setDetachedTasks({task.id});
@@ -482,7 +482,6 @@ private Q_SLOTS:
         QVERIFY(screen.click(send));
         QVERIFY(screen.waitUntil([&] { return !terminals.submitted.isEmpty(); }, u"the message sent"_s));
         QCOMPARE(terminals.submitted.at(0).first, u"agora o outro"_s);
-        AppCommands::install({});
         AppStore::setShared(nullptr);
     }
 

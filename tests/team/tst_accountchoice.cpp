@@ -12,6 +12,7 @@
 #include "Lifecycle/Schedules.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Team/AccountChoice.h"
+#include "support/FakeCommandServices.h"
 #include "support/FakeTerminals.h"
 
 #include <QFile>
@@ -128,8 +129,6 @@ private Q_SLOTS:
         m_store->clock = [] { return kNow; };
         m_project = makeProject(QStringLiteral("loja"));
         m_store->setProjects({m_project});
-        CommandServices unused;
-        AccountChoice::install(*m_store, unused);
     }
 
     void cleanup()
@@ -355,15 +354,17 @@ private Q_SLOTS:
         maestro.maestroFlag = true;
         m_store->setTasks({maestro});
 
+        // The account is chosen through the task requests installed above.
+        FakeCommandServices services;
         BridgeCommands commands(*m_store);
-        AccountChoice::install(*m_store, commands.services());
         QString madeOn;
-        commands.services().makeTask = [&](CommandServices::NewTask order) {
+        services.onMakeTask = [&](CommandTaskMaker::NewTask order) {
             madeOn = order.profile.name;
             TaskItem t = makeTask(m_project.id, order.title, TaskStatus::running);
             t.profileID = order.profile.id;
             return ready(t);
         };
+        services.serve(commands);
         std::optional<CommandReply> reply;
         const QString command("spawn");
         const QJsonObject args{{"agent", "A"}, {"title", "login"}, {"prompt", "corrija o login"}};

@@ -10,6 +10,7 @@
 #include "Store/AppStore.h"
 #include "Team/MaestroAsks.h"
 #include "Team/TeamLog.h"
+#include "support/FakeAppCommands.h"
 #include "support/FakeTeamChannels.h"
 #include "support/FakeTerminals.h"
 
@@ -61,6 +62,7 @@ private:
     // In front of the channels: what is typed into the Maestro is kept,
     // and the members' sandbox is the test's to say.
     std::unique_ptr<FakeTeamChannels> m_team;
+    std::unique_ptr<FakeAppCommands> m_appCommands;
     QString approvals() const { return m_home.filePath(QStringLiteral("approvals")); }
     QString request(const QUuid &task, int n) const
     {
@@ -153,7 +155,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        AppCommands::install({});
+        m_appCommands.reset();
         m_channels.reset();
         m_team.reset();
         m_store.reset();
@@ -439,9 +441,10 @@ private Q_SLOTS:
     {
         // The real typing: through the channels' send command.
         m_team->onType = {};
-        AppCommands::install([this](QString command, QJsonObject args) {
+        m_appCommands = std::make_unique<FakeAppCommands>();
+        m_appCommands->onRun = [this](QString command, QJsonObject args) {
             return m_channels->handleCommand(std::move(command), std::move(args), std::nullopt);
-        });
+        };
         m_store->update(kMaestro, [](TaskItem &t) { t.agent = AgentKind::claude; });
         QCOMPARE(askFrom(kSub, 1), QStringLiteral("p1"));
         QVERIFY(QTest::qWaitFor([&] { return !m_terminals.submitted.isEmpty(); }, 20000));

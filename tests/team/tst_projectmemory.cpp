@@ -227,8 +227,9 @@ private Q_SLOTS:
         TaskItem mine = makeTask(m_project.id, QStringLiteral("carrinho"), TaskStatus::running);
         TaskItem theirs = makeTask(m_other.id, QStringLiteral("post"), TaskStatus::running);
         m_store->setTasks({mine, theirs});
+        StoreProjectMemory memory(*m_store);
         BridgeCommands commands(*m_store);
-        ProjectMemory::install(*m_store, commands.services());
+        commands.services().memory = &memory;
 
         QCOMPARE(runCommand(commands, "memory", {{"text", "usamos pnpm"}}, mine.id),
                  (CommandReply{true, "Anotado na memória do projeto loja. Todo agente novo recebe isso."}));

@@ -78,7 +78,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        AppCommands::install({});
+        AppCommandRunner::install(nullptr);
         m_claude.stopModel();
     }
 

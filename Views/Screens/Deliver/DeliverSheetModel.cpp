@@ -1,18 +1,13 @@
 #include "DeliverSheetModel.h"
 
 #include "Delivery/ConflictedDeliveries.h"
+#include "Delivery/PullRequestShots.h"
 #include "Delivery/RepoChecks.h"
 #include "DeliveryWarningsModel.h"
 #include "Foundation/IdText.h"
 #include "Store/AppStore.h"
 
 namespace {
-
-DeliverSheetModel::ShotCounter &shotCounter()
-{
-    static DeliverSheetModel::ShotCounter counter;
-    return counter;
-}
 
 // What the sheet offers depends on; read on the git queue.
 struct Checkout
@@ -29,11 +24,6 @@ struct Shots
 };
 
 } // namespace
-
-void DeliverSheetModel::setShotCounter(ShotCounter counter)
-{
-    shotCounter() = std::move(counter);
-}
 
 DeliverSheetModel::DeliverSheetModel(QObject *parent)
     : DeliverSheetModel(AppStore::shared(), parent)
@@ -294,10 +284,9 @@ QCoro::Task<void> DeliverSheetModel::load()
     m_loading = false;
     Q_EMIT changed();
 
-    auto shots = [repo, task, counter = shotCounter()] {
+    auto shots = [repo, task] {
         Shots out;
-        if (counter)
-            out.count = counter(task);
+        out.count = int(PRShots::pairs(task).size());
         out.github = !repo.isEmpty() && GitHub::isGitHub(repo);
         return out;
     };

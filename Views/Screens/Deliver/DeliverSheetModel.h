@@ -66,12 +66,6 @@ class DeliverSheetModel : public QObject
     Q_PROPERTY(QString projectPath READ projectPath NOTIFY changed)
 
 public:
-    // The number of before-and-after screenshot pairs a pull request of the
-    // task would carry (blocking, on the git queue). None until the
-    // screenshot publisher installs itself: then no screenshots are offered.
-    using ShotCounter = std::function<int(const TaskItem &task)>;
-    static void setShotCounter(ShotCounter counter);
-
     explicit DeliverSheetModel(QObject *parent = nullptr); // AppStore::shared()
     explicit DeliverSheetModel(AppStore *store, QObject *parent = nullptr);
     // Going away while a conflict is stored undoes that merge.

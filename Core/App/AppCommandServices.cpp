@@ -1,0 +1,54 @@
+#include "App/AppCommandServices.h"
+
+#include "Attention/Attention.h"
+#include "Attention/Notifier.h"
+#include "Channels/AgentChannels.h"
+#include "Intake/RequestIntake.h"
+#include "Lifecycle/TaskCreation.h"
+#include "Secrets/SecretsStore.h"
+#include "Store/AppStore.h"
+
+AppCommandServices::AppCommandServices(AppStore &store, AgentChannels &channels, const SecretsStore &secrets)
+    : m_store(store), m_channels(channels), m_secrets(secrets)
+{
+}
+
+QCoro::Task<TaskItem> AppCommandServices::makeTask(NewTask order)
+{
+    return TaskCreation::makeTask(&m_store, order.project, order.title, order.profile.kind, order.profile, order.prompt,
+                                  order.parentID, std::nullopt, false);
+}
+
+QCoro::Task<CommandReply> AppCommandServices::newRequest(QJsonObject args, std::optional<QUuid> ownProject)
+{
+    AgentChannels *channels = &m_channels;
+    return RequestIntake::newRequest(&m_store, std::move(args), ownProject, [channels](const QString &name) {
+        return channels->commands().resolveProfile(name);
+    });
+}
+
+QString AppCommandServices::statusSummary(std::optional<QUuid> project) const
+{
+    return RequestIntake::statusSummary(m_store, project);
+}
+
+QString AppCommandServices::redact(const QString &text, const QUuid &project) const
+{
+    return SecretsStore::redact(text, m_secrets.environment(project.toString(QUuid::WithoutBraces)));
+}
+
+QCoro::Task<CommandReply> AppCommandServices::run(QString command, QJsonObject args)
+{
+    return m_channels.handleCommand(std::move(command), std::move(args), std::nullopt);
+}
+
+AttentionNotices::AttentionNotices(Attention *attention)
+    : m_attention(attention)
+{
+}
+
+void AttentionNotices::info(const TaskItem &task, const QString &title, const QString &body)
+{
+    if (m_attention)
+        m_attention->notifier()->info(task, title, body);
+}
