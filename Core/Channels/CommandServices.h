@@ -7,7 +7,7 @@
 // missing otherwise is harmless: no pulse, no wake, no usage text, nothing
 // hidden from a text.
 
-#include "Channels/CommandReply.h"
+#include "Model/CommandReply.h"
 
 #include "Model/AgentProfile.h"
 #include "Model/Project.h"
