@@ -294,6 +294,13 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return named(screen, u"recipeToken"_s); }, u"the recipe's token"_s));
 
         QVERIFY(screen.click(u"mode_single"_s));
+        // The chip shows once the mode's row is laid out again: click it
+        // there, not where the layout last put it.
+        QVERIFY(screen.waitUntil([&] {
+            QQuickItem *chip = named(screen, u"agentChip"_s);
+            return chip && chip->isVisible() && chip->width() > 0;
+        }, u"the agent chip"_s));
+        QVERIFY(screen.nextFrame());
         QVERIFY(screen.click(u"agentChip"_s));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"agent_Codex"_s); }, u"the agent menu"_s));
         QVERIFY(screen.allControlsNamed());
