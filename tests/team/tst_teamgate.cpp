@@ -30,14 +30,36 @@ private:
         return text;
     }
 
+    static bool underTemporaryFolder(const QString &path)
+    {
+        for (const QString &temp : {QStringLiteral("/tmp"), QDir(QDir::tempPath()).canonicalPath()}) {
+            if (!temp.isEmpty() && (path == temp || path.startsWith(temp + QLatin1Char('/'))))
+                return true;
+        }
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
-        // Next to the test program: neither "/tmp" nor the temporary folder.
-        m_root = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath() + QStringLiteral("/gate-XXXXXX"));
-        QVERIFY(m_root->isValid());
+        // The gate counts "/tmp" and the temporary folder as inside the copy,
+        // so the fixture lives elsewhere: next to the test program when the
+        // build is not itself under one of them, else in the home folder or
+        // /var/tmp.
+        for (const QString &base : {QCoreApplication::applicationDirPath(), QDir::homePath(),
+                                    QStringLiteral("/var/tmp")}) {
+            const QString real = QDir(base).canonicalPath();
+            if (real.isEmpty() || underTemporaryFolder(real))
+                continue;
+            auto dir = std::make_unique<QTemporaryDir>(real + QStringLiteral("/varnel-gate-XXXXXX"));
+            if (dir->isValid()) {
+                m_root = std::move(dir);
+                break;
+            }
+        }
+        QVERIFY2(m_root, "no writable folder outside the temporary folder for the fixture");
         const QString root = QDir(m_root->path()).canonicalPath();
-        QVERIFY(!root.startsWith(QStringLiteral("/tmp/")));
+        QVERIFY(!underTemporaryFolder(root));
         m_copy = root + QStringLiteral("/copy");
         m_outside = root + QStringLiteral("/outside");
         QVERIFY(QDir().mkpath(m_copy + QStringLiteral("/src")));
