@@ -86,12 +86,13 @@ bool MaestroAsks::gate(const ApprovalRequest &request, const QUuid &taskID, cons
         // A pass that cannot be delivered is not a pass: the user is asked.
         if (!m_channels->writeAnswer(allowAnswer(), requestPath))
             return false;
-        // What the team ran on its own stays visible to the person.
+        // What the team ran on its own is kept in the team log only: in the
+        // mission log it would push the steps' own events out of view.
         QString text = QStringLiteral("liberado sem perguntar: ") + request.title.toLower();
         const QString target = TextRules::trimmed(request.raw.value_or(QString()));
         if (!target.isEmpty())
             text += QStringLiteral(": ") + TextRules::shortened(target, kMessageDetail);
-        recordTeamEvent(m_store, taskID, QStringLiteral("allowed"), oneLine(text));
+        recordTeamTrace(taskID, QStringLiteral("allowed"), oneLine(text));
         return true;
     }
     // A file put in the app's folders could answer for the Maestro or for

@@ -91,7 +91,8 @@ QString MaestroQuestions::message(const TaskItem &asking, const QString &questio
 
 QString MaestroQuestions::logLine(const QString &question)
 {
-    return TextRules::shortened(QStringLiteral("perguntou: ") + oneLine(question), kLogLine);
+    // The limit is the question's own: "perguntou: " does not eat into it.
+    return QStringLiteral("perguntou: ") + TextRules::shortened(oneLine(question), kLogLine);
 }
 
 QCoro::Task<CommandReply> MaestroQuestions::ask(std::optional<TaskItem> asking, QString question)

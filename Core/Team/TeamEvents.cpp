@@ -6,9 +6,14 @@
 
 #include <QDateTime>
 
-void recordTeamEvent(AppStore &store, const QUuid &task, const QString &kind, const QString &text)
+void recordTeamTrace(const QUuid &task, const QString &kind, const QString &text)
 {
     TeamLog::append(TeamLog::defaultFile(), TeamLog::Entry{QDateTime::currentDateTimeUtc(), task, kind, text});
+}
+
+void recordTeamEvent(AppStore &store, const QUuid &task, const QString &kind, const QString &text)
+{
+    recordTeamTrace(task, kind, text);
     if (const std::optional<MissionEvent::Kind> missionKind = missionKindFromRaw(kind))
         logMission(store, task, *missionKind, text);
 }

@@ -1,22 +1,43 @@
 #include "Team/TeamLog.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TeamLog {
+
+namespace {
+
+// Keeps the newest whole lines of the open file that fit in `keep` bytes,
+// replacing the file atomically; a failed trim leaves the file as it was.
+void trim(int fd, const QString &file, qint64 size, qint64 keep)
+{
+    QByteArray tail(keep, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, tail.data(), static_cast<size_t>(keep), static_cast<off_t>(size - keep));
+    if (got != keep)
+        return;
+    // The first line is cut: it starts after the first line break.
+    const qsizetype start = tail.indexOf('\n');
+    if (start < 0)
+        return;
+    PrivateFiles::writeAtomically(file, tail.mid(start + 1));
+}
+
+} // namespace
 
 QString defaultFile()
 {
     return Paths::root() + QStringLiteral("/team-log.jsonl");
 }
 
-bool append(const QString &file, const Entry &entry)
+bool append(const QString &file, const Entry &entry, qint64 maxBytes)
 {
     const QJsonObject object{
         {QStringLiteral("date"), entry.date.toUTC().toString(Qt::ISODateWithMs)},
@@ -27,12 +48,15 @@ bool append(const QString &file, const Entry &entry)
     const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     // O_APPEND puts the whole line at the end in one write; O_NOFOLLOW keeps
     // a planted link from sending it elsewhere.
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
                           0600);
     if (fd < 0)
         return false;
     const ssize_t written = ::write(fd, line.constData(), static_cast<size_t>(line.size()));
     const bool synced = ::fsync(fd) == 0;
+    struct stat st;
+    if (written == line.size() && ::fstat(fd, &st) == 0 && st.st_size > maxBytes)
+        trim(fd, file, st.st_size, maxBytes / 2);
     const bool closed = ::close(fd) == 0;
     return written == line.size() && synced && closed;
 }

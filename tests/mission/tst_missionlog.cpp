@@ -302,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(lasting.at(1).kind, QStringLiteral("allowed"));
     }
 
-    void gatePassesAndUserAnswersAreLogged()
+    void gatePassesGoToTheTeamLogOnly()
     {
         ApprovalRequest read;
         read.tool = QStringLiteral("Read");
@@ -318,15 +318,17 @@ private Q_SLOTS:
         const Decision decision = m_store->decisions().first();
         m_channels->answerApproval(decision, false, false);
 
+        // The gate's pass is kept in the team log only: the mission log shows
+        // what the person and the Maestro decided.
         const QList<MissionEvent> events = recorded(kMaestro);
-        QCOMPARE(events.size(), 3);
-        QCOMPARE(events.at(0).kind, MissionEvent::Kind::allowed);
-        QCOMPARE(events.at(0).text, QStringLiteral("0f1e2d liberado sem perguntar: quer usar read: /etc/hosts"));
-        QCOMPARE(events.at(1).kind, MissionEvent::Kind::waiting);
-        QCOMPARE(events.at(1).verb, std::optional<QString>(QStringLiteral("precisa da sua permissão: quer rodar um comando")));
-        QCOMPARE(events.at(2).kind, MissionEvent::Kind::denied);
-        QCOMPARE(events.at(2).taskID, std::optional<QUuid>(kSibling));
-        QCOMPARE(TeamLog::read(TeamLog::defaultFile()).size(), 3);
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.at(0).kind, MissionEvent::Kind::waiting);
+        QCOMPARE(events.at(0).verb, std::optional<QString>(QStringLiteral("precisa da sua permissão: quer rodar um comando")));
+        QCOMPARE(events.at(1).kind, MissionEvent::Kind::denied);
+        QCOMPARE(events.at(1).taskID, std::optional<QUuid>(kSibling));
+        const QList<TeamLog::Entry> lasting = TeamLog::read(TeamLog::defaultFile());
+        QCOMPARE(lasting.size(), 3);
+        QCOMPARE(lasting.at(0).text, QStringLiteral("liberado sem perguntar: quer usar read: /etc/hosts"));
     }
 
     // Reading or diffing a subagent pulses its line toward the Maestro only

@@ -179,6 +179,29 @@ private Q_SLOTS:
         QCOMPARE(entries[0].text, QStringLiteral("liberado sem perguntar: quer usar read: /etc/hosts"));
     }
 
+    // The team log keeps a bounded tail of whole lines: past its limit the
+    // oldest entries go, the newest stay, and no line is left cut.
+    void teamLogKeepsABoundedTail()
+    {
+        const QString file = TeamLog::defaultFile();
+        const qint64 limit = 4096;
+        for (int i = 0; i < 200; ++i) {
+            QVERIFY(TeamLog::append(file, TeamLog::Entry{QDateTime::currentDateTimeUtc(), kSub, QStringLiteral("allowed"),
+                                                         QStringLiteral("liberado sem perguntar: ls %1").arg(i)},
+                                    limit));
+            QVERIFY(QFileInfo(file).size() <= limit);
+        }
+        const QList<TeamLog::Entry> entries = TeamLog::read(file);
+        QVERIFY(entries.size() > 10);
+        QVERIFY(entries.size() < 200);
+        QCOMPARE(entries.last().text, QStringLiteral("liberado sem perguntar: ls 199"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size() - 1, entries.size()); // every line whole and readable
+        QCOMPARE(QFileInfo(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    }
+
     void passThatCannotBeWrittenGoesToTheUser()
     {
         const QString req = m_home.filePath(QStringLiteral("no-such-folder/x"));

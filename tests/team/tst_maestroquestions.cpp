@@ -206,9 +206,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("logged");
-        // "perguntou: " has 11 characters.
-        QTest::newRow("120 whole") << 109 << QStringLiteral("perguntou: ") + QString(109, QLatin1Char('q'));
-        QTest::newRow("121 cut") << 110 << QStringLiteral("perguntou: ") + QString(108, QLatin1Char('q')) + QStringLiteral("…");
+        // The limit counts the question alone, not the "perguntou: " before it.
+        QTest::newRow("120 whole") << 120 << QStringLiteral("perguntou: ") + QString(120, QLatin1Char('q'));
+        QTest::newRow("121 cut") << 121 << QStringLiteral("perguntou: ") + QString(119, QLatin1Char('q')) + QStringLiteral("…");
     }
 
     void logLineIsCut()
