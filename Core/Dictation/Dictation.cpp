@@ -181,11 +181,9 @@ void Dictation::stop()
         return;
     m_audio->stop();
     dropRecognition();
-    // Results still on their way (the finished task's final one) update
-    // the transcript but no longer reach the caller: after a send has
-    // stopped dictation and cleared the composer, the sent text must not
-    // come back into it.
-    m_onText = nullptr;
+    // The receiver stays: the finished task's final result, still on its
+    // way, completes the text the person was dictating. A caller that must
+    // not hear it any more (the composer after a send) drops it itself.
     setListening(false);
     m_level->reset();
 }

@@ -202,9 +202,9 @@ private Q_SLOTS:
         QCOMPARE(rig.mic->stops, 0);
     }
 
-    // A send stops dictation and clears the composer: the recogniser's last
-    // word arriving afterwards must not put the sent text back.
-    void aResultAfterStopDoesNotReachTheCaller()
+    // Stopping ends the listening, not the recognition's last word: the
+    // final result still on its way completes the caller's text.
+    void aResultAfterStopStillReachesTheCaller()
     {
         Rig rig;
         rig.start();
@@ -215,7 +215,7 @@ private Q_SLOTS:
 
         rig.speech->deliver(u"Enviar isto."_s, true);
         QTRY_COMPARE(rig.dictation->transcript(), u"Enviar isto."_s);
-        QCOMPARE(rig.received, QStringList{u"Enviar isto"_s});
+        QCOMPARE(rig.received, (QStringList{u"Enviar isto"_s, u"Enviar isto."_s}));
         QVERIFY(!rig.dictation->listening());
     }
 

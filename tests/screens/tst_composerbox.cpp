@@ -4,8 +4,12 @@
 // Ctrl+Return handing the request to the project's Maestro.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeDictation.h"
 #include "support/FakeTerminals.h"
 #include "support/ScreenTest.h"
+
+#include "Dictation/Dictation.h"
+#include "Dictation/VoiceLevel.h"
 
 #include "Home/ComposerPopups.h"
 #include "Home/HomeModel.h"
@@ -43,6 +47,26 @@ Rectangle {
         spacing: 0
         ComposerBox { width: parent.width; home: page.home }
         ChipRow { width: parent.width; home: page.home }
+    }
+}
+)";
+
+// The composer with the program's dictation, in a place that can be left.
+const QByteArray dictatingPage = R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    id: page
+    color: Theme.windowBackground
+    property HomeModel home: HomeModel {}
+    property alias shown: place.active
+    Loader {
+        id: place
+        x: 24
+        y: 24
+        width: page.width - 48
+        sourceComponent: ComposerBox { home: page.home; dictation: Dictation }
     }
 }
 )";
@@ -171,6 +195,57 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !terminals->submitted.isEmpty(); }, u"the Maestro to be asked"_s));
         QCOMPARE(terminals->submitted.first().first, u"Arrumar o CSS"_s);
         QCOMPARE(terminals->submitted.first().second, maestro.id);
+        QVERIFY(h->prompt().isEmpty());
+    }
+
+    // The mic stops listening, but the recogniser's last word still
+    // completes the text; a send drops it; leaving the screen stops
+    // dictation and nothing reaches the box any more.
+    void dictationEndsAsThePersonMeansIt()
+    {
+        auto audio = std::make_unique<FakeAudioInput>();
+        auto speech = std::make_unique<FakeRecogniser>();
+        FakeRecogniser *recogniser = speech.get();
+        VoiceLevel level;
+        Dictation dictation(std::move(audio), std::move(speech), &level);
+        Dictation::setShared(&dictation);
+        auto uninstall = qScopeGuard([] { Dictation::setShared(nullptr); });
+
+        ScreenTest screen;
+        QVERIFY(screen.loadText(dictatingPage, {720, 300}));
+        HomeModel *h = home(screen);
+        QVERIFY(h);
+
+        h->setPrompt(u"Oi"_s);
+        QVERIFY(screen.click(u"micButton"_s));
+        QVERIFY(screen.waitUntil([&] { return dictation.listening(); }, u"listening"_s));
+        recogniser->deliver(u"tudo"_s);
+        QVERIFY(screen.waitUntil([&] { return h->prompt() == u"Oi tudo"_s; }, u"the words heard"_s));
+        QVERIFY(screen.click(u"micButton"_s));
+        QVERIFY(!dictation.listening());
+        recogniser->deliver(u"tudo bem."_s, true);
+        QVERIFY(screen.waitUntil([&] { return h->prompt() == u"Oi tudo bem."_s; }, u"the last word after stop"_s));
+
+        // Sending stops dictation; its last word must not bring the request back.
+        QVERIFY(screen.click(u"micButton"_s));
+        QVERIFY(screen.waitUntil([&] { return dictation.listening(); }, u"listening again"_s));
+        recogniser->deliver(u"arrumar o CSS"_s);
+        QVERIFY(screen.waitUntil([&] { return h->prompt() == u"Oi tudo bem. arrumar o CSS"_s; }, u"more words"_s));
+        QVERIFY(screen.click(u"composerEditor"_s));
+        QVERIFY(screen.key(Qt::Key_Return, Qt::ControlModifier));
+        QVERIFY(screen.waitUntil([&] { return !terminals->submitted.isEmpty(); }, u"the request sent"_s));
+        QVERIFY(!dictation.listening());
+        recogniser->deliver(u"arrumar o CSS."_s, true);
+        QTest::qWait(50);
+        QVERIFY(h->prompt().isEmpty());
+
+        // Leaving the screen while listening stops dictation.
+        QVERIFY(screen.click(u"micButton"_s));
+        QVERIFY(screen.waitUntil([&] { return dictation.listening(); }, u"listening once more"_s));
+        screen.rootObject()->setProperty("shown", false);
+        QVERIFY(!dictation.listening());
+        recogniser->deliver(u"ninguém ouve"_s, true);
+        QTest::qWait(50);
         QVERIFY(h->prompt().isEmpty());
     }
 

@@ -40,11 +40,11 @@ Item {
     Connections {
         target: root.home
         function onDictationStopRequested() {
-            root.box.endDictation()
-            if (root.dictation && root.dictation.listening)
-                root.dictation.stop()
+            root.box.leave(root.dictation)
         }
     }
+    // Leaving the home screen stops dictation.
+    Component.onDestruction: root.box.leave(root.dictation)
 
     // Ctrl+Return sends, from anywhere on a shown home screen.
     Shortcut {
@@ -260,15 +260,7 @@ Item {
                     tint: root.box.listening ? Qt.rgba(1, 0.23, 0.19, 0.85) : "transparent"
                     help: root.box.micHelp
                     enabled: root.dictation !== null
-                    onClicked: {
-                        if (!root.box.listening)
-                            root.box.beginDictation()
-                        if (root.dictation.listening) {
-                            root.box.endDictation()
-                            root.dictation.stop()
-                        } else
-                            root.dictation.start((text) => root.box.heard(text))
-                    }
+                    onClicked: root.box.pressMic(root.dictation)
                 }
                 ComposerRoundButton {
                     objectName: "sendButton"

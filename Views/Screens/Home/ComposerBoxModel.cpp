@@ -1,5 +1,6 @@
 #include "ComposerBoxModel.h"
 
+#include "Dictation/Dictation.h"
 #include "Foundation/IdText.h"
 #include "HomeModel.h"
 
@@ -132,6 +133,29 @@ void ComposerBoxModel::heard(const QString &text)
 void ComposerBoxModel::endDictation()
 {
     m_taking = false;
+}
+
+void ComposerBoxModel::pressMic(Dictation *dictation)
+{
+    if (!dictation)
+        return;
+    if (dictation->listening()) {
+        dictation->stop();
+        return;
+    }
+    beginDictation();
+    QPointer<ComposerBoxModel> self(this);
+    dictation->start([self](const QString &text) {
+        if (self)
+            self->heard(text);
+    });
+}
+
+void ComposerBoxModel::leave(Dictation *dictation)
+{
+    endDictation();
+    if (dictation && dictation->listening())
+        dictation->stop();
 }
 
 void ComposerBoxModel::removeRecipe()

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class Dictation;
 class HomeModel;
 
 class ComposerBoxModel : public QObject
@@ -20,6 +21,7 @@ class ComposerBoxModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("HomeModel.h")
+    Q_MOC_INCLUDE("Dictation/Dictation.h")
     Q_PROPERTY(HomeModel *home READ home WRITE setHome NOTIFY homeChanged)
     // Whether dictation is listening; the box binds it to the dictation service.
     Q_PROPERTY(bool listening READ listening WRITE setListening NOTIFY listeningChanged)
@@ -62,10 +64,18 @@ public:
     // trimmed, becomes the prefix kept in front of what is heard.
     Q_INVOKABLE void beginDictation();
     // A recognised text: the request becomes the prefix and that text.
-    // Once dictation was asked to stop (by the mic, or by sending) a late
-    // result is dropped, so a sent request never comes back into the box.
+    // After a send (or once the box is gone) a late result is dropped, so
+    // a sent request never comes back into the box; after the mic stops it,
+    // the recogniser's last word still completes the text.
     Q_INVOKABLE void heard(const QString &text);
     Q_INVOKABLE void endDictation();
+
+    // The mic: stops a listening dictation, else starts one whose results
+    // come to heard() for as long as this box lives.
+    Q_INVOKABLE void pressMic(Dictation *dictation);
+    // The box goes away (the home screen is left): no result reaches it any
+    // more, and a listening dictation stops.
+    Q_INVOKABLE void leave(Dictation *dictation);
 
     Q_INVOKABLE void removeRecipe();
     Q_INVOKABLE void removeIssue();
