@@ -5,12 +5,15 @@
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
+#include "support/BuildPaths.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
 #include "Review/Changes/DiffKeys.h"
 #include "Design/Motion.h"
+#include "Chat/AgentChatFeed.h"
+#include "Delivery/PullRequestStatus.h"
 #include "Design/Theme.h"
 #include "Task/BranchBarModel.h"
 #include "Task/TaskScreenModel.h"
@@ -341,6 +344,62 @@ private Q_SLOTS:
         QCOMPARE(bar.prTooltip(), QStringLiteral("PR aberto"));
         store->setPrStatus({{t.id, QVariantMap{{QStringLiteral("state"), QStringLiteral("merged")}}}});
         QCOMPARE(bar.prState(), QString()); // only the exact word
+    }
+
+    // The word after the pull request's name, its colour and the badge's
+    // help, from the status the store holds.
+    void prWord_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("buckets");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("help");
+        const QStringList none;
+        QTest::newRow("no status") << false << "" << none << "" << "" << "Abrir o PR no navegador";
+        QTest::newRow("open, no checks") << true << "OPEN" << none << "" << "" << "PR aberto";
+        QTest::newRow("failed and pending") << true << "OPEN" << QStringList{"pending", "fail", "pass"} << "CI ✗"
+                                            << "red" << "CI falhou (1)";
+        QTest::newRow("pending") << true << "OPEN" << QStringList{"pass", "pending"} << "CI …" << "amber" << "CI rodando";
+        QTest::newRow("passed") << true << "OPEN" << QStringList{"pass", "skipping"} << "CI ✓" << "green" << "CI passou";
+        QTest::newRow("merged, failing") << true << "MERGED" << QStringList{"fail"} << "juntado" << "green"
+                                         << "CI falhou (1)";
+        QTest::newRow("closed") << true << "CLOSED" << none << "fechado" << "text3" << "PR aberto";
+        QTest::newRow("lower-case merged is open") << true << "merged" << QStringList{"fail", "fail"} << "CI ✗"
+                                                   << "red" << "CI falhou (2)";
+        QTest::newRow("no state word") << true << "" << QStringList{"pending"} << "CI …" << "amber" << "CI rodando";
+    }
+    void prWord()
+    {
+        QFETCH(bool, known);
+        QFETCH(QString, state);
+        QFETCH(QStringList, buckets);
+        QFETCH(QString, word);
+        QFETCH(QString, color);
+        PullRequests::Status status{state, QStringLiteral("abc123"), {}, {}};
+        for (const QString &bucket : buckets)
+            status.checks.append({QStringLiteral("ci ") + bucket, bucket, QStringLiteral("https://ci.example/1")});
+        const QVariantMap stored = known ? PullRequests::toVariant(status) : QVariantMap();
+        const auto got = BranchBarModel::prWord(stored);
+        QCOMPARE(got.has_value(), !word.isEmpty());
+        if (got)
+            QCOMPARE(*got, (BranchBarModel::PrWord{word, color}));
+        QTEST(BranchBarModel::prHelp(stored), "help");
+
+        // The bar reads the store's status of its task and follows it.
+        TaskItem t = makeTask(project.id, QStringLiteral("p"));
+        t.prURL = QStringLiteral("https://github.com/a/b/pull/5");
+        add(t);
+        BranchBarModel bar;
+        bar.setTaskId(idText(t.id));
+        QSignalSpy changed(&bar, &BranchBarModel::changed);
+        if (known)
+            store->setPrStatus({{t.id, stored}});
+        QCOMPARE(changed.isEmpty(), !known);
+        QCOMPARE(bar.prState(), word);
+        QCOMPARE(bar.prStateColor(), color);
+        QTEST(bar.prTooltip(), "help");
     }
 
     // A pull request that cannot be updated says why, and the button comes
