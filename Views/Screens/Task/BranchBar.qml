@@ -109,6 +109,7 @@ Item {
                 visible: bar.action === "pr"
                 spacing: 8
                 CapsuleButton {
+                    id: updateButton
                     objectName: "updatePullRequest"
                     visible: bar.newSteps
                     kind: "quiet"
@@ -117,6 +118,22 @@ Item {
                     onClicked: bar.updatePullRequest()
                     ToolTip.visible: hovered
                     ToolTip.text: "Commit dos passos novos e push pro mesmo branch"
+                    contentItem: Row {
+                        spacing: 6
+                        SymbolIcon {
+                            objectName: "updatePullRequestSymbol"
+                            symbol: "arrow.up.circle"
+                            size: 12
+                            color: Theme.text
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: updateButton.text
+                            textFormat: Text.PlainText
+                            font: updateButton.font
+                            color: Theme.text
+                        }
+                    }
                 }
                 PRBadge {
                     objectName: "prBadge"

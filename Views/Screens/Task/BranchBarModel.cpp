@@ -1,6 +1,7 @@
 #include "BranchBarModel.h"
 
 #include "Delivery/PullRequestFollowUp.h"
+#include "Delivery/PullRequestStatus.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
 #include "Store/AppStore.h"
@@ -32,6 +33,18 @@ std::optional<QString> currentBranch(const QString &repo)
     } catch (const GitError &) {
         return std::nullopt;
     }
+}
+
+// The checks as the follow-up stored them, for their summary.
+PullRequests::Summary checksSummary(const QVariantMap &status)
+{
+    QList<PullRequests::Check> checks;
+    for (const QVariant &c : status.value(QStringLiteral("checks")).toList()) {
+        const QVariantMap m = c.toMap();
+        checks.append({m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("bucket")).toString(),
+                       m.value(QStringLiteral("link")).toString()});
+    }
+    return PullRequests::summary(checks);
 }
 
 QCoro::Task<void> loadInto(QPointer<BranchBarModel> model, QString repo,
@@ -189,36 +202,49 @@ QVariantMap BranchBarModel::status() const
     return store()->prStatus().value(m_followed->id()).toMap();
 }
 
-// The pull-request follow-up stores the hosting service's state word; the
-// checks' summary belongs to it too and is not read here yet, so an open
-// pull request shows no state word.
+std::optional<BranchBarModel::PrWord> BranchBarModel::prWord(const QVariantMap &status)
+{
+    if (status.isEmpty())
+        return std::nullopt;
+    // The hosting service's own words, compared exactly: anything else is
+    // an open pull request.
+    const QString state = status.value(QStringLiteral("state")).toString();
+    if (state == QLatin1String("MERGED"))
+        return PrWord{QStringLiteral("juntado"), QStringLiteral("green")};
+    if (state == QLatin1String("CLOSED"))
+        return PrWord{QStringLiteral("fechado"), QStringLiteral("text3")};
+    if (status.value(QStringLiteral("checks")).toList().isEmpty())
+        return std::nullopt;
+    const PullRequests::Summary s = checksSummary(status);
+    if (s.failing)
+        return PrWord{QStringLiteral("CI ✗"), QStringLiteral("red")};
+    if (s.pending)
+        return PrWord{QStringLiteral("CI …"), QStringLiteral("amber")};
+    return PrWord{QStringLiteral("CI ✓"), QStringLiteral("green")};
+}
+
+QString BranchBarModel::prHelp(const QVariantMap &status)
+{
+    if (status.isEmpty())
+        return QStringLiteral("Abrir o PR no navegador");
+    return checksSummary(status).text;
+}
+
 QString BranchBarModel::prState() const
 {
-    const QString state = status().value(QStringLiteral("state")).toString();
-    if (state == QLatin1String("MERGED"))
-        return QStringLiteral("juntado");
-    if (state == QLatin1String("CLOSED"))
-        return QStringLiteral("fechado");
-    return QString();
+    const auto word = prWord(status());
+    return word ? word->text : QString();
 }
 
 QString BranchBarModel::prStateColor() const
 {
-    const QString state = status().value(QStringLiteral("state")).toString();
-    if (state == QLatin1String("MERGED"))
-        return QStringLiteral("green");
-    if (state == QLatin1String("CLOSED"))
-        return QStringLiteral("text3");
-    return QString();
+    const auto word = prWord(status());
+    return word ? word->color : QString();
 }
 
 QString BranchBarModel::prTooltip() const
 {
-    // The checks' own wording comes with the pull-request follow-up.
-    const QVariantMap s = status();
-    if (!s.isEmpty() && s.value(QStringLiteral("checks")).toList().isEmpty())
-        return QStringLiteral("PR aberto");
-    return QStringLiteral("Abrir o PR no navegador");
+    return prHelp(status());
 }
 
 void BranchBarModel::deliver()

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -61,6 +62,20 @@ public:
 
     // The pull request's number from its address (".../pull/42/files" → 42).
     static std::optional<qint64> prNumber(const QString &url);
+
+    // The word after the pull request's name and its colour token.
+    struct PrWord
+    {
+        QString text;
+        QString color;
+        bool operator==(const PrWord &) const = default;
+    };
+    // From the store's status of the pull request (an empty map while none
+    // is known): merged or closed, else how its checks stand; nothing for an
+    // open pull request without checks.
+    static std::optional<PrWord> prWord(const QVariantMap &status);
+    // The badge's help: the checks' summary once a status is known.
+    static QString prHelp(const QVariantMap &status);
 
     // Asks the task's top bar for the deliver sheet.
     Q_INVOKABLE void deliver();

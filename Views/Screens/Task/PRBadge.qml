@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
 
-// The task's pull request: its number and state; a click opens it in the
-// browser.
+// The task's pull request: its number and state (merged, closed, or how
+// its CI checks stand); a click opens it in the browser.
 CapsuleButton {
     id: root
 
@@ -45,7 +45,7 @@ CapsuleButton {
             text: root.bar.prState
             textFormat: Text.PlainText
             font: root.font
-            color: root.bar.prStateColor === "green" ? Theme.green : Theme.text3
+            color: root.bar.prStateColor !== "" ? Theme.tokenFor(root.bar.prStateColor, Theme.dark) : Theme.text3
             anchors.verticalCenter: parent.verticalCenter
         }
         SymbolIcon {

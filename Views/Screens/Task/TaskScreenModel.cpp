@@ -3,6 +3,7 @@
 #include "AgentViewMode.h"
 
 #include "Attention/DecisionAnswering.h"
+#include "Chat/AgentChatFeed.h"
 #include "Lifecycle/TaskReview.h"
 #include "Lifecycle/TaskStops.h"
 #include "Model/TokenText.h"
@@ -11,6 +12,8 @@
 #include "Store/Navigation.h"
 
 #include <QDesktopServices>
+#include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -69,6 +72,15 @@ QString shortBranch(const QString &branch)
     return branch.startsWith(prefix) ? branch.mid(prefix.size()) : branch;
 }
 
+// The model the task's chat last named, as the log wrote it.
+std::optional<QString> chatModel(const QUuid &task)
+{
+    const std::optional<AgentChat> chat = AgentChatFeed::shared().chat(task);
+    if (!chat || !chat->model || chat->model->isEmpty())
+        return std::nullopt;
+    return chat->model;
+}
+
 } // namespace
 
 TaskScreenModel::TaskScreenModel(QObject *parent)
@@ -92,6 +104,18 @@ void TaskScreenModel::follow()
     connect(s, &AppStore::terminalEpochChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::profilesChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::decisionsChanged, this, &TaskScreenModel::decisionChanged);
+    // The meta line names the model once the chat feed has read the agent's
+    // log (the task page has the feed follow its task). The chat changes
+    // with every reply; only a new model is news here.
+    connect(&AgentChatFeed::shared(), &AgentChatFeed::chatChanged, this,
+            [this, seen = QHash<QUuid, std::optional<QString>>()](const QUuid &id) mutable {
+                const std::optional<QString> model = chatModel(id);
+                const auto known = seen.constFind(id);
+                const bool news = known == seen.constEnd() || *known != model;
+                seen.insert(id, model);
+                if (news && id == m_followed->id())
+                    Q_EMIT changed();
+            });
 }
 
 QString TaskScreenModel::firstDecisionId() const
@@ -200,9 +224,19 @@ QVariantList TaskScreenModel::modes() const
             entry(QStringLiteral("raw"), QStringLiteral("Bruto"))};
 }
 
+QString TaskScreenModel::shortModel(const QString &model)
+{
+    static const QString prefix = QStringLiteral("claude-");
+    static const QRegularExpression date(QStringLiteral("-\\d{8}$"), QRegularExpression::UseUnicodePropertiesOption);
+    QString out = model.startsWith(prefix) ? model.mid(prefix.size()) : model;
+    const QRegularExpressionMatch m = date.match(out);
+    if (m.hasMatch())
+        out.remove(m.capturedStart(), m.capturedLength());
+    return out;
+}
+
 // The facts of the line, in their order: agent, model, branch, port, origin,
-// issue. The model comes from the agent's chat, which this screen does not
-// read yet, so it is always absent.
+// issue. The model is the one the task's chat names, made short.
 QVariantList TaskScreenModel::metaParts() const
 {
     if (!m_task || !store())
@@ -213,7 +247,8 @@ QVariantList TaskScreenModel::metaParts() const
         origin = QStringLiteral("delegada pelo Maestro");
     else if (t.forkedFrom)
         origin = QStringLiteral("fork do passo ") + QString::number(t.forkedFrom->turnIndex);
-    return {store()->agentName(t), QString(), shortBranch(t.branch),
+    const std::optional<QString> model = chatModel(t.id);
+    return {store()->agentName(t), model ? shortModel(*model) : QString(), shortBranch(t.branch),
             t.port ? QStringLiteral(":") + QString::number(*t.port) : QString(), origin,
             t.issue ? QStringLiteral("#") + QString::number(t.issue->number) : QString()};
 }
@@ -239,6 +274,8 @@ QString TaskScreenModel::metaTooltip() const
         return QString();
     const TaskItem &t = *m_task;
     QStringList lines{store()->agentName(t) + QStringLiteral(" · ") + t.branch};
+    if (const std::optional<QString> model = chatModel(t.id))
+        lines.append(QStringLiteral("Modelo: ") + *model);
     if (t.port)
         lines.append(QStringLiteral("Porta da prévia: ") + QString::number(*t.port));
     if (t.tokens)

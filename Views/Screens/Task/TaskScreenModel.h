@@ -104,6 +104,9 @@ public:
     // The meta line's candidates, most facts first (the bar shows the first
     // that fits; only the last may be cut).
     QVariantList metaCandidates() const;
+    // A model's name made short for the meta line: without a leading
+    // "claude-" and without a trailing release date ("-" and eight digits).
+    static QString shortModel(const QString &model);
 
     // Writes the tab ("agent", "changes", "browser"); the tab already held
     // is left untouched.
