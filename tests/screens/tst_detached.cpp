@@ -9,6 +9,7 @@
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
+#include "Design/Motion.h"
 #include "Detached/DetachedWindows.h"
 #include "Detached/TaskWindowModel.h"
 #include "Terminal/TerminalHost.h"
@@ -17,8 +18,10 @@
 #include "Terminal/TerminalViews.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -40,6 +43,30 @@ QQuickItem *named(QQuickItem *scope, const QString &name)
     }
     return nullptr;
 }
+
+// How far an item is drawn below its place in its parent: the rise its
+// transforms add while it arrives.
+qreal rise(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(0, 0)).y() - item->parentItem()->mapToScene(QPointF(0, item->y())).y();
+}
+
+// An empty hint shown only when the test says so, with a message too long
+// for one line.
+const QByteArray hiddenHintQml = R"(import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.panel
+    EmptyHint {
+        objectName: "hint"
+        anchors.fill: parent
+        visible: false
+        symbol: "clock.arrow.circlepath"
+        title: "Nenhum passo ainda"
+        message: "Quando o agente terminar uma resposta, o Varnel guarda como os arquivos ficaram. Aqui você vê o que mudou em cada passo e pode voltar pra qualquer um."
+    }
+})";
 
 } // namespace
 
@@ -114,6 +141,125 @@ private Q_SLOTS:
         terminals.setApplicationEnvironment(env);
         terminals.setToolFolder(terminalHome.filePath(u"bin"_s));
         TerminalViews::shared();
+    }
+
+    // The disc grows from 0.6 to 1 as the hint comes on screen; the title
+    // and then the message fade in rising 6 points (under reduce motion
+    // they only fade, together, without moving).
+    void emptyHintArrives_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+
+    void emptyHintArrives()
+    {
+        QFETCH(bool, reduce);
+        Motion::instance()->setReduceMotion(reduce);
+        const auto restore = qScopeGuard([] { Motion::instance()->setReduceMotion(false); });
+        ScreenTest screen;
+        QVERIFY(screen.loadText(hiddenHintQml, {600, 400}));
+        QQuickItem *hint = screen.rootObject()->findChild<QQuickItem *>(u"hint"_s);
+        QVERIFY(hint);
+        hint->setVisible(true);
+        QQuickItem *disc = screen.item(u"emptyHintDisc"_s);
+        QQuickItem *title = screen.item(u"emptyHintTitle"_s);
+        QQuickItem *message = screen.item(u"emptyHintMessage"_s);
+        QVERIFY(disc && title && message);
+        QVERIFY(hint->property("appeared").toBool());
+        QVERIFY(disc->scale() < 0.7);
+
+        // Watch the arrival until it is over.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 titleStart = -1, messageStart = -1;
+        qreal titleRise = 0, messageRise = 0, smallestDisc = disc->scale();
+        while (clock.elapsed() < 2000) {
+            if (titleStart < 0 && title->opacity() > 0)
+                titleStart = clock.elapsed();
+            if (messageStart < 0 && message->opacity() > 0)
+                messageStart = clock.elapsed();
+            titleRise = std::max(titleRise, rise(title));
+            messageRise = std::max(messageRise, rise(message));
+            smallestDisc = std::min(smallestDisc, disc->scale());
+            QTest::qWait(5);
+        }
+        QCOMPARE(disc->scale(), 1.0);
+        QVERIFY2(smallestDisc < 0.7, qPrintable(QString::number(smallestDisc)));
+        QCOMPARE(title->opacity(), 1.0);
+        QCOMPARE(message->opacity(), 1.0);
+        QCOMPARE(rise(title), 0.0);
+        QCOMPARE(rise(message), 0.0);
+        QVERIFY(titleStart >= 0 && messageStart >= 0);
+        if (reduce) {
+            QCOMPARE(titleRise, 0.0);
+            QCOMPARE(messageRise, 0.0);
+        } else {
+            QVERIFY2(titleRise > 4 && messageRise > 4, qPrintable(u"%1 %2"_s.arg(titleRise).arg(messageRise)));
+            QVERIFY2(titleStart + 20 < messageStart, qPrintable(u"%1 %2"_s.arg(titleStart).arg(messageStart)));
+        }
+
+        // The long message wraps within 380 points, lines centred.
+        QCOMPARE(message->width(), 380.0);
+        QVERIFY(message->property("lineCount").toInt() > 1);
+        QCOMPARE(message->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+        QCOMPARE(message->mapToScene(QPointF(190, 0)).x(), 300.0);
+        if (!reduce)
+            QVERIFY(screen.render(u"emptyhint"_s, u"steps"_s));
+
+        // Hidden and shown again, it arrives again from the small disc.
+        hint->setVisible(false);
+        QVERIFY(!hint->property("appeared").toBool());
+        hint->setVisible(true);
+        QVERIFY(disc->scale() < 0.7);
+        QVERIFY(screen.waitUntil([&] { return disc->scale() == 1 && message->opacity() == 1; }, u"the second arrival"_s));
+    }
+
+    // The detached window's notice for a missing task and the main window's
+    // hint for a detached one are empty hints; the latter's button stands
+    // 12 points below its 200-point hint.
+    void detachedNoticesAreEmptyHints()
+    {
+        {
+            ScreenTest screen;
+            QVERIFY(screen.loadText(QStringLiteral(R"(import Varnel.Screens
+                TaskWindow { taskId: "%1" })")
+                                        .arg(idText(QUuid::createUuid()))
+                                        .toUtf8()));
+            QQuickItem *hint = screen.item(u"notFoundHint"_s);
+            QVERIFY(hint);
+            QCOMPARE(ItemTree::typeName(hint), u"EmptyHint"_s);
+            QCOMPARE(hint->property("symbol").toString(), u"questionmark.square.dashed"_s);
+            QCOMPARE(screen.item(hint, u"emptyHintTitle"_s)->property("text").toString(), u"Tarefa não encontrada"_s);
+            QCOMPARE(screen.item(hint, u"emptyHintMessage"_s)->property("text").toString(), u"Ela pode ter sido arquivada."_s);
+            QCOMPARE(hint->size(), QSizeF(1100, 760));
+        }
+        {
+            ScreenTest screen;
+            QVERIFY(screen.loadText(QStringLiteral(R"(import Varnel.Screens
+                DetachedHint { taskId: "%1" })")
+                                        .arg(idText(a.id))
+                                        .toUtf8(),
+                                    {700, 500}));
+            QQuickItem *hint = nullptr;
+            for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem()))
+                if (ItemTree::typeName(item) == u"EmptyHint"_s)
+                    hint = item;
+            QVERIFY(hint);
+            QCOMPARE(hint->property("symbol").toString(), u"macwindow.on.rectangle"_s);
+            QCOMPARE(screen.item(hint, u"emptyHintTitle"_s)->property("text").toString(), u"Aberta numa janela separada"_s);
+            QCOMPARE(screen.item(hint, u"emptyHintMessage"_s)->property("text").toString(),
+                     u"O terminal desta tarefa está na outra janela."_s);
+            QCOMPARE(hint->height(), 200.0);
+            QQuickItem *button = screen.item(u"bringBackButton"_s);
+            QVERIFY(button);
+            QCOMPARE(button->property("text").toString(), u"Trazer pra cá"_s);
+            const QRectF hintRect = hint->mapRectToScene(QRectF(0, 0, hint->width(), hint->height()));
+            const QRectF buttonRect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            QCOMPARE(buttonRect.top() - hintRect.bottom(), 12.0);
+            QVERIFY(std::abs(buttonRect.center().x() - 350) <= 0.5); // centred, to the pixel
+        }
     }
 
     void init()

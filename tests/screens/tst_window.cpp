@@ -14,12 +14,14 @@
 #include "App/MenuCommands.h"
 #include "Main/AppMenus.h"
 #include "Main/WindowModel.h"
+#include "Design/Motion.h"
 #include "Design/Theme.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -76,6 +78,32 @@ QQuickItem *shown(ScreenTest &screen, const QString &name)
 QRectF sceneRect(QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The item with this name anywhere in the window, shown or not.
+QQuickItem *anyNamed(ScreenTest &screen, const QString &name)
+{
+    QList<QQuickItem *> pending{screen.window()->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        if (item->objectName() == name)
+            return item;
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
+// What is wrong with the main panel's 8 points of space at its top, bottom
+// and trailing side, with the sidebar's column right before it; empty
+// when they hold.
+QString panelSpaceFault(QQuickItem *panel, QQuickItem *column)
+{
+    const QQuickItem *row = panel->parentItem();
+    const qreal top = panel->y(), bottom = row->height() - panel->y() - panel->height();
+    const qreal trailing = row->width() - panel->x() - panel->width();
+    if (top == 8 && bottom == 8 && trailing == 8 && panel->x() == column->width())
+        return {};
+    return u"top %1, bottom %2, trailing %3, leading at %4 beside a %5-point column"_s.arg(top).arg(bottom).arg(trailing).arg(panel->x()).arg(column->width());
 }
 
 // Whether an item with this name shows now, anywhere in the window (the
@@ -659,6 +687,78 @@ private Q_SLOTS:
         QVERIFY(!screen.window()->isVisible());
         Q_EMIT store->raiseRequested();
         QVERIFY(screen.waitUntil([&] { return screen.window()->isVisible(); }, u"the window to show"_s));
+    }
+
+    // Folding the sidebar swaps it for the rail: the one leaving fades out
+    // moving to the leading edge while the other comes in from it (under
+    // reduce motion they only fade), inside a column that clips them; the
+    // main panel keeps 8 points at its top, bottom and trailing side.
+    void sidebarAndRailSwapSliding_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+
+    void sidebarAndRailSwapSliding()
+    {
+        QFETCH(bool, reduce);
+        Motion::instance()->setReduceMotion(reduce);
+        const auto restore = qScopeGuard([] { Motion::instance()->setReduceMotion(false); });
+        markTourSeen();
+        addProjectWithTasks();
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QQuickItem *panel = screen.item(u"mainPanel"_s);
+        QQuickItem *sidebar = screen.item(u"sidebarPane"_s);
+        QQuickItem *rail = anyNamed(screen, u"rail"_s);
+        QVERIFY(panel && sidebar && rail);
+        QQuickItem *column = sidebar->parentItem();
+        QVERIFY(column->clip());
+        QVERIFY(!rail->isVisible());
+        QCOMPARE(panelSpaceFault(panel, column), QString());
+        QCOMPARE(column->width(), 268.0);
+        // The row places the panel as it lays out, before each frame.
+        const auto spaceFault = [&] {
+            return screen.nextFrame() ? panelSpaceFault(panel, column) : u"not drawn"_s;
+        };
+
+        // Every step of both views while they swap.
+        struct Step { qreal sidebarOpacity, sidebarX, railOpacity, railX; };
+        QList<Step> steps;
+        const auto record = [&] { steps.append({sidebar->opacity(), sidebar->x(), rail->opacity(), rail->x()}); };
+        for (QQuickItem *view : {sidebar, rail}) {
+            QObject::connect(view, &QQuickItem::opacityChanged, screen.window(), record);
+            QObject::connect(view, &QQuickItem::xChanged, screen.window(), record);
+        }
+        const auto partly = [](qreal opacity) { return opacity > 0.05 && opacity < 0.95; };
+
+        store->toggleSidebar();
+        QVERIFY(screen.waitUntil([&] { return !sidebar->isVisible() && rail->opacity() == 1 && column->width() == 76; },
+                                 u"the rail alone"_s));
+        QCOMPARE(rail->x(), 0.0);
+        QCOMPARE(spaceFault(), QString());
+        // Half-way, both showed in part: the sidebar leaving towards the
+        // leading edge, the rail coming from it (only fading under reduce
+        // motion).
+        const auto halfWay = [&](const Step &s) {
+            return partly(s.sidebarOpacity) && partly(s.railOpacity)
+                && (reduce ? s.sidebarX == 0 && s.railX == 0 : s.sidebarX < -40 && s.railX < -8);
+        };
+        QVERIFY2(std::any_of(steps.cbegin(), steps.cend(), halfWay), qPrintable(QString::number(steps.size())));
+        if (reduce)
+            QVERIFY(std::all_of(steps.cbegin(), steps.cend(), [](const Step &s) { return s.sidebarX == 0 && s.railX == 0; }));
+        if (!reduce)
+            QVERIFY(screen.render(u"window"_s, u"rail"_s));
+
+        // And back.
+        steps.clear();
+        store->toggleSidebar();
+        QVERIFY(screen.waitUntil([&] { return !rail->isVisible() && sidebar->opacity() == 1 && column->width() == 268; },
+                                 u"the sidebar alone"_s));
+        QCOMPARE(sidebar->x(), 0.0);
+        QCOMPARE(spaceFault(), QString());
+        QVERIFY(std::any_of(steps.cbegin(), steps.cend(), halfWay));
     }
 };
 

@@ -14,7 +14,7 @@ Item {
         width: parent.width
         spacing: 12
 
-        HintBlock {
+        EmptyHint {
             width: parent.width
             height: 200
             symbol: "macwindow.on.rectangle"

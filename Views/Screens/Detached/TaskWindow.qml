@@ -54,10 +54,9 @@ Window {
         }
     }
 
-    HintBlock {
+    EmptyHint {
         objectName: "notFoundHint"
-        anchors.centerIn: parent
-        width: 320
+        anchors.fill: parent
         visible: !task.found
         symbol: "questionmark.square.dashed"
         title: "Tarefa não encontrada"

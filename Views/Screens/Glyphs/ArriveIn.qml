@@ -7,15 +7,19 @@ import Varnel.Design
 // It takes over the target's opacity and transform. It plays once for its
 // target, when that target is first on screen: an item that stays (a
 // prompt turning from pending to answered) does not replay, a new item
-// does.
+// does. With `replay` it plays again each time its target is shown anew
+// (an empty state a screen hides and shows again arrives again).
 QtObject {
     id: root
 
     property Item target
     property int index: 0
+    property bool replay: false
     // 0 before the arrival, 1 after (a spring may pass 1 for a moment).
     property real shown: 0
     property bool started: false
+    // Whether the target wears the rise, the growth and the fade already.
+    property bool attached: false
     // The target, untyped: its transform list is added to (push is not in
     // the list type's description).
     readonly property var host: target
@@ -45,7 +49,19 @@ QtObject {
     }
     readonly property Connections watch: Connections {
         target: root.target
-        function onVisibleChanged() { root.begin() }
+        function onVisibleChanged() {
+            if (root.replay && !root.target.visible)
+                root.rewind()
+            root.begin()
+        }
+    }
+
+    // Back to before the arrival, for the next showing.
+    function rewind() {
+        wait.stop()
+        arrival.stop()
+        shown = 0
+        started = false
     }
 
     function begin() {
@@ -53,9 +69,12 @@ QtObject {
             return
         started = true
         shown = 0
-        host.transform.push(rise)
-        host.transform.push(grow)
-        target.opacity = Qt.binding(() => Math.max(0, Math.min(1, root.shown)))
+        if (!attached) {
+            attached = true
+            host.transform.push(rise)
+            host.transform.push(grow)
+            target.opacity = Qt.binding(() => Math.max(0, Math.min(1, root.shown)))
+        }
         if (delay <= 0)
             arrival.start()
         else
@@ -64,6 +83,7 @@ QtObject {
 
     onTargetChanged: {
         started = false
+        attached = false
         begin()
     }
     Component.onCompleted: begin()

@@ -94,15 +94,40 @@ ApplicationWindow {
         anchors.fill: parent
         Row {
             anchors.fill: parent
+            // The sidebar, or the rail while it is folded. The one leaving
+            // fades out sliding to the leading edge while the other fades in
+            // from it, on the sidebar toggle's spring (a fade alone under
+            // reduce motion); the column clips them, so neither draws over
+            // the main panel.
             Item {
                 id: sidebarColumn
                 objectName: Settings.sidebarCollapsed ? "sidebarRail" : "sidebar"
+                readonly property var swap: Motion.spring(0.42, 0.86)
                 width: Settings.sidebarCollapsed ? 76 : 268
                 height: parent.height
                 clip: true
-                Behavior on width { MotionAnimation { motion: Motion.snappy } }
-                Sidebar { anchors.fill: parent; visible: !Settings.sidebarCollapsed }
-                Rail { anchors.fill: parent; visible: Settings.sidebarCollapsed; following: visible }
+                Behavior on width { MotionAnimation { motion: sidebarColumn.swap } }
+                Sidebar {
+                    // 1 while shown, 0 while away (the spring passes both
+                    // for a moment).
+                    property real shown: Settings.sidebarCollapsed ? 0 : 1
+                    Behavior on shown { MotionAnimation { motion: sidebarColumn.swap } }
+                    width: 268
+                    height: parent.height
+                    x: Motion.reduceMotion ? 0 : -width * (1 - shown)
+                    opacity: Math.max(0, Math.min(1, shown))
+                    visible: opacity > 0.005
+                }
+                Rail {
+                    property real shown: Settings.sidebarCollapsed ? 1 : 0
+                    Behavior on shown { MotionAnimation { motion: sidebarColumn.swap } }
+                    width: 76
+                    height: parent.height
+                    x: Motion.reduceMotion ? 0 : -width * (1 - shown)
+                    opacity: Math.max(0, Math.min(1, shown))
+                    visible: opacity > 0.005
+                    following: visible
+                }
             }
             MainPanel {
                 objectName: "mainPanel"
