@@ -221,10 +221,10 @@ QString BranchBarModel::prTooltip() const
     return QStringLiteral("Abrir o PR no navegador");
 }
 
-void BranchBarModel::deliver()
+void BranchBarModel::deliver(bool inDetachedWindow)
 {
     if (store() && action() == QLatin1String("deliver"))
-        store()->navigation().setDeliverRequest(m_followed->id());
+        store()->navigation().askToDeliver(m_followed->id(), inDetachedWindow);
 }
 
 void BranchBarModel::updatePullRequest()

@@ -62,8 +62,8 @@ public:
     // The pull request's number from its address (".../pull/42/files" → 42).
     static std::optional<qint64> prNumber(const QString &url);
 
-    // Asks the task's top bar for the deliver sheet.
-    Q_INVOKABLE void deliver();
+    // Asks the task's top bar in the same window for the deliver sheet.
+    Q_INVOKABLE void deliver(bool inDetachedWindow = false);
     // Opens the pull request in the browser (web addresses only).
     Q_INVOKABLE void openPullRequest();
     // Reads the project checkout's branch again (on the git queue).

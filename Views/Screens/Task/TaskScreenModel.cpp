@@ -7,6 +7,8 @@
 #include "Lifecycle/TaskStops.h"
 #include "Model/TokenText.h"
 #include "Lifecycle/StepJobs.h"
+#include "Steps/Reviews.h"
+#include "Steps/StepDiffs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
@@ -92,6 +94,8 @@ void TaskScreenModel::follow()
     connect(s, &AppStore::terminalEpochChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::profilesChanged, this, &TaskScreenModel::changed);
     connect(s, &AppStore::decisionsChanged, this, &TaskScreenModel::decisionChanged);
+    connect(this, &TaskScreenModel::changed, this, &TaskScreenModel::menuChanged);
+    connect(s, &AppStore::tasksChanged, this, &TaskScreenModel::menuChanged);
 }
 
 QString TaskScreenModel::firstDecisionId() const
@@ -309,9 +313,20 @@ QString TaskScreenModel::issueText() const
     return QStringLiteral("Abrir a issue #") + QString::number(m_task->issue->number);
 }
 
+bool TaskScreenModel::canAskSecondOpinion() const
+{
+    return hasSteps() && store() && !Reviews::reviewers(*store()).isEmpty();
+}
+
+int TaskScreenModel::compareCandidateCount() const
+{
+    return m_task && store() ? int(StepDiffs::compareCandidates(*store(), *m_task).size()) : 0;
+}
+
+// It follows the task's links alone, found or not, or the candidates.
 bool TaskScreenModel::menuSeparatorShown() const
 {
-    return m_task && (m_task->parentID || m_task->forkedFrom || m_task->issue);
+    return m_task && (m_task->parentID || m_task->forkedFrom || m_task->issue || compareCandidateCount() > 0);
 }
 
 void TaskScreenModel::openMaestro()
@@ -361,6 +376,12 @@ void TaskScreenModel::detach()
 {
     if (notDemo() && store())
         store()->navigation().setDetachRequest(m_followed->id());
+}
+
+void TaskScreenModel::askSecondOpinion()
+{
+    if (canAskSecondOpinion())
+        store()->navigation().askSecondOpinion(m_followed->id(), m_detachedWindow);
 }
 
 void TaskScreenModel::editProject()
