@@ -359,6 +359,24 @@ private Q_SLOTS:
         QVERIFY(!menu.canAskSecondOpinion());
     }
 
+    // The separator under the links to other places follows the task's own
+    // links, and the tasks it can be compared with.
+    void theMenuSeparatorCountsCompareCandidates()
+    {
+        TaskScreenModel menu;
+        menu.setTaskId(task.id.toString(QUuid::WithoutBraces));
+        QCOMPARE(menu.compareCandidateCount(), 0);
+        QVERIFY(!menu.menuSeparatorShown());
+        const TaskItem other = makeTask(project.id, u"Outra forma de entrar"_s);
+        store->setTasks({task, other});
+        QCOMPARE(menu.compareCandidateCount(), 1);
+        QVERIFY(menu.menuSeparatorShown());
+        store->setTasks({task});
+        QVERIFY(!menu.menuSeparatorShown());
+        store->update(task.id, [](TaskItem &t) { t.parentID = QUuid::createUuid(); }); // a parent gone
+        QVERIFY(menu.menuSeparatorShown());
+    }
+
     // Chosen from the main window's task bar, the sheet opens over the main
     // window; closing it clears the request.
     void theMenuOpensTheSheetInTheMainWindow()
