@@ -1,5 +1,7 @@
 #include "Store/Navigation.h"
 
+#include <utility>
+
 Navigation::Navigation(QObject *parent)
     : QObject(parent)
 {
@@ -20,6 +22,36 @@ void Navigation::selectedTaskIDAssigned(const std::optional<QUuid> &old)
         setShowingAgents(false);
         setShowingBrowser(false);
     }
+}
+
+void Navigation::reviewingTaskIDAssigned(const std::optional<QUuid> &)
+{
+    setReviewingInDetachedWindow(std::exchange(m_nextInDetachedWindow, false));
+}
+
+void Navigation::deliverRequestAssigned(const std::optional<QUuid> &)
+{
+    setDeliverInDetachedWindow(std::exchange(m_nextInDetachedWindow, false));
+}
+
+void Navigation::askSecondOpinion(const QUuid &taskID, bool inDetachedWindow)
+{
+    m_nextInDetachedWindow = inDetachedWindow;
+    setReviewingTaskID(taskID);
+}
+
+void Navigation::askToDeliver(const QUuid &taskID, bool inDetachedWindow)
+{
+    m_nextInDetachedWindow = inDetachedWindow;
+    setDeliverRequest(taskID);
+}
+
+bool Navigation::takeDeliverRequest(const QUuid &taskID, bool inDetachedWindow)
+{
+    if (m_deliverRequest != taskID || m_deliverInDetachedWindow != inDetachedWindow)
+        return false;
+    setDeliverRequest(std::nullopt);
+    return true;
 }
 
 void Navigation::openTask(const QUuid &taskID)

@@ -31,7 +31,10 @@ class Navigation : public QObject
     STORE_FIELD(std::optional<ComparePair>, comparing, Comparing)
     STORE_FIELD(PanelTab, tab, Tab)
     STORE_FIELD(std::optional<QString>, focusFile, FocusFile)
-    STORE_FIELD(std::optional<QUuid>, reviewingTaskID, ReviewingTaskID)
+    STORE_FIELD_H(std::optional<QUuid>, reviewingTaskID, ReviewingTaskID)
+    // The second opinion was asked for in the task's detached window, which
+    // shows the sheet; false: the main window shows it.
+    STORE_FIELD(bool, reviewingInDetachedWindow, ReviewingInDetachedWindow)
     STORE_FIELD(std::optional<QUuid>, detachRequest, DetachRequest)
     STORE_FIELD(QSet<QUuid>, detachedTasks, DetachedTasks)
     STORE_FIELD(bool, appActive, AppActive)
@@ -43,7 +46,10 @@ class Navigation : public QObject
     STORE_FIELD(bool, showingDaily, ShowingDaily)
     STORE_FIELD(bool, showingCosts, ShowingCosts)
     STORE_FIELD(bool, showingRoutines, ShowingRoutines)
-    STORE_FIELD(std::optional<QUuid>, deliverRequest, DeliverRequest)
+    STORE_FIELD_H(std::optional<QUuid>, deliverRequest, DeliverRequest)
+    // The deliver sheet was asked for in the task's detached window, whose
+    // top bar takes the request; false: the main window's bar takes it.
+    STORE_FIELD(bool, deliverInDetachedWindow, DeliverInDetachedWindow)
     STORE_FIELD(std::optional<QUuid>, deliveryQueueProjectID, DeliveryQueueProjectID)
     STORE_FIELD(std::optional<QUuid>, timelineProjectID, TimelineProjectID)
     STORE_FIELD(std::optional<QUuid>, editingProjectID, EditingProjectID)
@@ -79,6 +85,20 @@ public:
     Q_INVOKABLE void closeTour() { setTourOpen(false); }
     Q_INVOKABLE void openCleanup() { setShowingCleanup(true); }
     Q_INVOKABLE void closeCleanup() { setShowingCleanup(false); }
+    // A second opinion on a task's work, asked for in the main window or in
+    // the task's detached window: that window shows the sheet. Setting
+    // `reviewingTaskID` any other way asks the main window.
+    void askSecondOpinion(const QUuid &taskID, bool inDetachedWindow);
+    Q_INVOKABLE void closeSecondOpinion() { setReviewingTaskID(std::nullopt); }
+    // The deliver sheet of a task, asked for in the main window or in the
+    // task's detached window: the top bar of the task in that window opens
+    // it. Setting `deliverRequest` any other way asks the main window.
+    void askToDeliver(const QUuid &taskID, bool inDetachedWindow);
+    // The hand-off to a task's top bar: true, and the request cleared, when
+    // the request names this task and this bar's window; otherwise nothing
+    // changes (a request for another task, or for the task's other window,
+    // stays for that bar).
+    bool takeDeliverRequest(const QUuid &taskID, bool inDetachedWindow);
 
     // ---- Messages ----
     // Puts up the error alert with these words (one alert: the newest wins).
@@ -92,4 +112,9 @@ public:
     AttachTarget attachTarget() const;
     QVariant attachTargetValue() const { return QVariant::fromValue(attachTarget()); }
     Q_SIGNAL void attachTargetChanged();
+
+private:
+    // The window the next assignment of a request is made for; any other
+    // assignment is the main window's.
+    bool m_nextInDetachedWindow = false;
 };

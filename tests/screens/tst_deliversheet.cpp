@@ -1,13 +1,18 @@
 // The deliver sheet on screen over real repositories: pictures of the
 // merge and pull-request forms, of the sheet while it loads, of a failure
 // and of the conflict state; a merge run with a click, Escape closing the
-// form (in the window too), and the conflict view leading into the resolver and back.
+// form (in the window too), and the conflict view leading into the resolver
+// and back. The task's top bar owns the sheet: its menu opens it, and a
+// request names the task's bar in the main window or in its detached window.
 
 #include "screens/DeliverFixture.h"
 #include "Store/Navigation.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
+#include "Terminal/TerminalManager.h"
+#include "Terminal/TerminalViews.h"
 
+#include <QProcessEnvironment>
 #include <QQuickItem>
 #include <QSettings>
 #include <QQuickWindow>
@@ -19,10 +24,41 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray sheetQml = "import QtQuick\nimport Varnel.Screens\n"
-                            "Item {\n  DeliverSheetHost { id: host }\n"
-                            "  DeliverPane { id: pane; objectName: \"pane\"; focus: true; taskId: host.taskId\n"
-                            "    onCloseRequested: host.close() }\n}\n";
+// The sheet's pane with the host of a bar of this task.
+QByteArray sheetQml(const QUuid &task)
+{
+    return QStringLiteral("import QtQuick\nimport Varnel.Screens\n"
+                          "Item {\n  readonly property bool delivering: host.shown\n"
+                          "  DeliverSheetHost { id: host; taskId: \"%1\" }\n"
+                          "  DeliverPane { id: pane; objectName: \"pane\"; focus: true\n"
+                          "    taskId: host.shown ? host.taskId : \"\"\n"
+                          "    onCloseRequested: host.close() }\n}\n")
+        .arg(task.toString(QUuid::WithoutBraces))
+        .toUtf8();
+}
+
+bool delivering(ScreenTest &screen)
+{
+    return screen.rootObject()->property("delivering").toBool();
+}
+
+const QUrl mainWindow(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s);
+
+// Opens the task bar's menu in this window and chooses the item.
+bool choose(ScreenTest &screen, const QString &item)
+{
+    if (!screen.click(u"taskActions"_s))
+        return false;
+    QQuickItem *entry = nullptr;
+    auto offered = [&] {
+        for (QQuickItem *candidate : ItemTree::descendants(screen.window()->contentItem())) {
+            if (candidate->objectName() == item && candidate->isVisible() && candidate->height() > 0)
+                entry = candidate;
+        }
+        return entry != nullptr;
+    };
+    return screen.waitUntil(offered, u"the menu's item"_s) && screen.click(entry);
+}
 
 struct QueueHold
 {
@@ -63,11 +99,12 @@ class DeliverSheetTest : public QObject
 
 private:
     Env env;
+    QTemporaryDir terminalHome;
 
     bool open(ScreenTest &screen, const TaskCopy &c, bool wait = true)
     {
         env.store->navigation().setDeliverRequest(c.task.id);
-        if (!screen.loadText(sheetQml, {760, 640}))
+        if (!screen.loadText(sheetQml(c.task.id), {760, 640}))
             return false;
         return !wait || screen.waitUntil([&] { return find(screen, u"deliverStat"_s) != nullptr; }, u"the checks"_s, 60000);
     }
@@ -79,9 +116,40 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { StepsTest::isolateProcess(); }
+    // A task with a step, shown in the main window; its terminal is a plain
+    // shell.
+    TaskCopy onScreen()
+    {
+        QSettings().setValue(u"varnel.tour.seen"_s, true);
+        TaskCopy c = env.addCopy();
+        env.step(c, u"a.txt"_s, "1\n");
+        env.store->update(c.task.id, [](TaskItem &t) { t.agent = AgentKind::shell; });
+        env.store->navigation().openTask(c.task.id);
+        return c;
+    }
+
+    void initTestCase()
+    {
+        StepsTest::isolateProcess();
+        TerminalManager &terminals = TerminalManager::shared();
+        QProcessEnvironment environment;
+        environment.insert(u"PATH"_s, u"/usr/bin:/bin"_s);
+        environment.insert(u"HOME"_s, terminalHome.path());
+        environment.insert(u"SHELL"_s, u"/bin/sh"_s);
+        terminals.setApplicationEnvironment(environment);
+        terminals.setToolFolder(terminalHome.filePath(u"bin"_s));
+        terminals.setDataRoot(terminalHome.filePath(u"home"_s));
+        TerminalViews::shared();
+    }
     void init() { env.init(); }
-    void cleanup() { env.cleanup(); }
+    void cleanup()
+    {
+        if (env.store) {
+            for (const TaskItem &t : env.store->tasks())
+                TerminalManager::shared().close(t.id);
+        }
+        env.cleanup();
+    }
 
     void mergeFormAndRun()
     {
@@ -98,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(!screen.item(u"deliverModePullRequest"_s)->isEnabled());
         QVERIFY(screen.click(u"deliverArchive"_s));
         QVERIFY(screen.click(u"deliverRun"_s));
-        QVERIFY(screen.waitUntil([&] { return !env.store->navigation().deliverRequest(); }, u"the sheet closed"_s, 60000));
+        QVERIFY(screen.waitUntil([&] { return !delivering(screen); }, u"the sheet closed"_s, 60000));
         QCOMPARE(c.repo->git({u"log"_s, u"-1"_s, u"--format=%s"_s}).trimmed().left(8), u"Varnel: "_s);
         QVERIFY(!env.store->task(c.task.id)->archived);
     }
@@ -122,19 +190,20 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !find(screen, u"deliverRun"_s)->isEnabled(); }, u"unticked"_s));
     }
 
+    // The task's bar in the main window takes a request that names its task
+    // and shows the sheet; a request for a task that is gone is dropped.
     void theWindowShowsTheSheetWhileRequested()
     {
-        QSettings().setValue(u"varnel.tour.seen"_s, true);
-        TaskCopy c = env.addCopy();
-        env.step(c, u"a.txt"_s, "1\n");
+        TaskCopy c = onScreen();
         ScreenTest screen;
-        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
+        QVERIFY(screen.load(mainWindow, {1440, 900}));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"taskActions"_s) != nullptr; }, u"the task screen"_s));
         QVERIFY(find(screen, u"deliverRun"_s) == nullptr);
         env.store->navigation().setDeliverRequest(c.task.id);
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
+        QCOMPARE(env.store->navigation().deliverRequest(), std::nullopt);
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"the checks"_s, 60000));
         QVERIFY(screen.click(u"deliverCancel"_s));
-        QVERIFY(screen.waitUntil([&] { return !env.store->navigation().deliverRequest(); }, u"the request cleared"_s));
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) == nullptr; }, u"the sheet closed"_s));
         // A request for a task that is gone is dropped.
         env.store->navigation().setDeliverRequest(QUuid::createUuid());
@@ -145,17 +214,89 @@ private Q_SLOTS:
     // closes the other sheets.
     void escapeClosesTheSheetInTheWindow()
     {
-        QSettings().setValue(u"varnel.tour.seen"_s, true);
-        TaskCopy c = env.addCopy();
-        env.step(c, u"a.txt"_s, "1\n");
+        TaskCopy c = onScreen();
         ScreenTest screen;
-        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1040, 640}));
+        QVERIFY(screen.load(mainWindow, {1040, 640}));
         env.store->navigation().setDeliverRequest(c.task.id);
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"the checks"_s, 60000));
         QVERIFY(screen.key(Qt::Key_Escape));
-        QVERIFY(screen.waitUntil([&] { return !env.store->navigation().deliverRequest(); }, u"the request cleared"_s));
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) == nullptr; }, u"the sheet closed"_s));
+    }
+
+    // "Levar pro projeto…" in the task's menu opens the sheet, once the task
+    // has a step.
+    void theMenuOpensTheSheet()
+    {
+        TaskCopy c = onScreen();
+        ScreenTest screen;
+        QVERIFY(screen.load(mainWindow, {1440, 900}));
+        QVERIFY(choose(screen, u"deliverTask"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"the checks"_s, 60000));
+        QVERIFY(loadedAll(screen));
+        QVERIFY(screen.render(u"deliversheet"_s, u"from-the-menu"_s));
+        QVERIFY(screen.click(u"deliverCancel"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) == nullptr; }, u"the sheet closed"_s));
+        QCOMPARE(env.store->navigation().deliverRequest(), std::nullopt);
+    }
+
+    // A request for a task whose bar is not on screen waits for it; the bar
+    // of another task leaves it alone.
+    void aRequestWaitsForItsTasksBar()
+    {
+        TaskCopy c = onScreen();
+        TaskItem other = StoreTest::makeTask(env.project.id, u"Outra tarefa"_s, TaskStatus::idle);
+        other.agent = AgentKind::shell;
+        other.worktree = terminalHome.path();
+        QList<TaskItem> tasks = env.store->tasks();
+        tasks.append(other);
+        env.store->setTasks(tasks);
+        env.store->navigation().openTask(other.id);
+        ScreenTest screen;
+        QVERIFY(screen.load(mainWindow, {1440, 900}));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"taskActions"_s) != nullptr; }, u"the task screen"_s));
+        env.store->navigation().setDeliverRequest(c.task.id);
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(env.store->navigation().deliverRequest(), std::optional<QUuid>(c.task.id));
+        QVERIFY(find(screen, u"deliverRun"_s) == nullptr);
+        env.store->navigation().openTask(c.task.id);
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
+        QCOMPARE(env.store->navigation().deliverRequest(), std::nullopt);
+    }
+
+    // The branch bar's button in a detached window opens the sheet there,
+    // though the main window shows the same task; the main window's button
+    // opens it in the main window. Each request opens one sheet.
+    void theBranchBarOpensTheSheetInItsOwnWindow()
+    {
+        TaskCopy c = onScreen();
+        // A terminal task offers the button once it is up for review.
+        env.store->update(c.task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        ScreenTest main;
+        QVERIFY(main.load(mainWindow, {1440, 900}));
+        QVERIFY(main.waitUntil([&] { return find(main, u"deliverButton"_s) != nullptr; }, u"the branch bar"_s));
+        ScreenTest detached;
+        QVERIFY(detached.loadText(QStringLiteral("import Varnel.Screens\nTaskWindow { taskId: \"%1\" }")
+                                      .arg(c.task.id.toString(QUuid::WithoutBraces))
+                                      .toUtf8()));
+        QVERIFY(detached.click(u"deliverButton"_s));
+        QVERIFY(detached.waitUntil([&] { return find(detached, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
+        QCOMPARE(env.store->navigation().deliverRequest(), std::nullopt);
+        QVERIFY(main.nextFrame());
+        QVERIFY(find(main, u"deliverRun"_s) == nullptr);
+        QVERIFY(detached.waitUntil([&] { return find(detached, u"deliverRun"_s)->isEnabled(); }, u"the checks"_s,
+                                   60000));
+        QVERIFY(loadedAll(detached));
+        QVERIFY(detached.render(u"deliversheet"_s, u"detached-window"_s));
+        QVERIFY(detached.click(u"deliverCancel"_s));
+        QVERIFY(detached.waitUntil([&] { return find(detached, u"deliverRun"_s) == nullptr; }, u"the sheet closed"_s));
+
+        QVERIFY(main.click(u"deliverButton"_s));
+        QVERIFY(main.waitUntil([&] { return find(main, u"deliverRun"_s) != nullptr; }, u"the main sheet"_s));
+        QVERIFY(detached.nextFrame());
+        QVERIFY(find(detached, u"deliverRun"_s) == nullptr);
+        QCOMPARE(env.store->navigation().deliverRequest(), std::nullopt);
     }
 
     void loading()
@@ -202,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"deliversheet"_s, u"failure"_s));
         QVERIFY(screen.item(u"deliverRun"_s)->isEnabled());
         QVERIFY(screen.key(Qt::Key_Escape));
-        QVERIFY(screen.waitUntil([&] { return !env.store->navigation().deliverRequest(); }, u"the sheet closed"_s));
+        QVERIFY(screen.waitUntil([&] { return !delivering(screen); }, u"the sheet closed"_s));
     }
 
     void conflictStateIntoTheResolverAndBack()
@@ -220,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"deliversheet"_s, u"conflict"_s));
         // No Escape out of the conflict state.
         QVERIFY(screen.key(Qt::Key_Escape));
-        QVERIFY(env.store->navigation().deliverRequest());
+        QVERIFY(delivering(screen));
 
         QVERIFY(screen.click(u"deliverResolveHere"_s));
         QVERIFY(screen.waitUntil([&] { return textOf(screen, u"conflictCounter"_s) == u"0 de 4"; }, u"the resolver"_s,
@@ -232,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverForm"_s) != nullptr; }, u"the form again"_s));
         settle(*env.store);
         QVERIFY(!merging(c.repo->path()));
-        QVERIFY(env.store->navigation().deliverRequest());
+        QVERIFY(delivering(screen));
     }
 };
 

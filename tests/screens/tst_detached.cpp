@@ -2,7 +2,9 @@
 // task, the task's one terminal item moving into the window's host and back
 // to the main window's host when the window closes (by its own close, by the
 // hint's "Trazer pra cá", or because the task left the store), and the
-// store's `detachedTasks` following the windows on screen.
+// store's `detachedTasks` following the windows on screen. The task bar's
+// title room follows the main panel's notch in the main window and a notch
+// of 300 in a detached window.
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
@@ -11,6 +13,7 @@
 
 #include "Design/Motion.h"
 #include "Detached/DetachedWindows.h"
+#include "Task/TaskScreenModel.h"
 #include "Detached/TaskWindowModel.h"
 #include "Terminal/TerminalHost.h"
 #include "Terminal/TerminalItem.h"
@@ -20,6 +23,9 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QSettings>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -470,6 +476,48 @@ private Q_SLOTS:
             QVERIFY(screen.allControlsNamed());
             QVERIFY(screen.render(u"detached"_s, u"hint"_s));
         }
+    }
+
+    // The bar's title room is measured around the main panel's real notch
+    // in the main window, and around 300 in a detached window; the title's
+    // tooltip is the whole title, truncated or not.
+    void theTitleRoomFollowsTheWindowsNotch()
+    {
+        QSettings().setValue(u"varnel.tour.seen"_s, true);
+        store->update(a.id, [&](TaskItem &t) {
+            t.agent = AgentKind::shell;
+            t.worktree = terminalHome.path();
+        });
+        store->navigation().openTask(a.id);
+        ScreenTest main;
+        QVERIFY(main.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
+        QQuickItem *panel = main.item(u"mainPanel"_s);
+        QVERIFY(panel);
+        QQuickItem *bar = nullptr;
+        QVERIFY(main.waitUntil([&] { return (bar = named(panel, u"taskTopBar"_s)) != nullptr; }, u"the task bar"_s));
+        auto budgetFor = [&](double notch) { return TaskScreenModel::titleWidth(bar->width(), notch); };
+        const double notch = panel->property("notchWidth").toDouble();
+        QCOMPARE(bar->property("titleBudget").toDouble(), budgetFor(notch));
+        panel->setProperty("notchWidth", notch + 100);
+        QVERIFY(main.waitUntil([&] { return bar->property("titleBudget").toDouble() == budgetFor(notch + 100); },
+                               u"the title room to follow the notch"_s));
+        QVERIFY(budgetFor(notch + 100) < budgetFor(notch));
+
+        QQuickItem *title = named(bar, u"taskTitle"_s);
+        QVERIFY(title && !title->property("truncated").toBool());
+        QVERIFY(main.hover(title));
+        QQmlProperty tip(title, u"ToolTip.visible"_s, qmlContext(title));
+        QVERIFY(main.waitUntil([&] { return tip.read().toBool(); }, u"the title's tooltip"_s));
+        QCOMPARE(QQmlProperty(title, u"ToolTip.text"_s, qmlContext(title)).read().toString(), a.title);
+
+        ScreenTest detached;
+        QVERIFY(detached.loadText(QStringLiteral("import Varnel.Screens\nTaskWindow { taskId: \"%1\" }")
+                                      .arg(idText(a.id))
+                                      .toUtf8()));
+        QQuickItem *own = named(detached.window()->contentItem(), u"taskTopBar"_s);
+        QVERIFY(own);
+        QCOMPARE(own->property("islandWidth").toDouble(), 300.0);
+        QCOMPARE(own->property("titleBudget").toDouble(), TaskScreenModel::titleWidth(own->width(), 300));
     }
 };
 

@@ -1,7 +1,8 @@
 // The second-opinion sheet over a real store: the reviewer candidates and
 // the default choice, when the request can be made, that Return asks for the
 // opinion through the review service and Escape closes without it, and that
-// every showing starts over.
+// every showing starts over; the task menu's item that asks for it, and the
+// window the sheet opens in.
 
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
@@ -10,8 +11,14 @@
 
 #include "SecondOpinion/ReviewSheetModel.h"
 #include "SecondOpinion/ReviewerListModel.h"
+#include "Task/TaskScreenModel.h"
+#include "Terminal/TerminalManager.h"
+#include "Terminal/TerminalViews.h"
 
 #include <QAbstractItemModelTester>
+#include <QProcessEnvironment>
+#include <QQuickWindow>
+#include <QSettings>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -50,6 +57,32 @@ QQuickItem *segment(ScreenTest &screen, const QString &title)
     return nullptr;
 }
 
+// Whether an item of this name is visible in the window, popups included.
+bool showing(QQuickWindow *window, const QString &name)
+{
+    for (QQuickItem *item : ItemTree::descendants(window->contentItem())) {
+        if (item->objectName() == name && item->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// Opens the task bar's menu in this window and chooses the item.
+bool choose(ScreenTest &screen, const QString &item)
+{
+    if (!screen.click(u"taskActions"_s))
+        return false;
+    QQuickItem *entry = nullptr;
+    auto offered = [&] {
+        for (QQuickItem *candidate : ItemTree::descendants(screen.window()->contentItem())) {
+            if (candidate->objectName() == item && candidate->isVisible() && candidate->height() > 0)
+                entry = candidate;
+        }
+        return entry != nullptr;
+    };
+    return screen.waitUntil(offered, u"the menu's item"_s) && screen.click(entry);
+}
+
 } // namespace
 
 class SecondOpinionTest : public QObject
@@ -62,7 +95,20 @@ private:
     TaskItem task;
     AgentProfile ana, bia, caio, shell, off;
 
+    QTemporaryDir terminalHome;
+
     void showSheet() { store->navigation().setReviewingTaskID(task.id); }
+
+    // The task as the task screens show it: a plain shell for its terminal.
+    void onScreen()
+    {
+        QSettings().setValue(u"varnel.tour.seen"_s, true);
+        store->update(task.id, [&](TaskItem &t) {
+            t.agent = AgentKind::shell;
+            t.worktree = terminalHome.path();
+        });
+        store->navigation().openTask(task.id);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -80,6 +126,16 @@ private Q_SLOTS:
         profile.close();
         qputenv("HOME", account.toUtf8());
         qputenv("SHELL", "/bin/bash");
+        // The task screens' terminals are plain shells in a private folder.
+        TerminalManager &terminals = TerminalManager::shared();
+        QProcessEnvironment env;
+        env.insert(u"PATH"_s, u"/usr/bin:/bin"_s);
+        env.insert(u"HOME"_s, terminalHome.path());
+        env.insert(u"SHELL"_s, u"/bin/sh"_s);
+        terminals.setApplicationEnvironment(env);
+        terminals.setToolFolder(terminalHome.filePath(u"bin"_s));
+        terminals.setDataRoot(terminalHome.filePath(u"home"_s));
+        TerminalViews::shared();
     }
 
     void init()
@@ -102,6 +158,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        TerminalManager::shared().close(task.id);
         AppStore::setShared(nullptr);
         store.reset();
     }
@@ -280,6 +337,96 @@ private Q_SLOTS:
         QVERIFY(screen.nextFrame());
         QVERIFY(!screen.item(u"requestButton"_s)->isEnabled());
         QVERIFY(screen.render(u"secondopinion"_s, u"no-reviewer"_s));
+    }
+
+    // The task menu offers the second opinion once there are steps to read
+    // and someone to read them; the deliver sheet needs the steps alone.
+    void theMenuItemsNeedStepsAndAReviewer()
+    {
+        TaskScreenModel menu;
+        menu.setTaskId(task.id.toString(QUuid::WithoutBraces));
+        store->setProfiles({shell, off});
+        QVERIFY(menu.property("canDeliverSheet").toBool());
+        QVERIFY(!menu.canAskSecondOpinion());
+        menu.askSecondOpinion(); // as the disabled item: nothing
+        QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
+
+        store->setProfiles({shell, bia});
+        QVERIFY(menu.canAskSecondOpinion());
+
+        store->update(task.id, [](TaskItem &t) { t.turns.clear(); });
+        QVERIFY(!menu.property("canDeliverSheet").toBool());
+        QVERIFY(!menu.canAskSecondOpinion());
+    }
+
+    // The separator under the links to other places follows the task's own
+    // links, and the tasks it can be compared with.
+    void theMenuSeparatorCountsCompareCandidates()
+    {
+        TaskScreenModel menu;
+        menu.setTaskId(task.id.toString(QUuid::WithoutBraces));
+        QCOMPARE(menu.compareCandidateCount(), 0);
+        QVERIFY(!menu.menuSeparatorShown());
+        const TaskItem other = makeTask(project.id, u"Outra forma de entrar"_s);
+        store->setTasks({task, other});
+        QCOMPARE(menu.compareCandidateCount(), 1);
+        QVERIFY(menu.menuSeparatorShown());
+        store->setTasks({task});
+        QVERIFY(!menu.menuSeparatorShown());
+        store->update(task.id, [](TaskItem &t) { t.parentID = QUuid::createUuid(); }); // a parent gone
+        QVERIFY(menu.menuSeparatorShown());
+    }
+
+    // Chosen from the main window's task bar, the sheet opens over the main
+    // window; closing it clears the request.
+    void theMenuOpensTheSheetInTheMainWindow()
+    {
+        store->setProfiles({ana, bia});
+        onScreen();
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
+        QVERIFY(screen.waitUntil([&] { return showing(screen.window(), u"taskActions"_s); }, u"the task screen"_s));
+        QVERIFY(!showing(screen.window(), u"requestButton"_s));
+        QVERIFY(choose(screen, u"secondOpinion"_s));
+        QVERIFY(screen.waitUntil([&] { return showing(screen.window(), u"requestButton"_s); }, u"the sheet"_s));
+        QCOMPARE(store->navigation().reviewingTaskID(), std::optional<QUuid>(task.id));
+        QVERIFY(screen.render(u"secondopinion"_s, u"main-window"_s));
+        QVERIFY(screen.click(u"cancelButton"_s));
+        QVERIFY(screen.waitUntil([&] { return !showing(screen.window(), u"requestButton"_s); }, u"the sheet closed"_s));
+        QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
+    }
+
+    // Chosen from a detached window's task bar, the sheet opens in that
+    // window and not in the main window, though the main window shows the
+    // same task; a request made any other way is the main window's.
+    void theMenuOpensTheSheetInTheDetachedWindow()
+    {
+        store->setProfiles({ana, bia});
+        onScreen();
+        ScreenTest main;
+        QVERIFY(main.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
+        QVERIFY(main.waitUntil([&] { return showing(main.window(), u"taskActions"_s); }, u"the task screen"_s));
+        ScreenTest detached;
+        QVERIFY(detached.loadText(QStringLiteral("import Varnel.Screens\nTaskWindow { taskId: \"%1\" }")
+                                      .arg(task.id.toString(QUuid::WithoutBraces))
+                                      .toUtf8()));
+        QVERIFY(choose(detached, u"secondOpinion"_s));
+        QVERIFY(detached.waitUntil([&] { return showing(detached.window(), u"requestButton"_s); }, u"the sheet"_s));
+        QCOMPARE(store->navigation().reviewingTaskID(), std::optional<QUuid>(task.id));
+        QVERIFY(main.nextFrame());
+        QVERIFY(!showing(main.window(), u"requestButton"_s));
+        QVERIFY(detached.render(u"secondopinion"_s, u"detached-window"_s));
+        QVERIFY(detached.key(Qt::Key_Escape));
+        QVERIFY(detached.waitUntil([&] { return !showing(detached.window(), u"requestButton"_s); },
+                                   u"the sheet closed"_s));
+        QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
+
+        // Another part of the app (the palette) asks: the main window shows it.
+        showSheet();
+        QVERIFY(main.waitUntil([&] { return showing(main.window(), u"requestButton"_s); }, u"the main sheet"_s));
+        QVERIFY(!showing(detached.window(), u"requestButton"_s));
+        QVERIFY(main.click(u"cancelButton"_s));
+        QVERIFY(main.waitUntil([&] { return !store->navigation().reviewingTaskID(); }, u"the request cleared"_s));
     }
 };
 

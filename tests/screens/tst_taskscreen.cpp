@@ -742,8 +742,8 @@ private Q_SLOTS:
         TerminalManager::shared().close(t.id);
     }
 
-    // "Levar pro projeto" takes a click: it asks the store for the deliver
-    // sheet of this task.
+    // "Levar pro projeto" takes a click: it asks for the deliver sheet of
+    // this task, which the task's own bar takes and shows.
     void deliverButtonAsksForTheSheet()
     {
         TaskItem t = makeTask(project.id, QStringLiteral("levar"), TaskStatus::review);
@@ -762,9 +762,13 @@ private Q_SLOTS:
         QVERIFY(button && button->isVisible());
         QVERIFY(button->isEnabled());
         QVERIFY(screen.click(button));
-        QVERIFY(screen.waitUntil([&] { return store->navigation().deliverRequest() == std::optional<QUuid>(t.id); },
-                                 QStringLiteral("the deliver sheet asked for the task")));
-        store->navigation().setDeliverRequest(std::nullopt);
+        QVERIFY(screen.waitUntil(
+            [&] {
+                auto *run = screen.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("deliverRun"));
+                return run && run->isVisible();
+            },
+            QStringLiteral("the deliver sheet of the task")));
+        QCOMPARE(store->navigation().deliverRequest(), std::nullopt);
         TerminalManager::shared().close(t.id);
     }
 

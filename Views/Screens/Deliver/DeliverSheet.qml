@@ -2,14 +2,19 @@ import QtQuick
 import QtQuick.Controls
 import Varnel.Screens
 
-// The sheet "Levar pro projeto", open while the store's `deliverRequest`
-// names a task; closing it in any way clears the request. Each opening
-// makes a fresh pane for the task named then. The window root places it
-// once: `DeliverSheet {}`.
+// The sheet "Levar pro projeto" of one task, owned by the task's top bar:
+// open while its host says so (the bar's menu, or the store's deliver
+// request handed to this bar); closing it in any way closes the host. Each
+// opening makes a fresh pane for the task.
 SheetPopup {
     id: root
 
-    readonly property DeliverSheetHost host: DeliverSheetHost {}
+    property string taskId
+    property bool inDetachedWindow: false
+    readonly property DeliverSheetHost host: DeliverSheetHost {
+        taskId: root.taskId
+        inDetachedWindow: root.inDetachedWindow
+    }
 
     objectName: "deliverSheet"
     shown: host.shown
@@ -17,8 +22,8 @@ SheetPopup {
     closePolicy: Popup.NoAutoClose
     onClosed: host.close()
 
-    // A fresh pane for the task named when the sheet opens. It takes the
-    // keyboard, so its Escape and Return reach it.
+    // A fresh pane for the task when the sheet opens. It takes the keyboard,
+    // so its Escape and Return reach it.
     function attach(pane: DeliverPane) {
         pane.taskId = root.host.taskId
         pane.closeRequested.connect(root.host.close)

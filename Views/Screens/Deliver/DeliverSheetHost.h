@@ -1,37 +1,60 @@
 #pragma once
 
-// Whether the deliver sheet is shown: while the store's `deliverRequest`
-// names a task the store knows. Closing the sheet clears the request; a
-// request for a task that is gone is dropped at once.
+// Whether one task's top bar shows its deliver sheet. The bar opens it from
+// its menu (open()), and takes the store's `deliverRequest` when it names
+// this task and this bar's window: once the bar is made and each time the
+// request or the bar's task changes. A request for another task, or for the
+// task's bar in the other window, stays for that bar; a request for a task
+// the store no longer has is dropped. Closing the sheet in any way calls
+// close().
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 class AppStore;
 
-class DeliverSheetHost : public QObject
+class DeliverSheetHost : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+    Q_PROPERTY(QString taskId READ taskId WRITE setTaskId NOTIFY taskIdChanged)
+    Q_PROPERTY(bool inDetachedWindow READ inDetachedWindow WRITE setInDetachedWindow NOTIFY taskIdChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
-    Q_PROPERTY(QString taskId READ taskId NOTIFY changed)
 
 public:
     explicit DeliverSheetHost(QObject *parent = nullptr); // AppStore::shared()
     explicit DeliverSheetHost(AppStore *store, QObject *parent = nullptr);
 
-    bool shown() const { return !m_taskId.isEmpty(); }
-    QString taskId() const { return m_taskId; }
+    QString taskId() const { return m_taskText; }
+    void setTaskId(const QString &id);
+    bool inDetachedWindow() const { return m_inDetachedWindow; }
+    void setInDetachedWindow(bool on);
+    bool shown() const { return m_shown; }
 
+    Q_INVOKABLE void open();
     Q_INVOKABLE void close();
 
+    void classBegin() override { m_made = false; }
+    void componentComplete() override;
+
 Q_SIGNALS:
+    void taskIdChanged();
     void changed();
 
 private:
-    void follow();
+    void take();
+    void setShown(bool on);
 
     QPointer<AppStore> m_store;
-    QString m_taskId;
+    QString m_taskText;
+    QUuid m_taskID;
+    bool m_inDetachedWindow = false;
+    bool m_shown = false;
+    // False while QML is still setting the first values: the bar's task and
+    // window are known only once both are set.
+    bool m_made = true;
 };

@@ -62,4 +62,10 @@ Window {
         title: "Tarefa não encontrada"
         message: "Ela pode ter sido arquivada."
     }
+
+    // A second opinion asked for in this window shows here.
+    SecondOpinionSheet {
+        objectName: "secondOpinionSheet"
+        detachedTaskId: root.taskId
+    }
 }

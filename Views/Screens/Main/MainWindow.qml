@@ -168,9 +168,6 @@ ApplicationWindow {
     // The project's settings: its saved prompts.
     SavedPromptsSheet {}
 
-    // Taking a task's work into its project.
-    DeliverSheet {}
-
     // Taking several tasks of a project in, one after another.
     DeliveryQueueSheet {}
 

@@ -8,6 +8,8 @@ import Varnel.Design
 Rectangle {
     id: root
 
+    // The task of the detached window the sheet is in; "" in the main window.
+    property string detachedTaskId
     readonly property bool shown: sheet.shown
     property alias model: sheet
 
@@ -19,6 +21,7 @@ Rectangle {
 
     ReviewSheetModel {
         id: sheet
+        detachedTaskId: root.detachedTaskId
     }
 
     Keys.onEscapePressed: sheet.dismiss()

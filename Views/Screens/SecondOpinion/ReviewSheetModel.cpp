@@ -17,6 +17,8 @@ ReviewSheetModel::ReviewSheetModel(AppStore *store, QObject *parent)
     if (!m_store)
         return;
     connect(&m_store->navigation(), &Navigation::reviewingTaskIDChanged, this, &ReviewSheetModel::follow);
+    connect(&m_store->navigation(), &Navigation::reviewingInDetachedWindowChanged, this,
+            &ReviewSheetModel::follow);
     connect(m_store, &AppStore::tasksChanged, this, &ReviewSheetModel::refresh);
     connect(m_store, &AppStore::profilesChanged, this, &ReviewSheetModel::refresh);
     follow();
@@ -27,9 +29,26 @@ QString ReviewSheetModel::taskId() const
     return m_taskID ? IdText::of(*m_taskID) : QString();
 }
 
+void ReviewSheetModel::setDetachedTaskId(const QString &id)
+{
+    if (id == m_detachedTaskText)
+        return;
+    m_detachedTaskText = id;
+    const QUuid uuid = QUuid::fromString(id);
+    m_detachedTask = uuid.isNull() ? std::nullopt : std::optional<QUuid>(uuid);
+    Q_EMIT detachedTaskIdChanged();
+    if (m_store)
+        follow();
+}
+
 void ReviewSheetModel::follow()
 {
-    const std::optional<QUuid> id = m_store->navigation().reviewingTaskID();
+    const Navigation &nav = m_store->navigation();
+    // Only the window the opinion was asked for in shows the sheet.
+    std::optional<QUuid> id = nav.reviewingTaskID();
+    if (nav.reviewingInDetachedWindow() != m_detachedTask.has_value()
+        || (m_detachedTask && id != m_detachedTask))
+        id.reset();
     if (id == m_taskID)
         return;
     m_taskID = id;
@@ -131,6 +150,7 @@ void ReviewSheetModel::request()
 
 void ReviewSheetModel::dismiss()
 {
-    if (m_store)
-        m_store->navigation().setReviewingTaskID(std::nullopt);
+    // Another window's sheet is not this one's to close.
+    if (m_store && shown())
+        m_store->navigation().closeSecondOpinion();
 }

@@ -11,7 +11,9 @@
 
 class AppStore;
 
-// The second-opinion sheet of the task in the store's `reviewingTaskID`:
+// The second-opinion sheet of the task in the store's `reviewingTaskID`, in
+// the window it was asked for in: the main window's sheet (no
+// `detachedTaskId`) or the sheet of that task's detached window. It says
 // which profile reviews (the first that did not do the work, chosen anew
 // each time the sheet is shown) and whether it reads the last step or all
 // of them. request() hands the choice to the review service and closes the
@@ -20,6 +22,7 @@ class ReviewSheetModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString detachedTaskId READ detachedTaskId WRITE setDetachedTaskId NOTIFY detachedTaskIdChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(QString taskId READ taskId NOTIFY shownChanged)
     Q_PROPERTY(bool taskFound READ taskFound NOTIFY taskChanged)
@@ -33,6 +36,10 @@ public:
     explicit ReviewSheetModel(QObject *parent = nullptr);
     explicit ReviewSheetModel(AppStore *store, QObject *parent = nullptr);
 
+    // The task of the detached window this sheet is in; "" in the main
+    // window.
+    QString detachedTaskId() const { return m_detachedTaskText; }
+    void setDetachedTaskId(const QString &id);
     bool shown() const { return m_taskID.has_value(); }
     QString taskId() const;
     bool taskFound() const { return m_found; }
@@ -49,6 +56,7 @@ public:
     Q_INVOKABLE void dismiss();
 
 Q_SIGNALS:
+    void detachedTaskIdChanged();
     void shownChanged();
     void taskChanged();
     void choiceChanged();
@@ -59,6 +67,8 @@ private:
     void chooseDefault();
 
     QPointer<AppStore> m_store;
+    QString m_detachedTaskText;
+    std::optional<QUuid> m_detachedTask;
     ReviewerListModel m_reviewers;
     std::optional<QUuid> m_taskID;
     std::optional<QUuid> m_taskProfile;

@@ -2,11 +2,17 @@ import QtQuick
 import Varnel.Screens
 import QtQuick.Controls
 
-// The second-opinion sheet over the window, open while the store's
-// `reviewingTaskID` holds a task; closing it clears that id. The window
-// root places it once: `SecondOpinionSheet {}`.
+// The second-opinion sheet over a window, open while the store's
+// `reviewingTaskID` holds a task asked for in this window; closing it clears
+// that id. The main window places it once: `SecondOpinionSheet {}`; a task's
+// detached window places its own with the window's task.
 Popup {
     id: root
+
+    // The task of the detached window this sheet is in; "" in the main window.
+    property alias detachedTaskId: content.detachedTaskId
+    // Follows the model only once made, when it knows its window.
+    property bool made: false
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -17,13 +23,20 @@ Popup {
     background: Item {}
 
     function follow() {
+        if (!root.made)
+            return
         if (content.shown)
             root.open()
         else
             root.close()
     }
-    Component.onCompleted: follow()
-    onClosed: content.model.dismiss()
+    Component.onCompleted: {
+        root.made = true
+        follow()
+    }
+    // Closed by the person (not because the request went away or moved to
+    // the other window): the request ends.
+    onClosed: if (content.shown) content.model.dismiss()
 
     ReviewSheet {
         id: content

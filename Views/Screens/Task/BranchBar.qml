@@ -164,7 +164,7 @@ Item {
                 visible: bar.action === "deliver"
                 kind: bar.deliverKind
                 text: "Levar pro projeto"
-                onClicked: bar.deliver()
+                onClicked: bar.deliver(root.screen.isDetachedWindow)
                 ToolTip.visible: hovered
                 ToolTip.text: "Commit no branch da tarefa e merge no seu branch (ou PR)"
                 contentItem: Row {

@@ -247,10 +247,10 @@ QString BranchBarModel::prTooltip() const
     return prHelp(status());
 }
 
-void BranchBarModel::deliver()
+void BranchBarModel::deliver(bool inDetachedWindow)
 {
     if (store() && action() == QLatin1String("deliver"))
-        store()->navigation().setDeliverRequest(m_followed->id());
+        store()->navigation().askToDeliver(m_followed->id(), inDetachedWindow);
 }
 
 void BranchBarModel::updatePullRequest()

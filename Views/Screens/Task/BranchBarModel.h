@@ -77,8 +77,8 @@ public:
     // The badge's help: the checks' summary once a status is known.
     static QString prHelp(const QVariantMap &status);
 
-    // Asks the task's top bar for the deliver sheet.
-    Q_INVOKABLE void deliver();
+    // Asks the task's top bar in the same window for the deliver sheet.
+    Q_INVOKABLE void deliver(bool inDetachedWindow = false);
     // Opens the pull request in the browser (web addresses only).
     Q_INVOKABLE void openPullRequest();
     // Reads the project checkout's branch again (on the git queue).

@@ -8,6 +8,8 @@ Menu {
     id: root
 
     required property TaskScreenModel model
+    // The bar that owns the deliver sheet opens it.
+    signal deliverChosen()
 
     // An item the task does not offer takes no room. Its height follows
     // `offered`, not `visible`: items read as not visible while the menu is
@@ -50,7 +52,8 @@ Menu {
     Entry {
         objectName: "deliverTask"
         text: "Levar pro projeto…"
-        enabled: false
+        enabled: root.model.canDeliverSheet
+        onTriggered: root.deliverChosen()
     }
     Entry {
         objectName: "revealTask"
@@ -71,7 +74,8 @@ Menu {
     Entry {
         objectName: "secondOpinion"
         text: "Pedir segunda opinião…"
-        enabled: false
+        enabled: root.model.canAskSecondOpinion
+        onTriggered: root.model.askSecondOpinion()
     }
     Entry {
         objectName: "projectSettings"

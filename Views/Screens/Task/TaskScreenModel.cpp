@@ -8,6 +8,8 @@
 #include "Lifecycle/TaskStops.h"
 #include "Model/TokenText.h"
 #include "Lifecycle/StepJobs.h"
+#include "Steps/Reviews.h"
+#include "Steps/StepDiffs.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
@@ -116,6 +118,8 @@ void TaskScreenModel::follow()
                 if (news && id == m_followed->id())
                     Q_EMIT changed();
             });
+    connect(this, &TaskScreenModel::changed, this, &TaskScreenModel::menuChanged);
+    connect(s, &AppStore::tasksChanged, this, &TaskScreenModel::menuChanged);
 }
 
 QString TaskScreenModel::firstDecisionId() const
@@ -346,9 +350,20 @@ QString TaskScreenModel::issueText() const
     return QStringLiteral("Abrir a issue #") + QString::number(m_task->issue->number);
 }
 
+bool TaskScreenModel::canAskSecondOpinion() const
+{
+    return hasSteps() && store() && !Reviews::reviewers(*store()).isEmpty();
+}
+
+int TaskScreenModel::compareCandidateCount() const
+{
+    return m_task && store() ? int(StepDiffs::compareCandidates(*store(), *m_task).size()) : 0;
+}
+
+// It follows the task's links alone, found or not, or the candidates.
 bool TaskScreenModel::menuSeparatorShown() const
 {
-    return m_task && (m_task->parentID || m_task->forkedFrom || m_task->issue);
+    return m_task && (m_task->parentID || m_task->forkedFrom || m_task->issue || compareCandidateCount() > 0);
 }
 
 void TaskScreenModel::openMaestro()
@@ -398,6 +413,12 @@ void TaskScreenModel::detach()
 {
     if (notDemo() && store())
         store()->navigation().setDetachRequest(m_followed->id());
+}
+
+void TaskScreenModel::askSecondOpinion()
+{
+    if (canAskSecondOpinion())
+        store()->navigation().askSecondOpinion(m_followed->id(), m_detachedWindow);
 }
 
 void TaskScreenModel::editProject()

@@ -50,7 +50,8 @@ class TaskScreenModel : public QObject
     Q_PROPERTY(bool originFound READ originFound NOTIFY changed)
     Q_PROPERTY(QString originText READ originText NOTIFY changed)
     Q_PROPERTY(QString issueText READ issueText NOTIFY changed)
-    Q_PROPERTY(bool menuSeparatorShown READ menuSeparatorShown NOTIFY changed)
+    Q_PROPERTY(bool canAskSecondOpinion READ canAskSecondOpinion NOTIFY changed)
+    Q_PROPERTY(bool menuSeparatorShown READ menuSeparatorShown NOTIFY menuChanged)
     // The first pending question of any task ("" when none): the island
     // shows it at its full size while it is there.
     Q_PROPERTY(QString firstDecisionId READ firstDecisionId NOTIFY decisionChanged)
@@ -91,6 +92,10 @@ public:
     QString originText() const;
     // "Abrir a issue #N" when the issue's address is a web address, else "".
     QString issueText() const;
+    // Steps to review and someone to review them.
+    bool canAskSecondOpinion() const;
+    // The tasks this one can be compared with (the store's list).
+    int compareCandidateCount() const;
     bool menuSeparatorShown() const;
     QString firstDecisionId() const;
 
@@ -122,6 +127,8 @@ public:
     Q_INVOKABLE void saveSnapshot();
     Q_INVOKABLE void markReviewed();
     Q_INVOKABLE void detach();
+    // The second-opinion sheet, in the window this screen is in.
+    Q_INVOKABLE void askSecondOpinion();
     Q_INVOKABLE void editProject();
     Q_INVOKABLE void restartAgent();
     Q_INVOKABLE void archive();
@@ -130,6 +137,8 @@ Q_SIGNALS:
     void taskIdChanged();
     void changed();
     void decisionChanged();
+    // The menu's rows that follow other tasks too.
+    void menuChanged();
 
 private:
     void follow();

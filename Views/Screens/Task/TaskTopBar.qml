@@ -6,7 +6,8 @@ import Varnel.Design
 import Varnel.Screens
 
 // The task screen's first row: which task is open (status, title, agent,
-// facts), the tab switcher, and the menu of the task's other actions.
+// facts), the tab switcher, and the menu of the task's other actions. It
+// owns the task's deliver sheet, in the window it is in.
 Item {
     id: root
 
@@ -65,7 +66,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 HoverHandler { id: titleHover }
-                ToolTip.visible: titleHover.hovered && titleText.truncated
+                ToolTip.visible: titleHover.hovered
                 ToolTip.text: root.model.title
             }
         }
@@ -152,11 +153,20 @@ Item {
         TaskActionsMenu {
             model: root.model
             y: actions.height + 4
+            onDeliverChosen: deliverSheet.host.open()
         }
     }
     function openMenu() {
         if (!root.menu)
             root.menu = menuComponent.createObject(actions, { parent: actions }) as TaskActionsMenu
         root.menu.open()
+    }
+
+    // Taking the task's work into its project, asked for from the menu or
+    // handed over from the store's request.
+    DeliverSheet {
+        id: deliverSheet
+        taskId: root.model.taskId
+        inDetachedWindow: root.model.isDetachedWindow
     }
 }
