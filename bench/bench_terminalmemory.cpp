@@ -1,10 +1,12 @@
 // Memory of ten live task terminals as the app holds them: the main window
 // with ten shell tasks, each shown once so the window starts its terminal
 // (a real shell in a varnel-pty session) and mounts its view item, each
-// shell printing 2 MB of agent-like output so its history is full. Prints
-// the proportional set size (PSS, shared pages split among their users) of
-// this process before and after, and of the varnel-pty session processes;
-// the shells themselves are the user's programs and are shown apart.
+// shell printing 2 MB of agent-like output so its history is full. The goal
+// is for the whole: this process and every process it keeps, the varnel-pty
+// servers and clients of the sessions included. Figures are the proportional
+// set size (PSS, shared pages split among their users), so they add up
+// across processes; the app's resident size is shown beside its own. The
+// shells themselves are the user's programs and are shown apart.
 
 #include "AgentOutput.h"
 #include "BenchTerminals.h"
@@ -20,25 +22,42 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
 constexpr int terminalCount = 10;
+constexpr double goalMb = 150;
 
-// "Pss:" of a process's smaps_rollup, in kB; -1 when it cannot be read.
-qint64 pssKb(const QString &pid)
+struct Memory {
+    qint64 rssKb = 0;
+    qint64 pssKb = 0;
+};
+
+// "Rss:" and "Pss:" of a process's smaps_rollup, in kB; none when it cannot
+// be read.
+std::optional<Memory> memoryOf(const QString &pid)
 {
     QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
+        return std::nullopt;
     // Files under /proc report no size: read until the end, not to atEnd().
     const QList<QByteArray> lines = f.readAll().split('\n');
+    Memory m;
+    bool rss = false;
+    bool pss = false;
     for (const QByteArray &line : lines) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toLongLong();
+        const auto value = [&line] { return line.mid(4).trimmed().split(' ').first().toLongLong(); };
+        if (line.startsWith("Rss:")) {
+            m.rssKb = value();
+            rss = true;
+        } else if (line.startsWith("Pss:")) {
+            m.pssKb = value();
+            pss = true;
+        }
     }
-    return -1;
+    return rss && pss ? std::optional<Memory>(m) : std::nullopt;
 }
 
 QString parentOf(const QString &pid)
@@ -97,6 +116,17 @@ QStringList descendants(const QStringList &parents)
     return all;
 }
 
+int brokenCharacters(const TerminalEngine &engine)
+{
+    int count = 0;
+    TerminalLine line;
+    for (qint64 at = engine.historyStart(); at < engine.historyEnd() + engine.rows(); ++at) {
+        engine.readLine(at, line);
+        count += int(line.text().count(QChar(0xFFFD)));
+    }
+    return count;
+}
+
 double mb(qint64 kb)
 {
     return double(kb) / 1024.0;
@@ -136,9 +166,9 @@ int main(int argc, char **argv)
     settle.start();
     BenchTerminals::waitFor([&] { return settle.elapsed() > 1500; });
     const QString self = QString::number(::getpid());
-    const qint64 before = pssKb(self);
+    const std::optional<Memory> before = memoryOf(self);
 
-    qint64 afterFirst = 0;
+    std::optional<Memory> afterFirst;
     for (int i = 0; i < terminalCount; ++i) {
         const QUuid id = shells.at(i).id;
         bench.store->navigation().setSelectedTaskID(id);
@@ -152,42 +182,68 @@ int main(int argc, char **argv)
                 TerminalEngine *engine = BenchTerminals::engineOf(id);
                 return engine && engine->pendingBytes() == 0 && engine->screenText().contains(mark);
             }, 120000)) {
-            std::fprintf(stderr, "terminal %d did not finish its output; its screen:\n%s\n", i + 1,
+            TerminalEngine *engine = BenchTerminals::engineOf(id);
+            std::fprintf(stderr, "terminal %d did not finish its output (%lld bytes still to parse); its screen:\n%s\n",
+                         i + 1, engine ? (long long)engine->pendingBytes() : -1LL,
                          qPrintable(BenchTerminals::screenOf(id)));
+            return 1;
+        }
+        // The output is valid UTF-8: however the reads cut it, no character
+        // in the history or on the screen comes out broken.
+        if (const int broken = brokenCharacters(*BenchTerminals::engineOf(id))) {
+            std::fprintf(stderr, "terminal %d shows %d broken characters (U+FFFD)\n", i + 1, broken);
             return 1;
         }
         if (i == 0) {
             settle.restart();
             BenchTerminals::waitFor([&] { return settle.elapsed() > 1000; });
-            afterFirst = pssKb(self);
+            afterFirst = memoryOf(self);
         }
     }
     settle.restart();
     BenchTerminals::waitFor([&] { return settle.elapsed() > 1000; });
-    const qint64 after = pssKb(self);
+    const std::optional<Memory> after = memoryOf(self);
+    if (!before || !afterFirst || !after) {
+        std::fprintf(stderr, "the memory of this process cannot be read from /proc\n");
+        return 1;
+    }
 
-    qint64 sessions = 0;
-    qint64 programs = 0;
+    Memory sessions;
+    Memory programs;
     const QStringList sessionPids = sessionProcesses(Paths::root());
-    for (const QString &pid : sessionPids)
-        sessions += std::max<qint64>(0, pssKb(pid));
+    for (const QString &pid : sessionPids) {
+        const Memory m = memoryOf(pid).value_or(Memory{});
+        sessions.rssKb += m.rssKb;
+        sessions.pssKb += m.pssKb;
+    }
     for (const QString &pid : descendants(sessionPids)) {
         if (!sessionPids.contains(pid))
-            programs += std::max<qint64>(0, pssKb(pid));
+            programs.pssKb += memoryOf(pid).value_or(Memory{}).pssKb;
     }
     const int sessionCount = int(sessionPids.size());
+    const qint64 wholeKb = after->pssKb + sessions.pssKb;
+    const double growthPerTerminal = mb(after->pssKb - afterFirst->pssKb) / (terminalCount - 1);
+    const double sessionPerTerminal = mb(sessions.pssKb) / terminalCount;
 
-    std::printf("%d live terminals (varnel-pty processes: %d, a server and a client each), each with 2 MB of output printed, in the main window\n",
+    std::printf("%d live terminals, each with 2 MB of output printed, in the main window; varnel-pty processes: %d "
+                "(a server and a client each)\n",
                 terminalCount, sessionCount);
-    std::printf("app PSS: %.1f MB with no task shown, %.1f MB with the first terminal shown, %.1f MB with all ten "
-                "(+%.1f MB)\n",
-                mb(before), mb(afterFirst), mb(after), mb(after - before));
-    std::printf("each further terminal in the app: %.1f MB (the first also loads the task screen)\n",
-                mb(after - afterFirst) / (terminalCount - 1));
-    std::printf("varnel-pty sessions PSS: %.1f MB in all (%.1f MB per terminal)\n", mb(sessions),
-                mb(sessions) / terminalCount);
-    std::printf("terminals' cost (app growth + sessions): %.1f MB; goal under 150 MB\n",
-                mb(after - before + sessions));
-    std::printf("app + sessions: %.1f MB; the shells themselves: %.1f MB\n", mb(after + sessions), mb(programs));
+    // The app's PSS falls when other programs running meanwhile share its
+    // libraries; counted with its resident size instead, the whole is what
+    // it takes where nothing else shares them.
+    const qint64 wholeResidentKb = after->rssKb + sessions.pssKb;
+    std::printf("whole (the app and every varnel-pty session process): %.1f MB PSS, %.1f MB with the app's RSS; "
+                "goal under %.0f MB%s\n",
+                mb(wholeKb), mb(wholeResidentKb), goalMb, mb(wholeResidentKb) < goalMb ? "" : " (over)");
+    std::printf("  the app: %.1f MB PSS (RSS %.1f MB)\n", mb(after->pssKb), mb(after->rssKb));
+    std::printf("  the varnel-pty sessions: %.1f MB PSS in all (RSS %.1f MB), %.1f MB per terminal\n",
+                mb(sessions.pssKb), mb(sessions.rssKb), sessionPerTerminal);
+    std::printf("the window alone, no task shown: %.1f MB PSS (RSS %.1f MB); with the first terminal: %.1f MB PSS "
+                "(it also loads the task screen)\n",
+                mb(before->pssKb), mb(before->rssKb), mb(afterFirst->pssKb));
+    std::printf("each further terminal: %.1f MB (%.1f MB in the app, %.1f MB its session)\n",
+                growthPerTerminal + sessionPerTerminal, growthPerTerminal, sessionPerTerminal);
+    std::printf("the shells the terminals run (the user's programs, not counted above): %.1f MB PSS\n",
+                mb(programs.pssKb));
     return 0;
 }

@@ -15,10 +15,13 @@ public:
     explicit Scrollback(std::size_t limit = kDefaultLimit) : m_limit(limit) { }
 
     // Appends output; past the limit keeps at most half of it, starting
-    // after a line feed when the kept part has one.
+    // after a line feed when the kept part has one, else at a character.
     void append(std::string_view bytes);
 
     const std::string &bytes() const { return m_bytes; }
+    // How many bytes at its end begin a UTF-8 character whose rest the
+    // program has not written yet.
+    std::size_t unfinishedCharacter() const;
     std::size_t limit() const { return m_limit; }
 
 private:

@@ -155,16 +155,25 @@ void SessionServer::attach(int fd, FrameReader reader, const std::vector<Decoded
     client.lastProgress = monotonicSeconds();
     m_client = std::move(client);
 
-    Bytes replay;
-    if (m_tracker.altScreen())
-        replay.assign(kAltScreenReplay, sizeof(kAltScreenReplay) - 1);
-    else
-        replay = m_history.bytes();
-    replay += m_tracker.restore();
-    if (!sendToClient(Frame::Output, replay))
+    if (!sendToClient(Frame::Output, replay()))
         return;
     m_redrawNudge = true;
     handleClientFrames(frames, after);
+}
+
+// What a viewer that attaches is sent first: the history (or a cleared
+// alternate screen) and the modes the program set. A character the last read
+// of the terminal cut in two goes after the modes, so the output that follows
+// finishes it instead of a mode sequence breaking it.
+Bytes SessionServer::replay() const
+{
+    const std::string &history = m_history.bytes();
+    const std::size_t unfinished = m_history.unfinishedCharacter();
+    Bytes out = m_tracker.altScreen() ? Bytes(kAltScreenReplay, sizeof(kAltScreenReplay) - 1)
+                                      : history.substr(0, history.size() - unfinished);
+    out += m_tracker.restore();
+    out.append(history, history.size() - unfinished, unfinished);
+    return out;
 }
 
 bool SessionServer::sendToClient(Frame type, std::string_view payload)
@@ -278,10 +287,7 @@ void SessionServer::awaitLateViewer()
                 client.generation = ++m_generation;
                 client.lastProgress = monotonicSeconds();
                 m_client = std::move(client);
-                Bytes replay = m_tracker.altScreen() ? Bytes(kAltScreenReplay, sizeof(kAltScreenReplay) - 1)
-                                                     : m_history.bytes();
-                replay += m_tracker.restore();
-                sendToClient(Frame::Output, replay);
+                sendToClient(Frame::Output, replay());
                 break;
             }
         }

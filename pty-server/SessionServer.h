@@ -82,6 +82,7 @@ private:
     void drainClientBeforeExit();
     void dropClient();
 
+    Bytes replay() const;
     void awaitLateViewer();
     void orphanCheck();
     [[noreturn]] void programEnded(int status, bool fromOrphanCheck);

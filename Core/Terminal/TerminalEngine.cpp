@@ -17,6 +17,36 @@ constexpr size_t parseStep = 4 * 1024;
 // Below this many pending bytes the source may send more.
 constexpr qsizetype lowWater = 256 * 1024;
 
+// How many bytes the UTF-8 character that `lead` starts takes; 0 when the
+// byte starts none (plain ASCII, a continuation byte, or no UTF-8 at all).
+size_t characterLength(unsigned char lead)
+{
+    if (lead >= 0xc0 && lead < 0xe0)
+        return 2;
+    if (lead >= 0xe0 && lead < 0xf0)
+        return 3;
+    if (lead >= 0xf0 && lead < 0xf8)
+        return 4;
+    return 0;
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xc0) == 0x80;
+}
+
+// The bytes at the end of `data` that start a character and do not finish it.
+size_t unfinishedTail(const char *data, size_t size)
+{
+    for (size_t back = 1; back <= std::min<size_t>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(data[size - back]);
+        if (isContinuation(byte))
+            continue;
+        return characterLength(byte) > back ? back : 0;
+    }
+    return 0;
+}
+
 uint32_t packColor(const VTermColor &c, bool foreground)
 {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
@@ -247,12 +277,57 @@ void TerminalEngine::consume(const char *data, size_t size)
 
 void TerminalEngine::parse(const char *data, size_t size)
 {
-    // libvterm decodes text into an array on the stack as large as all the
-    // bytes it is given, so a replay of megabytes in one call would overflow
-    // the stack. Its parser keeps its state between calls: any split is fine.
+    // libvterm 0.1.4 keeps two UTF-8 decoders and picks one by the first byte
+    // of each run of text it is handed: a character cut between two calls is
+    // begun by one and continued by the other, so it comes out as U+FFFD, and
+    // the bytes left behind in the first put another U+FFFD before the next
+    // text that starts with plain ASCII. So no call ends inside a character:
+    // one cut by a read or by the pieces below waits for its rest, which the
+    // next output brings.
+    const size_t taken = finishCharacter(data, size);
+    data += taken;
+    size -= taken;
+    const size_t tail = unfinishedTail(data, size);
+    size -= tail;
+
+    // libvterm also decodes text into an array on the stack as large as all
+    // the bytes it is given, so a replay of megabytes in one call would
+    // overflow the stack: it is handed pieces, each ending at a character.
     constexpr size_t piece = 16 * 1024;
-    for (size_t at = 0; at < size; at += piece)
-        vterm_input_write(m_vt, data + at, std::min(piece, size - at));
+    for (size_t at = 0; at < size;) {
+        size_t n = std::min(piece, size - at);
+        if (at + n < size)
+            n -= unfinishedTail(data + at, n);
+        vterm_input_write(m_vt, data + at, n);
+        at += n;
+    }
+
+    std::memcpy(m_unfinished + m_unfinishedSize, data + size, tail);
+    m_unfinishedSize += tail;
+}
+
+// Completes the character an earlier call left unfinished with the first
+// bytes of `data`; how many of them it took.
+size_t TerminalEngine::finishCharacter(const char *data, size_t size)
+{
+    if (m_unfinishedSize == 0)
+        return 0;
+    const size_t missing = characterLength(static_cast<unsigned char>(m_unfinished[0])) - m_unfinishedSize;
+    size_t taken = 0;
+    while (taken < missing && taken < size && isContinuation(static_cast<unsigned char>(data[taken])))
+        ++taken;
+    std::memcpy(m_unfinished + m_unfinishedSize, data, taken);
+    m_unfinishedSize += taken;
+    if (taken == missing) {
+        vterm_input_write(m_vt, m_unfinished, m_unfinishedSize);
+        m_unfinishedSize = 0;
+    } else if (taken < size) {
+        // Something else came before its rest: the character never ends, and
+        // shows as the replacement character, as a broken one does.
+        vterm_input_write(m_vt, "\xef\xbf\xbd", 3);
+        m_unfinishedSize = 0;
+    }
+    return taken;
 }
 
 void TerminalEngine::onEvent(OutputScanner::Event event)

@@ -64,6 +64,8 @@ public:
     // Output of the program.
     void feed(const QByteArray &bytes);
     void enqueue(const QByteArray &bytes);
+    // Output not parsed yet. A character the output so far leaves unfinished
+    // is not counted: it waits for its rest, which the next output brings.
     qsizetype pendingBytes() const { return m_pendingSize; }
     void setSliceBudget(int milliseconds) { m_sliceBudgetMs = milliseconds; }
 
@@ -141,6 +143,7 @@ private:
     void processSlice();
     void consume(const char *data, size_t size);
     void parse(const char *data, size_t size);
+    size_t finishCharacter(const char *data, size_t size);
     void onEvent(OutputScanner::Event event);
     void endSync();
     void announce();
@@ -151,6 +154,9 @@ private:
     TerminalInput m_input;
     TerminalSink *m_sink = nullptr;
     OutputScanner m_scanner;
+    // The first bytes of a character whose rest has not arrived yet.
+    char m_unfinished[4] = {};
+    size_t m_unfinishedSize = 0;
 
     std::deque<QByteArray> m_pending;
     qsizetype m_pendingSize = 0;

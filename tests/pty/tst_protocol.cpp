@@ -206,6 +206,16 @@ private Q_SLOTS:
         Scrollback flat;
         flat.append(std::string(Scrollback::kDefaultLimit + 5, 'c'));
         QCOMPARE(flat.bytes().size(), Scrollback::kDefaultLimit / 2);
+
+        // Without a line feed to start after, what is kept still starts at a
+        // character, not inside one.
+        Scrollback euros;
+        std::string text;
+        while (text.size() <= Scrollback::kDefaultLimit)
+            text += "\xe2\x82\xac";
+        euros.append(text);
+        QCOMPARE(int(static_cast<unsigned char>(euros.bytes().front())), 0xe2);
+        QCOMPARE(int(euros.bytes().size() % 3), 0);
     }
 
     void parsesCommandLine_data()

@@ -35,6 +35,9 @@ private Q_SLOTS:
     void focusAndMouseReports();
     void enqueueParsesInSlices();
     void largeFeedInOneCall();
+    void characterCutAnywhereComesOutWhole_data();
+    void characterCutAnywhereComesOutWhole();
+    void unfinishedCharacterIsNeverHeldBack();
 };
 
 void TestEngine::screenText_data()
@@ -494,6 +497,73 @@ void TestEngine::largeFeedInOneCall()
     engine.feed(big);
     QCOMPARE(engine.historySize(), engine.historyLimit());
     QCOMPARE(engine.screenRowText(3), QByteArray::number(39999).rightJustified(100, '.'));
+}
+
+void TestEngine::characterCutAnywhereComesOutWhole_data()
+{
+    QTest::addColumn<QByteArray>("character");
+    QTest::addColumn<int>("cut"); // bytes of it before the cut
+
+    const QList<QByteArray> characters{"\xc3\xa7", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}; // ç € 😀
+    for (const QByteArray &character : characters) {
+        for (int cut = 1; cut < character.size(); ++cut) {
+            QTest::addRow("%s cut after %d of %d bytes", character.constData(), cut, int(character.size()))
+                << character << cut;
+        }
+    }
+}
+
+void TestEngine::characterCutAnywhereComesOutWhole()
+{
+    QFETCH(QByteArray, character);
+    QFETCH(int, cut);
+    const QByteArray before = character.left(cut);
+    const QByteArray rest = " depois\r\nFEITO";
+    const QByteArray after = character.mid(cut) + rest;
+    // The character whole, and no replacement character anywhere: not in its
+    // place, nor before the text of the next line.
+    const QString whole = QString::fromUtf8(character) + QStringLiteral(" depois\nFEITO");
+    const auto shown = [](const TerminalEngine &engine) { return engine.screenText().join(QLatin1Char('\n')); };
+    const auto isWhole = [&whole](const QString &text) { return text.contains(whole) && !text.contains(QChar(0xFFFD)); };
+
+    TerminalEngine twoFeeds(4, 40);
+    twoFeeds.feed("antes " + before);
+    twoFeeds.feed(after);
+    QVERIFY2(isWhole(shown(twoFeeds)), qPrintable(shown(twoFeeds)));
+
+    // Nothing waits to be parsed while the rest of the character is awaited.
+    TerminalEngine twoReads(4, 40);
+    twoReads.enqueue("antes " + before);
+    QTRY_COMPARE(twoReads.pendingBytes(), qsizetype(0));
+    twoReads.enqueue(after);
+    QTRY_COMPARE(twoReads.pendingBytes(), qsizetype(0));
+    QVERIFY2(isWhole(shown(twoReads)), qPrintable(shown(twoReads)));
+
+    // The engine's own pieces: the parsing steps of a slice, and the pieces
+    // a large feed is handed to libvterm in.
+    TerminalEngine slice(30, 1000);
+    slice.enqueue(QByteArray(4096 - cut, 'x') + character + rest);
+    QTRY_COMPARE(slice.pendingBytes(), qsizetype(0));
+    QVERIFY2(isWhole(shown(slice)), qPrintable(shown(slice).right(80)));
+
+    TerminalEngine largeFeed(30, 1000);
+    largeFeed.feed(QByteArray(16 * 1024 - cut, 'x') + character + rest);
+    QVERIFY2(isWhole(shown(largeFeed)), qPrintable(shown(largeFeed).right(80)));
+}
+
+void TestEngine::unfinishedCharacterIsNeverHeldBack()
+{
+    // A character in as many feeds as it has bytes.
+    TerminalEngine engine(4, 40);
+    for (const char byte : QByteArray("ok \xf0\x9f\x98\x80"))
+        engine.feed(QByteArray(1, byte));
+    QCOMPARE(engine.screenRowText(0), QStringLiteral("ok 😀"));
+    // One whose rest never comes shows as a replacement character once the
+    // next output arrives, and that output is shown.
+    engine.feed("\r\na\xe2\x82");
+    engine.feed("b\r\nc\xc3");
+    engine.feed("\x1b[1md\r\nFEITO");
+    QCOMPARE(engine.screenText(1, 3), (QStringList{QStringLiteral("a\uFFFDb"), QStringLiteral("c\uFFFDd"), QStringLiteral("FEITO")}));
 }
 
 QTEST_GUILESS_MAIN(TestEngine)
