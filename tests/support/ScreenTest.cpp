@@ -380,19 +380,22 @@ bool ScreenTest::render(const QString &screen, const QString &caseName, Where wh
     bool ok = true;
     for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
         theme->setMode(mode);
-        // Colours animate to the new appearance: take the picture once two
-        // frames a little apart are the same. A screen that never stops
-        // moving (a spinner) is taken as it is after a second, well past the
-        // longest colour change (about 0.3 s); waiting longer only made every
-        // picture of a busy screen cost seconds.
+        // Colours animate to the new appearance: take the picture once three
+        // frames a little apart are the same (two alone can match on a busy
+        // machine, when no animation step ran between them). A screen that
+        // never stops moving (a spinner) is taken as it is after a second
+        // and a half, well past the longest colour change (about 0.3 s);
+        // waiting longer only made every picture of a busy screen cost
+        // seconds.
         QImage picture = target->grabWindow();
-        const QDeadlineTimer settled(1000);
+        const QDeadlineTimer settled(1500);
+        int stillFor = 0;
         while (!settled.hasExpired()) {
             QTest::qWait(40);
             QImage next = target->grabWindow();
-            const bool still = next == picture;
+            stillFor = next == picture ? stillFor + 1 : 0;
             picture = std::move(next);
-            if (still)
+            if (stillFor == 2)
                 break;
         }
         const QString file = renderPath(screen, caseName, mode);
