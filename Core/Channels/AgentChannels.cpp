@@ -166,29 +166,34 @@ void AgentChannels::writeHookScript()
 void AgentChannels::pollBridge()
 {
     // A command run by the poll may spin an event loop in which a wake or
-    // the timer asks again: that poll runs after this one.
+    // the timer asks again: that poll runs after this one, never inside it.
     if (m_polling) {
         m_pollAgain = true;
         return;
     }
+    m_polling = true;
     struct Running
     {
-        bool &flag;
-        ~Running() { flag = false; }
-    } running{m_polling};
-    m_polling = true;
-    do {
-        m_pollAgain = false;
-        m_desk.poll(*this);
-        const QList<RequestFolder> folders = RequestBridge::foldersFor(m_rpcFolder, m_store.tasks());
-        m_bridge->poll(folders);
-        if (m_watch) {
-            QStringList paths{m_desk.folder()};
-            for (const RequestFolder &folder : folders)
-                paths.append(folder.path);
-            m_watch->follow(paths);
+        AgentChannels &channels;
+        ~Running()
+        {
+            channels.m_polling = false;
+            if (channels.m_pollAgain) {
+                channels.m_pollAgain = false;
+                channels.pollSoon();
+            }
         }
-    } while (m_pollAgain);
+    } running{*this};
+
+    m_desk.poll(*this);
+    const QList<RequestFolder> folders = RequestBridge::foldersFor(m_rpcFolder, m_store.tasks());
+    m_bridge->poll(folders);
+    if (m_watch) {
+        QStringList paths{m_desk.folder()};
+        for (const RequestFolder &folder : folders)
+            paths.append(folder.path);
+        m_watch->follow(paths);
+    }
 }
 
 QCoro::Task<CommandReply> AgentChannels::handleCommand(QString command, QJsonObject args, std::optional<QUuid> caller)
