@@ -1,15 +1,29 @@
-// Figures for the varnel tool: how fast it starts and exits, and how long one
-// request takes against a bridge that polls like the application (every 0.25 s)
-// and against one that answers the moment the request appears.
+// Figures for the varnel tool: how fast it starts and exits against
+// /bin/true, and how long one `varnel tasks` takes from start to exit against
+// a stand-in app (a small process of the app's own store and channels that
+// holds the app's lock): woken by the request folder as the app is, and with
+// only the 0.25 s poll the app falls back on; beside them, the reference: a
+// raw request answered on a file-system wake by this process.
+
+#include "Channels/AgentChannels.h"
+#include "Foundation/AppLock.h"
+#include "Foundation/Paths.h"
+#include "Store/AppStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <mutex>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/inotify.h>
@@ -46,6 +60,8 @@ double percentile(std::vector<double> values, double fraction)
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
 }
+
+constexpr int kRuns = 200;
 
 // Runs the tool with its output thrown away; returns the time from start to exit.
 double timedRun(const std::vector<std::string> &arguments, const char *program = VARNEL_CLI_BIN)
@@ -110,24 +126,6 @@ void serve(const std::string &folder, const std::string &name)
         rename(temporary.c_str(), (folder + "/" + id + ".res").c_str());
 }
 
-// Polls the folder every interval like the application's timer.
-void pollingBridge(const std::string &folder, std::chrono::milliseconds interval, const std::atomic<bool> &stop)
-{
-    while (!stop) {
-        if (DIR *dir = opendir(folder.c_str())) {
-            std::vector<std::string> names;
-            while (const dirent *entry = readdir(dir)) {
-                if (endsWith(entry->d_name, ".req"))
-                    names.emplace_back(entry->d_name);
-            }
-            closedir(dir);
-            for (const auto &name : names)
-                serve(folder, name);
-        }
-        std::this_thread::sleep_for(interval);
-    }
-}
-
 // Answers as soon as a request is renamed into place; records when it appeared.
 void immediateBridge(const std::string &folder, const std::atomic<bool> &stop, std::mutex &mutex,
                      std::vector<Clock::time_point> &published)
@@ -157,10 +155,109 @@ void immediateBridge(const std::string &folder, const std::atomic<bool> &stop, s
     close(watch);
 }
 
+// The stand-in app: the app's store and agent channels over the data folder
+// of VARNEL_HOME, holding its lock, polling every 0.25 s like the app and,
+// unless told to poll only, woken by the folders. Says "ready" on its output
+// and serves until it is stopped.
+int standIn(int argc, char **argv, bool watch)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    Paths::ensure();
+    if (!AppLock::holdForProcess(Paths::root())) {
+        std::fprintf(stderr, "the stand-in could not take the app's lock\n");
+        return 1;
+    }
+    AppStore store;
+    AgentChannels channels(store, Paths::rpc(), Paths::approvals());
+    channels.install();
+    channels.watchFolders(watch);
+    QTimer poll;
+    poll.setInterval(250);
+    QObject::connect(&poll, &QTimer::timeout, &store, &AppStore::pollBridge);
+    poll.start();
+    QTimer::singleShot(0, [] {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    });
+    return QCoreApplication::exec();
+}
+
+struct Figures
+{
+    double median = 0;
+    double p90 = 0;
+    double p99 = 0;
+};
+
+Figures figures(const std::vector<double> &values)
+{
+    return {median(values), percentile(values, 0.9), percentile(values, 0.99)};
+}
+
+// Round trips of `varnel tasks` against a stand-in app started from this
+// program.
+Figures againstStandIn(const char *self, bool watch)
+{
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
+    char standInWord[] = "--stand-in";
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%s", watch ? "wake" : "poll");
+    char *argv[] = {const_cast<char *>(self), standInWord, mode, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, &actions, nullptr, argv, environ) != 0) {
+        std::perror("posix_spawn");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    char word[16] = {};
+    if (read(ready[0], word, sizeof word - 1) <= 0 || std::string(word) != "ready\n") {
+        std::fprintf(stderr, "the stand-in app did not start\n");
+        std::exit(1);
+    }
+    close(ready[0]);
+
+    // Against the poll alone, a run that starts just after the last one
+    // would always meet the timer at the same phase: each starts at a random
+    // moment of the period instead, as an agent's call does.
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> phase(0, 249);
+    std::vector<double> trips;
+    for (int i = 0; i < kRuns; ++i) {
+        if (!watch)
+            std::this_thread::sleep_for(std::chrono::milliseconds(phase(random)));
+        trips.push_back(timedRun({"tasks"}));
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return figures(trips);
+}
+
+void printTrip(const char *what, const Figures &f)
+{
+    std::printf("  %-46s %8.2f %8.2f %8.2f\n", what, f.median, f.p90, f.p99);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--stand-in")
+        return standIn(argc, argv, std::string(argv[2]) == "wake");
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        std::perror("readlink");
+        return 1;
+    }
+
     char pattern[] = "/tmp/varnel-bench-XXXXXX";
     const char *home = mkdtemp(pattern);
     if (!home) {
@@ -175,53 +272,54 @@ int main()
 
     // The cost of starting any process on this machine, for comparison.
     std::vector<double> baseline;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < kRuns; ++i)
         baseline.push_back(timedRun({}, "/bin/true"));
-    std::printf("start-up to exit, /bin/true (200 runs): median %.2f ms\n", median(baseline));
+    std::vector<double> help;
+    for (int i = 0; i < kRuns; ++i)
+        help.push_back(timedRun({"help"}));
+    std::printf("start-up to exit (%d runs each), median / p90:\n", kRuns);
+    std::printf("  /bin/true     %6.2f ms / %6.2f ms\n", median(baseline), percentile(baseline, 0.9));
+    std::printf("  varnel help   %6.2f ms / %6.2f ms   (%.2f x /bin/true)\n", median(help), percentile(help, 0.9),
+                median(help) / median(baseline));
 
-    std::vector<double> startup;
-    for (int i = 0; i < 200; ++i)
-        startup.push_back(timedRun({}));
-    std::printf("start-up to exit, usage text (200 runs): median %.2f ms, p90 %.2f ms\n", median(startup),
-                percentile(startup, 0.9));
+    const Figures woken = againstStandIn(self, true);
 
+    Figures reference;
+    std::vector<double> toPublish;
     {
-        std::atomic<bool> stop = false;
-        std::thread bridge(pollingBridge, folder, std::chrono::milliseconds(250), std::cref(stop));
-        std::vector<double> trips;
-        for (int i = 0; i < 40; ++i)
-            trips.push_back(timedRun({"tasks"}));
-        stop = true;
-        bridge.join();
-        std::printf("varnel tasks, bridge polling every 250 ms (40 runs): median %.1f ms, p90 %.1f ms\n",
-                    median(trips), percentile(trips, 0.9));
-    }
-
-    {
+        // This process answers, so it holds the app's lock itself.
+        AppLock lock;
+        if (!lock.acquire(QString::fromLocal8Bit(home))) {
+            std::fprintf(stderr, "could not take the app's lock\n");
+            return 1;
+        }
         std::atomic<bool> stop = false;
         std::mutex mutex;
         std::vector<Clock::time_point> published;
         std::thread bridge(immediateBridge, folder, std::cref(stop), std::ref(mutex), std::ref(published));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::vector<double> trips;
-        std::vector<double> toPublish;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < kRuns; ++i) {
             const auto start = Clock::now();
             trips.push_back(timedRun({"tasks"}));
-            std::lock_guard lock(mutex);
+            std::lock_guard guard(mutex);
             if (!published.empty())
                 toPublish.push_back(milliseconds(published.back() - start));
             published.clear();
         }
         stop = true;
         bridge.join();
-        std::printf("varnel tasks, immediate responder (40 runs): median %.1f ms, p90 %.1f ms\n", median(trips),
-                    percentile(trips, 0.9));
-        std::printf("  of which start-up to request published: median %.2f ms\n", median(toPublish));
+        reference = figures(trips);
     }
 
-    const std::string cleanup[] = {folder, home};
-    for (const auto &path : cleanup)
-        rmdir(path.c_str());
+    const Figures polled = againstStandIn(self, false);
+
+    std::printf("varnel tasks, start to exit (%d runs each)            median      p90      p99 (ms)\n", kRuns);
+    printTrip("the app's bridge, woken by the folder", woken);
+    printTrip("reference: raw request answered on a wake", reference);
+    printTrip("the app's bridge, 0.25 s poll only", polled);
+    std::printf("  reference, start-up to request published: median %.2f ms\n", median(toPublish));
+
+    QDir(QString::fromLocal8Bit(home)).removeRecursively();
     return 0;
 }

@@ -4,17 +4,19 @@
 #include "Deadline.h"
 #include "FilePath.h"
 #include "Output.h"
+#include "ReplyWatch.h"
 #include "RequestId.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
+// The longest wait between two looks for the reply (and at the app's lock):
+// the reply's arrival ends a wait early.
 constexpr auto pollInterval = std::chrono::milliseconds(150);
 // An app seen serving that then lets go of its lock may be restarting: give it
 // this long to come back before saying it is closed.
@@ -128,6 +130,9 @@ Reply call(const ToolEnvironment &environment, const std::string &command, const
     }
 
     publish(environment.rpcDir, temporaryPath, requestPath, document);
+    // Watched from before the first look: a reply that lands after it wakes
+    // the wait.
+    ReplyWatch watch(environment.rpcDir, id + ".res");
 
     // Waits for the answer while an app may give one. With no app serving the
     // folder there is nothing to wait for: that is said at once.
@@ -154,7 +159,7 @@ Reply call(const ToolEnvironment &environment, const std::string &command, const
                 break;
             }
         }
-        std::this_thread::sleep_for(pollInterval);
+        watch.wait(pollInterval);
     }
     ::unlink(requestPath.c_str());
     fail("O app Varnel não respondeu. Ele está aberto?");

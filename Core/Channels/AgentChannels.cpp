@@ -19,6 +19,8 @@
 #include "Store/Navigation.h"
 #include "Terminal/Terminals.h"
 
+#include "Foundation/FolderWatch.h"
+
 #include <QJsonArray>
 #include <QPointer>
 #include <QThreadPool>
@@ -96,6 +98,45 @@ void AgentChannels::install()
     // Whether the team's command sandbox runs here is learnt once, off the
     // window's thread, before any member starts.
     QThreadPool::globalInstance()->start([] { CommandSandbox::works(); });
+
+    // The folders to watch change with the tasks: a new task's folder is
+    // there once it is listed, or at the latest when its terminal starts.
+    // The poll that follows brings the watch in step.
+    connect(&m_store, &AppStore::taskListChanged, this, &AgentChannels::pollSoon);
+    connect(&m_store, &AppStore::terminalStarted, this, &AgentChannels::pollSoon);
+    watchFolders(true);
+}
+
+void AgentChannels::watchFolders(bool on)
+{
+    if (!on) {
+        m_watch.reset();
+        return;
+    }
+    if (m_watch)
+        return;
+    m_watch = std::make_unique<FolderWatch>(QStringLiteral(".req"));
+    connect(m_watch.get(), &FolderWatch::woke, this, &AgentChannels::pollSoon);
+    pollSoon();
+}
+
+bool AgentChannels::watching(const QString &folder) const
+{
+    return m_watch && m_watch->holds(folder);
+}
+
+void AgentChannels::pollSoon()
+{
+    if (m_pollQueued)
+        return;
+    m_pollQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pollQueued = false;
+            pollBridge();
+        },
+        Qt::QueuedConnection);
 }
 
 TeamChannels &AgentChannels::teamChannels()
@@ -124,8 +165,35 @@ void AgentChannels::writeHookScript()
 
 void AgentChannels::pollBridge()
 {
+    // A command run by the poll may spin an event loop in which a wake or
+    // the timer asks again: that poll runs after this one, never inside it.
+    if (m_polling) {
+        m_pollAgain = true;
+        return;
+    }
+    m_polling = true;
+    struct Running
+    {
+        AgentChannels &channels;
+        ~Running()
+        {
+            channels.m_polling = false;
+            if (channels.m_pollAgain) {
+                channels.m_pollAgain = false;
+                channels.pollSoon();
+            }
+        }
+    } running{*this};
+
     m_desk.poll(*this);
-    m_bridge->poll(RequestBridge::foldersFor(m_rpcFolder, m_store.tasks()));
+    const QList<RequestFolder> folders = RequestBridge::foldersFor(m_rpcFolder, m_store.tasks());
+    m_bridge->poll(folders);
+    if (m_watch) {
+        QStringList paths{m_desk.folder()};
+        for (const RequestFolder &folder : folders)
+            paths.append(folder.path);
+        m_watch->follow(paths);
+    }
 }
 
 QCoro::Task<CommandReply> AgentChannels::handleCommand(QString command, QJsonObject args, std::optional<QUuid> caller)

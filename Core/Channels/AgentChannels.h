@@ -22,6 +22,7 @@
 
 class AgentTeamChannels;
 class AppStore;
+class FolderWatch;
 class ChannelTeamCommands;
 class MaestroAsks;
 class MaestroQuestions;
@@ -42,11 +43,22 @@ public:
     ~AgentChannels() override;
 
     // Wires the store's 0.25 s poll and hook-script writing to this object,
-    // and the tick's delivery and the end of every agent turn to the team.
+    // and the tick's delivery and the end of every agent turn to the team;
+    // starts watching the folders the poll reads.
     void install();
 
     // One poll: permission requests first, then the tool's request files.
+    // A poll asked for while one runs follows it instead of nesting in it.
     void pollBridge() override;
+    // One poll on the next turn of the event loop, however often it is
+    // asked for before then.
+    void pollSoon();
+
+    // A request or permission file arriving in a watched folder polls at
+    // once; the store's timer still polls every folder, watched or not.
+    // Off, only the timer polls.
+    void watchFolders(bool on);
+    bool watching(const QString &folder) const;
     // The tick's delivery: the questions waiting for their Maestro first,
     // then the team updates.
     void deliverWakes() override;
@@ -106,4 +118,8 @@ private:
     std::unique_ptr<MaestroWake> m_wake;
     // What the command set reaches of the team (goes before what it uses).
     std::unique_ptr<ChannelTeamCommands> m_teamCommands;
+    std::unique_ptr<FolderWatch> m_watch;
+    bool m_polling = false;
+    bool m_pollAgain = false;
+    bool m_pollQueued = false;
 };

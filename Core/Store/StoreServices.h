@@ -71,8 +71,8 @@ public:
 };
 
 // The agents' side of the app: the request and approval folders (polled
-// every quarter second), the Maestro's queued reports (every tick) and the
-// hook script the agents run.
+// every quarter second, and at once when a watched one changes), the
+// Maestro's queued reports (every tick) and the hook script the agents run.
 class AgentBridge
 {
 public:

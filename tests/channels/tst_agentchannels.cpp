@@ -39,6 +39,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// Publishes a request as the command-line tool does: a temporary name, then
+// a rename into place.
+void publishRequest(const QString &folder, const QString &id, const QByteArray &bytes)
+{
+    writeFile(folder + "/" + id + ".req.tmp", bytes);
+    QVERIFY(QFile::rename(folder + "/" + id + ".req.tmp", folder + "/" + id + ".req"));
+}
+
 QByteArray bash(const QString &command)
 {
     return json({{"tool_name", "Bash"}, {"tool_input", QJsonObject{{"command", command}}}});
@@ -80,6 +88,7 @@ private Q_SLOTS:
     {
         QDir(approvals()).removeRecursively();
         QDir().mkpath(approvals());
+        QDir().mkpath(m_home.filePath("rpc"));
         m_store = std::make_unique<AppStore>();
         Project project;
         project.name = "loja";
@@ -284,6 +293,63 @@ private Q_SLOTS:
                  QString("0f1e2d · Trabalhando · Outra CLI · 0 passo(s) · carrinho"));
         QCOMPARE(QJsonDocument::fromJson(readFile(m_home.filePath("rpc/R2.res"))).object(),
                  (QJsonObject{{"ok", false}, {"text", "Só o maestro escreve o plano."}}));
+    }
+
+    // The store is not started here, so no timer polls: a request is answered
+    // only because its folder woke the channels.
+    void requestWakesTheChannels()
+    {
+        const QString shared = m_home.filePath("rpc");
+        QTRY_VERIFY(m_channels->watching(shared));
+        QVERIFY(m_channels->watching(approvals()));
+        publishRequest(shared, "W1", json({{"cmd", "note"}, {"args", QJsonObject{{"text", "x"}}}}));
+        QTRY_VERIFY(QFile::exists(shared + "/W1.res"));
+        QCOMPARE(QJsonDocument::fromJson(readFile(shared + "/W1.res")).object(),
+                 (QJsonObject{{"ok", false}, {"text", "Só o maestro escreve o plano."}}));
+
+        // A permission request wakes them as well.
+        writeFile(request(7) + ".req", bash("sudo ls"));
+        QTRY_VERIFY(QFile::exists(request(7) + ".res"));
+    }
+
+    void folderOfANewTaskIsWatched()
+    {
+        QTRY_VERIFY(m_channels->watching(m_home.filePath("rpc")));
+        const QString copy = m_home.filePath("quiosque");
+        const QString own = copy + "/.varnel/rpc";
+        QDir().mkpath(own);
+        QCOMPARE(QProcess::execute("git", {"init", "-q", copy}), 0);
+        QVERIFY(!m_channels->watching(own));
+
+        TaskItem added;
+        added.projectID = m_store->projects().first().id;
+        added.title = "quiosque";
+        added.worktree = copy;
+        added.status = TaskStatus::running;
+        QList<TaskItem> tasks = m_store->tasks();
+        tasks.append(added);
+        m_store->setTasks(tasks);
+        QTRY_VERIFY(m_channels->watching(own));
+
+        publishRequest(own, "W2", json({{"cmd", "note"}, {"args", QJsonObject{{"text", "x"}}}}));
+        QTRY_VERIFY(QFile::exists(own + "/W2.res"));
+
+        // A task that goes leaves the watch.
+        tasks.removeLast();
+        m_store->setTasks(tasks);
+        QTRY_VERIFY(!m_channels->watching(own));
+    }
+
+    void pollAnswersWithoutTheWatch()
+    {
+        m_channels->watchFolders(false);
+        const QString shared = m_home.filePath("rpc");
+        QVERIFY(!m_channels->watching(shared));
+        publishRequest(shared, "W3", json({{"cmd", "note"}, {"args", QJsonObject{{"text", "x"}}}}));
+        // What the store's timer runs.
+        m_store->pollBridge();
+        QTRY_VERIFY(QFile::exists(shared + "/W3.res"));
+        QVERIFY(!m_channels->watching(shared));
     }
 };
 

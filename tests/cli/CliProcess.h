@@ -60,6 +60,7 @@ public:
 
     // Runs the event loop until the tool ends or the time limit passes.
     CliResult finish(int timeoutMs = 30000);
+    qint64 processId() const { return m_process->processId(); }
 
 private:
     std::unique_ptr<QProcess> m_process;

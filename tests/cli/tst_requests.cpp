@@ -5,10 +5,12 @@
 #include "support/BuildPaths.h"
 #include "cli/CliProcess.h"
 #include "cli/FakeBridge.h"
+#include "ReplyWatch.h"
 
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace CliTest;
 
@@ -20,6 +22,37 @@ const QRegularExpression requestName(
 QJsonObject object(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+// Whether the process has the kernel watch the folder for changes: one of
+// its inotify descriptors lists the folder's inode.
+bool watchesFolder(qint64 pid, const QString &folder)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    const QString inode = QStringLiteral("ino:%1 ").arg(qulonglong(info.st_ino), 0, 16);
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char link[64] = {};
+        const QByteArray path = QFile::encodeName(descriptors.filePath(fd));
+        if (::readlink(path.constData(), link, sizeof link - 1) < 0 || QByteArray(link) != "anon_inode:inotify")
+            continue;
+        QFile details(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+        if (details.open(QIODevice::ReadOnly) && QString::fromLatin1(details.readAll()).contains(inode))
+            return true;
+    }
+    return false;
+}
+
+// Renames a file into the folder, as a reply is published.
+bool renameIn(const QString &folder, const QString &name)
+{
+    QFile file(QDir(folder).filePath(name + ".tmp"));
+    if (!file.open(QIODevice::WriteOnly) || file.write("{}") != 2)
+        return false;
+    file.close();
+    return QFile::rename(file.fileName(), QDir(folder).filePath(name));
 }
 
 } // namespace
@@ -45,6 +78,9 @@ private Q_SLOTS:
     void invalidUtf8IsReplacedNotDropped();
     void concurrentRunsKeepTheirOwnAnswers();
     void closedOutputDoesNotKillTheRun();
+    void waitingToolIsWokenByItsReply();
+    void replyWatchWakesOnItsFileOnly();
+    void replyWatchWithoutAFolderSleeps();
 };
 
 void RequestsTest::verbRequests_data()
@@ -449,6 +485,54 @@ void RequestsTest::closedOutputDoesNotKillTheRun()
     QCOMPARE(result.out, QByteArray("0\n"));
     QCOMPARE(bridge.requests().size(), 1);
     QCOMPARE(folderEntries(sandbox.rpcDir()), QStringList());
+}
+
+void RequestsTest::waitingToolIsWokenByItsReply()
+{
+    // The app claims the request and answers later; meanwhile the tool waits
+    // on a kernel watch of the request folder, where the reply will land.
+    CliSandbox sandbox;
+    FakeBridge bridge(sandbox.rpcDir());
+    QString claimedId;
+    bridge.setResponder([&](const BridgeRequest &request) -> std::optional<QByteArray> {
+        claimedId = request.id;
+        return std::nullopt;
+    });
+    bridge.start();
+
+    CliRun run({"ask", "posso?"}, sandbox.environment());
+    QTRY_VERIFY_WITH_TIMEOUT(!claimedId.isEmpty(), 20000);
+    QTRY_VERIFY(watchesFolder(run.processId(), sandbox.rpcDir()));
+    QVERIFY(FakeBridge::publish(sandbox.rpcDir(), claimedId, FakeBridge::reply(true, "pode sim")));
+
+    const CliResult result = run.finish();
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("pode sim\n"));
+    QCOMPARE(folderEntries(sandbox.rpcDir()), QStringList());
+}
+
+void RequestsTest::replyWatchWakesOnItsFileOnly()
+{
+    QTemporaryDir folder;
+    ReplyWatch watch(folder.path().toStdString(), "A.res");
+    QVERIFY(watch.works());
+    // Another request's reply, and a file only created, are not this one.
+    QVERIFY(renameIn(folder.path(), "B.res"));
+    QVERIFY(QDir(folder.path()).mkdir("A.res.d"));
+    QVERIFY(!watch.wait(std::chrono::milliseconds(50)));
+    // Its own reply ends a long wait as soon as it lands (a wait that ran
+    // its course returns false).
+    QVERIFY(renameIn(folder.path(), "A.res"));
+    QVERIFY(watch.wait(std::chrono::minutes(2)));
+}
+
+void RequestsTest::replyWatchWithoutAFolderSleeps()
+{
+    QTemporaryDir folder;
+    ReplyWatch watch(folder.filePath("missing").toStdString(), "A.res");
+    QVERIFY(!watch.works());
+    QVERIFY(!watch.wait(std::chrono::milliseconds(10)));
 }
 
 QTEST_GUILESS_MAIN(RequestsTest)
