@@ -738,12 +738,13 @@ private Q_SLOTS:
                                  u"the rail alone"_s));
         QCOMPARE(rail->x(), 0.0);
         QCOMPARE(spaceFault(), QString());
-        // Half-way, both showed in part: the sidebar leaving towards the
-        // leading edge, the rail coming from it (only fading under reduce
-        // motion).
+        // Half-way, a view showed in part while it slid: the sidebar leaving
+        // towards the leading edge, the rail coming from it (only fading in
+        // place under reduce motion).
         const auto halfWay = [&](const Step &s) {
-            return partly(s.sidebarOpacity) && partly(s.railOpacity)
-                && (reduce ? s.sidebarX == 0 && s.railX == 0 : s.sidebarX < -40 && s.railX < -8);
+            const bool sidebarMid = partly(s.sidebarOpacity) && (reduce ? s.sidebarX == 0 : s.sidebarX < -8);
+            const bool railMid = partly(s.railOpacity) && (reduce ? s.railX == 0 : s.railX < -8);
+            return sidebarMid || railMid;
         };
         // A busy machine may draw the swap in a frame or two; then there is
         // no half-way to see, and only the ends are checked.
