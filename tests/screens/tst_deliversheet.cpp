@@ -44,22 +44,6 @@ bool delivering(ScreenTest &screen)
 
 const QUrl mainWindow(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s);
 
-// Opens the task bar's menu in this window and chooses the item.
-bool choose(ScreenTest &screen, const QString &item)
-{
-    if (!screen.click(u"taskActions"_s))
-        return false;
-    QQuickItem *entry = nullptr;
-    auto offered = [&] {
-        for (QQuickItem *candidate : ItemTree::descendants(screen.window()->contentItem())) {
-            if (candidate->objectName() == item && candidate->isVisible() && candidate->height() > 0)
-                entry = candidate;
-        }
-        return entry != nullptr;
-    };
-    return screen.waitUntil(offered, u"the menu's item"_s) && screen.click(entry);
-}
-
 struct QueueHold
 {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
@@ -231,7 +215,7 @@ private Q_SLOTS:
         TaskCopy c = onScreen();
         ScreenTest screen;
         QVERIFY(screen.load(mainWindow, {1440, 900}));
-        QVERIFY(choose(screen, u"deliverTask"_s));
+        QVERIFY(screen.choose(u"taskActions"_s, u"deliverTask"_s));
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) != nullptr; }, u"the sheet"_s));
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s)->isEnabled(); }, u"the checks"_s, 60000));
         QVERIFY(loadedAll(screen));

@@ -67,22 +67,6 @@ bool showing(QQuickWindow *window, const QString &name)
     return false;
 }
 
-// Opens the task bar's menu in this window and chooses the item.
-bool choose(ScreenTest &screen, const QString &item)
-{
-    if (!screen.click(u"taskActions"_s))
-        return false;
-    QQuickItem *entry = nullptr;
-    auto offered = [&] {
-        for (QQuickItem *candidate : ItemTree::descendants(screen.window()->contentItem())) {
-            if (candidate->objectName() == item && candidate->isVisible() && candidate->height() > 0)
-                entry = candidate;
-        }
-        return entry != nullptr;
-    };
-    return screen.waitUntil(offered, u"the menu's item"_s) && screen.click(entry);
-}
-
 } // namespace
 
 class SecondOpinionTest : public QObject
@@ -387,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
         QVERIFY(screen.waitUntil([&] { return showing(screen.window(), u"taskActions"_s); }, u"the task screen"_s));
         QVERIFY(!showing(screen.window(), u"requestButton"_s));
-        QVERIFY(choose(screen, u"secondOpinion"_s));
+        QVERIFY(screen.choose(u"taskActions"_s, u"secondOpinion"_s));
         QVERIFY(screen.waitUntil([&] { return showing(screen.window(), u"requestButton"_s); }, u"the sheet"_s));
         QCOMPARE(store->navigation().reviewingTaskID(), std::optional<QUuid>(task.id));
         QVERIFY(screen.render(u"secondopinion"_s, u"main-window"_s));
@@ -410,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(detached.loadText(QStringLiteral("import Varnel.Screens\nTaskWindow { taskId: \"%1\" }")
                                       .arg(task.id.toString(QUuid::WithoutBraces))
                                       .toUtf8()));
-        QVERIFY(choose(detached, u"secondOpinion"_s));
+        QVERIFY(detached.choose(u"taskActions"_s, u"secondOpinion"_s));
         QVERIFY(detached.waitUntil([&] { return showing(detached.window(), u"requestButton"_s); }, u"the sheet"_s));
         QCOMPARE(store->navigation().reviewingTaskID(), std::optional<QUuid>(task.id));
         QVERIFY(main.nextFrame());

@@ -232,6 +232,22 @@ bool ScreenTest::click(const QString &objectName, Qt::MouseButton button, Qt::Ke
     return target && click(target, button, modifiers, where);
 }
 
+bool ScreenTest::choose(const QString &opener, const QString &item, Where where)
+{
+    if (!click(opener, Qt::LeftButton, {}, where))
+        return false;
+    QQuickItem *entry = nullptr;
+    const auto offered = [&] {
+        for (QQuickItem *candidate : ItemTree::descendants(window()->contentItem())) {
+            if (candidate->objectName() == item && candidate->isVisible() && candidate->height() > 0)
+                entry = candidate;
+        }
+        return entry != nullptr;
+    };
+    return waitUntil(offered, QStringLiteral("the menu's item %1").arg(item), 5000, where)
+        && click(entry, Qt::LeftButton, {}, where);
+}
+
 bool ScreenTest::click(QQuickItem *target, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Where where)
 {
     QPoint at;

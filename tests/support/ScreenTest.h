@@ -83,6 +83,10 @@ public:
                              Qt::KeyboardModifiers modifiers = {}, Where where = Where::current());
     [[nodiscard]] bool click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton,
                              Qt::KeyboardModifiers modifiers = {}, Where where = Where::current());
+    // Clicks the control that opens a menu, waits for the menu's item of
+    // that name to be shown (an item a menu does not offer has no height)
+    // and clicks it.
+    [[nodiscard]] bool choose(const QString &opener, const QString &item, Where where = Where::current());
     [[nodiscard]] bool doubleClick(const QString &objectName, Where where = Where::current());
     [[nodiscard]] bool doubleClick(QQuickItem *target, Where where = Where::current());
     [[nodiscard]] bool hover(const QString &objectName, Where where = Where::current());
