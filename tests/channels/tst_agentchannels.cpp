@@ -340,6 +340,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_channels->watching(own));
     }
 
+    // A request folder that is a link is not followed: the watch would be
+    // held on wherever the link points.
+    void linkedRequestFolderIsNotWatched()
+    {
+        QTRY_VERIFY(m_channels->watching(m_home.filePath("rpc")));
+        QList<TaskItem> tasks = m_store->tasks();
+        QStringList folders;
+        for (const QString &name : {QStringLiteral("banca"), QStringLiteral("feira")}) {
+            const QString copy = m_home.filePath(name);
+            QDir().mkpath(copy + "/.varnel");
+            QCOMPARE(QProcess::execute("git", {"init", "-q", copy}), 0);
+            TaskItem added;
+            added.projectID = m_store->projects().first().id;
+            added.title = name;
+            added.worktree = copy;
+            added.status = TaskStatus::running;
+            tasks.append(added);
+            folders.append(copy + "/.varnel/rpc");
+        }
+        QDir().mkpath(folders[0]);
+        const QString elsewhere = m_home.filePath("fora");
+        QDir().mkpath(elsewhere);
+        QVERIFY(QFile::link(elsewhere, folders[1]));
+        m_store->setTasks(tasks);
+        QTRY_VERIFY(m_channels->watching(folders[0]));
+        QVERIFY(!m_channels->watching(folders[1]));
+    }
+
     void pollAnswersWithoutTheWatch()
     {
         m_channels->watchFolders(false);
