@@ -10,10 +10,13 @@
 #include "Attention/ReviewArrival.h"
 #include "Attention/TerminalWatch.h"
 #include "Attention/ToastTiming.h"
+#include "Foundation/FolderWatch.h"
+#include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -69,9 +72,13 @@ private:
 class StoreChecks final : public TaskChecks
 {
 public:
-    explicit StoreChecks(AppStore *store) : m_store(store) {}
+    StoreChecks(AppStore *store, FolderWatch *eventWatch) : m_store(store), m_eventWatch(eventWatch) {}
     void readEvents(const TaskItem &task) override
     {
+        // The events folder may appear after start, or the watch may have
+        // been lost with it: the tick keeps trying to hold it.
+        if (m_eventWatch && !m_eventWatch->holds(Paths::events()))
+            m_eventWatch->follow({Paths::events()});
         if (m_store)
             HookEvents::readEvents(*m_store, task.id);
     }
@@ -88,6 +95,7 @@ public:
 
 private:
     QPointer<AppStore> m_store;
+    QPointer<FolderWatch> m_eventWatch;
 };
 
 } // namespace
@@ -112,13 +120,40 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
     m_notifier->appActive = [s] { return s && s->navigation().appActive(); };
 
     m_alerts = std::make_unique<AppAlerts>(m_notifier);
-    m_checks = std::make_unique<StoreChecks>(store);
+    m_eventWatch = new FolderWatch(QStringLiteral(".jsonl"), this);
+    connect(m_eventWatch, &FolderWatch::woke, this, &Attention::readEventsSoon);
+    m_eventWatch->follow({Paths::events()});
+    m_checks = std::make_unique<StoreChecks>(store, m_eventWatch);
     store->services().alerts.install(m_alerts.get(), this);
     store->services().checks.install(m_checks.get(), this);
     m_notifier->setup();
 }
 
 Attention::~Attention() = default;
+
+void Attention::readEventsSoon()
+{
+    // A burst of hook runs is one read, on the next turn of the event loop.
+    if (m_eventsQueued)
+        return;
+    m_eventsQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_eventsQueued = false;
+        readAllEvents();
+    });
+}
+
+void Attention::readAllEvents()
+{
+    if (!m_store)
+        return;
+    // As the tick walks them: the list as it is now.
+    const QList<TaskItem> tasks = m_store->tasks();
+    for (const TaskItem &task : tasks) {
+        if (!task.archived && task.agent == AgentKind::claude)
+            m_store->services().checks->readEvents(task);
+    }
+}
 
 void Attention::statusChanged(const QUuid &taskID, TaskStatus from, TaskStatus to)
 {

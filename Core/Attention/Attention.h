@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class FolderWatch;
 class WindowAlerts;
 class AppStore;
 class StoreAlerts;
@@ -57,6 +58,12 @@ public:
     Q_INVOKABLE void installShortcuts();
 
 private:
+    // Reads the hook events of every live Claude Code task: the tick does it
+    // each second, and an event file written in between asks for it at once,
+    // so a question or a finished turn shows without waiting for the tick.
+    void readEventsSoon();
+    void readAllEvents();
+
     QPointer<AppStore> m_store;
     Inbox *m_inbox;
     Notifier *m_notifier;
@@ -65,4 +72,6 @@ private:
     // checks of each task.
     std::unique_ptr<StoreAlerts> m_alerts;
     std::unique_ptr<TaskChecks> m_checks;
+    FolderWatch *m_eventWatch = nullptr;
+    bool m_eventsQueued = false;
 };

@@ -11,6 +11,7 @@
 #include "Attention/HookEvents.h"
 #include "Attention/Inbox.h"
 #include "Channels/AgentChannels.h"
+#include "Foundation/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,8 @@ private Q_SLOTS:
         channels->install();
 
         desktop.clear();
+        // The app makes its folders before the services start.
+        QDir().mkpath(Paths::events());
         inbox = std::make_unique<Inbox>(QDir(home()).filePath(QStringLiteral("inbox.json")));
         attention = std::make_unique<Attention>(store.get(), inbox.get());
         ApprovalOwner::install(channels.get());
@@ -156,6 +159,17 @@ private Q_SLOTS:
             questions += e.kind == InboxEvent::Kind::needsYou ? 1 : 0;
         QCOMPARE(questions, 1);
         QCOMPARE(desktop.attention, 1);
+    }
+
+    // The store is not started, so no tick reads the event file: the line
+    // is read because writing it woke the reading.
+    void writtenEventIsReadAtOnce()
+    {
+        QFile events(HookEvents::eventFile(task.id));
+        QVERIFY(events.open(QIODevice::Append));
+        events.write(R"({"e":"tool","d":{"tool_name":"Edit","target":"src/main.cpp"}})" "\n");
+        events.close();
+        QTRY_COMPARE(store->activity().value(task.id), HookEvents::describe(QStringLiteral("Edit"), QStringLiteral("src/main.cpp")));
     }
 
     void answeredByARuleAsksNothing()
