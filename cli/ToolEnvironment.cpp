@@ -3,8 +3,6 @@
 #include "FilePath.h"
 
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -14,13 +12,13 @@ std::string variable(const char *name)
     return value ? std::string(value) : std::string();
 }
 
+// The home folder as the app finds it: HOME, or the root folder when HOME
+// is unset, so both always agree on where the data folder is.
 std::string homeFolder()
 {
     std::string home = variable("HOME");
-    if (home.empty()) {
-        if (const passwd *account = getpwuid(getuid()); account && account->pw_dir)
-            home = account->pw_dir;
-    }
+    if (home.empty())
+        home = "/";
     return home;
 }
 
