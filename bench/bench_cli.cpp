@@ -270,13 +270,14 @@ int main(int argc, char **argv)
     setenv("VARNEL_RPC", folder.c_str(), 1);
     setenv("VARNEL_TASK", "0F3A52C1-7D4B-4E1A-9C2B-5D6E7F8091A2", 1);
 
-    // The cost of starting any process on this machine, for comparison.
+    // The cost of starting any process on this machine, for comparison; the
+    // two alternate, so a change in the machine's load falls on both.
     std::vector<double> baseline;
-    for (int i = 0; i < kRuns; ++i)
-        baseline.push_back(timedRun({}, "/bin/true"));
     std::vector<double> help;
-    for (int i = 0; i < kRuns; ++i)
+    for (int i = 0; i < kRuns; ++i) {
+        baseline.push_back(timedRun({}, "/bin/true"));
         help.push_back(timedRun({"help"}));
+    }
     std::printf("start-up to exit (%d runs each), median / p90:\n", kRuns);
     std::printf("  /bin/true     %6.2f ms / %6.2f ms\n", median(baseline), percentile(baseline, 0.9));
     std::printf("  varnel help   %6.2f ms / %6.2f ms   (%.2f x /bin/true)\n", median(help), percentile(help, 0.9),
