@@ -150,10 +150,12 @@ int main(int argc, char **argv)
 
     // The running turn's reply grows: one row repainted.
     QList<double> grows;
+    QList<double> applied; // the model's part: the chat published and its rows changed
     for (int i = 0; i < 50; ++i) {
         chat.turns.last().items.last().text += QStringLiteral("\nMais uma linha %1.").arg(i);
         frame.restart();
         AgentChatFeed::shared().publish(task.id, chat);
+        applied.append(double(frame.nsecsElapsed()) / 1e6);
         window->grabWindow();
         grows.append(double(frame.nsecsElapsed()) / 1e6);
     }
@@ -165,6 +167,8 @@ int main(int argc, char **argv)
     std::printf("rows made at the end (reused, on screen and cached): %d\n", made);
     std::printf("growing reply: median %.2f ms, worst %.2f ms per update and frame\n", percentile(grows, 0.5),
                 percentile(grows, 1.0));
+    std::printf("  of which the chat published and its rows changed: median %.2f ms, worst %.2f ms\n",
+                percentile(applied, 0.5), percentile(applied, 1.0));
     AppStore::setShared(nullptr);
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -57,6 +58,15 @@ double percentile(QList<double> values, double p)
         return 0;
     std::sort(values.begin(), values.end());
     return values.at(qsizetype(p * double(values.size() - 1)));
+}
+
+// The time this thread has run, in ms: on a shared machine the wall
+// clock also counts the time other programs held the processor.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -123,12 +133,15 @@ int main(int argc, char **argv)
     // From the moment the step's diff text has been read (the file list
     // arrives) to the first frame with rows, and to the whole-file document.
     QElapsedTimer clock;
+    double listedCpu = 0;
+    double firstRowsCpu = -1;
     bool listed = false;
     double firstRowsMs = -1;
     QObject::connect(changes, &ChangesModel::filesChanged, changes, [&] {
         if (!listed && changes->fileCount() > 0) {
             listed = true;
             clock.start();
+            listedCpu = threadCpuMs();
         }
     });
     double quickBuiltMs = -1;
@@ -141,6 +154,16 @@ int main(int argc, char **argv)
         if (listed && quickDocMs < 0)
             quickDocMs = double(clock.nsecsElapsed()) / 1e6;
     });
+    // Where the first frame with rows spent its time: from the frame's
+    // start (animations advanced) to the end of polish (rows made and
+    // placed), of the sync to the scene graph, and of the drawing.
+    double frameStart = -1, polished = -1, synced0 = -1, rendered = -1;
+    double firstStart = -1, firstPolished = -1, firstSynced = -1, firstRendered = -1;
+    const auto now = [&] { return listed ? double(clock.nsecsElapsed()) / 1e6 : -1.0; };
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] { frameStart = now(); }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] { polished = now(); }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] { synced0 = now(); }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::afterRendering, window, [&] { rendered = now(); }, Qt::DirectConnection);
     // What the first frame with rows had to make.
     int firstRowsMade = 0;
     int firstObjects = 0;
@@ -150,6 +173,11 @@ int main(int argc, char **argv)
             startFrames.append(double(clock.nsecsElapsed()) / 1e6);
         if (listed && firstRowsMs < 0 && list->property("count").toInt() > 0) {
             firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+            firstRowsCpu = threadCpuMs() - listedCpu;
+            firstStart = frameStart;
+            firstPolished = polished;
+            firstSynced = synced0;
+            firstRendered = rendered;
             auto *content = list->property("contentItem").value<QQuickItem *>();
             firstRowsMade = content ? int(content->childItems().size()) : 0;
             if (content) {
@@ -214,6 +242,10 @@ int main(int argc, char **argv)
     std::printf("quick document built, before it goes to the card: %.1f ms\n", quickBuiltMs);
     std::printf("first document in the card (rows laid out) after the step's diff was read: %.1f ms\n", quickDocMs);
     std::printf("first rows after the step's diff was read: %.1f ms\n", firstRowsMs);
+    std::printf("  of which the window's thread ran: %.1f ms\n", firstRowsCpu);
+    std::printf("  that frame: started %.1f, polished %.1f (%.1f ms), synced %.1f (%.1f ms), drawn %.1f (%.1f ms)\n",
+                firstStart, firstPolished, firstPolished - firstStart, firstSynced, firstSynced - firstPolished,
+                firstRendered, firstRendered - firstSynced);
     std::printf("rows made for that frame: %d (objects in them: %d)\n", firstRowsMade, firstObjects);
     std::printf("whole-file document shown after: %.1f ms\n", wholeMs);
     QStringList frameTimes;

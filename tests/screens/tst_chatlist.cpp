@@ -262,6 +262,56 @@ private Q_SLOTS:
         QFETCH(ChatRowsInput, input);
         QFETCH(QStringList, rows);
         QCOMPARE(shown(input), rows);
+        // The same rows through one cache kept across the table's cases:
+        // each case is built over what the one before left in it.
+        static ChatRowsCache kept;
+        QVERIFY(ChatRows::build(input, &kept) == ChatRows::build(input));
+    }
+
+    // A cached build gives the rows a whole build gives, whatever changed
+    // in which turn: a growing reply, a new item, a turn that ends, a new
+    // turn, the activity, a step, a truncated log, a removed turn.
+    void cachedBuildFollowsEveryChange()
+    {
+        ChatRowsCache cache;
+        ChatRowsInput in;
+        in.running = true;
+        for (int i = 0; i < 4; ++i)
+            in.chat.turns.append(timed(turn(i, QStringLiteral("pedido %1").arg(i),
+                                            {ChatItem::makeText(QStringLiteral("Feito %1.").arg(i))}),
+                                       30));
+        in.chat.turns.last().finished = false;
+        const auto same = [&] { return ChatRows::build(in, &cache) == ChatRows::build(in); };
+        QVERIFY(same());
+        in.chat.turns[3].items[0].text += QStringLiteral("\n\nMais um parágrafo.");
+        QVERIFY(same());
+        in.activity = QStringLiteral("Rodando make");
+        QVERIFY(same());
+        in.chat.turns[3].items.append(ChatItem::makeTools({tool(ChatTool::Kind::run, "Rodou", "make")}));
+        QVERIFY(same());
+        in.chat.turns[1].items[0].text = QStringLiteral("Trocado.");
+        QVERIFY(same());
+        in.steps = {step(1, t0.addSecs(10), QStringLiteral("Ajusta o cupom"), std::nullopt)};
+        QVERIFY(same());
+        in.chat.turns[3].finished = true;
+        in.chat.turns.append(turn(4, QStringLiteral("de novo"), {}, false));
+        QVERIFY(same());
+        in.chat.truncated = true;
+        QVERIFY(same());
+        in.waiting = true;
+        in.running = false;
+        QVERIFY(same());
+        in.summary = true;
+        QVERIFY(same());
+        in.summary = false;
+        in.chat.turns.removeLast();
+        QVERIFY(same());
+        in.chat.turns.removeFirst();
+        QVERIFY(same());
+        in.openGroups = {QStringLiteral("t3/i1/tools")};
+        QVERIFY(same());
+        in.expandedPrompts = {2};
+        QVERIFY(same());
     }
 
     void promptCutsWholeCharacters()
@@ -309,6 +359,9 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 3);
         QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 3);
+        // only what the growing text changes: its text and its styled text
+        QCOMPARE(changed.at(0).at(2).value<QList<int>>(),
+                 (QList<int>{ChatListModel::TextRole, ChatListModel::HtmlRole}));
         QCOMPARE(model.index(3).data(ChatListModel::TextRole).toString(), QStringLiteral("Começando a olhar o código"));
         QCOMPARE(inserted.size() + removed.size() + reset.size(), 0);
 

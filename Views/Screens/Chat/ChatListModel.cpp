@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <algorithm>
+
 ChatListModel::ChatListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -35,6 +37,7 @@ void ChatListModel::setTaskId(const QString &id)
     // Another task's chat is another list.
     beginResetModel();
     m_rows.clear();
+    m_built.clear();
     m_open.clear();
     m_expanded.clear();
     endResetModel();
@@ -95,7 +98,7 @@ void ChatListModel::refresh()
             input.activity = store->activity().value(m_followed->id());
         input.openGroups = m_open;
         input.expandedPrompts = m_expanded;
-        next = ChatRows::build(input);
+        next = ChatRows::build(input, &m_built);
     }
     apply(std::move(next));
     if (state != m_state) {
@@ -144,10 +147,21 @@ void ChatListModel::apply(QList<ChatRow> next)
             m_rows[head + i] = next.at(head + i);
         endInsertRows();
     }
+    // A changed row names the roles that changed: the view then reads
+    // those alone, and a growing reply re-lays out its text and nothing else.
+    QList<int> roles = roleNames().keys();
+    std::sort(roles.begin(), roles.end());
     for (const qsizetype i : std::as_const(changed)) {
+        QList<int> differ;
+        for (const int role : roles) {
+            if (value(m_rows.at(i), role) != value(next.at(i), role))
+                differ.append(role);
+        }
         m_rows[i] = next.at(i);
+        if (differ.isEmpty())
+            continue; // nothing the view shows
         const QModelIndex at = index(int(i));
-        Q_EMIT dataChanged(at, at);
+        Q_EMIT dataChanged(at, at, differ);
     }
     if (m_rows.size() != before)
         Q_EMIT countChanged();
@@ -200,7 +214,11 @@ QVariant ChatListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const ChatRow &row = m_rows.at(index.row());
+    return value(m_rows.at(index.row()), role);
+}
+
+QVariant ChatListModel::value(const ChatRow &row, int role) const
+{
     // The tool a row shows: its own, or the latest of a live group.
     const ChatTool tool = row.tools.isEmpty() ? ChatTool() : row.tools.last();
     switch (Role(role)) {

@@ -113,10 +113,14 @@ Q_SIGNALS:
 
 private:
     void apply(QList<ChatRow> next);
+    // What a row gives for a role.
+    QVariant value(const ChatRow &row, int role) const;
 
     FollowedTask *m_followed = new FollowedTask(this);
     bool m_summary = false;
     QList<ChatRow> m_rows;
+    // Each turn's rows as last built, so a growing turn is built alone.
+    ChatRowsCache m_built;
     QString m_state = QStringLiteral("loading");
     QSet<QString> m_open;
     QSet<int> m_expanded;

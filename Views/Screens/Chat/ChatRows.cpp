@@ -11,12 +11,37 @@ QString plural(qsizetype n, const char *word)
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(word) + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
-class Builder
+} // namespace
+
+void ChatRowsCache::clear()
+{
+    turns.clear();
+    rowCount = 0;
+    openGroups.clear();
+    expandedPrompts.clear();
+    summary = false;
+}
+
+class ChatRowsBuilder
 {
 public:
-    explicit Builder(const ChatRowsInput &input)
+    ChatRowsBuilder(const ChatRowsInput &input, ChatRowsCache *cache)
         : m_in(input)
+        , m_cache(cache)
     {
+        // What every turn depends on alike changed: no turn's rows hold.
+        if (m_cache
+            && (m_cache->summary != m_in.summary || m_cache->openGroups != m_in.openGroups
+                || m_cache->expandedPrompts != m_in.expandedPrompts)) {
+            m_cache->clear();
+            m_cache->summary = m_in.summary;
+            m_cache->openGroups = m_in.openGroups;
+            m_cache->expandedPrompts = m_in.expandedPrompts;
+        }
+        // Whole turns of rows are appended at once: room for them all, so
+        // the list is not grown (and every row copied) turn after turn.
+        if (m_cache)
+            m_rows.reserve(m_cache->rowCount + 16);
     }
 
     QList<ChatRow> run()
@@ -40,8 +65,36 @@ public:
             m_turnStart = true;
             if (p > 0)
                 m_pendingGap = m_in.summary ? 22 : 28;
-            addTurn(turn, step, live, live ? m_in.activity : std::nullopt);
+            const std::optional<QString> activity = live ? m_in.activity : std::nullopt;
+            if (!m_cache) {
+                addTurn(turn, step, live, activity);
+                continue;
+            }
+            const int firstGap = m_pendingGap;
+            if (p < m_cache->turns.size()) {
+                const ChatRowsCache::Entry &kept = m_cache->turns.at(p);
+                if (kept.firstGap == firstGap && kept.live == live && kept.activity == activity && kept.step == step
+                    && kept.turn == turn) {
+                    m_rows.append(kept.rows);
+                    if (!kept.rows.isEmpty()) {
+                        m_turnStart = false;
+                        m_pendingGap = -1;
+                    }
+                    continue;
+                }
+            }
+            const qsizetype from = m_rows.size();
+            addTurn(turn, step, live, activity);
+            ChatRowsCache::Entry entry{turn, step, live, activity, firstGap, m_rows.mid(from)};
+            if (p < m_cache->turns.size())
+                m_cache->turns[p] = std::move(entry);
+            else
+                m_cache->turns.append(std::move(entry));
         }
+        if (m_cache && m_cache->turns.size() > count)
+            m_cache->turns.resize(count);
+        if (m_cache)
+            m_cache->rowCount = m_rows.size();
         if (m_in.waiting && !m_in.chat.turns.isEmpty()) {
             ChatRow row;
             row.kind = ChatRow::Kind::waiting;
@@ -220,16 +273,15 @@ private:
     }
 
     const ChatRowsInput &m_in;
+    ChatRowsCache *m_cache = nullptr;
     QList<ChatRow> m_rows;
     bool m_turnStart = true;
     int m_pendingGap = 0;
 };
 
-} // namespace
-
-QList<ChatRow> ChatRows::build(const ChatRowsInput &input)
+QList<ChatRow> ChatRows::build(const ChatRowsInput &input, ChatRowsCache *cache)
 {
-    return Builder(input).run();
+    return ChatRowsBuilder(input, cache).run();
 }
 
 QString ChatRows::toolCount(qsizetype count)

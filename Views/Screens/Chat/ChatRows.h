@@ -87,9 +87,39 @@ struct ChatRowsInput
     QSet<int> expandedPrompts;   // turn ids
 };
 
+// The rows each turn gave when last built, with what they were built from.
+// A running turn that grows changes one turn of a long chat: with the
+// cache, only that turn's rows are built again (its Markdown parsed, its
+// keys written) and every other turn's rows are taken as they were.
+class ChatRowsCache
+{
+public:
+    void clear();
+
+private:
+    friend class ChatRowsBuilder;
+    struct Entry
+    {
+        ChatTurn turn;
+        std::optional<Turn> step;
+        bool live = false;
+        std::optional<QString> activity; // only a live turn shows it
+        int firstGap = 0;
+        QList<ChatRow> rows;
+    };
+    // What every turn's rows depend on alike.
+    bool summary = false;
+    QSet<QString> openGroups;
+    QSet<int> expandedPrompts;
+    QList<Entry> turns; // by position in the chat
+    qsizetype rowCount = 0; // of the last build
+};
+
 namespace ChatRows {
 
-QList<ChatRow> build(const ChatRowsInput &input);
+// With a cache, the turns that did not change keep their rows (the same
+// rows as without it).
+QList<ChatRow> build(const ChatRowsInput &input, ChatRowsCache *cache = nullptr);
 
 // "3 ferramentas"
 QString toolCount(qsizetype count);
