@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -58,6 +59,30 @@ bool specialKey(int key, bool keypad, TerminalEngine::Key *out, int *number)
         return true;
     }
     return false;
+}
+
+// The screen's picture in memory of its own, given back to the system as
+// soon as the picture goes: from the heap, a picture a few MB large would
+// leave a hole there that a hidden terminal goes on costing.
+QImage pictureOfSize(QSize pixels)
+{
+    struct Mapping {
+        void *data;
+        size_t bytes;
+    };
+    const qsizetype line = qsizetype(pixels.width()) * 4;
+    const size_t bytes = size_t(line) * size_t(pixels.height());
+    void *data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        return QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    return QImage(
+        static_cast<uchar *>(data), pixels.width(), pixels.height(), line, QImage::Format_ARGB32_Premultiplied,
+        [](void *info) {
+            const auto *mapping = static_cast<Mapping *>(info);
+            ::munmap(mapping->data, mapping->bytes);
+            delete mapping;
+        },
+        new Mapping{data, bytes});
 }
 
 bool isAppShortcut(const QKeyEvent *event)
@@ -296,7 +321,7 @@ bool TerminalItem::paintFromScreenPicture(QPainter *painter)
     m_pictureScroll = 0;
     if (whole) {
         if (m_picture.size() != pixels)
-            m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_picture = pictureOfSize(pixels);
         m_picture.setDevicePixelRatio(ratio);
     }
     const int first = whole ? 0 : std::max(0, m_pictureFirst);
