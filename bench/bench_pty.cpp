@@ -1,7 +1,10 @@
-// Streams 256 MiB of program output to a viewer: straight from a
+// Streams 200 MiB of program output to a viewer: straight from a
 // pseudo-terminal (the limit), through a varnel-pty session to a frame
 // client and to `varnel-pty open` in a terminal, and, when installed,
 // through tmux and dtach. Prints MB/s and the ratio to the limit.
+// The program is `cat` of a file already in the page cache, in a terminal
+// set raw (no line-ending translation, no echo): a producer far faster than
+// any terminal, so what is measured is the path, not the program.
 // The server is a program of its own; its frame codec is built in here.
 #include "../pty-server/Frame.cpp"
 
@@ -25,12 +28,55 @@
 
 namespace {
 
-constexpr unsigned long long kBytes = 268435456ull;
+constexpr unsigned long long kBytes = 200ull * 1024 * 1024;
 constexpr int kRuns = 3;
 
+std::string g_outputFile;
+
+// The terminal goes raw first; the viewer answers "ready" with a line feed.
 std::string workload()
 {
-    return "echo ready; read x; head -c " + std::to_string(kBytes) + " /dev/zero | tr '\\0' x; exit 0";
+    return "stty raw -echo; echo ready; read x; cat '" + g_outputFile + "'; exit 0";
+}
+
+// Program-like output: lines of text of varying length, some coloured, so
+// the path sees escape sequences as well as plain runs. Written once and
+// read back so it sits in the page cache.
+bool writeOutputFile(const std::string &path)
+{
+    const char *words[] = {"Reading", "src/main.cpp", "function", "const", "return", "tests", "passed",
+                           "diff", "+42", "-7", "worktree", "varnel/tarefa", "\xe2\x9c\x93", "a\xc3\xa7\xc3\xa3o"};
+    std::string block;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    while (block.size() < (1u << 20)) {
+        if (next() % 4 == 0)
+            block += "\x1b[38;5;" + std::to_string(next() % 256) + "m";
+        const unsigned count = 3 + next() % 14;
+        for (unsigned i = 0; i < count; ++i) {
+            block += words[next() % (sizeof words / sizeof *words)];
+            block += ' ';
+        }
+        block += "\x1b[0m\r\n";
+    }
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    for (unsigned long long written = 0; written < kBytes;) {
+        const std::size_t n = std::size_t(std::min<unsigned long long>(block.size(), kBytes - written));
+        if (std::fwrite(block.data(), 1, n, f) != n) {
+            std::fclose(f);
+            return false;
+        }
+        written += n;
+    }
+    if (std::fclose(f) != 0)
+        return false;
+    const std::string warm = "cat '" + path + "' > /dev/null";
+    return std::system(warm.c_str()) == 0;
 }
 
 double now()
@@ -50,8 +96,8 @@ struct Result {
     unsigned long long bytes = 0;
 };
 
-// Runs argv in a fresh pseudo-terminal of 50x200, waits for "ready", presses
-// Enter and reads everything until the terminal closes.
+// Runs argv in a fresh pseudo-terminal of 50x200, waits for "ready", answers
+// with a line feed and reads everything until the terminal closes.
 Result throughPty(const std::vector<std::string> &argv)
 {
     std::vector<char *> args;
@@ -94,7 +140,7 @@ Result throughPty(const std::vector<std::string> &argv)
             if (seen.find("ready") != std::string::npos) {
                 started = true;
                 start = now();
-                vpty::writeAll(master, "\r");
+                vpty::writeAll(master, "\n");
             }
         } else {
             result.bytes += std::size_t(n);
@@ -157,7 +203,7 @@ Result throughSessionSocket(const std::string &binary, const std::string &sock)
                     if (seen.find("ready") != std::string::npos) {
                         started = true;
                         start = now();
-                        vpty::writeAll(fd, vpty::frame(vpty::Frame::Input, "\r"));
+                        vpty::writeAll(fd, vpty::frame(vpty::Frame::Input, "\n"));
                     }
                 }
             }
@@ -220,8 +266,14 @@ int main(int argc, char **argv)
     const std::string binary = argc > 1 ? argv[1] : VARNEL_PTY_BIN;
     char dirTemplate[] = "/tmp/vbench-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
+    g_outputFile = dir + "/output.txt";
+    if (!writeOutputFile(g_outputFile)) {
+        std::fprintf(stderr, "could not write %s\n", g_outputFile.c_str());
+        return 1;
+    }
     const std::string script = workload();
-    std::printf("streaming %llu bytes (%.0f MiB) of program output\n", kBytes, double(kBytes) / 1048576.0);
+    std::printf("streaming %llu bytes (%.0f MiB): cat of a cached file in a raw terminal\n", kBytes,
+                double(kBytes) / 1048576.0);
 
     int n = 0;
     auto sock = [&](const char *name) { return dir + "/" + name + std::to_string(++n) + ".sock"; };

@@ -243,6 +243,13 @@ int main(int argc, char **argv)
                 mb(before->pssKb), mb(before->rssKb), mb(afterFirst->pssKb));
     std::printf("each further terminal: %.1f MB (%.1f MB in the app, %.1f MB its session)\n",
                 growthPerTerminal + sessionPerTerminal, growthPerTerminal, sessionPerTerminal);
+    qint64 historyBytes = 0;
+    for (const TaskItem &t : shells) {
+        if (TerminalEngine *engine = BenchTerminals::engineOf(t.id))
+            historyBytes += engine->historyBytes();
+    }
+    std::printf("the terminals' histories in the app (the lines kept, packed): %.1f MB in all, %.1f MB per terminal\n",
+                double(historyBytes) / 1048576.0, double(historyBytes) / 1048576.0 / terminalCount);
     std::printf("the shells the terminals run (the user's programs, not counted above): %.1f MB PSS\n",
                 mb(programs.pssKb));
     return 0;

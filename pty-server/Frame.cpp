@@ -1,5 +1,6 @@
 #include "Frame.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +28,15 @@ void appendFrame(Bytes &out, Frame type, std::string_view payload)
     out.push_back(char(type));
     putU32(out, std::uint32_t(payload.size()));
     out.append(payload);
+}
+
+void frameHeader(char (&out)[kFrameHeaderSize], Frame type, std::uint32_t payloadSize)
+{
+    out[0] = char(type);
+    out[1] = char((payloadSize >> 24) & 0xFF);
+    out[2] = char((payloadSize >> 16) & 0xFF);
+    out[3] = char((payloadSize >> 8) & 0xFF);
+    out[4] = char(payloadSize & 0xFF);
 }
 
 Bytes frame(Frame type, std::string_view payload)
@@ -68,23 +78,44 @@ std::uint16_t readU16(const char *p)
 
 std::vector<DecodedFrame> FrameReader::feed(std::string_view bytes)
 {
+    // Frames are decoded where they lie in `bytes`; only a frame cut by the
+    // end of a feed is kept, and finished from the start of the next one.
     std::vector<DecodedFrame> frames;
-    m_buffer.append(bytes);
     std::size_t pos = 0;
-    while (m_buffer.size() - pos >= kFrameHeaderSize) {
-        const std::uint32_t length = readU32(m_buffer.data() + pos + 1);
+    const auto take = [&](std::size_t wanted) {
+        const std::size_t n = std::min(wanted, bytes.size() - pos);
+        m_buffer.append(bytes.data() + pos, n);
+        pos += n;
+        return n == wanted;
+    };
+    if (!m_buffer.empty()) {
+        if (m_buffer.size() < kFrameHeaderSize && !take(kFrameHeaderSize - m_buffer.size()))
+            return frames;
+        const std::uint32_t length = readU32(m_buffer.data() + 1);
         if (length > m_limit) {
             // No attempt to resynchronise: the rest of this read goes too.
             m_buffer.clear();
             m_overflowed = true;
             return frames;
         }
-        if (m_buffer.size() - pos - kFrameHeaderSize < length)
+        if (!take(kFrameHeaderSize + length - m_buffer.size()))
+            return frames;
+        frames.push_back({std::uint8_t(m_buffer[0]), m_buffer.substr(kFrameHeaderSize)});
+        m_buffer.clear();
+    }
+    while (bytes.size() - pos >= kFrameHeaderSize) {
+        const std::uint32_t length = readU32(bytes.data() + pos + 1);
+        if (length > m_limit) {
+            m_buffer.clear();
+            m_overflowed = true;
+            return frames;
+        }
+        if (bytes.size() - pos - kFrameHeaderSize < length)
             break;
-        frames.push_back({std::uint8_t(m_buffer[pos]), m_buffer.substr(pos + kFrameHeaderSize, length)});
+        frames.push_back({std::uint8_t(bytes[pos]), Bytes(bytes.substr(pos + kFrameHeaderSize, length))});
         pos += kFrameHeaderSize + length;
     }
-    m_buffer.erase(0, pos);
+    m_buffer.append(bytes.data() + pos, bytes.size() - pos);
     return frames;
 }
 

@@ -36,6 +36,9 @@ Bytes frame(Frame type, std::string_view payload);
 // Appends a whole frame to `out` without building a temporary.
 void appendFrame(Bytes &out, Frame type, std::string_view payload);
 
+// The header alone, for a payload sent from where it lies.
+void frameHeader(char (&out)[kFrameHeaderSize], Frame type, std::uint32_t payloadSize);
+
 Bytes resizePayload(std::uint16_t cols, std::uint16_t rows);
 Bytes u32Payload(std::uint32_t value);
 std::uint32_t readU32(const char *p);

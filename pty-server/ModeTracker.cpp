@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace vpty {
 
@@ -61,28 +62,64 @@ bool ModeTracker::isTracked(int mode)
 
 void ModeTracker::feed(std::string_view bytes)
 {
-    for (const char b : bytes) {
-        if (m_collecting) {
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        switch (m_state) {
+        case State::Ground:
+            // Between sequences only an escape matters.
+            p = static_cast<const char *>(std::memchr(p, kEsc, std::size_t(end - p)));
+            if (!p)
+                return;
+            ++p;
+            m_state = State::Escape;
+            break;
+        case State::Escape: {
+            const char b = *p++;
+            if (b == '[') {
+                m_state = State::Marker;
+                m_sequence.clear();
+            } else if (b != kEsc) {
+                m_state = State::Ground;
+            }
+            break;
+        }
+        case State::Marker: {
+            // Only sequences with a private marker are ever recorded; the
+            // others (colours, cursor moves: most of them) are only passed.
+            const char b = *p;
+            const bool tracked = b == '<' || b == '=' || b == '>' || b == '?';
+            m_state = tracked ? State::Collecting : State::Passing;
+            m_length = 0;
+            break;
+        }
+        case State::Passing:
+            // To its final byte, or abandoned past the longest sequence, as a
+            // recorded one would be.
+            while (p < end) {
+                const auto u = static_cast<unsigned char>(*p++);
+                ++m_length;
+                if ((u >= 0x40 && u <= 0x7E) || m_length > kMaxSequence) {
+                    m_state = State::Ground;
+                    break;
+                }
+            }
+            break;
+        case State::Collecting: {
+            const char b = *p++;
             m_sequence.push_back(b);
             const auto u = static_cast<unsigned char>(b);
             if (u >= 0x40 && u <= 0x7E) {
                 if (m_sequence.size() >= 2)
                     handle();
-                m_collecting = false;
+                m_state = State::Ground;
                 m_sequence.clear();
             } else if (m_sequence.size() > kMaxSequence) {
-                m_collecting = false;
+                m_state = State::Ground;
                 m_sequence.clear();
             }
-            continue;
+            break;
         }
-        if (b == kEsc) {
-            m_sequence.assign(1, kEsc);
-        } else if (b == '[' && m_sequence.size() == 1 && m_sequence[0] == kEsc) {
-            m_collecting = true;
-            m_sequence.clear();
-        } else {
-            m_sequence.clear();
         }
     }
 }

@@ -35,8 +35,13 @@ private:
 
     std::map<int, bool> m_modes;
     std::vector<long long> m_kittyStack;
+    // Where the scan is: outside any sequence, after an escape, at the
+    // first byte after "ESC [", inside a sequence that is only passed, or
+    // inside one that is kept in m_sequence to be recorded.
+    enum class State { Ground, Escape, Marker, Passing, Collecting };
+    State m_state = State::Ground;
     std::string m_sequence;
-    bool m_collecting = false;
+    std::size_t m_length = 0; // bytes of the sequence passed so far
 };
 
 } // namespace vpty

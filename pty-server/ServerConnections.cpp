@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -181,13 +182,35 @@ bool SessionServer::sendToClient(Frame type, std::string_view payload)
     if (!m_client)
         return false;
     Client &c = *m_client;
-    if (c.outPos == c.out.size()) {
-        c.out.clear();
-        c.outPos = 0;
-        c.lastProgress = monotonicSeconds();
+    if (c.outPos < c.out.size()) {
+        appendFrame(c.out, type, payload);
+        return flushClient();
     }
-    appendFrame(c.out, type, payload);
-    return flushClient();
+    c.out.clear();
+    c.outPos = 0;
+    c.lastProgress = monotonicSeconds();
+    // Nothing waits before it: the frame goes out from where it lies, and
+    // only what the socket does not take now is queued.
+    char header[kFrameHeaderSize];
+    frameHeader(header, type, std::uint32_t(payload.size()));
+    iovec parts[2] = {{header, sizeof header}, {const_cast<char *>(payload.data()), payload.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = payload.empty() ? 1 : 2;
+    ssize_t n;
+    do {
+        n = ::sendmsg(c.fd, &message, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        dropClient();
+        return false;
+    }
+    const std::size_t sent = n > 0 ? std::size_t(n) : 0;
+    if (sent < sizeof header)
+        c.out.append(header + sent, sizeof header - sent);
+    const std::size_t payloadSent = sent > sizeof header ? sent - sizeof header : 0;
+    c.out.append(payload.data() + payloadSent, payload.size() - payloadSent);
+    return true;
 }
 
 bool SessionServer::flushClient()

@@ -379,8 +379,11 @@ void TerminalEngine::announce()
     }
     if (m_syncHold || !m_grid.isDirty())
         return;
+    const int scrolled = m_grid.scrolledRows();
     int first, last;
     m_grid.takeDirty(&first, &last);
+    if (scrolled > 0)
+        Q_EMIT screenScrolled(scrolled);
     Q_EMIT screenChanged(first, last);
 }
 

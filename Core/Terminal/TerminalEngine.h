@@ -128,7 +128,10 @@ public:
 
 Q_SIGNALS:
     // Rows firstRow..lastRow of the screen (inclusive) changed; the whole
-    // screen when they span all rows.
+    // screen when they span all rows. When the whole screen also moved up,
+    // screenScrolled() comes first with how far: the rows are then those
+    // that changed besides that move.
+    void screenScrolled(int rows);
     void screenChanged(int firstRow, int lastRow);
     void sizeChanged();
     void titleChanged();

@@ -36,6 +36,7 @@ void TerminalGrid::takeDirty(int *first, int *last)
     m_dirty = false;
     m_dirtyFirst = m_rows;
     m_dirtyLast = -1;
+    m_scrolled = 0;
 }
 
 // ---- size and history -----------------------------------------------------
@@ -227,7 +228,23 @@ bool TerminalGrid::scrollRows(int top, int bottom, int count)
             blankLine(leaving);
             m_first[screen] = m_first[screen] + 1 == m_rows ? 0 : m_first[screen] + 1;
         }
-        markRows(top, bottom - 1);
+        // Rows changed before move up with the screen (those that leave it
+        // are gone); only the new rows at the bottom are new. Once the
+        // screen moved by its whole height every row is new anyway.
+        if (m_scrolled + n >= m_rows) {
+            m_scrolled = m_rows;
+            markRows(top, bottom - 1);
+            return true;
+        }
+        m_scrolled += n;
+        if (m_dirtyLast - n < 0) {
+            m_dirtyFirst = m_rows;
+            m_dirtyLast = -1;
+        } else {
+            m_dirtyFirst = std::max(0, m_dirtyFirst - n);
+            m_dirtyLast -= n;
+        }
+        markRows(bottom - n, bottom - 1);
         return true;
     }
     normalize(screen);

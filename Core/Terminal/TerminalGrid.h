@@ -90,6 +90,10 @@ public:
     // Forgets the changed rows; *first..*last (inclusive, within the screen)
     // are the ones there were.
     void takeDirty(int *first, int *last);
+    // How many rows the whole screen moved up since the last takeDirty(),
+    // at most its height. The changed rows are counted after that move: a
+    // picture of the screen moved up by so many rows is right outside them.
+    int scrolledRows() const { return m_scrolled; }
 
 private:
     // Each screen is a ring of rows: scrolling the whole screen only moves
@@ -134,4 +138,5 @@ private:
     bool m_dirty = false;
     int m_dirtyFirst = 0;
     int m_dirtyLast = -1;
+    int m_scrolled = 0;
 };

@@ -9,8 +9,12 @@
 #include <QKeyEvent>
 #include <QStyleHints>
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -57,6 +61,30 @@ bool specialKey(int key, bool keypad, TerminalEngine::Key *out, int *number)
     return false;
 }
 
+// The screen's picture in memory of its own, given back to the system as
+// soon as the picture goes: from the heap, a picture a few MB large would
+// leave a hole there that a hidden terminal goes on costing.
+QImage pictureOfSize(QSize pixels)
+{
+    struct Mapping {
+        void *data;
+        size_t bytes;
+    };
+    const qsizetype line = qsizetype(pixels.width()) * 4;
+    const size_t bytes = size_t(line) * size_t(pixels.height());
+    void *data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        return QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    return QImage(
+        static_cast<uchar *>(data), pixels.width(), pixels.height(), line, QImage::Format_ARGB32_Premultiplied,
+        [](void *info) {
+            const auto *mapping = static_cast<Mapping *>(info);
+            ::munmap(mapping->data, mapping->bytes);
+            delete mapping;
+        },
+        new Mapping{data, bytes});
+}
+
 bool isAppShortcut(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
@@ -94,11 +122,12 @@ void TerminalItem::setEngine(TerminalEngine *engine)
     if (m_engine) {
         m_lastHistoryEnd = m_engine->historyEnd();
         connect(m_engine, &TerminalEngine::screenChanged, this, &TerminalItem::onScreenChanged);
-        connect(m_engine, &TerminalEngine::sizeChanged, this, [this] { update(); });
+        connect(m_engine, &TerminalEngine::screenScrolled, this, &TerminalItem::onScreenScrolled);
+        connect(m_engine, &TerminalEngine::sizeChanged, this, [this] { repaintAll(); });
         fitEngineToSize();
     }
     Q_EMIT engineChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::setFontFamily(const QString &family)
@@ -122,28 +151,28 @@ void TerminalItem::updateMetrics()
     m_painter.setFont(m_font);
     fitEngineToSize();
     Q_EMIT fontChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::setPalette(const TerminalPalette &palette)
 {
     m_palette = palette;
     Q_EMIT paletteChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::setForegroundColor(const QColor &color)
 {
     m_palette.foreground = color;
     Q_EMIT paletteChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::setBackgroundColor(const QColor &color)
 {
     m_palette.background = color;
     Q_EMIT paletteChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -176,10 +205,11 @@ void TerminalItem::onScreenChanged(int firstRow, int lastRow)
             Q_EMIT scrollOffsetChanged();
         }
         m_lastHistoryEnd = end;
-        update();
+        repaintAll();
         return;
     }
     m_lastHistoryEnd = end;
+    markPictureRows(firstRow, lastRow);
     // Only the rows that changed are painted again.
     update(QRectF(0, firstRow * m_painter.cellHeight(), width(), (lastRow - firstRow + 1) * m_painter.cellHeight()).toAlignedRect());
 }
@@ -192,7 +222,7 @@ void TerminalItem::setScrollOffset(int lines)
         return;
     m_scrollOffset = lines;
     Q_EMIT scrollOffsetChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::scrollToBottom()
@@ -200,9 +230,126 @@ void TerminalItem::scrollToBottom()
     setScrollOffset(0);
 }
 
+void TerminalItem::onScreenScrolled(int rows)
+{
+    if (m_scrollOffset > 0)
+        return; // the lines shown stay where they are; they are all drawn again
+    m_pictureScroll += rows;
+    // Rows still to draw again move up with the screen; those that left it
+    // are gone.
+    if (m_pictureLast - rows < 0) {
+        m_pictureFirst = m_engine ? m_engine->rows() : 0;
+        m_pictureLast = -1;
+    } else {
+        m_pictureFirst = std::max(0, m_pictureFirst - rows);
+        m_pictureLast -= rows;
+    }
+    updateWhole(); // everything shown moved
+}
+
+void TerminalItem::repaintAll()
+{
+    m_pictureValid = false;
+    updateWhole();
+}
+
+void TerminalItem::updateWhole()
+{
+    // The whole area given as such: a plain update() followed by one of a
+    // few rows before the next frame would repaint those rows only.
+    update(boundingRect().toAlignedRect());
+}
+
+void TerminalItem::markPictureRows(int first, int last)
+{
+    m_pictureFirst = std::min(m_pictureFirst, first);
+    m_pictureLast = std::max(m_pictureLast, last);
+}
+
+void TerminalItem::dropScreenPicture()
+{
+    m_picture = QImage();
+    m_pictureValid = false;
+}
+
+void TerminalItem::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickPaintedItem::itemChange(change, data);
+    // A terminal not shown keeps its lines, not pictures of them.
+    if ((change == ItemSceneChange && !data.window) || (change == ItemVisibleHasChanged && !data.boolValue))
+        dropScreenPicture();
+}
+
+void TerminalItem::releaseResources()
+{
+    QQuickPaintedItem::releaseResources();
+    dropScreenPicture();
+}
+
+bool TerminalItem::paintFromScreenPicture(QPainter *painter)
+{
+    if (m_scrollOffset != 0 || hasSelection() || !painter->device()) {
+        m_pictureValid = false;
+        return false;
+    }
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QSize pixels = (size() * ratio).toSize();
+    const int rows = m_engine->rows();
+    const qreal rowPixels = m_painter.cellHeight() * ratio;
+    if (pixels.isEmpty() || rows <= 0)
+        return false;
+
+    bool whole = !m_pictureValid || m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio;
+    if (!whole && m_pictureScroll > 0) {
+        if (m_pictureScroll >= rows || rowPixels != std::floor(rowPixels)) {
+            whole = true;
+        } else {
+            // Move the rows that stay up; the rest of the picture (below the
+            // last row) does not move.
+            const int shift = int(rowPixels) * m_pictureScroll;
+            const int used = std::min(m_picture.height(), int(rowPixels) * rows);
+            if (used > shift) {
+                const qsizetype line = m_picture.bytesPerLine();
+                uchar *bits = m_picture.bits();
+                std::memmove(bits, bits + shift * line, size_t((used - shift) * line));
+            }
+            markPictureRows(rows - m_pictureScroll, rows - 1);
+            if (m_pictureCursorRow >= m_pictureScroll)
+                markPictureRows(m_pictureCursorRow - m_pictureScroll, m_pictureCursorRow - m_pictureScroll);
+        }
+    }
+    m_pictureScroll = 0;
+    if (whole) {
+        if (m_picture.size() != pixels)
+            m_picture = pictureOfSize(pixels);
+        m_picture.setDevicePixelRatio(ratio);
+    }
+    const int first = whole ? 0 : std::max(0, m_pictureFirst);
+    const int last = whole ? rows - 1 : std::min(rows - 1, m_pictureLast);
+    if (first <= last) {
+        QPainter picture(&m_picture);
+        const QRectF area = whole ? QRectF(QPointF(0, 0), size())
+                                  : QRectF(0, first * m_painter.cellHeight(), width(),
+                                           (last - first + 1) * m_painter.cellHeight());
+        picture.setClipRect(area);
+        picture.setCompositionMode(QPainter::CompositionMode_Source);
+        picture.fillRect(area, Qt::transparent);
+        picture.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter.paint(&picture, *m_engine, m_palette, m_selection, 0, hasActiveFocus(), size());
+    }
+    m_pictureValid = true;
+    m_pictureFirst = rows;
+    m_pictureLast = -1;
+    m_pictureCursorRow = m_engine->cursorVisible() ? m_engine->cursor().y() : -1;
+    painter->drawImage(QPointF(0, 0), m_picture);
+    return true;
+}
+
 void TerminalItem::paint(QPainter *painter)
 {
     if (!m_engine)
+        return;
+    if (paintFromScreenPicture(painter))
         return;
     m_painter.paint(painter, *m_engine, m_palette, m_selection, m_scrollOffset, hasActiveFocus(), size());
 }
@@ -220,7 +367,7 @@ void TerminalItem::selectAll()
         return;
     m_selection.selectAll(*m_engine);
     Q_EMIT selectionChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::clearSelection()
@@ -230,7 +377,7 @@ void TerminalItem::clearSelection()
         return;
     m_selection.clear();
     Q_EMIT selectionChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::copy()
@@ -428,7 +575,7 @@ void TerminalItem::mousePressEvent(QMouseEvent *event)
         return;
     m_selection.begin(positionAt(event->position()));
     Q_EMIT selectionChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::mouseMoveEvent(QMouseEvent *event)
@@ -443,7 +590,7 @@ void TerminalItem::mouseMoveEvent(QMouseEvent *event)
     if (!m_selection.isSelecting())
         return;
     m_selection.setEnd(positionAt(event->position()));
-    update();
+    repaintAll();
 }
 
 void TerminalItem::mouseReleaseEvent(QMouseEvent *event)
@@ -465,7 +612,7 @@ void TerminalItem::mouseReleaseEvent(QMouseEvent *event)
     if (clipboard->supportsSelection() && !m_selection.isEmpty())
         clipboard->setText(selectedText(), QClipboard::Selection);
     Q_EMIT selectionChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::mouseDoubleClickEvent(QMouseEvent *event)
@@ -483,7 +630,7 @@ void TerminalItem::mouseDoubleClickEvent(QMouseEvent *event)
     if (clipboard->supportsSelection())
         clipboard->setText(selectedText(), QClipboard::Selection);
     Q_EMIT selectionChanged();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::hoverMoveEvent(QHoverEvent *event)
@@ -527,7 +674,7 @@ void TerminalItem::focusInEvent(QFocusEvent *event)
     QQuickPaintedItem::focusInEvent(event);
     if (m_engine)
         m_engine->focusIn();
-    update();
+    repaintAll();
 }
 
 void TerminalItem::focusOutEvent(QFocusEvent *event)
@@ -535,5 +682,5 @@ void TerminalItem::focusOutEvent(QFocusEvent *event)
     QQuickPaintedItem::focusOutEvent(event);
     if (m_engine)
         m_engine->focusOut();
-    update();
+    repaintAll();
 }

@@ -6,6 +6,7 @@
 #include "Terminal/TerminalSelection.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -89,6 +90,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+    void releaseResources() override;
 
 private:
     using Position = TerminalSelection::Position;
@@ -96,6 +99,14 @@ private:
     void updateMetrics();
     void fitEngineToSize();
     void onScreenChanged(int firstRow, int lastRow);
+    void onScreenScrolled(int rows);
+    // Everything drawn afresh: the look, the selection or the lines shown
+    // changed in a way the rows' changes do not tell.
+    void repaintAll();
+    void updateWhole();
+    bool paintFromScreenPicture(QPainter *painter);
+    void markPictureRows(int first, int last);
+    void dropScreenPicture();
     Position positionAt(QPointF point) const;
     QPoint cellAt(QPointF point) const;
     bool reportsMouse(Qt::KeyboardModifiers modifiers) const;
@@ -112,4 +123,16 @@ private:
 
     TerminalSelection m_selection;
     int m_pressedButton = 0;
+
+    // The live screen as drawn last, kept while the item is shown: a screen
+    // that scrolls is moved up in it and only its new and changed rows are
+    // drawn, so a flood of output costs a few rows a frame, not the whole
+    // screen. It is not used (and goes stale) while the history is shown or
+    // text is selected, and goes when the item leaves its window.
+    QImage m_picture;
+    bool m_pictureValid = false;
+    int m_pictureScroll = 0; // rows the screen moved up since it was drawn
+    int m_pictureFirst = 0;  // rows to draw again in it
+    int m_pictureLast = -1;
+    int m_pictureCursorRow = -1; // where the cursor was drawn in it
 };

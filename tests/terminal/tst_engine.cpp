@@ -24,6 +24,7 @@ private Q_SLOTS:
     void scannerAcrossChunkBoundaries_data();
     void scannerAcrossChunkBoundaries();
     void synchronizedOutputHoldsRepaints();
+    void aScrollTellsHowFarAndTheRowsChangedBesides();
     void synchronizedOutputTimesOut();
     void synchronizedOutputQuery();
     void paste_data();
@@ -284,6 +285,39 @@ void TestEngine::scannerAcrossChunkBoundaries()
         QCOMPARE(gotData, data);
         QCOMPARE(gotEvents, events);
     }
+}
+
+// Lines at the bottom move the whole screen up: the view hears how far, and
+// the rows changed besides that move (after it), so it can move its picture
+// and draw those rows only.
+void TestEngine::aScrollTellsHowFarAndTheRowsChangedBesides()
+{
+    TerminalEngine engine(4, 20);
+    engine.feed("a\r\nb\r\nc\r\nd");
+    QSignalSpy scrolled(&engine, &TerminalEngine::screenScrolled);
+    QSignalSpy changed(&engine, &TerminalEngine::screenChanged);
+    // The cursor leaves "d" (its row changes) and two lines come in.
+    engine.feed("\r\ne\r\nf");
+    QCOMPARE(scrolled.count(), 1);
+    QCOMPARE(scrolled.at(0).at(0).toInt(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 1); // "d", two rows up
+    QCOMPARE(changed.at(0).at(1).toInt(), 3);
+    QCOMPARE(engine.screenText(), (QStringList{"c", "d", "e", "f"}));
+
+    // Moving by the whole height or more changes every row.
+    engine.feed("\r\n1\r\n2\r\n3\r\n4\r\n5");
+    QCOMPARE(scrolled.at(1).at(0).toInt(), 4);
+    QCOMPARE(changed.at(1).at(0).toInt(), 0);
+    QCOMPARE(changed.at(1).at(1).toInt(), 3);
+    QCOMPARE(engine.screenText(), (QStringList{"2", "3", "4", "5"}));
+
+    // Without a scroll, no scroll is told.
+    engine.feed("x");
+    QCOMPARE(scrolled.count(), 2);
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.at(2).at(0).toInt(), 3);
+    QCOMPARE(changed.at(2).at(1).toInt(), 3);
 }
 
 void TestEngine::synchronizedOutputHoldsRepaints()

@@ -55,6 +55,7 @@ class TestItem : public QObject
 private Q_SLOTS:
     void initTestCase();
     void rendersAKnownScreen();
+    void aScrolledScreenIsDrawnAsAFreshOne();
     void agentGlyphsHaveAFont();
     void sizeFollowsTheItem();
     void keysReachTheProgram_data();
@@ -122,6 +123,37 @@ void TestItem::rendersAKnownScreen()
     // The cursor moved to row 8: the old cursor cell is plain again.
     QCOMPARE(pixel2(QPointF(f.cellCenter(6, 13).x(), f.cellCenter(6, 13).y() - 3)), QColor(18, 18, 18));
     QCOMPARE(pixel2(QPointF(f.cellCenter(8, 3).x(), f.cellCenter(8, 3).y() - 3)), palette.cursor);
+}
+
+// A screen that scrolls is moved up in the item's picture and only its new
+// rows are drawn: after frames of scrolling output (coloured lines, a cursor
+// that moves down through blank lines, a line changed after the scroll) the
+// window shows what a drawing from nothing shows.
+void TestItem::aScrolledScreenIsDrawnAsAFreshOne()
+{
+    Fixture f(QSize(640, 320));
+    QVERIFY(f.ready());
+    QSignalSpy scrolled(&f.engine, &TerminalEngine::screenScrolled);
+    for (int frame = 0; frame < 12; ++frame) {
+        QByteArray out;
+        for (int i = 0; i < 1 + frame % 4; ++i)
+            out += "\x1b[3" + QByteArray::number(1 + (frame + i) % 6) + "mline " + QByteArray::number(frame * 10 + i)
+                + " \x1b[44m tail \x1b[0m\r\n";
+        if (frame % 3 == 0)
+            out += "\n\n"; // the cursor alone goes down, scrolling blank rows in
+        if (frame % 5 == 0)
+            out += "\x1b[2;5H\x1b[1mchanged\x1b[0m\x1b[10;1H";
+        f.engine.feed(out);
+        QTest::qWait(30);
+    }
+    QVERIFY(!scrolled.isEmpty());
+    const QImage scrolledImage = f.window.grabWindow();
+    // The same screen drawn whole.
+    f.item->setDarkPalette(f.item->darkPalette());
+    QTest::qWait(50);
+    const QImage fresh = f.window.grabWindow();
+    QCOMPARE(scrolledImage.size(), fresh.size());
+    QVERIFY(scrolledImage == fresh);
 }
 
 // Lines as Claude Code draws them: its logo, a reply and a tool line, the
