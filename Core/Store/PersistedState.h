@@ -39,7 +39,10 @@ struct PersistedState
     int unreadParts = 0;
 
     // Fails (none) only when the bytes are not JSON or the top level is not
-    // an object.
+    // an object. Tasks in the form the app writes are read straight from
+    // the bytes (TaskBytes); the result is decodeGeneral's in every case.
     static std::optional<PersistedState> decode(const QByteArray &bytes);
+    // The same reading with every member through QJsonDocument.
+    static std::optional<PersistedState> decodeGeneral(const QByteArray &bytes);
     QByteArray encode() const;
 };
