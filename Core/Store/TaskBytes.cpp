@@ -2,6 +2,8 @@
 
 #include "Model/JsonFields.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <charconv>
 #include <cstring>
 
@@ -793,6 +795,8 @@ std::optional<Split> split(QByteArrayView document)
     Split out;
     const char *tasksBegin = nullptr;
     const char *tasksEnd = nullptr;
+    // First only where each element begins and ends (strings and nesting
+    // followed): the elements are then read on all cores.
     const bool read = readObject(r, [&](QByteArrayView name) {
         if (name != QByteArrayView("tasks"))
             return r.skip(1);
@@ -803,23 +807,11 @@ std::optional<Split> split(QByteArrayView document)
         const bool whole = readArray(r, [&] {
             r.ws();
             const char *start = r.p;
-            Element element;
-            element.task.emplace(blankTask());
-            if (readTaskAt(r, *element.task)) {
-                // Where the task ends the list must go on or end; anything
-                // else is the general reader's to judge.
-                r.ws();
-                if (r.p < r.e && (*r.p == ',' || *r.p == ']')) {
-                    out.tasks.append(std::move(element));
-                    return true;
-                }
-            }
-            element.task.reset();
-            r.p = start;
             if (!r.skip(2))
                 return false;
+            Element element;
             element.bytes = QByteArrayView(start, r.p - start);
-            out.tasks.append(std::move(element));
+            out.tasks.append(element);
             return true;
         });
         tasksEnd = r.p;
@@ -830,6 +822,10 @@ std::optional<Split> split(QByteArrayView document)
     r.ws();
     if (r.p != r.e)
         return std::nullopt;
+
+    const auto readOne = [](Element &element) { element.task = readTask(element.bytes); };
+    QtConcurrent::blockingMap(out.tasks, readOne);
+
     out.rest.reserve((tasksBegin - begin) + 2 + (r.e - tasksEnd));
     out.rest.append(begin, tasksBegin - begin);
     out.rest.append("[]");

@@ -27,7 +27,8 @@ struct Element
 {
     // Read straight from the bytes.
     std::optional<TaskItem> task;
-    // Otherwise the element's own bytes, one JSON value.
+    // The element's own bytes, one JSON value, for the general reader when
+    // it was not read straight.
     QByteArrayView bytes;
 };
 
