@@ -108,9 +108,8 @@ namespace {
 // and any task not in the app's own form through the same element reader
 // decodeGeneral uses. None when the document is not in a shape the split
 // reader walks, or an element it handed back is not JSON.
-std::optional<PersistedState> decodeSplit(const QByteArray &bytes)
+std::optional<PersistedState> decodeSplit(std::optional<TaskBytes::Split> split)
 {
-    std::optional<TaskBytes::Split> split = TaskBytes::split(bytes);
     if (!split)
         return std::nullopt;
     std::optional<PersistedState> state = PersistedState::decodeGeneral(split->rest);
@@ -142,8 +141,21 @@ std::optional<PersistedState> decodeSplit(const QByteArray &bytes)
 
 std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
 {
-    if (std::optional<PersistedState> state = decodeSplit(bytes))
+    if (std::optional<PersistedState> state = decodeSplit(TaskBytes::split(bytes)))
         return state;
+    return decodeGeneral(bytes);
+}
+
+std::optional<PersistedState> PersistedState::read(QFile &file)
+{
+    bool readFailed = false;
+    if (std::optional<PersistedState> state = decodeSplit(TaskBytes::split(file, readFailed)))
+        return state;
+    if (readFailed || !file.seek(0))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
     return decodeGeneral(bytes);
 }
 

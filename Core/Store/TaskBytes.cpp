@@ -2,6 +2,7 @@
 
 #include "Model/JsonFields.h"
 
+#include <QBuffer>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <charconv>
@@ -788,49 +789,150 @@ std::optional<TaskItem> readTask(QByteArrayView element)
     return task;
 }
 
-std::optional<Split> split(QByteArrayView document)
+std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceSize)
 {
-    const char *begin = document.data();
-    Reader r(begin, begin + document.size());
-    Split out;
-    const char *tasksBegin = nullptr;
-    const char *tasksEnd = nullptr;
-    // First only where each element begins and ends (strings and nesting
-    // followed): the elements are then read on all cores.
-    const bool read = readObject(r, [&](QByteArrayView name) {
-        if (name != QByteArrayView("tasks"))
-            return r.skip(1);
-        if (tasksBegin)
+    // The file is read a piece at a time into one buffer that is used over
+    // and over: a buffer of the whole file would be fresh memory to the
+    // last page, which costs more than reading it.
+    readFailed = false;
+    QByteArray buffer;
+    bool atEnd = false;
+    // Drops what lies before `keep` and appends the next piece; false once
+    // nothing more came.
+    const auto more = [&](qsizetype keep) {
+        if (atEnd)
             return false;
-        r.ws();
-        tasksBegin = r.p;
-        const bool whole = readArray(r, [&] {
+        buffer.remove(0, keep);
+        const qsizetype had = buffer.size();
+        buffer.resize(had + pieceSize);
+        const qint64 got = device.read(buffer.data() + had, pieceSize);
+        buffer.resize(had + qMax<qint64>(got, 0));
+        if (got < 0)
+            readFailed = true;
+        if (got <= 0)
+            atEnd = true;
+        return got > 0;
+    };
+    const auto readerAt = [&](qsizetype at) { return Reader(buffer.constData() + at, buffer.constData() + buffer.size()); };
+
+    // Up to the task list's opening bracket: everything before it is kept
+    // for the general reader.
+    Split out;
+    qsizetype at = 0;
+    for (;;) {
+        Reader r = readerAt(0);
+        bool found = false;
+        if (r.eat('{')) {
+            for (;;) {
+                QByteArrayView name;
+                if (!r.key(name))
+                    break;
+                if (name == QByteArrayView("tasks")) {
+                    r.ws();
+                    found = r.p < r.e && *r.p == '[';
+                    break;
+                }
+                if (!r.skip(1) || !r.eat(','))
+                    break;
+            }
+        }
+        if (found) {
+            out.rest = QByteArray(buffer.constData(), r.p - buffer.constData());
+            at = r.p + 1 - buffer.constData();
+            break;
+        }
+        // Not there yet, or not a document this reader walks.
+        if (!more(0))
+            return std::nullopt;
+    }
+
+    // The elements: each one whole in the buffer, followed by a comma or
+    // the closing bracket, before it is read; a piece's elements are read
+    // on all cores.
+    struct Found
+    {
+        QByteArrayView bytes;
+        std::optional<TaskItem> task;
+    };
+    bool first = true;
+    bool closed = false;
+    while (!closed) {
+        QList<Found> found;
+        qsizetype next = at;
+        for (;;) {
+            Reader r = readerAt(next);
+            if (first) {
+                r.ws();
+                if (r.p < r.e && *r.p == ']') {
+                    next = r.p + 1 - buffer.constData();
+                    closed = true;
+                    break;
+                }
+            }
             r.ws();
             const char *start = r.p;
             if (!r.skip(2))
-                return false;
+                break;
+            const char *end = r.p;
+            r.ws();
+            if (r.p >= r.e || (*r.p != ',' && *r.p != ']'))
+                break;
+            found.append(Found{QByteArrayView(start, end - start), std::nullopt});
+            first = false;
+            closed = *r.p == ']';
+            next = r.p + 1 - buffer.constData();
+            if (closed)
+                break;
+        }
+        const auto readOne = [](Found &f) { f.task = readTask(f.bytes); };
+        QtConcurrent::blockingMap(found, readOne);
+        for (Found &f : found) {
             Element element;
-            element.bytes = QByteArrayView(start, r.p - start);
-            out.tasks.append(element);
-            return true;
-        });
-        tasksEnd = r.p;
-        return whole;
-    });
-    if (!read || !tasksBegin)
-        return std::nullopt;
-    r.ws();
-    if (r.p != r.e)
-        return std::nullopt;
+            element.task = std::move(f.task);
+            if (!element.task)
+                element.bytes = f.bytes.toByteArray();
+            out.tasks.append(std::move(element));
+        }
+        at = next;
+        if (closed)
+            break;
+        if (!more(at))
+            return std::nullopt;
+        at = 0;
+    }
 
-    const auto readOne = [](Element &element) { element.task = readTask(element.bytes); };
-    QtConcurrent::blockingMap(out.tasks, readOne);
-
-    out.rest.reserve((tasksBegin - begin) + 2 + (r.e - tasksEnd));
-    out.rest.append(begin, tasksBegin - begin);
+    // What follows the list, to the end.
+    if (!atEnd) {
+        buffer.remove(0, at);
+        at = 0;
+        while (more(0)) {
+        }
+    }
+    if (readFailed)
+        return std::nullopt;
+    Reader tail = readerAt(at);
+    for (;;) {
+        if (tail.eat('}'))
+            break;
+        QByteArrayView name;
+        if (!tail.eat(',') || !tail.key(name) || name == QByteArrayView("tasks") || !tail.skip(1))
+            return std::nullopt;
+    }
+    tail.ws();
+    if (tail.p != tail.e)
+        return std::nullopt;
     out.rest.append("[]");
-    out.rest.append(tasksEnd, r.e - tasksEnd);
+    out.rest.append(buffer.constData() + at, buffer.size() - at);
     return out;
+}
+
+std::optional<Split> split(const QByteArray &document)
+{
+    QBuffer device;
+    device.setData(document);
+    device.open(QIODevice::ReadOnly);
+    bool failed = false;
+    return split(device, failed);
 }
 
 } // namespace TaskBytes

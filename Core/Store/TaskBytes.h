@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QList>
 
 #include <optional>
@@ -27,9 +28,9 @@ struct Element
 {
     // Read straight from the bytes.
     std::optional<TaskItem> task;
-    // The element's own bytes, one JSON value, for the general reader when
-    // it was not read straight.
-    QByteArrayView bytes;
+    // Otherwise the element's own bytes, one JSON value, for the general
+    // reader.
+    QByteArray bytes;
 };
 
 // A state document split around its "tasks" member.
@@ -43,11 +44,14 @@ struct Split
 };
 
 // Splits a state document whose top level is an object with one "tasks"
-// member holding an array. None when the bytes are not in a shape this
-// reader walks with certainty (the caller then reads the whole document the
-// general way); the elements handed back as bytes are not yet known to be
-// valid JSON.
-std::optional<Split> split(QByteArrayView document);
+// member holding an array, reading the device a piece at a time. None when
+// the bytes are not in a shape this reader walks with certainty (the caller
+// then reads the whole document the general way) or the device could not
+// be read (readFailed); the elements handed back as bytes are not yet known
+// to be valid JSON.
+inline constexpr qsizetype piece = qsizetype(4) << 20;
+std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceSize = piece);
+std::optional<Split> split(const QByteArray &document);
 
 // The task one element's bytes hold when it is in the form the app writes,
 // none otherwise. Exposed for tests.

@@ -9,6 +9,7 @@
 #include "Store/PersistedState.h"
 #include "Store/TaskBytes.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -239,6 +240,32 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(reading(PersistedState::decode(bytes)), reading(PersistedState::decodeGeneral(bytes)));
+
+        // Read from a file a piece at a time, wherever the pieces end.
+        const std::optional<TaskBytes::Split> whole = TaskBytes::split(bytes);
+        for (const qsizetype piece : {5, 64, 1000}) {
+            QBuffer device;
+            device.setData(bytes);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            bool failed = false;
+            const std::optional<TaskBytes::Split> pieces = TaskBytes::split(device, failed, piece);
+            QVERIFY(!failed);
+            QCOMPARE(pieces.has_value(), whole.has_value());
+            if (!whole)
+                continue;
+            QCOMPARE(pieces->rest, whole->rest);
+            QCOMPARE(pieces->tasks.size(), whole->tasks.size());
+            for (qsizetype i = 0; i < whole->tasks.size(); ++i) {
+                QCOMPARE(pieces->tasks.at(i).task, whole->tasks.at(i).task);
+                QCOMPARE(pieces->tasks.at(i).bytes, whole->tasks.at(i).bytes);
+            }
+        }
+        QFile file(QDir(home()).filePath(QStringLiteral("state.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(reading(PersistedState::read(file)), reading(PersistedState::decodeGeneral(bytes)));
     }
 
     void anyTextReadsAsTheGeneralReaderReadsIt()
