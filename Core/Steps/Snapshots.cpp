@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <future>
+
 namespace Snapshots {
 
 namespace {
@@ -72,19 +74,21 @@ void rememberIndex(const QUuid &taskID, const QString &index, const QString &tre
         marks.insert(taskID, IndexMark{trailer, tree});
 }
 
-// True when the private index still holds exactly `tree`, as written by the
-// last step of this app.
-bool indexHolds(const QUuid &taskID, const QString &index, const QString &tree)
+// The tree the private index holds when it is still exactly as the last
+// step of this app left it; none otherwise.
+std::optional<QString> heldTree(const QUuid &taskID, const QString &index)
 {
     IndexMark mark;
     {
         QMutexLocker locker(&marksLock);
         const auto it = marks.constFind(taskID);
         if (it == marks.cend())
-            return false;
+            return std::nullopt;
         mark = *it;
     }
-    return mark.tree == tree && !mark.trailer.isEmpty() && indexTrailer(index) == mark.trailer;
+    if (mark.trailer.isEmpty() || indexTrailer(index) != mark.trailer)
+        return std::nullopt;
+    return mark.tree;
 }
 
 // True when the copy's files are exactly what the private index holds:
@@ -148,14 +152,20 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     const Environment env = indexEnv(task.id);
 
     // A missing private index starts from the parent's tree, so that the
-    // first `add -A` only records what changed.
+    // first save only records what changed.
     const QString index = env.value(QStringLiteral("GIT_INDEX_FILE"));
     if (!index.isEmpty() && !QFileInfo::exists(index)) {
         QDir().mkpath(QFileInfo(index).absolutePath());
         Git::run({QStringLiteral("read-tree"), parent}, folder, env);
-    } else if (!force && indexHolds(task.id, index, CommitFacts::tree(parent, folder))) {
-        // The index is as the last step left it; when the files still match
-        // it, a save would find the same tree and make no step.
+    }
+
+    // A save asked for by hand (before a delivery or a rewind) usually
+    // finds the copy as its last step left it: while the index still holds
+    // that step, one read-only status tells, and nothing is written. An
+    // agent's turn nearly always changed files, so its save goes straight
+    // to `add -A`, which walks the copy once either way.
+    const QString parentTree = CommitFacts::tree(parent, folder);
+    if (!force && kind == TurnKind::manual && heldTree(task.id, index) == parentTree) {
         try {
             if (copyMatchesIndex(folder, env))
                 return std::nullopt;
@@ -182,18 +192,28 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
         }
     }
 
-    const QString tree = trimmedOutput(Git::run({QStringLiteral("write-tree")}, folder, env));
-    rememberIndex(task.id, index, tree);
-    const QString parentTree = CommitFacts::tree(parent, folder);
+    // An index still as the last step left it (`add -A` found nothing to
+    // record, and no other program wrote it) holds that step's tree.
+    QString tree;
+    if (const std::optional<QString> held = heldTree(task.id, index)) {
+        tree = *held;
+    } else {
+        tree = trimmedOutput(Git::run({QStringLiteral("write-tree")}, folder, env));
+        rememberIndex(task.id, index, tree);
+    }
     if (tree == parentTree && !force)
         return std::nullopt;
 
+    // The line counts compare the two trees, as the commits would, while
+    // the commit and its ref are made.
+    std::future<LineCounts> counting
+        = std::async(std::launch::async, [folder, parentTree, tree] { return numstat(folder, parentTree, tree); });
     const QString commit = trimmedOutput(Git::run({QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), parent,
                                                    QStringLiteral("-m"), message(n, prompt)},
                                                   folder, env));
     CommitFacts::rememberTree(commit, tree);
     Git::run({QStringLiteral("update-ref"), refName(task.id, n), commit}, folder);
-    const LineCounts counts = numstat(folder, parent, commit);
+    const LineCounts counts = counting.get();
 
     Turn turn;
     turn.id = QUuid::createUuid();

@@ -221,9 +221,7 @@ void AppStore::load()
     std::optional<PersistedState> doc;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            doc = PersistedState::decode(bytes);
+        doc = PersistedState::read(file);
         file.close();
     }
 

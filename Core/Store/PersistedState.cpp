@@ -2,6 +2,7 @@
 
 #include "Model/JsonFields.h"
 #include "Model/ReadBack.h"
+#include "Store/TaskBytes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,7 +74,7 @@ std::optional<QUuid> readId(const QJsonValue &member, int &unread)
 
 } // namespace
 
-std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
+std::optional<PersistedState> PersistedState::decodeGeneral(const QByteArray &bytes)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -98,6 +99,64 @@ std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
             ++unread;
     }
     return state;
+}
+
+namespace {
+
+// The same reading with the task list taken straight from the bytes: the
+// rest of the document goes through decodeGeneral with an empty task list,
+// and any task not in the app's own form through the same element reader
+// decodeGeneral uses. None when the document is not in a shape the split
+// reader walks, or an element it handed back is not JSON.
+std::optional<PersistedState> decodeSplit(std::optional<TaskBytes::Split> split)
+{
+    if (!split)
+        return std::nullopt;
+    std::optional<PersistedState> state = PersistedState::decodeGeneral(split->rest);
+    if (!state)
+        return std::nullopt;
+    state->tasks.reserve(split->tasks.size());
+    for (TaskBytes::Element &element : split->tasks) {
+        if (element.task) {
+            state->tasks.append(std::move(*element.task));
+            continue;
+        }
+        QByteArray wrapped;
+        wrapped.reserve(element.bytes.size() + 2);
+        wrapped.append('[').append(element.bytes).append(']');
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+            return std::nullopt;
+        const ReadElement<TaskItem> read = readElement<TaskItem>(doc.array().at(0));
+        if (!read.whole)
+            ++state->unreadParts;
+        if (read.value)
+            state->tasks.append(*read.value);
+    }
+    return state;
+}
+
+} // namespace
+
+std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
+{
+    if (std::optional<PersistedState> state = decodeSplit(TaskBytes::split(bytes)))
+        return state;
+    return decodeGeneral(bytes);
+}
+
+std::optional<PersistedState> PersistedState::read(QFile &file)
+{
+    bool readFailed = false;
+    if (std::optional<PersistedState> state = decodeSplit(TaskBytes::split(file, readFailed)))
+        return state;
+    if (readFailed || !file.seek(0))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return decodeGeneral(bytes);
 }
 
 QByteArray PersistedState::encode() const

@@ -14,6 +14,7 @@
 #include "Model/TaskItem.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QUuid>
 
@@ -39,7 +40,14 @@ struct PersistedState
     int unreadParts = 0;
 
     // Fails (none) only when the bytes are not JSON or the top level is not
-    // an object.
+    // an object. Tasks in the form the app writes are read straight from
+    // the bytes (TaskBytes); the result is decodeGeneral's in every case.
     static std::optional<PersistedState> decode(const QByteArray &bytes);
+    // The state document of an open file, read a piece at a time where the
+    // tasks are in the app's own form; none when the file cannot be read or
+    // decode would give none.
+    static std::optional<PersistedState> read(QFile &file);
+    // The same reading with every member through QJsonDocument.
+    static std::optional<PersistedState> decodeGeneral(const QByteArray &bytes);
     QByteArray encode() const;
 };

@@ -174,6 +174,27 @@ private Q_SLOTS:
         QCOMPARE(files, inStep);
     }
 
+    void anAgentsSaveKeepsTheIndexItWroteAsTheStep()
+    {
+        // An agent's save records with `add -A` at once; an index left as
+        // the last step wrote it is that step, any other is written anew.
+        TaskCopy c = TaskCopy::make();
+        c.write(QStringLiteral("a.txt"), "1\n");
+        const Turn first = step(c);
+        QVERIFY(!Snapshots::take(c.task, TurnKind::agent, std::nullopt, std::nullopt, false));
+        QVERIFY(!Snapshots::take(c.task, TurnKind::auto_, std::nullopt, std::nullopt, false));
+
+        c.write(QStringLiteral("c.txt"), "c\n");
+        qputenv("GIT_INDEX_FILE", QFile::encodeName(Snapshots::indexPath(c.task.id)));
+        c.repo->git({QStringLiteral("add"), QStringLiteral("-A")}, c.task.worktree);
+        qunsetenv("GIT_INDEX_FILE");
+        const std::optional<Turn> made = Snapshots::take(c.task, TurnKind::agent, std::nullopt, std::nullopt, false);
+        QVERIFY(made);
+        QCOMPARE(made->parent, first.commit);
+        QCOMPARE(made->files, 1);
+        QCOMPARE(c.git({QStringLiteral("show"), made->commit + QStringLiteral(":c.txt")}), QStringLiteral("c\n"));
+    }
+
     void renameCountsOneFileAndIgnoredFilesStayOut()
     {
         TaskCopy c = TaskCopy::make();

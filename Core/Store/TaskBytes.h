@@ -1,0 +1,60 @@
+#pragma once
+
+// The state document's task list read straight from the file's bytes.
+//
+// The tasks carry nearly the whole state file (every step of every task),
+// and building a QJsonDocument of it first costs more than the rest of
+// start-up together. Tasks in the form the app itself writes are read here
+// without it; any element in another form (a field this reader does not
+// know, a value of another type, a null, a number written otherwise) is
+// handed back as its bytes, for the general reader to read and to count
+// as it always has. This reader is stricter than JSON itself: anything it
+// is not sure of, it leaves to the general reader, so a document reads the
+// same either way.
+
+#include "Model/TaskItem.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QList>
+
+#include <optional>
+
+namespace TaskBytes {
+
+// One element of the stored task list.
+struct Element
+{
+    // Read straight from the bytes.
+    std::optional<TaskItem> task;
+    // Otherwise the element's own bytes, one JSON value, for the general
+    // reader.
+    QByteArray bytes;
+};
+
+// A state document split around its "tasks" member.
+struct Split
+{
+    // The document with the task list's value replaced by an empty list.
+    QByteArray rest;
+    // The task list's elements in order; empty when the document has no
+    // "tasks" member.
+    QList<Element> tasks;
+};
+
+// Splits a state document whose top level is an object with one "tasks"
+// member holding an array, reading the device a piece at a time. None when
+// the bytes are not in a shape this reader walks with certainty (the caller
+// then reads the whole document the general way) or the device could not
+// be read (readFailed); the elements handed back as bytes are not yet known
+// to be valid JSON.
+inline constexpr qsizetype piece = qsizetype(4) << 20;
+std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceSize = piece);
+std::optional<Split> split(const QByteArray &document);
+
+// The task one element's bytes hold when it is in the form the app writes,
+// none otherwise. Exposed for tests.
+std::optional<TaskItem> readTask(QByteArrayView element);
+
+} // namespace TaskBytes
