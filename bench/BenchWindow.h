@@ -61,11 +61,11 @@ public:
     }
 
     // Loads the window; nullptr when it could not be made.
-    QQuickWindow *load()
+    QQuickWindow *load(const QUrl &url = QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml")))
     {
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
-        engine->load(QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml")));
+        engine->load(url);
         const QList<QObject *> roots = engine->rootObjects();
         return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     }

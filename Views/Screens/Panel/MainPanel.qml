@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Varnel.Design
 import Varnel.Screens
 
@@ -70,7 +69,19 @@ Item {
         // Clipped to the panel's shape where the scene graph has shader
         // effects; the software one clips to the rectangle.
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: OpacityMask { maskSource: maskTexture }
+        // The layer hands the content to `maskedContent`; the mask itself
+        // is made from its own file only here, where it is used.
+        layer.samplerName: "maskedContent"
+        layer.effect: Component {
+            Loader {
+                id: masking
+                property var maskedContent
+                Component.onCompleted: masking.setSource("PanelMask.qml", {
+                    source: Qt.binding(() => masking.maskedContent),
+                    maskSource: maskTexture
+                })
+            }
+        }
         clip: !layer.enabled
 
         ScreenSwitcher {

@@ -1,15 +1,123 @@
 #include "SurfaceItem.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The side of a tile, in pixels.
+constexpr int kTile = 64;
+
+enum class TileKind { empty, solid, mixed };
+
+// Whether a tile of `image` is all transparent, all one opaque colour
+// (then `color` is it) or anything else.
+TileKind kindOf(const QImage &image, const QRect &tile, QRgb &color)
+{
+    const QRgb first = reinterpret_cast<const QRgb *>(image.constScanLine(tile.top()))[tile.left()];
+    if (first != 0 && qAlpha(first) != 255)
+        return TileKind::mixed;
+    for (int y = tile.top(); y <= tile.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = tile.left(); x <= tile.right(); ++x) {
+            if (line[x] != first)
+                return TileKind::mixed;
+        }
+    }
+    color = first;
+    return first == 0 ? TileKind::empty : TileKind::solid;
+}
+
+} // namespace
 
 SurfaceItem::SurfaceItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents, true);
     setAntialiasing(true);
     connect(this, &SurfaceItem::changed, this, [this] { update(); });
+}
+
+void SurfaceItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *SurfaceItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    delete oldNode;
+    QQuickWindow *win = window();
+    const qreal ratio = win ? win->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (!win || pixels.isEmpty())
+        return nullptr;
+
+    // The whole surface is drawn once, then kept only where it is not plain.
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        paint(&painter);
+    }
+
+    auto *root = new QSGNode;
+    const auto logical = [ratio](const QRect &r) {
+        return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio);
+    };
+    for (int y = 0; y < pixels.height(); y += kTile) {
+        // A run of tiles of the same opaque colour along the row is one
+        // rectangle.
+        QRect run;
+        QRgb runColor = 0;
+        const auto endRun = [&] {
+            if (run.isNull())
+                return;
+            QSGRectangleNode *rect = win->createRectangleNode();
+            rect->setRect(logical(run));
+            rect->setColor(QColor::fromRgb(runColor));
+            root->appendChildNode(rect);
+            run = QRect();
+        };
+        for (int x = 0; x < pixels.width(); x += kTile) {
+            const QRect tile(x, y, std::min(kTile, pixels.width() - x), std::min(kTile, pixels.height() - y));
+            QRgb color = 0;
+            const TileKind kind = kindOf(image, tile, color);
+            if (kind == TileKind::solid && (run.isNull() || color == runColor)) {
+                run = run.isNull() ? tile : run.united(tile);
+                runColor = color;
+                continue;
+            }
+            endRun();
+            if (kind == TileKind::solid) {
+                run = tile;
+                runColor = color;
+                continue;
+            }
+            if (kind == TileKind::empty)
+                continue;
+            QImage part = image.copy(tile);
+            part.setDevicePixelRatio(1.0);
+            QSGImageNode *node = win->createImageNode();
+            node->setTexture(win->createTextureFromImage(part));
+            node->setOwnsTexture(true);
+            node->setFiltering(QSGTexture::Nearest);
+            node->setRect(logical(tile));
+            root->appendChildNode(node);
+        }
+        endRun();
+    }
+    return root;
 }
 
 #define SURFACE_SETTER(Name, Type, member)                                                         \

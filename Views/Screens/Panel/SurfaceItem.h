@@ -5,15 +5,21 @@
 // software one has no shader effects). The shape lies in the item's bounds
 // less `shadowMargin` on every side, where the shadow falls.
 //
+// The drawing is kept as tiles: only the tiles that hold an edge keep an
+// image; a tile of one opaque colour is a plain rectangle and an empty one
+// is left out. A window-sized panel is mostly its fill (or, outlined only,
+// mostly empty), so it holds a fraction of a whole image; a painted item
+// would hold the whole, and twice over in the software scene graph.
+//
 // `GlassCapsule` is the rounded capsule of a toast; `NotchedPanel` (see
 // NotchedPanelItem.h) the main panel with its bay.
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class SurfaceItem : public QQuickPaintedItem
+class SurfaceItem : public QQuickItem
 {
     Q_OBJECT
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY changed)
@@ -45,12 +51,16 @@ public:
     // Whether a point of this item lies on the shape.
     Q_INVOKABLE bool covers(qreal x, qreal y) const;
 
-    void paint(QPainter *painter) override;
+    // Draws the surface in the item's coordinates.
+    void paint(QPainter *painter);
 
 Q_SIGNALS:
     void changed();
 
 protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
     // The shape in a rectangle.
     virtual QPainterPath shapeIn(const QRectF &rect) const = 0;
     QRectF shapeRect() const;

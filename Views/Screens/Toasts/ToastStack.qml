@@ -77,17 +77,23 @@ Item {
         }
     }
 
-    // The day's first merge throws confetti from the stack.
-    ConfettiBurst {
-        objectName: "toastConfetti"
+    // The day's first merge throws confetti from the stack. Made at the
+    // first burst (and kept, to fade out): until then it would hold a
+    // drawing surface of its size for nothing.
+    Loader {
+        id: confetti
         width: 560
         height: 360
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: -100
-        key: root.model.confettiKey
-        origin: Qt.point(0.5, 0.6)
-        opacity: root.model.confettiKey.length > 0 ? 1 : 0
-        Behavior on opacity { MotionAnimation { motion: Motion.gentle } }
+        active: root.model.confettiKey.length > 0 || confetti.item !== null
+        sourceComponent: ConfettiBurst {
+            objectName: "toastConfetti"
+            key: root.model.confettiKey
+            origin: Qt.point(0.5, 0.6)
+            opacity: root.model.confettiKey.length > 0 ? 1 : 0
+            Behavior on opacity { MotionAnimation { motion: Motion.gentle } }
+        }
     }
 }
