@@ -158,6 +158,8 @@ void AppStore::applyDetectedAgents(const AgentSearch &search)
 {
     setDetecting(false);
     setAgentSearch(search);
+    const QList<AgentProfile> profilesBefore = m_profiles;
+    const std::optional<QUuid> maestroBefore = m_maestroProfileID;
     const QList<AgentSearch::Found> &found = search.found;
     for (const QString &line : AgentSearchText::found(search))
         qInfo("%s", qPrintable(line));
@@ -207,7 +209,10 @@ void AppStore::applyDetectedAgents(const AgentSearch &search)
 
     refreshPlans();
     setAgentsMissing(found.isEmpty() && m_profiles.isEmpty());
-    save();
+    // The usual start finds the same agents again: the whole state is not
+    // written for nothing while the window is being made.
+    if (m_profiles != profilesBefore || m_maestroProfileID != maestroBefore)
+        save();
     refreshMaestroBriefs();
 }
 

@@ -283,6 +283,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!store->detecting());
         QCOMPARE(store->profiles().size(), 2);
         QCOMPARE(store->profiles()[1].version, QStringLiteral("2.1"));
+        store->waitForWrites();
+
+        // The same agents found again: nothing new, nothing saved.
+        QFile::remove(statePath());
+        store->detectAgents();
+        QTRY_VERIFY(!store->detecting());
+        store->waitForWrites();
+        QVERIFY(!QFile::exists(statePath()));
     }
 
     // Not an error: the store keeps what the detection looked at and says
