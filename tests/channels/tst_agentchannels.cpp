@@ -1,4 +1,5 @@
 #include "Channels/AgentChannels.h"
+#include "Foundation/FolderWatch.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Team/PlanAnswer.h"
@@ -366,6 +367,13 @@ private Q_SLOTS:
         m_store->setTasks(tasks);
         QTRY_VERIFY(m_channels->watching(folders[0]));
         QVERIFY(!m_channels->watching(folders[1]));
+
+        // The watch itself refuses a link it is handed.
+        FolderWatch watch(QStringLiteral(".req"));
+        watch.follow({folders[1], elsewhere});
+        QVERIFY(watch.works());
+        QVERIFY(watch.holds(elsewhere));
+        QVERIFY(!watch.holds(folders[1]));
     }
 
     void pollAnswersWithoutTheWatch()
