@@ -30,6 +30,7 @@ LAYERS = [
     ["Chat"],
     ["Lifecycle"],
     ["Team"],
+    ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions"],
     ["App"],
 ]
