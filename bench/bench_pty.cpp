@@ -263,7 +263,9 @@ void report(const char *name, const std::vector<Result> &runs, double limit, dou
 int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    const std::string binary = argc > 1 ? argv[1] : VARNEL_PTY_BIN;
+    const std::string binary = argc > 1 && argv[1][0] ? argv[1] : VARNEL_PTY_BIN;
+    // A second argument keeps the limit and only the paths whose names hold it.
+    const std::string only = argc > 2 ? argv[2] : "";
     char dirTemplate[] = "/tmp/vbench-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
     g_outputFile = dir + "/output.txt";
@@ -295,6 +297,11 @@ int main(int argc, char **argv)
                          }, {}});
     } else {
         std::printf("%-34s skipped (not installed)\n", "dtach");
+    }
+    if (!only.empty()) {
+        paths.erase(std::remove_if(paths.begin() + 1, paths.end(),
+                                   [&](const Path &p) { return p.name.find(only) == std::string::npos; }),
+                    paths.end());
     }
     runRounds(paths);
 

@@ -210,11 +210,18 @@ int main(int argc, char **argv)
 
     Memory sessions;
     Memory programs;
+    Memory servers;
+    int serverCount = 0;
     const QStringList sessionPids = sessionProcesses(Paths::root());
     for (const QString &pid : sessionPids) {
         const Memory m = memoryOf(pid).value_or(Memory{});
         sessions.rssKb += m.rssKb;
         sessions.pssKb += m.pssKb;
+        if (commandLine(pid).split('\0').value(1) == "serve") {
+            servers.rssKb += m.rssKb;
+            servers.pssKb += m.pssKb;
+            ++serverCount;
+        }
     }
     for (const QString &pid : descendants(sessionPids)) {
         if (!sessionPids.contains(pid))
@@ -238,6 +245,8 @@ int main(int argc, char **argv)
     std::printf("  the app: %.1f MB PSS (RSS %.1f MB)\n", mb(after->pssKb), mb(after->rssKb));
     std::printf("  the varnel-pty sessions: %.1f MB PSS in all (RSS %.1f MB), %.1f MB per terminal\n",
                 mb(sessions.pssKb), mb(sessions.rssKb), sessionPerTerminal);
+    std::printf("    servers: %d, %.1f MB PSS in all; the rest (clients): %d, %.1f MB PSS in all\n", serverCount,
+                mb(servers.pssKb), sessionCount - serverCount, mb(sessions.pssKb - servers.pssKb));
     std::printf("the window alone, no task shown: %.1f MB PSS (RSS %.1f MB); with the first terminal: %.1f MB PSS "
                 "(it also loads the task screen)\n",
                 mb(before->pssKb), mb(before->rssKb), mb(afterFirst->pssKb));

@@ -46,6 +46,13 @@ void Scrollback::append(std::string_view bytes)
     m_bytes.erase(0, start);
 }
 
+void Scrollback::releaseSpare()
+{
+    // Not worth a copy for a little.
+    if (m_bytes.capacity() - m_bytes.size() >= 65536)
+        m_bytes.shrink_to_fit();
+}
+
 std::size_t Scrollback::unfinishedCharacter() const
 {
     const std::size_t size = m_bytes.size();

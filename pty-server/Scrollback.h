@@ -24,6 +24,10 @@ public:
     std::size_t unfinishedCharacter() const;
     std::size_t limit() const { return m_limit; }
 
+    // Gives back the room the kept bytes do not use: the buffer grows to
+    // the limit before each trim, and keeps that size after it.
+    void releaseSpare();
+
 private:
     std::size_t m_limit;
     std::string m_bytes;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -19,6 +20,8 @@ namespace vpty {
 namespace {
 
 constexpr int kPollTimeoutMs = 2000;
+// A session quiet this long gives back the room its buffers do not use.
+constexpr int kIdleReleaseMs = 500;
 constexpr double kOrphanCheckInterval = 2.0;
 // While the viewer has this much output queued the terminal is not read,
 // so the program waits for a slow viewer instead of filling memory.
@@ -72,6 +75,11 @@ std::uint16_t atLeast(std::uint16_t value, std::uint16_t minimum)
 void SessionServer::run(std::uint16_t rows, std::uint16_t cols, const std::vector<std::string> &argv)
 {
     std::signal(SIGHUP, SIG_IGN);
+    // Large buffers (the history, a queue) come from mappings of their own
+    // that go back to the system when freed. By default malloc raises this
+    // threshold after the first such buffer is freed, and the next ones then
+    // come from the heap, whose freed room stays with the process.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     m_child.start(atLeast(rows, 4), atLeast(cols, 20), argv);
     listen();
     m_lastCheck = monotonicSeconds();
@@ -147,6 +155,8 @@ void SessionServer::loop()
         const double now = monotonicSeconds();
         if (!m_terminalOpen || !listen)
             timeout = 100; // the program left its terminal (watch for its end), or the listener rests
+        if (m_spare)
+            timeout = std::min(timeout, kIdleReleaseMs);
         if (m_client && m_client->queued()) {
             const double left = m_client->lastProgress + kClientStallSeconds - now;
             timeout = std::min(timeout, std::max(0, int(left * 1000) + 1));
@@ -155,6 +165,8 @@ void SessionServer::loop()
         const int ready = ::poll(fds.data(), nfds_t(fds.size()), timeout);
         if (ready < 0 && errno != EINTR)
             killChild();
+        if (ready == 0 && m_spare)
+            releaseSpare();
         if (ready > 0) {
             const short terminalReady = fds[0].revents;
             if (terminalReady & POLLOUT)
@@ -218,6 +230,7 @@ void SessionServer::readTerminal()
         const std::string_view chunk(m_buffer.data(), total);
         m_tracker.feed(chunk);
         m_history.append(chunk);
+        m_spare = true;
         if (m_client)
             sendToClient(Frame::Output, chunk);
         return;
@@ -227,6 +240,18 @@ void SessionServer::readTerminal()
     // End of file, or EIO once every descriptor of the terminal's other
     // side is closed: the program is gone, or at least has let go of it.
     terminalGone();
+}
+
+void SessionServer::releaseSpare()
+{
+    m_spare = false;
+    m_history.releaseSpare();
+    // A queue or an input buffer that once held a flood keeps its size
+    // when emptied.
+    if (m_client && !m_client->queued())
+        Bytes().swap(m_client->out);
+    if (m_inputPos == m_input.size())
+        Bytes().swap(m_input);
 }
 
 void SessionServer::terminalGone()

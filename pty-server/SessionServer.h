@@ -63,6 +63,7 @@ private:
     [[noreturn]] void loop();
 
     void readTerminal();
+    void releaseSpare();
     void terminalGone();
     void flushInput();
     void queueInput(std::string_view bytes);
@@ -111,6 +112,8 @@ private:
     Scrollback m_history{Scrollback::kDefaultLimit};
     double m_lastCheck = 0;
     bool m_redrawNudge = false;
+    // Output came since the buffers last gave back their spare room.
+    bool m_spare = false;
 };
 
 } // namespace vpty

@@ -20,6 +20,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +58,218 @@ int statusToExitCode(int status)
 }
 
 } // namespace
+
+// The one thread that reads every terminal's output. It sleeps in a poll of
+// all the terminals that have room for more, and of their children's ends;
+// a terminal whose output waits uncollected is left out of the poll until
+// take() makes room, so its program waits. The registry's lock is held
+// while a terminal is served, so once remove() returns the thread no longer
+// touches that terminal. It lives as long as the application.
+class PtyReader
+{
+public:
+    // None when the thread or its wake-up pipe cannot be had.
+    static PtyReader *instance()
+    {
+        static PtyReader *const reader = [] {
+            auto *made = new PtyReader;
+            if (made->m_wake[0] >= 0)
+                return made;
+            delete made;
+            return static_cast<PtyReader *>(nullptr);
+        }();
+        return reader;
+    }
+
+    void add(PtyProcess *process)
+    {
+        // Readable once the child has ended, so the reader sleeps until there
+        // is output or an end instead of waking every tenth of a second to
+        // ask; a kernel without it is asked on that clock.
+        process->m_endedFd = int(::syscall(SYS_pidfd_open, pid_t(process->m_pid), 0));
+        {
+            std::lock_guard lock(m_mutex);
+            process->m_serial = ++m_serials;
+            process->m_reading = true;
+            process->m_eof = false;
+            m_members.push_back(process);
+        }
+        wake();
+    }
+
+    void remove(PtyProcess *process)
+    {
+        std::lock_guard lock(m_mutex);
+        drop(process);
+    }
+
+    void wake() { (void)!::write(m_wake[1], "x", 1); }
+
+private:
+    PtyReader()
+    {
+        if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            m_wake[0] = m_wake[1] = -1;
+            return;
+        }
+        try {
+            std::thread([this] { loop(); }).detach();
+        } catch (const std::system_error &) {
+            ::close(m_wake[0]);
+            ::close(m_wake[1]);
+            m_wake[0] = m_wake[1] = -1;
+        }
+    }
+
+    struct Watched {
+        PtyProcess *process;
+        std::uint64_t serial;
+        bool output; // the terminal itself, or the child's end
+    };
+
+    // With m_mutex held.
+    void drop(PtyProcess *process)
+    {
+        if (!process->m_reading)
+            return;
+        process->m_reading = false;
+        m_members.erase(std::remove(m_members.begin(), m_members.end(), process), m_members.end());
+        if (process->m_endedFd >= 0)
+            ::close(process->m_endedFd);
+        process->m_endedFd = -1;
+    }
+
+    bool isMember(PtyProcess *process, std::uint64_t serial) const
+    {
+        return std::find(m_members.begin(), m_members.end(), process) != m_members.end()
+            && process->m_serial == serial;
+    }
+
+    // With m_mutex held: output read, announced once until take() empties it.
+    void read(PtyProcess *process)
+    {
+        const ssize_t n = ::read(process->m_master, m_chunk.data(), m_chunk.size());
+        if (n > 0) {
+            std::lock_guard lock(process->m_mutex);
+            process->append(m_chunk.data(), qsizetype(n));
+            if (!process->m_notified) {
+                process->m_notified = true;
+                QMetaObject::invokeMethod(process, &PtyProcess::readyRead, Qt::QueuedConnection);
+            }
+            return;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            process->m_eof = true; // Linux answers EIO once every slave side is closed
+    }
+
+    // With m_mutex held: whether the child has ended; if so what it wrote
+    // last is collected and the terminal is done.
+    void checkEnd(PtyProcess *process)
+    {
+        int status = 0;
+        const pid_t done = ::waitpid(pid_t(process->m_pid), &status, WNOHANG);
+        int exitCode = -1;
+        if (done == pid_t(process->m_pid)) {
+            process->m_reaped = true;
+            exitCode = statusToExitCode(status);
+            // Collect what the program wrote just before it ended.
+            for (;;) {
+                const ssize_t n = ::read(process->m_master, m_chunk.data(), m_chunk.size());
+                if (n <= 0)
+                    break;
+                std::lock_guard lock(process->m_mutex);
+                process->append(m_chunk.data(), qsizetype(n));
+            }
+        } else if (done < 0 && errno == ECHILD) {
+            process->m_reaped = true; // someone else collected it
+        } else {
+            return;
+        }
+        {
+            std::lock_guard lock(process->m_mutex);
+            if (process->m_buffered > 0 && !process->m_notified) {
+                process->m_notified = true;
+                QMetaObject::invokeMethod(process, &PtyProcess::readyRead, Qt::QueuedConnection);
+            }
+        }
+        QMetaObject::invokeMethod(process, [process, exitCode] { process->onReaderDone(exitCode); },
+                                  Qt::QueuedConnection);
+        drop(process);
+    }
+
+    void loop()
+    {
+        std::vector<pollfd> fds;
+        std::vector<Watched> watched;
+        std::vector<Watched> ended;
+        for (;;) {
+            fds.clear();
+            watched.clear();
+            bool clock = false;
+            fds.push_back({m_wake[0], POLLIN, 0});
+            {
+                std::lock_guard lock(m_mutex);
+                for (PtyProcess *process : m_members) {
+                    {
+                        std::lock_guard bufferLock(process->m_mutex);
+                        if (process->m_buffered >= highWater)
+                            continue; // nothing is read, nor its end looked at, until it is collected
+                    }
+                    if (!process->m_eof) {
+                        fds.push_back({process->m_master, POLLIN, 0});
+                        watched.push_back({process, process->m_serial, true});
+                    }
+                    // Without a way to be told of the end (-1 is left out of
+                    // the poll) the end is looked at on the clock.
+                    fds.push_back({process->m_endedFd, POLLIN, 0});
+                    watched.push_back({process, process->m_serial, false});
+                    clock = clock || process->m_endedFd < 0;
+                }
+            }
+            const int ready = ::poll(fds.data(), nfds_t(fds.size()), clock ? 100 : -1);
+            if (ready < 0 && errno != EINTR) {
+                ::usleep(10 * 1000); // out of memory for the poll: try again shortly
+                continue;
+            }
+            if (fds[0].revents & POLLIN) {
+                char drain[64];
+                while (::read(m_wake[0], drain, sizeof drain) > 0) {
+                }
+            }
+            std::lock_guard lock(m_mutex);
+            ended.clear();
+            // Output first; a terminal whose output flows is not asked about
+            // its end until it pauses.
+            for (size_t i = 0; i < watched.size(); ++i) {
+                const Watched &w = watched[i];
+                const bool readable = fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR);
+                if (!isMember(w.process, w.serial))
+                    continue;
+                if (w.output) {
+                    if (readable) {
+                        read(w.process);
+                        if (!w.process->m_eof)
+                            w.process->m_flowed = w.serial;
+                    }
+                } else if (readable || w.process->m_endedFd < 0) {
+                    ended.push_back(w);
+                }
+            }
+            for (const Watched &w : ended) {
+                if (isMember(w.process, w.serial) && w.process->m_flowed != w.serial)
+                    checkEnd(w.process);
+            }
+            for (PtyProcess *process : m_members)
+                process->m_flowed = 0;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::vector<PtyProcess *> m_members;
+    std::uint64_t m_serials = 0;
+    int m_wake[2] = {-1, -1};
+    std::vector<char> m_chunk = std::vector<char>(readSize);
+};
 
 PtyProcess::PtyProcess(QObject *parent)
     : QObject(parent)
@@ -197,97 +412,22 @@ bool PtyProcess::start(const QString &program, const QStringList &arguments, con
         return false;
     }
 
-    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    PtyReader *reader = PtyReader::instance();
+    if (!reader) {
         // Without its reader the terminal cannot work; the child goes again.
+        const int err = errno;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         ::close(master);
         if (error)
-            *error = QStringLiteral("Não consegui criar o terminal: %1.").arg(QString::fromLocal8Bit(strerror(errno)));
+            *error = QStringLiteral("Não consegui criar o terminal: %1.").arg(QString::fromLocal8Bit(strerror(err)));
         return false;
     }
     m_master = master;
     m_pid = pid;
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    m_reader = std::thread([this] { readerLoop(); });
+    reader->add(this);
     return true;
-}
-
-void PtyProcess::readerLoop()
-{
-    std::vector<char> chunk(readSize);
-    bool eof = false;
-    int exitCode = -1;
-    // Readable once the child has ended, so the reader sleeps until there is
-    // output or an end instead of waking every tenth of a second to ask; a
-    // kernel without it is asked on that clock.
-    const int ended = int(::syscall(SYS_pidfd_open, pid_t(m_pid), 0));
-    const struct CloseEnded {
-        int fd;
-        ~CloseEnded()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } closeEnded{ended};
-    for (;;) {
-        {
-            std::unique_lock lock(m_mutex);
-            m_roomAvailable.wait(lock, [this] { return m_stop || m_buffered < highWater; });
-            if (m_stop)
-                return;
-        }
-        pollfd fds[3] = {{m_wakePipe[0], POLLIN, 0}, {eof ? -1 : m_master, POLLIN, 0}, {ended, POLLIN, 0}};
-        const int ready = ::poll(fds, 3, ended >= 0 ? -1 : 100);
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (fds[0].revents & POLLIN) {
-            char drain[64];
-            while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {
-            }
-        }
-        if (!eof && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-            const ssize_t n = ::read(m_master, chunk.data(), chunk.size());
-            if (n > 0) {
-                std::lock_guard lock(m_mutex);
-                append(chunk.data(), qsizetype(n));
-                if (!m_notified) {
-                    m_notified = true;
-                    QMetaObject::invokeMethod(this, &PtyProcess::readyRead, Qt::QueuedConnection);
-                }
-                continue; // read on while output flows; the exit is checked when it pauses
-            }
-            if (n == 0 || (errno != EAGAIN && errno != EINTR))
-                eof = true; // Linux answers EIO once every slave side is closed
-        }
-        int status = 0;
-        const pid_t done = ::waitpid(pid_t(m_pid), &status, WNOHANG);
-        if (done == pid_t(m_pid)) {
-            m_reaped = true;
-            exitCode = statusToExitCode(status);
-            // Collect what the program wrote just before it ended.
-            for (;;) {
-                const ssize_t n = ::read(m_master, chunk.data(), chunk.size());
-                if (n <= 0)
-                    break;
-                std::lock_guard lock(m_mutex);
-                append(chunk.data(), qsizetype(n));
-            }
-            break;
-        }
-        if (done < 0 && errno == ECHILD) {
-            m_reaped = true; // someone else collected it
-            break;
-        }
-    }
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_buffered > 0 && !m_notified) {
-            m_notified = true;
-            QMetaObject::invokeMethod(this, &PtyProcess::readyRead, Qt::QueuedConnection);
-        }
-    }
-    QMetaObject::invokeMethod(this, [this, exitCode] { onReaderDone(exitCode); }, Qt::QueuedConnection);
 }
 
 void PtyProcess::onReaderDone(int exitCode)
@@ -301,21 +441,10 @@ void PtyProcess::onReaderDone(int exitCode)
 
 bool PtyProcess::stopReader()
 {
-    if (!m_reader.joinable())
-        return true;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_roomAvailable.notify_all();
-    if (m_wakePipe[1] >= 0)
-        (void)!::write(m_wakePipe[1], "x", 1);
-    m_reader.join();
-    for (int &fd : m_wakePipe) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
+    if (m_serial == 0)
+        return true; // never read
+    if (PtyReader *reader = PtyReader::instance())
+        reader->remove(this);
     return m_reaped;
 }
 
@@ -332,8 +461,10 @@ void PtyProcess::append(const char *data, qsizetype size)
 QByteArray PtyProcess::take(qsizetype maxBytes)
 {
     QByteArray out;
+    bool roomAgain = false;
     {
         std::lock_guard lock(m_mutex);
+        const bool full = m_buffered >= highWater;
         while (!m_chunks.empty() && out.size() < maxBytes) {
             if (out.isEmpty() && m_chunks.front().size() <= maxBytes) {
                 out.swap(m_chunks.front());
@@ -352,8 +483,12 @@ QByteArray PtyProcess::take(qsizetype maxBytes)
         m_buffered -= out.size();
         if (m_buffered == 0)
             m_notified = false;
+        roomAgain = full && m_buffered < highWater;
     }
-    m_roomAvailable.notify_all();
+    if (roomAgain) {
+        if (PtyReader *reader = PtyReader::instance())
+            reader->wake();
+    }
     return out;
 }
 

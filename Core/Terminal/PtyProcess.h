@@ -8,17 +8,18 @@
 #include <QStringList>
 
 #include <atomic>
-#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 class QSocketNotifier;
 
-// A child process in a pseudo-terminal of our own. A reader thread
-// takes the output off the GUI thread and keeps it until take() collects it;
-// when the collector falls behind the reader stops reading, so the program
-// waits instead of the application's memory growing. The process has ended
+// A child process in a pseudo-terminal of our own. The output is read off
+// the GUI thread, by one reader thread that serves every terminal (a thread
+// each cost every terminal a stack and a malloc arena of its own), and kept
+// until take() collects it; when the collector falls behind the reader stops
+// reading that terminal, so the program waits instead of the application's
+// memory growing. The process has ended
 // when the child itself exits (finished()), even if something it started
 // still holds the terminal open.
 class PtyProcess : public QObject, public TerminalSink
@@ -62,7 +63,8 @@ Q_SIGNALS:
     void finished(int exitCode);
 
 private:
-    void readerLoop();
+    friend class PtyReader;
+
     void append(const char *data, qsizetype size); // with m_mutex held
     void flushWrites();
     void onReaderDone(int exitCode);
@@ -73,15 +75,17 @@ private:
     bool m_finished = false;
     int m_exitCode = -1;
 
-    int m_wakePipe[2] = {-1, -1};
-    std::thread m_reader;
+    // What the reader keeps of this terminal; its own while it serves it.
+    bool m_reading = false;
+    bool m_eof = false;
+    int m_endedFd = -1;         // readable once the child has ended
+    std::uint64_t m_serial = 0; // tells this terminal from one made later at the same address
+    std::uint64_t m_flowed = 0; // output was read in the reader's current round
     mutable std::mutex m_mutex;
-    std::condition_variable m_roomAvailable;
     // Output in chunks of at most 64 KiB, so growing it never copies much.
     std::deque<QByteArray> m_chunks;
     qsizetype m_buffered = 0;
     bool m_notified = false;
-    bool m_stop = false;
     std::atomic_bool m_reaped = false;
 
     QByteArray m_writeBuffer;

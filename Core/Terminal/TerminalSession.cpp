@@ -3,10 +3,51 @@
 #include "Terminal/PtyProcess.h"
 #include "Terminal/TerminalEngine.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 // The engine is given more only while less than this waits to be parsed.
 constexpr qsizetype engineBacklog = 512 * 1024;
 constexpr qsizetype takeSize = 64 * 1024;
+
+// A flood of output passes through many short-lived buffers (the chunks
+// read, the pieces parsed), and malloc keeps the room they took once they
+// are freed: after megabytes of output the application held megabytes it
+// no longer used. Once this much output has passed and every terminal has
+// been quiet for a moment, that room goes back to the system.
+constexpr qsizetype releaseAfterBytes = 1024 * 1024;
+constexpr int releaseQuietMs = 500;
+qsizetype g_outputSinceRelease = 0;
+
+void releaseFreedMemory()
+{
+    g_outputSinceRelease = 0;
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
+// Output was taken, or parsed: the quiet starts again.
+void outputPassed(qsizetype bytes)
+{
+    g_outputSinceRelease += bytes;
+    if (g_outputSinceRelease < releaseAfterBytes || !QCoreApplication::instance())
+        return;
+    static QPointer<QTimer> quiet;
+    if (!quiet) {
+        quiet = new QTimer(QCoreApplication::instance());
+        quiet->setSingleShot(true);
+        quiet->setInterval(releaseQuietMs);
+        QObject::connect(quiet, &QTimer::timeout, quiet, &releaseFreedMemory);
+    }
+    quiet->start();
+}
 } // namespace
 
 TerminalSession::TerminalSession(int rows, int columns, QObject *parent)
@@ -18,6 +59,7 @@ TerminalSession::TerminalSession(int rows, int columns, QObject *parent)
     connect(m_process, &PtyProcess::readyRead, this, &TerminalSession::pump);
     connect(m_engine, &TerminalEngine::inputDrained, this, &TerminalSession::pump);
     connect(m_process, &PtyProcess::finished, this, &TerminalSession::onProcessFinished);
+    connect(m_engine, &TerminalEngine::outputProcessed, this, [] { outputPassed(0); });
 }
 
 TerminalSession::~TerminalSession()
@@ -60,6 +102,7 @@ void TerminalSession::pump()
         if (chunk.isEmpty())
             break;
         m_engine->enqueue(chunk);
+        outputPassed(chunk.size());
         moved = true;
     }
     if (moved)

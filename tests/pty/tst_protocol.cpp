@@ -206,6 +206,13 @@ private Q_SLOTS:
         Scrollback flat;
         flat.append(std::string(Scrollback::kDefaultLimit + 5, 'c'));
         QCOMPARE(flat.bytes().size(), Scrollback::kDefaultLimit / 2);
+        // The room the trim left is given back on request; the bytes stay.
+        QVERIFY(flat.bytes().capacity() > Scrollback::kDefaultLimit);
+        flat.releaseSpare();
+        QVERIFY(flat.bytes().capacity() < Scrollback::kDefaultLimit / 2 + 65536);
+        QCOMPARE(flat.bytes(), std::string(Scrollback::kDefaultLimit / 2, 'c'));
+        flat.append("d");
+        QCOMPARE(flat.bytes().back(), 'd');
 
         // Without a line feed to start after, what is kept still starts at a
         // character, not inside one.

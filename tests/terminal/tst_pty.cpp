@@ -45,6 +45,7 @@ private Q_SLOTS:
     void destroyedTerminalLeavesNoZombie();
     void controllingTerminalAndSignals();
     void floodOfOutputArrivesWhole();
+    void uncollectedOutputHoldsUpOnlyItsTerminal();
     void terminateHangsUp();
     void largeInputReachesASlowReader();
     void visitOrder();
@@ -193,6 +194,33 @@ void TestPty::floodOfOutputArrivesWhole()
         ++expected;
     }
     QCOMPARE(expected, qint64(200001));
+}
+
+void TestPty::uncollectedOutputHoldsUpOnlyItsTerminal()
+{
+    // A program whose output nobody takes waits once a megabyte is kept.
+    PtyProcess flood;
+    QVERIFY(flood.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec yes")},
+                        shellEnvironment(), QString(), 24, 80));
+    QTRY_VERIFY_WITH_TIMEOUT(flood.available() >= 1024 * 1024, 20000);
+    QTest::qWait(300);
+    const qsizetype kept = flood.available();
+    QVERIFY(kept < 1024 * 1024 + 64 * 1024);
+    QTest::qWait(200);
+    QCOMPARE(flood.available(), kept);
+
+    // Meanwhile another terminal is read, and its end is told.
+    PtyProcess other;
+    QSignalSpy finished(&other, &PtyProcess::finished);
+    QVERIFY(other.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo marca; exit 3")},
+                        shellEnvironment(), QString(), 24, 80));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toInt(), 3);
+    QVERIFY(other.take(4096).contains("marca"));
+
+    // Taken, the first one's output flows again.
+    QVERIFY(!flood.take(512 * 1024).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(flood.available() >= 1024 * 1024, 20000);
 }
 
 void TestPty::terminateHangsUp()
