@@ -2,6 +2,8 @@
 
 #include "Store/AppStore.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <cmath>
 
@@ -98,10 +100,15 @@ QString phrase(const std::optional<QString> &activity)
     const QString trimmed = activity->trimmed();
     if (trimmed.isEmpty())
         return thinking;
-    // The enders are all single UTF-16 units, so a trailing surrogate pair
-    // (an emoji) never matches one.
-    static const QString enders = QStringLiteral("\u2026.!?:");
-    if (enders.contains(trimmed.back()))
+    // The last character as the reader sees it: a mark or a variation
+    // selector after a dot makes another character, which gets the ellipsis.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+    graphemes.toEnd();
+    const qsizetype start = graphemes.toPreviousBoundary();
+    const QStringView last = QStringView(trimmed).mid(start < 0 ? 0 : start);
+    static const QStringList enders{QStringLiteral("\u2026"), QStringLiteral("."), QStringLiteral("!"),
+                                    QStringLiteral("?"), QStringLiteral(":")};
+    if (enders.contains(last))
         return trimmed;
     return trimmed + QStringLiteral("\u2026");
 }

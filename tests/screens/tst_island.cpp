@@ -220,6 +220,28 @@ private Q_SLOTS:
         QVERIFY(terminals->typed.isEmpty());
     }
 
+    // The island takes drops of files only: a drag of web links alone is
+    // refused before anything is read; one file among them is enough.
+    void dropOfLinksAloneIsRefused()
+    {
+        const TaskItem a = add(QStringLiteral("a"), TaskStatus::running);
+        store->navigation().setSelectedTaskID(a.id);
+        terminals->run(a.id);
+        IslandModel model(store.get());
+        const QList<QUrl> links{QUrl(QStringLiteral("https://example.com/a.txt")),
+                                QUrl(QStringLiteral("ftp://example.com/b"))};
+        QVERIFY(!IslandModel::offersFiles(links));
+        QVERIFY(!IslandModel::offersFiles({}));
+        QVERIFY(IslandModel::offersFiles(links + QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/c"))}));
+        QSignalSpy attached(&model, &IslandModel::attached);
+        QVERIFY(!model.drop(links));
+        QVERIFY(!model.drop({}));
+        QCoreApplication::processEvents();
+        QCOMPARE(attached.count(), 0);
+        QVERIFY(terminals->typed.isEmpty());
+        QVERIFY(store->toasts().items.isEmpty());
+    }
+
     // Hostile file names reach the agent's terminal as one quoted line: no
     // line break or other control character is typed (it would send the
     // request), and a shell reads each back as the very path.

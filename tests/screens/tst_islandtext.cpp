@@ -174,6 +174,11 @@ private Q_SLOTS:
         QTest::newRow("digit") << true << "Passo 3" << "Passo 3\u2026";
         QTest::newRow("parenthesis") << true << "Testes (2)" << "Testes (2)\u2026";
         QTest::newRow("emoji") << true << "Feito \U0001F389" << "Feito \U0001F389\u2026";
+        // The last character as read: a dot carrying a mark, or a question
+        // mark drawn as an emoji, is no longer a plain ender.
+        QTest::newRow("dot with a mark") << true << "Feito.\u0301" << "Feito.\u0301\u2026";
+        QTest::newRow("emoji question mark") << true << "Posso?\uFE0F" << "Posso?\uFE0F\u2026";
+        QTest::newRow("breaks around an ender") << true << "\r\n  Rodando testes: \u2028" << "Rodando testes:";
     }
 
     void activityPhrase()

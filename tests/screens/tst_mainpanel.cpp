@@ -15,6 +15,7 @@
 #include "Design/Motion.h"
 #include "Design/Theme.h"
 #include "Panel/NotchShapes.h"
+#include "Panel/NotchedPanelItem.h"
 #include "Panel/PanelModel.h"
 #include "Task/AgentViewMode.h"
 #include "support/ScreenTest.h"
@@ -32,8 +33,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace StoreTest;
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(NotchGlowMode)
 
 namespace {
 
@@ -288,6 +294,11 @@ private Q_SLOTS:
                                    << 0.25 << 0.5 << false;
         QTest::newRow("not a number") << QSizeF(1000, 700) << QSizeF(qQNaN(), 32) << 18.0 << 0.0
                                       << 32.0 << 0.1 << 0.1 << false;
+        QTest::newRow("depth not a number") << QSizeF(1000, 700) << QSizeF(200, qQNaN()) << 18.0 << 200.0
+                                            << 0.0 << 0.1 << 0.1 << false;
+        // A number, only endless: it takes all the room there is.
+        QTest::newRow("endless width") << QSizeF(1000, 700) << QSizeF(qInf(), 32) << 18.0 << 888.0
+                                       << 32.0 << 9.0 << 18.0 << true;
     }
 
     void bayIsClampedToThePanel()
@@ -344,6 +355,97 @@ private Q_SLOTS:
         // The bay's corner arc passes 18 from its centre (418, 14).
         QVERIFY(!panel.contains(QPointF(418 - 18 * 0.7071 + 0.5, 14 + 18 * 0.7071 - 0.5)));
         QVERIFY(panel.contains(QPointF(418 - 18 * 0.7071 - 0.5, 14 + 18 * 0.7071 + 0.5)));
+    }
+
+    // The closed outline of the worked example: the four rounded corners
+    // and the bay between the top ones, in that order.
+    void panelFollowsTheWorkedExample()
+    {
+        const QPainterPath panel = NotchShapes::panel(QRectF(0, 0, 1000, 700), {200, 32});
+        QList<QPointF> got;
+        for (int i = 0; i < panel.elementCount(); ++i)
+            got.append(QPointF(panel.elementAt(i).x, panel.elementAt(i).y));
+        const QList<QPointF> through{{0, 18},     {18, 0},     {386.5, 0},  {400, 9},   {418, 32},
+                                     {582, 32},   {600, 9},    {613.5, 0},  {982, 0},   {1000, 18},
+                                     {1000, 682}, {982, 700},  {18, 700},   {0, 682}};
+        qsizetype from = 0;
+        for (const QPointF &p : through) {
+            const auto at = std::find_if(got.cbegin() + from, got.cend(),
+                                         [&](const QPointF &q) { return QLineF(p, q).length() < 1e-9; });
+            QVERIFY2(at != got.cend(), qPrintable(u"%1,%2 in order"_s.arg(p.x()).arg(p.y())));
+            from = at - got.cbegin() + 1;
+        }
+        QCOMPARE(got.first(), QPointF(0, 18));
+        // Every corner's arc has radius 18: half way round it, a hair
+        // farther from its centre is on one side of the edge, a hair nearer
+        // on the other. The panel lies inside its outer corners' circles,
+        // and outside the circles of the bay's corners.
+        struct Corner { QPointF centre; QPointF towards; bool panelInside; };
+        const qreal h = 18 / std::sqrt(2.0);
+        const QList<Corner> corners{{{18, 18}, {-h, -h}, true},   {{982, 18}, {h, -h}, true},
+                                    {{982, 682}, {h, h}, true},   {{18, 682}, {-h, h}, true},
+                                    {{418, 14}, {-h, h}, false},  {{582, 14}, {h, h}, false}};
+        for (const Corner &c : corners) {
+            const QPointF nearer = c.centre + c.towards * 0.97;
+            const QPointF farther = c.centre + c.towards * 1.03;
+            QVERIFY2(panel.contains(nearer) == c.panelInside && panel.contains(farther) != c.panelInside,
+                     qPrintable(u"corner around %1,%2"_s.arg(c.centre.x()).arg(c.centre.y())));
+        }
+    }
+
+    // The radii redraw at once; the panel's users give 18, 18 and 9.
+    void panelRadiiRedrawAtOnce()
+    {
+        NotchedPanelItem item;
+        item.setSize({1000, 700});
+        item.setNotch({200, 32});
+        QCOMPARE(item.cornerRadius(), 18.0);
+        QCOMPARE(item.notchRadius(), 18.0);
+        QCOMPARE(item.shoulderRadius(), 9.0);
+        QSignalSpy radii(&item, &NotchedPanelItem::radiiChanged);
+        QVERIFY(!item.covers(2, 2));
+        item.setCornerRadius(0);
+        QVERIFY(item.covers(2, 2));
+        // The bay's rounded corner is the panel's; squared, it is the bay's.
+        QVERIFY(item.covers(401, 31));
+        item.setNotchRadius(0.1);
+        QVERIFY(!item.covers(401, 31));
+        // The shoulder's curve leaves the top edge 1.5 times its size out.
+        QVERIFY(item.covers(388, 0.5));
+        item.setShoulderRadius(16);
+        QVERIFY(!item.covers(388, 0.5));
+        QCOMPARE(radii.count(), 3);
+        item.setShoulderRadius(16);
+        QCOMPARE(radii.count(), 3);
+    }
+
+    void glowModesCompareByCaseAndPayload_data()
+    {
+        QTest::addColumn<NotchGlowMode>("a");
+        QTest::addColumn<NotchGlowMode>("b");
+        QTest::addColumn<bool>("same");
+
+        const auto w = NotchGlowMode::working;
+        const auto d = NotchGlowMode::done;
+        QTest::newRow("working, same colour") << w(u"coral"_s) << w(u"coral"_s) << true;
+        QTest::newRow("working, other colours") << w(u"coral"_s) << w(u"blue"_s) << false;
+        QTest::newRow("done, same flash") << d(u"A"_s) << d(u"A"_s) << true;
+        QTest::newRow("done, another flash") << d(u"A"_s) << d(u"B"_s) << false;
+        QTest::newRow("none") << NotchGlowMode::none() << NotchGlowMode::none() << true;
+        QTest::newRow("attention") << NotchGlowMode::attention() << NotchGlowMode::attention() << true;
+        QTest::newRow("attention, none") << NotchGlowMode::attention() << NotchGlowMode::none() << false;
+        QTest::newRow("working, attention") << w(QString()) << NotchGlowMode::attention() << false;
+        QTest::newRow("done, none") << d(QString()) << NotchGlowMode::none() << false;
+    }
+
+    void glowModesCompareByCaseAndPayload()
+    {
+        QFETCH(NotchGlowMode, a);
+        QFETCH(NotchGlowMode, b);
+        QFETCH(bool, same);
+        QCOMPARE(a == b, same);
+        QCOMPARE(b == a, same);
+        QCOMPARE(a != b, !same);
     }
 
     // With a panel size, the outline is the panel's bay wherever the frame is.

@@ -142,6 +142,7 @@ private Q_SLOTS:
         TaskItem profiled = makeTask(project.id, u"perfil"_s);
         profiled.profileID = profile.id;
         store->editTasks([&](QList<TaskItem> &tasks) { tasks << plain << profiled; });
+        store->update(maestro.id, [&](TaskItem &t) { t.profileID = profile.id; });
 
         ToastStackModel model(store.get());
         push(IslandFlash::Kind::pr, u"PR aberto"_s, plain.id);
@@ -202,6 +203,9 @@ private Q_SLOTS:
             push(IslandFlash::Kind::done, u"Pronto %1"_s.arg(i));
         model.setHovering(hovered);
         QTEST(model.stackHeight(), "height");
+        // Under the pointer the deadlines wait, even for a pile that
+        // cannot fan out.
+        QCOMPARE(store->toasts().pausedAt.has_value(), hovered && count > 0);
         QFETCH(QList<qreal>, scales);
         QFETCH(QList<qreal>, offsets);
         QFETCH(QList<qreal>, opacities);
@@ -332,6 +336,22 @@ Rectangle {
                                  u"the pills gone"_s));
         QVERIFY(screen.waitUntil([&] { return stack->height() == 0; }, u"an empty stack"_s));
         QVERIFY(!stack->isEnabled());
+
+        // The day's first merge: the burst stands 560 x 360 on the stack's
+        // bottom centre, 100 lower, and fades away when the key is cleared.
+        QVERIFY(named(stack, u"toastConfetti"_s).isEmpty());
+        const QUuid burst = QUuid::createUuid();
+        store->setConfettiKey(burst);
+        QVERIFY(screen.waitUntil([&] { return named(stack, u"toastConfetti"_s).size() == 1; }, u"confetti"_s));
+        QQuickItem *confetti = named(stack, u"toastConfetti"_s).first();
+        QCOMPARE(confetti->property("key").toString(), StoreQml::idText(burst));
+        QCOMPARE(confetti->property("origin").toPointF(), QPointF(0.5, 0.6));
+        const QRectF box = confetti->mapRectToItem(stack, QRectF(0, 0, confetti->width(), confetti->height()));
+        QCOMPARE(box.size(), QSizeF(560, 360));
+        QCOMPARE(box.center().x(), stack->width() / 2);
+        QCOMPARE(box.bottom(), stack->height() + 100);
+        store->setConfettiKey(std::nullopt);
+        QVERIFY(screen.waitUntil([&] { return confetti->opacity() == 0; }, u"the burst faded"_s));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "GlyphPaths.h"
 
+#include "Attention/CheckShape.h"
+
 #include <QLineF>
 #include <QPolygonF>
 
@@ -7,12 +9,13 @@ namespace GlyphPaths {
 
 QPainterPath check(const QRectF &r)
 {
-    const qreal w = r.width();
-    const qreal h = r.height();
+    // The one rule of the check's points, so the glyph draws what the
+    // island's shape says.
+    const QList<QPointF> points = CheckShape::points(r);
     QPainterPath path;
-    path.moveTo(r.left(), r.center().y() + 0.02 * h);
-    path.lineTo(r.left() + 0.38 * w, r.bottom() - 0.08 * h);
-    path.lineTo(r.right(), r.top() + 0.10 * h);
+    path.moveTo(points.at(0));
+    path.lineTo(points.at(1));
+    path.lineTo(points.at(2));
     return path;
 }
 

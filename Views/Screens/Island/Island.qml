@@ -83,7 +83,11 @@ Item {
             objectName: "islandDrop"
             anchors.fill: parent
             keys: ["text/uri-list"]
-            onEntered: drag => { island.dropping = drag.hasUrls; }
+            onEntered: drag => {
+                island.dropping = drag.hasUrls && island.offersFiles(drag.urls);
+                if (!island.dropping)
+                    drag.accepted = false;
+            }
             onExited: island.dropping = false
             onDropped: drop => {
                 island.dropping = false;

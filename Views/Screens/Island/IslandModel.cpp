@@ -13,6 +13,8 @@
 #include "Store/Navigation.h"
 #include "Model/QmlValue.h"
 
+#include <algorithm>
+
 namespace {
 
 template<class T>
@@ -191,9 +193,14 @@ void IslandModel::click()
     m_store->open(id);
 }
 
+bool IslandModel::offersFiles(const QList<QUrl> &urls)
+{
+    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
 bool IslandModel::drop(const QList<QUrl> &urls)
 {
-    if (!m_store || m_store->navigation().attachTarget().kind == AttachTarget::Kind::none)
+    if (!m_store || m_store->navigation().attachTarget().kind == AttachTarget::Kind::none || !offersFiles(urls))
         return false;
     QPointer<IslandModel> self(this);
     IslandDrop::loadPaths(IslandDrop::loaders(urls), this, [self](const QStringList &paths) {

@@ -86,10 +86,14 @@ public:
     // A click on the island: opens its task, unless there is none or it is
     // already the selected one.
     Q_INVOKABLE void click();
+    // Whether a drag carries a file: the island takes drops of files only,
+    // so a drag of web links alone is refused (one file among links is
+    // taken, the links left out).
+    Q_INVOKABLE static bool offersFiles(const QList<QUrl> &urls);
     // A drop of these addresses: refused (false) while nothing can take
-    // files; otherwise accepted at once, the items read on worker threads
-    // and their local file paths handed, in drop order, to the store's
-    // attach operation.
+    // files or none is a file; otherwise accepted at once, the items read on
+    // worker threads and their local file paths handed, in drop order, to
+    // the store's attach operation.
     Q_INVOKABLE bool drop(const QList<QUrl> &urls);
     // The island is on screen: the keyboard answers to decisions start
     // working (once per run).

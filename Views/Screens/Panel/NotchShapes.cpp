@@ -9,9 +9,11 @@ namespace NotchShapes {
 
 namespace {
 
-qreal finiteOrZero(qreal v)
+// At least 0, a value that is not a number counting as 0. Applied to the
+// clamped value, so a notch of infinite width still takes all the room.
+qreal atLeastZero(qreal v)
 {
-    return std::isfinite(v) ? v : 0;
+    return std::isnan(v) || v < 0 ? 0 : v;
 }
 
 void bayEdge(QPainterPath &path, const Bay &bay, qreal top)
@@ -37,9 +39,10 @@ Bay measure(const QRectF &rect, QSizeF notch, const Radii &radii)
     const qreal h = rect.height();
     Bay bay;
     bay.corner = std::min({radii.corner, h / 2, w / 2});
-    bay.width = std::max<qreal>(0, std::min(finiteOrZero(notch.width()),
-                                            w - 2 * bay.corner - 2 * radii.notch - 40));
-    bay.depth = std::max<qreal>(0, std::min(finiteOrZero(notch.height()), h - bay.corner - 40));
+    // std::min(a, b) gives a when either is not a number, like the rule's
+    // own min: a notch of no number stays no number here and then counts 0.
+    bay.width = atLeastZero(std::min(notch.width(), w - 2 * bay.corner - 2 * radii.notch - 40));
+    bay.depth = atLeastZero(std::min(notch.height(), h - bay.corner - 40));
     bay.shoulder = std::max<qreal>(0.1, std::min({radii.shoulder, bay.depth / 2, bay.width / 4}));
     bay.radius = std::max<qreal>(0.1, std::min({radii.notch, bay.depth - bay.shoulder, bay.width / 2}));
     const qreal mid = rect.center().x();
@@ -122,3 +125,14 @@ QSizeF glowFrame(QSizeF notch, QSizeF panelSize)
 }
 
 } // namespace NotchShapes
+
+QString NotchGlowMode::name() const
+{
+    switch (kind) {
+    case Kind::working: return QStringLiteral("working");
+    case Kind::done: return QStringLiteral("done");
+    case Kind::none: return QStringLiteral("none");
+    case Kind::attention: return QStringLiteral("attention");
+    }
+    return QStringLiteral("none");
+}

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 
@@ -55,3 +56,37 @@ QSizeF glowFrame(QSizeF notch, QSizeF panelSize);
 void tangentArc(QPainterPath &path, QPointF corner, QPointF towards, qreal radius);
 
 } // namespace NotchShapes
+
+// What the glow along the bay shows: agents at work (in a colour, a Theme
+// token), a success just reported (by the flash that reported it, so a new
+// one replays the effect), nothing, or something waiting for the user.
+struct NotchGlowMode
+{
+    enum class Kind { working, done, none, attention };
+
+    Kind kind = Kind::none;
+    QString color;   // working only
+    QString flashId; // done only
+
+    static NotchGlowMode working(const QString &color) { return {Kind::working, color, {}}; }
+    static NotchGlowMode done(const QString &flashId) { return {Kind::done, {}, flashId}; }
+    static NotchGlowMode none() { return {}; }
+    static NotchGlowMode attention() { return {Kind::attention, {}, {}}; }
+
+    // "working", "done", "none" or "attention".
+    QString name() const;
+
+    // The same case, and for working and done the same colour or flash.
+    friend bool operator==(const NotchGlowMode &a, const NotchGlowMode &b)
+    {
+        if (a.kind != b.kind)
+            return false;
+        switch (a.kind) {
+        case Kind::working: return a.color == b.color;
+        case Kind::done: return a.flashId == b.flashId;
+        case Kind::none:
+        case Kind::attention: return true;
+        }
+        return true;
+    }
+};

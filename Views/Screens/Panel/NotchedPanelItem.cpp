@@ -1,7 +1,5 @@
 #include "NotchedPanelItem.h"
 
-#include "NotchShapes.h"
-
 void NotchedPanelItem::setNotch(QSizeF value)
 {
     if (value == m_notch)
@@ -11,7 +9,16 @@ void NotchedPanelItem::setNotch(QSizeF value)
     update();
 }
 
+void NotchedPanelItem::setRadius(qreal &member, qreal value)
+{
+    if (value == member)
+        return;
+    member = value;
+    Q_EMIT radiiChanged();
+    update();
+}
+
 QPainterPath NotchedPanelItem::shapeIn(const QRectF &rect) const
 {
-    return NotchShapes::panel(rect, m_notch);
+    return NotchShapes::panel(rect, m_notch, m_radii);
 }

@@ -57,9 +57,7 @@ void PanelModel::recompute()
     QString key;
     QString taskId;
     int inset = 18;
-    QString glow = QStringLiteral("none");
-    QString color;
-    QString flashId;
+    NotchGlowMode glow = NotchGlowMode::none();
 
     if (AppStore *store = m_store) {
         const std::optional<TaskItem> selected = store->selectedTask();
@@ -95,19 +93,17 @@ void PanelModel::recompute()
         if (flash)
             flashKind = InboxEvent::flashKind(flash->kind, flash->text);
         if (!store->decisions().isEmpty()) {
-            glow = QStringLiteral("attention");
+            glow = NotchGlowMode::attention();
         } else if (flashKind && (*flashKind == InboxEvent::Kind::finished
                                  || *flashKind == InboxEvent::Kind::merged)) {
-            glow = QStringLiteral("done");
-            flashId = flash->idText();
+            glow = NotchGlowMode::done(flash->idText());
         } else if (const std::optional<TaskItem> island = store->islandTask()) {
             switch (island->status) {
-            case TaskStatus::waiting: glow = QStringLiteral("attention"); break;
+            case TaskStatus::waiting: glow = NotchGlowMode::attention(); break;
             case TaskStatus::review:
             case TaskStatus::idle: break;
             case TaskStatus::running:
-                glow = QStringLiteral("working");
-                color = glowColorFor(*island);
+                glow = NotchGlowMode::working(glowColorFor(*island));
                 break;
             }
         }
@@ -119,13 +115,10 @@ void PanelModel::recompute()
         m_taskId = taskId;
         Q_EMIT screenChanged();
     }
-    if (inset == m_toastInset && glow == m_glowMode && color == m_glowColor
-        && flashId == m_glowFlashId)
+    if (inset == m_toastInset && glow == m_glow)
         return;
     m_toastInset = inset;
-    m_glowMode = glow;
-    m_glowColor = color;
-    m_glowFlashId = flashId;
+    m_glow = glow;
     Q_EMIT changed();
 }
 

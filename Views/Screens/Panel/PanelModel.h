@@ -6,6 +6,8 @@
 // the mode and colour of the notch glow, and the notch size that follows
 // the island. The panel's QML only places what this says.
 
+#include "NotchShapes.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -52,9 +54,10 @@ public:
     // The chat composer (40) and a gap as wide as its own margin (10): the
     // toasts stand that much higher over a conversation.
     static constexpr int chatComposerRoom = 50;
-    QString glowMode() const { return m_glowMode; }
-    QString glowColor() const { return m_glowColor; }
-    QString glowFlashId() const { return m_glowFlashId; }
+    NotchGlowMode glow() const { return m_glow; }
+    QString glowMode() const { return m_glow.name(); }
+    QString glowColor() const { return m_glow.color; }
+    QString glowFlashId() const { return m_glow.flashId; }
     QSizeF notch() const { return m_notch; }
 
     // The island reports its laid-out size: the notch follows it (at least
@@ -82,8 +85,6 @@ private:
     QString m_screenKey;
     QString m_taskId;
     int m_toastInset = 18;
-    QString m_glowMode = QStringLiteral("none");
-    QString m_glowColor;
-    QString m_glowFlashId;
+    NotchGlowMode m_glow;
     QSizeF m_notch{300, 44};
 };

@@ -7,7 +7,8 @@ import Varnel.Screens
 // One toast: a glass pill with the event's glyph, its text, the agent and
 // branch, and the task's mark. A click opens the task and dismisses the
 // toast; the small cross on hover only dismisses it. A muted pill (behind
-// the front one) shows only its glass.
+// the front one) shows only its glass. Linux has no level-change haptic: a
+// done or merged toast's drawn glyph is its whole cue.
 Item {
     id: root
 

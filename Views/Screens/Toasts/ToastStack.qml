@@ -79,17 +79,29 @@ Item {
 
     // The day's first merge throws confetti from the stack. Made at the
     // first burst (and kept, to fade out): until then it would hold a
-    // drawing surface of its size for nothing.
-    Loader {
-        id: confetti
-        width: 560
-        height: 360
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: -100
-        active: root.model.confettiKey.length > 0 || confetti.item !== null
-        sourceComponent: ConfettiBurst {
+    // drawing surface of its size for nothing. Made by the component itself,
+    // in this file's context: a Loader would give it a context of its own,
+    // which a bound component refuses to be made in.
+    property Item confetti: null
+    function makeConfetti() {
+        if (root.confetti === null && root.model.confettiKey.length > 0)
+            root.confetti = burst.createObject(root)
+    }
+    Connections {
+        target: root.model
+        function onConfettiKeyChanged() { root.makeConfetti() }
+    }
+    Component.onCompleted: makeConfetti()
+
+    Component {
+        id: burst
+        ConfettiBurst {
             objectName: "toastConfetti"
+            width: 560
+            height: 360
+            anchors.horizontalCenter: root.horizontalCenter
+            anchors.bottom: root.bottom
+            anchors.bottomMargin: -100
             key: root.model.confettiKey
             origin: Qt.point(0.5, 0.6)
             opacity: root.model.confettiKey.length > 0 ? 1 : 0
