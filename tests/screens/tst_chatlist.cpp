@@ -9,6 +9,7 @@
 #include "Chat/ChatComposerModel.h"
 #include "Chat/ChatListModel.h"
 #include "Chat/ChatRows.h"
+#include "Chat/FileChipsModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -418,6 +419,41 @@ private Q_SLOTS:
         QVERIFY(!feed.chat(demo.id).has_value());
         const qsizetype once = published.size();
         QCOMPARE(once, 1);
+    }
+
+    // A footer's chips: the same files change nothing, other files change
+    // the chips there are in place, and a row that holds no footer keeps them.
+    void chipsChangeInPlace()
+    {
+        FileChipsModel chips;
+        QAbstractItemModelTester tester(&chips, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<ChatFile> two{{QStringLiteral("src/a/login.ts"), 3, 1}, {QStringLiteral("README.md"), 0, 2}};
+        chips.setFiles(QVariant::fromValue(two));
+        QCOMPARE(chips.rowCount(), 2);
+        QCOMPARE(chips.index(0).data(FileChipsModel::NameRole).toString(), QStringLiteral("login.ts"));
+        QCOMPARE(chips.index(0).data(FileChipsModel::PathRole).toString(), QStringLiteral("src/a/login.ts"));
+        QCOMPARE(chips.index(1).data(FileChipsModel::DeletedRole).toLongLong(), 2);
+
+        QSignalSpy reset(&chips, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&chips, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&chips, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&chips, &QAbstractItemModel::dataChanged);
+        chips.setFiles(QVariant::fromValue(two));
+        QCOMPARE(changed.size(), 0);
+
+        chips.setFiles(QVariant::fromValue(QList<ChatFile>{{QStringLiteral("b.ts"), 1, 0}}));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(chips.index(0).data(FileChipsModel::NameRole).toString(), QStringLiteral("b.ts"));
+
+        chips.setFiles(QVariant());
+        QCOMPARE(chips.rowCount(), 1);
+
+        chips.setFiles(QVariant::fromValue(two));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(chips.rowCount(), 2);
+        QCOMPARE(chips.index(1).data(FileChipsModel::NameRole).toString(), QStringLiteral("README.md"));
+        QCOMPARE(reset.size(), 0);
     }
 
     void blockHtmlIsEscaped()

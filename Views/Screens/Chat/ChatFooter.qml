@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
+import Varnel.Screens
 
 // Under a finished turn: how long it took, the files it changed and the
 // step it produced.
@@ -10,7 +11,8 @@ Item {
     id: root
 
     property string duration
-    property var chips: []
+    // The files as the chat list gives them (its "chips" role).
+    property var chips
     property int moreFiles: 0
     property string filesText
     property int added: 0
@@ -36,16 +38,18 @@ Item {
             rightPadding: 2
         }
         Repeater {
-            model: root.chips
+            model: FileChipsModel {
+                files: root.chips
+            }
             delegate: FileChip {
-                required property var modelData
+                id: chip
+                required name
+                required path
+                required added
+                required deleted
                 objectName: "fileChip"
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                name: modelData.name
-                path: modelData.path
-                added: modelData.added
-                deleted: modelData.deleted
-                onClicked: root.openFile(modelData.path)
+                onClicked: root.openFile(chip.path)
             }
         }
         MetaLine {

@@ -254,18 +254,9 @@ QVariant ChatListModel::value(const ChatRow &row, int role) const
     case StepIndexRole: return row.stepIndex ? QVariant(*row.stepIndex) : QVariant(qint64(-1));
     case StepTitleRole: return row.stepTitle;
     case DurationRole: return row.duration;
-    case ChipsRole: {
-        // At most five chips: a footer's own short list.
-        QVariantList chips;
-        for (const ChatFile &file : row.chips) {
-            const qsizetype slash = file.path.lastIndexOf(QLatin1Char('/'));
-            chips.append(QVariantMap{{QStringLiteral("path"), file.path},
-                                     {QStringLiteral("name"), file.path.mid(slash + 1)},
-                                     {QStringLiteral("added"), qint64(file.added)},
-                                     {QStringLiteral("deleted"), qint64(file.deleted)}});
-        }
-        return chips;
-    }
+    // The footer's files as they are: its chips model reads them, and no
+    // script list is made on each read.
+    case ChipsRole: return QVariant::fromValue(row.chips);
     case MoreFilesRole: return row.moreFiles;
     case FilesTextRole: return row.filesText;
     case AddedRole: return row.added;

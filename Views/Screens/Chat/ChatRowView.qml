@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
@@ -6,8 +8,11 @@ import Varnel.Screens
 // One row of the chat list: the part of a turn it holds (prompt, step
 // header, a Markdown block, a tool group or tool, the working line, the
 // footer, the waiting note). Made for the rows on screen only and reused.
-// The parts are loaded components reading the row (not bound: Qt 6.4 refuses
-// to load a bound component through a Loader).
+// The list hands a row out again for rows of other kinds as it scrolls, so
+// a row makes the part of each kind the first time it holds that kind and
+// keeps it, showing the one of its present kind: a part thrown away would
+// only be deleted once the event loop ran again, and until then it and its
+// script objects stay alive. A hidden part reads nothing of the row.
 Item {
     id: row
 
@@ -52,41 +57,58 @@ Item {
 
     implicitHeight: gap + body.height
 
-    Loader {
+    // The part of each kind made so far, by kind.
+    property var made: ({})
+    property Item shownPart: null
+    onKindChanged: row.wake()
+    Component.onCompleted: row.wake()
+    function wake() {
+        let part = row.made[row.kind] as Item;
+        if (!part) {
+            const maker = row.makerOf(row.kind);
+            if (maker) {
+                part = maker.createObject(body) as Item;
+                row.made[row.kind] = part;
+            }
+        }
+        row.shownPart = part ? part : null;
+    }
+    function makerOf(kind: string): Component {
+        switch (kind) {
+        case "notice": return notice;
+        case "prompt": return prompt;
+        case "stepHeader": return stepHeader;
+        case "block": return block;
+        case "tools": return tools;
+        case "toolRow": return toolRow;
+        case "summaryLine": return summaryLine;
+        case "working": return working;
+        case "footer": return footer;
+        case "waiting": return waiting;
+        }
+        return null;
+    }
+
+    Item {
         id: body
-        readonly property Item shown: row
         x: (row.width - row.columnWidth) / 2
         y: row.gap
         width: row.columnWidth
-        sourceComponent: {
-            switch (row.kind) {
-            case "notice": return notice
-            case "prompt": return prompt
-            case "stepHeader": return stepHeader
-            case "block": return block
-            case "tools": return tools
-            case "toolRow": return toolRow
-            case "summaryLine": return summaryLine
-            case "working": return working
-            case "footer": return footer
-            case "waiting": return waiting
-            }
-            return null
-        }
+        height: row.shownPart ? row.shownPart.height : 0
     }
 
     Component {
         id: notice
         Item {
             id: noticePart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
+            readonly property bool mine: row.kind === "notice"
+            visible: mine
+            width: body.width
             implicitHeight: noticeLine.implicitHeight
             MetaLine {
                 id: noticeLine
                 anchors.horizontalCenter: parent.horizontalCenter
-                parts: [noticePart.part.text]
+                parts: noticePart.mine ? [row.text] : []
                 size: 10.5
             }
         }
@@ -95,22 +117,22 @@ Item {
         id: prompt
         PromptBubble {
             id: promptPart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
-            text: promptPart.part.text
-            longPrompt: promptPart.part.longPrompt
-            expanded: promptPart.part.expanded
-            onToggle: promptPart.part.chat.toggleExpanded(promptPart.part.turn)
+            readonly property bool mine: row.kind === "prompt"
+            visible: mine
+            width: body.width
+            text: mine ? row.text : ""
+            longPrompt: mine && row.longPrompt
+            expanded: mine && row.expanded
+            onToggle: row.chat.toggleExpanded(row.turn)
         }
     }
     Component {
         id: stepHeader
         AbstractButton {
             id: stepHeaderPart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
+            readonly property bool mine: row.kind === "stepHeader"
+            visible: mine
+            width: body.width
             objectName: "stepHeader"
             implicitHeight: headerRow.implicitHeight
             hoverEnabled: true
@@ -119,7 +141,7 @@ Item {
             ToolTip.visible: hovered
             ToolTip.text: "Ver o que mudou neste passo"
             ToolTip.delay: 500
-            onClicked: stepHeaderPart.part.chat.openStep(stepHeaderPart.part.stepIndex)
+            onClicked: row.chat.openStep(row.stepIndex)
             background: Item {}
             contentItem: Item {}
             Row {
@@ -129,7 +151,7 @@ Item {
                 Text {
                     id: stepLabel
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Passo " + stepHeaderPart.part.stepIndex
+                    text: stepHeaderPart.mine ? "Passo " + row.stepIndex : ""
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
@@ -139,7 +161,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: headerRow.width - stepLabel.width - 8
-                    text: stepHeaderPart.part.stepTitle
+                    text: stepHeaderPart.mine ? row.stepTitle : ""
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
@@ -156,46 +178,46 @@ Item {
         id: block
         MarkdownBlockView {
             id: blockPart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
-            blockKind: blockPart.part.blockKind
-            html: blockPart.part.html
-            text: blockPart.part.text
-            level: blockPart.part.level
-            marker: blockPart.part.marker
-            depth: blockPart.part.depth
-            onLinkActivated: (link) => blockPart.part.chat.openLink(link)
+            readonly property bool mine: row.kind === "block"
+            visible: mine
+            width: body.width
+            blockKind: mine ? row.blockKind : "paragraph"
+            html: mine ? row.html : ""
+            text: mine ? row.text : ""
+            level: mine ? row.level : 1
+            marker: mine ? row.marker : ""
+            depth: mine ? row.depth : 0
+            onLinkActivated: (link) => row.chat.openLink(link)
         }
     }
     Component {
         id: tools
         ToolGroupRow {
             id: toolsPart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
-            single: toolsPart.part.single
-            live: toolsPart.part.live
-            open: toolsPart.part.open
-            countText: toolsPart.part.text
-            overview: toolsPart.part.overview
-            symbol: toolsPart.part.toolSymbol
-            verb: toolsPart.part.toolVerb
-            target: toolsPart.part.toolTarget
-            added: toolsPart.part.toolAdded
-            deleted: toolsPart.part.toolDeleted
-            failed: toolsPart.part.toolFailed
-            onToggle: toolsPart.part.chat.toggleOpen(toolsPart.part.key)
+            readonly property bool mine: row.kind === "tools"
+            visible: mine
+            width: body.width
+            single: mine && row.single
+            live: mine && row.live
+            open: mine && row.open
+            countText: mine ? row.text : ""
+            overview: mine ? row.overview : ""
+            symbol: mine ? row.toolSymbol : ""
+            verb: mine ? row.toolVerb : ""
+            target: mine ? row.toolTarget : ""
+            added: mine ? row.toolAdded : 0
+            deleted: mine ? row.toolDeleted : 0
+            failed: mine && row.toolFailed
+            onToggle: row.chat.toggleOpen(row.key)
         }
     }
     Component {
         id: toolRow
         Item {
             id: toolRowPart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
+            readonly property bool mine: row.kind === "toolRow"
+            visible: mine
+            width: body.width
             implicitHeight: tool.implicitHeight
             // The open list's line along its leading edge, over the gaps too.
             Rectangle {
@@ -208,12 +230,12 @@ Item {
                 id: tool
                 x: 12
                 width: parent.width - 12
-                symbol: toolRowPart.part.toolSymbol
-                verb: toolRowPart.part.toolVerb
-                target: toolRowPart.part.toolTarget
-                added: toolRowPart.part.toolAdded
-                deleted: toolRowPart.part.toolDeleted
-                failed: toolRowPart.part.toolFailed
+                symbol: toolRowPart.mine ? row.toolSymbol : ""
+                verb: toolRowPart.mine ? row.toolVerb : ""
+                target: toolRowPart.mine ? row.toolTarget : ""
+                added: toolRowPart.mine ? row.toolAdded : 0
+                deleted: toolRowPart.mine ? row.toolDeleted : 0
+                failed: toolRowPart.mine && row.toolFailed
             }
         }
     }
@@ -221,13 +243,13 @@ Item {
         id: summaryLine
         Item {
             id: summaryLinePart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
+            readonly property bool mine: row.kind === "summaryLine"
+            visible: mine
+            width: body.width
             implicitHeight: summaryText.implicitHeight
             MetaLine {
                 id: summaryText
-                parts: [summaryLinePart.part.text]
+                parts: summaryLinePart.mine ? [row.text] : []
                 size: 11
             }
         }
@@ -236,41 +258,41 @@ Item {
         id: working
         WorkingLine {
             id: workingPart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
+            readonly property bool mine: row.kind === "working"
+            visible: mine
+            width: body.width
             objectName: "workingLine"
-            text: workingPart.part.text
+            text: mine ? row.text : ""
         }
     }
     Component {
         id: footer
         ChatFooter {
             id: footerPart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
-            duration: footerPart.part.duration
-            chips: footerPart.part.chips
-            moreFiles: footerPart.part.moreFiles
-            filesText: footerPart.part.filesText
-            added: footerPart.part.added
-            deleted: footerPart.part.deleted
-            stepLink: footerPart.part.stepLink
-            stepIndex: footerPart.part.stepIndex
-            onOpenStep: footerPart.part.chat.openStep(footerPart.part.stepIndex)
-            onOpenFile: (path) => footerPart.part.chat.openFile(path, footerPart.part.stepIndex)
+            readonly property bool mine: row.kind === "footer"
+            visible: mine
+            width: body.width
+            duration: mine ? row.duration : ""
+            chips: mine ? row.chips : undefined
+            moreFiles: mine ? row.moreFiles : 0
+            filesText: mine ? row.filesText : ""
+            added: mine ? row.added : 0
+            deleted: mine ? row.deleted : 0
+            stepLink: mine && row.stepLink
+            stepIndex: mine ? row.stepIndex : -1
+            onOpenStep: row.chat.openStep(row.stepIndex)
+            onOpenFile: (path) => row.chat.openFile(path, row.stepIndex)
         }
     }
     Component {
         id: waiting
         WaitingNote {
             id: waitingPart
-            // The row this part shows (the loader is its parent).
-            readonly property var host: parent
-            readonly property var part: host ? host.shown : null
+            readonly property bool mine: row.kind === "waiting"
+            visible: mine
+            width: body.width
             objectName: "waitingNote"
-            onShowRaw: waitingPart.part.showRaw()
+            onShowRaw: row.showRaw()
         }
     }
 }

@@ -82,9 +82,14 @@ Item {
     onOldNumberChanged: row.follow()
     onNewNumberChanged: row.follow()
     Component.onCompleted: {
+        row.complete = true
         row.follow()
         row.wake()
     }
+    // The roles arrive one by one while the row is made; until it is
+    // complete its kind is not known, and a part made for the kind it
+    // seemed to have on the way would be made for nothing.
+    property bool complete: false
 
     // made the first time the row is of that kind, kept from then on
     property Item lineItem: null
@@ -99,6 +104,8 @@ Item {
     onSideBySideChanged: row.wake()
     onOtherKindChanged: row.wake()
     function wake() {
+        if (!row.complete)
+            return
         if (row.family === "line") {
             const maker = row.sideBySide ? pair : unified
             if (row.lineItem && row.lineMade !== maker) {
