@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Screens
@@ -17,9 +18,15 @@ SheetPopup {
     closePolicy: Popup.NoAutoClose
     onClosed: model.closed()
 
-    contentItem: DeliveryQueuePane {
+    contentItem: Loader {
+        active: root.made || root.visible
         focus: true
-        model: root.model
-        onCloseRequested: root.close()
+        sourceComponent: Component {
+            DeliveryQueuePane {
+                focus: true
+                model: root.model
+                onCloseRequested: root.close()
+            }
+        }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Varnel.Design
 import Varnel.Screens
@@ -19,10 +20,11 @@ Item {
     onOpenChanged: {
         if (root.open) {
             root.returnFocus = root.Window.activeFocusItem
-            box.forceActiveFocus()
+            boxSlot.made = true
+            (boxSlot.item as Item).forceActiveFocus()
             return
         }
-        if (box.activeFocus && root.returnFocus)
+        if (boxSlot.item && boxSlot.item.activeFocus && root.returnFocus)
             root.returnFocus.forceActiveFocus()
         root.returnFocus = null
     }
@@ -38,23 +40,30 @@ Item {
         }
     }
 
-    Rectangle {
-        id: box
-        objectName: "palette"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 110
-        width: 560
-        height: 180
-        radius: 14
-        color: Theme.panel
-        border.color: Theme.hairline
-        Keys.onEscapePressed: Navigation.closePalette()
-        // A click inside the box is the box's.
-        MouseArea { anchors.fill: parent }
-        ScreenSlot {
-            anchors.fill: parent
-            symbol: "magnifyingglass"
-            title: "Procurar"
+    // The box is made at the first opening and kept.
+    Loader {
+        id: boxSlot
+        property bool made: false
+        active: made || root.open
+        sourceComponent: Component {
+            Rectangle {
+                objectName: "palette"
+                x: (root.width - width) / 2
+                y: 110
+                width: 560
+                height: 180
+                radius: 14
+                color: Theme.panel
+                border.color: Theme.hairline
+                Keys.onEscapePressed: Navigation.closePalette()
+                // A click inside the box is the box's.
+                MouseArea { anchors.fill: parent }
+                ScreenSlot {
+                    anchors.fill: parent
+                    symbol: "magnifyingglass"
+                    title: "Procurar"
+                }
+            }
         }
     }
 }

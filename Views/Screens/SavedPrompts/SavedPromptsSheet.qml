@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
@@ -17,14 +18,20 @@ SheetPopup {
     shown: rows.editing
     onClosed: rows.finishEditing()
 
-    contentItem: SettingsPane {
-        rows: root.rows
-        draft: root.draft
-        onSaveRequested: {
-            root.draft.save()
-            root.rows.finishEditing()
+    contentItem: Loader {
+        active: root.made || root.visible
+        focus: true
+        sourceComponent: Component {
+            SettingsPane {
+                rows: root.rows
+                draft: root.draft
+                onSaveRequested: {
+                    root.draft.save()
+                    root.rows.finishEditing()
+                }
+                onCancelRequested: root.rows.finishEditing()
+            }
         }
-        onCancelRequested: root.rows.finishEditing()
     }
 
     // The inside: the title, the "Memória do projeto" section, the "Pedidos salvos" section with the editor
