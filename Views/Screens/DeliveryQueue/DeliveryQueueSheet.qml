@@ -18,15 +18,17 @@ SheetPopup {
     closePolicy: Popup.NoAutoClose
     onClosed: model.closed()
 
+    // What the sheet holds, made at its first opening.
+    property Component content: Component {
+        DeliveryQueuePane {
+            focus: true
+            model: root.model
+            onCloseRequested: root.close()
+        }
+    }
     contentItem: Loader {
         active: root.made || root.visible
         focus: true
-        sourceComponent: Component {
-            DeliveryQueuePane {
-                focus: true
-                model: root.model
-                onCloseRequested: root.close()
-            }
-        }
+        sourceComponent: root.content
     }
 }

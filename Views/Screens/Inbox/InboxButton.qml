@@ -129,10 +129,18 @@ Item {
                 border.width: 1
             }
         }
-        contentItem: InboxPopover {
-            onCloseRequested: root.model.open = false
-            onMarkAllRead: root.model.markAllRead()
-            unreadCount: root.model.unreadCount
+        // Made at the first opening and kept.
+        property bool made: false
+        onAboutToShow: made = true
+        contentItem: Loader {
+            active: popover.made || popover.visible
+            sourceComponent: Component {
+                InboxPopover {
+                    onCloseRequested: root.model.open = false
+                    onMarkAllRead: root.model.markAllRead()
+                    unreadCount: root.model.unreadCount
+                }
+            }
         }
     }
 }

@@ -107,37 +107,35 @@ ApplicationWindow {
                 height: parent.height
                 clip: true
                 Behavior on width { MotionAnimation { motion: sidebarColumn.swap } }
-                // Each is made the first time it is shown, then kept: the
-                // window starts with only the one it shows.
-                Loader {
-                    id: sidebarSlot
+                Sidebar {
                     // 1 while shown, 0 while away (the spring passes both
                     // for a moment).
                     property real shown: Settings.sidebarCollapsed ? 0 : 1
                     Behavior on shown { MotionAnimation { motion: sidebarColumn.swap } }
-                    property bool made: false
-                    active: made || !Settings.sidebarCollapsed
-                    onLoaded: made = true
                     width: 268
                     height: parent.height
                     x: Motion.reduceMotion ? 0 : -width * (1 - shown)
                     opacity: Math.max(0, Math.min(1, shown))
                     visible: opacity > 0.005
-                    sourceComponent: Component { Sidebar {} }
                 }
+                // The rail is made the first time it is shown, then kept:
+                // the window starts without it while the sidebar is out.
                 Loader {
                     id: railSlot
                     property real shown: Settings.sidebarCollapsed ? 1 : 0
                     Behavior on shown { MotionAnimation { motion: sidebarColumn.swap } }
                     property bool made: false
                     active: made || Settings.sidebarCollapsed
-                    onLoaded: made = true
+                    onLoaded: {
+                        made = true
+                        (item as Rail).following = Qt.binding(() => railSlot.visible)
+                    }
                     width: 76
                     height: parent.height
                     x: Motion.reduceMotion ? 0 : -width * (1 - shown)
                     opacity: Math.max(0, Math.min(1, shown))
                     visible: opacity > 0.005
-                    sourceComponent: Component { Rail { following: railSlot.visible } }
+                    source: "qrc:/Varnel/Screens/Rail/Rail.qml"
                 }
             }
             MainPanel {
@@ -202,66 +200,59 @@ ApplicationWindow {
 
     // The one error alert.
     SheetPopup {
-        id: errorAlert
         objectName: "errorAlert"
         shown: root.model.errorShown
         onClosed: root.model.dismissError()
-        contentItem: Loader {
-            active: errorAlert.made || errorAlert.visible
-            focus: true
-            sourceComponent: Component {
-                Column {
-                    padding: 22
-                    spacing: 12
-                    width: 380
-                    Text {
-                        objectName: "errorTitle"
-                        width: 336
-                        text: root.model.errorTitle
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                        font.weight: Font.DemiBold
-                        color: Theme.text
-                    }
-                    Text {
-                        objectName: "errorText"
-                        width: 336
-                        text: root.model.errorText
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13
-                        color: Theme.text2
-                    }
-                    // Where the search for agent programs looked.
-                    Text {
-                        objectName: "errorDetails"
-                        width: 336
-                        visible: text !== ""
-                        text: root.model.errorDetails
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WrapAnywhere
-                        font.family: Theme.monoFamily
-                        font.pixelSize: 11
-                        color: Theme.text3
-                    }
-                    Row {
-                        spacing: 8
-                        CapsuleButton {
-                            objectName: "errorDetectButton"
-                            visible: root.model.detectOffered
-                            text: "Detectar"
-                            onClicked: root.model.detectAgents()
-                        }
-                        CapsuleButton {
-                            objectName: "errorOkButton"
-                            kind: "primary"
-                            text: "OK"
-                            onClicked: root.model.dismissError()
-                        }
-                    }
+        contentItem: Column {
+            padding: 22
+            spacing: 12
+            width: 380
+            Text {
+                objectName: "errorTitle"
+                width: 336
+                text: root.model.errorTitle
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: Theme.text
+            }
+            Text {
+                objectName: "errorText"
+                width: 336
+                text: root.model.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                color: Theme.text2
+            }
+            // Where the search for agent programs looked.
+            Text {
+                objectName: "errorDetails"
+                width: 336
+                visible: text !== ""
+                text: root.model.errorDetails
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAnywhere
+                font.family: Theme.monoFamily
+                font.pixelSize: 11
+                color: Theme.text3
+            }
+            Row {
+                spacing: 8
+                CapsuleButton {
+                    objectName: "errorDetectButton"
+                    visible: root.model.detectOffered
+                    text: "Detectar"
+                    onClicked: root.model.detectAgents()
+                }
+                CapsuleButton {
+                    objectName: "errorOkButton"
+                    kind: "primary"
+                    text: "OK"
+                    onClicked: root.model.dismissError()
                 }
             }
         }

@@ -15,29 +15,31 @@ SheetPopup {
     objectName: "sheet_" + key
     onClosed: closeRequested()
 
+    // What the sheet holds, made at its first opening.
+    property Component content: Component {
+        Item {
+            implicitWidth: 440
+            implicitHeight: 260
+            ScreenSlot {
+                anchors.fill: parent
+                anchors.bottomMargin: 48
+                symbol: "rectangle.stack"
+                title: root.title
+            }
+            CapsuleButton {
+                objectName: "sheetCloseButton_" + root.key
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 16
+                kind: "secondary"
+                text: "Fechar"
+                onClicked: root.closeRequested()
+            }
+        }
+    }
     contentItem: Loader {
         active: root.made || root.visible
         focus: true
-        sourceComponent: Component {
-            Item {
-                implicitWidth: 440
-                implicitHeight: 260
-                ScreenSlot {
-                    anchors.fill: parent
-                    anchors.bottomMargin: 48
-                    symbol: "rectangle.stack"
-                    title: root.title
-                }
-                CapsuleButton {
-                    objectName: "sheetCloseButton_" + root.key
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.margins: 16
-                    kind: "secondary"
-                    text: "Fechar"
-                    onClicked: root.closeRequested()
-                }
-            }
-        }
+        sourceComponent: root.content
     }
 }

@@ -18,20 +18,22 @@ SheetPopup {
     shown: rows.editing
     onClosed: rows.finishEditing()
 
+    // What the sheet holds, made at its first opening.
+    property Component content: Component {
+        SettingsPane {
+            rows: root.rows
+            draft: root.draft
+            onSaveRequested: {
+                root.draft.save()
+                root.rows.finishEditing()
+            }
+            onCancelRequested: root.rows.finishEditing()
+        }
+    }
     contentItem: Loader {
         active: root.made || root.visible
         focus: true
-        sourceComponent: Component {
-            SettingsPane {
-                rows: root.rows
-                draft: root.draft
-                onSaveRequested: {
-                    root.draft.save()
-                    root.rows.finishEditing()
-                }
-                onCancelRequested: root.rows.finishEditing()
-            }
-        }
+        sourceComponent: root.content
     }
 
     // The inside: the title, the "Memória do projeto" section, the "Pedidos salvos" section with the editor
