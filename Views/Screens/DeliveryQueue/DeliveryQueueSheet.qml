@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Screens
@@ -18,17 +17,9 @@ SheetPopup {
     closePolicy: Popup.NoAutoClose
     onClosed: model.closed()
 
-    // What the sheet holds, made at its first opening.
-    property Component content: Component {
-        DeliveryQueuePane {
-            focus: true
-            model: root.model
-            onCloseRequested: root.close()
-        }
-    }
-    contentItem: Loader {
-        active: root.made || root.visible
+    contentItem: DeliveryQueuePane {
         focus: true
-        sourceComponent: root.content
+        model: root.model
+        onCloseRequested: root.close()
     }
 }

@@ -129,18 +129,10 @@ Item {
                 border.width: 1
             }
         }
-        // Made at the first opening and kept.
-        property bool made: false
-        onAboutToShow: made = true
-        contentItem: Loader {
-            active: popover.made || popover.visible
-            sourceComponent: Component {
-                InboxPopover {
-                    onCloseRequested: root.model.open = false
-                    onMarkAllRead: root.model.markAllRead()
-                    unreadCount: root.model.unreadCount
-                }
-            }
+        contentItem: InboxPopover {
+            onCloseRequested: root.model.open = false
+            onMarkAllRead: root.model.markAllRead()
+            unreadCount: root.model.unreadCount
         }
     }
 }

@@ -118,24 +118,15 @@ ApplicationWindow {
                     opacity: Math.max(0, Math.min(1, shown))
                     visible: opacity > 0.005
                 }
-                // The rail is made the first time it is shown, then kept:
-                // the window starts without it while the sidebar is out.
-                Loader {
-                    id: railSlot
+                Rail {
                     property real shown: Settings.sidebarCollapsed ? 1 : 0
                     Behavior on shown { MotionAnimation { motion: sidebarColumn.swap } }
-                    property bool made: false
-                    active: made || Settings.sidebarCollapsed
-                    onLoaded: {
-                        made = true
-                        (item as Rail).following = Qt.binding(() => railSlot.visible)
-                    }
                     width: 76
                     height: parent.height
                     x: Motion.reduceMotion ? 0 : -width * (1 - shown)
                     opacity: Math.max(0, Math.min(1, shown))
                     visible: opacity > 0.005
-                    source: "qrc:/Varnel/Screens/Rail/Rail.qml"
+                    following: visible
                 }
             }
             MainPanel {

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Varnel.Design
 import Varnel.Screens
@@ -20,11 +19,10 @@ Item {
     onOpenChanged: {
         if (root.open) {
             root.returnFocus = root.Window.activeFocusItem
-            boxSlot.made = true
-            (boxSlot.item as Item).forceActiveFocus()
+            box.forceActiveFocus()
             return
         }
-        if (boxSlot.item && boxSlot.item.activeFocus && root.returnFocus)
+        if (box.activeFocus && root.returnFocus)
             root.returnFocus.forceActiveFocus()
         root.returnFocus = null
     }
@@ -40,30 +38,23 @@ Item {
         }
     }
 
-    // The box is made at the first opening and kept.
-    Loader {
-        id: boxSlot
-        property bool made: false
-        active: made || root.open
-        sourceComponent: Component {
-            Rectangle {
-                objectName: "palette"
-                x: (root.width - width) / 2
-                y: 110
-                width: 560
-                height: 180
-                radius: 14
-                color: Theme.panel
-                border.color: Theme.hairline
-                Keys.onEscapePressed: Navigation.closePalette()
-                // A click inside the box is the box's.
-                MouseArea { anchors.fill: parent }
-                ScreenSlot {
-                    anchors.fill: parent
-                    symbol: "magnifyingglass"
-                    title: "Procurar"
-                }
-            }
+    Rectangle {
+        id: box
+        objectName: "palette"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 110
+        width: 560
+        height: 180
+        radius: 14
+        color: Theme.panel
+        border.color: Theme.hairline
+        Keys.onEscapePressed: Navigation.closePalette()
+        // A click inside the box is the box's.
+        MouseArea { anchors.fill: parent }
+        ScreenSlot {
+            anchors.fill: parent
+            symbol: "magnifyingglass"
+            title: "Procurar"
         }
     }
 }

@@ -7,17 +7,10 @@ import Varnel.Design
 // true; closing it in any way (Escape, a button) must clear that field, in
 // onClosed. Opening and closing go through open()/close() so the binding of
 // `shown` stays in place for the next time.
-//
-// A sheet is not part of the window's first frame: a sheet whose contents are
-// a Loader active on `made || visible` makes them at its first opening and
-// keeps them from then on, as if they had been there all along.
 Popup {
     id: root
 
     property bool shown: false
-    // Whether the sheet has ever begun to open.
-    property bool made: false
-    onAboutToShow: made = true
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
 

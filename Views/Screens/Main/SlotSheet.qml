@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Varnel.Design
 import Varnel.Screens
@@ -15,31 +14,23 @@ SheetPopup {
     objectName: "sheet_" + key
     onClosed: closeRequested()
 
-    // What the sheet holds, made at its first opening.
-    property Component content: Component {
-        Item {
-            implicitWidth: 440
-            implicitHeight: 260
-            ScreenSlot {
-                anchors.fill: parent
-                anchors.bottomMargin: 48
-                symbol: "rectangle.stack"
-                title: root.title
-            }
-            CapsuleButton {
-                objectName: "sheetCloseButton_" + root.key
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 16
-                kind: "secondary"
-                text: "Fechar"
-                onClicked: root.closeRequested()
-            }
+    contentItem: Item {
+        implicitWidth: 440
+        implicitHeight: 260
+        ScreenSlot {
+            anchors.fill: parent
+            anchors.bottomMargin: 48
+            symbol: "rectangle.stack"
+            title: root.title
         }
-    }
-    contentItem: Loader {
-        active: root.made || root.visible
-        focus: true
-        sourceComponent: root.content
+        CapsuleButton {
+            objectName: "sheetCloseButton_" + root.key
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 16
+            kind: "secondary"
+            text: "Fechar"
+            onClicked: root.closeRequested()
+        }
     }
 }

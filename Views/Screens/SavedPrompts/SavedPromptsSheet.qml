@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
@@ -18,22 +17,14 @@ SheetPopup {
     shown: rows.editing
     onClosed: rows.finishEditing()
 
-    // What the sheet holds, made at its first opening.
-    property Component content: Component {
-        SettingsPane {
-            rows: root.rows
-            draft: root.draft
-            onSaveRequested: {
-                root.draft.save()
-                root.rows.finishEditing()
-            }
-            onCancelRequested: root.rows.finishEditing()
+    contentItem: SettingsPane {
+        rows: root.rows
+        draft: root.draft
+        onSaveRequested: {
+            root.draft.save()
+            root.rows.finishEditing()
         }
-    }
-    contentItem: Loader {
-        active: root.made || root.visible
-        focus: true
-        sourceComponent: root.content
+        onCancelRequested: root.rows.finishEditing()
     }
 
     // The inside: the title, the "Memória do projeto" section, the "Pedidos salvos" section with the editor

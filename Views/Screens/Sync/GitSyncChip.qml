@@ -106,17 +106,8 @@ Item {
                 border.width: 1
             }
         }
-        // Made at the first opening (a sidebar holds a chip per project,
-        // and few are opened), then fresh each time it opens: a new popover
-        // shows no old outcome.
-        property bool made: false
-        onAboutToShow: {
-            made = true
-            ((contentItem as Loader).item as GitSyncPopover).model.reset()
-        }
-        contentItem: Loader {
-            active: popover.made || popover.visible
-            sourceComponent: Component { GitSyncPopover { projectId: root.projectId } }
-        }
+        // Fresh each time it opens: a new popover shows no old outcome.
+        onAboutToShow: (contentItem as GitSyncPopover).model.reset()
+        contentItem: GitSyncPopover { projectId: root.projectId }
     }
 }
