@@ -31,7 +31,7 @@ Item {
             symbol: "folder"
             chevron: true
             help: "Projeto"
-            menu: projectMenu
+            menuComponent: projectMenuComponent
         }
 
         Dot { visible: root.chips.showsBranch }
@@ -76,7 +76,7 @@ Item {
             kinds: root.chips.singleKind.length > 0 ? [root.chips.singleKind] : []
             chevron: true
             help: "Agente que recebe o pedido (ou escreva @nome no pedido)"
-            menu: agentMenu
+            menuComponent: agentMenuComponent
         }
         Dot { visible: root.mode === "single" && root.chips.showsPlanToggle }
         RowChip {
@@ -99,7 +99,7 @@ Item {
             kinds: root.chips.raceKinds
             chevron: true
             help: "Disputa: o mesmo pedido em 2 ou 3 agentes, cada um na sua cópia"
-            menu: raceMenu
+            menuComponent: raceMenuComponent
         }
 
         // team
@@ -111,7 +111,7 @@ Item {
             kinds: root.chips.teamKinds
             chevron: true
             help: "Equipe em sequência: uma etapa depois da outra, cada uma com um agente"
-            menu: teamMenu
+            menuComponent: teamMenuComponent
         }
     }
 
@@ -124,150 +124,163 @@ Item {
         opacity: 0.6
     }
 
-    Menu {
-        id: projectMenu
-        objectName: "projectMenu"
-        Instantiator {
-            model: root.chips.openProjects
-            delegate: MenuItem {
-                required property string choiceId
-                required property string label
-                objectName: "project_" + label
-                text: label
-                onTriggered: root.chips.selectProject(choiceId)
-            }
-            onObjectAdded: (index, object) => projectMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => projectMenu.removeItem(object)
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "addProject"
-            text: "Adicionar projeto…"
-            onTriggered: root.chips.addProject()
-        }
-        // Holds the reopen submenu while there are closed projects.
-        readonly property bool reopens: root.chips.hasClosedProjects
-        onReopensChanged: reopens ? insertMenu(count, reopenMenu) : takeMenu(count - 1)
-        Component.onCompleted: if (!reopens) takeMenu(count - 1)
+    // The chips' menus, each made at its chip's first click.
+    Component {
+        id: projectMenuComponent
         Menu {
-            id: reopenMenu
-            objectName: "reopenMenu"
-            title: "Reabrir projeto"
+            id: projectMenu
+            objectName: "projectMenu"
             Instantiator {
-                model: root.chips.closedProjects
+                model: root.chips.openProjects
                 delegate: MenuItem {
                     required property string choiceId
                     required property string label
+                    objectName: "project_" + label
                     text: label
-                    onTriggered: root.chips.reopenProject(choiceId)
+                    onTriggered: root.chips.selectProject(choiceId)
                 }
-                onObjectAdded: (index, object) => reopenMenu.insertItem(index, object)
-                onObjectRemoved: (index, object) => reopenMenu.removeItem(object)
+                onObjectAdded: (index, object) => projectMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => projectMenu.removeItem(object)
             }
-        }
-    }
-
-    Menu {
-        id: agentMenu
-        objectName: "agentMenu"
-        Instantiator {
-            model: root.chips.enabledProfiles
-            delegate: AgentMenuItem {
-                required property string choiceId
-                required property string label
-                required property string kind
-                agent: kind
-                objectName: "agent_" + label
-                text: label
-                onTriggered: root.chips.chooseAgent(choiceId)
+            MenuSeparator {}
+            MenuItem {
+                objectName: "addProject"
+                text: "Adicionar projeto…"
+                onTriggered: root.chips.addProject()
             }
-            onObjectAdded: (index, object) => agentMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => agentMenu.removeItem(object)
-        }
-        MenuSeparator {}
-        MenuItem {
-            text: "Agentes e contas…"
-            onTriggered: root.chips.showAgents()
-        }
-    }
-
-    Menu {
-        id: raceMenu
-        objectName: "raceMenu"
-        MenuItem {
-            text: "O mesmo pedido em mais de um agente; depois você compara e fica com um."
-            enabled: false
-        }
-        Instantiator {
-            model: root.chips.callableProfiles
-            delegate: AgentMenuItem {
-                required property string choiceId
-                required property string label
-                required property string kind
-                required property bool chosen
-                agent: kind
-                objectName: "racer_" + label
-                text: label
-                checkable: true
-                checked: chosen
-                onTriggered: root.chips.toggleRacer(choiceId)
-            }
-            onObjectAdded: (index, object) => raceMenu.insertItem(index + 1, object)
-            onObjectRemoved: (index, object) => raceMenu.removeItem(object)
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "raceSingle"
-            text: "Um agente só"
-            onTriggered: root.chips.singleMode()
-        }
-    }
-
-    Menu {
-        id: teamMenu
-        objectName: "teamMenu"
-        Instantiator {
-            model: root.chips.teamRecipes
-            delegate: MenuItem {
-                required property string choiceId
-                required property string label
-                objectName: "recipe_" + choiceId
-                text: label
-                onTriggered: root.chips.chooseTeam(choiceId)
-            }
-            onObjectAdded: (index, object) => teamMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => teamMenu.removeItem(object)
-        }
-        MenuSeparator { visible: root.chips.showsStages; height: visible ? implicitHeight : 0 }
-        Instantiator {
-            model: root.chips.stages
-            delegate: Menu {
-                id: stageMenu
-                required property int index
-                required property string label
-                title: label
+            // Holds the reopen submenu while there are closed projects.
+            readonly property bool reopens: root.chips.hasClosedProjects
+            onReopensChanged: reopens ? insertMenu(count, reopenMenu) : takeMenu(count - 1)
+            Component.onCompleted: if (!reopens) takeMenu(count - 1)
+            Menu {
+                id: reopenMenu
+                objectName: "reopenMenu"
+                title: "Reabrir projeto"
                 Instantiator {
-                    model: root.chips.callableProfiles
-                    delegate: AgentMenuItem {
+                    model: root.chips.closedProjects
+                    delegate: MenuItem {
                         required property string choiceId
                         required property string label
-                        required property string kind
-                        agent: kind
                         text: label
-                        onTriggered: root.chips.chooseStageAgent(stageMenu.index, choiceId)
+                        onTriggered: root.chips.reopenProject(choiceId)
                     }
-                    onObjectAdded: (index, object) => stageMenu.insertItem(index, object)
-                    onObjectRemoved: (index, object) => stageMenu.removeItem(object)
+                    onObjectAdded: (index, object) => reopenMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => reopenMenu.removeItem(object)
                 }
             }
-            onObjectAdded: (index, object) => teamMenu.insertMenu(root.chips.teamRecipes.count + 1 + index, object)
-            onObjectRemoved: (index, object) => teamMenu.removeMenu(object)
         }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "teamSingle"
-            text: "Um agente só"
-            onTriggered: root.chips.singleMode()
+    }
+
+    Component {
+        id: agentMenuComponent
+        Menu {
+            id: agentMenu
+            objectName: "agentMenu"
+            Instantiator {
+                model: root.chips.enabledProfiles
+                delegate: AgentMenuItem {
+                    required property string choiceId
+                    required property string label
+                    required property string kind
+                    agent: kind
+                    objectName: "agent_" + label
+                    text: label
+                    onTriggered: root.chips.chooseAgent(choiceId)
+                }
+                onObjectAdded: (index, object) => agentMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => agentMenu.removeItem(object)
+            }
+            MenuSeparator {}
+            MenuItem {
+                text: "Agentes e contas…"
+                onTriggered: root.chips.showAgents()
+            }
+        }
+    }
+
+    Component {
+        id: raceMenuComponent
+        Menu {
+            id: raceMenu
+            objectName: "raceMenu"
+            MenuItem {
+                text: "O mesmo pedido em mais de um agente; depois você compara e fica com um."
+                enabled: false
+            }
+            Instantiator {
+                model: root.chips.callableProfiles
+                delegate: AgentMenuItem {
+                    required property string choiceId
+                    required property string label
+                    required property string kind
+                    required property bool chosen
+                    agent: kind
+                    objectName: "racer_" + label
+                    text: label
+                    checkable: true
+                    checked: chosen
+                    onTriggered: root.chips.toggleRacer(choiceId)
+                }
+                onObjectAdded: (index, object) => raceMenu.insertItem(index + 1, object)
+                onObjectRemoved: (index, object) => raceMenu.removeItem(object)
+            }
+            MenuSeparator {}
+            MenuItem {
+                objectName: "raceSingle"
+                text: "Um agente só"
+                onTriggered: root.chips.singleMode()
+            }
+        }
+    }
+
+    Component {
+        id: teamMenuComponent
+        Menu {
+            id: teamMenu
+            objectName: "teamMenu"
+            Instantiator {
+                model: root.chips.teamRecipes
+                delegate: MenuItem {
+                    required property string choiceId
+                    required property string label
+                    objectName: "recipe_" + choiceId
+                    text: label
+                    onTriggered: root.chips.chooseTeam(choiceId)
+                }
+                onObjectAdded: (index, object) => teamMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => teamMenu.removeItem(object)
+            }
+            MenuSeparator { visible: root.chips.showsStages; height: visible ? implicitHeight : 0 }
+            Instantiator {
+                model: root.chips.stages
+                delegate: Menu {
+                    id: stageMenu
+                    required property int index
+                    required property string label
+                    title: label
+                    Instantiator {
+                        model: root.chips.callableProfiles
+                        delegate: AgentMenuItem {
+                            required property string choiceId
+                            required property string label
+                            required property string kind
+                            agent: kind
+                            text: label
+                            onTriggered: root.chips.chooseStageAgent(stageMenu.index, choiceId)
+                        }
+                        onObjectAdded: (index, object) => stageMenu.insertItem(index, object)
+                        onObjectRemoved: (index, object) => stageMenu.removeItem(object)
+                    }
+                }
+                onObjectAdded: (index, object) => teamMenu.insertMenu(root.chips.teamRecipes.count + 1 + index, object)
+                onObjectRemoved: (index, object) => teamMenu.removeMenu(object)
+            }
+            MenuSeparator {}
+            MenuItem {
+                objectName: "teamSingle"
+                text: "Um agente só"
+                onTriggered: root.chips.singleMode()
+            }
         }
     }
 }

@@ -23,7 +23,7 @@ PressButton {
     Accessible.name: plus ? plus.accessibleName : "Mais opções"
     Accessible.description: plus ? plus.help : ""
 
-    PlainToolTip { visible: root.hovered && !menu.visible && root.plus !== null; text: root.plus ? root.plus.help : "" }
+    PlainToolTip { visible: root.hovered && !(root.menu && root.menu.visible) && root.plus !== null; text: root.plus ? root.plus.help : "" }
 
     background: Item {}
     contentItem: RoundGlassLabel {
@@ -36,7 +36,16 @@ PressButton {
         pressed: root.pressed
     }
 
-    onClicked: menu.visible ? menu.close() : menu.popup(root, 0, root.height + 4)
+    // The menu is made at the first click and kept.
+    property Menu menu: null
+    onClicked: {
+        if (!root.menu)
+            root.menu = menuComponent.createObject(root) as Menu
+        if (root.menu.visible)
+            root.menu.close()
+        else
+            root.menu.popup(root, 0, root.height + 4)
+    }
 
     component SymbolItem: MenuItem {
         id: entry
@@ -66,85 +75,88 @@ PressButton {
         }
     }
 
-    Menu {
-        id: menu
-        objectName: "plusMenu"
-        width: 250
-        onAboutToShow: if (root.plus) root.plus.rebuild()
+    Component {
+        id: menuComponent
+        Menu {
+            id: menu
+            objectName: "plusMenu"
+            width: 250
+            onAboutToShow: if (root.plus) root.plus.rebuild()
 
-        Menu {
-            id: recipeMenu
-            objectName: "plusRecipeMenu"
-            title: "Receita"
-            width: 340
-            Instantiator {
-                model: root.plus ? root.plus.recipes : null
-                delegate: SymbolItem {
-                    required property string recipeId
-                    required text
-                    required symbol
-                    required checked
-                    objectName: "plusRecipe_" + (recipeId.length > 0 ? recipeId : "none")
-                    checkable: true
-                    onTriggered: root.plus.chooseRecipe(recipeId)
+            Menu {
+                id: recipeMenu
+                objectName: "plusRecipeMenu"
+                title: "Receita"
+                width: 340
+                Instantiator {
+                    model: root.plus ? root.plus.recipes : null
+                    delegate: SymbolItem {
+                        required property string recipeId
+                        required text
+                        required symbol
+                        required checked
+                        objectName: "plusRecipe_" + (recipeId.length > 0 ? recipeId : "none")
+                        checkable: true
+                        onTriggered: root.plus.chooseRecipe(recipeId)
+                    }
+                    onObjectAdded: (index, object) => recipeMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => recipeMenu.removeItem(object)
                 }
-                onObjectAdded: (index, object) => recipeMenu.insertItem(index, object)
-                onObjectRemoved: (index, object) => recipeMenu.removeItem(object)
             }
-        }
-        SymbolItem {
-            objectName: "plusIssue"
-            text: "Começar por uma issue…"
-            symbol: "smallcircle.filled.circle"
-            visible: root.plus !== null && root.plus.issueShown
-            height: visible ? implicitHeight : 0
-            onTriggered: root.plus.trigger("issue")
-        }
-        SymbolItem {
-            objectName: "plusSaved"
-            text: "Pedido salvo"
-            symbol: "text.quote"
-            enabled: root.plus !== null && root.plus.savedEnabled
-            onTriggered: root.plus.trigger("saved")
-        }
-        SymbolItem {
-            objectName: "plusMention"
-            text: "Chamar um agente"
-            symbol: "at"
-            onTriggered: root.plus.trigger("mention")
-        }
-        MenuSeparator {}
-        Menu {
-            id: laterMenu
-            objectName: "plusLaterMenu"
-            title: "Rodar depois"
-            width: 260
-            enabled: root.plus !== null && root.plus.laterEnabled
-            Instantiator {
-                model: root.plus ? root.plus.times : null
-                delegate: SymbolItem {
-                    required property int index
-                    required text
-                    objectName: "plusLater_" + index
-                    onTriggered: root.plus.runLater(index)
-                }
-                onObjectAdded: (index, object) => laterMenu.insertItem(index, object)
-                onObjectRemoved: (index, object) => laterMenu.removeItem(object)
+            SymbolItem {
+                objectName: "plusIssue"
+                text: "Começar por uma issue…"
+                symbol: "smallcircle.filled.circle"
+                visible: root.plus !== null && root.plus.issueShown
+                height: visible ? implicitHeight : 0
+                onTriggered: root.plus.trigger("issue")
+            }
+            SymbolItem {
+                objectName: "plusSaved"
+                text: "Pedido salvo"
+                symbol: "text.quote"
+                enabled: root.plus !== null && root.plus.savedEnabled
+                onTriggered: root.plus.trigger("saved")
+            }
+            SymbolItem {
+                objectName: "plusMention"
+                text: "Chamar um agente"
+                symbol: "at"
+                onTriggered: root.plus.trigger("mention")
             }
             MenuSeparator {}
-            SymbolItem {
-                objectName: "plusRepeat"
-                text: "Repetir…"
-                onTriggered: root.plus.trigger("repeat")
+            Menu {
+                id: laterMenu
+                objectName: "plusLaterMenu"
+                title: "Rodar depois"
+                width: 260
+                enabled: root.plus !== null && root.plus.laterEnabled
+                Instantiator {
+                    model: root.plus ? root.plus.times : null
+                    delegate: SymbolItem {
+                        required property int index
+                        required text
+                        objectName: "plusLater_" + index
+                        onTriggered: root.plus.runLater(index)
+                    }
+                    onObjectAdded: (index, object) => laterMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => laterMenu.removeItem(object)
+                }
+                MenuSeparator {}
+                SymbolItem {
+                    objectName: "plusRepeat"
+                    text: "Repetir…"
+                    onTriggered: root.plus.trigger("repeat")
+                }
             }
-        }
-        SymbolItem {
-            objectName: "plusRoutines"
-            text: "Ver rotinas…"
-            symbol: "clock.arrow.circlepath"
-            visible: root.plus !== null && root.plus.routinesShown
-            height: visible ? implicitHeight : 0
-            onTriggered: root.plus.trigger("routines")
+            SymbolItem {
+                objectName: "plusRoutines"
+                text: "Ver rotinas…"
+                symbol: "clock.arrow.circlepath"
+                visible: root.plus !== null && root.plus.routinesShown
+                height: visible ? implicitHeight : 0
+                onTriggered: root.plus.trigger("routines")
+            }
         }
     }
 }

@@ -6,7 +6,8 @@ import Varnel.Screens
 // One chip of the chip row: a leading symbol or agent marks, a text, an
 // optional chevron; lit while `on`, faintly under the pointer when
 // `hoverable`. Clicking runs `clicked` (a button chip) or opens `menu`
-// (a menu chip). Its help is its tooltip.
+// (a menu chip), made from `menuComponent` at the first click and kept.
+// Its help is its tooltip.
 AbstractButton {
     id: root
 
@@ -19,17 +20,23 @@ AbstractButton {
     property bool mono: false
     property bool hoverable: true
     property string help
+    property Component menuComponent: null
     property Menu menu: null
 
     hoverEnabled: hoverable
     implicitHeight: 24
     implicitWidth: line.implicitWidth + 16
-    Accessible.role: menu ? Accessible.ButtonMenu : Accessible.Button
+    Accessible.role: menuComponent ? Accessible.ButtonMenu : Accessible.Button
     Accessible.name: text
     Accessible.description: help
     Accessible.checkable: on
     Accessible.checked: on
-    onClicked: if (menu) menu.popup(root, 0, root.height + 4)
+    onClicked: {
+        if (!menu && menuComponent)
+            menu = menuComponent.createObject(root) as Menu
+        if (menu)
+            menu.popup(root, 0, root.height + 4)
+    }
 
     PlainToolTip { visible: root.hovered && root.help.length > 0 && !(root.menu && root.menu.visible); text: root.help }
 

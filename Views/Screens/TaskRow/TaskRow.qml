@@ -43,23 +43,6 @@ Item {
         Accessible.name: root.model.title
         Accessible.description: root.model.rowHelp
 
-        // Titles and activity lines come from agents: shown as plain text,
-        // never read as markup.
-        ToolTip {
-            id: rowTip
-            visible: rowHover.hovered && !menu.visible
-            delay: 600
-            text: root.model.rowHelp
-            contentItem: Text {
-                objectName: "taskRowTipText"
-                text: rowTip.text
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: rowTip.font
-                color: Theme.text
-            }
-        }
-
         onClicked: {
             if (root.model.flies())
                 Choreo.fly(root.model.flight())
@@ -171,41 +154,79 @@ Item {
             }
         }
 
-        HoverHandler { id: rowHover }
+        HoverHandler {
+            id: rowHover
+            onHoveredChanged: {
+                if (hovered && !root.tip)
+                    root.tip = tipComponent.createObject(button) as ToolTip
+            }
+        }
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: menu.popup()
+            onTapped: {
+                if (!root.menu)
+                    root.menu = menuComponent.createObject(root) as Menu
+                root.menu.popup()
+            }
         }
     }
 
-    Menu {
-        id: menu
-        objectName: "taskRowMenu"
+    component Entry: MenuItem {
+        Accessible.name: text
+    }
 
-        component Entry: MenuItem {
-            Accessible.name: text
-        }
+    // The tooltip and the menu are made the first time they are asked for:
+    // the sidebar holds many rows, and few are ever hovered or right-clicked.
+    property ToolTip tip: null
+    property Menu menu: null
 
-        Entry {
-            objectName: "revealTask"
-            text: "Mostrar no gerenciador de arquivos"
-            onTriggered: root.model.reveal()
+    // Titles and activity lines come from agents: shown as plain text,
+    // never read as markup.
+    Component {
+        id: tipComponent
+        ToolTip {
+            id: rowTip
+            visible: rowHover.hovered && !(root.menu && root.menu.visible)
+            delay: 600
+            text: root.model.rowHelp
+            contentItem: Text {
+                objectName: "taskRowTipText"
+                text: rowTip.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: rowTip.font
+                color: Theme.text
+            }
         }
-        Entry {
-            objectName: "saveSnapshot"
-            text: "Salvar snapshot agora"
-            onTriggered: root.model.saveSnapshot()
-        }
-        Entry {
-            objectName: "restartAgent"
-            text: "Reiniciar agente"
-            onTriggered: root.model.restartAgent()
-        }
-        MenuSeparator {}
-        Entry {
-            objectName: "archiveTask"
-            text: "Arquivar tarefa"
-            onTriggered: root.model.archive()
+    }
+
+    Component {
+        id: menuComponent
+        Menu {
+            id: menu
+            objectName: "taskRowMenu"
+
+            Entry {
+                objectName: "revealTask"
+                text: "Mostrar no gerenciador de arquivos"
+                onTriggered: root.model.reveal()
+            }
+            Entry {
+                objectName: "saveSnapshot"
+                text: "Salvar snapshot agora"
+                onTriggered: root.model.saveSnapshot()
+            }
+            Entry {
+                objectName: "restartAgent"
+                text: "Reiniciar agente"
+                onTriggered: root.model.restartAgent()
+            }
+            MenuSeparator {}
+            Entry {
+                objectName: "archiveTask"
+                text: "Arquivar tarefa"
+                onTriggered: root.model.archive()
+            }
         }
     }
 }
