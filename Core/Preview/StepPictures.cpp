@@ -4,9 +4,14 @@
 #include "Preview/PreviewShooter.h"
 #include "Preview/StepShots.h"
 
+#include <QCoroNetworkReply>
 #include <QCoroTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
 
@@ -16,7 +21,9 @@ StepPictures::StepPictures(PreviewManager &previews, std::function<void()> taken
     : QObject(parent)
     , m_previews(previews)
     , m_taken(std::move(taken))
+    , m_network(new QNetworkAccessManager(this))
 {
+    m_network->setProxy(QNetworkProxy::NoProxy);
 }
 
 void StepPictures::after(const QUuid &task, const Turn &turn)
@@ -48,9 +55,19 @@ QCoro::Task<void> StepPictures::drain()
         if (!self)
             co_return;
         bool written = false;
-        if (stillServes(job)) {
-            const QUrl url = m_previews.running(job.task)->url();
-            const std::optional<QImage> picture = co_await PreviewShooter::current().capture(url);
+        const QUrl url = stillServes(job) ? m_previews.running(job.task)->url() : QUrl();
+        bool answers = false;
+        if (url.isValid()) {
+            // Named before the co_await: GCC 12 may destroy a by-value
+            // argument made inside a co_await expression twice.
+            QCoro::Task<bool> asking = pageAnswers(url);
+            answers = co_await asking;
+            if (!self)
+                co_return;
+        }
+        if (answers && stillServes(job)) {
+            QCoro::Task<std::optional<QImage>> capturing = PreviewShooter::current().capture(url);
+            const std::optional<QImage> picture = co_await capturing;
             if (!self)
                 co_return;
             // Another site may have taken the port while the page loaded.
@@ -62,6 +79,21 @@ QCoro::Task<void> StepPictures::drain()
         Q_EMIT settled();
     }
     m_busy = false;
+}
+
+QCoro::Task<bool> StepPictures::pageAnswers(QUrl url)
+{
+    QPointer<StepPictures> self(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(2000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QPointer<QNetworkReply> reply = m_network->get(request);
+    co_await qCoro(reply.data()).waitForFinished();
+    if (!self || !reply)
+        co_return false;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    co_return status >= 200 && status < 400;
 }
 
 bool StepPictures::write(const QImage &image, const QString &path)

@@ -4,15 +4,17 @@
 // changed files, kept as the step's screenshot (StepShots::shot). Pictures
 // are taken one at a time, in the order the steps came: each waits 2.5
 // seconds for the site to take the step's changes, then is taken only when
-// the task's preview is still the same process on the same port and ready,
-// and is kept only when that still holds once it is taken. A page that
-// failed to load, a failed capture or a failed write leave no picture
-// (never a wrong one, and never half a file).
+// the task's preview is still the same process on the same port and ready
+// and its page answers without an error status, and is kept only when the
+// same process still serves it once it is taken. A page that failed to
+// load, a failed capture or a failed write leave no picture (never a wrong
+// one, and never half a file).
 
 #include "Model/Turn.h"
 
 #include <QImage>
 #include <QObject>
+#include <QUrl>
 #include <QUuid>
 
 #include <QCoroTask>
@@ -21,6 +23,7 @@
 #include <functional>
 
 class PreviewManager;
+class QNetworkAccessManager;
 
 class StepPictures : public QObject
 {
@@ -61,9 +64,12 @@ private:
 
     QCoro::Task<void> drain();
     bool stillServes(const Job &job) const;
+    // Whether the page answers with a status below 400 (a redirect counts).
+    QCoro::Task<bool> pageAnswers(QUrl url);
 
     PreviewManager &m_previews;
     std::function<void()> m_taken;
+    QNetworkAccessManager *m_network = nullptr;
     std::deque<Job> m_queue;
     bool m_busy = false;
 };

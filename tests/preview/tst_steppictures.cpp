@@ -1,7 +1,8 @@
 // The pictures of a task copy's running site after each saved step, with a
 // shooter that stands in for the web engine: taken one at a time after the
 // wait, only of a ready preview that is still the same process on the same
-// port, never from a failed page, written whole or not at all.
+// port, never of an error page or a failed load, written whole or not at
+// all.
 
 #include "PreviewFixture.h"
 
@@ -227,6 +228,21 @@ private Q_SLOTS:
         QVERIFY(settle());
         QCOMPARE(shooter->shots.size(), when == QLatin1String("stop-load") ? 1 : 0);
         QVERIFY(!QFileInfo::exists(StepShots::shot(t.id, 5)));
+        QCOMPARE(taken, 0);
+    }
+
+    // A site that is up but answers with an error (a missing page, a
+    // failing server) is never photographed.
+    void noPictureOfAnErrorPage()
+    {
+        const TaskItem t = addTask(QStringLiteral("cupom"));
+        QVERIFY(writeFile(QDir(t.worktree).filePath(QStringLiteral("server.py")), statusServer));
+        QCOMPARE(QCoro::waitFor(manager->start(t, QStringLiteral("python3 server.py 404"))), std::nullopt);
+        QVERIFY(readyWithin(*manager, t.id));
+        pictures->after(t.id, step(3, 1));
+        QVERIFY(settle());
+        QVERIFY(shooter->shots.isEmpty());
+        QVERIFY(!QFileInfo::exists(StepShots::shot(t.id, 3)));
         QCOMPARE(taken, 0);
     }
 
