@@ -168,8 +168,18 @@ private Q_SLOTS:
     // process's late end leaves the new preview alone.
     void lateEndOfAnOldProcessKeepsTheNewOne()
     {
-        const QString slowToEnd = QStringLiteral(
-            "sh -c 'trap \"sleep 1; exit 0\" TERM HUP; python3 -m http.server $PORT & wait; wait'");
+        // A site that takes a second and a half to end once told to.
+        QVERIFY(writeFile(copyFile(QStringLiteral("slow.py")), R"(import http.server, os, signal, time
+def late(*args):
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.SIG_IGN)
+    time.sleep(1.5)
+    os._exit(0)
+signal.signal(signal.SIGTERM, late)
+signal.signal(signal.SIGHUP, late)
+http.server.HTTPServer(("127.0.0.1", int(os.environ["PORT"])), http.server.SimpleHTTPRequestHandler).serve_forever()
+)"));
+        const QString slowToEnd = QStringLiteral("python3 slow.py");
         QCOMPARE(start(slowToEnd), std::nullopt);
         QVERIFY(readyWithin(*manager, task.id));
         const PreviewManager::Running first = *manager->running(task.id);
