@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "App/AppAccounts.h"
+#include "App/AppBrowsers.h"
 #include "App/AppCommandServices.h"
 #include "App/AppTerminals.h"
 #include "App/AppTurnSteps.h"
@@ -14,6 +15,8 @@
 #include "Channels/RequestBridge.h"
 #include "Foundation/Paths.h"
 #include "Lifecycle/LifecycleWiring.h"
+#include "Preview/PreviewManager.h"
+#include "Preview/StepPictures.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
 #include "Team/ProjectMemory.h"
@@ -21,6 +24,8 @@
 #include "Team/TeamCopyPreparation.h"
 #include "Team/TeamTaskRequests.h"
 #include "Team/TeamTurnEnds.h"
+
+#include <QCoreApplication>
 
 AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *parent)
     : QObject(parent)
@@ -82,6 +87,24 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Steps and transcripts at the end of every agent turn.
     m_turnSteps = std::make_unique<AppTurnSteps>(store);
     TurnSteps::install(m_turnSteps.get());
+
+    // The task copies' sites, stopped on archive and at quit, and the
+    // pictures of them after each saved step.
+    m_previews = std::make_unique<PreviewManager>(store, m_secrets);
+    connect(m_previews.get(), &PreviewManager::changed, &store, &AppStore::notePreviewChanged);
+    m_pictures = std::make_unique<StepPictures>(*m_previews, [&store] { store.notePreviewChanged(); });
+    m_browsers = std::make_unique<AppBrowsers>(*m_previews, *m_pictures);
+    TaskPreviews::install(m_previews.get());
+    store.services().browsers.install(m_browsers.get());
+    StepFollowUps::install(m_browsers.get());
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, m_previews.get(), [previews = m_previews.get()] {
+            previews->stopAll();
+            previews->waitForStops();
+        });
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    m_store.services().browsers.install(nullptr);
+}

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AgentChannels;
+class AppBrowsers;
 class AppCommandServices;
 class AgentSettings;
 class AppTerminals;
@@ -16,6 +17,8 @@ class AttentionNotices;
 class AppStore;
 class BudgetOwner;
 class CopyPreparation;
+class PreviewManager;
+class StepPictures;
 class StoreProjectMemory;
 class TaskRequests;
 class TerminalManager;
@@ -56,4 +59,8 @@ private:
     std::unique_ptr<BudgetOwner> m_budgets;
     std::unique_ptr<StoreProjectMemory> m_memory;
     std::unique_ptr<AppTurnSteps> m_turnSteps;
+    // The browsers reach the previews and their pictures, so they go last.
+    std::unique_ptr<PreviewManager> m_previews;
+    std::unique_ptr<StepPictures> m_pictures;
+    std::unique_ptr<AppBrowsers> m_browsers;
 };

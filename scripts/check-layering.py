@@ -22,14 +22,14 @@ import sys
 # Lowest first.
 LAYERS = [
     ["Foundation"],
-    ["Model", "Git", "Secrets", "Sessions", "Dictation", "Preview", "Home"],
+    ["Model", "Git", "Secrets", "Sessions", "Dictation", "Home"],
     ["Projects", "Terminal", "DiffDoc"],
     ["Agents", "Usage"],
     ["Store"],
     ["Attention", "Steps", "Mission"],
     ["Chat"],
     ["Lifecycle"],
-    ["Team"],
+    ["Team", "Preview"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions"],
     ["App"],

@@ -96,10 +96,11 @@ Item {
     // The full switcher when it fits the slot, else the one with symbols.
     Item {
         id: tabSlot
-        anchors.right: actions.left
+        anchors.right: previewButton.visible ? previewButton.left : actions.left
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(0, Math.min(root.tabBudget, root.width - titleBlock.width - 16 - 12 - 32 - 12 - 24))
+        width: Math.max(0, Math.min(root.tabBudget, root.width - titleBlock.width - 16 - 12 - 32 - 12 - 24
+                                    - (previewButton.visible ? previewButton.width + 8 : 0)))
         height: fullTabs.implicitHeight
 
         TabSwitcher {
@@ -117,6 +118,16 @@ Item {
             anchors.right: parent.right
             visible: !fullTabs.visible
         }
+    }
+
+    // The task copy's site: started and stopped here, its port shown.
+    PreviewButton {
+        id: previewButton
+        objectName: "previewButton"
+        taskId: root.model.taskId
+        anchors.right: actions.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
     }
 
     PressButton {

@@ -1,0 +1,332 @@
+#include "Preview/PreviewManager.h"
+
+#include "Foundation/ShellQuote.h"
+#include "Projects/ProjectTools.h"
+#include "Steps/ProjectCommand.h"
+#include "Store/AppStore.h"
+#include "Team/CopyEnvironment.h"
+#include "Terminal/TerminalManager.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QtConcurrent>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int probeAttempts = 120;
+constexpr int probeTimeoutMs = 2000;
+
+// An IPv4 stream socket bound to 127.0.0.1 on `port` (no address reuse), or
+// -1 when the bind fails.
+int boundSocket(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+QUrl PreviewManager::Running::url() const
+{
+    return Entry{port, ready}.url();
+}
+
+PreviewManager::PreviewManager(AppStore &store, SecretsStore secrets, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+    , m_secrets(std::move(secrets))
+    , m_network(new QNetworkAccessManager(this))
+{
+    // The probe asks the local site itself: a proxy from the environment
+    // (http_proxy) would answer for it, or not at all.
+    m_network->setProxy(QNetworkProxy::NoProxy);
+    m_kills.setMaxThreadCount(2);
+}
+
+PreviewManager::~PreviewManager()
+{
+    stopAll();
+    waitForStops();
+    // The processes got their signals: wait briefly for them to end, so none
+    // is destroyed still running.
+    for (QProcess *process : findChildren<QProcess *>()) {
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(2000)) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+        // Gone before this object's members: an end heard later would
+        // reach them.
+        process->disconnect(this);
+        delete process;
+    }
+}
+
+std::optional<TaskPreviews::Entry> PreviewManager::entry(const QUuid &task) const
+{
+    const auto it = m_running.constFind(task);
+    if (it == m_running.cend())
+        return std::nullopt;
+    return Entry{it->port, it->ready};
+}
+
+std::optional<PreviewManager::Running> PreviewManager::running(const QUuid &task) const
+{
+    const auto it = m_running.constFind(task);
+    if (it == m_running.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString command)
+{
+    if (m_running.contains(task.id) || m_launching.contains(task.id))
+        co_return std::nullopt;
+    QPointer<PreviewManager> self(this);
+    m_launching.insert(task.id, false);
+
+    const int port = choosePort(task.port);
+    const std::optional<Project> project = m_store ? m_store->project(task.projectID) : std::nullopt;
+    // The keychain answers over the session bus: never on this thread.
+    const SecretsStore secrets = m_secrets;
+    const QString projectID = task.projectID.toString(QUuid::WithoutBraces);
+    QFuture<Environment> reading = QtConcurrent::run([secrets, projectID] { return secrets.environment(projectID); });
+    const Environment projectSecrets = co_await reading;
+    if (!self)
+        co_return std::nullopt;
+
+    Environment app;
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : system.keys())
+        app.insert(name, system.value(name));
+    const Environment env = environment(app, port, projectSecrets, CopyEnvironment::forTask(task, project));
+    QProcessEnvironment processEnv;
+    for (auto it = env.cbegin(); it != env.cend(); ++it)
+        processEnv.insert(it.key(), it.value());
+
+    auto *process = new QProcess(this);
+    process->setProgram(ProjectCommand::loginShell());
+    process->setArguments({QStringLiteral("-ilc"), script(task.worktree, PreviewManager::command(command, task.worktree))});
+    process->setProcessEnvironment(processEnv);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    // A session of its own: the preview and everything it starts share one
+    // process group, which a stop signals as a whole.
+    process->setChildProcessModifier([] { ::setsid(); });
+    const quint64 launch = ++m_launches;
+    const QUuid id = task.id;
+    connect(process, &QProcess::finished, this, [this, id, launch, process] {
+        process->deleteLater();
+        ended(id, launch);
+    });
+    QPointer<QProcess> guard(process);
+    process->start();
+    while (guard && guard->state() == QProcess::Starting)
+        co_await qCoro(guard.data(), &QProcess::stateChanged);
+    if (!self)
+        co_return std::nullopt;
+    const bool stopped = m_launching.take(id);
+    if (!guard)
+        co_return std::nullopt;
+    if (guard->state() == QProcess::NotRunning && guard->error() == QProcess::FailedToStart) {
+        const QString failure = guard->errorString();
+        guard->deleteLater();
+        co_return failure;
+    }
+    const qint64 pid = guard->processId();
+    if (stopped) {
+        // Stopped while it was being launched.
+        endTree(pid);
+        co_return std::nullopt;
+    }
+    if (guard->state() == QProcess::NotRunning) {
+        // Started and already gone: shown as starting for a moment.
+        Q_EMIT changed();
+        co_return std::nullopt;
+    }
+    m_running.insert(id, Running{guard, pid, port, false, launch});
+    Q_EMIT changed();
+    waitUntilReady(id, launch);
+    co_return std::nullopt;
+}
+
+void PreviewManager::ended(const QUuid &task, quint64 launch)
+{
+    const auto it = m_running.find(task);
+    if (it != m_running.end() && it->launch == launch)
+        m_running.erase(it);
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> PreviewManager::waitUntilReady(QUuid task, quint64 launch)
+{
+    QPointer<PreviewManager> self(this);
+    for (int attempt = 0; attempt < probeAttempts; ++attempt) {
+        if (attempt > 0) {
+            co_await QCoro::sleepFor(500ms);
+            if (!self)
+                co_return;
+        }
+        const auto it = m_running.constFind(task);
+        if (it == m_running.cend() || it->launch != launch)
+            co_return;
+        QNetworkRequest request(it->url());
+        request.setTransferTimeout(probeTimeoutMs);
+        // A redirect is an answer: the site is up.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QPointer<QNetworkReply> reply = m_network->get(request);
+        co_await qCoro(reply.data()).waitForFinished();
+        if (!self || !reply)
+            co_return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        reply->deleteLater();
+        if (status.isValid() && status.toInt() > 0 && status.toInt() < 500) {
+            const auto now = m_running.find(task);
+            if (now == m_running.end() || now->launch != launch)
+                co_return;
+            now->ready = true;
+            Q_EMIT changed();
+            co_return;
+        }
+    }
+}
+
+void PreviewManager::stop(const QUuid &task)
+{
+    if (const auto launching = m_launching.find(task); launching != m_launching.end())
+        *launching = true;
+    const auto it = m_running.find(task);
+    if (it == m_running.end())
+        return;
+    const qint64 pid = it->pid;
+    m_running.erase(it);
+    endTree(pid);
+    Q_EMIT changed();
+}
+
+void PreviewManager::stopAll()
+{
+    for (auto it = m_launching.begin(); it != m_launching.end(); ++it)
+        *it = true;
+    for (const QUuid &task : m_running.keys())
+        stop(task);
+}
+
+bool PreviewManager::waitForStops(int timeoutMs)
+{
+    return m_kills.waitForDone(timeoutMs);
+}
+
+void PreviewManager::endTree(qint64 pid)
+{
+    if (pid <= 1)
+        return;
+    // The descendants first, while the tree still hangs together (a child
+    // whose parent ended would no longer be found); then the process group,
+    // which still holds the children that left the tree by forking twice.
+    m_kills.start([pid] {
+        TerminalManager::killTree(pid);
+        ::kill(pid_t(-pid), SIGHUP);
+        ::kill(pid_t(-pid), SIGTERM);
+    });
+}
+
+int PreviewManager::freePort()
+{
+    int port = 0;
+    const int fd = boundSocket(0);
+    if (fd >= 0) {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(fd);
+    }
+    if (port == 0)
+        port = 4300 + int(QRandomGenerator::global()->bounded(500));
+    return port;
+}
+
+bool PreviewManager::portUsable(qint64 port)
+{
+    if (port < 0 || port > 65535)
+        return false;
+    const int fd = boundSocket(quint16(port));
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+int PreviewManager::choosePort(const std::optional<qint64> &stored)
+{
+    if (stored && portUsable(*stored))
+        return int(*stored);
+    return freePort();
+}
+
+QString PreviewManager::command(const QString &command, const QString &folder)
+{
+    if (command.contains(QStringLiteral("$PORT")))
+        return command;
+    const QMap<QString, QString> scripts = ProjectTools::packageScripts(folder);
+    const QString script = scripts.contains(QStringLiteral("dev")) ? scripts.value(QStringLiteral("dev"))
+                                                                    : scripts.value(QStringLiteral("start"));
+    if (script.contains(QStringLiteral("vite")) || script.contains(QStringLiteral("astro")))
+        return command + QStringLiteral(" -- --port $PORT --strictPort");
+    return command;
+}
+
+QString PreviewManager::script(const QString &worktree, const QString &command)
+{
+    return QStringLiteral("cd ") + shellQuote(worktree) + QStringLiteral(" && exec ") + command;
+}
+
+PreviewManager::Environment PreviewManager::environment(const Environment &app, int port, const Environment &secrets,
+                                                        const Environment &copy)
+{
+    Environment env = app;
+    env.insert(QStringLiteral("PORT"), QString::number(port));
+    env.insert(QStringLiteral("BROWSER"), QStringLiteral("none"));
+    for (auto it = env.begin(); it != env.end();) {
+        if (it.key().startsWith(QStringLiteral("VARNEL_")))
+            it = env.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = secrets.cbegin(); it != secrets.cend(); ++it)
+        env.insert(it.key(), it.value());
+    for (auto it = copy.cbegin(); it != copy.cend(); ++it)
+        env.insert(it.key(), it.value());
+    env.insert(QStringLiteral("PORT"), QString::number(port));
+    return env;
+}

@@ -1,0 +1,115 @@
+// Quitting the app ends every preview with all its processes: a real host
+// (the app's services around a store) runs a copy's site that leaves
+// children in every way, is told to quit by a signal, and ends without
+// running any destructor after its quit handlers; nothing of the preview
+// survives it.
+
+#include "PreviewFixture.h"
+
+#include "AppServices.h"
+#include "App/QuitSignals.h"
+#include "Store/Previews.h"
+#include "Terminal/TerminalManager.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTcpSocket>
+
+#include <csignal>
+#include <cstdlib>
+
+using namespace StoreTest;
+using namespace PreviewTest;
+
+namespace {
+
+int hostMain(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("VarnelTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("store"));
+    QuitSignals quitSignals;
+    auto *store = new AppStore(&app);
+    TerminalManager terminals;
+    AppServices services(*store, terminals);
+
+    Project project = makeProject(QStringLiteral("loja"));
+    project.previewCommand = QStringLiteral(
+        "sh -c 'sleep 300 & echo $! >> pids; (sleep 300 & echo $! >> pids); setsid sleep 300 & echo $! >> pids; "
+        "exec python3 -m http.server $PORT'");
+    TaskItem task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::running);
+    task.worktree = qEnvironmentVariable("VARNEL_TEST_COPY");
+    store->setProjects({project});
+    store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
+    Previews::toggle(*store, task.id);
+    QElapsedTimer clock;
+    clock.start();
+    while (!(TaskPreviews::current().entry(task.id) && TaskPreviews::current().entry(task.id)->ready)
+           && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (!TaskPreviews::current().entry(task.id))
+        return 2;
+    QTextStream(stdout) << "ready " << TaskPreviews::current().entry(task.id)->port << Qt::endl;
+    // Connected after the services' own handler: once it ran, the host ends
+    // at once, so only the quit handler can have ended the preview.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { std::_Exit(0); });
+    return app.exec();
+}
+
+} // namespace
+
+class PreviewQuitTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateProcess();
+        if (!prepareProcess())
+            QSKIP("python3 não está instalado: é o site das cópias nestes testes.");
+    }
+
+    void quitEndsEveryPreviewTree()
+    {
+        QTemporaryDir copy;
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARNEL_TEST_COPY"), copy.path());
+        host.setProcessEnvironment(env);
+        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--host")});
+        QVERIFY(host.waitForStarted());
+        QByteArray out;
+        while (!out.contains('\n') && host.waitForReadyRead(30000))
+            out += host.readAllStandardOutput();
+        QVERIFY2(out.startsWith("ready "), out.constData());
+        const QString pidsFile = QDir(copy.path()).filePath(QStringLiteral("pids"));
+        QVERIFY(QTest::qWaitFor([&] { return pidsIn(pidsFile).size() == 3; }, 5000));
+        QList<qint64> pids = pidsIn(pidsFile);
+        ::kill(pid_t(host.processId()), SIGTERM);
+        QVERIFY(host.waitForFinished(30000));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+        QVERIFY2(allGone(pids), "a process of the preview outlived the quit");
+        // The site itself (the shell became it) answers no more.
+        const quint16 port = quint16(out.mid(6).trimmed().toInt());
+        QVERIFY(QTest::qWaitFor([&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return !probe.waitForConnected(1000);
+        }, 10000));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--host") == 0)
+        return hostMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    PreviewQuitTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_previewquit.moc"
