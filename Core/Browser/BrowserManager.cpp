@@ -285,6 +285,8 @@ void BrowserManager::restoreGeneral()
             made->setPendingURL(url);
     }
     setSelectedGeneral(m_general.isEmpty() ? std::nullopt : std::optional<QUuid>(m_general.first()->id()));
+    // Each new tab saved the list before its own address was set.
+    saveGeneral();
 }
 
 void BrowserManager::showBrowser()
