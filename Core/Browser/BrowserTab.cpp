@@ -95,15 +95,30 @@ void BrowserTab::connectPage()
     });
 }
 
+namespace {
+QString siteOf(const QUrl &url)
+{
+    return url.host().isEmpty() ? url.toString(QUrl::FullyEncoded) : url.host();
+}
+} // namespace
+
+void BrowserTab::approveOnce(const QUrl &url)
+{
+    m_approvedSite = siteOf(url);
+}
+
 bool BrowserTab::navigationAllowed(const QUrl &url)
 {
-    if (m_approved && *m_approved == url) {
-        m_approved.reset();
+    if (m_approvedSite && *m_approvedSite == siteOf(url))
         return true;
-    }
     if (!m_agentDriving)
         return true;
-    return m_mayOpen && m_mayOpen(url);
+    if (!m_mayOpen || !m_mayOpen(url))
+        return false;
+    // Moving on to a site the agent may open alone ends the person's
+    // approval of the other one.
+    m_approvedSite.reset();
+    return true;
 }
 
 int BrowserTab::errorCount() const

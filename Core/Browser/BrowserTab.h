@@ -127,8 +127,9 @@ public:
     // refused and raises consentNeeded(). Unset: nothing but the rule's
     // own refusal (never open).
     void setAgentRule(std::function<bool(const QUrl &)> mayOpen) { m_mayOpen = std::move(mayOpen); }
-    // The person allowed this address once: the next navigation to it goes.
-    void approveOnce(const QUrl &url) { m_approved = url; }
+    // The person allowed this address: navigations to its site (its own
+    // redirects and links) go until the page moves to another site.
+    void approveOnce(const QUrl &url);
 
     // Ends the page's life: stops it, closes its windows, wakes every waiter.
     void close();
@@ -204,6 +205,6 @@ private:
     std::optional<QUrl> m_recordStart;
 
     std::function<bool(const QUrl &)> m_mayOpen;
-    std::optional<QUrl> m_approved;
+    std::optional<QString> m_approvedSite;
     QList<QPointer<BrowserGate>> m_waiters;
 };

@@ -506,12 +506,16 @@ private Q_SLOTS:
         store->answerBrowse(browseQuestions().first(), true, false);
         QTRY_COMPARE(p->loads.size(), 2);
         QCOMPARE(p->loads.last(), away);
-        // The approval was for that one load.
-        QVERIFY(!p->navigate(QUrl("https://evil.example/mais")));
+        // The approval covers that site's own pages, until the page goes
+        // back to what the agent may open alone.
+        QVERIFY(p->navigate(QUrl("https://evil.example/mais")));
+        QVERIFY(p->navigate(QUrl("http://localhost:3000/volta")));
+        QVERIFY(!p->navigate(QUrl("https://evil.example/de-novo")));
         QTRY_COMPARE(browseQuestions().size(), 1);
         store->answerBrowse(browseQuestions().first(), false, false);
         QTest::qWait(50);
-        QCOMPARE(p->loads.size(), 2);
+        QCOMPARE(p->loads.size(), 4);
+        QVERIFY(!p->navigate(QUrl("https://outra.example/")));
     }
 
     void aPageNobodyDrivesGoesWhereThePersonClicks()
