@@ -1,6 +1,7 @@
 #include "Browser/BrowserTab.h"
 
 #include "Browser/BrowserGate.h"
+#include "Browser/Favicons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -334,6 +335,71 @@ void BrowserTab::finished()
         onChange(this);
     if (m_recording && hasPage())
         m_page->setRecording(true);
+    loadFavicon();
+}
+
+namespace {
+
+// The page's own icon link, the largest first; none when the page has an
+// SVG icon (the site root's icon file is tried then).
+const char kIconScript[] = R"JS(
+const links = Array.from(document.querySelectorAll('link')).filter((l) => {
+  const rel = (l.getAttribute('rel') || '').toLowerCase();
+  return rel.split(/\s+/).includes('icon') || rel === 'apple-touch-icon';
+});
+if (links.some((l) => ((l.getAttribute('type') || l.getAttribute('href') || '').toLowerCase().includes('svg'))))
+  return undefined;
+const size = (l) => parseInt((l.getAttribute('sizes') || '').trim(), 10) || 0;
+links.sort((a, b) => size(b) - size(a));
+return links.length ? links[0].href : undefined;
+)JS";
+
+} // namespace
+
+void BrowserTab::setFavicon(const QImage &icon)
+{
+    if (m_favicon.cacheKey() == icon.cacheKey())
+        return;
+    m_favicon = icon;
+    Q_EMIT faviconChanged();
+}
+
+QCoro::Task<void> BrowserTab::loadFavicon()
+{
+    QPointer<BrowserTab> self(this);
+    if (!m_url || m_url->host().isEmpty() || m_url->isLocalFile()) {
+        setFavicon(QImage());
+        co_return;
+    }
+    const QUrl page = *m_url;
+    const QString host = page.host();
+    if (Favicons::cache().contains(host)) {
+        setFavicon(Favicons::cache().value(host));
+        co_return;
+    }
+    QList<QUrl> candidates;
+    QCoro::Task<PageScriptResult> asking = call(QString::fromLatin1(kIconScript), {}, kToggleTimeoutMs);
+    const PageScriptResult found = co_await std::move(asking);
+    if (found.ok && found.value && found.value->isString()) {
+        const QUrl own(found.value->toString());
+        // Only the page's own host is asked: a page cannot make the app
+        // send requests to other machines (its network's included).
+        if (own.isValid() && own.host() == host)
+            candidates.append(own);
+    }
+    candidates.append(page.resolved(QUrl(QStringLiteral("/favicon.ico"))));
+    for (const QUrl &candidate : std::as_const(candidates)) {
+        QCoro::Task<std::optional<QImage>> fetching = Favicons::fetcher()(candidate);
+        const std::optional<QImage> icon = co_await std::move(fetching);
+        if (!icon)
+            continue;
+        Favicons::cache().insert(host, *icon);
+        if (self && self->m_url && self->m_url->host() == host)
+            self->setFavicon(*icon);
+        co_return;
+    }
+    if (self && self->m_url && self->m_url->host() == host)
+        self->setFavicon(QImage());
 }
 
 void BrowserTab::failed(int code, const QString &description)

@@ -12,6 +12,7 @@
 #include "Browser/BrowserPage.h"
 #include "Browser/BrowserRecords.h"
 
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -75,6 +76,8 @@ public:
     bool shown() const { return m_shown; }
     const std::optional<QList<FlowStep>> &recording() const { return m_recording; }
     std::optional<QUrl> recordStart() const { return m_recordStart; }
+    // The site's icon; a null image when it has none.
+    QImage favicon() const { return m_favicon; }
     // Console lines whose level is exactly "error".
     int errorCount() const;
 
@@ -157,6 +160,7 @@ Q_SIGNALS:
     void agentDrivingChanged();
     void shownChanged();
     void recordingChanged();
+    void faviconChanged();
     // An agent-driven page tried to go where the agent may not go alone.
     void consentNeeded(const QUrl &url);
 
@@ -180,6 +184,8 @@ private:
     void handlePick(const QJsonObject &message);
     void handleRec(const QJsonObject &message);
     QCoro::Task<void> shootPick(PickedElement element);
+    QCoro::Task<void> loadFavicon();
+    void setFavicon(const QImage &icon);
 
     QUuid m_id = QUuid::createUuid();
     std::optional<QUuid> m_task;
@@ -203,6 +209,7 @@ private:
     bool m_shown = false;
     std::optional<QList<FlowStep>> m_recording;
     std::optional<QUrl> m_recordStart;
+    QImage m_favicon;
 
     std::function<bool(const QUrl &)> m_mayOpen;
     std::optional<QString> m_approvedSite;

@@ -304,6 +304,39 @@ private Q_SLOTS:
         QCOMPARE(page->devices.last(), BrowserDevice::phone);
     }
 
+    void siteIconsComeFromThePagesOwnHostOnceEach()
+    {
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QImage blue(32, 32, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        engine->icons.insert(QUrl("http://localhost:3000/icone.png"), blue);
+        engine->icons.insert(QUrl("http://localhost:3000/favicon.ico"), red);
+        engine->icons.insert(QUrl("https://outra.example/favicon.ico"), red);
+        QString href = "http://localhost:3000/icone.png";
+        engine->answer = [&href](const FakeBrowserPage::Call &) { return PageScriptResult{true, QJsonValue(href), QString()}; };
+
+        page->finishAt(QUrl("http://localhost:3000/a"));
+        QTRY_COMPARE(tab->favicon().size(), QSize(32, 32));
+        QCOMPARE(page->calls.size(), 1);
+        QVERIFY(page->calls.first().timeoutMs > 0);
+        // Another page of the host: the kept icon, nothing fetched.
+        page->finishAt(QUrl("http://localhost:4000/b"));
+        QCOMPARE(engine->iconAsks.size(), 1);
+        QCOMPARE(tab->favicon().size(), QSize(32, 32));
+
+        // An icon the page names on another machine is not fetched.
+        href = "http://192.168.0.9/icone.png";
+        page->finishAt(QUrl("https://outra.example/"));
+        QTRY_COMPARE(tab->favicon().size(), QSize(16, 16));
+        QCOMPARE(engine->iconAsks.last(), QUrl("https://outra.example/favicon.ico"));
+        QVERIFY(!engine->iconAsks.contains(QUrl(href)));
+
+        // A file page has none.
+        page->finishAt(QUrl("file:///tmp/a.html"));
+        QVERIFY(tab->favicon().isNull());
+    }
+
     void pendingAddressLoadsOnlyOnAnEmptyTab()
     {
         tab->setPendingURL(QUrl("https://shop.example/"));

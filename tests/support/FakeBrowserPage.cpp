@@ -1,5 +1,7 @@
 #include "support/FakeBrowserPage.h"
 
+#include "Browser/Favicons.h"
+
 bool FakeBrowserPage::navigate(const QUrl &url)
 {
     if (!navigationAllowed(url)) {
@@ -75,6 +77,19 @@ QCoro::Task<QImage> FakeBrowserPage::snapshot(std::optional<QRectF> rect)
 FakeBrowserEngine::FakeBrowserEngine()
 {
     BrowserEngine::install(this);
+    Favicons::cache().clear();
+    Favicons::fetcher() = [this](QUrl url) -> QCoro::Task<std::optional<QImage>> {
+        iconAsks.append(url);
+        if (!icons.contains(url))
+            co_return std::nullopt;
+        co_return icons.value(url);
+    };
+}
+
+FakeBrowserEngine::~FakeBrowserEngine()
+{
+    Favicons::fetcher() = Favicons::fetch;
+    Favicons::cache().clear();
 }
 
 FakeBrowserPage *FakeBrowserEngine::pageOf(std::optional<QUuid> task) const

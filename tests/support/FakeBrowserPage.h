@@ -85,10 +85,16 @@ private:
     void start(const QUrl &url);
 };
 
+// While it lives, site icons are not fetched from the network: the test's
+// `icons` answer by address (none: no icon), and `iconAsks` records them.
 class FakeBrowserEngine final : public BrowserEngine
 {
 public:
     FakeBrowserEngine();
+    ~FakeBrowserEngine() override;
+
+    QMap<QUrl, QImage> icons;
+    QList<QUrl> iconAsks;
 
     // Every page made, in order (null once the browser deleted it).
     QList<QPointer<FakeBrowserPage>> pages;
