@@ -21,12 +21,20 @@ QString BrowseApproval::siteKey(const QUrl &url)
     return host.isEmpty() ? url.toString(QUrl::FullyEncoded) : host;
 }
 
+bool BrowseApproval::mayActAlone(const AppStore &store, const TaskItem &task, const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    return actsAlone(store, task);
+}
+
 QCoro::Task<bool> BrowseApproval::askToBrowse(TaskItem task, QUrl url)
 {
     const QString key = siteKey(url);
     if (m_store.browseAllowed().value(task.id).contains(key))
         co_return true;
-    if (actsAlone(m_store, task))
+    if (mayActAlone(m_store, task, url))
         co_return true;
     if (m_closed.contains(task.id))
         co_return false;

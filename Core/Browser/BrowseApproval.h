@@ -29,6 +29,9 @@ public:
 
     // The site an address stands for: its host, or its whole text.
     static QString siteKey(const QUrl &url);
+    // A team that acts alone opens web sites without asking; files outside
+    // its copy (and any other scheme) still need the person.
+    static bool mayActAlone(const AppStore &store, const TaskItem &task, const QUrl &url);
     // True at once when the task was allowed the site "always" or acts
     // alone; otherwise asks and waits: true once the person allows, false
     // on a refusal, after the wait, or when the task is archived.

@@ -8,7 +8,6 @@
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
-#include "Team/ActsAlone.h"
 
 #include <QDir>
 #include <QSettings>
@@ -56,7 +55,7 @@ bool BrowserManager::agentMayOpen(const QUuid &taskID, const QUrl &url) const
         return true;
     if (m_store.browseAllowed().value(taskID).contains(BrowseApproval::siteKey(url)))
         return true;
-    return actsAlone(m_store, *task);
+    return BrowseApproval::mayActAlone(m_store, *task, url);
 }
 
 QCoro::Task<void> BrowserManager::askAndLoad(QPointer<BrowserTab> tab, QUuid taskID, QUrl url)

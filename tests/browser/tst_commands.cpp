@@ -532,6 +532,10 @@ private Q_SLOTS:
         QCOMPARE(run(request("open", {"https://shop.example/"}), crew).ok, true);
         QVERIFY(browseQuestions().isEmpty());
         QVERIFY(page(crew)->navigate(QUrl("https://outra.example/")));
+        // A file outside its copy still needs the person.
+        QVERIFY(!page(crew)->navigate(QUrl::fromLocalFile(other.worktree + "/segredo.txt")));
+        QTRY_COMPARE(browseQuestions().size(), 1);
+        QCOMPARE(browseQuestions().first().taskID, crew.id);
     }
 
     void anUnansweredQuestionIsARefusal()
