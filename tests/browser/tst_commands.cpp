@@ -13,6 +13,7 @@
 #include "Store/StoreServices.h"
 #include "support/FakeBrowserPage.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -269,6 +270,18 @@ private Q_SLOTS:
         QCOMPARE(reloading.reply.ok, false);
         QVERIFY(reloading.reply.text.contains("\nErro: Nada respondendo nesse endereço. O site está rodando?"));
         QCOMPARE(page(agent)->reloads, 1);
+    }
+
+    void aLoadThatNeverEndsDoesNotHoldTheCommand()
+    {
+        engine->onLoad = {};
+        commands().loadWaitMs = 300;
+        QElapsedTimer clock;
+        clock.start();
+        const CommandReply reply = run(request("open", {"localhost:3000"}), agent, 3000);
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(reply, (CommandReply{true, "(nada aberto)"}));
+        QVERIFY(!store->activity().contains(agent.id));
     }
 
     void backOnAFreshTab()

@@ -236,9 +236,14 @@ private Q_SLOTS:
             pageOf(tab)->finishAt(QUrl(address));
         Q_EMIT pageOf(tab)->failed(-102, QString());
         manager->afterTurn(task.id, turn);
-        QTest::qWait(150);
-        QCOMPARE(pageOf(tab)->reloads, reloaded ? 1 : 0);
-        QCOMPARE(!tab->lastError(), reloaded);
+        if (reloaded) {
+            QTRY_COMPARE(pageOf(tab)->reloads, 1);
+            QVERIFY(!tab->lastError());
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(pageOf(tab)->reloads, 0);
+            QVERIFY(tab->lastError());
+        }
     }
 };
 
