@@ -27,7 +27,7 @@ public:
     // Archiving: the task's tab, its windows and its data go; its browse
     // questions are refused without putting the task back to work.
     void closeBrowserTask(const QUuid &task) { m_manager.closeTask(task); }
-    // The browse question's answer, before the store's own part (always
+    // The browse question's answer, before the store applies its own (always
     // false, so the store then does it).
     bool answerBrowse(const Decision &decision, bool approve, bool always)
     {
