@@ -584,8 +584,28 @@ QCoro::Task<bool> BrowserTab::snapshot(std::optional<QRectF> rect, QString path)
             co_return false;
         rect = clipped;
     }
-    QCoro::Task<QImage> taking = m_page->snapshot(rect);
-    const QImage image = co_await std::move(taking);
+    // The picture or the time-out, whichever comes first: a late picture
+    // lands in the shared slot and is dropped with it.
+    struct Slot
+    {
+        QImage image;
+        QPointer<BrowserGate> gate;
+    };
+    auto slot = std::make_shared<Slot>();
+    BrowserGate gate;
+    slot->gate = &gate;
+    [](QCoro::Task<QImage> taking, std::shared_ptr<Slot> into) -> QCoro::Task<void> {
+        into->image = co_await std::move(taking);
+        if (into->gate)
+            into->gate->open();
+    }(m_page->snapshot(rect), slot);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &gate, [&gate] { gate.open(); });
+    timeout.start(snapshotTimeoutMs);
+    if (!gate.isOpen())
+        co_await qCoro(&gate, &BrowserGate::opened);
+    const QImage image = slot->image;
     if (!self || image.isNull())
         co_return false;
     QDir().mkpath(QFileInfo(path).absolutePath());

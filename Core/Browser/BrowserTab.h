@@ -114,8 +114,10 @@ public:
     // A new screenshot file in the shots folder: prefix, "-", HHmmss-zzz.
     QString nextShotPath(const QString &prefix) const;
     // Writes a PNG of the page, or of a rectangle of it grown by 8 px and
-    // kept inside the page; false when nothing was written.
+    // kept inside the page; false when nothing was written, or when the
+    // engine gave no picture within snapshotTimeoutMs.
     QCoro::Task<bool> snapshot(std::optional<QRectF> rect, QString path);
+    int snapshotTimeoutMs = kScriptTimeoutMs;
 
     // The element picker and the flow recorder.
     void setPicking(bool on);

@@ -241,6 +241,22 @@ private Q_SLOTS:
         QVERIFY(tab->picked());
     }
 
+    void aPictureThatNeverComesEndsTheShot()
+    {
+        page->picture = QImage(8, 8, QImage::Format_ARGB32);
+        page->snapshotHangs = true;
+        tab->snapshotTimeoutMs = 200;
+        bool done = false;
+        bool written = true;
+        [](BrowserTab *t, QString path, bool *d, bool *w) -> QCoro::Task<void> {
+            *w = co_await t->snapshot(std::nullopt, path);
+            *d = true;
+        }(tab.get(), shots.filePath("nunca.png"), &done, &written);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 3000);
+        QVERIFY(!written);
+        QVERIFY(!QFileInfo::exists(shots.filePath("nunca.png")));
+    }
+
     void pickCancelKeepsThePick()
     {
         tab->setPicking(true);

@@ -2,6 +2,10 @@
 
 #include "Browser/Favicons.h"
 
+#include <QTimer>
+
+#include <QCoroSignal>
+
 bool FakeBrowserPage::navigate(const QUrl &url)
 {
     if (!navigationAllowed(url)) {
@@ -71,6 +75,10 @@ QCoro::Task<PageScriptResult> FakeBrowserPage::call(QString body, QJsonObject ar
 QCoro::Task<QImage> FakeBrowserPage::snapshot(std::optional<QRectF> rect)
 {
     snapshots.append(rect);
+    if (snapshotHangs) {
+        QTimer never;
+        co_await qCoro(&never, &QTimer::timeout);
+    }
     co_return picture;
 }
 

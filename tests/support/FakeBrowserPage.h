@@ -53,8 +53,10 @@ public:
     // fails ("sem resposta").
     std::function<PageScriptResult(const Call &)> answer;
     const std::function<PageScriptResult(const Call &)> *engineAnswer = nullptr;
-    // What a snapshot gives (a null image: none could be taken).
+    // What a snapshot gives (a null image: none could be taken); with
+    // `snapshotHangs`, no picture ever comes.
     QImage picture;
+    bool snapshotHangs = false;
     // Called after each load the policy let through (to end it at once).
     std::function<void(FakeBrowserPage *, const QUrl &)> onLoad;
 
