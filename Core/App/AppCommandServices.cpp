@@ -11,6 +11,10 @@
 AppCommandServices::AppCommandServices(AppStore &store, AgentChannels &channels, const SecretsStore &secrets)
     : m_store(store), m_channels(channels), m_secrets(secrets)
 {
+    AgentChannels *own = &m_channels;
+    m_browsers = std::make_unique<Browsers>(m_store, [own](QString command, QJsonObject args) {
+        return own->handleCommand(std::move(command), std::move(args), std::nullopt);
+    });
 }
 
 QCoro::Task<TaskItem> AppCommandServices::makeTask(NewTask order)
@@ -40,6 +44,11 @@ QString AppCommandServices::redact(const QString &text, const QUuid &project) co
 QCoro::Task<CommandReply> AppCommandServices::run(QString command, QJsonObject args)
 {
     return m_channels.handleCommand(std::move(command), std::move(args), std::nullopt);
+}
+
+QCoro::Task<CommandReply> AppCommandServices::run(QJsonObject args, std::optional<TaskItem> caller)
+{
+    return m_browsers->commands().run(std::move(args), std::move(caller));
 }
 
 AttentionNotices::AttentionNotices(Attention *attention)

@@ -174,7 +174,13 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
         }
     }
 
-    Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
+    // The app's own folder in the copy (the agent's request files, the
+    // browser's screenshots) is never part of a step, even where the
+    // copy's exclude rules were not written or the project's own ignore
+    // rules bring it back.
+    Git::run({QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("--"), QStringLiteral("."),
+              QStringLiteral(":(exclude,top).varnel")},
+             folder, env);
 
     // The agent settings the app writes into a copy stay out of steps
     // unless the project itself tracks them. (Naming the file in a pathspec

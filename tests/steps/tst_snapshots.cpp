@@ -212,6 +212,32 @@ private Q_SLOTS:
         QVERIFY(!tree.contains(QStringLiteral("saida.log")));
     }
 
+    void theAppsOwnFolderStaysOutOfSteps_data()
+    {
+        QTest::addColumn<QByteArray>("ignoreRules");
+        QTest::newRow("no ignore rules") << QByteArray();
+        QTest::newRow("the project brings the folder back") << QByteArray("!.varnel/\n!.varnel/**\n");
+    }
+
+    void theAppsOwnFolderStaysOutOfSteps()
+    {
+        QFETCH(QByteArray, ignoreRules);
+        TaskCopy c = TaskCopy::make();
+        if (!ignoreRules.isEmpty())
+            c.write(QStringLiteral(".gitignore"), ignoreRules);
+        c.write(QStringLiteral(".varnel/shots/foto-101010-000.png"), "png");
+        c.write(QStringLiteral(".varnel/rpc/1.req"), "{}");
+        c.write(QStringLiteral("pagina.html"), "<p>oi</p>\n");
+        const Turn t = step(c);
+        const QString tree = c.git({QStringLiteral("ls-tree"), QStringLiteral("-r"), QStringLiteral("--name-only"),
+                                    t.commit});
+        QVERIFY(tree.contains(QStringLiteral("pagina.html")));
+        QVERIFY2(!tree.contains(QStringLiteral(".varnel")), qPrintable(tree));
+        // A later step that only adds a screenshot is no step.
+        c.write(QStringLiteral(".varnel/shots/foto-101011-000.png"), "png");
+        QVERIFY(!Snapshots::take(c.task, TurnKind::agent, std::nullopt, std::nullopt, false));
+    }
+
     void agentSettingsFollowTheBaseCommit_data()
     {
         QTest::addColumn<bool>("tracked");
