@@ -48,6 +48,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     cmd.requests = m_commandServices.get();
     // What agents read back never shows a project's secret values.
     cmd.secrets = m_commandServices.get();
+    // The agents' `varnel browser`, on the task's own page.
+    cmd.browser = m_commandServices.get();
     AppCommandRunner::install(m_commandServices.get());
 
     // Task state from hook events, decisions, notifications, toasts, sounds.
@@ -93,8 +95,9 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     m_previews = std::make_unique<PreviewManager>(store, m_secrets);
     connect(m_previews.get(), &PreviewManager::changed, &store, &AppStore::notePreviewChanged);
     m_pictures = std::make_unique<StepPictures>(*m_previews, [&store] { store.notePreviewChanged(); });
-    m_browsers = std::make_unique<AppBrowsers>(*m_previews, *m_pictures);
+    m_browsers = std::make_unique<AppBrowsers>(store, *m_previews, *m_pictures, m_commandServices->browsers());
     TaskPreviews::install(m_previews.get());
+    BrowserPreviews::install(m_browsers.get());
     store.services().browsers.install(m_browsers.get());
     StepFollowUps::install(m_browsers.get());
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -1,11 +1,15 @@
 #include "App/AppBrowsers.h"
 
+#include "Browser/Browsers.h"
 #include "Preview/PreviewManager.h"
 #include "Preview/StepPictures.h"
+#include "Store/Previews.h"
 
-AppBrowsers::AppBrowsers(PreviewManager &previews, StepPictures &pictures)
-    : m_previews(previews)
+AppBrowsers::AppBrowsers(AppStore &store, PreviewManager &previews, StepPictures &pictures, Browsers &browsers)
+    : m_store(store)
+    , m_previews(previews)
     , m_pictures(pictures)
+    , m_browsers(browsers)
 {
 }
 
@@ -16,14 +20,14 @@ void AppBrowsers::stopPreview(QUuid task)
     m_previews.stop(task);
 }
 
-void AppBrowsers::closeBrowserTask(QUuid)
+void AppBrowsers::closeBrowserTask(QUuid task)
 {
+    m_browsers.closeBrowserTask(task);
 }
 
-bool AppBrowsers::answerBrowse(const Decision &, bool, bool)
+bool AppBrowsers::answerBrowse(const Decision &decision, bool approve, bool always)
 {
-    // No browser takes the question: the store answers it the default way.
-    return false;
+    return m_browsers.answerBrowse(decision, approve, always);
 }
 
 void AppBrowsers::previewAfter(const QUuid &task, const Turn &turn)
@@ -31,10 +35,24 @@ void AppBrowsers::previewAfter(const QUuid &task, const Turn &turn)
     m_pictures.after(task, turn);
 }
 
-void AppBrowsers::browserAfterTurn(const QUuid &, const Turn &)
+void AppBrowsers::browserAfterTurn(const QUuid &task, const Turn &turn)
 {
+    m_browsers.browserAfterTurn(task, turn);
 }
 
 void AppBrowsers::flowsAfter(const QUuid &, const Turn &)
 {
+}
+
+std::optional<QUrl> AppBrowsers::previewURL(const QUuid &task) const
+{
+    const std::optional<TaskPreviews::Entry> entry = m_previews.entry(task);
+    if (!entry || !entry->ready)
+        return std::nullopt;
+    return entry->url();
+}
+
+QCoro::Task<std::optional<QUrl>> AppBrowsers::ensurePreview(TaskItem task)
+{
+    co_return co_await Previews::ensure(m_store, std::move(task));
 }

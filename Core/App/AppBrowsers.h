@@ -1,24 +1,29 @@
 #pragma once
 
 // The app's side of the task browsers and previews: what the store calls
-// on archive (the task's preview is stopped; its browser tab and pending
-// browse questions are left to the browser, which this build does not have
-// yet), and what follows each saved step (the picture of the running
-// preview; the browser's reload and the recorded flows are not here yet).
+// on archive (the task's preview is stopped, its browser tab, windows and
+// data go, its pending browse questions are refused), what follows each
+// saved step (the picture of the running preview, the reload of the task's
+// local page; the recorded flows are not here yet), and the previews as the
+// browser's commands reach them.
 
+#include "Browser/BrowserPreviews.h"
 #include "Steps/StepFollowUps.h"
 #include "Store/StoreServices.h"
 
 #include <memory>
 
+class AppStore;
+class Browsers;
 class PreviewManager;
 class StepPictures;
 
-class AppBrowsers final : public TaskBrowsers, public StepFollowUps
+class AppBrowsers final : public TaskBrowsers, public StepFollowUps, public BrowserPreviews
 {
 public:
-    // `pictures` takes the step pictures of the previews `previews` runs.
-    AppBrowsers(PreviewManager &previews, StepPictures &pictures);
+    // `pictures` takes the step pictures of the previews `previews` runs;
+    // `browsers` holds the tasks' pages.
+    AppBrowsers(AppStore &store, PreviewManager &previews, StepPictures &pictures, Browsers &browsers);
     ~AppBrowsers() override;
 
     // ---- TaskBrowsers ----
@@ -31,7 +36,13 @@ public:
     void browserAfterTurn(const QUuid &task, const Turn &turn) override;
     void flowsAfter(const QUuid &task, const Turn &turn) override;
 
+    // ---- BrowserPreviews ----
+    std::optional<QUrl> previewURL(const QUuid &task) const override;
+    QCoro::Task<std::optional<QUrl>> ensurePreview(TaskItem task) override;
+
 private:
+    AppStore &m_store;
     PreviewManager &m_previews;
     StepPictures &m_pictures;
+    Browsers &m_browsers;
 };

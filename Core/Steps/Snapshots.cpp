@@ -114,6 +114,34 @@ bool copyMatchesIndex(const QString &folder, const Environment &env)
     return true;
 }
 
+// The app's own folder in the copy (the agent's request files, the
+// browser's screenshots) is never part of a step, even where the copy's
+// exclude rules were not written or the project's own ignore rules bring it
+// back: an ignore file inside the folder itself ignores all of it, and the
+// rules closest to a path win. (Excluding it by a pathspec of `add` fails
+// whenever the folder is ignored already, as it usually is.) A folder that
+// is a link is left alone, and nothing is written through a link.
+void keepAppFolderOut(const QString &copy)
+{
+    const QString folder = copy + QStringLiteral("/.varnel");
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink())
+        return;
+    const QString path = folder + QStringLiteral("/.gitignore");
+    const QByteArray rule = "*\n";
+    QFile file(path);
+    const QFileInfo current(path);
+    if (current.isFile() && !current.isSymLink() && current.size() == rule.size() && file.open(QIODevice::ReadOnly)
+        && file.readAll() == rule)
+        return;
+    file.close();
+    if (current.exists() || current.isSymLink())
+        QFile::remove(path);
+    // NewOnly: never through a link an agent put there in the meantime.
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.write(rule);
+}
+
 } // namespace
 
 QString indexPath(const QUuid &taskID)
@@ -174,13 +202,8 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
         }
     }
 
-    // The app's own folder in the copy (the agent's request files, the
-    // browser's screenshots) is never part of a step, even where the
-    // copy's exclude rules were not written or the project's own ignore
-    // rules bring it back.
-    Git::run({QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("--"), QStringLiteral("."),
-              QStringLiteral(":(exclude,top).varnel")},
-             folder, env);
+    keepAppFolderOut(folder);
+    Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
 
     // The agent settings the app writes into a copy stay out of steps
     // unless the project itself tracks them. (Naming the file in a pathspec

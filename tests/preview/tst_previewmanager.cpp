@@ -8,6 +8,7 @@
 #include "PreviewFixture.h"
 
 #include "App/AppBrowsers.h"
+#include "Browser/Browsers.h"
 #include "Preview/StepPictures.h"
 #include "Store/Navigation.h"
 
@@ -142,7 +143,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         StepPictures pictures(*manager, {});
-        AppBrowsers browsers(*manager, pictures);
+        Browsers pages(*store, {});
+        AppBrowsers browsers(*store, *manager, pictures, pages);
         store->services().browsers.install(&browsers);
 
         QCOMPARE(start(treeCommand), std::nullopt);

@@ -7,6 +7,7 @@
 #include "PreviewFixture.h"
 
 #include "App/AppBrowsers.h"
+#include "Browser/Browsers.h"
 #include "Foundation/Paths.h"
 #include "Preview/PreviewShooter.h"
 #include "Preview/StepPictures.h"
@@ -144,7 +145,8 @@ private Q_SLOTS:
         QVERIFY(startReady(t));
         // Through what the store calls after a step.
         StepPictures &queue = *pictures;
-        AppBrowsers browsers(*manager, queue);
+        Browsers pages(*store, {});
+        AppBrowsers browsers(*store, *manager, queue, pages);
         const qint64 asked = shooter->clock.elapsed();
         browsers.previewAfter(t.id, step(4, 2));
         QVERIFY(settle());

@@ -216,6 +216,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("ignoreRules");
         QTest::newRow("no ignore rules") << QByteArray();
+        QTest::newRow("ignored already") << QByteArray(".varnel/\n");
         QTest::newRow("the project brings the folder back") << QByteArray("!.varnel/\n!.varnel/**\n");
     }
 
