@@ -31,13 +31,13 @@
 
 namespace {
 
-constexpr char busyPage[] = R"(<!doctype html><html><head><title>Busy</title></head><body>
+constexpr char busyPage[] = R"HTML(<!doctype html><html><head><title>Busy</title></head><body>
 <canvas id="c" width="400" height="300"></canvas><script>
 var c = document.getElementById("c").getContext("2d");
 function frame(t) { c.fillStyle = "hsl(" + (t / 10 % 360) + ",80%,50%)"; c.fillRect(0, 0, 400, 300); requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 var n = 0; setInterval(function () { n++; }, 10);
-</script></body></html>)";
+</script></body></html>)HTML";
 
 // This process and every process below it (the web engine's zygote, its
 // renderers and helpers).

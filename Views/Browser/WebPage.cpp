@@ -363,7 +363,7 @@ void WebPage::dialog(QObject *request)
 
 void WebPage::fileDialog(QObject *request)
 {
-    Q_EMIT dialogShown(QStringLiteral("file"), QString());
+    // Off screen the page's file input stays empty.
     if (onScreen())
         return;
     request->setProperty("accepted", true);

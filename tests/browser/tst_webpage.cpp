@@ -136,6 +136,32 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 0);
     }
 
+    void aTasksFilePageReadsNoOtherFile()
+    {
+        QTemporaryDir folder;
+        QFile page(folder.filePath(QStringLiteral("page.html")));
+        QFile other(folder.filePath(QStringLiteral("other.txt")));
+        QVERIFY(page.open(QIODevice::WriteOnly) && other.open(QIODevice::WriteOnly));
+        page.write("<!doctype html><title>File</title>");
+        other.write("secret");
+        page.close();
+        other.close();
+        const QString read = QStringLiteral("const x = new XMLHttpRequest(); x.open('GET', 'other.txt', false); "
+                                            "x.send(); return x.responseText");
+
+        std::unique_ptr<WebPage> task = loaded(QUrl::fromLocalFile(page.fileName()));
+        const PageScriptResult refused = run(*task, read);
+        QVERIFY2(!refused.ok, qPrintable(refused.value.value_or(QJsonValue()).toString()));
+        QVERIFY2(refused.error.contains(QStringLiteral("NetworkError")), qPrintable(refused.error));
+
+        // A general page keeps the engine's default.
+        std::unique_ptr<WebPage> general = m_engine->makeWebPage(std::nullopt, BrowserDevice::desktop);
+        QSignalSpy finished(general.get(), &BrowserPage::finished);
+        general->load(QUrl::fromLocalFile(page.fileName()));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(value(*general, read), QJsonValue(QStringLiteral("secret")));
+    }
+
     void callsAwaitTheirFunctionAndReportErrors()
     {
         std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
