@@ -85,11 +85,15 @@ WebProfile::~WebProfile()
     // application is ending there is no later: the process's end frees them.
     if (QCoreApplication::closingDown())
         return;
-    profile->deleteLater();
     if (removeFolder) {
+        // The engine may still write while the profile winds down: the
+        // folder goes a moment after the profile.
         const QString doomed = folder;
-        QTimer::singleShot(300, [doomed] { QDir(doomed).removeRecursively(); });
+        QObject::connect(profile, &QObject::destroyed, QCoreApplication::instance(), [doomed] {
+            QTimer::singleShot(300, QCoreApplication::instance(), [doomed] { QDir(doomed).removeRecursively(); });
+        });
     }
+    profile->deleteLater();
 }
 
 WebEngineBrowser::WebEngineBrowser(const QString &folder)

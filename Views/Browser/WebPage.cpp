@@ -68,20 +68,19 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     , m_device(device)
     , m_slot(QStringLiteral("__varnelCall") + randomName())
 {
-    m_bridge = new PageBridgeReceiver(this);
+    m_item = makeView(this);
+    if (!m_item)
+        return;
+    // The channel reaches only the bridge's world: the page's own scripts
+    // see no transport at all. It lives as long as the view that uses it.
+    m_channel = new QQmlWebChannel(m_item);
+    m_bridge = new PageBridgeReceiver(m_channel);
+    m_channel->registerObject(QStringLiteral("varnel"), m_bridge);
     connect(m_bridge, &PageBridgeReceiver::received, this, [this](const QJsonObject &message) {
         if (message.value(QLatin1String("t")).toString().startsWith(QLatin1String("pick")))
             m_picking = false;
         Q_EMIT bridgeMessage(message);
     });
-    // The channel reaches only the bridge's world: the page's own scripts
-    // see no transport at all.
-    m_channel = new QQmlWebChannel(this);
-    m_channel->registerObject(QStringLiteral("varnel"), m_bridge);
-
-    m_item = makeView(this);
-    if (!m_item)
-        return;
     m_item->setProperty("webChannel", QVariant::fromValue(m_channel));
     m_item->setProperty("webChannelWorld", PageScripts::bridgeWorld);
     m_item->setSize(BrowserDevices::size(device));
