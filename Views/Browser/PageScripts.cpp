@@ -197,6 +197,11 @@ QString noParseText()
     return QStringLiteral("SyntaxError: o código não pôde ser lido");
 }
 
+QString noScriptText()
+{
+    return QStringLiteral("a página não roda scripts agora");
+}
+
 std::optional<QJsonObject> checkedBridgeMessage(const QJsonObject &message)
 {
     // Twice the cuts the page makes: a longer text did not come from it.

@@ -51,6 +51,7 @@ QString goneText();      // the document changed before the function ended
 QString closedText();    // no page
 QString badNameText(const QString &name);
 QString noParseText();   // the body does not parse and the page says no more
+QString noScriptText();  // the page runs no script now
 
 // The picker's and recorder's messages as they arrive from the page:
 // a message of a known kind whose texts stay within twice the page's own

@@ -481,8 +481,10 @@ QCoro::Task<PageScriptResult> WebPage::call(QString body, QJsonObject arguments,
         runScript(PageScripts::syntaxCheck(body, arguments), PageScripts::pageWorld,
                   [this, id](const QVariant &why) {
                       const QString text = why.toString();
-                      settleCall(id, PageScriptResult{false, std::nullopt,
-                                                      text.isEmpty() ? PageScripts::noParseText() : text});
+                      const QString error = why.typeId() != QMetaType::QString ? PageScripts::noScriptText()
+                          : text.isEmpty()                                     ? PageScripts::noParseText()
+                                                                               : text;
+                      settleCall(id, PageScriptResult{false, std::nullopt, error});
                   });
     });
     const Settled<PageScriptResult> outcome = call->outcome;

@@ -410,6 +410,30 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(page->snapshot(QRectF(5000, 5000, 10, 10))).isNull());
     }
 
+    void theDeviceSetsTheHostsSizeAndTheAgent()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
+        const QString own = value(*page, QStringLiteral("return navigator.userAgent")).toString();
+        QVERIFY(!own.contains(QStringLiteral("iPhone")));
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->setDevice(BrowserDevice::phone);
+        QCOMPARE(page->hostWindow()->size(), QSize(390, 844));
+        QCOMPARE(page->item()->size(), QSizeF(390, 844));
+        QTRY_COMPARE(value(*page, QStringLiteral("return innerWidth")), QJsonValue(390));
+        // Sent from the next load on; setting it does not reload.
+        QTest::qWait(300);
+        QCOMPARE(finished.count(), 0);
+        page->reload();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(value(*page, QStringLiteral("return navigator.userAgent")).toString(),
+                 BrowserDevices::userAgent(BrowserDevice::phone));
+        page->setDevice(BrowserDevice::desktop);
+        page->reload();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(value(*page, QStringLiteral("return navigator.userAgent")).toString(), own);
+        QCOMPARE(page->hostWindow()->size(), QSize(1280, 800));
+    }
+
     void anIdlePageStopsAndComesBack()
     {
         std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("raf.html")));
