@@ -262,7 +262,7 @@ std::optional<QJsonObject> checkedBridgeMessage(const QJsonObject &message)
     return std::nullopt;
 }
 
-QString bridgeSource()
+QString bridgeSource(const QString &marker)
 {
     static const QString source = [] {
         QString text;
@@ -276,7 +276,7 @@ QString bridgeSource()
         }
         return text;
     }();
-    return source;
+    return QStringLiteral("console.info(%1);\n").arg(literal(marker)) + source;
 }
 
 } // namespace PageScripts

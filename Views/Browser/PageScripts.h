@@ -59,7 +59,10 @@ QString noScriptText();  // the page runs no script now
 std::optional<QJsonObject> checkedBridgeMessage(const QJsonObject &message);
 
 // The source injected into every main-frame document, in the bridge world:
-// the web channel's client and the picker and recorder.
-QString bridgeSource();
+// first a console line holding `marker`, which tells the app that a new
+// document began before any line of the page's own scripts arrives (the
+// page's console is another object, so the page can neither see nor fake
+// it), then the web channel's client and the picker and recorder.
+QString bridgeSource(const QString &marker);
 
 } // namespace PageScripts

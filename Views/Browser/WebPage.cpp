@@ -67,6 +67,7 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     , m_profile(std::move(profile))
     , m_device(device)
     , m_slot(QStringLiteral("__varnelCall") + randomName())
+    , m_documentMarker(QStringLiteral("varnel-document-") + randomName())
 {
     m_item = makeView(this);
     if (!m_item)
@@ -94,7 +95,7 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
 
     QWebEngineScript bridge;
     bridge.setName(QStringLiteral("varnel-bridge"));
-    bridge.setSourceCode(PageScripts::bridgeSource());
+    bridge.setSourceCode(PageScripts::bridgeSource(m_documentMarker));
     bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
     bridge.setWorldId(PageScripts::bridgeWorld);
     bridge.setRunsOnSubFrames(false);
@@ -252,20 +253,12 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         m_refused = false;
         m_committed = false;
         setLoading(true);
-        // A reload keeps its address, so no address change marks its new
-        // document: it begins here.
-        if (m_item && info.url() == m_item->property("url").toUrl()) {
-            m_committed = true;
-            m_picking = false;
-            Q_EMIT committed();
-        }
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        if (!m_committed) {
-            m_committed = true;
-            m_picking = false;
-            Q_EMIT committed();
-        }
+        // A document the bridge does not run in (none is known to load
+        // well) begins at the latest here.
+        if (!m_committed)
+            beginDocument();
         setLoading(false);
         if (m_recording)
             runBridge(QStringLiteral("window.__varnel && window.__varnel.record(true)"));
@@ -299,12 +292,6 @@ void WebPage::onUrlChanged()
 {
     if (!m_item)
         return;
-    // The first address change of a load is its new document taking over.
-    if (m_loading && !m_committed) {
-        m_committed = true;
-        m_picking = false;
-        Q_EMIT committed();
-    }
     Q_EMIT urlChanged(m_item->property("url").toUrl());
 }
 
@@ -327,8 +314,19 @@ void WebPage::onHistoryChanged()
     Q_EMIT historyChanged(back, forward);
 }
 
+void WebPage::beginDocument()
+{
+    m_committed = true;
+    m_picking = false;
+    Q_EMIT committed();
+}
+
 void WebPage::console(int level, const QString &message)
 {
+    if (message == m_documentMarker) {
+        beginDocument();
+        return;
+    }
     // Info, Warning, Error: the page's log and info, its warnings, and its
     // errors (uncaught errors and unhandled rejections among them).
     static const QString levels[] = {QStringLiteral("log"), QStringLiteral("warn"), QStringLiteral("error")};

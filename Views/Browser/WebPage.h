@@ -106,6 +106,8 @@ private:
     void pollCall(int call, int delayMs);
     void settleCall(int call, PageScriptResult result);
     void setLoading(bool loading);
+    // A new main-frame document began.
+    void beginDocument();
     void applyIdle();
     void placeInHost();
 
@@ -126,6 +128,8 @@ private:
     QHash<int, std::shared_ptr<Call>> m_calls;
     int m_nextCall = 0;
     QString m_slot;
+    // The console line the bridge writes first in every new document.
+    QString m_documentMarker;
 
     bool m_loading = false;
     bool m_committed = false;

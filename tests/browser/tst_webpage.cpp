@@ -112,6 +112,33 @@ private Q_SLOTS:
         QTRY_COMPARE(title.last().at(0).toString(), QStringLiteral("Status 503"));
     }
 
+    void aDocumentBeginsOnlyWhenTheSiteAnswers()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
+        QSignalSpy committed(page.get(), &BrowserPage::committed);
+        page->load(m_site.url(QStringLiteral("hang")));
+        QTRY_VERIFY(page->isLoading());
+        QTest::qWait(1000);
+        QCOMPARE(committed.count(), 0);
+        page->stopLoading();
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(committed.count(), 0);
+        // The new document begins before its first console line, and a
+        // reload, which keeps its address, begins one too.
+        QStringList events;
+        connect(page.get(), &BrowserPage::committed, this, [&events] { events.append(QStringLiteral("document")); });
+        connect(page.get(), &BrowserPage::consoleMessage, this,
+                [&events](const QString &, const QString &text) { events.append(text); });
+        connect(page.get(), &BrowserPage::finished, this, [&events] { events.append(QStringLiteral("finished")); });
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->load(m_site.url(QStringLiteral("early.html")));
+        QVERIFY(finished.wait(20000));
+        page->reload();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(events, (QStringList{QStringLiteral("document"), QStringLiteral("early"), QStringLiteral("finished"),
+                                      QStringLiteral("document"), QStringLiteral("early"), QStringLiteral("finished")}));
+    }
+
     void failuresCarryTheEnginesCode_data()
     {
         QTest::addColumn<QUrl>("url");
