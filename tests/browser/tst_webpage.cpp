@@ -331,6 +331,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!gone);
     }
 
+    void aPageOnAScreenOpensItsPopupsOverIt()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("nav.html")));
+        allowOnlyTheSite(*page);
+        QQuickWindow screen;
+        screen.setGeometry(100, 100, 1000, 700);
+        screen.show();
+        page->item()->setParentItem(screen.contentItem());
+        QVERIFY(page->onScreen());
+        run(*page, QStringLiteral("window.open('plain.html?shown', '', 'width=400,height=500')"));
+        QTRY_COMPARE(page->popupWindows().size(), 1);
+        QQuickWindow *popup = page->popupWindows().first();
+        QVERIFY(popup->isVisible());
+        QVERIFY((popup->geometry().center() - screen.geometry().center()).manhattanLength() <= 2);
+
+        // Off the screen again, the page goes back to its hidden host.
+        page->item()->setParentItem(nullptr);
+        QVERIFY(!page->onScreen());
+        page->park();
+        QCOMPARE(page->item()->window(), page->hostWindow());
+        QVERIFY(!page->onScreen());
+    }
+
     void dialogsNeverBlockAPageOffScreen()
     {
         std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
@@ -342,6 +365,12 @@ private Q_SLOTS:
         QCOMPARE(dialogs.count(), 2);
         QCOMPARE(dialogs.at(0), (QVariantList{QStringLiteral("alert"), QStringLiteral("olá")}));
         QCOMPARE(dialogs.at(1), (QVariantList{QStringLiteral("confirm"), QStringLiteral("certeza?")}));
+
+        // Nor a hidden popup of it.
+        allowOnlyTheSite(*page);
+        run(*page, QStringLiteral("window.open('asks.html')"));
+        QTRY_COMPARE(page->popupWindows().size(), 1);
+        QTRY_COMPARE(page->popupWindows().first()->title(), QStringLiteral("accepted"));
     }
 
     void consoleLinesKeepTheirLevel()
