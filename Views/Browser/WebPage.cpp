@@ -103,6 +103,11 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, bridge)))
         qWarning("The page bridge could not be installed");
 
+    // A screen that takes the page leaves the hidden host empty: it need not draw.
+    connect(m_item, &QQuickItem::windowChanged, this, [this](QQuickWindow *window) {
+        if (m_host && window != m_host)
+            m_host->setVisible(false);
+    });
     connect(m_item, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)), this,
             SLOT(onNavigation(QWebEngineNavigationRequest *)));
     connect(m_item, SIGNAL(loadingChanged(QWebEngineLoadingInfo)), this,

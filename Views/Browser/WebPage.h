@@ -64,6 +64,9 @@ public:
     void setIdle(bool idle) override;
     void close() override;
 
+    // An idle page runs no script: a call made while it is idle waits until
+    // it wakes, or until its time is up.
+
     // The page's item: a screen shows the page by making it a child of one
     // of its own items, and hands it back with park().
     QQuickItem *item() const;

@@ -340,6 +340,7 @@ private Q_SLOTS:
         screen.show();
         page->item()->setParentItem(screen.contentItem());
         QVERIFY(page->onScreen());
+        QVERIFY(!page->hostWindow()->isVisible());
         run(*page, QStringLiteral("window.open('plain.html?shown', '', 'width=400,height=500')"));
         QTRY_COMPARE(page->popupWindows().size(), 1);
         QQuickWindow *popup = page->popupWindows().first();
@@ -351,6 +352,7 @@ private Q_SLOTS:
         QVERIFY(!page->onScreen());
         page->park();
         QCOMPARE(page->item()->window(), page->hostWindow());
+        QVERIFY(page->hostWindow()->isVisible());
         QVERIFY(!page->onScreen());
     }
 
