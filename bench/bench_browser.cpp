@@ -94,7 +94,8 @@ struct Figures
 {
     double appMb = 0;
     double engineMb = 0;
-    double cpuPercent = 0;
+    double appCpu = 0;
+    double engineCpu = 0;
 };
 
 Figures measure()
@@ -110,17 +111,20 @@ Figures measure()
     QElapsedTimer clock;
     clock.start();
     QTest::qWait(3000);
-    long long used = 0;
-    for (const int pid : family())
-        used += ticks(pid) - start[pid];
-    figures.cpuPercent = 100.0 * used / sysconf(_SC_CLK_TCK) / (clock.elapsed() / 1000.0);
+    const double scale = 100.0 / sysconf(_SC_CLK_TCK) / (clock.elapsed() / 1000.0);
+    for (const int pid : family()) {
+        const double used = (ticks(pid) - start[pid]) * scale;
+        (pid == int(getpid()) ? figures.appCpu : figures.engineCpu) += used;
+    }
     return figures;
 }
 
 void print(const char *what, const Figures &figures)
 {
-    std::printf("%-22s app %7.1f MB  engine processes %7.1f MB  total %7.1f MB  cpu %6.1f %%\n", what,
-                figures.appMb, figures.engineMb, figures.appMb + figures.engineMb, figures.cpuPercent);
+    std::printf("%-14s PSS app %6.1f MB  engine processes %6.1f MB  total %6.1f MB   "
+                "CPU app %5.1f %%  engine processes %5.1f %%\n",
+                what, figures.appMb, figures.engineMb, figures.appMb + figures.engineMb, figures.appCpu,
+                figures.engineCpu);
     std::fflush(stdout);
 }
 
@@ -173,7 +177,7 @@ int main(int argc, char *argv[])
             std::printf("a call failed: %s\n", qPrintable(result.error));
     }
     std::sort(times.begin(), times.end());
-    std::printf("call round trip        median %.2f ms  p90 %.2f ms  max %.2f ms (200 calls)\n", times[100],
+    std::printf("call round trip median %.2f ms  p90 %.2f ms  max %.2f ms (200 calls)\n", times[100],
                 times[180], times.back());
     std::fflush(stdout);
 
