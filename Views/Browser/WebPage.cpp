@@ -24,6 +24,8 @@ namespace {
 
 // Chromium's code for a load that was stopped or replaced: not a failure.
 constexpr int abortedCode = -3;
+// Chromium's code for an operation that timed out (ERR_TIMED_OUT).
+constexpr int timedOutCode = -7;
 // What a page's console line may hold; a longer one is cut here.
 constexpr qsizetype consoleLimit = 65536;
 // The view's lifecycle states (WebEngineView.LifecycleState).
@@ -69,6 +71,10 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     , m_slot(QStringLiteral("__varnelCall") + randomName())
     , m_documentMarker(QStringLiteral("varnel-document-") + randomName())
 {
+    m_answerTimer = new QTimer(this);
+    m_answerTimer->setSingleShot(true);
+    m_answerTimer->setInterval(60000);
+    connect(m_answerTimer, &QTimer::timeout, this, &WebPage::onAnswerTimeout);
     m_item = makeView(this);
     if (!m_item)
         return;
@@ -257,7 +263,9 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_refused = false;
         m_committed = false;
+        m_timedOut = false;
         setLoading(true);
+        m_answerTimer->start();
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         // A document the bridge does not run in (none is known to load
@@ -271,7 +279,7 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         setLoading(false);
-        if (info.errorCode() == abortedCode || m_refused)
+        if (reportTimeOut() || info.errorCode() == abortedCode || m_refused)
             break;
         // An answer with an error status is still a page the site sent.
         if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
@@ -282,9 +290,37 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         setLoading(false);
+        reportTimeOut();
         break;
     }
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+        m_answerTimer->stop();
     onHistoryChanged();
+}
+
+void WebPage::setAnswerTimeout(int ms)
+{
+    m_answerTimer->setInterval(ms);
+}
+
+void WebPage::onAnswerTimeout()
+{
+    // Chromium waits as long as a site keeps the connection open without
+    // answering; a load whose document has not begun by now is stopped and
+    // fails as timed out.
+    if (!m_loading || m_committed)
+        return;
+    m_timedOut = true;
+    stopLoading();
+}
+
+bool WebPage::reportTimeOut()
+{
+    if (!m_timedOut)
+        return false;
+    m_timedOut = false;
+    Q_EMIT failed(timedOutCode, QStringLiteral("net::ERR_TIMED_OUT"));
+    return true;
 }
 
 void WebPage::onTitleChanged()
@@ -321,6 +357,7 @@ void WebPage::onHistoryChanged()
 
 void WebPage::beginDocument()
 {
+    m_answerTimer->stop();
     m_committed = true;
     m_picking = false;
     Q_EMIT committed();

@@ -19,6 +19,7 @@
 class QQmlComponent;
 class QQuickItem;
 class QQuickWindow;
+class QTimer;
 class QQuickWebEngineProfile;
 class QQmlWebChannel;
 class QWebEngineLoadingInfo;
@@ -75,6 +76,10 @@ public:
     bool idle() const { return m_idle; }
     // The windows the page (and its popups) opened that are still open.
     QList<QQuickWindow *> popupWindows() const;
+    // How long a load may wait for the site's answer (its new document)
+    // before it is stopped and fails with ERR_TIMED_OUT (-7); 60 s.
+    void setAnswerTimeout(int ms);
+
     // The page's renderer process, for measuring; 0 without one.
     qint64 rendererPid() const;
 
@@ -109,6 +114,10 @@ private:
     void pollCall(int call, int delayMs);
     void settleCall(int call, PageScriptResult result);
     void setLoading(bool loading);
+    void onAnswerTimeout();
+    // Reports the failure of a load stopped for taking too long; false
+    // when the load was not.
+    bool reportTimeOut();
     // A new main-frame document began.
     void beginDocument();
     void applyIdle();
@@ -140,6 +149,8 @@ private:
     bool m_picking = false;
     bool m_recording = false;
     bool m_closed = false;
+    QTimer *m_answerTimer = nullptr;
+    bool m_timedOut = false;
     // The navigation load() already asked the policy about.
     QUrl m_approvedLoad;
     // A navigation was refused since the last load began: the aborted load

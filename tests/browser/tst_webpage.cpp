@@ -163,6 +163,31 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 0);
     }
 
+    void aSiteThatNeverAnswersTimesOut()
+    {
+        std::unique_ptr<WebPage> page = m_engine->makeWebPage(QUuid::createUuid(), BrowserDevice::desktop);
+        page->setAnswerTimeout(1500);
+        QSignalSpy failed(page.get(), &BrowserPage::failed);
+        QSignalSpy committed(page.get(), &BrowserPage::committed);
+        page->load(m_site.url(QStringLiteral("hang")));
+        QTest::qWait(1000);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.first().at(0).toInt(), -7);
+        QCOMPARE(failed.first().at(1).toString(), QStringLiteral("net::ERR_TIMED_OUT"));
+        QCOMPARE(committed.count(), 0);
+        QVERIFY(!page->isLoading());
+        QTest::qWait(300);
+        QCOMPARE(failed.count(), 1);
+
+        // A site that answers in time is not stopped.
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->load(m_site.url(QStringLiteral("plain.html")));
+        QVERIFY(finished.wait(20000));
+        QTest::qWait(2000);
+        QCOMPARE(failed.count(), 1);
+    }
+
     void aTasksFilePageReadsNoOtherFile()
     {
         QTemporaryDir folder;
