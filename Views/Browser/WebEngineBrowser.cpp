@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWebEngineProfile>
 #include <QTimer>
 
@@ -59,8 +60,44 @@ WebEngineShared::WebEngineShared()
 
 WebEngineShared::~WebEngineShared()
 {
+    if (hostWindow && !QCoreApplication::closingDown())
+        hostWindow->deleteLater();
     view.reset();
     qml.reset();
+}
+
+QQuickWindow *WebEngineShared::host()
+{
+    if (!hostWindow) {
+        hostWindow = new QQuickWindow;
+        // One window for every page no screen shows, far off screen, that
+        // takes neither focus nor input and no place in the task bar: a page
+        // renders and runs its timers and animation frames only in a window
+        // that was shown. One window, not one per page: each window costs
+        // its own scene graph and graphics context.
+        hostWindow->setFlags(Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::Tool
+                             | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+        hostWindow->setTitle(QStringLiteral("Varnel pages"));
+        hostWindow->setGeometry(QRect(QPoint(-30000, -30000), QSize(1280, 800)));
+    }
+    return hostWindow;
+}
+
+void WebEngineShared::refreshHost()
+{
+    if (!hostWindow)
+        return;
+    QSize size(1, 1);
+    bool live = false;
+    const QList<QQuickItem *> pages = hostWindow->contentItem()->childItems();
+    for (const QQuickItem *page : pages) {
+        size = size.expandedTo(page->size().toSize());
+        live = live || page->isVisible();
+    }
+    if (hostWindow->size() != size)
+        hostWindow->resize(size);
+    if (hostWindow->isVisible() != live)
+        hostWindow->setVisible(live);
 }
 
 WebProfile::WebProfile(const QString &name, const QString &folder)

@@ -13,6 +13,8 @@
 #include "Browser/BrowserEngine.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QUuid>
 
@@ -24,14 +26,22 @@ class QQuickWebEngineProfile;
 class WebPage;
 
 // What every page of the engine shares: the QML engine that makes the
-// view items and the view's component. Held by the pages too, so it
-// outlives them whatever order they go in.
+// view items, the view's component, and the hidden host window that holds
+// every page no screen shows. Held by the pages too, so it outlives them
+// whatever order they go in.
 struct WebEngineShared
 {
     WebEngineShared();
     ~WebEngineShared();
+    // The hidden host, made on first use.
+    QQuickWindow *host();
+    // Sizes the host to hold its largest page and shows it only while one
+    // of its pages is visible (not idle).
+    void refreshHost();
+
     std::unique_ptr<QQmlEngine> qml;
     std::unique_ptr<QQmlComponent> view;
+    QPointer<QQuickWindow> hostWindow;
 };
 
 // One profile and the folder it keeps on disk.

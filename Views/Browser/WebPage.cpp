@@ -109,11 +109,8 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, bridge)))
         qWarning("The page bridge could not be installed");
 
-    // A screen that takes the page leaves the hidden host empty: it need not draw.
-    connect(m_item, &QQuickItem::windowChanged, this, [this](QQuickWindow *window) {
-        if (m_host && window != m_host)
-            m_host->setVisible(false);
-    });
+    // A page a screen takes no longer keeps the hidden host drawing.
+    connect(m_item, &QQuickItem::windowChanged, this, [this] { m_shared->refreshHost(); });
     connect(m_item, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)), this,
             SLOT(onNavigation(QWebEngineNavigationRequest *)));
     connect(m_item, SIGNAL(loadingChanged(QWebEngineLoadingInfo)), this,
@@ -141,8 +138,6 @@ WebPage::~WebPage()
         m_item->setParentItem(nullptr);
         m_item->deleteLater();
     }
-    if (m_host)
-        m_host->deleteLater();
     // Each goes from the event loop after the items above.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [shared = m_shared, profile = m_profile] {}, Qt::QueuedConnection);
@@ -172,7 +167,7 @@ QQuickItem *WebPage::item() const
 
 QQuickWindow *WebPage::hostWindow() const
 {
-    return m_host;
+    return m_item && m_item->window() == m_shared->hostWindow ? m_shared->hostWindow.data() : nullptr;
 }
 
 qint64 WebPage::rendererPid() const
@@ -566,23 +561,10 @@ void WebPage::settleCall(int id, PageScriptResult result)
 
 void WebPage::placeInHost()
 {
-    const QSize size = BrowserDevices::size(m_device);
-    if (!m_host) {
-        m_host = new QQuickWindow;
-        // A window of its own, far off screen, that takes neither focus nor
-        // input and no place in the task bar: a page renders and runs its
-        // timers and animation frames only in a window that was shown.
-        m_host->setFlags(Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::Tool
-                         | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
-        m_host->setTitle(QStringLiteral("Varnel page"));
-        m_host->setGeometry(QRect(QPoint(-30000, -30000), size));
-    }
-    m_host->resize(size);
-    m_item->setParentItem(m_host->contentItem());
+    m_item->setParentItem(m_shared->host()->contentItem());
     m_item->setPosition(QPointF(0, 0));
-    m_item->setSize(size);
-    if (!m_idle)
-        m_host->setVisible(true);
+    m_item->setSize(BrowserDevices::size(m_device));
+    m_shared->refreshHost();
 }
 
 void WebPage::park()
@@ -594,7 +576,7 @@ void WebPage::park()
 
 bool WebPage::onScreen() const
 {
-    return m_item && m_item->window() && m_item->window() != m_host;
+    return m_item && m_item->window() && m_item->window() != m_shared->hostWindow;
 }
 
 void WebPage::setDevice(BrowserDevice device)
@@ -604,10 +586,9 @@ void WebPage::setDevice(BrowserDevice device)
     // general pages) send the agent of the device set last on any of them.
     const QString agent = BrowserDevices::userAgent(device);
     m_profile->profile->setHttpUserAgent(agent.isEmpty() ? m_profile->ownUserAgent : agent);
-    if (m_item && m_host && m_item->window() == m_host) {
-        const QSize size = BrowserDevices::size(device);
-        m_host->resize(size);
-        m_item->setSize(size);
+    if (m_item && hostWindow()) {
+        m_item->setSize(BrowserDevices::size(device));
+        m_shared->refreshHost();
     }
 }
 
@@ -623,19 +604,16 @@ void WebPage::applyIdle()
 {
     if (!m_item)
         return;
-    const bool parked = m_host && m_item->window() == m_host;
     if (m_idle) {
         // Hidden first: the engine freezes only a page nobody sees.
         m_item->setVisible(false);
         m_item->setProperty("lifecycleState", frozenState);
-        if (parked)
-            m_host->setVisible(false);
     } else {
         m_item->setProperty("lifecycleState", activeState);
         m_item->setVisible(true);
-        if (parked)
-            m_host->setVisible(true);
     }
+    if (hostWindow())
+        m_shared->refreshHost();
 }
 
 QCoro::Task<QImage> WebPage::snapshot(std::optional<QRectF> rect)
@@ -695,8 +673,6 @@ void WebPage::close()
     m_popups.clear();
     if (m_item)
         m_item->setParentItem(nullptr);
-    if (m_host)
-        m_host->setVisible(false);
     const QList<int> calls = m_calls.keys();
     for (const int id : calls)
         settleCall(id, PageScriptResult{false, std::nullopt, PageScripts::closedText()});

@@ -1,8 +1,8 @@
 #pragma once
 
 // One browser page on Qt WebEngine: a QML WebEngineView item that a screen
-// shows by taking it into its own window, and that otherwise lives in a
-// hidden host window of its own, shown far off screen, because a page in a
+// shows by taking it into its own window, and that otherwise lives in the
+// engine's hidden host window, shown far off screen, because a page in a
 // window that was never shown neither renders nor runs its animation frames.
 
 #include "Browser/BrowserPage.h"
@@ -71,7 +71,8 @@ public:
     // The page's item: a screen shows the page by making it a child of one
     // of its own items, and hands it back with park().
     QQuickItem *item() const;
-    // The hidden host window; null before the page was first parked.
+    // The hidden host window, which all parked pages share; null while the
+    // page is not in it.
     QQuickWindow *hostWindow() const;
     bool idle() const { return m_idle; }
     // The windows the page (and its popups) opened that are still open.
@@ -129,7 +130,6 @@ private:
     std::shared_ptr<WebProfile> m_profile;
     BrowserDevice m_device;
     QPointer<QQuickItem> m_item;
-    QPointer<QQuickWindow> m_host;
     QQmlWebChannel *m_channel = nullptr;
     PageBridgeReceiver *m_bridge = nullptr;
     QList<QPointer<WebPopup>> m_popups;

@@ -365,7 +365,7 @@ private Q_SLOTS:
         screen.show();
         page->item()->setParentItem(screen.contentItem());
         QVERIFY(page->onScreen());
-        QVERIFY(!page->hostWindow()->isVisible());
+        QVERIFY(!page->hostWindow());
         run(*page, QStringLiteral("window.open('plain.html?shown', '', 'width=400,height=500')"));
         QTRY_COMPARE(page->popupWindows().size(), 1);
         QQuickWindow *popup = page->popupWindows().first();
@@ -515,6 +515,32 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
         QCOMPARE(value(*page, QStringLiteral("return navigator.userAgent")).toString(), own);
         QCOMPARE(page->hostWindow()->size(), QSize(1280, 800));
+    }
+
+    void parkedPagesShareOneHiddenWindow()
+    {
+        std::unique_ptr<WebPage> desktop = loaded(m_site.url(QStringLiteral("plain.html")));
+        std::unique_ptr<WebPage> phone = m_engine->makeWebPage(QUuid::createUuid(), BrowserDevice::phone);
+        phone->park();
+        QQuickWindow *host = desktop->hostWindow();
+        QVERIFY(host);
+        QCOMPARE(phone->hostWindow(), host);
+        QCOMPARE(phone->item()->size(), QSizeF(390, 844));
+        QCOMPARE(host->size(), QSize(1280, 844));
+        QCOMPARE(host->position(), QPoint(-30000, -30000));
+        QVERIFY(host->isVisible());
+        QVERIFY(host->flags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(host->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        // It draws only while one of its pages is live.
+        desktop->setIdle(true);
+        QVERIFY(host->isVisible());
+        phone->setIdle(true);
+        QVERIFY(!host->isVisible());
+        phone->setIdle(false);
+        QVERIFY(host->isVisible());
+        phone.reset();
+        QVERIFY(!host->isVisible());
+        QCOMPARE(host->size(), QSize(1280, 800));
     }
 
     void anIdlePageStopsAndComesBack()
