@@ -158,7 +158,12 @@ private Q_SLOTS:
         QSignalSpy finished(page.get(), &BrowserPage::finished);
         page->load(url);
         QVERIFY(failed.wait(30000));
-        QCOMPARE(failed.first().at(0).toInt(), code);
+        const int reported = failed.first().at(0).toInt();
+        // A machine with no network at all says so (ERR_INTERNET_DISCONNECTED)
+        // before it tries to resolve a name.
+        if (code == -105 && reported == -106)
+            QSKIP("This machine has no network: the name was not looked up");
+        QCOMPARE(reported, code);
         QVERIFY(!failed.first().at(1).toString().isEmpty());
         QCOMPARE(finished.count(), 0);
     }
