@@ -1,4 +1,6 @@
 #include "AppServices.h"
+#include "Browser/WebEngineBrowser.h"
+#include "Browser/WebEngineSetup.h"
 #include "App/QtTranslations.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
     // A peer that goes away mid-write must never kill the app.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The web engine starts before the application object exists.
+    WebEngineSetup::prepare();
     QApplication app(argc, argv);
     // The user settings are stored under these names: set them first.
     QApplication::setApplicationName(QStringLiteral("Varnel"));
@@ -55,6 +59,10 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, QStringLiteral("Varnel"), *problem);
         return 1;
     }
+
+    // The browser's pages, with their profiles under the data folder.
+    WebEngineBrowser browser(Paths::root() + QStringLiteral("/browser"));
+    BrowserEngine::install(&browser);
 
     auto *store = new AppStore(&app);
     AppStore::setShared(store);

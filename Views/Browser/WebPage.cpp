@@ -1,0 +1,680 @@
+#include "Browser/WebPage.h"
+#include "Browser/PageScripts.h"
+#include "Browser/Settled.h"
+#include "Browser/WebEngineBrowser.h"
+#include "Browser/WebPopup.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlWebChannel>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWebEngineProfile>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
+
+namespace {
+
+// Chromium's code for a load that was stopped or replaced: not a failure.
+constexpr int abortedCode = -3;
+// Chromium's code for an operation that timed out (ERR_TIMED_OUT).
+constexpr int timedOutCode = -7;
+// What a page's console line may hold; a longer one is cut here.
+constexpr qsizetype consoleLimit = 65536;
+// The view's lifecycle states (WebEngineView.LifecycleState).
+constexpr int activeState = 0;
+constexpr int frozenState = 1;
+// The view's dialog kinds (JavaScriptDialogRequest.DialogType).
+constexpr int alertDialog = 0;
+constexpr int confirmDialog = 1;
+
+QString randomName()
+{
+    const quint64 a = QRandomGenerator::system()->generate64();
+    const quint64 b = QRandomGenerator::system()->generate64();
+    return QString::number(a, 16) + QString::number(b, 16);
+}
+
+void setSetting(QObject *settings, const char *name, const QVariant &value)
+{
+    if (!settings || !settings->setProperty(name, value))
+        qWarning("The web page has no setting %s", name);
+}
+
+} // namespace
+
+struct WebPage::Call
+{
+    Settled<PageScriptResult> outcome;
+    QString token;
+    QTimer *deadline = nullptr;
+};
+
+void PageBridgeReceiver::post(const QJsonObject &message)
+{
+    if (const std::optional<QJsonObject> checked = PageScripts::checkedBridgeMessage(message))
+        Q_EMIT received(*checked);
+}
+
+WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebProfile> profile,
+                 BrowserDevice device, bool taskPage)
+    : m_shared(std::move(shared))
+    , m_profile(std::move(profile))
+    , m_device(device)
+    , m_slot(QStringLiteral("__varnelCall") + randomName())
+    , m_documentMarker(QStringLiteral("varnel-document-") + randomName())
+{
+    m_answerTimer = new QTimer(this);
+    m_answerTimer->setSingleShot(true);
+    m_answerTimer->setInterval(60000);
+    connect(m_answerTimer, &QTimer::timeout, this, &WebPage::onAnswerTimeout);
+    m_item = makeView(this);
+    if (!m_item)
+        return;
+    // The channel reaches only the bridge's world: the page's own scripts
+    // see no transport at all. It lives as long as the view that uses it.
+    m_channel = new QQmlWebChannel(m_item);
+    m_bridge = new PageBridgeReceiver(m_channel);
+    m_channel->registerObject(QStringLiteral("varnel"), m_bridge);
+    connect(m_bridge, &PageBridgeReceiver::received, this, [this](const QJsonObject &message) {
+        if (message.value(QLatin1String("t")).toString().startsWith(QLatin1String("pick")))
+            m_picking = false;
+        Q_EMIT bridgeMessage(message);
+    });
+    m_item->setProperty("webChannel", QVariant::fromValue(m_channel));
+    m_item->setProperty("webChannelWorld", PageScripts::bridgeWorld);
+    m_item->setSize(BrowserDevices::size(device));
+
+    QObject *settings = m_item->property("settings").value<QObject *>();
+    setSetting(settings, "javascriptCanOpenWindows", true);
+    setSetting(settings, "fullScreenSupportEnabled", true);
+    // A task's file page reads only what the app checked before loading it.
+    if (taskPage)
+        setSetting(settings, "localContentCanAccessFileUrls", false);
+
+    QWebEngineScript bridge;
+    bridge.setName(QStringLiteral("varnel-bridge"));
+    bridge.setSourceCode(PageScripts::bridgeSource(m_documentMarker));
+    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    bridge.setWorldId(PageScripts::bridgeWorld);
+    bridge.setRunsOnSubFrames(false);
+    QObject *scripts = m_item->property("userScripts").value<QObject *>();
+    if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, bridge)))
+        qWarning("The page bridge could not be installed");
+
+    // A page a screen takes no longer keeps the hidden host drawing.
+    connect(m_item, &QQuickItem::windowChanged, this, [this] { m_shared->refreshHost(); });
+    connect(m_item, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)), this,
+            SLOT(onNavigation(QWebEngineNavigationRequest *)));
+    connect(m_item, SIGNAL(loadingChanged(QWebEngineLoadingInfo)), this,
+            SLOT(onLoadingChanged(QWebEngineLoadingInfo)));
+    connect(m_item, SIGNAL(titleChanged()), this, SLOT(onTitleChanged()));
+    connect(m_item, SIGNAL(urlChanged()), this, SLOT(onUrlChanged()));
+    connect(m_item, SIGNAL(loadProgressChanged()), this, SLOT(onProgressChanged()));
+    connect(m_item, SIGNAL(canGoBackChanged()), this, SLOT(onHistoryChanged()));
+    connect(m_item, SIGNAL(canGoForwardChanged()), this, SLOT(onHistoryChanged()));
+
+    setDevice(device);
+}
+
+WebPage::~WebPage()
+{
+    close();
+    // The items go from the event loop (this may run inside one of their
+    // signals); the profile this page holds is released after them.
+    for (const QPointer<WebPopup> &popup : std::as_const(m_popups)) {
+        if (popup)
+            popup->deleteLater();
+    }
+    if (m_item) {
+        m_item->setProperty("host", QVariant::fromValue<QObject *>(nullptr));
+        m_item->setParentItem(nullptr);
+        m_item->deleteLater();
+    }
+    // Each goes from the event loop after the items above.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [shared = m_shared, profile = m_profile] {}, Qt::QueuedConnection);
+}
+
+QQuickItem *WebPage::makeView(QObject *host)
+{
+    QQmlComponent &component = *m_shared->view;
+    QObject *object = component.beginCreate(m_shared->qml->rootContext());
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        qWarning("The web page view could not be made: %s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setProperty("profile", QVariant::fromValue(m_profile->profile));
+    item->setProperty("host", QVariant::fromValue(host));
+    component.completeCreate();
+    return item;
+}
+
+QQuickItem *WebPage::item() const
+{
+    return m_item;
+}
+
+QQuickWindow *WebPage::hostWindow() const
+{
+    return m_item && m_item->window() == m_shared->hostWindow ? m_shared->hostWindow.data() : nullptr;
+}
+
+qint64 WebPage::rendererPid() const
+{
+    return m_item ? m_item->property("renderProcessPid").toLongLong() : 0;
+}
+
+QList<QQuickWindow *> WebPage::popupWindows() const
+{
+    QList<QQuickWindow *> windows;
+    for (const QPointer<WebPopup> &popup : m_popups) {
+        if (popup && popup->window())
+            windows.append(popup->window());
+    }
+    return windows;
+}
+
+bool WebPage::allowNavigation(const QUrl &url)
+{
+    if (navigationAllowed(url))
+        return true;
+    m_refused = true;
+    Q_EMIT navigationRefused(url);
+    return false;
+}
+
+void WebPage::load(const QUrl &url)
+{
+    if (m_closed || !m_item)
+        return;
+    if (!allowNavigation(url))
+        return;
+    if (!m_item->window())
+        park();
+    m_approvedLoad = url;
+    m_item->setProperty("url", url);
+}
+
+void WebPage::reload()
+{
+    if (m_item && !m_closed)
+        QMetaObject::invokeMethod(m_item, "reload");
+}
+
+void WebPage::goBack()
+{
+    if (m_item && !m_closed)
+        QMetaObject::invokeMethod(m_item, "goBack");
+}
+
+void WebPage::stopLoading()
+{
+    if (m_item)
+        QMetaObject::invokeMethod(m_item, "stop");
+}
+
+bool WebPage::isLoading() const
+{
+    return m_item && m_item->property("loading").toBool();
+}
+
+void WebPage::onNavigation(QWebEngineNavigationRequest *request)
+{
+    if (!request->isMainFrame())
+        return;
+    const QUrl url = request->url();
+    // load() asked already; every other main-frame navigation, the page's
+    // own and redirects included, asks now.
+    if (request->navigationType() == QWebEngineNavigationRequest::TypedNavigation && url == m_approvedLoad) {
+        m_approvedLoad.clear();
+        return;
+    }
+    if (!allowNavigation(url))
+        request->reject();
+}
+
+void WebPage::setLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    Q_EMIT loadingChanged(loading);
+}
+
+void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_refused = false;
+        m_committed = false;
+        m_timedOut = false;
+        setLoading(true);
+        m_answerTimer->start();
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        // A document the bridge does not run in (none is known to load
+        // well) begins at the latest here.
+        if (!m_committed)
+            beginDocument();
+        setLoading(false);
+        if (m_recording)
+            runBridge(QStringLiteral("window.__varnel && window.__varnel.record(true)"));
+        Q_EMIT finished();
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        setLoading(false);
+        if (reportTimeOut() || info.errorCode() == abortedCode || m_refused)
+            break;
+        // An answer with an error status is still a page the site sent.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            Q_EMIT finished();
+            break;
+        }
+        Q_EMIT failed(info.errorCode(), info.errorString());
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        setLoading(false);
+        reportTimeOut();
+        break;
+    }
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+        m_answerTimer->stop();
+    onHistoryChanged();
+}
+
+void WebPage::setAnswerTimeout(int ms)
+{
+    m_answerTimer->setInterval(ms);
+}
+
+void WebPage::onAnswerTimeout()
+{
+    // Chromium waits as long as a site keeps the connection open without
+    // answering; a load whose document has not begun by now is stopped and
+    // fails as timed out.
+    if (!m_loading || m_committed)
+        return;
+    m_timedOut = true;
+    stopLoading();
+}
+
+bool WebPage::reportTimeOut()
+{
+    if (!m_timedOut)
+        return false;
+    m_timedOut = false;
+    Q_EMIT failed(timedOutCode, QStringLiteral("net::ERR_TIMED_OUT"));
+    return true;
+}
+
+void WebPage::onTitleChanged()
+{
+    if (m_item)
+        Q_EMIT titleChanged(m_item->property("title").toString());
+}
+
+void WebPage::onUrlChanged()
+{
+    if (!m_item)
+        return;
+    Q_EMIT urlChanged(m_item->property("url").toUrl());
+}
+
+void WebPage::onProgressChanged()
+{
+    if (m_item)
+        Q_EMIT progressChanged(m_item->property("loadProgress").toInt() / 100.0);
+}
+
+void WebPage::onHistoryChanged()
+{
+    if (!m_item)
+        return;
+    const bool back = m_item->property("canGoBack").toBool();
+    const bool forward = m_item->property("canGoForward").toBool();
+    if (back == m_canGoBack && forward == m_canGoForward)
+        return;
+    m_canGoBack = back;
+    m_canGoForward = forward;
+    Q_EMIT historyChanged(back, forward);
+}
+
+void WebPage::beginDocument()
+{
+    m_answerTimer->stop();
+    m_committed = true;
+    m_picking = false;
+    Q_EMIT committed();
+}
+
+void WebPage::console(int level, const QString &message)
+{
+    if (message == m_documentMarker) {
+        beginDocument();
+        return;
+    }
+    // Info, Warning, Error: the page's log and info, its warnings, and its
+    // errors (uncaught errors and unhandled rejections among them).
+    static const QString levels[] = {QStringLiteral("log"), QStringLiteral("warn"), QStringLiteral("error")};
+    const QString &name = levels[qBound(0, level, 2)];
+    Q_EMIT consoleMessage(name, message.size() > consoleLimit ? message.left(consoleLimit) : message);
+}
+
+void WebPage::answerOffScreen(QObject *request)
+{
+    request->setProperty("accepted", true);
+    const int type = request->property("type").toInt();
+    // An alert is skipped and a confirm accepted; a question that wants a
+    // text gets none.
+    if (type == alertDialog || type == confirmDialog || type == 3)
+        QMetaObject::invokeMethod(request, "dialogAccept");
+    else
+        QMetaObject::invokeMethod(request, "dialogReject");
+}
+
+void WebPage::dialog(QObject *request)
+{
+    const int type = request->property("type").toInt();
+    if (type == alertDialog || type == confirmDialog) {
+        Q_EMIT dialogShown(type == alertDialog ? QStringLiteral("alert") : QStringLiteral("confirm"),
+                           request->property("message").toString());
+    }
+    // On screen the engine's own dialog asks the person.
+    if (!onScreen())
+        answerOffScreen(request);
+}
+
+void WebPage::fileDialog(QObject *request)
+{
+    // Off screen the page's file input stays empty.
+    if (onScreen())
+        return;
+    request->setProperty("accepted", true);
+    QMetaObject::invokeMethod(request, "dialogReject");
+}
+
+QObject *WebPage::openWindow(QObject *request)
+{
+    auto *window = qobject_cast<QWebEngineNewWindowRequest *>(request);
+    if (!window || m_closed)
+        return nullptr;
+    const QUrl url = window->requestedUrl();
+    const QRect geometry = window->requestedGeometry();
+    const bool sized = geometry.width() > 0 || geometry.height() > 0;
+    const bool asTab = window->isUserInitiated()
+        && (window->destination() == QWebEngineNewWindowRequest::InNewTab
+            || window->destination() == QWebEngineNewWindowRequest::InNewBackgroundTab)
+        && !sized
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
+            || url.scheme() == QLatin1String("file"));
+    if (!allowNavigation(url))
+        return nullptr;
+    if (asTab) {
+        Q_EMIT newTabRequested(url);
+        return nullptr;
+    }
+    QQuickItem *view = openPopup(request, onScreen() ? m_item->window() : nullptr, !onScreen());
+    if (view)
+        Q_EMIT popupOpened(url);
+    return view;
+}
+
+QQuickItem *WebPage::openPopup(QObject *request, QWindow *opener, bool hidden)
+{
+    auto *window = qobject_cast<QWebEngineNewWindowRequest *>(request);
+    if (!window || m_closed)
+        return nullptr;
+    auto *popup = new WebPopup(*this, window->requestedGeometry().size(), opener, hidden);
+    if (!popup->view()) {
+        delete popup;
+        return nullptr;
+    }
+    m_popups.append(popup);
+    return popup->view();
+}
+
+void WebPage::runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done)
+{
+    if (!m_item || m_closed) {
+        if (done)
+            done(QVariant());
+        return;
+    }
+    const int id = ++m_nextScript;
+    if (done)
+        m_scripts.insert(id, std::move(done));
+    QMetaObject::invokeMethod(m_item, "run", Q_ARG(QVariant, script), Q_ARG(QVariant, world), Q_ARG(QVariant, id));
+}
+
+void WebPage::scriptDone(int id, const QVariant &result)
+{
+    if (auto done = m_scripts.take(id))
+        done(result);
+}
+
+void WebPage::runBridge(const QString &call)
+{
+    runScript(call, PageScripts::bridgeWorld, {});
+}
+
+void WebPage::setPicking(bool on)
+{
+    m_picking = on;
+    runBridge(QStringLiteral("window.__varnel && window.__varnel.pick(%1)").arg(on ? "true" : "false"));
+}
+
+void WebPage::setRecording(bool on)
+{
+    m_recording = on;
+    runBridge(QStringLiteral("window.__varnel && window.__varnel.record(%1)").arg(on ? "true" : "false"));
+}
+
+QCoro::Task<PageScriptResult> WebPage::call(QString body, QJsonObject arguments, int timeoutMs)
+{
+    if (!m_item || m_closed)
+        co_return PageScriptResult{false, std::nullopt, PageScripts::closedText()};
+    for (const QString &name : arguments.keys()) {
+        if (!PageScripts::validName(name))
+            co_return PageScriptResult{false, std::nullopt, PageScripts::badNameText(name)};
+    }
+    const int id = ++m_nextCall;
+    auto call = std::make_shared<Call>();
+    call->token = randomName();
+    m_calls.insert(id, call);
+    call->deadline = new QTimer(this);
+    call->deadline->setSingleShot(true);
+    connect(call->deadline, &QTimer::timeout, this, [this, id] {
+        if (const auto found = m_calls.value(id))
+            runScript(PageScripts::forget(m_slot, found->token), PageScripts::pageWorld, {});
+        settleCall(id, PageScriptResult{false, std::nullopt, PageScripts::timedOutText()});
+    });
+    call->deadline->start(qMax(0, timeoutMs));
+
+    const QString script = *PageScripts::start(body, arguments, m_slot, call->token);
+    runScript(script, PageScripts::pageWorld, [this, id, body, arguments](const QVariant &answer) {
+        if (!m_calls.contains(id))
+            return;
+        if (answer.toString() == QLatin1String(PageScripts::started)) {
+            // A function that settles at once has settled by the time the
+            // next script runs: read it straight away, then less and less often.
+            pollCall(id, 0);
+            return;
+        }
+        // The script did not run: its body does not parse, or the page
+        // runs no script at all. The engine words the first.
+        runScript(PageScripts::syntaxCheck(body, arguments), PageScripts::pageWorld,
+                  [this, id](const QVariant &why) {
+                      const QString text = why.toString();
+                      const QString error = why.typeId() != QMetaType::QString ? PageScripts::noScriptText()
+                          : text.isEmpty()                                     ? PageScripts::noParseText()
+                                                                               : text;
+                      settleCall(id, PageScriptResult{false, std::nullopt, error});
+                  });
+    });
+    const Settled<PageScriptResult> outcome = call->outcome;
+    co_return co_await outcome;
+}
+
+void WebPage::pollCall(int id, int delayMs)
+{
+    const auto read = [this, id, delayMs] {
+        const auto call = m_calls.value(id);
+        if (!call)
+            return;
+        runScript(PageScripts::read(m_slot, call->token), PageScripts::pageWorld,
+                  [this, id, delayMs](const QVariant &answer) {
+                      if (!m_calls.contains(id))
+                          return;
+                      if (std::optional<PageScriptResult> result = PageScripts::outcome(answer.toString())) {
+                          settleCall(id, std::move(*result));
+                          return;
+                      }
+                      pollCall(id, qBound(4, delayMs * 2, 100));
+                  });
+    };
+    if (delayMs == 0)
+        read();
+    else
+        QTimer::singleShot(delayMs, this, read);
+}
+
+void WebPage::settleCall(int id, PageScriptResult result)
+{
+    const std::shared_ptr<Call> call = m_calls.take(id);
+    if (!call)
+        return;
+    if (call->deadline)
+        call->deadline->deleteLater();
+    call->outcome.settle(std::move(result));
+}
+
+void WebPage::placeInHost()
+{
+    m_item->setParentItem(m_shared->host()->contentItem());
+    m_item->setPosition(QPointF(0, 0));
+    m_item->setSize(BrowserDevices::size(m_device));
+    m_shared->refreshHost();
+}
+
+void WebPage::park()
+{
+    if (!m_item || m_closed || m_item->window())
+        return;
+    placeInHost();
+}
+
+bool WebPage::onScreen() const
+{
+    return m_item && m_item->window() && m_item->window() != m_shared->hostWindow;
+}
+
+void WebPage::setDevice(BrowserDevice device)
+{
+    m_device = device;
+    // Qt keeps the user agent per profile: the pages of one task (or the
+    // general pages) send the agent of the device set last on any of them.
+    const QString agent = BrowserDevices::userAgent(device);
+    m_profile->profile->setHttpUserAgent(agent.isEmpty() ? m_profile->ownUserAgent : agent);
+    if (m_item && hostWindow()) {
+        m_item->setSize(BrowserDevices::size(device));
+        m_shared->refreshHost();
+    }
+}
+
+void WebPage::setIdle(bool idle)
+{
+    if (idle == m_idle)
+        return;
+    m_idle = idle;
+    applyIdle();
+}
+
+void WebPage::applyIdle()
+{
+    if (!m_item)
+        return;
+    if (m_idle) {
+        // Hidden first: the engine freezes only a page nobody sees.
+        m_item->setVisible(false);
+        m_item->setProperty("lifecycleState", frozenState);
+    } else {
+        m_item->setProperty("lifecycleState", activeState);
+        m_item->setVisible(true);
+    }
+    if (hostWindow())
+        m_shared->refreshHost();
+}
+
+QCoro::Task<QImage> WebPage::snapshot(std::optional<QRectF> rect)
+{
+    if (!m_item || m_closed)
+        co_return QImage();
+    QPointer<WebPage> self(this);
+    const bool wasIdle = m_idle;
+    const bool wasParked = m_item->window() != nullptr;
+    park();
+    setIdle(false);
+    if (!wasParked || wasIdle) {
+        // A page that just came into its window shows its first frame a
+        // moment later.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+        if (!self || !m_item)
+            co_return QImage();
+    }
+    QRectF area(QPointF(0, 0), m_item->size());
+    if (rect) {
+        area = rect->adjusted(-8, -8, 8, 8).intersected(area);
+        if (area.isEmpty()) {
+            setIdle(wasIdle);
+            co_return QImage();
+        }
+    }
+    QSharedPointer<QQuickItemGrabResult> grab = m_item->grabToImage();
+    QImage image;
+    if (grab) {
+        const auto ready = co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, std::chrono::seconds(5));
+        if (ready)
+            image = grab->image();
+    }
+    if (!self || !m_item)
+        co_return QImage();
+    setIdle(wasIdle);
+    if (image.isNull() || !rect)
+        co_return image;
+    // The picture may have more pixels than the page has CSS pixels.
+    const qreal scale = image.width() / m_item->width();
+    const QRect pixels = QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale)
+                             .toAlignedRect()
+                             .intersected(image.rect());
+    co_return image.copy(pixels);
+}
+
+void WebPage::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    stopLoading();
+    for (const QPointer<WebPopup> &popup : std::as_const(m_popups)) {
+        if (popup)
+            popup->close();
+    }
+    m_popups.clear();
+    if (m_item)
+        m_item->setParentItem(nullptr);
+    const QList<int> calls = m_calls.keys();
+    for (const int id : calls)
+        settleCall(id, PageScriptResult{false, std::nullopt, PageScripts::closedText()});
+    m_scripts.clear();
+}

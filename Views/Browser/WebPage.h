@@ -1,0 +1,161 @@
+#pragma once
+
+// One browser page on Qt WebEngine: a QML WebEngineView item that a screen
+// shows by taking it into its own window, and that otherwise lives in the
+// engine's hidden host window, shown far off screen, because a page in a
+// window that was never shown neither renders nor runs its animation frames.
+
+#include "Browser/BrowserPage.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QQmlComponent;
+class QQuickItem;
+class QQuickWindow;
+class QTimer;
+class QQuickWebEngineProfile;
+class QQmlWebChannel;
+class QWebEngineLoadingInfo;
+class QWebEngineNavigationRequest;
+struct WebEngineShared;
+struct WebProfile;
+class WebPopup;
+template<class T>
+class Settled;
+
+// What the page's script channel offers the bridge world: one entry for its
+// messages, checked before they go further.
+class PageBridgeReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void post(const QJsonObject &message);
+Q_SIGNALS:
+    void received(const QJsonObject &message);
+};
+
+class WebPage final : public BrowserPage
+{
+    Q_OBJECT
+public:
+    WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebProfile> profile, BrowserDevice device,
+            bool taskPage);
+    ~WebPage() override;
+
+    void load(const QUrl &url) override;
+    void reload() override;
+    void goBack() override;
+    void stopLoading() override;
+    bool isLoading() const override;
+    QCoro::Task<PageScriptResult> call(QString body, QJsonObject arguments, int timeoutMs) override;
+    void setPicking(bool on) override;
+    void setRecording(bool on) override;
+    void park() override;
+    bool onScreen() const override;
+    QCoro::Task<QImage> snapshot(std::optional<QRectF> rect) override;
+    void setDevice(BrowserDevice device) override;
+    void setIdle(bool idle) override;
+    void close() override;
+
+    // An idle page runs no script: a call made while it is idle waits until
+    // it wakes, or until its time is up.
+
+    // The page's item: a screen shows the page by making it a child of one
+    // of its own items, and hands it back with park().
+    QQuickItem *item() const;
+    // The hidden host window, which all parked pages share; null while the
+    // page is not in it.
+    QQuickWindow *hostWindow() const;
+    bool idle() const { return m_idle; }
+    // The windows the page (and its popups) opened that are still open.
+    QList<QQuickWindow *> popupWindows() const;
+    // How long a load may wait for the site's answer (its new document)
+    // before it is stopped and fails with ERR_TIMED_OUT (-7); 60 s.
+    void setAnswerTimeout(int ms);
+
+    // The page's renderer process, for measuring; 0 without one.
+    qint64 rendererPid() const;
+
+    // Called by the page's QML glue.
+    Q_INVOKABLE void scriptDone(int id, const QVariant &result);
+    Q_INVOKABLE QObject *openWindow(QObject *request);
+    Q_INVOKABLE void dialog(QObject *request);
+    Q_INVOKABLE void fileDialog(QObject *request);
+    Q_INVOKABLE void console(int level, const QString &message);
+
+    // Shared with the page's popups, which follow the page's policy and rules.
+    // Makes a view item of the page's profile for `host` (a page or a popup).
+    QQuickItem *makeView(QObject *host);
+    // The popup window for a new-window request from the page or a popup;
+    // its view, or null when the request is refused.
+    QQuickItem *openPopup(QObject *request, QWindow *opener, bool hidden);
+    bool allowNavigation(const QUrl &url);
+    // Answers a page dialog without showing anything, as for a page no screen shows.
+    static void answerOffScreen(QObject *request);
+
+private Q_SLOTS:
+    void onNavigation(QWebEngineNavigationRequest *request);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onTitleChanged();
+    void onUrlChanged();
+    void onProgressChanged();
+    void onHistoryChanged();
+
+private:
+    void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);
+    void runBridge(const QString &call);
+    void pollCall(int call, int delayMs);
+    void settleCall(int call, PageScriptResult result);
+    void setLoading(bool loading);
+    void onAnswerTimeout();
+    // Reports the failure of a load stopped for taking too long; false
+    // when the load was not.
+    bool reportTimeOut();
+    // A new main-frame document began.
+    void beginDocument();
+    void applyIdle();
+    void placeInHost();
+
+    struct Call;
+
+    std::shared_ptr<WebEngineShared> m_shared;
+    std::shared_ptr<WebProfile> m_profile;
+    BrowserDevice m_device;
+    QPointer<QQuickItem> m_item;
+    QQmlWebChannel *m_channel = nullptr;
+    PageBridgeReceiver *m_bridge = nullptr;
+    QList<QPointer<WebPopup>> m_popups;
+
+    // Script runs waiting for the engine's answer, by number.
+    QHash<int, std::function<void(const QVariant &)>> m_scripts;
+    int m_nextScript = 0;
+    QHash<int, std::shared_ptr<Call>> m_calls;
+    int m_nextCall = 0;
+    QString m_slot;
+    // The console line the bridge writes first in every new document.
+    QString m_documentMarker;
+
+    bool m_loading = false;
+    bool m_committed = false;
+    bool m_idle = false;
+    bool m_picking = false;
+    bool m_recording = false;
+    bool m_closed = false;
+    QTimer *m_answerTimer = nullptr;
+    bool m_timedOut = false;
+    // The navigation load() already asked the policy about.
+    QUrl m_approvedLoad;
+    // A navigation was refused since the last load began: the aborted load
+    // that follows is not a failure.
+    bool m_refused = false;
+    bool m_canGoBack = false;
+    bool m_canGoForward = false;
+};

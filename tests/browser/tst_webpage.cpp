@@ -1,0 +1,589 @@
+// A browser page on the real web engine, off screen, against a local site:
+// loading and its failures, script calls, the navigation policy, popups,
+// dialogs, console lines, the picker and recorder's isolated bridge,
+// pictures and the idle state.
+
+#include "Browser/WebEngineBrowser.h"
+#include "Browser/WebEngineSetup.h"
+#include "Browser/WebPage.h"
+#include "Browser/WebPopup.h"
+#include "browser/WebFixture.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace {
+
+PageScriptResult run(BrowserPage &page, const QString &body, const QJsonObject &arguments = {},
+                     int timeoutMs = 10000)
+{
+    return QCoro::waitFor(page.call(body, arguments, timeoutMs));
+}
+
+QJsonValue value(BrowserPage &page, const QString &body, const QJsonObject &arguments = {})
+{
+    const PageScriptResult result = run(page, body, arguments);
+    if (!result.ok)
+        qWarning("The script failed: %s", qPrintable(result.error));
+    return result.value.value_or(QJsonValue(QJsonValue::Undefined));
+}
+
+} // namespace
+
+class TestWebPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    WebFixture m_site;
+    QTemporaryDir m_data;
+    std::unique_ptr<WebEngineBrowser> m_engine;
+
+    std::unique_ptr<WebPage> loaded(const QUrl &url)
+    {
+        std::unique_ptr<WebPage> page = m_engine->makeWebPage(QUuid::createUuid(), BrowserDevice::desktop);
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->load(url);
+        if (!finished.wait(20000))
+            qWarning("The page did not load: %s", qPrintable(url.toString()));
+        return page;
+    }
+
+    // A click of the mouse, as the person makes it, on the page's window.
+    static void click(WebPage &page, QPoint at)
+    {
+        QTest::mouseClick(page.item()->window(), Qt::LeftButton, {}, at);
+    }
+
+    // Only addresses of the allowed host name (and blank pages) go.
+    static void allowOnlyTheSite(BrowserPage &page)
+    {
+        page.setNavigationPolicy([](const QUrl &url) {
+            return url.host() == QLatin1String("127.0.0.1") || url.toString() == QLatin1String("about:blank");
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_site.start(), qPrintable(m_site.failure()));
+        QVERIFY(m_data.isValid());
+        m_engine = std::make_unique<WebEngineBrowser>(m_data.path());
+    }
+
+    void cleanupTestCase() { m_engine.reset(); }
+
+    void aPageLoadsAndReportsItsDocument()
+    {
+        std::unique_ptr<WebPage> page = m_engine->makeWebPage(QUuid::createUuid(), BrowserDevice::desktop);
+        QSignalSpy committed(page.get(), &BrowserPage::committed);
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        QSignalSpy failed(page.get(), &BrowserPage::failed);
+        QSignalSpy loading(page.get(), &BrowserPage::loadingChanged);
+        QSignalSpy title(page.get(), &BrowserPage::titleChanged);
+        QSignalSpy url(page.get(), &BrowserPage::urlChanged);
+        page->load(m_site.url(QStringLiteral("plain.html")));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(committed.count(), 1);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(loading.first().at(0).toBool(), true);
+        QCOMPARE(loading.last().at(0).toBool(), false);
+        QVERIFY(!page->isLoading());
+        QTRY_COMPARE(title.last().at(0).toString(), QStringLiteral("Plain"));
+        QCOMPARE(url.last().at(0).toUrl(), m_site.url(QStringLiteral("plain.html")));
+        // Parked by the load, in a window of its own that no screen is.
+        QVERIFY(page->hostWindow());
+        QCOMPARE(page->item()->window(), page->hostWindow());
+        QVERIFY(!page->onScreen());
+        QCOMPARE(page->hostWindow()->size(), QSize(1280, 800));
+
+        // An answer with an error status is a page the site sent.
+        page->load(m_site.url(QStringLiteral("status/503")));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(failed.count(), 0);
+        QTRY_COMPARE(title.last().at(0).toString(), QStringLiteral("Status 503"));
+    }
+
+    void aDocumentBeginsOnlyWhenTheSiteAnswers()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
+        QSignalSpy committed(page.get(), &BrowserPage::committed);
+        page->load(m_site.url(QStringLiteral("hang")));
+        QTRY_VERIFY(page->isLoading());
+        QTest::qWait(1000);
+        QCOMPARE(committed.count(), 0);
+        page->stopLoading();
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(committed.count(), 0);
+        // The new document begins before its first console line, and a
+        // reload, which keeps its address, begins one too.
+        QStringList events;
+        connect(page.get(), &BrowserPage::committed, this, [&events] { events.append(QStringLiteral("document")); });
+        connect(page.get(), &BrowserPage::consoleMessage, this,
+                [&events](const QString &, const QString &text) { events.append(text); });
+        connect(page.get(), &BrowserPage::finished, this, [&events] { events.append(QStringLiteral("finished")); });
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->load(m_site.url(QStringLiteral("early.html")));
+        QVERIFY(finished.wait(20000));
+        page->reload();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(events, (QStringList{QStringLiteral("document"), QStringLiteral("early"), QStringLiteral("finished"),
+                                      QStringLiteral("document"), QStringLiteral("early"), QStringLiteral("finished")}));
+    }
+
+    void failuresCarryTheEnginesCode_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<int>("code");
+        // ERR_NAME_NOT_RESOLVED and ERR_CONNECTION_REFUSED.
+        QTest::newRow("unknown host") << QUrl(QStringLiteral("http://no-such-host.invalid/")) << -105;
+        QTest::newRow("closed port") << QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(WebFixture::closedPort()))
+                                     << -102;
+    }
+
+    void failuresCarryTheEnginesCode()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(int, code);
+        std::unique_ptr<WebPage> page = m_engine->makeWebPage(QUuid::createUuid(), BrowserDevice::desktop);
+        QSignalSpy failed(page.get(), &BrowserPage::failed);
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->load(url);
+        QVERIFY(failed.wait(30000));
+        const int reported = failed.first().at(0).toInt();
+        // A machine with no network at all says so (ERR_INTERNET_DISCONNECTED)
+        // before it tries to resolve a name.
+        if (code == -105 && reported == -106)
+            QSKIP("This machine has no network: the name was not looked up");
+        QCOMPARE(reported, code);
+        QVERIFY(!failed.first().at(1).toString().isEmpty());
+        QCOMPARE(finished.count(), 0);
+    }
+
+    void aSiteThatNeverAnswersTimesOut()
+    {
+        std::unique_ptr<WebPage> page = m_engine->makeWebPage(QUuid::createUuid(), BrowserDevice::desktop);
+        page->setAnswerTimeout(1500);
+        QSignalSpy failed(page.get(), &BrowserPage::failed);
+        QSignalSpy committed(page.get(), &BrowserPage::committed);
+        page->load(m_site.url(QStringLiteral("hang")));
+        QTest::qWait(1000);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.first().at(0).toInt(), -7);
+        QCOMPARE(failed.first().at(1).toString(), QStringLiteral("net::ERR_TIMED_OUT"));
+        QCOMPARE(committed.count(), 0);
+        QVERIFY(!page->isLoading());
+        QTest::qWait(300);
+        QCOMPARE(failed.count(), 1);
+
+        // A site that answers in time is not stopped.
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->load(m_site.url(QStringLiteral("plain.html")));
+        QVERIFY(finished.wait(20000));
+        QTest::qWait(2000);
+        QCOMPARE(failed.count(), 1);
+    }
+
+    void aTasksFilePageReadsNoOtherFile()
+    {
+        QTemporaryDir folder;
+        QFile page(folder.filePath(QStringLiteral("page.html")));
+        QFile other(folder.filePath(QStringLiteral("other.txt")));
+        QVERIFY(page.open(QIODevice::WriteOnly) && other.open(QIODevice::WriteOnly));
+        page.write("<!doctype html><title>File</title>");
+        other.write("secret");
+        page.close();
+        other.close();
+        const QString read = QStringLiteral("const x = new XMLHttpRequest(); x.open('GET', 'other.txt', false); "
+                                            "x.send(); return x.responseText");
+
+        std::unique_ptr<WebPage> task = loaded(QUrl::fromLocalFile(page.fileName()));
+        const PageScriptResult refused = run(*task, read);
+        QVERIFY2(!refused.ok, qPrintable(refused.value.value_or(QJsonValue()).toString()));
+        QVERIFY2(refused.error.contains(QStringLiteral("NetworkError")), qPrintable(refused.error));
+
+        // A general page keeps the engine's default.
+        std::unique_ptr<WebPage> general = m_engine->makeWebPage(std::nullopt, BrowserDevice::desktop);
+        QSignalSpy finished(general.get(), &BrowserPage::finished);
+        general->load(QUrl::fromLocalFile(page.fileName()));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(value(*general, read), QJsonValue(QStringLiteral("secret")));
+    }
+
+    void callsAwaitTheirFunctionAndReportErrors()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
+
+        QCOMPARE(value(*page, QStringLiteral("return await new Promise(r => setTimeout(() => r(42), 50))")),
+                 QJsonValue(42));
+        QCOMPARE(value(*page, QStringLiteral("return {a: [1, 'x'], b: null, t: document.title}")),
+                 QJsonValue(QJsonObject{{QStringLiteral("a"), QJsonArray{1, QStringLiteral("x")}},
+                                        {QStringLiteral("b"), QJsonValue::Null},
+                                        {QStringLiteral("t"), QStringLiteral("Plain")}}));
+        QCOMPARE(value(*page, QStringLiteral("return 'texto'")), QJsonValue(QStringLiteral("texto")));
+
+        const PageScriptResult thrown = run(*page, QStringLiteral("throw new TypeError('no way')"));
+        QVERIFY(!thrown.ok);
+        QCOMPARE(thrown.error, QStringLiteral("TypeError: no way"));
+        const PageScriptResult rejected = run(*page, QStringLiteral("await Promise.reject(new Error('later'))"));
+        QVERIFY(!rejected.ok);
+        QCOMPARE(rejected.error, QStringLiteral("Error: later"));
+        const PageScriptResult missing = run(*page, QStringLiteral("return notDefinedAnywhere"));
+        QVERIFY(!missing.ok);
+        QVERIFY2(missing.error.startsWith(QStringLiteral("ReferenceError")), qPrintable(missing.error));
+
+        const PageScriptResult nothing = run(*page, QStringLiteral("document.title = 'changed'"));
+        QVERIFY(nothing.ok);
+        QVERIFY(!nothing.value);
+        const PageScriptResult node = run(*page, QStringLiteral("return document.body"));
+        QVERIFY(node.ok);
+        QVERIFY(!node.value);
+
+        const PageScriptResult never = run(*page, QStringLiteral("await new Promise(() => {})"), {}, 300);
+        QVERIFY(!never.ok);
+        QCOMPARE(never.error, QStringLiteral("tempo esgotado"));
+
+        const PageScriptResult broken = run(*page, QStringLiteral("return (1 +"));
+        QVERIFY(!broken.ok);
+        QVERIFY2(broken.error.startsWith(QStringLiteral("SyntaxError")), qPrintable(broken.error));
+
+        // Arguments arrive as data, whatever they hold.
+        const QString tricky = QStringLiteral("a \"quote\", a 'single', a \\ backslash, </script><b>, ${x}, `tick`,"
+                                              " \u2028 and é");
+        QCOMPARE(value(*page, QStringLiteral("return [text, n, list, flag]"),
+                       {{QStringLiteral("text"), tricky},
+                        {QStringLiteral("n"), 2.5},
+                        {QStringLiteral("list"), QJsonArray{QStringLiteral("}); alert(1); ({")}},
+                        {QStringLiteral("flag"), false}}),
+                 QJsonValue(QJsonArray{tricky, 2.5, QJsonArray{QStringLiteral("}); alert(1); ({")}, false}));
+        const PageScriptResult badName = run(*page, QStringLiteral("return 1"), {{QStringLiteral("a=alert(1)"), 1}});
+        QVERIFY(!badName.ok);
+    }
+
+    void thePolicyRefusesWhatThePageStartsByItself()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("nav.html")));
+        allowOnlyTheSite(*page);
+        QSignalSpy refused(page.get(), &BrowserPage::navigationRefused);
+        QSignalSpy failed(page.get(), &BrowserPage::failed);
+        QSignalSpy popups(page.get(), &BrowserPage::popupOpened);
+        const QUrl away = m_site.away(QStringLiteral("plain.html"));
+        const QUrl here = m_site.url(QStringLiteral("nav.html"));
+
+        const auto refusedAway = [&](const QString &script) {
+            refused.clear();
+            run(*page, script);
+            QTRY_COMPARE(refused.count(), 1);
+            QCOMPARE(refused.first().at(0).toUrl().host(), QStringLiteral("localhost"));
+            QTest::qWait(300);
+            QCOMPARE(page->item()->property("url").toUrl(), here);
+        };
+        refusedAway(QStringLiteral("document.getElementById('away').click()"));
+        refusedAway(QStringLiteral("document.getElementById('form').submit()"));
+        refusedAway(QStringLiteral("location.href = away"));
+        refusedAway(QStringLiteral("window.open(away)"));
+        QCOMPARE(popups.count(), 0);
+        QVERIFY(page->popupWindows().isEmpty());
+
+        // A redirect from an allowed address to a refused one stops there.
+        refused.clear();
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->load(QUrl(m_site.url(QStringLiteral("redirect")).toString() + QStringLiteral("?to=")
+                        + QString::fromUtf8(QUrl::toPercentEncoding(away.toString()))));
+        QTRY_COMPARE(refused.count(), 1);
+        QCOMPARE(refused.first().at(0).toUrl(), away);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->item()->property("url").toUrl().host(), QStringLiteral("127.0.0.1"));
+
+        // The app's own load asks too.
+        refused.clear();
+        page->load(away);
+        QCOMPARE(refused.count(), 1);
+        QTest::qWait(300);
+        QVERIFY(!page->isLoading());
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(finished.count(), 0);
+
+        // What the policy allows goes on.
+        run(*page, QStringLiteral("location.href = 'plain.html?after'"));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(page->item()->property("url").toUrl(), m_site.url(QStringLiteral("plain.html?after")));
+    }
+
+    void aLinkToANewWindowBecomesATab()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("nav.html")));
+        allowOnlyTheSite(*page);
+        QSignalSpy tabs(page.get(), &BrowserPage::newTabRequested);
+        const QJsonObject box = value(*page, QStringLiteral(
+            "const r = document.getElementById('blank').getBoundingClientRect(); return {x: r.x + 5, y: r.y + 5}"))
+                                    .toObject();
+        click(*page, QPoint(qRound(box.value(QStringLiteral("x")).toDouble()), qRound(box.value(QStringLiteral("y")).toDouble())));
+        QTRY_COMPARE(tabs.count(), 1);
+        QCOMPARE(tabs.first().at(0).toUrl(), m_site.url(QStringLiteral("plain.html?blank")));
+        QVERIFY(page->popupWindows().isEmpty());
+    }
+
+    void popupsAreClampedHiddenWithTheirPageAndClosedWithIt()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("nav.html")));
+        allowOnlyTheSite(*page);
+        QSignalSpy popups(page.get(), &BrowserPage::popupOpened);
+        // The engine itself keeps a requested size within the screen, so the
+        // upper bounds are checked on the sizes alone.
+        QCOMPARE(WebPopup::clampedSize(QSize(200, 2000)), QSize(360, 900));
+        QCOMPARE(WebPopup::clampedSize(QSize(5000, 100)), QSize(1200, 420));
+        QCOMPARE(WebPopup::clampedSize(QSize()), QSize(500, 640));
+        run(*page, QStringLiteral("window.open('plain.html?small', '', 'width=200,height=300')"));
+        QTRY_COMPARE(page->popupWindows().size(), 1);
+        QCOMPARE(popups.count(), 1);
+        QQuickWindow *small = page->popupWindows().first();
+        QCOMPARE(small->size(), QSize(360, 420));
+        QCOMPARE(small->position(), QPoint(-20000, -20000));
+        run(*page, QStringLiteral("window.open('plain.html?plain')"));
+        QTRY_COMPARE(page->popupWindows().size(), 2);
+        QCOMPARE(page->popupWindows().last()->size(), QSize(500, 640));
+        // The popup's own page follows the page's policy.
+        QTRY_COMPARE(page->popupWindows().first()->title(), QStringLiteral("Plain"));
+
+        QPointer<QQuickWindow> gone = small;
+        page->close();
+        QVERIFY(page->popupWindows().isEmpty());
+        QTRY_VERIFY(!gone);
+    }
+
+    void aPageOnAScreenOpensItsPopupsOverIt()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("nav.html")));
+        allowOnlyTheSite(*page);
+        QQuickWindow screen;
+        screen.setGeometry(100, 100, 1000, 700);
+        screen.show();
+        page->item()->setParentItem(screen.contentItem());
+        QVERIFY(page->onScreen());
+        QVERIFY(!page->hostWindow());
+        run(*page, QStringLiteral("window.open('plain.html?shown', '', 'width=400,height=500')"));
+        QTRY_COMPARE(page->popupWindows().size(), 1);
+        QQuickWindow *popup = page->popupWindows().first();
+        QVERIFY(popup->isVisible());
+        QVERIFY((popup->geometry().center() - screen.geometry().center()).manhattanLength() <= 2);
+
+        // Off the screen again, the page goes back to its hidden host.
+        page->item()->setParentItem(nullptr);
+        QVERIFY(!page->onScreen());
+        page->park();
+        QCOMPARE(page->item()->window(), page->hostWindow());
+        QVERIFY(page->hostWindow()->isVisible());
+        QVERIFY(!page->onScreen());
+    }
+
+    void dialogsNeverBlockAPageOffScreen()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
+        QSignalSpy dialogs(page.get(), &BrowserPage::dialogShown);
+        const PageScriptResult result
+            = run(*page, QStringLiteral("alert('olá'); return [confirm('certeza?'), prompt('nome?')]"), {}, 5000);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.value->toArray(), (QJsonArray{true, QJsonValue::Null}));
+        QCOMPARE(dialogs.count(), 2);
+        QCOMPARE(dialogs.at(0), (QVariantList{QStringLiteral("alert"), QStringLiteral("olá")}));
+        QCOMPARE(dialogs.at(1), (QVariantList{QStringLiteral("confirm"), QStringLiteral("certeza?")}));
+
+        // Nor a hidden popup of it.
+        allowOnlyTheSite(*page);
+        run(*page, QStringLiteral("window.open('asks.html')"));
+        QTRY_COMPARE(page->popupWindows().size(), 1);
+        QTRY_COMPARE(page->popupWindows().first()->title(), QStringLiteral("accepted"));
+    }
+
+    void consoleLinesKeepTheirLevel()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
+        QSignalSpy lines(page.get(), &BrowserPage::consoleMessage);
+        run(*page, QStringLiteral("console.log('um'); console.info('dois'); console.warn('três'); "
+                                  "console.error('quatro'); setTimeout(() => { throw new Error('boom') }); "
+                                  "Promise.reject(new Error('nope'))"));
+        QTRY_COMPARE(lines.count(), 6);
+        QCOMPARE(lines.at(0), (QVariantList{QStringLiteral("log"), QStringLiteral("um")}));
+        QCOMPARE(lines.at(1), (QVariantList{QStringLiteral("log"), QStringLiteral("dois")}));
+        QCOMPARE(lines.at(2), (QVariantList{QStringLiteral("warn"), QStringLiteral("três")}));
+        QCOMPARE(lines.at(3), (QVariantList{QStringLiteral("error"), QStringLiteral("quatro")}));
+        QStringList errors;
+        for (int i = 4; i < 6; ++i) {
+            QCOMPARE(lines.at(i).at(0).toString(), QStringLiteral("error"));
+            errors.append(lines.at(i).at(1).toString());
+        }
+        // As the engine words them: "Uncaught Error: boom" and
+        // "Uncaught (in promise) Error: nope".
+        QVERIFY2(errors.filter(QStringLiteral("Error: boom")).size() == 1, qPrintable(errors.join(u'|')));
+        QVERIFY2(errors.filter(QStringLiteral("Error: nope")).size() == 1, qPrintable(errors.join(u'|')));
+    }
+
+    void aRealClickPicksAndAFakeOneDoesNot()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("pick.html")));
+        QSignalSpy messages(page.get(), &BrowserPage::bridgeMessage);
+        page->setPicking(true);
+        // The page's own world sees nothing of the bridge, and its fake
+        // clicks and forged messages change nothing.
+        QCOMPARE(value(*page, QStringLiteral("return [typeof window.__varnel, typeof qt, typeof QWebChannel]")),
+                 QJsonValue(QJsonArray{QStringLiteral("undefined"), QStringLiteral("undefined"),
+                                       QStringLiteral("undefined")}));
+        run(*page, QStringLiteral(
+            "const t = document.getElementById('target'); t.click();"
+            "t.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: 150, clientY: 130}));"
+            "try { window.webkit.messageHandlers.varnel.postMessage({t: 'pick', selector: '#forged'}) } catch (e) {}"
+            "try { qt.webChannelTransport.send('{}') } catch (e) {}"));
+        QTest::qWait(300);
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(value(*page, QStringLiteral("return window.pageClicks")), QJsonValue(2));
+
+        click(*page, QPoint(150, 130));
+        QTRY_COMPARE(messages.count(), 1);
+        const QJsonObject pick = messages.first().at(0).toJsonObject();
+        QCOMPARE(pick.value(QStringLiteral("t")).toString(), QStringLiteral("pick"));
+        QCOMPARE(pick.value(QStringLiteral("selector")).toString(), QStringLiteral("#target"));
+        QCOMPARE(pick.value(QStringLiteral("tag")).toString(), QStringLiteral("button"));
+        QCOMPARE(pick.value(QStringLiteral("text")).toString(), QStringLiteral("Pick me"));
+        QCOMPARE(pick.value(QStringLiteral("x")).toDouble(), 100.0);
+        QCOMPARE(pick.value(QStringLiteral("w")).toDouble(), 200.0);
+        QCOMPARE(pick.value(QStringLiteral("url")).toString(), m_site.url(QStringLiteral("pick.html")).toString());
+        // The picker took the click: the page never saw it, and the picker is off.
+        QCOMPARE(value(*page, QStringLiteral("return window.pageClicks")), QJsonValue(2));
+        click(*page, QPoint(150, 130));
+        QTRY_COMPARE(value(*page, QStringLiteral("return window.pageClicks")), QJsonValue(3));
+        QCOMPARE(messages.count(), 1);
+
+        // The recorder, too, takes only what the person does.
+        page->setRecording(true);
+        run(*page, QStringLiteral("document.querySelectorAll('li')[2].click()"));
+        QTest::qWait(300);
+        QCOMPARE(messages.count(), 1);
+        const QJsonObject third = value(*page, QStringLiteral(
+            "const r = document.querySelectorAll('li')[2].getBoundingClientRect(); return {x: r.x + 3, y: r.y + 3}"))
+                                      .toObject();
+        click(*page, QPoint(qRound(third.value(QStringLiteral("x")).toDouble()), qRound(third.value(QStringLiteral("y")).toDouble())));
+        QTRY_COMPARE(messages.count(), 2);
+        const QJsonObject step = messages.last().at(0).toJsonObject();
+        QCOMPARE(step.value(QStringLiteral("t")).toString(), QStringLiteral("rec"));
+        QCOMPARE(step.value(QStringLiteral("kind")).toString(), QStringLiteral("click"));
+        QCOMPARE(step.value(QStringLiteral("selector")).toString(), QStringLiteral("body > ul > li.item:nth-of-type(3)"));
+        QCOMPARE(step.value(QStringLiteral("text")).toString(), QStringLiteral("three"));
+    }
+
+    void picturesOfTheWholePageAndOfARectangle()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("pick.html")));
+        const QImage whole = QCoro::waitFor(page->snapshot(std::nullopt));
+        QVERIFY(!whole.isNull());
+        const qreal scale = whole.width() / 1280.0;
+        QCOMPARE(whole.size(), QSize(qRound(1280 * scale), qRound(800 * scale)));
+        // The page's white background, away from the button.
+        QCOMPARE(whole.pixelColor(whole.width() - 5, whole.height() - 5), QColor(Qt::white));
+
+        // Grown by 8 on every side, and cut at the page's edge.
+        const QImage button = QCoro::waitFor(page->snapshot(QRectF(100, 100, 200, 80)));
+        QCOMPARE(button.size(), QSize(qRound(216 * scale), qRound(96 * scale)));
+        const QImage corner = QCoro::waitFor(page->snapshot(QRectF(-4, -4, 10, 10)));
+        QCOMPARE(corner.size(), QSize(qRound(14 * scale), qRound(14 * scale)));
+        QVERIFY(QCoro::waitFor(page->snapshot(QRectF(5000, 5000, 10, 10))).isNull());
+    }
+
+    void theDeviceSetsTheHostsSizeAndTheAgent()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
+        const QString own = value(*page, QStringLiteral("return navigator.userAgent")).toString();
+        QVERIFY(!own.contains(QStringLiteral("iPhone")));
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        page->setDevice(BrowserDevice::phone);
+        QCOMPARE(page->hostWindow()->size(), QSize(390, 844));
+        QCOMPARE(page->item()->size(), QSizeF(390, 844));
+        QTRY_COMPARE(value(*page, QStringLiteral("return innerWidth")), QJsonValue(390));
+        // Sent from the next load on; setting it does not reload.
+        QTest::qWait(300);
+        QCOMPARE(finished.count(), 0);
+        page->reload();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(value(*page, QStringLiteral("return navigator.userAgent")).toString(),
+                 BrowserDevices::userAgent(BrowserDevice::phone));
+        page->setDevice(BrowserDevice::desktop);
+        page->reload();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(value(*page, QStringLiteral("return navigator.userAgent")).toString(), own);
+        QCOMPARE(page->hostWindow()->size(), QSize(1280, 800));
+    }
+
+    void parkedPagesShareOneHiddenWindow()
+    {
+        std::unique_ptr<WebPage> desktop = loaded(m_site.url(QStringLiteral("plain.html")));
+        std::unique_ptr<WebPage> phone = m_engine->makeWebPage(QUuid::createUuid(), BrowserDevice::phone);
+        phone->park();
+        QQuickWindow *host = desktop->hostWindow();
+        QVERIFY(host);
+        QCOMPARE(phone->hostWindow(), host);
+        QCOMPARE(phone->item()->size(), QSizeF(390, 844));
+        QCOMPARE(host->size(), QSize(1280, 844));
+        QCOMPARE(host->position(), QPoint(-30000, -30000));
+        QVERIFY(host->isVisible());
+        QVERIFY(host->flags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(host->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        // It draws only while one of its pages is live.
+        desktop->setIdle(true);
+        QVERIFY(host->isVisible());
+        phone->setIdle(true);
+        QVERIFY(!host->isVisible());
+        phone->setIdle(false);
+        QVERIFY(host->isVisible());
+        phone.reset();
+        QVERIFY(!host->isVisible());
+        QCOMPARE(host->size(), QSize(1280, 800));
+    }
+
+    void anIdlePageStopsAndComesBack()
+    {
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("raf.html")));
+        const auto counts = [&page] {
+            return value(*page, QStringLiteral("return [window.frames_, window.ticks]")).toArray();
+        };
+        QTest::qWait(500);
+        const QJsonArray before = counts();
+        QTest::qWait(1000);
+        const QJsonArray live = counts();
+        QVERIFY2(live.at(0).toInt() - before.at(0).toInt() > 10, "a live page draws frames");
+        QVERIFY2(live.at(1).toInt() - before.at(1).toInt() > 20, "a live page runs its timers");
+
+        page->setIdle(true);
+        QVERIFY(page->idle());
+        QVERIFY(!page->item()->isVisible());
+        QTRY_COMPARE(page->item()->property("lifecycleState").toInt(), 1); // Frozen
+        QTest::qWait(1000);
+        page->setIdle(false);
+        QTRY_COMPARE(page->item()->property("lifecycleState").toInt(), 0); // Active
+        QVERIFY(page->item()->isVisible());
+        const QJsonArray after = counts();
+        QVERIFY2(after.at(1).toInt() - live.at(1).toInt() < 20,
+                 qPrintable(QStringLiteral("timers ran while idle: %1").arg(after.at(1).toInt() - live.at(1).toInt())));
+        QTest::qWait(1000);
+        const QJsonArray again = counts();
+        QVERIFY2(again.at(0).toInt() - after.at(0).toInt() > 10, "frames come back");
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    WebEngineSetup::prepare();
+    QApplication app(argc, argv);
+    TestWebPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webpage.moc"
