@@ -1,6 +1,7 @@
 #include "AppServices.h"
 #include "Browser/WebEngineBrowser.h"
 #include "Browser/WebEngineSetup.h"
+#include "Browser/WebPreviewShooter.h"
 #include "App/QtTranslations.h"
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
@@ -63,6 +64,9 @@ int main(int argc, char *argv[])
     // The browser's pages, with their profiles under the data folder.
     WebEngineBrowser browser(Paths::root() + QStringLiteral("/browser"));
     BrowserEngine::install(&browser);
+    // The pictures of the copies' sites after each step.
+    WebPreviewShooter shooter(browser);
+    PreviewShooter::install(&shooter);
 
     auto *store = new AppStore(&app);
     AppStore::setShared(store);

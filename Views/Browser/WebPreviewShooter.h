@@ -8,6 +8,8 @@
 // failed (the engine's error page) or a picture that could not be taken
 // gives none: an error page is never kept as a step's picture.
 
+#include "Preview/PreviewShooter.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QObject>
@@ -21,14 +23,14 @@ class WebPage;
 template<class T>
 class Settled;
 
-class WebPreviewShooter : public QObject
+class WebPreviewShooter : public QObject, public PreviewShooter
 {
     Q_OBJECT
 public:
     explicit WebPreviewShooter(WebEngineBrowser &engine, QObject *parent = nullptr);
     ~WebPreviewShooter() override;
 
-    QCoro::Task<std::optional<QImage>> capture(QUrl url);
+    QCoro::Task<std::optional<QImage>> capture(QUrl url) override;
 
     // The hidden page, once the first picture made it.
     WebPage *page() const { return m_page.get(); }

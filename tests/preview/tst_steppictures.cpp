@@ -151,7 +151,7 @@ private Q_SLOTS:
         browsers.previewAfter(t.id, step(4, 2));
         QVERIFY(settle());
         QCOMPARE(shooter->shots.size(), 1);
-        QVERIFY(shooter->shots[0].at - asked >= pictures->waitMs);
+        QVERIFY(shooter->shots[0].at - asked >= pictures->waitMs * 95 / 100);
         QCOMPARE(shooter->shots[0].url, manager->entry(t.id)->url());
         const QString path = StepShots::shot(t.id, 4);
         QVERIFY(path.startsWith(Paths::root()));
@@ -197,8 +197,9 @@ private Q_SLOTS:
         QCOMPARE(shooter->shots[0].url, manager->entry(a.id)->url());
         QCOMPARE(shooter->shots[1].url, manager->entry(b.id)->url());
         QCOMPARE(shooter->shots[2].url, manager->entry(a.id)->url());
-        // Each waited its own time after the one before.
-        QVERIFY(shooter->shots[1].at - shooter->shots[0].at >= shooter->takesMs + pictures->waitMs);
+        // Each waited its own time after the one before (Qt's coarse timers
+        // may fire up to 5 % early).
+        QVERIFY(shooter->shots[1].at - shooter->shots[0].at >= (shooter->takesMs + pictures->waitMs) * 95 / 100);
         QVERIFY(StepShots::readable(a.id, 1) && StepShots::readable(b.id, 1) && StepShots::readable(a.id, 2));
         QCOMPARE(taken, 3);
     }
