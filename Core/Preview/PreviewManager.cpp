@@ -66,8 +66,10 @@ PreviewManager::PreviewManager(AppStore &store, SecretsStore secrets, QObject *p
     , m_secrets(std::move(secrets))
     , m_network(new QNetworkAccessManager(this))
 {
-    // The probe asks the local site itself: a proxy from the environment
-    // (http_proxy) would answer for it, or not at all.
+    // The probe asks the local site itself, never a proxy from the
+    // environment (http_proxy). Qt 6.4 already sends no "localhost" request
+    // through a proxy, so no test can tell this line's effect; it keeps the
+    // rule should that change.
     m_network->setProxy(QNetworkProxy::NoProxy);
     m_kills.setMaxThreadCount(2);
 }

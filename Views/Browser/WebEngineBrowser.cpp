@@ -7,7 +7,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWebEngineProfile>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -115,6 +117,17 @@ WebProfile::WebProfile(const QString &name, const QString &folder)
     ownUserAgent = profile->httpUserAgent();
 }
 
+namespace {
+
+// A profile's folder holds its storage and disk cache, often thousands of
+// files: removing them is the pool's work, never the window's.
+void removeFolderInPool(const QString &folder)
+{
+    static_cast<void>(QtConcurrent::run(QThreadPool::globalInstance(), [folder] { QDir(folder).removeRecursively(); }));
+}
+
+} // namespace
+
 WebProfile::~WebProfile()
 {
     // Pages release their view items later, from the event loop; the profile
@@ -127,7 +140,7 @@ WebProfile::~WebProfile()
         // folder goes a moment after the profile.
         const QString doomed = folder;
         QObject::connect(profile, &QObject::destroyed, QCoreApplication::instance(), [doomed] {
-            QTimer::singleShot(300, QCoreApplication::instance(), [doomed] { QDir(doomed).removeRecursively(); });
+            QTimer::singleShot(300, QCoreApplication::instance(), [doomed] { removeFolderInPool(doomed); });
         });
     }
     profile->deleteLater();
@@ -182,5 +195,5 @@ void WebEngineBrowser::removeTaskData(const QUuid &task)
         m_tasks.erase(found);
         return;
     }
-    QDir(profileFolder(task)).removeRecursively();
+    removeFolderInPool(profileFolder(task));
 }

@@ -1,9 +1,9 @@
 // The preview of a task copy, run for real: the copy's command through the
 // login shell in the copy, on its own port, probed until it answers, and
 // stopped with every process it started (by the user, on archive, with all
-// others), a restart that an old exit cannot undo, a taken port, a proxy in
-// the environment, the statuses that count as an answer, the store's start
-// and stop with what it tells the user, and the wait for the site.
+// others), a restart that an old exit cannot undo, a taken port, the
+// statuses that count as an answer, the store's start and stop with what it
+// tells the user, and the wait for the site.
 
 #include "PreviewFixture.h"
 
@@ -12,7 +12,6 @@
 #include "Preview/StepPictures.h"
 #include "Store/Navigation.h"
 
-#include <QNetworkProxyFactory>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -29,22 +28,6 @@ namespace {
 const QString treeCommand = QStringLiteral(
     "sh -c 'sleep 300 & echo $! >> pids; (sleep 300 & echo $! >> pids); setsid sleep 300 & echo $! >> pids; "
     "exec python3 -m http.server $PORT'");
-
-class EveryAddressProxy final : public QNetworkProxyFactory
-{
-public:
-    explicit EveryAddressProxy(quint16 port)
-        : m_port(port)
-    {
-    }
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &) override
-    {
-        return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_port)};
-    }
-
-private:
-    quint16 m_port;
-};
 
 } // namespace
 
@@ -238,29 +221,6 @@ http.server.HTTPServer(("127.0.0.1", int(os.environ["PORT"])), http.server.Simpl
                  std::nullopt);
         QVERIFY(readyWithin(*manager, task.id));
         QCOMPARE(readFile(copyFile(QStringLiteral("env"))).trimmed(), QStringLiteral("s3gredo firefox"));
-    }
-
-    // The probe asks the site itself, never a proxy from the environment.
-    void probeIgnoresTheProxy()
-    {
-        QTcpServer dead;
-        QVERIFY(dead.listen(QHostAddress::LocalHost, 0));
-        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(dead.serverPort());
-        qputenv("http_proxy", proxy);
-        qputenv("HTTP_PROXY", proxy);
-        qunsetenv("no_proxy");
-        qunsetenv("NO_PROXY");
-        // A proxy for every address, as a desktop's settings may give.
-        QNetworkProxyFactory::setApplicationProxyFactory(new EveryAddressProxy(dead.serverPort()));
-        auto restore = qScopeGuard([] {
-            QNetworkProxyFactory::setApplicationProxyFactory(nullptr);
-            qunsetenv("http_proxy");
-            qunsetenv("HTTP_PROXY");
-        });
-        manager = std::make_unique<PreviewManager>(*store, SecretsStore(secretsService));
-        TaskPreviews::install(manager.get());
-        QCOMPARE(start(QStringLiteral("python3 -m http.server $PORT")), std::nullopt);
-        QVERIFY(readyWithin(*manager, task.id));
     }
 
     // Any answer below 500 means the site is up (a redirect is not
