@@ -409,9 +409,12 @@ void TestManager::aMessageIsNeverTypedIntoTheShell()
     QVERIFY2(!QFile::exists(marker), qPrintable(screen(session)));
 
     // The person starts a program from the shell: it holds the terminal
-    // now, and a message reaches it.
-    QVERIFY(f.manager.type(QStringLiteral("stty raw -echo; cat -v\r"), task.id));
-    QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(f.manager.front(task.id)) == TerminalFront::Holder::program, 20000);
+    // now, and a message reaches it. The shell becomes the program, so once
+    // the program holds the terminal no moment between two commands gives
+    // it back to the shell.
+    QVERIFY(f.manager.type(QStringLiteral("stty raw -echo; exec cat -v\r"), task.id));
+    QTRY_VERIFY2_WITH_TIMEOUT(QCoro::waitFor(f.manager.front(task.id)) == TerminalFront::Holder::program,
+                              qPrintable(screen(session)), 20000);
     QVERIFY(QCoro::waitFor(f.manager.submit(QStringLiteral("oi de novo"), task.id)));
     QTRY_VERIFY_WITH_TIMEOUT(screen(session).contains(QStringLiteral("oi de novo^M")), 20000);
 }
