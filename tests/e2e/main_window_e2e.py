@@ -756,10 +756,13 @@ def main(run_class=Run):
     parser.add_argument("--atspi-launcher", default="/usr/libexec/at-spi-bus-launcher")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder after a failure")
     parser.add_argument("--deadline", type=int, default=240, help="seconds the whole run may take")
+    parser.add_argument("--shots", help="where a run saves its pictures of the display (none: not saved)")
     args = parser.parse_args()
 
     for name in ("app", "cli", "pty", "claude_folder", "model", "atspi_launcher"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
+    if args.shots:
+        args.shots = os.path.abspath(args.shots)
 
     use_system_python()
     why = missing_tools(args)

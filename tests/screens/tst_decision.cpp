@@ -74,6 +74,17 @@ class DecisionScreenTest : public QObject
         return item ? item->property("text").toString() : QString();
     }
 
+    // The name assistive technology reads for the item called `name`.
+    QString accessibleNameOf(ScreenTest &screen, const QString &name)
+    {
+        QQuickItem *item = screen.item(name);
+        for (QObject *child : item ? item->children() : QObjectList()) {
+            if (child->inherits("QQuickAccessibleAttached"))
+                return child->property("name").toString();
+        }
+        return QString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -209,6 +220,9 @@ private Q_SLOTS:
                  Decision::Kind(kind) == Decision::Kind::trust);
         if (text.startsWith(u"Claude needs"_s))
             QCOMPARE(textOf(screen, u"question"_s), u"Quer usar Bash"_s);
+        // The question itself is read out, not only the buttons.
+        QVERIFY(!textOf(screen, u"question"_s).isEmpty());
+        QCOMPARE(accessibleNameOf(screen, u"question"_s), textOf(screen, u"question"_s));
         if (!detail.isEmpty()) {
             const QString shown = textOf(screen, u"detailText"_s);
             QVERIFY(!shown.contains(QLatin1Char('\n')) && !shown.contains(QChar(0x1b)));

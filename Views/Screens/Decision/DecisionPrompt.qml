@@ -91,6 +91,9 @@ Item {
                 font.pixelSize: 13
                 font.weight: root.model.questionStrong ? Font.DemiBold : Font.Normal
                 color: root.model.questionStrong ? Theme.text : Theme.text2
+                // What is asked, read out whole even where the line elides.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 ArriveIn { target: question; index: 0 }
             }
 
