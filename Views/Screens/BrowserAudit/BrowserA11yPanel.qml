@@ -83,18 +83,16 @@ Rectangle {
                 leftPadding: 10
                 rightPadding: 10
                 onClicked: audit.send()
-                contentItem: Item {
-                    implicitWidth: sendLabel.implicitWidth
-                    implicitHeight: sendLabel.implicitHeight
-                    Text {
-                        id: sendLabel
-                        anchors.centerIn: parent
-                        visible: !audit.sending
-                        text: sendButton.text
-                        textFormat: Text.PlainText
-                        font: sendButton.font
-                        color: Theme.text
-                    }
+                // The label keeps the button's size while a spinner takes
+                // its place.
+                contentItem: Text {
+                    text: sendButton.text
+                    textFormat: Text.PlainText
+                    font: sendButton.font
+                    color: audit.sending ? "transparent" : Theme.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+
                     BusyIndicator {
                         objectName: "a11ySending"
                         anchors.centerIn: parent
