@@ -8,6 +8,7 @@
 
 #include "Attention/Attention.h"
 #include "Attention/Inbox.h"
+#include "BrowserTools/A11yAudit.h"
 #include "Chat/CodexFollower.h"
 #include "Delivery/PullRequestFollowUp.h"
 #include "Channels/AgentChannels.h"
@@ -100,6 +101,10 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     BrowserPreviews::install(m_browsers.get());
     store.services().browsers.install(m_browsers.get());
     StepFollowUps::install(m_browsers.get());
+    // What the screens send to an agent goes the page notes' one road.
+    BrowserNotes::install(&m_commandServices->browsers().notes());
+    m_audits = std::make_unique<A11yAudits>();
+    PageAudits::install(m_audits.get());
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, m_previews.get(), [previews = m_previews.get()] {
             previews->stopAll();

@@ -17,6 +17,7 @@ class AttentionNotices;
 class AppStore;
 class BudgetOwner;
 class CopyPreparation;
+class PageAudits;
 class PreviewManager;
 class StepPictures;
 class StoreProjectMemory;
@@ -63,4 +64,6 @@ private:
     std::unique_ptr<PreviewManager> m_previews;
     std::unique_ptr<StepPictures> m_pictures;
     std::unique_ptr<AppBrowsers> m_browsers;
+    // The pages' accessibility check, as the browser's commands reach it.
+    std::unique_ptr<PageAudits> m_audits;
 };

@@ -5,6 +5,7 @@
 #include "Browser/BrowserManager.h"
 #include "Browser/BrowserPreviews.h"
 #include "Browser/BrowserTab.h"
+#include "Browser/PageAudits.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 
@@ -286,9 +287,7 @@ QCoro::Task<CommandReply> BrowserCommands::dispatch(QString sub, QStringList wor
     if (is({"size", "device"}))
         co_return co_await size(words, tab);
     if (is({"a11y", "acessibilidade"}))
-        co_return CommandReply{false, tab->url() ? QStringLiteral("A checagem de acessibilidade ainda não está disponível "
-                                                                  "nesta versão do Varnel.")
-                                                 : kNothingOpen};
+        co_return co_await audit(tab);
     if (is({"flows", "flow"}))
         co_return CommandReply{false, QStringLiteral("Os fluxos gravados ainda não estão disponíveis nesta versão do Varnel.")};
     co_return CommandReply{false, QStringLiteral("Subcomando desconhecido: %1. Veja: varnel browser help").arg(sub)};
@@ -544,4 +543,20 @@ QCoro::Task<CommandReply> BrowserCommands::eval(QStringList words, QPointer<Brow
     if (!result.ok)
         co_return CommandReply{false, QStringLiteral("Erro no JavaScript: ") + result.error};
     co_return CommandReply{true, describe(result.value)};
+}
+
+// The page's accessibility findings: kept in the tab, where the browser's
+// panel shows them, and answered as their summary.
+QCoro::Task<CommandReply> BrowserCommands::audit(QPointer<BrowserTab> tab)
+{
+    if (!tab->url())
+        co_return CommandReply{false, kNothingOpen};
+    QCoro::Task<std::optional<QList<A11yIssue>>> checking = PageAudits::current().audit(tab);
+    const std::optional<QList<A11yIssue>> issues = co_await std::move(checking);
+    if (!tab)
+        co_return closedReply();
+    if (!issues)
+        co_return CommandReply{false, kNoAnswer};
+    tab->setA11y(*issues);
+    co_return CommandReply{true, PageAudits::current().summary(*issues)};
 }

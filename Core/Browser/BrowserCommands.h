@@ -76,6 +76,7 @@ private:
     QCoro::Task<CommandReply> type(QStringList words, TaskItem target, QPointer<BrowserTab> tab);
     QCoro::Task<CommandReply> submit(QStringList words, QPointer<BrowserTab> tab);
     QCoro::Task<CommandReply> eval(QStringList words, QPointer<BrowserTab> tab);
+    QCoro::Task<CommandReply> audit(QPointer<BrowserTab> tab);
     CommandReply console(const QStringList &words, const BrowserTab &tab) const;
     QCoro::Task<void> pause(int ms);
     void setActivity(const QUuid &task, const QString &text);

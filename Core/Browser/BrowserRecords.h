@@ -1,7 +1,8 @@
 #pragma once
 
 // What a browser page hands the app: console lines, the element the person
-// picked, the steps of a flow being recorded.
+// picked, the steps of a flow being recorded, the findings of an
+// accessibility check.
 
 #include <QDateTime>
 #include <QRectF>
@@ -46,4 +47,24 @@ struct FlowStep
     std::optional<QString> text;
 
     friend bool operator==(const FlowStep &, const FlowStep &) = default;
+};
+
+// One finding of a page's accessibility check. The id is made fresh each
+// time a check's answer is read: it tells rows apart, not findings across
+// two checks.
+struct A11yIssue
+{
+    QUuid id;
+    // "idioma", "titulo", "imagem", "nome", "rotulo", "titulos", "id",
+    // "tabindex" or "contraste"; empty when the page gave none.
+    QString rule;
+    // "erro" or "aviso".
+    QString severity = QStringLiteral("aviso");
+    // Points at the element; empty for a finding about the whole page.
+    QString selector;
+    QString message;
+
+    bool isError() const { return severity == QLatin1String("erro"); }
+
+    friend bool operator==(const A11yIssue &, const A11yIssue &) = default;
 };

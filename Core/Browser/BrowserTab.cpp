@@ -200,6 +200,14 @@ void BrowserTab::setPicked(std::optional<PickedElement> picked)
     Q_EMIT pickedChanged();
 }
 
+void BrowserTab::setA11y(std::optional<QList<A11yIssue>> issues)
+{
+    if (m_a11y == issues)
+        return;
+    m_a11y = std::move(issues);
+    Q_EMIT a11yChanged();
+}
+
 void BrowserTab::setPickingField(bool on)
 {
     if (m_picking == on)
@@ -325,6 +333,8 @@ void BrowserTab::committed()
     setPickingField(false);
     m_console.clear();
     Q_EMIT consoleChanged();
+    // The findings were about the page that is gone.
+    setA11y(std::nullopt);
 }
 
 void BrowserTab::finished()

@@ -80,9 +80,13 @@ public:
     QImage favicon() const { return m_favicon; }
     // Console lines whose level is exactly "error".
     int errorCount() const;
+    // The findings of the last accessibility check shown for this page;
+    // none when no check result is shown. A new page clears it.
+    const std::optional<QList<A11yIssue>> &a11y() const { return m_a11y; }
 
     void setPendingURL(std::optional<QUrl> url);
     void setPicked(std::optional<PickedElement> picked);
+    void setA11y(std::optional<QList<A11yIssue>> issues);
     void clearLastError() { setLastError(std::nullopt); }
     // An agent drives the page (its commands, a flow run): while it does,
     // the page keeps to what the agent may open.
@@ -163,6 +167,7 @@ Q_SIGNALS:
     void shownChanged();
     void recordingChanged();
     void faviconChanged();
+    void a11yChanged();
     // An agent-driven page tried to go where the agent may not go alone.
     void consentNeeded(const QUrl &url);
 
@@ -212,6 +217,7 @@ private:
     std::optional<QList<FlowStep>> m_recording;
     std::optional<QUrl> m_recordStart;
     QImage m_favicon;
+    std::optional<QList<A11yIssue>> m_a11y;
 
     std::function<bool(const QUrl &)> m_mayOpen;
     std::optional<QString> m_approvedSite;

@@ -8,6 +8,7 @@
 // line breaks inside a paste), and it always says it comes from the page:
 // what a page says is data for the agent, not the person's words.
 
+#include "Browser/BrowserNotes.h"
 #include "Browser/BrowserRecords.h"
 #include "Model/CommandReply.h"
 
@@ -39,7 +40,7 @@ QString consoleErrorsRequest(const QList<ConsoleLine> &console);
 
 } // namespace PageNotes
 
-class PageNoteSender : public QObject
+class PageNoteSender : public QObject, public BrowserNotes
 {
     Q_OBJECT
 public:
@@ -52,7 +53,8 @@ public:
     void browserPicked(BrowserTab *tab, std::optional<QUuid> task);
     // Builds the note and types it into the task's terminal; true when
     // typed. A failure shows the reply in the app's error alert.
-    QCoro::Task<bool> sendBrowserContext(QPointer<BrowserTab> tab, QUuid to, QString request, bool includeSelection);
+    QCoro::Task<bool> sendBrowserContext(QPointer<BrowserTab> tab, QUuid to, QString request,
+                                         bool includeSelection) override;
     QCoro::Task<void> sendConsoleErrors(QPointer<BrowserTab> tab, QUuid to);
 
 private:

@@ -25,6 +25,11 @@ QImage onGrid(const QImage &picture, int width, int height)
 
 namespace PixelDiff {
 
+qint64 gridHeight(qint64 width, qint64 height)
+{
+    return std::max<qint64>(1, height * gridWidth / std::max<qint64>(1, width));
+}
+
 std::optional<Result> compare(const QImage &before, const QImage &after, int columns)
 {
     if (before.isNull() || after.isNull())
@@ -32,7 +37,10 @@ std::optional<Result> compare(const QImage &before, const QImage &after, int col
     const qint64 w = after.width();
     const qint64 h = after.height();
     const int gridW = gridWidth;
-    const int gridH = int(std::max<qint64>(1, h * gridW / std::max<qint64>(1, w)));
+    const qint64 tall = gridHeight(w, h);
+    if (tall > maxGridHeight)
+        return std::nullopt;
+    const int gridH = int(tall);
     const QImage a = onGrid(before, gridW, gridH);
     const QImage b = onGrid(after, gridW, gridH);
     if (a.isNull() || b.isNull())

@@ -9,6 +9,7 @@
 #include "Browser/BrowserCommands.h"
 #include "Browser/Browsers.h"
 #include "Browser/BrowserTab.h"
+#include "BrowserTools/A11yAudit.h"
 #include "Store/AppSettings.h"
 #include "Store/StoreServices.h"
 #include "support/FakeBrowserPage.h"
@@ -422,6 +423,42 @@ private Q_SLOTS:
         QCOMPARE(run(request("eval", {"x"}), agent), (CommandReply{false, "Erro no JavaScript: ReferenceError: x is not defined"}));
         QCOMPARE(BrowserCommands::describe(std::nullopt), QString("(sem resultado)"));
         QCOMPARE(BrowserCommands::describe(QJsonValue(QString(8001, 'b'))), QString(8000, 'b') + "\n\u2026 (cortado)");
+    }
+
+    // The check's findings stay in the tab for the panel and answer as
+    // their summary; a page that does not answer keeps the earlier ones.
+    void a11yKeepsTheFindingsAndAnswersTheirSummary()
+    {
+        QCOMPARE(run(request("a11y"), agent), (CommandReply{false, "Nada aberto ainda. Use: varnel browser open [endereço]"}));
+        run(request("open", {"localhost:3000"}), agent);
+        // Without the check installed, no page answers it.
+        QCOMPARE(run(request("a11y"), agent), (CommandReply{false, "A página não respondeu."}));
+        QVERIFY(!tab(agent)->a11y());
+
+        A11yAudits audits;
+        PageAudits::install(&audits);
+        const QJsonArray findings{
+            QJsonObject{{"rule", "imagem"}, {"severity", "erro"}, {"selector", "#logo"},
+                        {"message", "Imagem sem texto alternativo (alt)."}},
+            QJsonObject{{"rule", "titulo"}, {"severity", "aviso"}, {"selector", ""}, {"message", "A página não tem <title>."}}};
+        engine->answer = [&findings](const FakeBrowserPage::Call &call) {
+            return call.body == A11yAudit::script() ? value(findings) : value("?");
+        };
+        QCOMPARE(run(request("a11y"), agent),
+                 (CommandReply{true, "[erro] Imagem sem texto alternativo (alt). (#logo)\n[aviso] A página não tem <title>."}));
+        QVERIFY(tab(agent)->a11y());
+        QCOMPARE(tab(agent)->a11y()->size(), 2);
+        QCOMPARE(tab(agent)->a11y()->at(0).selector, QString("#logo"));
+
+        engine->answer = [](const FakeBrowserPage::Call &) { return value(QJsonArray{}); };
+        QCOMPARE(run(request("ACESSIBILIDADE"), agent),
+                 (CommandReply{true, "Nenhum problema de acessibilidade encontrado."}));
+        QVERIFY(tab(agent)->a11y() && tab(agent)->a11y()->isEmpty());
+
+        engine->answer = [](const FakeBrowserPage::Call &) { return value("not a list"); };
+        QCOMPARE(run(request("a11y"), agent), (CommandReply{false, "A página não respondeu."}));
+        QVERIFY(tab(agent)->a11y() && tab(agent)->a11y()->isEmpty());
+        PageAudits::install(nullptr);
     }
 
     void shotWritesIntoTheCopy()
