@@ -113,8 +113,8 @@ public:
     static QString wipeQuestion() { return QStringLiteral("Apagar cookies e dados desta tarefa?"); }
     static QString wipeMessage()
     {
-        return QStringLiteral("Os logins, cookies e dados que os sites guardaram no navegador desta tarefa somem, "
-                              "e a página recarrega. Não dá pra desfazer.");
+        return QStringLiteral("Os cookies e logins de todos os sites desta tarefa somem, junto com os dados que este "
+                              "site guardou no navegador, e a página recarrega. Não dá pra desfazer.");
     }
     static QString wipeAction() { return QStringLiteral("Apagar"); }
 
