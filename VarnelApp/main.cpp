@@ -1,5 +1,6 @@
 #include "AppServices.h"
 #include "Browser/WebEngineBrowser.h"
+#include "Browser/WebPageTools.h"
 #include "Browser/WebEngineSetup.h"
 #include "Browser/WebPreviewShooter.h"
 #include "App/QtTranslations.h"
@@ -67,6 +68,9 @@ int main(int argc, char *argv[])
     // The pictures of the copies' sites after each step.
     WebPreviewShooter shooter(browser);
     PreviewShooter::install(&shooter);
+    // The toolbar's inspector and data wipe.
+    WebPageTools pageTools;
+    BrowserPageTools::install(&pageTools);
 
     auto *store = new AppStore(&app);
     AppStore::setShared(store);

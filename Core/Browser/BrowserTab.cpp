@@ -260,6 +260,14 @@ void BrowserTab::setDevice(BrowserDevice device)
         Q_EMIT deviceChanged();
 }
 
+void BrowserTab::setSideBySide(bool on)
+{
+    if (m_sideBySide == on)
+        return;
+    m_sideBySide = on;
+    Q_EMIT sideBySideChanged();
+}
+
 // ---- Loading ----
 
 void BrowserTab::load(const QUrl &url)

@@ -69,6 +69,8 @@ public:
     const QList<ConsoleLine> &console() const { return m_console; }
     BrowserDevice device() const { return m_device; }
     bool picking() const { return m_picking; }
+    // The phone-size companion page is shown beside the page.
+    bool sideBySide() const { return m_sideBySide; }
     const std::optional<PickedElement> &picked() const { return m_picked; }
     std::optional<QString> lastError() const { return m_lastError; }
     std::optional<QUrl> pendingURL() const { return m_pendingURL; }
@@ -96,6 +98,7 @@ public:
     // The emulated screen: its user agent and hidden size; a change of user
     // agent reloads a page that has an address.
     void setDevice(BrowserDevice device);
+    void setSideBySide(bool on);
 
     // Starts a load; failures arrive as lastError and a console line.
     void load(const QUrl &url);
@@ -159,6 +162,7 @@ Q_SIGNALS:
     void historyChanged();
     void consoleChanged();
     void deviceChanged();
+    void sideBySideChanged();
     void pickingChanged();
     void pickedChanged();
     void lastErrorChanged();
@@ -209,6 +213,7 @@ private:
     QList<ConsoleLine> m_console;
     BrowserDevice m_device = BrowserDevice::desktop;
     bool m_picking = false;
+    bool m_sideBySide = false;
     std::optional<PickedElement> m_picked;
     std::optional<QString> m_lastError;
     std::optional<QUrl> m_pendingURL;

@@ -81,6 +81,15 @@ public:
     // before it is stopped and fails with ERR_TIMED_OUT (-7); 60 s.
     void setAnswerTimeout(int ms);
 
+    // Runs a script of the app's in a script world the page's own scripts
+    // cannot reach (nor change what it calls); `done` gets the script's last
+    // value, a null one when the page runs no script.
+    void runIsolated(const QString &script, std::function<void(const QVariant &)> done)
+    {
+        runScript(script, toolsWorld, std::move(done));
+    }
+    static constexpr quint32 toolsWorld = 2;
+
     // The page's renderer process, for measuring; 0 without one.
     qint64 rendererPid() const;
 
