@@ -100,6 +100,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     BrowserPreviews::install(m_browsers.get());
     store.services().browsers.install(m_browsers.get());
     StepFollowUps::install(m_browsers.get());
+    BrowserFlows::install(&m_browsers->flows());
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, m_previews.get(), [previews = m_previews.get()] {
             previews->stopAll();

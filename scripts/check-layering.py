@@ -31,7 +31,7 @@ LAYERS = [
     ["Lifecycle"],
     ["Team", "Preview"],
     ["Browser"],
-    ["Channels", "Delivery", "Intake", "DiffActions"],
+    ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools"],
     ["App"],
 ]
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // What a browser page hands the app: console lines, the element the person
-// picked, the steps of a flow being recorded.
+// picked, the steps of a flow being recorded; and the recorded flows.
 
 #include <QDateTime>
 #include <QRectF>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -39,11 +40,32 @@ struct PickedElement
 
 struct FlowStep
 {
-    // "click" or "type".
+    // "click" or "type"; anything else replays as a click.
     QString kind;
     QString selector;
+    // What was typed ("type"); never held for a secret field.
     std::optional<QString> value;
+    // The clicked element's visible text ("click"): the replay's fallback
+    // target when the selector no longer matches.
     std::optional<QString> text;
+    // Typing into a password or one-time-code field: what was typed is
+    // never recorded, and the replay leaves the field as it is.
+    bool secret = false;
 
     friend bool operator==(const FlowStep &, const FlowStep &) = default;
+};
+
+// A recorded walk of a project's site, replayed as a check of a task copy's
+// site: where it starts (a path with an optional query, relative to the
+// site), its steps, and a text that must show at the end.
+struct BrowserFlow
+{
+    QUuid id = QUuid::createUuid();
+    QString name;
+    QString startPath = QStringLiteral("/");
+    QList<FlowStep> steps;
+    // Absent or blank: no expectation.
+    std::optional<QString> expectText;
+
+    friend bool operator==(const BrowserFlow &, const BrowserFlow &) = default;
 };
