@@ -61,10 +61,14 @@ class FlowRunnerTest : public QObject
     QTemporaryDir data;
     std::unique_ptr<WebEngineBrowser> engine;
 
+    // A page the person is looking at: it runs and takes the mouse and keys
+    // (a page nobody looks at and no flow drives idles).
     std::unique_ptr<BrowserTab> newTab()
     {
-        return std::make_unique<BrowserTab>(QUuid::createUuid(), data.filePath(QStringLiteral("shots")),
-                                            engine->makeWebPage(QUuid::createUuid(), BrowserDevice::desktop));
+        auto tab = std::make_unique<BrowserTab>(QUuid::createUuid(), data.filePath(QStringLiteral("shots")),
+                                                engine->makeWebPage(QUuid::createUuid(), BrowserDevice::desktop));
+        tab->setShown(true);
+        return tab;
     }
 
     QUrl base() const { return site.url(QString()); }
@@ -88,6 +92,9 @@ class FlowRunnerTest : public QObject
                                                .arg(selector))
                                     .toObject();
         auto *page = static_cast<WebPage *>(tab.page());
+        // A page takes focus into its fields only while its view has it.
+        page->item()->window()->requestActivate();
+        page->item()->forceActiveFocus();
         QTest::mouseClick(page->item()->window(), Qt::LeftButton, {},
                           QPoint(qRound(box.value(QStringLiteral("x")).toDouble()),
                                  qRound(box.value(QStringLiteral("y")).toDouble())));
@@ -96,7 +103,10 @@ class FlowRunnerTest : public QObject
     static void typeKeys(BrowserTab &tab, const QString &text)
     {
         auto *page = static_cast<WebPage *>(tab.page());
-        QTest::keyClicks(page->item()->window(), text);
+        // Keys go to the window's focused item: the page's view.
+        page->item()->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(page->item()->window(), c.toLatin1());
     }
 
     static bool loadAndWait(BrowserTab &tab, const QUrl &url)
@@ -203,8 +213,8 @@ private Q_SLOTS:
         // Twenty searches, 0.2 s apart.
         QVERIFY2(clock.elapsed() >= 3800, qPrintable(QString::number(clock.elapsed())));
 
-        const FlowResult byText = replay(flow(QStringLiteral("/"), {click(QStringLiteral("#nada"), QStringLiteral("Sumido"))}), *tab,
-                                         site.url(QStringLiteral("flows/painel.html")));
+        const FlowResult byText =
+            replay(flow(QStringLiteral("/flows/painel.html"), {click(QStringLiteral("#nada"), QStringLiteral("Sumido"))}), *tab, base());
         QCOMPARE(byText.message, QStringLiteral("Passo 1: não achei \"Sumido\""));
     }
 

@@ -40,7 +40,9 @@ public:
     QCoro::Task<std::optional<QUrl>> ensurePreview(TaskItem) override
     {
         ++starts;
-        co_return site;
+        // A copy: the promise may move from what it is given.
+        const std::optional<QUrl> answer = site;
+        co_return answer;
     }
 };
 
@@ -293,6 +295,7 @@ private Q_SLOTS:
         QFETCH(QStringList, filed);
         QFETCH(QString, flash);
         TaskCopy copy = TaskCopy::make();
+        copy.task.status = TaskStatus::running;
         project.path = copy.repo->path();
         project.runFlows = true;
         useTask(copy.task);

@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QUuid kProject = QUuid::fromString(QStringLiteral("{0b1c2d3e-0000-4000-8000-00000000abcd}"));
@@ -43,6 +45,12 @@ BrowserFlow flow(const QString &name, const QList<FlowStep> &steps = {})
     f.startPath = QStringLiteral("/entrar?x=1");
     f.steps = steps;
     return f;
+}
+
+int mode(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
 QStringList names(const QList<BrowserFlow> &flows)
@@ -140,8 +148,7 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("\"id\":\"" + kA.toUpper().toUtf8() + "\""));
         // Absent values are left out, never written as null.
         QVERIFY(!bytes.contains("null"));
-        QCOMPARE(QFile::permissions(FlowStore::file(kProject)) & 0x0777,
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(mode(FlowStore::file(kProject)), 0600);
         QCOMPARE(FlowStore::load(kProject), QList<BrowserFlow>{f});
 
         // A null expectation reads as none and is written back without its key.
@@ -194,7 +201,7 @@ private Q_SLOTS:
         QFile kept(QDir(FlowStore::folder()).filePath(aside.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), damaged);
-        QCOMPARE(kept.permissions() & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(mode(kept.fileName()), 0600);
         QVERIFY(store->navigation().errorMessage());
         QVERIFY(store->navigation().errorMessage()->contains(QDir::toNativeSeparators(kept.fileName())));
 
