@@ -105,6 +105,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     BrowserNotes::install(&m_commandServices->browsers().notes());
     m_audits = std::make_unique<A11yAudits>();
     PageAudits::install(m_audits.get());
+    BrowserFlows::install(&m_browsers->flows());
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, m_previews.get(), [previews = m_previews.get()] {
             previews->stopAll();

@@ -10,7 +10,10 @@ AppBrowsers::AppBrowsers(AppStore &store, PreviewManager &previews, StepPictures
     , m_previews(previews)
     , m_pictures(pictures)
     , m_browsers(browsers)
+    , m_flows(std::make_unique<FlowRuns>(store, browsers.manager()))
+    , m_flowRunState(std::make_unique<FlowRunState>())
 {
+    FlowRunState::setShared(m_flowRunState.get());
 }
 
 AppBrowsers::~AppBrowsers() = default;
@@ -40,8 +43,9 @@ void AppBrowsers::browserAfterTurn(const QUuid &task, const Turn &turn)
     m_browsers.browserAfterTurn(task, turn);
 }
 
-void AppBrowsers::flowsAfter(const QUuid &, const Turn &)
+void AppBrowsers::flowsAfter(const QUuid &task, const Turn &turn)
 {
+    m_flows->flowsAfter(task, turn);
 }
 
 std::optional<QUrl> AppBrowsers::previewURL(const QUuid &task) const

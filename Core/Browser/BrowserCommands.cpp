@@ -2,6 +2,7 @@
 
 #include "Browser/BrowseApproval.h"
 #include "Browser/BrowserAddress.h"
+#include "Browser/BrowserFlows.h"
 #include "Browser/BrowserManager.h"
 #include "Browser/BrowserPreviews.h"
 #include "Browser/BrowserTab.h"
@@ -289,7 +290,7 @@ QCoro::Task<CommandReply> BrowserCommands::dispatch(QString sub, QStringList wor
     if (is({"a11y", "acessibilidade"}))
         co_return co_await audit(tab);
     if (is({"flows", "flow"}))
-        co_return CommandReply{false, QStringLiteral("Os fluxos gravados ainda não estão disponíveis nesta versão do Varnel.")};
+        co_return co_await flows(sub == QLatin1String("flow"), words, target);
     co_return CommandReply{false, QStringLiteral("Subcomando desconhecido: %1. Veja: varnel browser help").arg(sub)};
 }
 
@@ -559,4 +560,62 @@ QCoro::Task<CommandReply> BrowserCommands::audit(QPointer<BrowserTab> tab)
         co_return CommandReply{false, kNoAnswer};
     tab->setA11y(*issues);
     co_return CommandReply{true, PageAudits::current().summary(*issues)};
+}
+
+QCoro::Task<CommandReply> BrowserCommands::flows(bool one, QStringList words, TaskItem target)
+{
+    const QList<BrowserFlow> stored = BrowserFlows::current().flows(target.projectID);
+    QStringList names;
+    for (const BrowserFlow &flow : stored)
+        names.append(QLatin1Char('"') + flow.name + QLatin1Char('"'));
+    const QString known = names.isEmpty() ? QStringLiteral("Nenhum fluxo gravado neste projeto.")
+                                          : QStringLiteral("Fluxos deste projeto: ") + names.join(QStringLiteral(", "));
+
+    std::optional<QUuid> only;
+    if (one) {
+        const QString name = TextRules::trimmed(words.join(QLatin1Char(' ')));
+        if (name.isEmpty())
+            co_return CommandReply{false, QStringLiteral("Diga o nome do fluxo: varnel browser flow <nome>. ") + known};
+        // The exact name first; else the one flow whose name differs only in
+        // letter case.
+        QList<BrowserFlow> matching;
+        for (const BrowserFlow &flow : stored) {
+            if (flow.name == name)
+                matching = {flow};
+        }
+        if (matching.isEmpty()) {
+            for (const BrowserFlow &flow : stored) {
+                if (flow.name.compare(name, Qt::CaseInsensitive) == 0)
+                    matching.append(flow);
+            }
+        }
+        if (matching.size() != 1)
+            co_return CommandReply{false, QStringLiteral("Não achei o fluxo \"%1\". ").arg(name) + known};
+        only = matching.first().id;
+    } else if (stored.isEmpty()) {
+        co_return CommandReply{false, known};
+    }
+
+    QCoro::Task<QList<FlowResult>> running = BrowserFlows::current().runFlows(target.id, only);
+    const QList<FlowResult> results = co_await std::move(running);
+    if (results.isEmpty())
+        co_return CommandReply{false, known};
+    const qsizetype total = results.size();
+    qsizetype failed = 0;
+    QStringList lines;
+    for (const FlowResult &result : results) {
+        if (!result.passed)
+            ++failed;
+        lines.append((result.passed ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) + result.name
+                     + QStringLiteral(": ") + result.message);
+    }
+    QString head;
+    if (failed == 0)
+        head = total == 1 ? QStringLiteral("O fluxo passou.") : QStringLiteral("Os %1 fluxos passaram.").arg(total);
+    else if (total == 1)
+        head = QStringLiteral("O fluxo falhou.");
+    else
+        head = QStringLiteral("%1 de %2 fluxos %3.").arg(failed).arg(total).arg(failed == 1 ? QStringLiteral("falhou")
+                                                                                        : QStringLiteral("falharam"));
+    co_return CommandReply{failed == 0, cut(head + QLatin1Char('\n') + lines.join(QLatin1Char('\n')), kCutMarker)};
 }

@@ -78,6 +78,8 @@ private:
     QCoro::Task<CommandReply> eval(QStringList words, QPointer<BrowserTab> tab);
     QCoro::Task<CommandReply> audit(QPointer<BrowserTab> tab);
     CommandReply console(const QStringList &words, const BrowserTab &tab) const;
+    // "flows" replays every flow of the project, "flow <name>" one of them.
+    QCoro::Task<CommandReply> flows(bool one, QStringList words, TaskItem target);
     QCoro::Task<void> pause(int ms);
     void setActivity(const QUuid &task, const QString &text);
     void clearActivity(const QUuid &task);

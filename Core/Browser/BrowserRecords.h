@@ -2,10 +2,11 @@
 
 // What a browser page hands the app: console lines, the element the person
 // picked, the steps of a flow being recorded, the findings of an
-// accessibility check.
+// accessibility check; and the recorded flows.
 
 #include <QDateTime>
 #include <QRectF>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -40,11 +41,17 @@ struct PickedElement
 
 struct FlowStep
 {
-    // "click" or "type".
+    // "click" or "type"; anything else replays as a click.
     QString kind;
     QString selector;
+    // What was typed ("type"); never held for a secret field.
     std::optional<QString> value;
+    // The clicked element's visible text ("click"): the replay's fallback
+    // target when the selector no longer matches.
     std::optional<QString> text;
+    // Typing into a password or one-time-code field: what was typed is
+    // never recorded, and the replay leaves the field as it is.
+    bool secret = false;
 
     friend bool operator==(const FlowStep &, const FlowStep &) = default;
 };
@@ -67,4 +74,19 @@ struct A11yIssue
     bool isError() const { return severity == QLatin1String("erro"); }
 
     friend bool operator==(const A11yIssue &, const A11yIssue &) = default;
+};
+
+// A recorded walk of a project's site, replayed as a check of a task copy's
+// site: where it starts (a path with an optional query, relative to the
+// site), its steps, and a text that must show at the end.
+struct BrowserFlow
+{
+    QUuid id = QUuid::createUuid();
+    QString name;
+    QString startPath = QStringLiteral("/");
+    QList<FlowStep> steps;
+    // Absent or blank: no expectation.
+    std::optional<QString> expectText;
+
+    friend bool operator==(const BrowserFlow &, const BrowserFlow &) = default;
 };

@@ -538,6 +538,13 @@ void BrowserTab::handleRec(const QJsonObject &message)
     step.selector = *stringField(message, "selector", kSelectorMax, forged);
     step.value = stringField(message, "value", kTypedValueMax, forged, std::nullopt);
     step.text = stringField(message, "text", kClickTextMax, forged, std::nullopt);
+    // A secret field's value is never kept, whatever came with it.
+    const QJsonValue secret = message.value(QLatin1String("secret"));
+    if (!secret.isUndefined() && !secret.isBool())
+        forged = true;
+    step.secret = secret.toBool(false);
+    if (step.secret)
+        step.value.reset();
     if (forged || (step.kind != QLatin1String("click") && step.kind != QLatin1String("type")))
         return;
     QList<FlowStep> steps = *m_recording;

@@ -252,6 +252,14 @@ std::optional<QJsonObject> checkedBridgeMessage(const QJsonObject &message)
             return checked;
         }
         if (step == QLatin1String("type")) {
+            // A secret field: the step is kept, what was typed never is.
+            const QJsonValue secret = message.value(QLatin1String("secret"));
+            if (!secret.isUndefined() && !secret.isBool())
+                return std::nullopt;
+            if (secret.toBool(false)) {
+                checked.insert(QStringLiteral("secret"), true);
+                return checked;
+            }
             const auto value = text("value", 1000);
             if (!value)
                 return std::nullopt;

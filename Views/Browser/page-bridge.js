@@ -138,6 +138,17 @@
             document.documentElement.style.cursor = on ? "crosshair" : "";
     }
 
+    // A field whose value is a secret (a password, a one-time code): what is
+    // typed there is never recorded, nor shown as a clicked element's text.
+    function secret(el) {
+        if (!(el instanceof Element))
+            return false;
+        if (el.type === "password")
+            return true;
+        var complete = String(el.getAttribute("autocomplete") || "").toLowerCase();
+        return /(^|\s)(current-password|new-password|one-time-code)(\s|$)/.test(complete);
+    }
+
     var recording = false;
     var clickable = "a,button,[role=button],input[type=submit],input[type=button],input[type=checkbox],"
         + "input[type=radio],label,summary,select,[onclick]";
@@ -145,7 +156,7 @@
         if (!recording || picking || !event.isTrusted || !(event.target instanceof Element))
             return;
         var el = (event.target.closest && event.target.closest(clickable)) || event.target;
-        send({t: "rec", kind: "click", selector: selector(el), text: cut(visibleText(el), 80)});
+        send({t: "rec", kind: "click", selector: selector(el), text: secret(el) ? "" : cut(visibleText(el), 80)});
     }, true);
     document.addEventListener("change", function (event) {
         var el = event.target;
@@ -153,7 +164,10 @@
             return;
         if (el.type === "checkbox" || el.type === "radio")
             return;
-        send({t: "rec", kind: "type", selector: selector(el), value: cut(el.value, 500)});
+        if (secret(el))
+            send({t: "rec", kind: "type", selector: selector(el), secret: true});
+        else
+            send({t: "rec", kind: "type", selector: selector(el), value: cut(el.value, 500)});
     }, true);
 
     Object.defineProperty(window, "__varnel", {

@@ -104,6 +104,16 @@ private Q_SLOTS:
         QJsonObject otherKind = click;
         otherKind.insert(QStringLiteral("kind"), QStringLiteral("scroll"));
         QVERIFY(!PageScripts::checkedBridgeMessage(otherKind));
+        // A secret field's step passes without any value; a forged flag does not.
+        QJsonObject secret = typed;
+        secret.insert(QStringLiteral("secret"), true);
+        QCOMPARE(PageScripts::checkedBridgeMessage(secret),
+                 std::optional<QJsonObject>(QJsonObject{{QStringLiteral("t"), QStringLiteral("rec")},
+                                                        {QStringLiteral("kind"), QStringLiteral("type")},
+                                                        {QStringLiteral("selector"), QStringLiteral("input")},
+                                                        {QStringLiteral("secret"), true}}));
+        secret.insert(QStringLiteral("secret"), QStringLiteral("sim"));
+        QVERIFY(!PageScripts::checkedBridgeMessage(secret));
     }
 };
 

@@ -291,11 +291,23 @@ private Q_SLOTS:
 
         const QList<FlowStep> steps = tab->stopRecording();
         QCOMPARE(steps.size(), 4);
-        QCOMPARE(steps.at(0), (FlowStep{"click", "#entrar", std::nullopt, QString("Entrar")}));
-        QCOMPARE(steps.at(1), (FlowStep{"type", "#a", QString("fula"), std::nullopt}));
+        QCOMPARE(steps.at(0), (FlowStep{"click", "#entrar", std::nullopt, QString("Entrar"), false}));
+        QCOMPARE(steps.at(1), (FlowStep{"type", "#a", QString("fula"), std::nullopt, false}));
         QCOMPARE(steps.at(3).selector, QString("#a"));
         QVERIFY(!tab->recording());
         QCOMPARE(page->recordingSwitches, QList<bool>({true, false}));
+    }
+
+    void aSecretFieldsValueIsNeverKept()
+    {
+        tab->startRecording();
+        // The recorder sends none; a value that comes anyway is dropped.
+        tab->handleBridgeMessage(
+            QJsonObject{{"t", "rec"}, {"kind", "type"}, {"selector", "#senha"}, {"secret", true}, {"value", "hunter2"}});
+        tab->handleBridgeMessage(QJsonObject{{"t", "rec"}, {"kind", "type"}, {"selector", "#x"}, {"secret", "sim"}});
+        const QList<FlowStep> steps = tab->stopRecording();
+        QCOMPARE(steps.size(), 1);
+        QCOMPARE(steps.at(0), (FlowStep{"type", "#senha", std::nullopt, std::nullopt, true}));
     }
 
     void aHiddenPageNobodyDrivesIdles()
