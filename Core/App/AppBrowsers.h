@@ -4,10 +4,11 @@
 // on archive (the task's preview is stopped, its browser tab, windows and
 // data go, its pending browse questions are refused), what follows each
 // saved step (the picture of the running preview, the reload of the task's
-// local page; the recorded flows are not here yet), and the previews as the
-// browser's commands reach them.
+// local page; the recorded flows are not here yet), the previews as the
+// browser's commands reach them, and the browser as the screens reach it.
 
 #include "Browser/BrowserPreviews.h"
+#include "Browser/BrowserScreens.h"
 #include "Steps/StepFollowUps.h"
 #include "Store/StoreServices.h"
 
@@ -18,7 +19,8 @@ class Browsers;
 class PreviewManager;
 class StepPictures;
 
-class AppBrowsers final : public TaskBrowsers, public StepFollowUps, public BrowserPreviews
+class AppBrowsers final : public TaskBrowsers, public StepFollowUps, public BrowserPreviews,
+                          public BrowserScreens
 {
 public:
     // `pictures` takes the step pictures of the previews `previews` runs;
@@ -39,6 +41,9 @@ public:
     // ---- BrowserPreviews ----
     std::optional<QUrl> previewURL(const QUuid &task) const override;
     QCoro::Task<std::optional<QUrl>> ensurePreview(TaskItem task) override;
+
+    // ---- BrowserScreens ----
+    Browsers *browsers() override { return &m_browsers; }
 
 private:
     AppStore &m_store;
