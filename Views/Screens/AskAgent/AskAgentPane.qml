@@ -204,18 +204,14 @@ FocusScope {
                 enabled: root.model.canSend
                 onClicked: root.model.send()
                 Accessible.name: root.model.sendText
-                contentItem: Item {
-                    implicitWidth: label.implicitWidth
-                    implicitHeight: label.implicitHeight
-                    Text {
-                        id: label
-                        anchors.centerIn: parent
-                        visible: !root.model.sending
-                        text: sendButton.text
-                        textFormat: Text.PlainText
-                        font: sendButton.font
-                        color: Theme.text
-                    }
+                contentItem: Text {
+                    text: sendButton.text
+                    textFormat: Text.PlainText
+                    font: sendButton.font
+                    // the label keeps the button's size while the spinner shows
+                    color: root.model.sending ? "transparent" : Theme.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                     BusyIndicator {
                         objectName: "askSending"
                         anchors.centerIn: parent

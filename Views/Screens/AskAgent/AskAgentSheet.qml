@@ -10,6 +10,7 @@ SheetPopup {
     id: root
 
     readonly property string askId: Navigation.askingAbout ? Navigation.askingAbout.id : ""
+    readonly property Loader pane: contentItem as Loader
 
     objectName: "askAgentSheet"
     shown: askId !== ""
@@ -22,7 +23,6 @@ SheetPopup {
     Component.onCompleted: pane.active = askId !== ""
 
     contentItem: Loader {
-        id: pane
         active: false
         focus: true
         source: "qrc:/Varnel/Screens/AskAgent/AskAgentPane.qml"

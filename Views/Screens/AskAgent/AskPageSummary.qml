@@ -14,7 +14,7 @@ Row {
 
     Item {
         objectName: "askShot"
-        visible: root.model.shot.toString() !== ""
+        visible: root.model.shotSize.width > 0
         width: root.model.shotSize.width
         height: root.model.shotSize.height
 
@@ -45,7 +45,7 @@ Row {
     }
 
     Column {
-        width: root.width - (root.model.shot.toString() !== "" ? root.model.shotSize.width + root.spacing : 0)
+        width: root.width - (root.model.shotSize.width > 0 ? root.model.shotSize.width + root.spacing : 0)
         spacing: 4
         Text {
             objectName: "askPageTitle"
