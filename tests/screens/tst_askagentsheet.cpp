@@ -167,6 +167,27 @@ private Q_SLOTS:
         QVERIFY(!general->picked());
     }
 
+    // In the window, a refused send's reason shows in the app's one alert,
+    // over the sheet, which stays behind it with the request.
+    void theWindowsAlertSaysWhyOverTheSheet()
+    {
+        browser->reply = CommandReply{false, u"O terminal de Checkout não está aberto."_s};
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
+        pick(general);
+        QVERIFY(screen.waitUntil([&] { return shown(screen, u"askSendButton"_s); }, u"the sheet"_s));
+        QVERIFY(screen.type(u"Arruma o alinhamento"_s));
+        QVERIFY(screen.click(u"askSendButton"_s));
+        QVERIFY(screen.waitUntil([&] { return shown(screen, u"errorText"_s); }, u"the alert"_s));
+        QCOMPARE(screen.item(u"errorText"_s)->property("text").toString(), u"O terminal de Checkout não está aberto."_s);
+        QVERIFY(shown(screen, u"askSendButton"_s));
+        QVERIFY(screen.render(u"askagent"_s, u"refused-in-window"_s));
+        QVERIFY(screen.click(u"errorOkButton"_s));
+        QVERIFY(screen.waitUntil([&] { return !shown(screen, u"errorText"_s); }, u"the alert to close"_s));
+        QVERIFY(store->navigation().askingAbout());
+        QCOMPARE(fieldText(screen), u"Arruma o alinhamento"_s);
+    }
+
     void aTasksOwnPageHasNoPicker()
     {
         BrowserTab *own = browser->manager().tab(tasks[0]);
