@@ -43,7 +43,7 @@ public:
     QCoro::Task<std::optional<QUrl>> ensurePreview(TaskItem task) override;
 
     // ---- BrowserScreens ----
-    Browsers *browsers() override { return &m_browsers; }
+    BrowserManager *manager() override;
 
 private:
     AppStore &m_store;

@@ -5,7 +5,7 @@ namespace {
 class NoBrowser final : public BrowserScreens
 {
 public:
-    Browsers *browsers() override { return nullptr; }
+    BrowserManager *manager() override { return nullptr; }
 };
 
 } // namespace

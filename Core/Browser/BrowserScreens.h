@@ -1,13 +1,12 @@
 #pragma once
 
-// The app's browser as the screens reach it: its tabs and the notes that
-// hand a page to an agent. The app installs its one browser; until then,
-// and in tests that install none, there is no browser: no tab is found and
-// nothing is sent.
+// The browser's tabs as the screens reach them (what they send to an agent
+// goes through BrowserNotes). The app installs its one tab manager; until
+// then, and in tests that install none, there are no tabs.
 
 #include "Foundation/InstalledService.h"
 
-class Browsers;
+class BrowserManager;
 
 class BrowserScreens : public InstalledService<BrowserScreens>
 {
@@ -16,5 +15,5 @@ public:
     static BrowserScreens &fallback();
 
     // Null while there is no browser.
-    virtual Browsers *browsers() = 0;
+    virtual BrowserManager *manager() = 0;
 };

@@ -46,7 +46,7 @@ class AskAgentModelTest : public QObject
 
     BrowserTab *generalTab(const QString &url = "http://localhost:3000/carrinho", const QString &title = "Loja")
     {
-        BrowserTab *tab = browser->manager().newGeneralTab(std::nullopt, true);
+        BrowserTab *tab = browser->manager()->newGeneralTab(std::nullopt, true);
         if (!url.isEmpty())
             static_cast<FakeBrowserPage *>(tab->page())->finishAt(QUrl(url), title);
         return tab;
@@ -206,7 +206,7 @@ private Q_SLOTS:
         ask(tab, tasks[0].id);
         AskAgentModel model;
         QVERIFY(model.hasPick());
-        browser->manager().closeGeneral(tab->id());
+        browser->manager()->closeGeneral(tab->id());
         QVERIFY(!model.found());
         QVERIFY(!model.hasPick());
         QCOMPARE(model.heading(), QString("Pedir sobre esta página"));
@@ -294,7 +294,7 @@ private Q_SLOTS:
     // A task's own tab has no picker and always goes to its task, whatever its state.
     void aTasksOwnTabGoesToItsTask()
     {
-        BrowserTab *tab = browser->manager().tab(tasks[1]);
+        BrowserTab *tab = browser->manager()->tab(tasks[1]);
         ask(tab, tasks[1].id);
         AskAgentModel model;
         QVERIFY(model.found());

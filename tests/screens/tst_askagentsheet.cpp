@@ -73,7 +73,7 @@ class AskAgentSheetTest : public QObject
         tab->setPicked(PickedElement{u"main > section.planos > button.assinar"_s, u"button"_s,
                                      u"Assinar o plano anual <b>com desconto</b>"_s, u"<button>Assinar</button>"_s,
                                      QRectF(60, 30, 240, 60), u"http://localhost:5173/planos"_s, shot()});
-        browser->manager().onPicked(tab, tab->task());
+        browser->manager()->onPicked(tab, tab->task());
     }
 
     QString fieldText(ScreenTest &screen)
@@ -98,7 +98,7 @@ private Q_SLOTS:
         store->setProjects({project});
         store->setTasks(tasks);
         store->navigation().setSelectedTaskID(tasks[1].id);
-        general = browser->manager().newGeneralTab(std::nullopt, true);
+        general = browser->manager()->newGeneralTab(std::nullopt, true);
         static_cast<FakeBrowserPage *>(general->page())
             ->finishAt(QUrl(u"http://localhost:5173/planos"_s), u"Planos · Loja"_s);
     }
@@ -190,7 +190,7 @@ private Q_SLOTS:
 
     void aTasksOwnPageHasNoPicker()
     {
-        BrowserTab *own = browser->manager().tab(tasks[0]);
+        BrowserTab *own = browser->manager()->tab(tasks[0]);
         static_cast<FakeBrowserPage *>(own->page())->finishAt(QUrl(u"http://localhost:5173/"_s), QString());
         ScreenTest screen;
         QVERIFY(screen.loadText(sheetQml, kSize));

@@ -1,9 +1,9 @@
 #pragma once
 
 // The app's browser as the screens reach it, in a test: the real tabs and
-// page notes over the fake web engine, installed while it lives. The page
-// notes' commands are recorded in `sent` and answered with `reply`; while
-// `holdSends` is set each one waits for release().
+// the real page notes over the fake web engine, both installed while it
+// lives. The page notes' commands are recorded in `sent` and answered with
+// `reply`; while `holdSends` is set each one waits for release().
 
 #include "Browser/BrowserScreens.h"
 #include "Browser/Browsers.h"
@@ -30,10 +30,10 @@ public:
           })
     {
         BrowserScreens::install(this);
+        BrowserNotes::install(&m_browsers.notes());
     }
 
-    Browsers *browsers() override { return &m_browsers; }
-    BrowserManager &manager() { return m_browsers.manager(); }
+    BrowserManager *manager() override { return &m_browsers.manager(); }
 
     QList<std::pair<QString, QJsonObject>> sent;
     CommandReply reply{true, QStringLiteral("Mensagem enviada.")};

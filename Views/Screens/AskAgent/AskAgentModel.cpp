@@ -1,9 +1,10 @@
 #include "AskAgentModel.h"
 
 #include "Browser/BrowserAddress.h"
+#include "Browser/BrowserManager.h"
+#include "Browser/BrowserNotes.h"
 #include "Browser/BrowserScreens.h"
 #include "Browser/BrowserTab.h"
-#include "Browser/Browsers.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
@@ -18,15 +19,15 @@ AskAgentModel::AskAgentModel(QObject *parent)
 AskAgentModel::AskAgentModel(AppStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_browsers(BrowserScreens::current().browsers())
+    , m_manager(BrowserScreens::current().manager())
 {
     if (!store)
         return;
     m_ask = store->navigation().askingAbout();
     connect(store, &AppStore::tasksChanged, this, &AskAgentModel::refresh);
-    if (m_browsers) {
-        connect(&m_browsers->manager(), &BrowserManager::taskTabsChanged, this, &AskAgentModel::refresh);
-        connect(&m_browsers->manager(), &BrowserManager::generalChanged, this, &AskAgentModel::refresh);
+    if (m_manager) {
+        connect(m_manager, &BrowserManager::taskTabsChanged, this, &AskAgentModel::refresh);
+        connect(m_manager, &BrowserManager::generalChanged, this, &AskAgentModel::refresh);
     }
     m_targets->setRows(AskTargetsModel::offered(*store));
     if (m_ask && !m_ask->taskID) {
@@ -139,7 +140,7 @@ void AskAgentModel::cancel()
 void AskAgentModel::send()
 {
     const std::optional<QUuid> to = target();
-    if (!m_tab || !m_browsers || !to || !canSend())
+    if (!m_tab || !to || !canSend())
         return;
     m_sending = true;
     Q_EMIT changed();
@@ -149,7 +150,7 @@ void AskAgentModel::send()
 QCoro::Task<void> AskAgentModel::sendJob(QPointer<BrowserTab> tab, QUuid to, QString request)
 {
     QPointer<AskAgentModel> self(this);
-    const bool typed = co_await m_browsers->notes().sendBrowserContext(tab, to, request, true);
+    const bool typed = co_await BrowserNotes::current().sendBrowserContext(tab, to, request, true);
     if (!self)
         co_return;
     m_sending = false;
@@ -169,7 +170,7 @@ void AskAgentModel::refresh()
     if (!m_store)
         return;
     m_targets->setRows(AskTargetsModel::offered(*m_store));
-    BrowserTab *tab = m_browsers && m_ask ? m_browsers->manager().tabById(m_ask->tabID) : nullptr;
+    BrowserTab *tab = m_manager && m_ask ? m_manager->tabById(m_ask->tabID) : nullptr;
     if (tab != m_tab)
         followTab(tab);
     readShot();

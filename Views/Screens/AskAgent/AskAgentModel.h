@@ -33,7 +33,7 @@
 #include <optional>
 
 class AppStore;
-class Browsers;
+class BrowserManager;
 class BrowserTab;
 
 class AskAgentModel : public QObject
@@ -130,7 +130,7 @@ private:
     QCoro::Task<void> sendJob(QPointer<BrowserTab> tab, QUuid to, QString request);
 
     QPointer<AppStore> m_store;
-    QPointer<Browsers> m_browsers;
+    QPointer<BrowserManager> m_manager;
     std::optional<AskAbout> m_ask;
     QPointer<BrowserTab> m_tab;
     QList<QMetaObject::Connection> m_tabLinks;
