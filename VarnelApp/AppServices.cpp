@@ -99,6 +99,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     m_browsers = std::make_unique<AppBrowsers>(store, *m_previews, *m_pictures, m_commandServices->browsers());
     TaskPreviews::install(m_previews.get());
     BrowserPreviews::install(m_browsers.get());
+    BrowserScreens::install(m_browsers.get());
     store.services().browsers.install(m_browsers.get());
     StepFollowUps::install(m_browsers.get());
     // What the screens send to an agent goes the page notes' one road.

@@ -18,6 +18,11 @@ AppBrowsers::AppBrowsers(AppStore &store, PreviewManager &previews, StepPictures
 
 AppBrowsers::~AppBrowsers() = default;
 
+BrowserManager *AppBrowsers::manager()
+{
+    return &m_browsers.manager();
+}
+
 void AppBrowsers::stopPreview(QUuid task)
 {
     m_previews.stop(task);

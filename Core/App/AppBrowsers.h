@@ -5,9 +5,11 @@
 // data go, its pending browse questions are refused), what follows each
 // saved step (the picture of the running preview, the reload of the task's
 // local page, the replay of the project's recorded flows), the previews as
-// the browser's commands reach them, and the flow runs.
+// the browser's commands reach them, the flow runs, and the browser as the
+// screens reach it.
 
 #include "Browser/BrowserPreviews.h"
+#include "Browser/BrowserScreens.h"
 #include "BrowserTools/FlowRunState.h"
 #include "BrowserTools/FlowRuns.h"
 #include "Steps/StepFollowUps.h"
@@ -20,7 +22,8 @@ class Browsers;
 class PreviewManager;
 class StepPictures;
 
-class AppBrowsers final : public TaskBrowsers, public StepFollowUps, public BrowserPreviews
+class AppBrowsers final : public TaskBrowsers, public StepFollowUps, public BrowserPreviews,
+                          public BrowserScreens
 {
 public:
     // `pictures` takes the step pictures of the previews `previews` runs;
@@ -46,6 +49,9 @@ public:
     // the flows menu starts.
     FlowRuns &flows() { return *m_flows; }
     FlowRunState &flowRunState() { return *m_flowRunState; }
+
+    // ---- BrowserScreens ----
+    BrowserManager *manager() override;
 
 private:
     AppStore &m_store;

@@ -284,8 +284,8 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
         // The delivery queue's own sheet closes with "Cancelar", or with
-        // "Fechar" when no task can go.
-        QString close = u"sheetCloseButton_"_s + key;
+        // "Fechar" when no task can go; the ask sheet with its "Cancelar".
+        QString close = key == u"ask" ? u"askCancelButton"_s : u"sheetCloseButton_"_s + key;
         if (key == u"deliveryQueue") {
             QVERIFY(screen.waitUntil([&] {
                 return showing(screen, u"queueCancel"_s) || showing(screen, u"queueEmptyClose"_s);

@@ -171,6 +171,9 @@ ApplicationWindow {
     // Taking several tasks of a project in, one after another.
     DeliveryQueueSheet {}
 
+    // A browser page, or an element picked in it, handed to a task's agent.
+    AskAgentSheet {}
+
     // The sheets whose screens come later, each bound to its own field.
     Repeater {
         model: root.sheets

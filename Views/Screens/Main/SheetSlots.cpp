@@ -17,7 +17,7 @@ SheetSlots::SheetSlots(AppStore *store, QObject *parent)
     m_slots = {
         {QStringLiteral("ask"), QStringLiteral("Perguntar a um agente"),
          [](const AppStore &s) { return s.navigation().askingAbout().has_value(); },
-         [](AppStore &s) { s.navigation().setAskingAbout(std::nullopt); }},
+         [](AppStore &s) { s.navigation().setAskingAbout(std::nullopt); }, true},
         {QStringLiteral("cleanup"), QStringLiteral("Limpar cópias"),
          [](const AppStore &s) { return s.navigation().showingCleanup(); },
          [](AppStore &s) { s.navigation().setShowingCleanup(false); }, true},
