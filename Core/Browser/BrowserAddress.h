@@ -12,6 +12,10 @@
 
 namespace BrowserAddress {
 
+// Where the browser screens (the address field, the start page) send typed
+// words that are not an address; the agents' command has its own.
+inline const QString screenSearch = QStringLiteral("https://duckduckgo.com/search?q=");
+
 // The address to open for a typed text: a full address as given, a path
 // ("/", "~/") as a file, a host-like text as http (local hosts and four
 // numbers) or https (a dotted name ending in letters), anything else as a

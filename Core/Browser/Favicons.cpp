@@ -1,5 +1,7 @@
 #include "Browser/Favicons.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -48,10 +50,25 @@ QCoro::Task<std::optional<QImage>> fetch(QUrl url)
     const QByteArray body = reply->readAll();
     if (body.size() > kMaxBytes)
         co_return std::nullopt;
+    co_return decode(body);
+}
+
+std::optional<QImage> decode(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    // Megabytes: a square of kMaxSide in 32-bit colour is 4.
+    reader.setAllocationLimit(8);
+    const QSize declared = reader.size();
+    if (declared.isValid() && (declared.width() > kMaxSide || declared.height() > kMaxSide))
+        return std::nullopt;
     QImage image;
-    if (!image.loadFromData(body) || image.width() <= 0)
-        co_return std::nullopt;
-    co_return image;
+    if (!reader.read(&image) || image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide)
+        return std::nullopt;
+    if (image.width() > kKeptSide || image.height() > kKeptSide)
+        image = image.scaled(kKeptSide, kKeptSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 } // namespace Favicons

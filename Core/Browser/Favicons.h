@@ -17,12 +17,20 @@ namespace Favicons {
 
 inline constexpr int kTimeoutMs = 5000;
 inline constexpr qint64 kMaxBytes = 499999;
+// A site's icon is the page's data: a picture declaring more pixels a side
+// is refused before it is decoded, and what is kept is at most kKeptSide.
+inline constexpr int kMaxSide = 1024;
+inline constexpr int kKeptSide = 64;
 
 // Icons by host (without port).
 QHash<QString, QImage> &cache();
 // An http(s) image of at most kMaxBytes, answered within kTimeoutMs with a
 // status below 400; none otherwise.
 QCoro::Task<std::optional<QImage>> fetch(QUrl url);
+
+// The icon in `bytes`, decoded within those bounds; none when it is not a
+// picture or is larger.
+std::optional<QImage> decode(const QByteArray &bytes);
 
 // What the tabs fetch icons with: fetch, unless a test put its own.
 using Fetcher = std::function<QCoro::Task<std::optional<QImage>>(QUrl)>;

@@ -12,6 +12,7 @@ namespace {
 const QHash<QString, Symbols::Glyph> &table()
 {
     static const QHash<QString, Symbols::Glyph> t = {
+                {QStringLiteral("applelogo"), {QStringLiteral("laptop_mac"), 0xe320}},
                 {QStringLiteral("archivebox"), {QStringLiteral("archive"), 0xe149}},
                 {QStringLiteral("arrow.clockwise"), {QStringLiteral("refresh"), 0xe5d5}},
                 {QStringLiteral("arrow.down.circle.fill"), {QStringLiteral("arrow_circle_down"), 0xf181}},
@@ -34,6 +35,7 @@ const QHash<QString, Symbols::Glyph> &table()
                 {QStringLiteral("arrow.up.right.square"), {QStringLiteral("open_in_new"), 0xe89e}},
                 {QStringLiteral("arrow.uturn.backward"), {QStringLiteral("undo"), 0xe166}},
                 {QStringLiteral("at"), {QStringLiteral("alternate_email"), 0xe0e6}},
+                {QStringLiteral("book"), {QStringLiteral("book"), 0xe865}},
                 {QStringLiteral("bell"), {QStringLiteral("notifications_none"), 0xe7f5}},
                 {QStringLiteral("bell.slash"), {QStringLiteral("notifications_off"), 0xe7f6}},
                 {QStringLiteral("bubble.left.and.text.bubble.right"), {QStringLiteral("forum"), 0xe0bf}},

@@ -53,6 +53,24 @@ Item {
             selected: root.model.browserSelected
             onClicked: root.model.showBrowser()
         }
+        // The browser's tabs, while the browser is shown; they fade in.
+        Loader {
+            id: browserTabs
+            objectName: "railBrowserTabsLoader"
+            width: parent.width
+            active: root.model.browserSelected
+            visible: active
+            source: "qrc:/Varnel/Screens/Rail/RailBrowserTabs.qml"
+            onLoaded: browserTabsEnter.restart()
+            MotionAnimation {
+                id: browserTabsEnter
+                target: browserTabs.item
+                property: "opacity"
+                from: 0
+                to: 1
+                motion: Motion.snappy
+            }
+        }
         // Springs in while anything waits for the user.
         Item {
             id: waitingSlot

@@ -71,6 +71,22 @@ Item {
                 opacity: enabled ? 1 : 0.5
                 onClicked: root.model.showBrowser()
             }
+            // The browser's tabs, while the browser is shown; they come in
+            // from above, fading.
+            Loader {
+                id: browserTabs
+                objectName: "sidebarBrowserTabsLoader"
+                width: list.width
+                active: root.model.browserSelected
+                visible: active
+                source: "qrc:/Varnel/Screens/Sidebar/SidebarBrowserTabs.qml"
+                onLoaded: browserTabsEnter.restart()
+                ParallelAnimation {
+                    id: browserTabsEnter
+                    MotionAnimation { target: browserTabs.item; property: "opacity"; from: 0; to: 1; motion: Motion.snappy }
+                    MotionAnimation { target: browserTabs.item; property: "y"; from: -10; to: 0; motion: Motion.snappy }
+                }
+            }
             SidebarAction {
                 objectName: "waitingRow"
                 visible: root.model.waitingCount >= 1
