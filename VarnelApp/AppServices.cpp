@@ -7,6 +7,7 @@
 #include "App/AppTurnSteps.h"
 
 #include "Attention/Attention.h"
+#include "Browser/Browsers.h"
 #include "Attention/Inbox.h"
 #include "Chat/CodexFollower.h"
 #include "Delivery/PullRequestFollowUp.h"
@@ -100,6 +101,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     BrowserPreviews::install(m_browsers.get());
     store.services().browsers.install(m_browsers.get());
     StepFollowUps::install(m_browsers.get());
+    // The browser screens reach the tabs by id.
+    BrowserTabs::install(&m_commandServices->browsers());
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, m_previews.get(), [previews = m_previews.get()] {
             previews->stopAll();

@@ -12,6 +12,12 @@
 
 namespace BrowserAddress {
 
+// The web search the browser screens' address fields send typed words to:
+// the query address of a public search engine's results page, its words
+// appended percent-encoded. The agents' browser command has a prefix of
+// its own.
+inline constexpr char screensSearchPrefix[] = "https://duckduckgo.com/search?q=";
+
 // The address to open for a typed text: a full address as given, a path
 // ("/", "~/") as a file, a host-like text as http (local hosts and four
 // numbers) or https (a dotted name ending in letters), anything else as a

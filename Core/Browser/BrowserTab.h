@@ -74,6 +74,8 @@ public:
     std::optional<QUrl> pendingURL() const { return m_pendingURL; }
     bool agentDriving() const { return m_agentDriving; }
     bool shown() const { return m_shown; }
+    // The phone-size copy of the page is shown beside it.
+    bool sideBySide() const { return m_sideBySide; }
     const std::optional<QList<FlowStep>> &recording() const { return m_recording; }
     std::optional<QUrl> recordStart() const { return m_recordStart; }
     // The site's icon; a null image when it has none.
@@ -92,11 +94,14 @@ public:
     // The emulated screen: its user agent and hidden size; a change of user
     // agent reloads a page that has an address.
     void setDevice(BrowserDevice device);
+    void setSideBySide(bool on);
 
     // Starts a load; failures arrive as lastError and a console line.
     void load(const QUrl &url);
     void reload();
     void goBack();
+    void goForward();
+    void stopLoading();
     // Loads the pending address when the tab has none yet.
     void loadPendingIfNeeded();
 
@@ -125,6 +130,8 @@ public:
     QList<FlowStep> stopRecording();
 
     void appendConsole(const QString &level, const QString &text);
+    // Empties the console (the person cleared it).
+    void clearConsole();
     // A picker or recorder message of the page, checked before use.
     void handleBridgeMessage(const QJsonObject &message);
 
@@ -161,6 +168,7 @@ Q_SIGNALS:
     void pendingURLChanged();
     void agentDrivingChanged();
     void shownChanged();
+    void sideBySideChanged();
     void recordingChanged();
     void faviconChanged();
     // An agent-driven page tried to go where the agent may not go alone.
@@ -209,6 +217,7 @@ private:
     std::optional<QUrl> m_pendingURL;
     bool m_agentDriving = false;
     bool m_shown = false;
+    bool m_sideBySide = false;
     std::optional<QList<FlowStep>> m_recording;
     std::optional<QUrl> m_recordStart;
     QImage m_favicon;

@@ -1,0 +1,122 @@
+// Moving a live page (an animation frame loop and a 10 ms timer) from the
+// hidden host to a screen's window and back, as the browser surface does:
+// the longest and the median frame of the screen's window while it moves,
+// counted on the window's thread (the time between two presented frames),
+// and the longest time one move held that thread.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_pagemove [moves]
+
+#include "Browser/WebEngineBrowser.h"
+#include "Browser/WebEngineSetup.h"
+#include "Browser/WebPage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char busyPage[] = R"HTML(<!doctype html><html><head><title>Busy</title></head><body>
+<canvas id="c" width="600" height="400"></canvas><script>
+var c = document.getElementById("c").getContext("2d");
+function frame(t) { c.fillStyle = "hsl(" + (t / 10 % 360) + ",80%,50%)"; c.fillRect(0, 0, 600, 400); requestAnimationFrame(frame); }
+requestAnimationFrame(frame);
+var n = 0; setInterval(function () { n++; }, 10);
+</script></body></html>)HTML";
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    WebEngineSetup::prepare();
+    QApplication app(argc, argv);
+    const int moves = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+
+    QTemporaryDir data;
+    QFile file(data.filePath(QStringLiteral("busy.html")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(busyPage) < 0)
+        return 1;
+    file.close();
+
+    WebEngineBrowser engine(data.filePath(QStringLiteral("browser")));
+    std::unique_ptr<WebPage> page = engine.makeWebPage(std::nullopt, BrowserDevice::desktop);
+    QSignalSpy finished(page.get(), &BrowserPage::finished);
+    page->load(QUrl::fromLocalFile(file.fileName()));
+    if (!finished.wait(20000)) {
+        std::printf("the page did not load\n");
+        return 1;
+    }
+
+    // The screen: a window with a container item, as a browser screen has.
+    QQuickWindow window;
+    window.resize(1000, 700);
+    auto *container = new QQuickItem(window.contentItem());
+    container->setSize(QSizeF(1000, 700));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::printf("the window was not shown\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> frames;
+    qint64 last = -1;
+    bool counting = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (counting && last >= 0)
+            frames.push_back((now - last) / 1e6);
+        last = now;
+    });
+    // Frames keep coming while the page draws; the window asks for more.
+    QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&] { window.update(); });
+
+    QTest::qWait(500);
+    std::vector<double> holds;
+    counting = true;
+    for (int i = 0; i < moves; ++i) {
+        QElapsedTimer hold;
+        hold.start();
+        page->showIn(container);
+        holds.push_back(hold.nsecsElapsed() / 1e6);
+        QTest::qWait(250);
+        hold.restart();
+        page->leave(container, true);
+        holds.push_back(hold.nsecsElapsed() / 1e6);
+        QTest::qWait(250);
+    }
+    counting = false;
+
+    const double longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    const int over = int(std::count_if(frames.begin(), frames.end(), [](double f) { return f > 16.0; }));
+    std::printf("moves (host -> screen -> host): %d, frames: %zu\n", moves, frames.size());
+    std::printf("frame on the window's thread: longest %.2f ms, median %.2f ms, over 16 ms: %d\n", longest,
+                median(frames), over);
+    std::printf("one move held the thread: longest %.2f ms, median %.2f ms\n",
+                holds.empty() ? 0 : *std::max_element(holds.begin(), holds.end()), median(holds));
+    std::printf("renderer: %s\n", qPrintable(QQuickWindow::sceneGraphBackend().isEmpty()
+                                                 ? QStringLiteral("default")
+                                                 : QQuickWindow::sceneGraphBackend()));
+    page.reset();
+    QTest::qWait(100);
+    return 0;
+}
