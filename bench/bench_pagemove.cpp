@@ -2,7 +2,8 @@
 // hidden host to a screen's window and back, as the browser surface does:
 // the longest and the median frame of the screen's window while it moves,
 // counted on the window's thread (the time between two presented frames),
-// and the longest time one move held that thread.
+// the first frame after each move, and the longest time one move held that
+// thread; beside them, the same window's frames while the page stays on it.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_pagemove [moves]
 
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -91,31 +93,53 @@ int main(int argc, char *argv[])
     QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&] { window.update(); });
 
     QTest::qWait(500);
+    // The reference: the page stays on the screen, drawing, for as long as
+    // the moves take.
+    page->showIn(container);
+    QTest::qWait(300);
+    counting = true;
+    QTest::qWait(moves * 500);
+    counting = false;
+    const std::vector<double> still = std::exchange(frames, {});
+    page->leave(container, true);
+    QTest::qWait(300);
+
     std::vector<double> holds;
+    // The first frame that ends after each move.
+    std::vector<double> firsts;
     counting = true;
     for (int i = 0; i < moves; ++i) {
-        QElapsedTimer hold;
-        hold.start();
-        page->showIn(container);
-        holds.push_back(hold.nsecsElapsed() / 1e6);
-        QTest::qWait(250);
-        hold.restart();
-        page->leave(container, true);
-        holds.push_back(hold.nsecsElapsed() / 1e6);
-        QTest::qWait(250);
+        for (const bool in : {true, false}) {
+            QElapsedTimer hold;
+            hold.start();
+            if (in)
+                page->showIn(container);
+            else
+                page->leave(container, true);
+            holds.push_back(hold.nsecsElapsed() / 1e6);
+            const size_t before = frames.size();
+            QTest::qWait(250);
+            if (frames.size() > before)
+                firsts.push_back(frames[before]);
+        }
     }
     counting = false;
 
-    const double longest = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
-    const int over = int(std::count_if(frames.begin(), frames.end(), [](double f) { return f > 16.0; }));
-    std::printf("moves (host -> screen -> host): %d, frames: %zu\n", moves, frames.size());
-    std::printf("frame on the window's thread: longest %.2f ms, median %.2f ms, over 16 ms: %d\n", longest,
-                median(frames), over);
-    std::printf("one move held the thread: longest %.2f ms, median %.2f ms\n",
-                holds.empty() ? 0 : *std::max_element(holds.begin(), holds.end()), median(holds));
-    std::printf("renderer: %s\n", qPrintable(QQuickWindow::sceneGraphBackend().isEmpty()
-                                                 ? QStringLiteral("default")
-                                                 : QQuickWindow::sceneGraphBackend()));
+    const auto longestOf = [](const std::vector<double> &values) {
+        return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+    };
+    const auto overOf = [](const std::vector<double> &values) {
+        return int(std::count_if(values.begin(), values.end(), [](double f) { return f > 16.0; }));
+    };
+    std::printf("moves (host -> screen -> host): %d, renderer: %s\n", moves,
+                qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default")
+                                                                      : QQuickWindow::sceneGraphBackend()));
+    std::printf("frames while moving:   longest %.2f ms, median %.2f ms, over 16 ms: %d of %zu\n", longestOf(frames),
+                median(frames), overOf(frames), frames.size());
+    std::printf("first frame after a move: longest %.2f ms, median %.2f ms\n", longestOf(firsts), median(firsts));
+    std::printf("reference, page still on screen: longest %.2f ms, median %.2f ms, over 16 ms: %d of %zu\n",
+                longestOf(still), median(still), overOf(still), still.size());
+    std::printf("one move held the thread: longest %.2f ms, median %.2f ms\n", longestOf(holds), median(holds));
     page.reset();
     QTest::qWait(100);
     return 0;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,7 +84,10 @@ class SurfaceTest : public QObject
     BrowserTab *loaded(const QString &path)
     {
         BrowserTab *tab = browsers->taskTab(task.id);
+        QSignalSpy finished(tab->page(), &BrowserPage::finished);
         tab->load(site.url(path));
+        if (!finished.wait(20000))
+            qWarning("The page did not load: %s", qPrintable(path));
         [&] { QTRY_VERIFY_WITH_TIMEOUT(tab->url() == site.url(path) && !tab->isLoading(), 20000); }();
         return tab;
     }
@@ -131,7 +135,7 @@ private Q_SLOTS:
     {
         loaded(QStringLiteral("plain.html"));
         BrowserTab *tab = loaded(QStringLiteral("shop.html"));
-        QVERIFY(tab->canGoBack());
+        QTRY_VERIFY(tab->canGoBack());
         QCOMPARE(value(*tab, QStringLiteral("window.kept = 42; return window.kept")).toInt(), 42);
         WebPage *page = webPage(tab);
         QVERIFY(page->hostWindow());
@@ -154,15 +158,16 @@ private Q_SLOTS:
             QTest::qWait(300);
             QVERIFY(screen.render(QStringLiteral("browserpage"), QStringLiteral("desktop")));
 
+            QSignalSpy reloaded(tab->page(), &BrowserPage::finished);
             tab->setDevice(BrowserDevice::phone);
+            QVERIFY(reloaded.wait(20000));
             QVERIFY(screen.waitUntil([&] { return qAbs(page->item()->width() - 390) < 0.5; },
                                      QStringLiteral("the phone's width")));
             QCOMPARE(value(*tab, QStringLiteral("return window.innerWidth")).toInt(), 390);
             QTest::qWait(300);
             QVERIFY(screen.render(QStringLiteral("browserpage"), QStringLiteral("phone")));
             tab->setDevice(BrowserDevice::desktop);
-            QVERIFY(tab->url().has_value());
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!tab->isLoading(), 20000); }();
+            QVERIFY(reloaded.wait(20000));
             QCOMPARE(value(*tab, QStringLiteral("window.kept = 43; return window.kept")).toInt(), 43);
         }
         // Nobody drives it: no window, and idle.
@@ -201,14 +206,17 @@ private Q_SLOTS:
         QVERIFY(screen.loadText(pageScreen(task.id, false), {1000, 700}));
         BrowserTab *copy = browsers->manager().companions().existing(tab->id());
         QVERIFY(copy);
-        QVERIFY(screen.waitUntil([&] { return copy->url() == tab->url() && !copy->isLoading(); },
-                                 QStringLiteral("the copy on the tab's address"), 20000));
+        // The address comes first; the title once the page is there.
+        QVERIFY(screen.waitUntil(
+            [&] { return copy->url() == tab->url() && copy->title() == QStringLiteral("Loja") && !copy->isLoading(); },
+            QStringLiteral("the copy on the tab's address"), 20000));
         QCOMPARE(webPage(copy)->item()->window(), screen.window());
         QCOMPARE(value(*copy, QStringLiteral("return window.innerWidth")).toInt(), 390);
         QVERIFY(value(*copy, QStringLiteral("return document.cookie")).toString().contains(QStringLiteral("carrinho=3")));
         // The tab beside it still tells sites what it told them.
+        QSignalSpy reloaded(tab->page(), &BrowserPage::finished);
         tab->reload();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!tab->isLoading(), 20000); }();
+        QVERIFY(reloaded.wait(20000));
         QCOMPARE(value(*tab, QStringLiteral("return navigator.userAgent")).toString(), agent);
         QTest::qWait(300);
         QVERIFY(screen.render(QStringLiteral("browserpage"), QStringLiteral("side-by-side")));

@@ -341,7 +341,7 @@ private Q_SLOTS:
         model.sendErrors();
         QTRY_COMPARE(sent.size(), 1);
         QCOMPARE(sent.first().first, QStringLiteral("send"));
-        QCOMPARE(sent.first().second.value(QStringLiteral("id")).toString(), IdText::of(task.id));
+        QCOMPARE(IdText::from(sent.first().second.value(QStringLiteral("id")).toString()), task.id);
         const QString text = sent.first().second.value(QStringLiteral("text")).toString();
         QVERIFY2(text.startsWith(kConsoleRequest + QStringLiteral("TypeError: x is undefined [Navegador do Varnel]")),
                  qPrintable(text));
@@ -458,7 +458,7 @@ private Q_SLOTS:
         model.setText(QStringLiteral("/chec"));
         finish(tab, QStringLiteral("https://example.com/redirecionado/"));
         QCOMPARE(model.text(), QStringLiteral("/chec"));
-        model.escape();
+        model.revert();
         QVERIFY(!model.editing());
         QCOMPARE(model.text(), QStringLiteral("example.com/redirecionado/"));
 

@@ -64,7 +64,7 @@ Item {
         placeholderText: address.placeholder
         placeholderTextColor: Theme.text4
         font.family: Theme.fontFamily
-        font.pixelSize: 12.5
+        font.pointSize: 12.5 * 0.75
         color: Theme.text
         selectByMouse: true
         background: Item {}
@@ -76,7 +76,7 @@ Item {
         onActiveFocusChanged: address.editing = activeFocus
         Keys.onReturnPressed: address.go()
         Keys.onEnterPressed: address.go()
-        Keys.onEscapePressed: address.escape()
+        Keys.onEscapePressed: address.revert()
     }
     BusyIndicator {
         id: spinner

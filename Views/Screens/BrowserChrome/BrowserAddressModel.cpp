@@ -121,7 +121,7 @@ void BrowserAddressModel::go()
         m_watched->load(*url);
 }
 
-void BrowserAddressModel::escape()
+void BrowserAddressModel::revert()
 {
     showPageAddress();
     setEditing(false);

@@ -64,7 +64,7 @@ public:
     // Return: loads the target, if any, and ends the editing.
     Q_INVOKABLE void go();
     // Escape: the page's address comes back and the editing ends.
-    Q_INVOKABLE void escape();
+    Q_INVOKABLE void revert();
 
 Q_SIGNALS:
     void tabIdChanged();

@@ -51,7 +51,7 @@ Rectangle {
                 text: console.errorText
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 10.5
+                font.pointSize: 10.5 * 0.75
                 font.weight: Font.Medium
                 color: Theme.delText
             }

@@ -19,6 +19,23 @@ Item {
     readonly property var curve: Motion.reduceMotion ? Motion.reduced : Motion.gentle
     readonly property bool pair: frame.sideBySide
     readonly property real pairHeight: height - 2 * frame.pairPadding
+    readonly property string device: frame.device
+    property bool easing: false
+    property bool ready: false
+
+    Component.onCompleted: ready = true
+    onDeviceChanged: {
+        if (!ready)
+            return
+        easing = true
+        settle.restart()
+    }
+
+    Timer {
+        id: settle
+        interval: root.curve.duration + 50
+        onTriggered: root.easing = false
+    }
 
     BrowserPageModel {
         id: frame
@@ -40,8 +57,9 @@ Item {
                          : frame.pageWidth
         height: root.pair ? root.pairHeight : root.height - 2 * frame.verticalPadding
 
+        // Only a change of device eases the width; a resized window does not.
         Behavior on width {
-            enabled: !root.pair
+            enabled: root.easing && !root.pair
             NumberAnimation { duration: root.curve.duration; easing: root.curve.easing }
         }
     }
@@ -56,19 +74,19 @@ Item {
         visible: root.pair || frame.framed
     }
 
-    Loader {
-        id: companion
+    // Made (with the tab's copy) only once the pair is first shown.
+    CompanionPhonePage {
+        objectName: "browserCompanion"
         x: root.width - frame.pairPadding - frame.companionWidth
         y: frame.pairPadding
         width: frame.companionWidth
         height: root.pairHeight
         active: root.pair
+        visible: opacity > 0
         opacity: root.pair ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: root.curve.duration; easing: root.curve.easing } }
-        sourceComponent: CompanionPhonePage {
-            tabId: root.tabId
-            taskId: root.taskId
-            backdrop: root.backdrop
-        }
+        tabId: root.tabId
+        taskId: root.taskId
+        backdrop: root.backdrop
     }
 }

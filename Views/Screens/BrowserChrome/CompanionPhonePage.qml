@@ -12,19 +12,21 @@ Item {
     property string tabId
     property string taskId
     property color backdrop: Theme.panel
+    // Off: no copy is made and none is shown (a copy made before is kept).
+    property bool active: true
 
     CompanionModel {
         id: copy
-        tabId: root.tabId
-        taskId: root.taskId
+        tabId: root.active ? root.tabId : ""
+        taskId: root.active ? root.taskId : ""
     }
 
     BrowserSurface {
         id: surface
         objectName: "companionSurface"
         anchors.fill: parent
-        tabId: root.tabId
-        taskId: root.taskId
+        tabId: root.active ? root.tabId : ""
+        taskId: root.active ? root.taskId : ""
         companion: true
     }
     PageCorners {
@@ -43,7 +45,7 @@ Item {
         text: copy.hint
         textFormat: Text.PlainText
         font.family: Theme.fontFamily
-        font.pixelSize: 11.5
+        font.pointSize: 11.5 * 0.75
         color: Theme.text4
     }
     HoverHandler { id: hover }
