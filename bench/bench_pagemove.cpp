@@ -5,7 +5,7 @@
 // the first frame after each move, and the longest time one move held that
 // thread; beside them, the same window's frames while the page stays on it.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_pagemove [moves]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_pagemove [moves] [device]
 
 #include "Browser/WebEngineBrowser.h"
 #include "Browser/WebEngineSetup.h"
@@ -51,6 +51,10 @@ int main(int argc, char *argv[])
     WebEngineSetup::prepare();
     QApplication app(argc, argv);
     const int moves = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    // "device": the screen's container has the page's own size (1280×800),
+    // so a move changes only the window, not the page's size.
+    const bool deviceSize = argc > 2 && QByteArray(argv[2]) == "device";
+    const QSize screenSize = deviceSize ? QSize(1280, 800) : QSize(1000, 700);
 
     QTemporaryDir data;
     QFile file(data.filePath(QStringLiteral("busy.html")));
@@ -69,9 +73,9 @@ int main(int argc, char *argv[])
 
     // The screen: a window with a container item, as a browser screen has.
     QQuickWindow window;
-    window.resize(1000, 700);
+    window.resize(screenSize);
     auto *container = new QQuickItem(window.contentItem());
-    container->setSize(QSizeF(1000, 700));
+    container->setSize(QSizeF(screenSize));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::printf("the window was not shown\n");
@@ -106,7 +110,8 @@ int main(int argc, char *argv[])
 
     std::vector<double> holds;
     // The first frame that ends after each move.
-    std::vector<double> firsts;
+    std::vector<double> firstsIn;
+    std::vector<double> firstsOut;
     counting = true;
     for (int i = 0; i < moves; ++i) {
         for (const bool in : {true, false}) {
@@ -120,7 +125,7 @@ int main(int argc, char *argv[])
             const size_t before = frames.size();
             QTest::qWait(250);
             if (frames.size() > before)
-                firsts.push_back(frames[before]);
+                (in ? firstsIn : firstsOut).push_back(frames[before]);
         }
     }
     counting = false;
@@ -131,12 +136,16 @@ int main(int argc, char *argv[])
     const auto overOf = [](const std::vector<double> &values) {
         return int(std::count_if(values.begin(), values.end(), [](double f) { return f > 16.0; }));
     };
-    std::printf("moves (host -> screen -> host): %d, renderer: %s\n", moves,
+    std::printf("moves (host -> screen -> host): %d, screen %dx%d, renderer: %s\n", moves, screenSize.width(),
+                screenSize.height(),
                 qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default")
                                                                       : QQuickWindow::sceneGraphBackend()));
     std::printf("frames while moving:   longest %.2f ms, median %.2f ms, over 16 ms: %d of %zu\n", longestOf(frames),
                 median(frames), overOf(frames), frames.size());
-    std::printf("first frame after a move: longest %.2f ms, median %.2f ms\n", longestOf(firsts), median(firsts));
+    std::printf("first frame after moving in: longest %.2f ms, median %.2f ms\n", longestOf(firstsIn),
+                median(firstsIn));
+    std::printf("first frame after moving out: longest %.2f ms, median %.2f ms\n", longestOf(firstsOut),
+                median(firstsOut));
     std::printf("reference, page still on screen: longest %.2f ms, median %.2f ms, over 16 ms: %d of %zu\n",
                 longestOf(still), median(still), overOf(still), still.size());
     std::printf("one move held the thread: longest %.2f ms, median %.2f ms\n", longestOf(holds), median(holds));
