@@ -7,6 +7,7 @@
 #include "App/AppTurnSteps.h"
 
 #include "Attention/Attention.h"
+#include "Browser/Browsers.h"
 #include "Attention/Inbox.h"
 #include "BrowserTools/A11yAudit.h"
 #include "Chat/CodexFollower.h"
@@ -107,6 +108,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     m_audits = std::make_unique<A11yAudits>();
     PageAudits::install(m_audits.get());
     BrowserFlows::install(&m_browsers->flows());
+    // The browser screens reach the tabs by id.
+    BrowserTabs::install(&m_commandServices->browsers());
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, m_previews.get(), [previews = m_previews.get()] {
             previews->stopAll();

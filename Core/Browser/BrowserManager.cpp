@@ -114,6 +114,7 @@ BrowserTab *BrowserManager::tabById(const QUuid &id) const
 
 void BrowserManager::dropTab(BrowserTab *tab)
 {
+    m_companions.remove(tab->id());
     tab->close();
     tab->deleteLater();
 }

@@ -8,6 +8,7 @@
 // rest), closes a task's tab and removes its data when the task is
 // archived, and reloads a task's local page after a step changed files.
 
+#include "Browser/BrowserCompanions.h"
 #include "Model/TaskItem.h"
 #include "Model/Turn.h"
 
@@ -74,6 +75,9 @@ public:
     // Switches the window to the general browser, with at least one tab.
     void showBrowser();
 
+    // The tabs' phone-size copies; a tab's copy closes with the tab.
+    BrowserCompanions &companions() { return m_companions; }
+
     // Handed every pick of every tab: the tab and its task (none for a
     // general tab).
     std::function<void(BrowserTab *, std::optional<QUuid>)> onPicked;
@@ -91,6 +95,7 @@ private:
 
     AppStore &m_store;
     BrowseApproval &m_approval;
+    BrowserCompanions m_companions;
     QMap<QUuid, BrowserTab *> m_taskTabs;
     QList<BrowserTab *> m_general;
     std::optional<QUuid> m_selectedGeneral;

@@ -25,6 +25,8 @@
 #include <functional>
 #include <optional>
 
+class QQuickItem;
+
 // The end of a script run in the page.
 struct PageScriptResult
 {
@@ -60,6 +62,7 @@ public:
     virtual void load(const QUrl &url) = 0;
     virtual void reload() = 0;
     virtual void goBack() = 0;
+    virtual void goForward() = 0;
     virtual void stopLoading() = 0;
     virtual bool isLoading() const = 0;
 
@@ -80,6 +83,16 @@ public:
     virtual void park() = 0;
     // A screen (not the hidden host) shows the page.
     virtual bool onScreen() const = 0;
+    // A screen shows the page inside `container`, one of its own items: the
+    // page's view moves there (out of the hidden host, or out of the screen
+    // that showed it before), keeping everything it holds, and fills the
+    // container as it resizes. Nothing moves when it is there already.
+    virtual void showIn(QQuickItem *container) = 0;
+    // The screen's `container` no longer shows the page. When the view is
+    // still in it, it leaves: into the hidden host when `keepRunning` (an
+    // agent drives the page), else into no window at all. False when the
+    // view had already moved on to another container, which keeps it.
+    virtual bool leave(QQuickItem *container, bool keepRunning) = 0;
     // A picture of what the page shows, whole or of a rectangle in the
     // page's viewport (CSS pixels); parks the page first. A null image when
     // none could be taken.

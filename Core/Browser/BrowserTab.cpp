@@ -242,6 +242,14 @@ void BrowserTab::setShown(bool shown)
     Q_EMIT shownChanged();
 }
 
+void BrowserTab::setSideBySide(bool on)
+{
+    if (m_sideBySide == on)
+        return;
+    m_sideBySide = on;
+    Q_EMIT sideBySideChanged();
+}
+
 void BrowserTab::updateIdle()
 {
     if (hasPage())
@@ -258,14 +266,6 @@ void BrowserTab::setDevice(BrowserDevice device)
         m_page->reload();
     if (old != device)
         Q_EMIT deviceChanged();
-}
-
-void BrowserTab::setSideBySide(bool on)
-{
-    if (m_sideBySide == on)
-        return;
-    m_sideBySide = on;
-    Q_EMIT sideBySideChanged();
 }
 
 // ---- Loading ----
@@ -287,6 +287,18 @@ void BrowserTab::goBack()
 {
     if (hasPage())
         m_page->goBack();
+}
+
+void BrowserTab::goForward()
+{
+    if (hasPage())
+        m_page->goForward();
+}
+
+void BrowserTab::stopLoading()
+{
+    if (hasPage())
+        m_page->stopLoading();
 }
 
 void BrowserTab::loadPendingIfNeeded()
@@ -467,6 +479,14 @@ void BrowserTab::appendConsole(const QString &level, const QString &text)
                                  QDateTime::currentDateTimeUtc()});
     while (m_console.size() > kConsoleMax)
         m_console.removeFirst();
+    Q_EMIT consoleChanged();
+}
+
+void BrowserTab::clearConsole()
+{
+    if (m_console.isEmpty())
+        return;
+    m_console.clear();
     Q_EMIT consoleChanged();
 }
 

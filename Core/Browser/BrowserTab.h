@@ -104,6 +104,8 @@ public:
     void load(const QUrl &url);
     void reload();
     void goBack();
+    void goForward();
+    void stopLoading();
     // Loads the pending address when the tab has none yet.
     void loadPendingIfNeeded();
 
@@ -132,6 +134,8 @@ public:
     QList<FlowStep> stopRecording();
 
     void appendConsole(const QString &level, const QString &text);
+    // Empties the console (the person cleared it).
+    void clearConsole();
     // A picker or recorder message of the page, checked before use.
     void handleBridgeMessage(const QJsonObject &message);
 

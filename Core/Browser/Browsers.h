@@ -8,16 +8,18 @@
 #include "Browser/BrowseApproval.h"
 #include "Browser/BrowserCommands.h"
 #include "Browser/BrowserManager.h"
+#include "Browser/BrowserTabs.h"
 #include "Browser/PageNotes.h"
 
 #include <QObject>
 
-class Browsers : public QObject
+class Browsers : public QObject, public BrowserTabs
 {
     Q_OBJECT
 public:
     // `command` runs the app's own commands (the page notes' "send").
     Browsers(AppStore &store, PageNoteSender::Command command, QObject *parent = nullptr);
+    ~Browsers() override;
 
     BrowseApproval &approval() { return m_approval; }
     BrowserManager &manager() { return m_manager; }
@@ -36,7 +38,14 @@ public:
     // After a saved step.
     void browserAfterTurn(const QUuid &task, const Turn &turn) { m_manager.afterTurn(task, turn); }
 
+    // ---- BrowserTabs ----
+    BrowserTab *tab(const QUuid &id) const override { return m_manager.tabById(id); }
+    BrowserTab *taskTab(const QUuid &task) override;
+    BrowserTab *companion(const QUuid &tab) override;
+    QCoro::Task<void> sendConsoleErrors(QPointer<BrowserTab> tab, QUuid task) override;
+
 private:
+    AppStore &m_store;
     BrowseApproval m_approval;
     BrowserManager m_manager;
     BrowserCommands m_commands;

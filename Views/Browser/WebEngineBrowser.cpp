@@ -186,6 +186,16 @@ std::unique_ptr<BrowserPage> WebEngineBrowser::makePage(std::optional<QUuid> tas
     return makeWebPage(task, device);
 }
 
+std::unique_ptr<BrowserPage> WebEngineBrowser::makeSizedPage(std::optional<QUuid> task, BrowserDevice device)
+{
+    const std::shared_ptr<WebProfile> shared = profile(task);
+    const QString agent = shared->profile->httpUserAgent();
+    std::unique_ptr<WebPage> page = makeWebPage(task, device);
+    page->keepProfileAgent();
+    shared->profile->setHttpUserAgent(agent);
+    return page;
+}
+
 void WebEngineBrowser::removeTaskData(const QUuid &task)
 {
     const auto found = m_tasks.constFind(task);

@@ -69,6 +69,7 @@ public:
 
     bool available() const override { return true; }
     std::unique_ptr<BrowserPage> makePage(std::optional<QUuid> task, BrowserDevice device) override;
+    std::unique_ptr<BrowserPage> makeSizedPage(std::optional<QUuid> task, BrowserDevice device) override;
     void removeTaskData(const QUuid &task) override;
 
     // The same page with its engine type, for the engine's own users.

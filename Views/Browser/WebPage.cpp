@@ -218,6 +218,12 @@ void WebPage::goBack()
         QMetaObject::invokeMethod(m_item, "goBack");
 }
 
+void WebPage::goForward()
+{
+    if (m_item && !m_closed)
+        QMetaObject::invokeMethod(m_item, "goForward");
+}
+
 void WebPage::stopLoading()
 {
     if (m_item)
@@ -559,8 +565,63 @@ void WebPage::settleCall(int id, PageScriptResult result)
     call->outcome.settle(std::move(result));
 }
 
+void WebPage::showIn(QQuickItem *container)
+{
+    if (!m_item || m_closed || !container)
+        return;
+    if (m_item->parentItem() == container && m_screen == container)
+        return;
+    leaveScreen();
+    m_screen = container;
+    // The same view item moves: the page, its history and its scripts'
+    // state stay as they were; only the window that draws it changes.
+    m_item->setParentItem(container);
+    m_item->setPosition(QPointF(0, 0));
+    m_item->setSize(container->size());
+    const auto follow = [this] {
+        if (m_item && m_screen && m_item->parentItem() == m_screen)
+            m_item->setSize(m_screen->size());
+    };
+    m_screenSize.append(connect(container, &QQuickItem::widthChanged, this, follow));
+    m_screenSize.append(connect(container, &QQuickItem::heightChanged, this, follow));
+    // A container that goes first leaves the view with no parent; its
+    // owner's leave() then finds nothing to do.
+    m_screenSize.append(connect(container, &QObject::destroyed, this, [this] {
+        leaveScreen();
+        if (m_item && !m_item->parentItem() && !m_closed)
+            m_item->setSize(BrowserDevices::size(m_device));
+    }));
+    m_shared->refreshHost();
+}
+
+bool WebPage::leave(QQuickItem *container, bool keepRunning)
+{
+    if (!m_item || !container || m_item->parentItem() != container)
+        return false;
+    leaveScreen();
+    if (m_closed)
+        return true;
+    if (keepRunning) {
+        placeInHost();
+    } else {
+        // No window: nothing draws the page; its tab lets it go idle.
+        m_item->setParentItem(nullptr);
+        m_item->setSize(BrowserDevices::size(m_device));
+    }
+    return true;
+}
+
+void WebPage::leaveScreen()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_screenSize))
+        disconnect(connection);
+    m_screenSize.clear();
+    m_screen.clear();
+}
+
 void WebPage::placeInHost()
 {
+    leaveScreen();
     m_item->setParentItem(m_shared->host()->contentItem());
     m_item->setPosition(QPointF(0, 0));
     m_item->setSize(BrowserDevices::size(m_device));
@@ -585,7 +646,8 @@ void WebPage::setDevice(BrowserDevice device)
     // Qt keeps the user agent per profile: the pages of one task (or the
     // general pages) send the agent of the device set last on any of them.
     const QString agent = BrowserDevices::userAgent(device);
-    m_profile->profile->setHttpUserAgent(agent.isEmpty() ? m_profile->ownUserAgent : agent);
+    if (!m_keepsProfileAgent)
+        m_profile->profile->setHttpUserAgent(agent.isEmpty() ? m_profile->ownUserAgent : agent);
     if (m_item && hostWindow()) {
         m_item->setSize(BrowserDevices::size(device));
         m_shared->refreshHost();

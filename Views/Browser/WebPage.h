@@ -53,6 +53,7 @@ public:
     void load(const QUrl &url) override;
     void reload() override;
     void goBack() override;
+    void goForward() override;
     void stopLoading() override;
     bool isLoading() const override;
     QCoro::Task<PageScriptResult> call(QString body, QJsonObject arguments, int timeoutMs) override;
@@ -60,6 +61,8 @@ public:
     void setRecording(bool on) override;
     void park() override;
     bool onScreen() const override;
+    void showIn(QQuickItem *container) override;
+    bool leave(QQuickItem *container, bool keepRunning) override;
     QCoro::Task<QImage> snapshot(std::optional<QRectF> rect) override;
     void setDevice(BrowserDevice device) override;
     void setIdle(bool idle) override;
@@ -89,6 +92,10 @@ public:
         runScript(script, toolsWorld, std::move(done));
     }
     static constexpr quint32 toolsWorld = 2;
+
+    // From now on a device only sizes the page: the user agent stays the
+    // one its profile's other pages send.
+    void keepProfileAgent() { m_keepsProfileAgent = true; }
 
     // The page's renderer process, for measuring; 0 without one.
     qint64 rendererPid() const;
@@ -132,6 +139,8 @@ private:
     void beginDocument();
     void applyIdle();
     void placeInHost();
+    // Ends the view's following of a screen container's size.
+    void leaveScreen();
 
     struct Call;
 
@@ -142,6 +151,9 @@ private:
     QQmlWebChannel *m_channel = nullptr;
     PageBridgeReceiver *m_bridge = nullptr;
     QList<QPointer<WebPopup>> m_popups;
+    // The screen container that shows the view, and its size followers.
+    QPointer<QQuickItem> m_screen;
+    QList<QMetaObject::Connection> m_screenSize;
 
     // Script runs waiting for the engine's answer, by number.
     QHash<int, std::function<void(const QVariant &)>> m_scripts;
@@ -167,4 +179,5 @@ private:
     bool m_refused = false;
     bool m_canGoBack = false;
     bool m_canGoForward = false;
+    bool m_keepsProfileAgent = false;
 };

@@ -44,6 +44,34 @@ void FakeBrowserPage::goBack()
     Q_EMIT loadingChanged(true);
 }
 
+void FakeBrowserPage::goForward()
+{
+    ++forwards;
+    loading = true;
+    Q_EMIT loadingChanged(true);
+}
+
+void FakeBrowserPage::showIn(QQuickItem *into)
+{
+    if (container == into)
+        return;
+    container = into;
+    shown = true;
+    moves.append(QStringLiteral("in"));
+}
+
+bool FakeBrowserPage::leave(QQuickItem *from, bool keepRunning)
+{
+    if (container != from)
+        return false;
+    container = nullptr;
+    shown = false;
+    moves.append(keepRunning ? QStringLiteral("out-parked") : QStringLiteral("out"));
+    if (keepRunning)
+        ++parks;
+    return true;
+}
+
 void FakeBrowserPage::finishAt(const QUrl &url, const QString &title)
 {
     Q_EMIT committed();

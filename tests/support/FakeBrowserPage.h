@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,6 +37,7 @@ public:
     QList<QUrl> loads;
     int reloads = 0;
     int backs = 0;
+    int forwards = 0;
     int stops = 0;
     int parks = 0;
     QList<Call> calls;
@@ -45,6 +47,10 @@ public:
     QList<bool> idles;
     QList<std::optional<QRectF>> snapshots;
     bool closedDown = false;
+    // The container a screen showed the page in last (none: not on a
+    // screen), and every move in or out, as "in" / "out" / "out-parked".
+    QQuickItem *container = nullptr;
+    QStringList moves;
 
     // What the test sets.
     bool loading = false;
@@ -71,6 +77,7 @@ public:
     void load(const QUrl &url) override;
     void reload() override;
     void goBack() override;
+    void goForward() override;
     void stopLoading() override { ++stops; }
     bool isLoading() const override { return loading; }
     QCoro::Task<PageScriptResult> call(QString body, QJsonObject arguments, int timeoutMs) override;
@@ -78,6 +85,8 @@ public:
     void setRecording(bool on) override { recordingSwitches.append(on); }
     void park() override { ++parks; }
     bool onScreen() const override { return shown; }
+    void showIn(QQuickItem *into) override;
+    bool leave(QQuickItem *from, bool keepRunning) override;
     QCoro::Task<QImage> snapshot(std::optional<QRectF> rect) override;
     void setDevice(BrowserDevice device) override { devices.append(device); }
     void setIdle(bool idle) override { idles.append(idle); }

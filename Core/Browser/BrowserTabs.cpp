@@ -1,0 +1,27 @@
+#include "Browser/BrowserTabs.h"
+
+#include "Browser/BrowserTab.h"
+
+namespace {
+
+class NoTabs final : public BrowserTabs
+{
+public:
+    BrowserTab *tab(const QUuid &) const override { return nullptr; }
+    BrowserTab *taskTab(const QUuid &) override { return nullptr; }
+    BrowserTab *companion(const QUuid &) override { return nullptr; }
+    QCoro::Task<void> sendConsoleErrors(QPointer<BrowserTab>, QUuid) override { co_return; }
+};
+
+} // namespace
+
+BrowserTabs::~BrowserTabs()
+{
+    uninstall(this);
+}
+
+BrowserTabs &BrowserTabs::fallback()
+{
+    static NoTabs none;
+    return none;
+}
