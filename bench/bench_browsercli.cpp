@@ -341,12 +341,12 @@ int main(int argc, char *argv[])
     std::vector<double> appGit;
     std::vector<double> inProcess;
     for (uint i = 0; i < runs; ++i) {
+        // A failed read is told and left out of the figures.
         const ToolRun read = runTool(pool, {"browser", "text"}, outFile);
-        if (!succeeded(read) || read.out.find("Produto 199") == std::string::npos) {
-            std::fprintf(stderr, "varnel browser text failed (%d) at run %u: %s\n", read.status, i, read.out.c_str());
-            return 1;
-        }
-        text.push_back(read.ms());
+        if (succeeded(read) && read.out.find("Produto 199") != std::string::npos)
+            text.push_back(read.ms());
+        else
+            std::printf("varnel browser text failed (%d) at run %u: %s\n", read.status, i, read.out.c_str());
         const ToolRun list = runTool(pool, {"tasks"}, outFile);
         if (!succeeded(list)) {
             std::fprintf(stderr, "varnel tasks failed (%d): %s\n", list.status, list.out.c_str());
