@@ -144,7 +144,8 @@ int main(int argc, char *argv[])
     const QUrl url = QUrl::fromLocalFile(data.filePath(QStringLiteral("busy.html")));
     WebEngineBrowser engine(data.filePath(QStringLiteral("browser")));
 
-    print("0 pages", measure());
+    const Figures none = measure();
+    print("0 pages", none);
     std::vector<std::unique_ptr<WebPage>> pages;
     const auto open = [&](int count) {
         while (int(pages.size()) < count) {
@@ -163,7 +164,8 @@ int main(int argc, char *argv[])
     open(1);
     print("1 page live", measure());
     idle(true);
-    print("1 page idle", measure());
+    const Figures oneIdle = measure();
+    print("1 page idle", oneIdle);
     idle(false);
 
     // The round trip of a call that settles at once.
@@ -184,6 +186,11 @@ int main(int argc, char *argv[])
     open(10);
     print("10 pages live", measure());
     idle(true);
-    print("10 pages idle", measure());
+    const Figures tenIdle = measure();
+    print("10 pages idle", tenIdle);
+    const auto total = [](const Figures &f) { return f.appMb + f.engineMb; };
+    std::printf("10 idle task pages add %.1f MB to no page (goal: under 150 MB): the first (the engine's own "
+                "start with it) %.1f MB, each further one %.1f MB\n",
+                total(tenIdle) - total(none), total(oneIdle) - total(none), (total(tenIdle) - total(oneIdle)) / 9);
     return 0;
 }

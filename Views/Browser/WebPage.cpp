@@ -667,7 +667,9 @@ void WebPage::applyIdle()
     if (!m_item)
         return;
     if (m_idle) {
-        // Hidden first: the engine freezes only a page nobody sees.
+        // Hidden first: the engine freezes only a page nobody sees. Frozen,
+        // never discarded: Qt 6.4's view ends the whole process with a
+        // crash when set to Discarded, so an idle page keeps its memory.
         m_item->setVisible(false);
         m_item->setProperty("lifecycleState", frozenState);
     } else {
