@@ -163,7 +163,9 @@ private Q_SLOTS:
             QVERIFY(reloaded.wait(20000));
             QVERIFY(screen.waitUntil([&] { return qAbs(page->item()->width() - 390) < 0.5; },
                                      QStringLiteral("the phone's width")));
-            QCOMPARE(value(*tab, QStringLiteral("return window.innerWidth")).toInt(), 390);
+            // The renderer learns the new size a moment after the view has it.
+            QVERIFY(screen.waitUntil([&] { return value(*tab, QStringLiteral("return window.innerWidth")).toInt() == 390; },
+                                     QStringLiteral("the page's own width")));
             QTest::qWait(300);
             QVERIFY(screen.render(QStringLiteral("browserpage"), QStringLiteral("phone")));
             tab->setDevice(BrowserDevice::desktop);
