@@ -27,6 +27,8 @@ public:
     // none when the page did not answer or answered with something else.
     // Stores nothing: the caller decides where the findings go.
     virtual QCoro::Task<std::optional<QList<A11yIssue>>> audit(QPointer<BrowserTab> tab) = 0;
+    // What is said wherever a check got no answer from the page.
+    static QString noAnswerText() { return QStringLiteral("A página não respondeu."); }
     // The findings as the text an agent reads.
     virtual QString summary(const QList<A11yIssue> &issues) const = 0;
 };

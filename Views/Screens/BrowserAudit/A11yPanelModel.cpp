@@ -168,7 +168,7 @@ QString A11yPanelModel::note() const
     if (count() > 0)
         return QString();
     if (m_noAnswer && !m_issues)
-        return QStringLiteral("A página não respondeu.");
+        return PageAudits::noAnswerText();
     return QStringLiteral("Nada encontrado: imagens, nomes de botões, rótulos, contraste e títulos parecem ok.");
 }
 

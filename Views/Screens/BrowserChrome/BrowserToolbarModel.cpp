@@ -218,7 +218,7 @@ QCoro::Task<void> BrowserToolbarModel::audit(QPointer<BrowserTab> tab, QPointer<
     const bool answered = found.has_value();
     tab->setA11y(std::move(found));
     if (!answered && store)
-        store->navigation().setErrorMessage(QStringLiteral("A página não respondeu."));
+        store->navigation().setErrorMessage(PageAudits::noAnswerText());
 }
 
 void BrowserToolbarModel::clearData()
