@@ -53,13 +53,12 @@ AbstractButton {
             font.weight: Font.Medium
             color: Theme.text3
         }
-        BusyIndicator {
+        SpinningRingLayer {
             objectName: "flowsRunning"
             anchors.centerIn: parent
-            width: 16
-            height: 16
+            diameter: 12
+            color: Theme.text3
             visible: flows.running
-            running: visible
         }
     }
 

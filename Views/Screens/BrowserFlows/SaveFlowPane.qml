@@ -105,13 +105,14 @@ FocusScope {
                 color: Theme.well
                 ListView {
                     id: steps
+                    objectName: "flowStepList"
                     anchors.fill: parent
                     anchors.margins: 10
                     clip: true
                     spacing: 4
                     model: root.model
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar { policy: steps.contentHeight > steps.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                    ScrollBar.vertical: ScrollBar { policy: steps.contentHeight > steps.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
                     delegate: Row {
                         id: step
                         required property string number
