@@ -175,9 +175,24 @@ class FlowScreensTest : public QObject
 
     static QString helpOf(ScreenTest &screen)
     {
-        QQuickItem *button = screen.item(u"flowsMenuButton"_s);
-        QObject *model = button ? button->property("model").value<QObject *>() : nullptr;
+        QQuickItem *menu = screen.item(u"flowsMenu"_s);
+        QObject *model = menu ? menu->property("model").value<QObject *>() : nullptr;
         return model ? model->property("help").toString() : QString();
+    }
+
+    static bool textShown(ScreenTest &screen, const QString &text)
+    {
+        QQuickItem *top = screen.window()->contentItem();
+        while (top->parentItem())
+            top = top->parentItem();
+        QList<QQuickItem *> pending{top};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeLast();
+            if (item->isVisible() && item->inherits("QQuickText") && item->property("text").toString() == text)
+                return true;
+            pending.append(item->childItems());
+        }
+        return false;
     }
 
     // The menu's item with that text (a submenu's own entry, say).
@@ -441,6 +456,9 @@ private Q_SLOTS:
         QVERIFY(waitShown(screen, u"flowsRunning"_s));
         QVERIFY(!button->isEnabled());
         QCOMPARE(helpOf(screen), u"Rodando os fluxos…"_s);
+        // The disabled button still tells what it waits for.
+        QVERIFY(screen.hover(u"flowsMenu"_s));
+        QVERIFY(screen.waitUntil([&] { return textShown(screen, u"Rodando os fluxos…"_s); }, u"the tooltip"_s));
         QVERIFY(screen.render(u"flowscreens"_s, u"running"_s));
         // A second start while it runs is ignored.
         runs->run(task.id, std::nullopt);

@@ -7,58 +7,67 @@ import Varnel.Screens
 // The flows menu of a task's browser toolbar: the play button (a spinner
 // while the task's flows replay) opening the project's flows to run one or
 // all, the "Apagar" submenu (each deletion asked first) and the "Rodar a
-// cada passo" switch. The results land in the panel under the page.
-AbstractButton {
+// cada passo" switch. The results land in the panel under the page. The
+// button is disabled while a run goes; its tooltip still says so.
+Item {
     id: root
 
     // The task whose browser is shown.
     property string taskId
     readonly property FlowsMenuModel model: flows
 
-    objectName: "flowsMenuButton"
+    objectName: "flowsMenu"
     implicitWidth: 28
     implicitHeight: 28
-    hoverEnabled: true
-    enabled: !flows.running
-    Accessible.name: flows.accessibleName
-    Accessible.description: flows.help
-    ToolTip.visible: hovered && !menu.visible
+    ToolTip.visible: hover.hovered && !menu.visible
     ToolTip.delay: 600
     ToolTip.text: flows.help
-    onClicked: menu.popup(root, 0, root.height)
-    containmentMask: QtObject {
-        function contains(point: point): bool {
-            const r = root.width / 2
-            const dx = point.x - r, dy = point.y - root.height / 2
-            return dx * dx + dy * dy <= r * r
-        }
-    }
+
+    HoverHandler { id: hover }
 
     FlowsMenuModel {
         id: flows
         taskId: root.taskId
     }
 
-    background: Rectangle {
-        radius: width / 2
-        color: root.hovered ? Theme.hover : "transparent"
-    }
-    contentItem: Item {
-        SymbolIcon {
-            objectName: "flowsSymbol"
-            anchors.centerIn: parent
-            visible: !flows.running
-            symbol: "play.rectangle"
-            size: 12
-            font.weight: Font.Medium
-            color: Theme.text3
+    AbstractButton {
+        id: button
+        objectName: "flowsMenuButton"
+        anchors.fill: parent
+        hoverEnabled: true
+        enabled: !flows.running
+        Accessible.name: flows.accessibleName
+        Accessible.description: flows.help
+        onClicked: menu.popup(button, 0, button.height)
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                const r = button.width / 2
+                const dx = point.x - r, dy = point.y - button.height / 2
+                return dx * dx + dy * dy <= r * r
+            }
         }
-        SpinningRingLayer {
-            objectName: "flowsRunning"
-            anchors.centerIn: parent
-            diameter: 12
-            color: Theme.text3
-            visible: flows.running
+
+        background: Rectangle {
+            radius: width / 2
+            color: button.hovered ? Theme.hover : "transparent"
+        }
+        contentItem: Item {
+            SymbolIcon {
+                objectName: "flowsSymbol"
+                anchors.centerIn: parent
+                visible: !flows.running
+                symbol: "play.rectangle"
+                size: 12
+                font.weight: Font.Medium
+                color: Theme.text3
+            }
+            SpinningRingLayer {
+                objectName: "flowsRunning"
+                anchors.centerIn: parent
+                diameter: 12
+                color: Theme.text3
+                visible: flows.running
+            }
         }
     }
 
@@ -134,7 +143,7 @@ AbstractButton {
 
     Menu {
         id: menu
-        objectName: "flowsMenu"
+        objectName: "flowsMenuList"
 
         Instantiator {
             model: flows

@@ -45,7 +45,7 @@ FlowsMenuModel::FlowsMenuModel(QObject *parent)
     : QAbstractListModel(parent)
     , m_runs(FlowRunState::shared())
 {
-    connect(m_followed, &FollowedTask::changed, this, &FlowsMenuModel::refresh);
+    connect(m_followed, &FollowedTask::changed, this, &FlowsMenuModel::taskChanged);
     if (AppStore *store = m_followed->store()) {
         connect(store, &AppStore::flowsVersionChanged, this, &FlowsMenuModel::refresh);
         connect(store, &AppStore::projectsChanged, this, &FlowsMenuModel::changed);
@@ -92,9 +92,18 @@ std::optional<QUuid> FlowsMenuModel::projectID() const
     return task ? std::optional<QUuid>(task->projectID) : std::nullopt;
 }
 
+void FlowsMenuModel::taskChanged()
+{
+    if (projectID() != m_project)
+        refresh();
+    else
+        Q_EMIT changed();
+}
+
 void FlowsMenuModel::refresh()
 {
     const std::optional<QUuid> project = projectID();
+    m_project = project;
     const QList<BrowserFlow> flows = project ? FlowStore::load(*project) : QList<BrowserFlow>();
     m_flows->setRows(flows);
     const QList<Entry> entries = entriesFor(flows);

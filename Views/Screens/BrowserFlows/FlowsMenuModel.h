@@ -122,9 +122,14 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Reads the project's flows file again.
     void refresh();
+    // The task changed: its project's flows are read again only when the
+    // project is another.
+    void taskChanged();
     std::optional<QUuid> projectID() const;
 
+    std::optional<QUuid> m_project;
     FollowedTask *m_followed = new FollowedTask(this);
     FlowListModel *m_flows = new FlowListModel(this);
     QList<Entry> m_entries;

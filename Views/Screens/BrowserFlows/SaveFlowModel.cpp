@@ -51,8 +51,9 @@ void SaveFlowModel::setPending(const PendingFlow &pending)
     m_pending = pending;
     endResetModel();
     // A new recording: a new name and no end check.
+    reload();
     setExpect(QString());
-    setName(defaultName(stored()));
+    setName(defaultName(m_stored));
     Q_EMIT pendingChanged();
 }
 
@@ -67,7 +68,8 @@ void SaveFlowModel::setProjectId(const QString &id)
     if (project == m_project)
         return;
     m_project = project;
-    setName(defaultName(stored()));
+    reload();
+    setName(defaultName(m_stored));
     Q_EMIT projectIdChanged();
     Q_EMIT pendingChanged();
 }
@@ -98,8 +100,12 @@ bool SaveFlowModel::replaces() const
     const QString name = TextRules::trimmed(m_name);
     if (name.isEmpty())
         return false;
-    const QList<BrowserFlow> flows = stored();
-    return std::any_of(flows.begin(), flows.end(), [&](const BrowserFlow &flow) { return flow.name == name; });
+    return std::any_of(m_stored.begin(), m_stored.end(), [&](const BrowserFlow &flow) { return flow.name == name; });
+}
+
+void SaveFlowModel::reload()
+{
+    m_stored = stored();
 }
 
 QList<BrowserFlow> SaveFlowModel::stored() const
@@ -139,6 +145,10 @@ bool SaveFlowModel::save()
     AppStore *store = AppStore::shared();
     if (!canSave() || !store)
         return false;
+    // Counted again now: the default name is the one free at the save.
     const BrowserFlow flow = build(m_pending, m_name, m_expect, stored());
-    return FlowStore::saveFlow(*store, flow, m_project);
+    const bool saved = FlowStore::saveFlow(*store, flow, m_project);
+    reload();
+    Q_EMIT nameChanged();
+    return saved;
 }

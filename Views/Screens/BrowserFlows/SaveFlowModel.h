@@ -112,7 +112,11 @@ Q_SIGNALS:
 
 private:
     QList<BrowserFlow> stored() const;
+    // The stored flows as the sheet opened (for the name and its warning),
+    // so typing reads no file.
+    void reload();
 
+    QList<BrowserFlow> m_stored;
     PendingFlow m_pending;
     QUuid m_project;
     QString m_name;
