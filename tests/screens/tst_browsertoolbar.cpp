@@ -34,7 +34,7 @@ public Q_SLOTS:
 
 namespace {
 
-// The toolbar with stand-ins in the slots its host fills.
+// The toolbar as a host places it.
 constexpr char kToolbar[] = R"QML(
 import QtQuick
 import Varnel.Design
@@ -49,8 +49,6 @@ Rectangle {
         anchors.margins: 8
         y: 8
         height: 32
-        recordItems: [ Rectangle { objectName: "recordStandIn"; width: 28; height: 28; radius: 14; color: Theme.hover } ]
-        flowsItems: [ Rectangle { objectName: "flowsStandIn"; width: 28; height: 28; radius: 14; color: Theme.selected } ]
     }
 }
 )QML";
@@ -166,8 +164,8 @@ private Q_SLOTS:
         QObject *bar = show(screen, *tab, IdText::of(task.id));
         QVERIFY(bar);
         QVERIFY(screen.item(QStringLiteral("previewButton")));
-        QVERIFY(screen.item(QStringLiteral("recordStandIn")));
-        QVERIFY(screen.item(QStringLiteral("flowsStandIn")));
+        QVERIFY(screen.item(QStringLiteral("recordFlowButton")));
+        QVERIFY(screen.item(QStringLiteral("flowsMenuButton")));
         QQuickItem *badge = screen.item(QStringLiteral("errorBadgeText"));
         QVERIFY(badge);
         QCOMPARE(badge->property("text").toString(), QStringLiteral("3"));
@@ -233,7 +231,7 @@ private Q_SLOTS:
 
         // While a flow is recorded the flows menu steps aside.
         tab->startRecording();
-        QVERIFY(screen.waitUntil([&] { return !offered(screen, QStringLiteral("flowsStandIn")); },
+        QVERIFY(screen.waitUntil([&] { return !offered(screen, QStringLiteral("flowsMenuButton")); },
                                  QStringLiteral("the flows menu gone")));
     }
 
@@ -244,8 +242,8 @@ private Q_SLOTS:
         QVERIFY(show(screen, *tab, QString()));
         QVERIFY(screen.item(QStringLiteral("toolbarSpacer")));
         QVERIFY(!offered(screen, QStringLiteral("previewButton")));
-        QVERIFY(!offered(screen, QStringLiteral("recordStandIn")));
-        QVERIFY(!offered(screen, QStringLiteral("flowsStandIn")));
+        QVERIFY(!offered(screen, QStringLiteral("recordFlowButton")));
+        QVERIFY(!offered(screen, QStringLiteral("flowsMenuButton")));
         QVERIFY(screen.click(QStringLiteral("moreActionsButton")));
         QVERIFY(screen.waitUntil([&] { return offered(screen, QStringLiteral("inspectPage")); }, QStringLiteral("the menu")));
         QVERIFY(offered(screen, QStringLiteral("openExternally")));
@@ -269,7 +267,7 @@ private Q_SLOTS:
         store->editTasks([](QList<TaskItem> &tasks) { tasks.clear(); });
         QVERIFY(screen.waitUntil([&] { return !offered(screen, QStringLiteral("previewButton")); },
                                  QStringLiteral("the preview button gone")));
-        QVERIFY(!offered(screen, QStringLiteral("recordStandIn")));
+        QVERIFY(!offered(screen, QStringLiteral("recordFlowButton")));
         QVERIFY(screen.item(QStringLiteral("pickerButton")));
         QVERIFY(screen.click(QStringLiteral("moreActionsButton")));
         QVERIFY(screen.waitUntil([&] { return offered(screen, QStringLiteral("wipeData")); }, QStringLiteral("the wipe entry")));

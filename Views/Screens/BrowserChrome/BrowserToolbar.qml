@@ -6,9 +6,10 @@ import Varnel.Screens
 
 // The row of controls above a browser page. It keeps nothing of its own:
 // each control reads the tab or the store through the model and redraws
-// when they change. The navigation buttons and the address field, the
-// recording control and the flows menu are made by the host and placed in
-// their slots (navigationItems, recordItems, flowsItems).
+// when they change. The navigation buttons and the address field are made
+// by the host and placed in their slot (navigationItems). For a task's tab
+// the toolbar places the recording control and the flows menu itself; a
+// host may add items beside them (recordItems, flowsItems).
 RowLayout {
     id: root
 
@@ -62,11 +63,19 @@ RowLayout {
         Row {
             id: recordSlot
             objectName: "recordSlot"
+            RecordFlowControls {
+                objectName: "recordFlowControls"
+                tab: toolbar.taskShown ? root.tab : null
+                taskId: toolbar.taskShown ? root.taskId : ""
+            }
         }
         Row {
             id: flowsSlot
             objectName: "flowsSlot"
             visible: !toolbar.recording
+            FlowsMenu {
+                taskId: toolbar.taskShown ? root.taskId : ""
+            }
         }
     }
 
