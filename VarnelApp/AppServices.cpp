@@ -100,15 +100,15 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     m_browsers = std::make_unique<AppBrowsers>(store, *m_previews, *m_pictures, m_commandServices->browsers());
     TaskPreviews::install(m_previews.get());
     BrowserPreviews::install(m_browsers.get());
-    BrowserScreens::install(m_browsers.get());
     store.services().browsers.install(m_browsers.get());
     StepFollowUps::install(m_browsers.get());
-    // What the screens send to an agent goes the page notes' one road.
+    // What the screens send to an agent (a page's context, its console
+    // errors) goes the page notes' one road.
     BrowserNotes::install(&m_commandServices->browsers().notes());
     m_audits = std::make_unique<A11yAudits>();
     PageAudits::install(m_audits.get());
     BrowserFlows::install(&m_browsers->flows());
-    // The browser screens reach the tabs by id.
+    // The browser screens reach the tab manager and the tabs by id.
     BrowserTabs::install(&m_commandServices->browsers());
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, m_previews.get(), [previews = m_previews.get()] {
