@@ -185,7 +185,8 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return start->opacity() == 1; }, QStringLiteral("the start page")));
         QQuickItem *field = screen.item(QStringLiteral("generalAddressField"));
         QVERIFY(field);
-        QVERIFY(field->width() <= 1100 * 0.5 - 130);
+        // Beside an island 300 wide: 550 - 150 - 130.
+        QCOMPARE(field->width(), 270.0);
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(QStringLiteral("generalbrowser"), QStringLiteral("startpage")));
 

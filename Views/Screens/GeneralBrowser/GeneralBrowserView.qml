@@ -46,8 +46,13 @@ Rectangle {
                 objectName: "generalAddressField"
                 tabId: general.tabId
                 glass: true
-                Layout.fillWidth: true
+                // As wide as the island leaves room for; the toolbar's own
+                // spacer takes the rest.
+                // (Its implicit width, not Layout.preferredWidth: 6.4's
+                // layout does not always follow a later preferred width.)
+                implicitWidth: general.addressMaxWidth
                 Layout.maximumWidth: general.addressMaxWidth
+                Layout.minimumWidth: 120
                 Layout.alignment: Qt.AlignVCenter
             }
             BrowserToolbar {

@@ -1,6 +1,5 @@
 import QtQuick
 import Varnel.Design
-import Varnel.Screens
 
 // Over a page whose load failed: what went wrong and one button to try
 // again. The host decides what trying again does (its model's retry).
