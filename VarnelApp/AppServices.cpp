@@ -7,6 +7,7 @@
 #include "App/AppTurnSteps.h"
 
 #include "Attention/Attention.h"
+#include "Browser/BrowserTab.h"
 #include "Browser/Browsers.h"
 #include "Attention/Inbox.h"
 #include "BrowserTools/A11yAudit.h"
@@ -16,6 +17,7 @@
 #include "Channels/ClaudeHookSettings.h"
 #include "Channels/RequestBridge.h"
 #include "Foundation/Paths.h"
+#include "Intake/LinkIntake.h"
 #include "Lifecycle/LifecycleWiring.h"
 #include "Preview/PreviewManager.h"
 #include "Preview/StepPictures.h"
@@ -100,16 +102,30 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     m_browsers = std::make_unique<AppBrowsers>(store, *m_previews, *m_pictures, m_commandServices->browsers());
     TaskPreviews::install(m_previews.get());
     BrowserPreviews::install(m_browsers.get());
-    BrowserScreens::install(m_browsers.get());
     store.services().browsers.install(m_browsers.get());
     StepFollowUps::install(m_browsers.get());
-    // What the screens send to an agent goes the page notes' one road.
+    // What the screens send to an agent (a page's context, its console
+    // errors) goes the page notes' one road.
     BrowserNotes::install(&m_commandServices->browsers().notes());
     m_audits = std::make_unique<A11yAudits>();
     PageAudits::install(m_audits.get());
     BrowserFlows::install(&m_browsers->flows());
-    // The browser screens reach the tabs by id.
+    // The browser screens reach the tab manager and the tabs by id.
     BrowserTabs::install(&m_commandServices->browsers());
+    // A varnel://navegador link shows the general browser, with the link's
+    // address in a new tab.
+    LinkIntake::of(store).showBrowser = [&browsers = m_commandServices->browsers()](const std::optional<QUrl> &url) {
+        BrowserManager &manager = browsers.manager();
+        manager.showBrowser();
+        if (!url)
+            return;
+        // A blank tab shown for the link takes its address.
+        BrowserTab *shown = manager.selectedGeneralTab();
+        if (shown && !shown->url() && !shown->pendingURL() && !shown->isLoading())
+            shown->load(*url);
+        else
+            manager.newGeneralTab(url, true);
+    };
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, m_previews.get(), [previews = m_previews.get()] {
             previews->stopAll();
@@ -119,5 +135,6 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
 
 AppServices::~AppServices()
 {
+    LinkIntake::of(m_store).showBrowser = nullptr;
     m_store.services().browsers.install(nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include "App/MenuCommands.h"
 #include "App/PortalFolderChooser.h"
+#include "Browser/BrowserManager.h"
+#include "Browser/BrowserTabs.h"
 #include "Lifecycle/PrepareQuestion.h"
 #include "Lifecycle/ProjectSetup.h"
 #include "Main/AppMenus.h"
@@ -59,7 +61,34 @@ ProjectDialogs::ProjectDialogs(AppStore &store)
 
 bool ProjectDialogs::offers(MenuService service) const
 {
-    return service == MenuService::addProject;
+    switch (service) {
+    case MenuService::addProject:
+        return true;
+    case MenuService::browser:
+    case MenuService::newBrowserTab:
+    case MenuService::moveBrowserTab:
+        return BrowserTabs::current().tabManager() != nullptr;
+    default:
+        return false;
+    }
+}
+
+void ProjectDialogs::showBrowser()
+{
+    if (BrowserManager *manager = BrowserTabs::current().tabManager())
+        manager->showBrowser();
+}
+
+void ProjectDialogs::newBrowserTab()
+{
+    if (BrowserManager *manager = BrowserTabs::current().tabManager())
+        manager->newGeneralTab(std::nullopt, true);
+}
+
+void ProjectDialogs::moveBrowserTab(int by)
+{
+    if (BrowserManager *manager = BrowserTabs::current().tabManager())
+        manager->moveGeneral(by);
 }
 
 void ProjectDialogs::addProjectViaPanel()

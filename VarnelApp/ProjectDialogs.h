@@ -3,7 +3,8 @@
 // The dialogs of adding a project, put in place for the app while this
 // object lives: the desktop's folder chooser (the desktop portal's, else
 // Qt's own), the question before a folder is prepared (a sheet of the main
-// window), and the menu's "Adicionar projeto…" command that runs both.
+// window), and the menu's "Adicionar projeto…" command that runs both; with
+// them, the menu's general browser commands, over the installed browser.
 
 #include "App/MenuServices.h"
 #include "Lifecycle/ProjectQuestions.h"
@@ -20,9 +21,13 @@ public:
     QCoro::Task<bool> confirmPrepare(QString folder, bool alreadyRepo, int files) override;
     QCoro::Task<std::optional<QString>> chooseFolder() override;
 
-    // The menu's services: only adding a project is offered here.
+    // The menu's services: adding a project, and the general browser while
+    // the app has one.
     bool offers(MenuService service) const override;
     void addProjectViaPanel() override;
+    void showBrowser() override;
+    void newBrowserTab() override;
+    void moveBrowserTab(int by) override;
 
 private:
     QPointer<AppStore> m_store;

@@ -18,11 +18,6 @@ AppBrowsers::AppBrowsers(AppStore &store, PreviewManager &previews, StepPictures
 
 AppBrowsers::~AppBrowsers() = default;
 
-BrowserManager *AppBrowsers::manager()
-{
-    return &m_browsers.manager();
-}
-
 void AppBrowsers::stopPreview(QUuid task)
 {
     m_previews.stop(task);

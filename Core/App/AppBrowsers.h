@@ -5,11 +5,9 @@
 // data go, its pending browse questions are refused), what follows each
 // saved step (the picture of the running preview, the reload of the task's
 // local page, the replay of the project's recorded flows), the previews as
-// the browser's commands reach them, the flow runs, and the browser as the
-// screens reach it.
+// the browser's commands reach them, and the flow runs.
 
 #include "Browser/BrowserPreviews.h"
-#include "Browser/BrowserScreens.h"
 #include "BrowserTools/FlowRunState.h"
 #include "BrowserTools/FlowRuns.h"
 #include "Steps/StepFollowUps.h"
@@ -22,8 +20,7 @@ class Browsers;
 class PreviewManager;
 class StepPictures;
 
-class AppBrowsers final : public TaskBrowsers, public StepFollowUps, public BrowserPreviews,
-                          public BrowserScreens
+class AppBrowsers final : public TaskBrowsers, public StepFollowUps, public BrowserPreviews
 {
 public:
     // `pictures` takes the step pictures of the previews `previews` runs;
@@ -49,9 +46,6 @@ public:
     // the flows menu starts.
     FlowRuns &flows() { return *m_flows; }
     FlowRunState &flowRunState() { return *m_flowRunState; }
-
-    // ---- BrowserScreens ----
-    BrowserManager *manager() override;
 
 private:
     AppStore &m_store;

@@ -13,32 +13,12 @@
 #include <QSettings>
 #include <QTimer>
 
-namespace {
-
-BrowserManager *&sharedSlot()
-{
-    static BrowserManager *current = nullptr;
-    return current;
-}
-
-} // namespace
-
 BrowserManager::BrowserManager(AppStore &store, BrowseApproval &approval, QObject *parent)
     : QObject(parent), m_store(store), m_approval(approval)
 {
-    sharedSlot() = this;
 }
 
-BrowserManager::~BrowserManager()
-{
-    if (sharedSlot() == this)
-        sharedSlot() = nullptr;
-}
-
-BrowserManager *BrowserManager::shared()
-{
-    return sharedSlot();
-}
+BrowserManager::~BrowserManager() = default;
 
 // ---- Task tabs ----
 

@@ -39,10 +39,6 @@ public:
     BrowserManager(AppStore &store, BrowseApproval &approval, QObject *parent = nullptr);
     ~BrowserManager() override;
 
-    // The app's one manager, as the screens reach it: the last one made,
-    // while it lives; null before that.
-    static BrowserManager *shared();
-
     // ---- Task tabs ----
     BrowserTab *existingTab(const QUuid &task) const;
     // Made on first use; nothing is loaded.

@@ -8,6 +8,7 @@ class NoNotes final : public BrowserNotes
 {
 public:
     QCoro::Task<bool> sendBrowserContext(QPointer<BrowserTab>, QUuid, QString, bool) override { co_return false; }
+    QCoro::Task<void> sendConsoleErrors(QPointer<BrowserTab>, QUuid) override { co_return; }
 };
 
 } // namespace

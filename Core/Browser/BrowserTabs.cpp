@@ -7,10 +7,10 @@ namespace {
 class NoTabs final : public BrowserTabs
 {
 public:
+    BrowserManager *tabManager() override { return nullptr; }
     BrowserTab *tab(const QUuid &) const override { return nullptr; }
     BrowserTab *taskTab(const QUuid &) override { return nullptr; }
     BrowserTab *companion(const QUuid &) override { return nullptr; }
-    QCoro::Task<void> sendConsoleErrors(QPointer<BrowserTab>, QUuid) override { co_return; }
 };
 
 } // namespace

@@ -30,9 +30,3 @@ BrowserTab *Browsers::companion(const QUuid &tab)
     BrowserTab *main = m_manager.tabById(tab);
     return main ? m_manager.companions().companion(*main) : nullptr;
 }
-
-QCoro::Task<void> Browsers::sendConsoleErrors(QPointer<BrowserTab> tab, QUuid task)
-{
-    QCoro::Task<void> sending = m_notes.sendConsoleErrors(std::move(tab), task);
-    co_await std::move(sending);
-}

@@ -39,10 +39,10 @@ public:
     void browserAfterTurn(const QUuid &task, const Turn &turn) { m_manager.afterTurn(task, turn); }
 
     // ---- BrowserTabs ----
+    BrowserManager *tabManager() override { return &m_manager; }
     BrowserTab *tab(const QUuid &id) const override { return m_manager.tabById(id); }
     BrowserTab *taskTab(const QUuid &task) override;
     BrowserTab *companion(const QUuid &tab) override;
-    QCoro::Task<void> sendConsoleErrors(QPointer<BrowserTab> tab, QUuid task) override;
 
 private:
     AppStore &m_store;

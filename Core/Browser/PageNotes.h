@@ -55,7 +55,7 @@ public:
     // typed. A failure shows the reply in the app's error alert.
     QCoro::Task<bool> sendBrowserContext(QPointer<BrowserTab> tab, QUuid to, QString request,
                                          bool includeSelection) override;
-    QCoro::Task<void> sendConsoleErrors(QPointer<BrowserTab> tab, QUuid to);
+    QCoro::Task<void> sendConsoleErrors(QPointer<BrowserTab> tab, QUuid to) override;
 
 private:
     AppStore &m_store;

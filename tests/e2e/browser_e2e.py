@@ -13,7 +13,8 @@ into the page, reads the page, follows a link and takes a picture. Every
 reply must reach the model. Then it asks for a site off the machine: the
 app must hold the command and ask the person in the island, and the person
 refuses with a click on the island's button, found in the accessibility
-tree; the model must hear the refusal. A second task must not read the
+tree; the model must hear the refusal. The person then opens the task's
+"Navegador" tab and sees the page the agent left there. A second task must not read the
 first task's page, and a request from outside any task must not drive a
 page at all.
 
@@ -57,6 +58,12 @@ FINISHED = "FIM NAVEGACAO"
 
 OTHER_TASK = "Cada agente usa o navegador da própria tarefa."
 NO_TASK = "Rode dentro de um terminal do Varnel (ou passe --task <id>)."
+
+# The task's browser tab: the toolbar's ask button (enabled once the tab has
+# a page), and what would cover the page were it empty or failed.
+ASK = "Perguntar"
+EMPTY_TITLE = "O navegador desta tarefa"
+ERROR_TITLE = "Não deu pra abrir a página"
 
 # The island's browse question and its buttons.
 BROWSE_QUESTION = "Quer abrir um site no navegador"
@@ -267,6 +274,27 @@ class BrowserRun(base.Run):
         wait_until("a pergunta sair da ilha", lambda: self.find(BROWSE_QUESTION) is None, 30, self.app_alive)
         log("the person refused in the island and the agent heard it")
 
+    def check_task_pane(self):
+        """The person opens the task's "Navegador" tab and sees the very page
+        the agent left, not the empty state or an error."""
+        link = base.subprocess.run([self.args.app, "varnel://abrir?tarefa=" + self.task_id[:8].lower()],
+                                   env=self.env, capture_output=True, text=True, timeout=30)
+        if link.returncode != 0:
+            raise Failure("o link para abrir a tarefa falhou (%d): %s" % (link.returncode, link.stderr))
+        self.wait_for(self.task["title"], self.atspi.ROLE_HEADING, 60)
+        # "Ver navegador" in the menu.
+        base.subprocess.run(["xdotool", "key", "ctrl+shift+3"], env=self.env, check=True)
+        wait_until("a aba \"Navegador\" da tarefa mostrar uma página (\"%s\" ativo)" % ASK,
+                   lambda: self.find(ASK, self.atspi.ROLE_PUSH_BUTTON, enabled=True), 30, self.app_alive)
+        for text in (EMPTY_TITLE, ERROR_TITLE):
+            if self.find(text) is not None:
+                raise Failure("a aba \"Navegador\" mostra \"%s\" sobre a página da tarefa" % text)
+        self.save_screen("browser-painel.png")
+        status = self.as_task(self.task, "browser", "status")
+        if status.returncode != 0 or "/segunda.html \u2014 Segunda Pagina" not in status.stdout:
+            raise Failure("abrir a aba mudou a página da tarefa (%d): %s" % (status.returncode, status.stdout))
+        log("the task's browser tab shows the page the agent left")
+
     def check_other_task(self):
         wait_until("a segunda tarefa ganhar sua pasta de pedidos",
                    lambda: os.path.isdir(os.path.join(self.second["worktree"], ".varnel", "rpc")), 60,
@@ -301,6 +329,7 @@ class BrowserRun(base.Run):
         self.start_tasks()
         self.check_driving()
         self.check_browse_decision()
+        self.check_task_pane()
         self.check_other_task()
         self.quit_app()
 

@@ -73,6 +73,7 @@ private Q_SLOTS:
             co_return CommandReply{true, QStringLiteral("Mensagem enviada.")};
         });
         BrowserTabs::install(browsers.get());
+        BrowserNotes::install(&browsers->notes());
     }
 
     void cleanup()

@@ -12,6 +12,7 @@
 
 #include "Browser/BrowseApproval.h"
 #include "Browser/BrowserManager.h"
+#include "Browser/Browsers.h"
 #include "Browser/BrowserTab.h"
 #include "GeneralBrowser/GeneralTabsModel.h"
 #include "Store/Navigation.h"
@@ -61,8 +62,8 @@ class GeneralTabsTest : public QObject
 
     std::unique_ptr<FakeBrowserEngine> engine;
     std::unique_ptr<AppStore> store;
-    std::unique_ptr<BrowseApproval> approval;
-    std::unique_ptr<BrowserManager> manager;
+    std::unique_ptr<Browsers> browsers;
+    BrowserManager *manager = nullptr;
 
     BrowserTab *open(const char *address, const char *title = "")
     {
@@ -103,14 +104,17 @@ private Q_SLOTS:
         engine = std::make_unique<FakeBrowserEngine>();
         store = std::make_unique<AppStore>();
         AppStore::setShared(store.get());
-        approval = std::make_unique<BrowseApproval>(*store);
-        manager = std::make_unique<BrowserManager>(*store, *approval);
+        browsers = std::make_unique<Browsers>(*store, [](QString, QJsonObject) -> QCoro::Task<CommandReply> {
+            co_return CommandReply{false, QString()};
+        });
+        BrowserTabs::install(browsers.get());
+        manager = &browsers->manager();
     }
 
     void cleanup()
     {
-        manager.reset();
-        approval.reset();
+        manager = nullptr;
+        browsers.reset();
         AppStore::setShared(nullptr);
         store.reset();
         engine.reset();

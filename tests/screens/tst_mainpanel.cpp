@@ -5,6 +5,7 @@
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
 #include "support/FakeAppCommands.h"
+#include "support/FakeBrowserScreens.h"
 #include "support/FakeTerminals.h"
 
 #include "Channels/AppCommands.h"
@@ -12,6 +13,7 @@
 #include "Chat/AgentChatFeed.h"
 #include "Delivery/Deliver.h"
 
+#include "Browser/BrowserManager.h"
 #include "Design/Motion.h"
 #include "Design/Theme.h"
 #include "Panel/NotchShapes.h"
@@ -478,6 +480,31 @@ private Q_SLOTS:
         QQuickItem *after = screen.item(u"screen_task"_s);
         QVERIFY(after);
         QCOMPARE(screen.item(after, u"taskTitle"_s)->property("text").toString(), u"outra"_s);
+        AppStore::setShared(nullptr);
+    }
+
+    // The browser shows the general browser screen, over the browser's own
+    // general tabs (a blank one made when there is none); the agents screen
+    // still has its slot.
+    void theBrowserIsTheGeneralBrowser()
+    {
+        AppStore::setShared(store.get());
+        FakeBrowserScreens browser(*store);
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {1100, 640}));
+        browser.manager()->showBrowser();
+        QVERIFY(screen.waitUntil([&] { return screen.rootObject()->findChild<QQuickItem *>(u"generalBrowserHeader"_s); },
+                                 u"the general browser"_s));
+        QVERIFY(screen.item(u"screen_browser"_s));
+        QVERIFY(screen.item(u"generalBrowserHeader"_s));
+        QCOMPARE(browser.manager()->general().size(), 1);
+        QVERIFY(screen.allControlsNamed());
+        store->navigation().setShowingBrowser(false);
+        store->navigation().setShowingAgents(true);
+        QVERIFY(screen.waitUntil([&] { return screen.rootObject()->findChild<QQuickItem *>(u"screen_agents"_s); },
+                                 u"the agents screen"_s));
+        QVERIFY(screen.waitUntil([&] { return !screen.rootObject()->findChild<QQuickItem *>(u"generalBrowserHeader"_s); },
+                                 u"the browser gone"_s));
         AppStore::setShared(nullptr);
     }
 

@@ -12,6 +12,7 @@
 
 #include "Browser/BrowseApproval.h"
 #include "Browser/BrowserManager.h"
+#include "Browser/Browsers.h"
 #include "Browser/BrowserTab.h"
 #include "Foundation/IdText.h"
 #include "GeneralBrowser/StartPageModel.h"
@@ -49,8 +50,8 @@ class StartPageTest : public QObject
     std::unique_ptr<FakeBrowserEngine> engine;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<FakePreviews> previews;
-    std::unique_ptr<BrowseApproval> approval;
-    std::unique_ptr<BrowserManager> manager;
+    std::unique_ptr<Browsers> browsers;
+    BrowserManager *manager = nullptr;
     Project project;
     BrowserTab *tab = nullptr;
 
@@ -83,15 +84,18 @@ private Q_SLOTS:
         previews->onChange = [this] { store->notePreviewChanged(); };
         project = makeProject(QStringLiteral("loja"));
         store->setProjects({project});
-        approval = std::make_unique<BrowseApproval>(*store);
-        manager = std::make_unique<BrowserManager>(*store, *approval);
+        browsers = std::make_unique<Browsers>(*store, [](QString, QJsonObject) -> QCoro::Task<CommandReply> {
+            co_return CommandReply{false, QString()};
+        });
+        BrowserTabs::install(browsers.get());
+        manager = &browsers->manager();
         tab = manager->newGeneralTab(std::nullopt, true);
     }
 
     void cleanup()
     {
-        manager.reset();
-        approval.reset();
+        manager = nullptr;
+        browsers.reset();
         previews.reset();
         AppStore::setShared(nullptr);
         store.reset();

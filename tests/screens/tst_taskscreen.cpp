@@ -6,6 +6,8 @@
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
 #include "support/BuildPaths.h"
+#include "support/FakeBrowserScreens.h"
+#include "Browser/BrowserTab.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
@@ -696,6 +698,39 @@ private Q_SLOTS:
         QVERIFY(!terminal->hasActiveFocus());
         store->navigation().setTab(PanelTab::agent);
         QVERIFY(screen.waitUntil([&] { return terminal->hasActiveFocus(); }, QStringLiteral("focus on the agent tab")));
+        TerminalManager::shared().close(t.id);
+    }
+
+    // The browser tab shows the task's own browser, over its own tab, and
+    // leaves its page with the browser when another tab is chosen.
+    void theBrowserTabShowsTheTasksBrowser()
+    {
+        FakeBrowserScreens browser(*store);
+        TaskItem t = makeTask(project.id, QStringLiteral("cupom"));
+        t.agent = AgentKind::shell;
+        t.worktree = terminalDir.path();
+        add(t);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import Varnel.Screens\nTaskPage { taskId: \"%1\" }")
+                                    .arg(idText(t.id)).toUtf8(),
+                                {1200, 640}));
+        // Not opened yet: no tab made for it.
+        QVERIFY(!browser.manager()->existingTab(t.id));
+        store->navigation().setTab(PanelTab::browser);
+        QVERIFY(screen.waitUntil([&] { return browser.manager()->existingTab(t.id) != nullptr; },
+                                 QStringLiteral("the task's tab")));
+        QVERIFY(screen.item(QStringLiteral("taskBrowserToolbar")));
+        QVERIFY(screen.waitUntil(
+            [&] {
+                auto *empty = screen.window()->findChild<QQuickItem *>(QStringLiteral("taskBrowserEmpty"));
+                return empty && empty->opacity() == 1;
+            },
+            QStringLiteral("the empty state")));
+        QVERIFY(screen.allControlsNamed());
+        BrowserTab *tab = browser.manager()->existingTab(t.id);
+        store->navigation().setTab(PanelTab::agent);
+        QVERIFY(screen.waitUntil([&] { return !tab->shown(); }, QStringLiteral("the page back with the browser")));
+        QCOMPARE(browser.manager()->existingTab(t.id), tab);
         TerminalManager::shared().close(t.id);
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The browser's note sender of a test: it keeps every note it was asked to
-// send and answers when the test releases it, with the answer the test set.
+// send and answers when the test releases it, with the answer the test set;
+// console sends are kept by tab and task.
 // Installed for everyone while it lives.
 
 #include "Browser/BrowserNotes.h"
@@ -40,6 +41,13 @@ public:
         if (held)
             co_await qCoro(this, &FakeBrowserNotes::released);
         co_return answer;
+    }
+
+    QList<std::pair<QPointer<BrowserTab>, QUuid>> consoleSends;
+    QCoro::Task<void> sendConsoleErrors(QPointer<BrowserTab> tab, QUuid to) override
+    {
+        consoleSends.append({tab, to});
+        co_return;
     }
 
 Q_SIGNALS:

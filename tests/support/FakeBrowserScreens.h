@@ -5,7 +5,6 @@
 // lives. The page notes' commands are recorded in `sent` and answered with
 // `reply`; while `holdSends` is set each one waits for release().
 
-#include "Browser/BrowserScreens.h"
 #include "Browser/Browsers.h"
 #include "support/FakeBrowserPage.h"
 
@@ -17,7 +16,7 @@
 
 #include <utility>
 
-class FakeBrowserScreens final : public QObject, public BrowserScreens
+class FakeBrowserScreens final : public QObject
 {
     Q_OBJECT
 public:
@@ -29,11 +28,12 @@ public:
               co_return reply;
           })
     {
-        BrowserScreens::install(this);
+        BrowserTabs::install(&m_browsers);
         BrowserNotes::install(&m_browsers.notes());
     }
 
-    BrowserManager *manager() override { return &m_browsers.manager(); }
+    BrowserManager *manager() { return &m_browsers.manager(); }
+    Browsers &browsers() { return m_browsers; }
 
     QList<std::pair<QString, QJsonObject>> sent;
     CommandReply reply{true, QStringLiteral("Mensagem enviada.")};

@@ -3,7 +3,7 @@
 #include "Browser/BrowserAddress.h"
 #include "Browser/BrowserManager.h"
 #include "Browser/BrowserNotes.h"
-#include "Browser/BrowserScreens.h"
+#include "Browser/BrowserTabs.h"
 #include "Browser/BrowserTab.h"
 #include "Model/TextRules.h"
 #include "Store/AppStore.h"
@@ -19,7 +19,7 @@ AskAgentModel::AskAgentModel(QObject *parent)
 AskAgentModel::AskAgentModel(AppStore *store, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_manager(BrowserScreens::current().manager())
+    , m_manager(BrowserTabs::current().tabManager())
 {
     if (!store)
         return;

@@ -1,7 +1,7 @@
 #include "BrowserConsoleModel.h"
 
 #include "Browser/BrowserTab.h"
-#include "Browser/BrowserTabs.h"
+#include "Browser/BrowserNotes.h"
 
 BrowserConsoleModel::BrowserConsoleModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -156,5 +156,5 @@ void BrowserConsoleModel::sendErrors()
     if (!m_watched || !task || errorCount() < 1)
         return;
     // The errors are gathered when the send runs; the lines stay.
-    BrowserTabs::current().sendConsoleErrors(m_watched, *task);
+    BrowserNotes::current().sendConsoleErrors(m_watched, *task);
 }

@@ -1,6 +1,7 @@
 #include "GeneralTabsModel.h"
 
 #include "Browser/BrowserManager.h"
+#include "Browser/BrowserTabs.h"
 #include "Browser/BrowserTab.h"
 #include "Browser/TabFacts.h"
 
@@ -20,7 +21,7 @@ bool isWebAddress(const std::optional<QUrl> &url)
 } // namespace
 
 GeneralTabsModel::GeneralTabsModel(QObject *parent)
-    : QAbstractListModel(parent), m_manager(BrowserManager::shared())
+    : QAbstractListModel(parent), m_manager(BrowserTabs::current().tabManager())
 {
     if (!m_manager)
         return;

@@ -1,6 +1,7 @@
 #include "SiteIconItem.h"
 
 #include "Browser/BrowserManager.h"
+#include "Browser/BrowserTabs.h"
 #include "Browser/BrowserTab.h"
 #include "Browser/TabFacts.h"
 
@@ -20,7 +21,7 @@ void SiteIconItem::setTabId(const QString &id)
     for (const QMetaObject::Connection &link : std::as_const(m_links))
         disconnect(link);
     m_links.clear();
-    BrowserManager *manager = BrowserManager::shared();
+    BrowserManager *manager = BrowserTabs::current().tabManager();
     const QUuid uuid = QUuid::fromString(id);
     m_tab = manager && !uuid.isNull() ? manager->tabById(uuid) : nullptr;
     if (m_tab) {

@@ -2,6 +2,7 @@
 
 #include "Browser/BrowserAddress.h"
 #include "Browser/BrowserManager.h"
+#include "Browser/BrowserTabs.h"
 #include "Browser/BrowserTab.h"
 #include "Foundation/IdText.h"
 #include "Store/AppStore.h"
@@ -176,7 +177,7 @@ void StartPageModel::tick()
 
 bool StartPageModel::loadIntoTab(const QUrl &url)
 {
-    BrowserManager *manager = BrowserManager::shared();
+    BrowserManager *manager = BrowserTabs::current().tabManager();
     const QUuid id = QUuid::fromString(m_tabId);
     BrowserTab *tab = manager && !id.isNull() ? manager->tabById(id) : nullptr;
     if (!tab)

@@ -131,6 +131,10 @@ Item {
                     made.setSource("qrc:/Varnel/Screens/Home/HomeView.qml")
                     return
                 }
+                if (page.screen === "browser") {
+                    made.setSource("qrc:/Varnel/Screens/GeneralBrowser/GeneralBrowserView.qml")
+                    return
+                }
                 made.setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", {
                     symbol: page.symbol,
                     title: page.title

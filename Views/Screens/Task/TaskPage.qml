@@ -191,16 +191,29 @@ Item {
             ChangesVisit { taskId: screen.taskId }
         }
 
-        // The browser screen comes in its own version; until then its slot
-        // says so over the hidden terminal.
-        LayerSlot {
-            readonly property bool shown: screen.overLayer !== "" && screen.overLayer !== "chat"
-                && screen.overLayer !== "changes"
-            objectName: screen.overLayer + "Slot"
+        // The task's own browser over the hidden terminal, made when its tab
+        // is opened (the task's page is made then, not for every task
+        // shown) and let go once it has faded out; the page itself stays
+        // with the browser, as it was.
+        Loader {
+            id: browserLayer
+            readonly property bool shown: screen.overLayer === "browser"
+            objectName: "browserLayer"
             anchors.fill: parent
+            active: shown || opacity > 0
             visible: opacity > 0 || shown
+            enabled: shown
             opacity: shown ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+            // Made by its address, as the other screens are made here: a
+            // bound component cannot be made in the loader's own context.
+            source: "qrc:/Varnel/Screens/TaskBrowser/TaskBrowserPane.qml"
+            Binding {
+                target: browserLayer.item
+                property: "taskId"
+                value: screen.taskId
+                when: browserLayer.item !== null
+            }
         }
     }
 
