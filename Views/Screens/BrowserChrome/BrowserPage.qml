@@ -49,6 +49,9 @@ Item {
     BrowserSurface {
         id: surface
         objectName: "browserPageSurface"
+        // The page itself, as a screen reader meets it.
+        Accessible.role: Accessible.Pane
+        Accessible.name: "Página do navegador"
         tabId: root.tabId
         taskId: root.taskId
         x: root.pair ? frame.pairPadding : (root.width - width) / 2

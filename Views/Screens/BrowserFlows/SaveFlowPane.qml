@@ -46,6 +46,8 @@ FocusScope {
                 objectName: "saveFlowTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.title
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 15

@@ -35,6 +35,8 @@ Rectangle {
         Text {
             text: "Fluxos"
             textFormat: Text.PlainText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             font.family: Theme.fontFamily
             font.pixelSize: 10
             font.weight: Font.DemiBold
@@ -64,6 +66,8 @@ Rectangle {
                     Layout.maximumWidth: rows.width * 0.45
                     text: flowRow.name
                     textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
@@ -72,6 +76,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "flowMessage"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 1
                     Layout.fillWidth: true
