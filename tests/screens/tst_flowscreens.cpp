@@ -218,6 +218,12 @@ class FlowScreensTest : public QObject
             && screen.click(entry);
     }
 
+    // The record button, once it has come back in after a stop.
+    static bool startRecording(ScreenTest &screen)
+    {
+        return waitShown(screen, u"recordFlowButton"_s) && settle(screen) && screen.click(u"recordFlowButton"_s);
+    }
+
     // "Parar", once the capsule has come in and taken its place.
     static bool stop(ScreenTest &screen)
     {
@@ -276,7 +282,7 @@ private Q_SLOTS:
 
         goTo(u"http://localhost:3000/entrar?volta=%2Fpainel"_s);
         QVERIFY(screen.waitUntil([&] { return record->isEnabled() && record->opacity() == 1.0; }, u"the button on"_s));
-        QVERIFY(screen.click(u"recordFlowButton"_s));
+        QVERIFY(startRecording(screen));
         QVERIFY(tab->recording().has_value());
         QVERIFY(waitShown(screen, u"recordingCapsule"_s));
         QCOMPARE(textOf(screen, u"recordingCount"_s), u"Gravando · 0 passos"_s);
@@ -334,7 +340,7 @@ private Q_SLOTS:
         goTo(u"http://localhost:3000/"_s);
         ScreenTest screen;
         QVERIFY(show(screen, {760, 640}));
-        QVERIFY(screen.click(u"recordFlowButton"_s));
+        QVERIFY(startRecording(screen));
         QVERIFY(stop(screen));
         QVERIFY(waitShown(screen, u"flowEmpty"_s));
         QCOMPARE(textOf(screen, u"flowEmpty"_s),
@@ -350,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(FlowStore::load(project.id).size(), 1);
 
         // One step, then Escape.
-        QVERIFY(screen.click(u"recordFlowButton"_s));
+        QVERIFY(startRecording(screen));
         tab->handleBridgeMessage(click(u"#comprar"_s, u"Comprar"_s));
         QVERIFY(stop(screen));
         QVERIFY(waitShown(screen, u"saveFlowSave"_s));
@@ -360,7 +366,7 @@ private Q_SLOTS:
 
         // A long recording scrolls inside its list; a taken name warns.
         goTo(u"http://localhost:3000/loja"_s);
-        QVERIFY(screen.click(u"recordFlowButton"_s));
+        QVERIFY(startRecording(screen));
         QVERIFY(tab->recording()->isEmpty());
         for (int i = 1; i <= 14; ++i)
             tab->handleBridgeMessage(click(u"#item-%1 > button.adicionar-ao-carrinho"_s.arg(i),
@@ -405,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QVERIFY(waitShown(screen, u"recordFlowButton"_s));
-        QVERIFY(screen.click(u"recordFlowButton"_s));
+        QVERIFY(startRecording(screen));
         QVERIFY2(tab->recording().has_value(), "recording");
         tab->handleBridgeMessage(click(u"#comprar"_s, u"Comprar"_s));
         QVERIFY(stop(screen));
