@@ -27,6 +27,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -62,9 +63,12 @@ double percentile(std::vector<double> values, double fraction)
 }
 
 constexpr int kRuns = 200;
+constexpr int kStartRuns = 1000;
 
-// Runs the tool with its output thrown away; returns the time from start to exit.
-double timedRun(const std::vector<std::string> &arguments, const char *program = VARNEL_CLI_BIN)
+// Runs the tool with its output thrown away; returns the time from start to
+// exit, and the processor time the run took (user and system) in `cpu`.
+double timedRun(const std::vector<std::string> &arguments, const char *program = VARNEL_CLI_BIN,
+                double *cpu = nullptr)
 {
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program));
@@ -84,8 +88,13 @@ double timedRun(const std::vector<std::string> &arguments, const char *program =
         std::exit(1);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     const auto end = Clock::now();
+    if (cpu) {
+        *cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s ended with status %d\n", program, status);
@@ -272,16 +281,26 @@ int main(int argc, char **argv)
 
     // The cost of starting any process on this machine, for comparison; the
     // two alternate, so a change in the machine's load falls on both.
-    std::vector<double> baseline;
-    std::vector<double> help;
-    for (int i = 0; i < kRuns; ++i) {
-        baseline.push_back(timedRun({}, "/bin/true"));
-        help.push_back(timedRun({"help"}));
+    // On a shared machine a single start swings with the load, so there are
+    // many, and beside the times from start to exit, the processor time
+    // each start took, which the load changes much less.
+    std::vector<double> baseline, help, baselineCpu, helpCpu;
+    for (int i = 0; i < kStartRuns; ++i) {
+        double cpu = 0;
+        baseline.push_back(timedRun({}, "/bin/true", &cpu));
+        baselineCpu.push_back(cpu);
+        help.push_back(timedRun({"help"}, VARNEL_CLI_BIN, &cpu));
+        helpCpu.push_back(cpu);
     }
-    std::printf("start-up to exit (%d runs each), median / p90:\n", kRuns);
-    std::printf("  /bin/true     %6.2f ms / %6.2f ms\n", median(baseline), percentile(baseline, 0.9));
-    std::printf("  varnel help   %6.2f ms / %6.2f ms   (%.2f x /bin/true)\n", median(help), percentile(help, 0.9),
-                median(help) / median(baseline));
+    std::printf("start-up to exit (%d runs each, alternating), median / p10 / p90; processor time, median:\n",
+                kStartRuns);
+    std::printf("  /bin/true     %6.2f ms / %6.2f ms / %6.2f ms   processor %6.3f ms\n", median(baseline),
+                percentile(baseline, 0.1), percentile(baseline, 0.9), median(baselineCpu));
+    std::printf("  varnel help   %6.2f ms / %6.2f ms / %6.2f ms   processor %6.3f ms\n", median(help),
+                percentile(help, 0.1), percentile(help, 0.9), median(helpCpu));
+    std::printf("  varnel help / /bin/true: median %.2f x, p10 %.2f x, processor %.2f x\n",
+                median(help) / median(baseline), percentile(help, 0.1) / percentile(baseline, 0.1),
+                median(helpCpu) / median(baselineCpu));
 
     const Figures woken = againstStandIn(self, true);
 

@@ -4,7 +4,12 @@
 // through tmux and dtach. Prints MB/s and the ratio to the limit.
 // The program is `cat` of a file already in the page cache, in a terminal
 // set raw (no line-ending translation, no echo): a producer far faster than
-// any terminal, so what is measured is the path, not the program.
+// any terminal, so what is measured is the path, not the program. Every
+// reader drains what a terminal or socket holds before it waits again, as
+// the session server does, so the limit is not held back by its own reader.
+// Beside the rates, the processor time each path takes for the whole stream
+// (the program, every process in between and the reader, user and system):
+// on a shared machine the rates swing with the load, that time much less.
 // The server is a program of its own; its frame codec is built in here.
 #include "../pty-server/Frame.cpp"
 
@@ -20,6 +25,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -94,7 +101,51 @@ struct Result {
     bool ok = false;
     double seconds = 0;
     unsigned long long bytes = 0;
+    double cpuSeconds = 0; // every process of the path, the reader included
 };
+
+double cpuOf(const rusage &usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor time of this process and of every process it has reaped.
+double cpuSoFar()
+{
+    rusage self{}, children{};
+    ::getrusage(RUSAGE_SELF, &self);
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    return cpuOf(self) + cpuOf(children);
+}
+
+// Waits for every process left from a run: this process is their reaper
+// (a session server or a tmux server whose starter has gone included), so
+// their time is counted with the run's.
+void reapAll()
+{
+    int status = 0;
+    while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+}
+
+// Reads what `fd` holds now into `buffer`, up to its size, the way the
+// session server drains its terminal: the first read after the wait, then
+// more until nothing is left. -1 on an error or the end before any byte.
+ssize_t drain(int fd, std::vector<char> &buffer)
+{
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return total > 0 ? ssize_t(total) : (n < 0 && errno == EAGAIN ? 0 : -1);
+        total += std::size_t(n);
+        if (total == buffer.size())
+            return ssize_t(total);
+    }
+}
 
 // Runs argv in a fresh pseudo-terminal of 50x200, waits for "ready", answers
 // with a line feed and reads everything until the terminal closes.
@@ -116,6 +167,7 @@ Result throughPty(const std::vector<std::string> &argv)
         execvp(args[0], args.data());
         _exit(127);
     }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     std::vector<char> buffer(65536);
     std::string seen;
     Result result;
@@ -130,10 +182,10 @@ Result throughPty(const std::vector<std::string> &argv)
             break;
         if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
-        const ssize_t n = ::read(master, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
+        const ssize_t n = drain(master, buffer);
+        if (n == 0)
             continue;
-        if (n <= 0)
+        if (n < 0)
             break;
         if (!started) {
             seen.append(buffer.data(), std::size_t(n));
@@ -181,16 +233,22 @@ Result throughSessionSocket(const std::string &binary, const std::string &sock)
     if (fd < 0)
         return result;
     vpty::writeAll(fd, vpty::frame(vpty::Frame::Attach, {}));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     vpty::FrameReader reader;
     std::vector<char> buffer(65536);
     std::string seen;
     bool started = false, ended = false;
     double start = 0;
     while (!ended) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1000) < 0 && errno != EINTR)
+            break;
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
-        if (n <= 0)
+        const ssize_t n = drain(fd, buffer);
+        if (n == 0)
+            continue;
+        if (n < 0)
             break;
         for (const auto &f : reader.feed(std::string_view(buffer.data(), std::size_t(n)))) {
             if (f.type == std::uint8_t(vpty::Frame::Exit)) {
@@ -228,8 +286,13 @@ struct Path {
 void runRounds(std::vector<Path> &paths)
 {
     for (int round = 0; round < kRuns; ++round) {
-        for (auto &path : paths)
-            path.results.push_back(path.run());
+        for (auto &path : paths) {
+            const double before = cpuSoFar();
+            Result result = path.run();
+            reapAll();
+            result.cpuSeconds = cpuSoFar() - before;
+            path.results.push_back(result);
+        }
     }
     for (auto &path : paths) {
         std::sort(path.results.begin(), path.results.end(), [](const Result &a, const Result &b) {
@@ -253,9 +316,14 @@ void report(const char *name, const std::vector<Result> &runs, double limit, dou
         std::printf("%-34s failed\n", name);
         return;
     }
-    std::printf("%-34s best %7.1f MB/s (ratio %.2f)  median %7.1f MB/s (ratio %.2f)  %llu bytes seen\n", name,
-                rateOf(best), limit > 0 ? rateOf(best) / limit : 1.0, rateOf(middle),
-                limitMedian > 0 ? rateOf(middle) / limitMedian : 1.0, best.bytes);
+    std::vector<double> cpu;
+    for (const Result &r : runs)
+        cpu.push_back(r.cpuSeconds);
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%-34s best %7.1f MB/s (ratio %.2f)  median %7.1f MB/s (ratio %.2f)  processor %.2f s (least %.2f)"
+                "  %llu bytes seen\n",
+                name, rateOf(best), limit > 0 ? rateOf(best) / limit : 1.0, rateOf(middle),
+                limitMedian > 0 ? rateOf(middle) / limitMedian : 1.0, cpu[cpu.size() / 2], cpu.front(), best.bytes);
 }
 
 } // namespace
@@ -263,6 +331,8 @@ void report(const char *name, const std::vector<Result> &runs, double limit, dou
 int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Servers that leave their starter behind come back here to be reaped.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const std::string binary = argc > 1 && argv[1][0] ? argv[1] : VARNEL_PTY_BIN;
     // A second argument keeps the limit and only the paths whose names hold it.
     const std::string only = argc > 2 ? argv[2] : "";

@@ -14,8 +14,10 @@ ReplyWatch::ReplyWatch(const std::string &folder, const std::string &name)
     if (m_fd < 0)
         return;
     // The app publishes its reply by renaming it into place; a writer that
-    // writes in place is done when it closes the file.
-    if (::inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR) < 0) {
+    // writes in place is done when it closes the file. A request folder that
+    // is a link is not watched through it (the link could name any folder):
+    // the waits are then plain sleeps, and each look still finds the reply.
+    if (::inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR | IN_DONT_FOLLOW) < 0) {
         ::close(m_fd);
         m_fd = -1;
     }

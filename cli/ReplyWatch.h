@@ -5,8 +5,8 @@
 
 // Waits for one file in one folder: the kernel wakes the wait the moment a
 // file of that name is renamed into the folder or closed after writing.
-// Without a watch (no inotify, the folder cannot be watched) each wait is a
-// plain sleep, so the caller's own checks still find the file.
+// Without a watch (no inotify, the folder cannot be watched or is a link)
+// each wait is a plain sleep, so the caller's own checks still find the file.
 class ReplyWatch
 {
 public:

@@ -172,6 +172,51 @@ private Q_SLOTS:
         QTRY_COMPARE(store->activity().value(task.id), HookEvents::describe(QStringLiteral("Edit"), QStringLiteral("src/main.cpp")));
     }
 
+    // A burst of hook runs between two turns of the event loop (a tool, then
+    // the permission question) is read once, on the next turn, without the
+    // tick: the question is in the island before any tick could run.
+    void burstOfEventsIsReadOnceOnTheNextTurn()
+    {
+        // Counts the reads and does them as the app does.
+        struct CountingChecks final : TaskChecks {
+            AppStore *store = nullptr;
+            QList<QUuid> reads;
+            void readEvents(const TaskItem &t) override
+            {
+                reads.append(t.id);
+                HookEvents::readEvents(*store, t.id);
+            }
+            void checkIdle(const TaskItem &) override {}
+            void checkTrustPrompt(const TaskItem &) override {}
+        } checks;
+        checks.store = store.get();
+        store->services().checks.install(&checks);
+
+        const QByteArray lines[] = {
+            R"({"e":"tool","d":{"tool_name":"Bash","target":"npm install"}})" "\n",
+            R"({"e":"notify","d":{"message":"Claude needs your permission to use Bash"}})" "\n",
+        };
+        for (const QByteArray &line : lines) {
+            // One hook run: the file is opened, appended to and closed.
+            QFile events(HookEvents::eventFile(task.id));
+            QVERIFY(events.open(QIODevice::Append));
+            events.write(line);
+            events.close();
+        }
+        QVERIFY(checks.reads.isEmpty());
+        QVERIFY(store->decisions().isEmpty());
+
+        // The loop turns until the read; a few more turns read nothing again.
+        QTRY_VERIFY(!checks.reads.isEmpty());
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(checks.reads, QList<QUuid>{task.id});
+        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->decisions().first().text, QStringLiteral("Claude needs your permission to use Bash"));
+        QCOMPARE(store->task(task.id)->status, TaskStatus::waiting);
+        store->services().checks.install(nullptr);
+    }
+
     void answeredByARuleAsksNothing()
     {
         drop(1, request(QStringLiteral("Bash"), {{QStringLiteral("command"), QStringLiteral("rm -rf build")}}));

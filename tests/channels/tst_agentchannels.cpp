@@ -368,6 +368,15 @@ private Q_SLOTS:
         QTRY_VERIFY(m_channels->watching(folders[0]));
         QVERIFY(!m_channels->watching(folders[1]));
 
+        // The poll, which runs every check, answers the real folder and
+        // still reads nothing through the link.
+        publishRequest(folders[0], "L1", json({{"cmd", "tasks"}}));
+        publishRequest(elsewhere, "L2", json({{"cmd", "tasks"}}));
+        m_store->pollBridge();
+        QTRY_VERIFY(QFile::exists(folders[0] + "/L1.res"));
+        QVERIFY(QFile::exists(elsewhere + "/L2.req"));
+        QVERIFY(!QFile::exists(elsewhere + "/L2.res"));
+
         // The watch itself refuses a link it is handed.
         FolderWatch watch(QStringLiteral(".req"));
         watch.follow({folders[1], elsewhere});

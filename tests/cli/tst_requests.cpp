@@ -81,6 +81,7 @@ private Q_SLOTS:
     void waitingToolIsWokenByItsReply();
     void replyWatchWakesOnItsFileOnly();
     void replyWatchWithoutAFolderSleeps();
+    void linkedRequestFolderIsNotWatched();
 };
 
 void RequestsTest::verbRequests_data()
@@ -533,6 +534,36 @@ void RequestsTest::replyWatchWithoutAFolderSleeps()
     ReplyWatch watch(folder.filePath("missing").toStdString(), "A.res");
     QVERIFY(!watch.works());
     QVERIFY(!watch.wait(std::chrono::milliseconds(10)));
+}
+
+// A request folder that is a link is not watched through the link: the
+// tool falls back to looking for its reply after each plain sleep, and the
+// reply still reaches it.
+void RequestsTest::linkedRequestFolderIsNotWatched()
+{
+    CliSandbox sandbox;
+    const QString linked = QFileInfo(sandbox.rpcDir()).path() + QStringLiteral("/rpc-link");
+    QVERIFY(QDir().mkpath(sandbox.rpcDir()));
+    QVERIFY(QFile::link(sandbox.rpcDir(), linked));
+    {
+        ReplyWatch watch(linked.toStdString(), "A.res");
+        QVERIFY(!watch.works());
+        QVERIFY(!watch.wait(std::chrono::milliseconds(10)));
+        ReplyWatch real(sandbox.rpcDir().toStdString(), "A.res");
+        QVERIFY(real.works());
+    }
+
+    FakeBridge bridge(sandbox.rpcDir());
+    bridge.setResponder([](const BridgeRequest &) { return FakeBridge::reply(true, "pode sim"); });
+    bridge.start();
+    QProcessEnvironment environment = sandbox.environment();
+    environment.insert(QStringLiteral("VARNEL_RPC"), linked);
+    const CliResult result = runCli({"ask", "posso?"}, environment);
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("pode sim\n"));
+    QCOMPARE(bridge.requests().size(), 1);
+    QCOMPARE(folderEntries(sandbox.rpcDir()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(RequestsTest)

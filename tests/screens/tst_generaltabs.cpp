@@ -252,45 +252,6 @@ private Q_SLOTS:
 
     // ---- On screen ----
 
-    void railList()
-    {
-        BrowserTab *shop = open("https://loja.example/", "Loja");
-        BrowserTab *local = open("http://localhost:3000/");
-        ScreenTest screen;
-        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
-                                "Rectangle { color: Theme.panel\n"
-                                "RailBrowserTabs { y: 10; width: 76 } }",
-                                {76, 140}));
-        QVERIFY(screen.nextFrame());
-        const QList<QQuickItem *> buttons = named(screen.window()->contentItem(), QStringLiteral("railBrowserTab"));
-        QCOMPARE(buttons.size(), 2);
-        QCOMPARE(buttons.at(0)->property("railLabel").toString(), QStringLiteral("Loja"));
-        QCOMPARE(buttons.at(1)->property("railLabel").toString(), QStringLiteral("localhost:3000"));
-        QVERIFY(buttons.at(0)->property("selected").toBool());
-        // The local site has no icon: its letter tile.
-        QQuickItem *letter = screen.item(buttons.at(1), QStringLiteral("siteIconLetter"));
-        QVERIFY(letter);
-        QCOMPARE(letter->property("text").toString(), QStringLiteral("L"));
-        QVERIFY(screen.allControlsNamed());
-        QVERIFY(screen.render(QStringLiteral("generaltabs"), QStringLiteral("rail")));
-
-        QVERIFY(screen.click(buttons.at(1)));
-        QCOMPARE(manager->selectedGeneral(), std::optional<QUuid>(local->id()));
-        QVERIFY(screen.click(QStringLiteral("railNewTab")));
-        QCOMPARE(manager->general().size(), 3);
-        QCOMPARE(manager->selectedGeneralTab(), manager->general().last());
-
-        QVERIFY(screen.click(buttons.at(0), Qt::RightButton));
-        QQuickItem *close = nullptr;
-        QVERIFY(screen.waitUntil([&] {
-            const QList<QQuickItem *> found = named(screen.window()->contentItem(), QStringLiteral("railCloseTab"));
-            close = found.value(0);
-            return close && close->height() > 0;
-        }, "the tab's menu"));
-        QVERIFY(screen.click(close));
-        QVERIFY(screen.waitUntil([&] { return !manager->general().contains(shop); }, "the closed tab"));
-    }
-
     void sidebarList()
     {
         BrowserTab *shop = open("https://loja.example/", "Loja");
@@ -362,6 +323,45 @@ private Q_SLOTS:
         QCOMPARE(manager->general().size(), 2);
         QCOMPARE(manager->selectedGeneralTab(), manager->general().last());
         QVERIFY(!manager->general().last()->url());
+    }
+
+    void railList()
+    {
+        BrowserTab *shop = open("https://loja.example/", "Loja");
+        BrowserTab *local = open("http://localhost:3000/");
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                "Rectangle { color: Theme.panel\n"
+                                "RailBrowserTabs { y: 10; width: 76 } }",
+                                {76, 140}));
+        QVERIFY(screen.nextFrame());
+        const QList<QQuickItem *> buttons = named(screen.window()->contentItem(), QStringLiteral("railBrowserTab"));
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons.at(0)->property("railLabel").toString(), QStringLiteral("Loja"));
+        QCOMPARE(buttons.at(1)->property("railLabel").toString(), QStringLiteral("localhost:3000"));
+        QVERIFY(buttons.at(0)->property("selected").toBool());
+        // The local site has no icon: its letter tile.
+        QQuickItem *letter = screen.item(buttons.at(1), QStringLiteral("siteIconLetter"));
+        QVERIFY(letter);
+        QCOMPARE(letter->property("text").toString(), QStringLiteral("L"));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(QStringLiteral("generaltabs"), QStringLiteral("rail")));
+
+        QVERIFY(screen.click(buttons.at(1)));
+        QCOMPARE(manager->selectedGeneral(), std::optional<QUuid>(local->id()));
+        QVERIFY(screen.click(QStringLiteral("railNewTab")));
+        QCOMPARE(manager->general().size(), 3);
+        QCOMPARE(manager->selectedGeneralTab(), manager->general().last());
+
+        QVERIFY(screen.click(buttons.at(0), Qt::RightButton));
+        QQuickItem *close = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            const QList<QQuickItem *> found = named(screen.window()->contentItem(), QStringLiteral("railCloseTab"));
+            close = found.value(0);
+            return close && close->height() > 0;
+        }, "the tab's menu"));
+        QVERIFY(screen.click(close));
+        QVERIFY(screen.waitUntil([&] { return !manager->general().contains(shop); }, "the closed tab"));
     }
 
     // The site icon: the page's own icon, a spinner while a page without

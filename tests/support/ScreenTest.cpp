@@ -19,6 +19,7 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QtTest>
+#include <QtQuickTest/quicktest.h>
 
 using ItemTree::describe;
 using ItemTree::typeName;
@@ -214,6 +215,13 @@ QQuickItem *ScreenTest::mapped(QQuickItem *target, QPoint &scenePoint, Where whe
         fail(QStringLiteral("%1 is not in the loaded window").arg(describe(target)), where);
         return nullptr;
     }
+    // Items are placed where they go (a positioner's or a list's layout)
+    // only when the next frame is prepared. Input delivered before that
+    // reaches whatever still sits at the point: a row just added lies on top
+    // of the first one until the layout moves it. A person only clicks what
+    // a frame has shown, so the scene is laid out first.
+    if (QQuickTest::qIsPolishScheduled(window()) && !nextFrame(where))
+        return nullptr;
     if (!target->isVisible()) {
         fail(QStringLiteral("%1 is not visible").arg(describe(target)), where);
         return nullptr;
