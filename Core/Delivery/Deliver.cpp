@@ -265,6 +265,12 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
                 // on a branch.
                 std::future<Delivery::Checkout> reading
                     = std::async(std::launch::async, [repo] { return Delivery::readCheckout(repo); });
+                // The merge's settings are read meanwhile too: that read only
+                // reads, and the merge itself still waits for every check.
+                const QString mergeMessage = QStringLiteral("Varnel: ") + title;
+                std::future<Git::Invocation> preparing = std::async(std::launch::async, [repo, task, mergeMessage] {
+                    return Delivery::prepareMerge(repo, task.branch, mergeMessage);
+                });
                 std::optional<Delivery::Squash> squash;
                 std::exception_ptr squashFailure;
                 try {
@@ -289,8 +295,14 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
                 // brought in line while the merge runs.
                 std::future<void> resetting
                     = std::async(std::launch::async, [squash] { Delivery::resetCopyIndex(*squash); });
+                std::optional<Git::Invocation> prepared;
+                try {
+                    prepared = preparing.get();
+                } catch (const std::exception &) {
+                    // The merge prepares itself again and reports what fails.
+                }
                 const Delivery::MergeResult result
-                    = Delivery::merge(repo, task.branch, QStringLiteral("Varnel: ") + title, true, checkout);
+                    = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, prepared);
                 resetting.get();
                 return MergeWork{result, *checkout.branch};
             };

@@ -91,9 +91,16 @@ Checkout readCheckout(const QString &repo);
 // checkout with unsaved changes or an unfinished merge.
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts);
 
-// The same with the checkout as the caller just read it with readCheckout.
+// The same with the checkout as the caller just read it with readCheckout,
+// and the merge command as prepareMerge made it while the checkout was read
+// (none: it is prepared here).
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts,
-                  const Checkout &checkout);
+                  const Checkout &checkout, const std::optional<Git::Invocation> &prepared = std::nullopt);
+
+// The merge command merge() runs first, with the repository's settings read
+// (a git program of its own): made beside the other work of a delivery, just
+// before merging.
+Git::Invocation prepareMerge(const QString &repo, const QString &branch, const QString &message);
 
 // Pushes `branch` to the same branch of origin and tracks it. Never prompts
 // for a password or passphrase; ends after pushTimeoutSeconds().
