@@ -121,6 +121,19 @@ bool copyMatchesIndex(const QString &folder, const Environment &env)
     return true;
 }
 
+// True when the private index still holds `tree` as this app left it and
+// the copy's files are what it holds. A status that fails tells nothing.
+bool matchesHeldTree(const QUuid &taskID, const QString &folder, const QString &tree)
+{
+    if (heldTree(taskID, indexPath(taskID)) != tree)
+        return false;
+    try {
+        return copyMatchesIndex(folder, indexEnv(taskID));
+    } catch (const GitError &) {
+        return false; // the full save decides, and reports what fails
+    }
+}
+
 // The app's own folder in the copy (the agent's request files, the
 // browser's screenshots) is never part of a step, even where the copy's
 // exclude rules were not written or the project's own ignore rules bring it
@@ -163,6 +176,17 @@ Environment indexEnv(const QUuid &taskID)
     return env;
 }
 
+bool unchangedSinceLastStep(const TaskItem &task)
+{
+    if (task.turns.isEmpty())
+        return false;
+    try {
+        return matchesHeldTree(task.id, task.worktree, CommitFacts::tree(task.turns.last().commit, task.worktree));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 QString refName(const QUuid &taskID, qint64 n)
 {
     return QStringLiteral("refs/varnel/") + taskID.toString(QUuid::WithoutBraces).toLower()
@@ -200,14 +224,8 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     // agent's turn nearly always changed files, so its save goes straight
     // to `add -A`, which walks the copy once either way.
     const QString parentTree = CommitFacts::tree(parent, folder);
-    if (!force && kind == TurnKind::manual && heldTree(task.id, index) == parentTree) {
-        try {
-            if (copyMatchesIndex(folder, env))
-                return std::nullopt;
-        } catch (const GitError &) {
-            // The full save below decides, and reports what fails.
-        }
-    }
+    if (!force && kind == TurnKind::manual && matchesHeldTree(task.id, folder, parentTree))
+        return std::nullopt;
 
     keepAppFolderOut(folder);
     Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
