@@ -87,8 +87,9 @@ struct PullRequestWork
 // merge itself still waits for every check.
 //
 // With onlyIfKept, the work goes on only when the copy is still exactly the
-// task's last step, which one read-only status tells beside the checkout's:
-// none otherwise, with nothing changed, and the step is saved first.
+// task's last step, which one read-only status tells beside the checkout's
+// and the squash commit: none otherwise, with nothing moved (the squash
+// commit made meanwhile is left unreferenced), and the step is saved first.
 std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, const QString &message,
                                    const QString &title, bool onlyIfKept)
 {
@@ -98,8 +99,9 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     std::future<Git::Invocation> preparing = std::async(std::launch::async, [repo, task, mergeMessage] {
         return Delivery::prepareMerge(repo, task.branch, mergeMessage);
     });
-    if (onlyIfKept && !Snapshots::unchangedSinceLastStep(task))
-        return std::nullopt;
+    std::future<bool> keeping;
+    if (onlyIfKept)
+        keeping = std::async(std::launch::async, [task] { return Snapshots::unchangedSinceLastStep(task); });
 
     std::optional<Delivery::Squash> squash;
     std::exception_ptr squashFailure;
@@ -108,6 +110,8 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     } catch (...) {
         squashFailure = std::current_exception();
     }
+    if (onlyIfKept && !keeping.get())
+        return std::nullopt;
     // A checkout git cannot read has no branch either.
     Delivery::Checkout checkout;
     try {
