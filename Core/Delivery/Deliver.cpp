@@ -99,6 +99,8 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     std::future<Git::Invocation> preparing = std::async(std::launch::async, [repo, task, mergeMessage] {
         return Delivery::prepareMerge(repo, task.branch, mergeMessage);
     });
+    std::future<Git::Invocation> preparingReset
+        = std::async(std::launch::async, [task] { return Delivery::prepareCopyReset(task.worktree); });
     std::future<bool> keeping;
     if (onlyIfKept)
         keeping = std::async(std::launch::async, [task] { return Snapshots::unchangedSinceLastStep(task); });
@@ -127,7 +129,15 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     Delivery::moveBranch(*squash);
     // The copy's index and the checkout are apart: the copy is brought in
     // line while the merge runs.
-    std::future<void> resetting = std::async(std::launch::async, [squash] { Delivery::resetCopyIndex(*squash); });
+    std::optional<Git::Invocation> reset;
+    try {
+        reset = preparingReset.get();
+    } catch (const std::exception &) {
+        // The reset prepares itself again, and only the copy's index lags
+        // behind when that fails.
+    }
+    std::future<void> resetting
+        = std::async(std::launch::async, [squash, reset] { Delivery::resetCopyIndex(*squash, reset); });
     std::optional<Git::Invocation> prepared;
     try {
         prepared = preparing.get();

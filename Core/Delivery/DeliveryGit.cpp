@@ -158,15 +158,20 @@ void moveBranch(const Squash &squash)
              squash.folder);
 }
 
-void resetCopyIndex(const Squash &squash)
+Git::Invocation prepareCopyReset(const QString &folder)
 {
-    if (!squash.moves)
-        return;
     // The index only has to name the new commit's files; their file facts
     // are looked at again by the copy's next status, so the reset does not
     // read every file of the copy now.
+    return Git::prepare({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")}, folder);
+}
+
+void resetCopyIndex(const Squash &squash, const std::optional<Git::Invocation> &prepared)
+{
+    if (!squash.moves)
+        return;
     try {
-        Git::run({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")}, squash.folder);
+        Git::run(prepared ? *prepared : prepareCopyReset(squash.folder), squash.folder);
     } catch (const std::exception &) {
         // Only the copy's index lags behind; its files are untouched.
     }

@@ -68,7 +68,10 @@ struct Squash
 };
 Squash makeSquash(const TaskItem &task, const QString &message);
 void moveBranch(const Squash &squash);
-void resetCopyIndex(const Squash &squash);
+void resetCopyIndex(const Squash &squash, const std::optional<Git::Invocation> &prepared = std::nullopt);
+// The reset resetCopyIndex runs in the copy at `folder`, with the settings
+// read (a git program of its own): made beside other work, just before.
+Git::Invocation prepareCopyReset(const QString &folder);
 
 // What a merge must know of the user's checkout before it starts.
 struct Checkout
