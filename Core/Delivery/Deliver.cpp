@@ -93,6 +93,11 @@ struct PullRequestWork
 std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, const QString &message,
                                    const QString &title, bool onlyIfKept)
 {
+    // Started in the order the delivery waits for them: the copy's status
+    // is the longest.
+    std::future<bool> keeping;
+    if (onlyIfKept)
+        keeping = std::async(std::launch::async, [task] { return Snapshots::unchangedSinceLastStep(task); });
     std::future<Delivery::Checkout> reading
         = std::async(std::launch::async, [repo] { return Delivery::readCheckout(repo); });
     const QString mergeMessage = QStringLiteral("Varnel: ") + title;
@@ -101,9 +106,6 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     });
     std::future<Git::Invocation> preparingReset
         = std::async(std::launch::async, [task] { return Delivery::prepareCopyReset(task.worktree); });
-    std::future<bool> keeping;
-    if (onlyIfKept)
-        keeping = std::async(std::launch::async, [task] { return Snapshots::unchangedSinceLastStep(task); });
 
     std::optional<Delivery::Squash> squash;
     std::exception_ptr squashFailure;
