@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -94,15 +96,25 @@ Prepared prepare(AppStore &store, const QString &repo)
     return out;
 }
 
-QCoro::Task<void> deliverEach(AppStore *store, QList<QUuid> order, int *delivered, bool *done)
+QCoro::Task<void> deliverEach(AppStore *store, QList<QUuid> order, int *delivered, std::vector<double> *each,
+                              bool *done)
 {
     for (const QUuid &id : order) {
+        QElapsedTimer one;
+        one.start();
         const DeliverOutcome outcome =
             co_await Deliver::deliver(store, id, DeliverMode::merge, QString(), false, false, false);
+        each->push_back(ms(one));
         if (outcome.kind == DeliverOutcome::Kind::merged)
             ++*delivered;
     }
     *done = true;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Milliseconds per `git --version` started through the app's runner, and
@@ -166,10 +178,14 @@ int main(int argc, char **argv)
 
     QElapsedTimer plain;
     plain.start();
+    std::vector<double> plainEach;
     for (int n = 0; n < taskCount; ++n) {
+        QElapsedTimer one;
+        one.start();
         Git::run({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"), QStringLiteral("-q"),
                   QStringLiteral("-m"), QStringLiteral("Varnel: Tarefa %1").arg(n), steps.at(n)},
                  copy);
+        plainEach.push_back(ms(one));
     }
     const double plainMs = ms(plain);
 
@@ -178,7 +194,8 @@ int main(int argc, char **argv)
     engine.start();
     int engineDelivered = 0;
     bool engineDone = false;
-    deliverEach(&store, direct.order, &engineDelivered, &engineDone);
+    std::vector<double> engineEach;
+    deliverEach(&store, direct.order, &engineDelivered, &engineEach, &engineDone);
     waitFor([&] { return engineDone; });
     const double engineMs = ms(engine);
 
@@ -217,5 +234,9 @@ int main(int argc, char **argv)
     std::printf("plain git merge --no-ff, %d merges: %.0f ms\n", taskCount, plainMs);
     std::printf("queue / plain git: %.2f\n", queueMs / plainMs);
     std::printf("queue / deliveries without a queue: %.2f\n", queueMs / engineMs);
+    // Medians of single deliveries and single merges: a burst of load on
+    // the shared machine moves a sum of twenty more than it moves these.
+    std::printf("one delivery without a queue, median: %.1f ms; one plain merge, median: %.1f ms; ratio %.2f\n",
+                median(engineEach), median(plainEach), median(engineEach) / median(plainEach));
     return done.summary().delivered == taskCount && engineDelivered == taskCount ? 0 : 1;
 }

@@ -83,28 +83,47 @@ int main(int argc, char **argv)
     task.worktree = copy.path;
     task.baseCommit = copy.base;
 
-    const int rounds = 5;
-    std::vector<double> firstStep, stepTimes, plainCommit, diffTimes, plainDiff;
+    // Several later rounds: on a shared machine one slow program start moves
+    // a median of few. Each round times the step and plain git one after the
+    // other, so their ratio is taken under the same load.
+    const int rounds = 11;
+    std::vector<double> firstStep, stepTimes, plainCommit, ratios, diffTimes, plainDiff;
+    const QString trace = scratch.path() + QStringLiteral("/git-trace");
     for (int round = 1; round <= rounds; ++round) {
         // 100 files changed, spread over the tree.
         for (int k = 0; k < 100; ++k) {
             writeFile(copy.path, k * 97 % fileCount, round, 1);
             writeFile(plain.path, k * 97 % fileCount, round, 1);
         }
+        // The last round's git programs are counted.
+        if (round == rounds)
+            qputenv("GIT_TRACE", trace.toUtf8());
         QElapsedTimer t;
         t.start();
         const std::optional<Turn> turn =
             Snapshots::take(task, TurnKind::agent, QStringLiteral("rodada"), std::nullopt, false);
-        (round == 1 ? firstStep : stepTimes).push_back(ms(t));
+        const double stepMs = ms(t);
+        (round == 1 ? firstStep : stepTimes).push_back(stepMs);
         if (turn)
             task.turns.append(*turn);
+        qunsetenv("GIT_TRACE");
 
         t.restart();
         Git::run({QStringLiteral("add"), QStringLiteral("-A")}, plain.path);
         Git::run({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("rodada")},
                  plain.path, Git::identity());
-        if (round > 1)
+        if (round > 1) {
             plainCommit.push_back(ms(t));
+            ratios.push_back(stepMs / ms(t));
+        }
+    }
+    int gitRuns = 0;
+    QFile traced(trace);
+    if (traced.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : traced.readAll().split('\n')) {
+            if (line.contains("trace: built-in: git") || line.contains("trace: exec: git-"))
+                ++gitRuns;
+        }
     }
 
     // A step of 5,000 changed lines: 100 files with 50 changed lines each.
@@ -137,6 +156,9 @@ int main(int argc, char **argv)
     std::printf("  first step (seeds the private index):  %8.1f ms\n", firstStep.front());
     std::printf("  later steps, median of %d:              %8.1f ms\n", rounds - 1, median(stepTimes));
     std::printf("  plain git add -A && git commit, median: %8.1f ms\n", median(plainCommit));
+    std::printf("  step / plain git, median of the rounds:  %8.2f (medians: %.2f)\n", median(ratios),
+                median(stepTimes) / median(plainCommit));
+    std::printf("  git programs run by one later step:      %8d\n", gitRuns);
     std::printf("Step diff, %lld added + %lld deleted lines in %lld files (parsed, limit %d lines):\n",
                 static_cast<long long>(big.added), static_cast<long long>(big.deleted),
                 static_cast<long long>(big.files), Snapshots::stepDiffLineLimit);

@@ -7,6 +7,7 @@
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
 #include "Lifecycle/StepJobs.h"
+#include "Steps/Snapshots.h"
 #include "Steps/Transcript.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
@@ -77,6 +78,78 @@ struct PullRequestWork
     QString url;
     std::optional<QString> shotWarning;
 };
+
+// A merge delivery's git work, on the git queue. One look at the checkout
+// answers the target branch and what the merge must refuse. It only reads
+// the checkout, so it runs while the squash commit is made in the copy; the
+// branch moves only once the checkout is known to be on a branch. The
+// merge's settings are read meanwhile too: that read only reads, and the
+// merge itself still waits for every check.
+//
+// With onlyIfKept, the work goes on only when the copy is still exactly the
+// task's last step, which one read-only status tells beside the checkout's
+// and the squash commit: none otherwise, with nothing moved (the squash
+// commit made meanwhile is left unreferenced), and the step is saved first.
+std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, const QString &message,
+                                   const QString &title, bool onlyIfKept)
+{
+    // Started in the order the delivery waits for them: the copy's status
+    // is the longest.
+    std::future<bool> keeping;
+    if (onlyIfKept)
+        keeping = std::async(std::launch::async, [task] { return Snapshots::unchangedSinceLastStep(task); });
+    std::future<Delivery::Checkout> reading
+        = std::async(std::launch::async, [repo] { return Delivery::readCheckout(repo); });
+    const QString mergeMessage = QStringLiteral("Varnel: ") + title;
+    std::future<Git::Invocation> preparing = std::async(std::launch::async, [repo, task, mergeMessage] {
+        return Delivery::prepareMerge(repo, task.branch, mergeMessage);
+    });
+    std::future<Git::Invocation> preparingReset
+        = std::async(std::launch::async, [task] { return Delivery::prepareCopyReset(task.worktree); });
+
+    std::optional<Delivery::Squash> squash;
+    std::exception_ptr squashFailure;
+    try {
+        squash = Delivery::makeSquash(task, message);
+    } catch (...) {
+        squashFailure = std::current_exception();
+    }
+    if (onlyIfKept && !keeping.get())
+        return std::nullopt;
+    // A checkout git cannot read has no branch either.
+    Delivery::Checkout checkout;
+    try {
+        checkout = reading.get();
+    } catch (const std::exception &) {
+    }
+    if (!checkout.branch) {
+        throw GitError(QStringLiteral("O projeto não está em nenhum branch agora (HEAD solto). Faça "
+                                      "checkout de um branch e tente de novo."));
+    }
+    if (squashFailure)
+        std::rethrow_exception(squashFailure);
+    Delivery::moveBranch(*squash);
+    // The copy's index and the checkout are apart: the copy is brought in
+    // line while the merge runs.
+    std::optional<Git::Invocation> reset;
+    try {
+        reset = preparingReset.get();
+    } catch (const std::exception &) {
+        // The reset prepares itself again, and only the copy's index lags
+        // behind when that fails.
+    }
+    std::future<void> resetting
+        = std::async(std::launch::async, [squash, reset] { Delivery::resetCopyIndex(*squash, reset); });
+    std::optional<Git::Invocation> prepared;
+    try {
+        prepared = preparing.get();
+    } catch (const std::exception &) {
+        // The merge prepares itself again and reports what fails.
+    }
+    const Delivery::MergeResult result = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, prepared);
+    resetting.get();
+    return MergeWork{result, *checkout.branch};
+}
 
 } // namespace
 
@@ -228,8 +301,37 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
             removeBusy(*store, taskID);
         return outcome;
     };
+    auto merged = [&](const MergeWork &done) {
+        if (done.result.kind == Delivery::MergeResult::Kind::conflict)
+            return leave(DeliverOutcome::conflict(done.result.files, done.target));
+        store->showFlash(taskID, QStringLiteral("Juntado em ") + done.target, IslandFlash::Kind::merged);
+        finishDelivery(*store, taskID, archiveAfter);
+        return leave(DeliverOutcome::merged(done.target));
+    };
 
-    if (!first->isMaestro() && !first->isDemo()) {
+    const bool stepFirst = !first->isMaestro() && !first->isDemo();
+    const QString repo = project->path;
+
+    // A merge usually finds the copy as its last step left it: that is
+    // told while the checkout is read, and the delivery goes on in the
+    // same work. Otherwise the step is saved first, as always.
+    std::optional<MergeWork> kept;
+    if (mode == DeliverMode::merge && stepFirst && !first->turns.isEmpty()) {
+        try {
+            auto work = [task = *first, repo, message, title = deliveryTitle(message, first->title)]() {
+                return mergeWork(task, repo, message, title, true);
+            };
+            kept = co_await store->runGit(std::move(work));
+        } catch (...) {
+            co_return leave(DeliverOutcome::failed(describe(std::current_exception())));
+        }
+        if (!store)
+            co_return DeliverOutcome::failed(notFound);
+        if (kept)
+            co_return merged(*kept);
+    }
+
+    if (stepFirst) {
         const Delivery::StepFirst saved
             = co_await Delivery::keepStepFirst(store, taskID, QStringLiteral("Antes de levar pro projeto"));
         if (!store)
@@ -252,59 +354,18 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     const TaskItem task = *current;
     const QString agent = store->agentName(task);
     const QString title = deliveryTitle(message, task.title);
-    const QString repo = project->path;
 
     if (mode == DeliverMode::merge) {
         MergeWork done;
         try {
-            auto work = [task, repo, message, title]() -> MergeWork {
-                // One look at the checkout answers the target branch and
-                // what the merge must refuse. It only reads the checkout,
-                // so it runs while the squash commit is made in the copy;
-                // the branch moves only once the checkout is known to be
-                // on a branch.
-                std::future<Delivery::Checkout> reading
-                    = std::async(std::launch::async, [repo] { return Delivery::readCheckout(repo); });
-                std::optional<Delivery::Squash> squash;
-                std::exception_ptr squashFailure;
-                try {
-                    squash = Delivery::makeSquash(task, message);
-                } catch (...) {
-                    squashFailure = std::current_exception();
-                }
-                // A checkout git cannot read has no branch either.
-                Delivery::Checkout checkout;
-                try {
-                    checkout = reading.get();
-                } catch (const std::exception &) {
-                }
-                if (!checkout.branch) {
-                    throw GitError(QStringLiteral("O projeto não está em nenhum branch agora (HEAD solto). Faça "
-                                                  "checkout de um branch e tente de novo."));
-                }
-                if (squashFailure)
-                    std::rethrow_exception(squashFailure);
-                Delivery::moveBranch(*squash);
-                // The copy's index and the checkout are apart: the copy is
-                // brought in line while the merge runs.
-                std::future<void> resetting
-                    = std::async(std::launch::async, [squash] { Delivery::resetCopyIndex(*squash); });
-                const Delivery::MergeResult result
-                    = Delivery::merge(repo, task.branch, QStringLiteral("Varnel: ") + title, true, checkout);
-                resetting.get();
-                return MergeWork{result, *checkout.branch};
-            };
+            auto work = [task, repo, message, title]() { return *mergeWork(task, repo, message, title, false); };
             done = co_await store->runGit(std::move(work));
         } catch (...) {
             co_return leave(DeliverOutcome::failed(describe(std::current_exception())));
         }
         if (!store)
             co_return DeliverOutcome::failed(notFound);
-        if (done.result.kind == Delivery::MergeResult::Kind::conflict)
-            co_return leave(DeliverOutcome::conflict(done.result.files, done.target));
-        store->showFlash(taskID, QStringLiteral("Juntado em ") + done.target, IslandFlash::Kind::merged);
-        finishDelivery(*store, taskID, archiveAfter);
-        co_return leave(DeliverOutcome::merged(done.target));
+        co_return merged(done);
     }
 
     PullRequestWork done;

@@ -158,15 +158,20 @@ void moveBranch(const Squash &squash)
              squash.folder);
 }
 
-void resetCopyIndex(const Squash &squash)
+Git::Invocation prepareCopyReset(const QString &folder)
 {
-    if (!squash.moves)
-        return;
     // The index only has to name the new commit's files; their file facts
     // are looked at again by the copy's next status, so the reset does not
     // read every file of the copy now.
+    return Git::prepare({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")}, folder);
+}
+
+void resetCopyIndex(const Squash &squash, const std::optional<Git::Invocation> &prepared)
+{
+    if (!squash.moves)
+        return;
     try {
-        Git::run({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")}, squash.folder);
+        Git::run(prepared ? *prepared : prepareCopyReset(squash.folder), squash.folder);
     } catch (const std::exception &) {
         // Only the copy's index lags behind; its files are untouched.
     }
@@ -204,13 +209,32 @@ Checkout readCheckout(const QString &repo)
     return checkout;
 }
 
+namespace {
+
+QStringList mergeArguments(const QString &branch, const QString &message)
+{
+    // The branch is named as a full ref so that a branch called like an
+    // option or a commit can never be read as one.
+    return {QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"),
+            QStringLiteral("-m"),    message,                  QStringLiteral("refs/heads/") + branch};
+}
+
+} // namespace
+
+Git::Invocation prepareMerge(const QString &repo, const QString &branch, const QString &message)
+{
+    // The merge acts for the person in their own checkout: their hooks run,
+    // as for a merge of their own.
+    return Git::prepare(mergeArguments(branch, message), repo, {}, Git::Hooks::person);
+}
+
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts)
 {
     return merge(repo, branch, message, keepConflicts, readCheckout(repo));
 }
 
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts,
-                  const Checkout &checkout)
+                  const Checkout &checkout, const std::optional<Git::Invocation> &prepared)
 {
     // A junction still open in the checkout (one left by an earlier
     // delivery, or the user's own) is never stacked on or thrown away. It is
@@ -228,19 +252,17 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
                            .arg(name, repo));
     }
 
-    // The branch is named as a full ref so that a branch called like an
-    // option or a commit can never be read as one.
-    const QStringList mergeArguments{QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-edit"),
-                                     QStringLiteral("-m"),    message,                  QStringLiteral("refs/heads/") + branch};
     // The person's own name goes on the merge commit; when git knows none,
     // the app's. git checks the name before it touches anything, so the
     // question is only asked when a merge failed without conflicts.
     bool withAppIdentity = false;
     for (;;) {
         try {
-            // The merge acts for the person in their own checkout: their
-            // hooks run, as for a merge of their own.
-            Git::run(mergeArguments, repo, withAppIdentity ? Git::identity() : Git::Environment(), Git::Hooks::person);
+            if (withAppIdentity) {
+                Git::run(mergeArguments(branch, message), repo, Git::identity(), Git::Hooks::person);
+            } else {
+                Git::run(prepared ? *prepared : prepareMerge(repo, branch, message), repo);
+            }
             break;
         } catch (const GitError &mergeError) {
             QStringList files;

@@ -68,7 +68,10 @@ struct Squash
 };
 Squash makeSquash(const TaskItem &task, const QString &message);
 void moveBranch(const Squash &squash);
-void resetCopyIndex(const Squash &squash);
+void resetCopyIndex(const Squash &squash, const std::optional<Git::Invocation> &prepared = std::nullopt);
+// The reset resetCopyIndex runs in the copy at `folder`, with the settings
+// read (a git program of its own): made beside other work, just before.
+Git::Invocation prepareCopyReset(const QString &folder);
 
 // What a merge must know of the user's checkout before it starts.
 struct Checkout
@@ -91,9 +94,16 @@ Checkout readCheckout(const QString &repo);
 // checkout with unsaved changes or an unfinished merge.
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts);
 
-// The same with the checkout as the caller just read it with readCheckout.
+// The same with the checkout as the caller just read it with readCheckout,
+// and the merge command as prepareMerge made it while the checkout was read
+// (none: it is prepared here).
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts,
-                  const Checkout &checkout);
+                  const Checkout &checkout, const std::optional<Git::Invocation> &prepared = std::nullopt);
+
+// The merge command merge() runs first, with the repository's settings read
+// (a git program of its own): made beside the other work of a delivery, just
+// before merging.
+Git::Invocation prepareMerge(const QString &repo, const QString &branch, const QString &message);
 
 // Pushes `branch` to the same branch of origin and tracks it. Never prompts
 // for a password or passphrase; ends after pushTimeoutSeconds().

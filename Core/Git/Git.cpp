@@ -72,6 +72,35 @@ QString firstArgument(const QStringList &arguments)
     return arguments.isEmpty() ? QString() : arguments.first();
 }
 
+bool asksForSignature(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QLatin1String("-S")) || argument.startsWith(QLatin1String("--gpg-sign")))
+            return true;
+    }
+    return false;
+}
+
+// A commit object made from a tree and parents reads no file of the copy,
+// so no filter runs in it, and it is signed only when its arguments ask
+// (git reads no signing setting for commit-tree; the explicit --no-gpg-sign
+// keeps it so). Commands that write an index are not of this kind even
+// when they read no file themselves: writing an index looks again at files
+// changed within the same moment, through their filters.
+bool buildsObjectsOnly(const QStringList &arguments)
+{
+    return firstArgument(arguments) == QLatin1String("commit-tree") && !asksForSignature(arguments);
+}
+
+QStringList withoutSignature(const QStringList &arguments)
+{
+    if (firstArgument(arguments) != QLatin1String("commit-tree") || asksForSignature(arguments))
+        return arguments;
+    QStringList out = arguments;
+    out.insert(1, QStringLiteral("--no-gpg-sign"));
+    return out;
+}
+
 } // namespace
 
 QString Git::program()
@@ -136,7 +165,8 @@ Git::Invocation Git::prepare(const QStringList &arguments, const QString &in, co
 
     QList<SafeGitConfig::Found> found;
     QString hooksFolder;
-    if (hooks == Hooks::person || !objectCommands.contains(firstArgument(arguments)))
+    const bool runsNoProgram = objectCommands.contains(firstArgument(arguments)) || buildsObjectsOnly(arguments);
+    if (hooks == Hooks::person || !runsNoProgram)
         found = readSettings(program(), gitDirArguments, in, environment);
     if (hooks == Hooks::person) {
         try {
@@ -149,8 +179,9 @@ Git::Invocation Git::prepare(const QStringList &arguments, const QString &in, co
 
     Invocation invocation;
     invocation.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("core.quotePath=false")} + gitDirArguments
-        + SafeGitConfig::withDiffOptions(arguments);
+        + SafeGitConfig::withDiffOptions(withoutSignature(arguments));
     invocation.environment = environment;
+    invocation.command = firstArgument(arguments);
     return invocation;
 }
 
@@ -161,8 +192,12 @@ QString Git::run(const QStringList &arguments, const QString &in, const Environm
 
 QString Git::run(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks)
 {
-    const Invocation invocation = prepare(arguments, in, env, hooks);
-    const QString command = firstArgument(arguments);
+    return run(prepare(arguments, in, env, hooks), in);
+}
+
+QString Git::run(const Invocation &invocation, const QString &in)
+{
+    const QString &command = invocation.command;
     const QString git = program();
 
     const double limit = timeout();

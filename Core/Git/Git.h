@@ -28,6 +28,8 @@ public:
     {
         QStringList arguments;
         Environment environment;
+        // The git command's name, for error texts.
+        QString command;
     };
 
     static constexpr double timeoutSeconds = 300;
@@ -47,6 +49,11 @@ public:
     static QString run(const QStringList &arguments, const QString &in, const Environment &env = {});
     // The same, running the person's hooks with Hooks::person.
     static QString run(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks);
+
+    // Runs a command prepare() made, in the folder it was prepared for, as
+    // run() does. A caller prepares ahead of time only to read the
+    // repository's settings beside other work, right before the command.
+    static QString run(const Invocation &invocation, const QString &in);
 
     // The arguments and environment run() starts git with, for the few
     // callers that start git themselves (remote commands, raw output).

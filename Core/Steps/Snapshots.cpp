@@ -91,19 +91,26 @@ std::optional<QString> heldTree(const QUuid &taskID, const QString &index)
     return mark.tree;
 }
 
+// The environment of a command that only reads the private index: it takes
+// no optional lock, so the index file stays as it is (and a command writing
+// it beside this one never meets our lock).
+Environment readingOnly(Environment env)
+{
+    env.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+    return env;
+}
+
 // True when the copy's files are exactly what the private index holds:
 // nothing changed, deleted or added (ignored files aside, as `add -A`
 // leaves them too). One status through the private index answers it; it
 // only reads (no optional lock, so the index file stays as it is).
 bool copyMatchesIndex(const QString &folder, const Environment &env)
 {
-    Environment readOnly = env;
-    readOnly.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
     const QString status = Git::run({QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
                                      QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("-z"),
                                      QStringLiteral("--no-renames"), QStringLiteral("--untracked-files=all"),
                                      QStringLiteral("--ignore-submodules=none")},
-                                    folder, readOnly);
+                                    folder, readingOnly(env));
     // Entries "1 XY ...": X compares the index with the copy's own HEAD,
     // which says nothing here; Y compares the files with the index.
     const QStringList records = status.split(QChar(u'\0'), Qt::SkipEmptyParts);
@@ -112,6 +119,19 @@ bool copyMatchesIndex(const QString &folder, const Environment &env)
             return false; // changed, unmerged, untracked or not understood
     }
     return true;
+}
+
+// True when the private index still holds `tree` as this app left it and
+// the copy's files are what it holds. A status that fails tells nothing.
+bool matchesHeldTree(const QUuid &taskID, const QString &folder, const QString &tree)
+{
+    if (heldTree(taskID, indexPath(taskID)) != tree)
+        return false;
+    try {
+        return copyMatchesIndex(folder, indexEnv(taskID));
+    } catch (const GitError &) {
+        return false; // the full save decides, and reports what fails
+    }
 }
 
 // The app's own folder in the copy (the agent's request files, the
@@ -156,6 +176,17 @@ Environment indexEnv(const QUuid &taskID)
     return env;
 }
 
+bool unchangedSinceLastStep(const TaskItem &task)
+{
+    if (task.turns.isEmpty())
+        return false;
+    try {
+        return matchesHeldTree(task.id, task.worktree, CommitFacts::tree(task.turns.last().commit, task.worktree));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 QString refName(const QUuid &taskID, qint64 n)
 {
     return QStringLiteral("refs/varnel/") + taskID.toString(QUuid::WithoutBraces).toLower()
@@ -193,14 +224,8 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     // agent's turn nearly always changed files, so its save goes straight
     // to `add -A`, which walks the copy once either way.
     const QString parentTree = CommitFacts::tree(parent, folder);
-    if (!force && kind == TurnKind::manual && heldTree(task.id, index) == parentTree) {
-        try {
-            if (copyMatchesIndex(folder, env))
-                return std::nullopt;
-        } catch (const GitError &) {
-            // The full save below decides, and reports what fails.
-        }
-    }
+    if (!force && kind == TurnKind::manual && matchesHeldTree(task.id, folder, parentTree))
+        return std::nullopt;
 
     keepAppFolderOut(folder);
     Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
@@ -223,20 +248,28 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
 
     // An index still as the last step left it (`add -A` found nothing to
     // record, and no other program wrote it) holds that step's tree.
+    const std::optional<QString> held = heldTree(task.id, index);
+    if (held && *held == parentTree && !force)
+        return std::nullopt;
+
+    // The line counts compare the parent's tree with the index, which holds
+    // exactly the tree the step is made of; they are read while that tree
+    // is written and the commit and its ref are made.
+    std::future<LineCounts> counting = std::async(std::launch::async, [folder, env, parentTree] {
+        return parseNumstat(Git::run({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--numstat"),
+                                      QStringLiteral("-M"), parentTree},
+                                     folder, readingOnly(env)));
+    });
     QString tree;
-    if (const std::optional<QString> held = heldTree(task.id, index)) {
+    if (held) {
         tree = *held;
     } else {
         tree = trimmedOutput(Git::run({QStringLiteral("write-tree")}, folder, env));
         rememberIndex(task.id, index, tree);
     }
     if (tree == parentTree && !force)
-        return std::nullopt;
+        return std::nullopt; // the counts are not needed: nothing is made
 
-    // The line counts compare the two trees, as the commits would, while
-    // the commit and its ref are made.
-    std::future<LineCounts> counting
-        = std::async(std::launch::async, [folder, parentTree, tree] { return numstat(folder, parentTree, tree); });
     const QString commit = trimmedOutput(Git::run({QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), parent,
                                                    QStringLiteral("-m"), message(n, prompt)},
                                                   folder, env));

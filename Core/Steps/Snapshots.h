@@ -40,6 +40,12 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
                          const std::optional<QString> &summary, bool force,
                          std::optional<qint64> restoredFrom = std::nullopt);
 
+// True when a manual save of the task now would make no step: the copy is
+// exactly its last step (the private index still holds that step as this
+// app left it, and one read-only status finds every file as the index has
+// it). False when that cannot be told; take() then decides. Throws nothing.
+bool unchangedSinceLastStep(const TaskItem &task);
+
 struct LineCounts
 {
     qint64 added = 0;

@@ -39,6 +39,19 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The value the environment's GIT_CONFIG_KEY_n/VALUE_n entries give `key`
+// last (git's keys ignore case).
+QString lastConfigValue(const Git::Environment &environment, const QString &key)
+{
+    QString value;
+    const int count = environment.value(QStringLiteral("GIT_CONFIG_COUNT")).toInt();
+    for (int i = 0; i < count; ++i) {
+        if (environment.value(QStringLiteral("GIT_CONFIG_KEY_%1").arg(i)).compare(key, Qt::CaseInsensitive) == 0)
+            value = environment.value(QStringLiteral("GIT_CONFIG_VALUE_%1").arg(i));
+    }
+    return value;
+}
+
 // Every app path that runs git in a task copy or the project.
 enum class Operation { listing, step, diff, delivery };
 
@@ -252,6 +265,33 @@ private Q_SLOTS:
         } catch (const std::exception &error) {
             QFAIL(error.what());
         }
+        QVERIFY2(!QFileInfo::exists(marker(QStringLiteral("plantado"))), "a planted program ran");
+    }
+
+    void aCommitOfObjectsIsSignedOnlyWhenAsked()
+    {
+        TempGitRepo repo;
+        const Worktrees::Created copy =
+            Worktrees::create(repo.path(), QStringLiteral("Projeto"), QStringLiteral("Assinatura plantada"));
+        repo.git({QStringLiteral("config"), QStringLiteral("commit.gpgSign"), QStringLiteral("true")}, copy.path);
+        repo.git({QStringLiteral("config"), QStringLiteral("gpg.program"), script(QStringLiteral("plantado"))},
+                 copy.path);
+        const QString tree = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD^{tree}")}, copy.path).trimmed();
+
+        // Not asked: nothing of the settings is needed, and git is told
+        // not to sign whatever they say.
+        const QStringList plain{QStringLiteral("commit-tree"), tree, QStringLiteral("-m"), QStringLiteral("passo")};
+        QVERIFY(Git::prepare(plain, copy.path).arguments.contains(QStringLiteral("--no-gpg-sign")));
+        const QString commit = Git::run(plain, copy.path, Git::identity()).trimmed();
+        QVERIFY(!repo.git({QStringLiteral("cat-file"), QStringLiteral("commit"), commit}, copy.path)
+                     .contains(QStringLiteral("gpgsig")));
+
+        // Asked: the settings are read and the planted program replaced.
+        const Git::Invocation signing = Git::prepare(
+            {QStringLiteral("commit-tree"), tree, QStringLiteral("-S"), QStringLiteral("-m"), QStringLiteral("passo")},
+            copy.path);
+        QVERIFY(!signing.arguments.contains(QStringLiteral("--no-gpg-sign")));
+        QCOMPARE(lastConfigValue(signing.environment, QStringLiteral("gpg.program")), QStringLiteral("gpg"));
         QVERIFY2(!QFileInfo::exists(marker(QStringLiteral("plantado"))), "a planted program ran");
     }
 

@@ -137,7 +137,8 @@ private Q_SLOTS:
         c.write(QStringLiteral("a.txt"), "1\n");
         c.write(QStringLiteral("b.txt"), "b\n");
         step(c);
-        // Unchanged: no step.
+        // Unchanged: no step, and a delivery may go on without one.
+        QVERIFY(Snapshots::unchangedSinceLastStep(c.task));
         QVERIFY(!Snapshots::take(c.task, TurnKind::manual, std::nullopt, std::nullopt, false));
 
         if (change == QLatin1String("rewrite"))
@@ -160,6 +161,7 @@ private Q_SLOTS:
             c.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("do agente")});
         }
 
+        QVERIFY(!Snapshots::unchangedSinceLastStep(c.task));
         const std::optional<Turn> made = Snapshots::take(c.task, TurnKind::manual, std::nullopt, std::nullopt, false);
         QVERIFY(made);
         QStringList files;
