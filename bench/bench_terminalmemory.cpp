@@ -228,6 +228,13 @@ int main(int argc, char **argv)
             programs.pssKb += memoryOf(pid).value_or(Memory{}).pssKb;
     }
     const int sessionCount = int(sessionPids.size());
+    // Without the session server next to this program the terminals run
+    // straight in the app, and the whole would leave the sessions out.
+    if (sessionCount == 0) {
+        std::fprintf(stderr, "no varnel-pty session processes found: build the bench_companions target so the "
+                             "server is next to this program\n");
+        return 1;
+    }
     const qint64 wholeKb = after->pssKb + sessions.pssKb;
     const double growthPerTerminal = mb(after->pssKb - afterFirst->pssKb) / (terminalCount - 1);
     const double sessionPerTerminal = mb(sessions.pssKb) / terminalCount;
