@@ -10,6 +10,11 @@
 //
 // For reference it also runs libvterm's parser alone with callbacks that do
 // nothing: no engine built on libvterm 0.1.4 can be faster than that.
+//
+// Each figure is also given per second of the GUI thread's own CPU time: on
+// a shared, loaded machine the wall clock counts the time other programs
+// had the core, while the CPU time is what the work itself costs, and what
+// bounds the throughput on an idle machine.
 
 #include "AgentOutput.h"
 #include "Terminal/TerminalEngine.h"
@@ -81,7 +86,12 @@ public:
     }
 };
 
-double parserOnly(const QByteArray &data)
+struct Rate {
+    double wall = 0; // MB/s
+    double cpu = 0;  // MB per second of this thread's CPU time
+};
+
+Rate parserOnly(const QByteArray &data)
 {
     VTerm *vt = vterm_new(50, 160);
     vterm_set_utf8(vt, 1);
@@ -96,11 +106,13 @@ double parserOnly(const QByteArray &data)
     vterm_state_reset(state, 1);
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuStart = threadCpuNs();
     for (qsizetype at = 0; at < data.size(); at += 65536)
         vterm_input_write(vt, data.constData() + at, size_t(std::min<qsizetype>(65536, data.size() - at)));
     const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpuSeconds = (threadCpuNs() - cpuStart) / 1e9;
     vterm_free(vt);
-    return mb(data.size()) / seconds;
+    return {mb(data.size()) / seconds, mb(data.size()) / cpuSeconds};
 }
 
 } // namespace
@@ -113,17 +125,22 @@ int main(int argc, char **argv)
     const qsizetype size = qsizetype(argc > 1 ? std::max(1, atoi(argv[1])) : 64) * 1024 * 1024;
     const QByteArray data = agentOutput(size);
     std::printf("input: %.1f MB of agent-like output; terminal 50 rows x 160 columns\n", mb(data.size()));
-    std::printf("libvterm 0.1.4 parser alone (no-op callbacks, the ceiling): %.1f MB/s\n", parserOnly(data));
+    const Rate parser = parserOnly(data);
+    std::printf("libvterm 0.1.4 parser alone (no-op callbacks, the ceiling): %.1f MB/s (%.1f MB per CPU second)\n",
+                parser.wall, parser.cpu);
 
     {
         TerminalEngine engine(50, 160);
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpuStart = threadCpuNs();
         const qsizetype chunk = 64 * 1024;
         for (qsizetype at = 0; at < data.size(); at += chunk)
             engine.feed(QByteArray::fromRawData(data.constData() + at, std::min(chunk, data.size() - at)));
         const double seconds = clock.nsecsElapsed() / 1e9;
-        std::printf("engine only: %.1f MB/s (%.2f s)\n", mb(data.size()) / seconds, seconds);
+        const double cpuSeconds = (threadCpuNs() - cpuStart) / 1e9;
+        std::printf("engine only: %.1f MB/s (%.2f s; %.1f MB per CPU second)\n", mb(data.size()) / seconds, seconds,
+                    mb(data.size()) / cpuSeconds);
     }
 
     QTemporaryFile file;
@@ -189,6 +206,7 @@ int main(int argc, char **argv)
     clock.start();
     beat.start();
     lastCpu = threadCpuNs();
+    const qint64 pathCpuStart = lastCpu;
     app.measuring = true;
     item->measuring = true;
     heartbeat.start();
@@ -196,11 +214,12 @@ int main(int argc, char **argv)
     while (!done || session.engine()->pendingBytes() > 0)
         app.processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double seconds = clock.nsecsElapsed() / 1e9;
+    const double pathCpuSeconds = (threadCpuNs() - pathCpuStart) / 1e9;
     heartbeat.stop();
     app.measuring = false;
     item->measuring = false;
-    std::printf("pty + engine + view: %.1f MB/s (%.2f s, %d frames drawn)\n", mb(data.size()) / seconds, seconds,
-                frames);
+    std::printf("pty + engine + view: %.1f MB/s (%.2f s, %d frames drawn; %.1f MB per CPU second of the GUI thread)\n",
+                mb(data.size()) / seconds, seconds, frames, mb(data.size()) / pathCpuSeconds);
     std::printf("longest GUI thread busy stretch: %.1f ms of CPU (%lld over 16 ms)\n", longestBusyNs / 1e6,
                 (long long)busyOver16);
     std::printf("longest single block of GUI work: engine slice %.1f ms, our paint %.1f ms, whole scene-graph frame "

@@ -7,6 +7,8 @@
 // set size (PSS, shared pages split among their users), so they add up
 // across processes; the app's resident size is shown beside its own. The
 // shells themselves are the user's programs and are shown apart.
+// VARNEL_BENCH_EXIT_AT_ONCE=1 leaves without tearing anything down, for a
+// heap profiler (heaptrack) to see what the app holds as what is left.
 
 #include "AgentOutput.h"
 #include "BenchTerminals.h"
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -228,6 +231,13 @@ int main(int argc, char **argv)
             programs.pssKb += memoryOf(pid).value_or(Memory{}).pssKb;
     }
     const int sessionCount = int(sessionPids.size());
+    // Without the session server next to this program the terminals run
+    // straight in the app, and the whole would leave the sessions out.
+    if (sessionCount == 0) {
+        std::fprintf(stderr, "no varnel-pty session processes found: build the bench_companions target so the "
+                             "server is next to this program\n");
+        return 1;
+    }
     const qint64 wholeKb = after->pssKb + sessions.pssKb;
     const double growthPerTerminal = mb(after->pssKb - afterFirst->pssKb) / (terminalCount - 1);
     const double sessionPerTerminal = mb(sessions.pssKb) / terminalCount;
@@ -261,5 +271,14 @@ int main(int argc, char **argv)
                 double(historyBytes) / 1048576.0, double(historyBytes) / 1048576.0 / terminalCount);
     std::printf("the shells the terminals run (the user's programs, not counted above): %.1f MB PSS\n",
                 mb(programs.pssKb));
+    std::fflush(stdout);
+    // For a heap profiler: leave without tearing the window down, so what
+    // the app holds shows as what is left; the sessions this run started
+    // are ended first.
+    if (qEnvironmentVariableIntValue("VARNEL_BENCH_EXIT_AT_ONCE")) {
+        for (const QString &pid : sessionPids)
+            ::kill(pid.toInt(), SIGTERM);
+        ::_exit(0);
+    }
     return 0;
 }

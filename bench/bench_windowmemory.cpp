@@ -34,6 +34,7 @@ struct Mapping {
     QString name;
     qint64 pssKb = 0;
     qint64 rssKb = 0;
+    qint64 privateKb = 0; // pages no other process maps
 };
 
 // Each mapping of this process with its PSS and RSS, in kB.
@@ -61,6 +62,8 @@ QList<Mapping> mappings()
             out.last().pssKb = value();
         else if (line.startsWith("Rss:"))
             out.last().rssKb = value();
+        else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+            out.last().privateKb += value();
     }
     return out;
 }
@@ -142,12 +145,16 @@ int main(int argc, char **argv)
         k.rssKb += m.rssKb;
         total.pssKb += m.pssKb;
         total.rssKb += m.rssKb;
+        total.privateKb += m.privateKb;
     }
     std::printf("the main window alone (10 shell tasks, none shown; %s, %s): %.1f MB PSS (RSS %.1f MB)\n",
                 qPrintable(QGuiApplication::platformName()),
                 window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software renderer"
                                                                                               : "hardware renderer",
                 mb(total.pssKb), mb(total.rssKb));
+    // PSS moves with whatever else runs and shares the libraries; the pages
+    // only this process maps do not.
+    std::printf("  its own pages (private, shared with no other process): %.1f MB\n", mb(total.privateKb));
     QList<QPair<QString, Mapping>> sorted;
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
         sorted.append({it.key(), it.value()});

@@ -59,6 +59,12 @@ void OutputScanner::scanBuffer(const char *buf, size_t n, const DataHandler &onD
         if (!hit)
             break;
         const size_t at = size_t(static_cast<const char *>(hit) - buf);
+        // Every sequence looked for starts "ESC [ ?" or "ESC [ 3"; most
+        // escapes in a flood (colours, cursor moves) differ by then.
+        if (n - at >= 3 && (buf[at + 1] != '[' || (buf[at + 2] != '?' && buf[at + 2] != '3'))) {
+            pos = at + 1;
+            continue;
+        }
         const Pattern *pattern = nullptr;
         const Match match = matchAt(buf + at, n - at, &pattern);
         if (match == Match::None) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 TerminalGrid::TerminalGrid(int rows, int columns)
     : m_rows(std::max(1, rows))
@@ -140,9 +142,22 @@ TerminalCell TerminalGrid::blankCell() const
     return cell;
 }
 
+// Cells filled one 16-byte store each: a blank line or an erase is
+// written for every line of a flood of output.
+static void fillCells(TerminalCell *from, TerminalCell *to, const TerminalCell &value)
+{
+    static_assert(sizeof(TerminalCell) == 16 && std::is_trivially_copyable_v<TerminalCell>);
+    unsigned char bytes[sizeof(TerminalCell)];
+    std::memcpy(bytes, &value, sizeof bytes);
+    for (TerminalCell *cell = from; cell < to; ++cell)
+        std::memcpy(static_cast<void *>(cell), bytes, sizeof bytes);
+}
+
 void TerminalGrid::blankLine(TerminalLine &line) const
 {
-    line.cells.assign(size_t(m_columns), blankCell());
+    if (line.cells.size() != size_t(m_columns))
+        line.cells.resize(size_t(m_columns));
+    fillCells(line.cells.data(), line.cells.data() + m_columns, blankCell());
     line.extras.clear();
 }
 
@@ -151,7 +166,7 @@ static void dropExtra(TerminalLine &line, int column)
     std::erase_if(line.extras, [column](const auto &extra) { return extra.first == column; });
 }
 
-void TerminalGrid::putGlyph(const uint32_t *chars, int width, int row, int column)
+void TerminalGrid::putGlyphSlow(const uint32_t *chars, int width, int row, int column)
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return;
@@ -310,7 +325,7 @@ void TerminalGrid::eraseRect(int top, int left, int bottom, int right)
     const TerminalCell blank = blankCell();
     for (int row = top; row < bottom; ++row) {
         TerminalLine &line = rowAt(row);
-        std::fill(line.cells.begin() + left, line.cells.begin() + right, blank);
+        fillCells(line.cells.data() + left, line.cells.data() + right, blank);
         if (!line.extras.empty()) {
             std::erase_if(line.extras, [&](const auto &extra) { return extra.first >= left && extra.first < right; });
         }

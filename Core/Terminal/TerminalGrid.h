@@ -69,7 +69,25 @@ public:
     QString textBetween(qint64 fromLine, int fromColumn, qint64 toLine, int toColumn) const;
 
     // Changes, as libvterm's state callbacks report them.
-    void putGlyph(const uint32_t *chars, int width, int row, int column);
+    void putGlyph(const uint32_t *chars, int width, int row, int column)
+    {
+        // Nearly every glyph is one narrow character without marks over a
+        // narrow cell without marks: nothing around it needs mending. It is
+        // written here, inline, as libvterm calls this once per character.
+        if (width == 1 && (chars[0] == 0 || chars[1] == 0) && row >= 0 && row < m_rows && column >= 0
+            && column < m_columns) {
+            TerminalCell &cell = rowAt(row).cells[size_t(column)];
+            if (cell.width == 1 && !cell.combining) {
+                cell.ch = char32_t(chars[0]);
+                cell.fg = m_pen.fg;
+                cell.bg = m_pen.bg;
+                cell.attrs = m_pen.attrs;
+                markRows(row, row);
+                return;
+            }
+        }
+        putGlyphSlow(chars, width, row, column);
+    }
     bool scrollRows(int top, int bottom, int count);
     void moveRect(int destRow, int destColumn, int srcRow, int srcColumn, int rows, int columns);
     void eraseRect(int top, int left, int bottom, int right);
@@ -112,6 +130,7 @@ private:
         return grid()[size_t(index >= m_rows ? index - m_rows : index)];
     }
     void normalize(int screen);
+    void putGlyphSlow(const uint32_t *chars, int width, int row, int column);
     TerminalCell blankCell() const;
     void blankLine(TerminalLine &line) const;
     void pushHistory(TerminalLine &row);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 // Packed line layout, every number an unsigned LEB128 value:
 //   payload size (bytes after this number)
@@ -15,14 +16,19 @@
 
 namespace {
 
-void putNumber(std::vector<uint8_t> &out, uint32_t value)
+// Writes `value` at `out` and returns the byte after it (at most 5 bytes).
+inline uint8_t *putNumber(uint8_t *out, uint32_t value)
 {
     while (value >= 0x80) {
-        out.push_back(uint8_t(value | 0x80));
+        *out++ = uint8_t(value | 0x80);
         value >>= 7;
     }
-    out.push_back(uint8_t(value));
+    *out++ = uint8_t(value);
+    return out;
 }
+
+// The most bytes a number takes.
+constexpr size_t maxNumber = 5;
 
 uint32_t takeNumber(const uint8_t *&p)
 {
@@ -50,8 +56,21 @@ size_t TerminalHistory::usedCells(const TerminalLine &line)
     constexpr uint16_t visibleOnBlank = TerminalCell::Inverse | TerminalCell::Underline | TerminalCell::DoubleUnderline
         | TerminalCell::CurlyUnderline | TerminalCell::Strike;
     size_t used = line.cells.size();
+    // Most trailing cells are plain blanks, told apart by their 16 bytes.
+    static_assert(sizeof(TerminalCell) == 16 && std::is_trivially_copyable_v<TerminalCell>);
+    uint64_t blank[2];
+    {
+        const TerminalCell plain;
+        std::memcpy(blank, &plain, sizeof blank);
+    }
     while (used > 0) {
         const TerminalCell &cell = line.cells[used - 1];
+        uint64_t bytes[2];
+        std::memcpy(bytes, &cell, sizeof bytes);
+        if (bytes[0] == blank[0] && bytes[1] == blank[1]) {
+            --used;
+            continue;
+        }
         if (cell.ch != 0 || cell.width != 1 || cell.combining || !TerminalCell::isDefault(cell.bg)
             || (cell.attrs & visibleOnBlank))
             break;
@@ -64,77 +83,86 @@ TerminalHistory::Packed TerminalHistory::pack(const TerminalLine &line, size_t *
 {
     const size_t used = usedCells(line);
     size_t extraCount = 0;
+    size_t extraPoints = 0;
     for (const auto &extra : line.extras) {
-        if (extra.first >= 0 && size_t(extra.first) < used)
+        if (extra.first >= 0 && size_t(extra.first) < used) {
             ++extraCount;
+            extraPoints += extra.second.size();
+        }
     }
     *packedSize = 0;
     if (used == 0 && extraCount == 0)
         return nullptr;
 
-    std::vector<uint8_t> &body = m_scratch;
-    body.clear();
-    putNumber(body, uint32_t(used));
+    // Room for the most every part can take: per cell a run (four numbers),
+    // a code point and a special entry (three numbers); per extra list its
+    // column, length and code points.
+    const size_t bound = maxNumber * (4 + used * 8 + extraCount * 2 + extraPoints);
+    if (m_scratch.size() < bound)
+        m_scratch.resize(bound);
+    uint8_t *const body = m_scratch.data();
+    uint8_t *p = putNumber(body, uint32_t(used));
+    const TerminalCell *cells = line.cells.data();
 
     // Runs of cells that look the same.
     size_t runCount = 0;
     for (size_t col = 0; col < used; ++col) {
-        if (col == 0 || !sameLook(line.cells[col], line.cells[col - 1]))
+        if (col == 0 || !sameLook(cells[col], cells[col - 1]))
             ++runCount;
     }
-    putNumber(body, uint32_t(runCount));
+    p = putNumber(p, uint32_t(runCount));
     for (size_t col = 0; col < used;) {
         size_t end = col + 1;
-        while (end < used && sameLook(line.cells[end], line.cells[col]))
+        while (end < used && sameLook(cells[end], cells[col]))
             ++end;
-        const TerminalCell &cell = line.cells[col];
-        putNumber(body, uint32_t(end - col));
-        putNumber(body, cell.fg);
-        putNumber(body, cell.bg);
-        putNumber(body, cell.attrs);
+        const TerminalCell &cell = cells[col];
+        p = putNumber(p, uint32_t(end - col));
+        p = putNumber(p, cell.fg);
+        p = putNumber(p, cell.bg);
+        p = putNumber(p, cell.attrs);
         col = end;
     }
 
     size_t specialCount = 0;
     for (size_t col = 0; col < used; ++col) {
-        const TerminalCell &cell = line.cells[col];
-        putNumber(body, uint32_t(cell.ch));
+        const TerminalCell &cell = cells[col];
+        const uint32_t ch = uint32_t(cell.ch);
+        if (ch < 0x80)
+            *p++ = uint8_t(ch);
+        else
+            p = putNumber(p, ch);
         if (cell.width != 1 || cell.combining)
             ++specialCount;
     }
-    putNumber(body, uint32_t(specialCount));
-    for (size_t col = 0; col < used; ++col) {
-        const TerminalCell &cell = line.cells[col];
+    p = putNumber(p, uint32_t(specialCount));
+    for (size_t col = 0; specialCount > 0 && col < used; ++col) {
+        const TerminalCell &cell = cells[col];
         if (cell.width == 1 && !cell.combining)
             continue;
-        putNumber(body, uint32_t(col));
-        putNumber(body, cell.width);
-        putNumber(body, cell.combining);
+        p = putNumber(p, uint32_t(col));
+        p = putNumber(p, cell.width);
+        p = putNumber(p, cell.combining);
     }
 
-    putNumber(body, uint32_t(extraCount));
+    p = putNumber(p, uint32_t(extraCount));
     for (const auto &[col, chars] : line.extras) {
         if (col < 0 || size_t(col) >= used)
             continue;
-        putNumber(body, uint32_t(col));
-        putNumber(body, uint32_t(chars.size()));
+        p = putNumber(p, uint32_t(col));
+        p = putNumber(p, uint32_t(chars.size()));
         for (const char32_t ch : chars)
-            putNumber(body, uint32_t(ch));
+            p = putNumber(p, uint32_t(ch));
     }
 
     // The payload size goes first so the line's size can be told without
     // unpacking it.
-    uint8_t head[5];
-    size_t headSize = 0;
-    for (uint32_t value = uint32_t(body.size());; value >>= 7) {
-        head[headSize++] = uint8_t((value & 0x7f) | (value >= 0x80 ? 0x80 : 0));
-        if (value < 0x80)
-            break;
-    }
-    *packedSize = headSize + body.size();
+    const size_t bodySize = size_t(p - body);
+    uint8_t head[maxNumber];
+    const size_t headSize = size_t(putNumber(head, uint32_t(bodySize)) - head);
+    *packedSize = headSize + bodySize;
     Packed packed(new uint8_t[*packedSize]);
     std::memcpy(packed.get(), head, headSize);
-    std::memcpy(packed.get() + headSize, body.data(), body.size());
+    std::memcpy(packed.get() + headSize, body, bodySize);
     return packed;
 }
 

@@ -6,6 +6,11 @@
 #include "Store/Navigation.h"
 
 #include <QSettings>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 WindowModel::WindowModel(QObject *parent)
     : WindowModel(AppStore::shared(), parent)
@@ -86,6 +91,12 @@ bool WindowModel::detectOffered() const
 
 void WindowModel::windowShown()
 {
+    // Making the window's screens leaves much of the heap free (compiled
+    // documents, bindings and layouts made once and dropped); malloc keeps
+    // that room unless asked to give it back.
+#if defined(__GLIBC__)
+    QTimer::singleShot(1000, this, [] { ::malloc_trim(0); });
+#endif
     if (!m_store || m_background)
         return;
     if (!QSettings().value(QStringLiteral("varnel.tour.seen"), false).toBool())

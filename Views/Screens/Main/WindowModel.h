@@ -47,7 +47,9 @@ public:
     bool detectOffered() const;
 
     // The window came on screen: opens the tour while it has never been
-    // closed through its own buttons, except in a background run.
+    // closed through its own buttons, except in a background run. A moment
+    // later the heap room left over from making the window goes back to the
+    // system.
     Q_INVOKABLE void windowShown();
     // The alert's "OK", or any other way of closing it.
     Q_INVOKABLE void dismissError();
