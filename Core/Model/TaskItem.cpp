@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-QList<Turn> TaskItem::ownTurns() const
+const QList<Turn> TaskItem::ownTurns() const
 {
     const qint64 forkPoint = forkedFrom ? forkedFrom->turnIndex : 0;
     // Most tasks own every step: the list is then shared, not copied step
