@@ -17,9 +17,13 @@ SheetPopup {
     closePolicy: Popup.NoAutoClose
     onClosed: model.closed()
 
-    contentItem: DeliveryQueuePane {
+    contentItem: Loader {
+        active: root.made
         focus: true
-        model: root.model
-        onCloseRequested: root.close()
+        sourceComponent: DeliveryQueuePane {
+            focus: true
+            model: root.model
+            onCloseRequested: root.close()
+        }
     }
 }
