@@ -11,11 +11,6 @@ Popup {
     id: root
 
     property bool shown: false
-    // True from the first showing on. A sheet makes its content then (a
-    // Loader active on it) and keeps it, so a sheet nobody opened costs the
-    // window's first frame nothing.
-    property bool made: false
-    onAboutToShow: made = true
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
 

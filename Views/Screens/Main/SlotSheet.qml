@@ -14,26 +14,23 @@ SheetPopup {
     objectName: "sheet_" + key
     onClosed: closeRequested()
 
-    contentItem: Loader {
-        active: root.made
-        sourceComponent: Item {
-            implicitWidth: 440
-            implicitHeight: 260
-            ScreenSlot {
-                anchors.fill: parent
-                anchors.bottomMargin: 48
-                symbol: "rectangle.stack"
-                title: root.title
-            }
-            CapsuleButton {
-                objectName: "sheetCloseButton_" + root.key
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 16
-                kind: "secondary"
-                text: "Fechar"
-                onClicked: root.closeRequested()
-            }
+    contentItem: Item {
+        implicitWidth: 440
+        implicitHeight: 260
+        ScreenSlot {
+            anchors.fill: parent
+            anchors.bottomMargin: 48
+            symbol: "rectangle.stack"
+            title: root.title
+        }
+        CapsuleButton {
+            objectName: "sheetCloseButton_" + root.key
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 16
+            kind: "secondary"
+            text: "Fechar"
+            onClicked: root.closeRequested()
         }
     }
 }

@@ -17,17 +17,14 @@ SheetPopup {
     shown: rows.editing
     onClosed: rows.finishEditing()
 
-    contentItem: Loader {
-        active: root.made
-        sourceComponent: SettingsPane {
-            rows: root.rows
-            draft: root.draft
-            onSaveRequested: {
-                root.draft.save()
-                root.rows.finishEditing()
-            }
-            onCancelRequested: root.rows.finishEditing()
+    contentItem: SettingsPane {
+        rows: root.rows
+        draft: root.draft
+        onSaveRequested: {
+            root.draft.save()
+            root.rows.finishEditing()
         }
+        onCancelRequested: root.rows.finishEditing()
     }
 
     // The inside: the title, the "Memória do projeto" section, the "Pedidos salvos" section with the editor
