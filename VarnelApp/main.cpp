@@ -9,6 +9,7 @@
 #include "Foundation/Paths.h"
 #include "Intake/LinkRoutes.h"
 #include "Store/AppStore.h"
+#include "Team/TeamLog.h"
 #include "Terminal/TerminalManager.h"
 #include "AppStyle.h"
 #include "OfflineViews.h"
@@ -92,5 +93,6 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml")));
     const int code = app.exec();
     store->waitForWrites();
+    TeamLog::flush();
     return code;
 }

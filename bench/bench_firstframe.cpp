@@ -12,6 +12,20 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
+
+namespace {
+
+// The CPU time this thread has used, which a loaded machine disturbs far
+// less than the wall clock.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -23,23 +37,28 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
+    const double cpuAtStart = threadCpuMs();
     BenchWindow::App bench;
     bench.store->start();
     const double storeMs = clock.nsecsElapsed() / 1e6;
+    const double storeCpuMs = threadCpuMs() - cpuAtStart;
     if (bench.store->tasks().size() != BenchState::taskCount) {
         std::fprintf(stderr, "loaded %lld tasks\n", qint64(bench.store->tasks().size()));
         return 1;
     }
 
     clock.restart();
+    const double cpuAtLoad = threadCpuMs();
     QQuickWindow *window = bench.load();
     const double createMs = clock.nsecsElapsed() / 1e6;
+    const double createCpuMs = threadCpuMs() - cpuAtLoad;
     if (!window) {
         std::fprintf(stderr, "the main window could not be made\n");
         return 1;
     }
     // With a threaded render loop the frame is swapped on the render thread.
     std::atomic<qint64> swappedNs{-1};
+    double frameCpuMs = -1;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [&] {
@@ -47,6 +66,11 @@ int main(int argc, char **argv)
             swappedNs.compare_exchange_strong(none, clock.nsecsElapsed());
         },
         Qt::DirectConnection);
+    // The GUI thread's share, read on it once the frame is out.
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (frameCpuMs < 0)
+            frameCpuMs = threadCpuMs() - cpuAtLoad;
+    });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         if (swappedNs >= 0)
@@ -68,5 +92,7 @@ int main(int argc, char **argv)
     std::printf("MainWindow.qml loaded and made: %.1f ms\n", createMs);
     std::printf("load until the first frame is swapped: %.1f ms\n", frameMs);
     std::printf("store start-up + window until the first frame: %.1f ms\n", storeMs + frameMs);
+    std::printf("GUI thread CPU: store %.1f ms, window made %.1f ms, until the first frame %.1f ms, in all %.1f ms\n",
+                storeCpuMs, createCpuMs, frameCpuMs, storeCpuMs + frameCpuMs);
     return 0;
 }

@@ -213,8 +213,8 @@ bool HookInstaller::writeScript(const QString &dataDir)
 
 bool HookInstaller::writeScript(const QString &dataDir, int answerTries)
 {
-    return PrivateFiles::writeAtomically(hookScriptPath(dataDir), HookScript::text(answerTries),
-                                         PrivateFiles::agentScript);
+    return PrivateFiles::writeIfChanged(hookScriptPath(dataDir), HookScript::text(answerTries),
+                                        PrivateFiles::agentScript);
 }
 
 std::optional<QString> HookInstaller::userStatusCommand(const QString &worktree,

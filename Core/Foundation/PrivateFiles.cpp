@@ -100,4 +100,44 @@ bool writeAtomically(const QString &path, const QByteArray &data, QFileDevice::P
     return replace(path, data, permissions).isEmpty();
 }
 
+namespace {
+
+// Whether the file at `path` is a plain file of this user's, with this mode
+// and exactly these bytes. Opened without following a link, and judged on
+// what was opened.
+bool holdsAlready(const QString &path, const QByteArray &data, mode_t mode)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 07777) == mode && st.st_size == data.size();
+    if (same) {
+        QByteArray held(data.size(), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < held.size()) {
+            const ssize_t n = ::read(fd, held.data() + done, size_t(held.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        char more = 0;
+        same = done == held.size() && held == data && ::read(fd, &more, 1) == 0;
+    }
+    ::close(fd);
+    return same;
+}
+
+} // namespace
+
+bool writeIfChanged(const QString &path, const QByteArray &data, QFileDevice::Permissions permissions)
+{
+    if (holdsAlready(path, data, modeOf(permissions)))
+        return true;
+    return writeAtomically(path, data, permissions);
+}
+
 } // namespace PrivateFiles

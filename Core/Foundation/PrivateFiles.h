@@ -33,4 +33,11 @@ QString replace(const QString &path, const QByteArray &data, QFileDevice::Permis
 bool writeAtomically(const QString &path, const QByteArray &data,
                      QFileDevice::Permissions permissions = dataFile);
 
+// writeAtomically, unless `path` is already a plain file of the user's own
+// with exactly these bytes and this mode (not a link): then nothing is
+// written, and no wait for the disk holds up the caller. For files written
+// on every start that seldom change.
+bool writeIfChanged(const QString &path, const QByteArray &data,
+                    QFileDevice::Permissions permissions = dataFile);
+
 } // namespace PrivateFiles

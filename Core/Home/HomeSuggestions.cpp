@@ -28,10 +28,44 @@ constexpr qsizetype minimumLength = 12;
 const QString appPrefix = QStringLiteral("[Varnel]");
 
 // Two requests that differ only in case or spacing are the same request.
+// True when no run of spaces needs folding: single plain spaces only, and
+// no character the pattern below could take for a space (controls, format
+// characters, separators). Most requests are like that, and the pattern is
+// slow over thousands of tasks.
+bool spacedPlainly(const QString &text)
+{
+    QChar before;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ')) {
+            if (before == QLatin1Char(' '))
+                return false;
+        } else if (c.unicode() < 0x80) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                return false;
+        } else {
+            switch (c.category()) {
+            case QChar::Separator_Space:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Other_NotAssigned:
+                return false;
+            default:
+                break;
+            }
+        }
+        before = c;
+    }
+    return true;
+}
+
 QString keyOf(const QString &trimmed)
 {
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     QString key = trimmed.toLower();
+    if (spacedPlainly(key))
+        return key;
     key.replace(spaces, QStringLiteral(" "));
     return key;
 }

@@ -3,9 +3,15 @@
 #include "Model/JsonFields.h"
 #include "Model/Lossy.h"
 
-QList<Turn> TaskItem::ownTurns() const
+#include <algorithm>
+
+const QList<Turn> TaskItem::ownTurns() const
 {
     const qint64 forkPoint = forkedFrom ? forkedFrom->turnIndex : 0;
+    // Most tasks own every step: the list is then shared, not copied step
+    // by step (the sidebar and the home screen ask for every task's).
+    if (std::all_of(turns.cbegin(), turns.cend(), [&](const Turn &turn) { return turn.index > forkPoint; }))
+        return turns;
     QList<Turn> own;
     for (const Turn &turn : turns)
         if (turn.index > forkPoint)

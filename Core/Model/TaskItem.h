@@ -92,7 +92,9 @@ public:
     std::optional<bool> planFirst;
 
     // The steps this task did not inherit from the task it was forked from.
-    QList<Turn> ownTurns() const;
+    // Const, so that a loop over it never copies a list it shares with
+    // `turns`.
+    const QList<Turn> ownTurns() const;
     // The one-line summary on the task's card.
     QString cardSummary() const;
     // Lines added and deleted over all the steps, inherited ones included.

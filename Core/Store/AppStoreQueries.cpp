@@ -11,6 +11,7 @@
 #include "Terminal/Terminals.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
 
@@ -193,14 +194,18 @@ std::optional<Turn> AppStore::currentTurn(const TaskItem &task) const
 
 QList<QPair<TaskItem, int>> AppStore::flattenedTasks(const QUuid &projectID) const
 {
-    QList<TaskItem> live;
-    for (const TaskItem &t : tasks()) {
-        if (t.projectID == projectID && !t.archived)
-            live.append(t);
-    }
+    // Worked on positions in the task list, with each task's children found
+    // through one table: the sidebar asks for thousands of tasks at start.
+    const QList<TaskItem> &all = tasks();
+    QList<qsizetype> live;
     QSet<QUuid> ids;
-    for (const TaskItem &t : live)
-        ids.insert(t.id);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const TaskItem &t = all.at(i);
+        if (t.projectID == projectID && !t.archived) {
+            live.append(i);
+            ids.insert(t.id);
+        }
+    }
 
     auto link = [](const TaskItem &t) -> std::optional<QUuid> {
         if (t.parentID)
@@ -210,31 +215,41 @@ QList<QPair<TaskItem, int>> AppStore::flattenedTasks(const QUuid &projectID) con
         return std::nullopt;
     };
 
-    QList<TaskItem> roots;
-    for (const TaskItem &t : live) {
-        const auto l = link(t);
+    // Each task's children in list order, and the tasks whose parent is not
+    // among the live ones.
+    QHash<QUuid, QList<qsizetype>> childrenOf;
+    QList<qsizetype> roots;
+    for (const qsizetype i : std::as_const(live)) {
+        const auto l = link(all.at(i));
+        if (l)
+            childrenOf[*l].append(i);
         if (!l || !ids.contains(*l))
-            roots.append(t);
+            roots.append(i);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const TaskItem &a, const TaskItem &b) {
+    std::stable_sort(roots.begin(), roots.end(), [&all](qsizetype ia, qsizetype ib) {
+        const TaskItem &a = all.at(ia);
+        const TaskItem &b = all.at(ib);
         if (a.isMaestro() != b.isMaestro())
             return a.isMaestro();
         return a.createdAt < b.createdAt;
     });
 
     QList<QPair<TaskItem, int>> out;
+    out.reserve(live.size());
     QSet<QUuid> listed;
-    std::function<void(const TaskItem &, int)> visit = [&](const TaskItem &t, int depth) {
+    std::function<void(qsizetype, int)> visit = [&](qsizetype i, int depth) {
+        const TaskItem &t = all.at(i);
         if (listed.contains(t.id))
             return;
         listed.insert(t.id);
         out.append({t, depth});
-        for (const TaskItem &c : live) {
-            if (link(c) == t.id)
-                visit(c, depth + 1);
-        }
+        const auto kids = childrenOf.constFind(t.id);
+        if (kids == childrenOf.cend())
+            return;
+        for (const qsizetype c : kids.value())
+            visit(c, depth + 1);
     };
-    for (const TaskItem &root : roots)
+    for (const qsizetype root : std::as_const(roots))
         visit(root, 0);
     return out;
 }

@@ -8,7 +8,8 @@
 
 void recordTeamTrace(const QUuid &task, const QString &kind, const QString &text)
 {
-    TeamLog::append(TeamLog::defaultFile(), TeamLog::Entry{QDateTime::currentDateTimeUtc(), task, kind, text});
+    // Written on the log's own thread: each line waits for the disk.
+    TeamLog::appendLater(TeamLog::defaultFile(), TeamLog::Entry{QDateTime::currentDateTimeUtc(), task, kind, text});
 }
 
 void recordTeamEvent(AppStore &store, const QUuid &task, const QString &kind, const QString &text)

@@ -7,6 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +34,85 @@ void trim(int fd, const QString &file, qint64 size, qint64 keep)
         return;
     PrivateFiles::writeAtomically(file, tail.mid(start + 1));
 }
+
+// The one thread that writes the appends asked for later, in order. It is
+// started by the first one and, at the process's end, writes what is left
+// before it goes.
+class Writer
+{
+public:
+    static Writer &shared()
+    {
+        static Writer writer;
+        return writer;
+    }
+
+    ~Writer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void add(const QString &file, const Entry &entry, qint64 maxBytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending.push_back(Job{file, entry, maxBytes});
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { run(); });
+        }
+        m_wake.notify_all();
+    }
+
+    void flush()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_pending.empty() && !m_writing; });
+    }
+
+private:
+    struct Job
+    {
+        QString file;
+        Entry entry;
+        qint64 maxBytes = 0;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+            if (m_pending.empty()) {
+                if (m_stopping)
+                    return;
+                continue;
+            }
+            Job job = std::move(m_pending.front());
+            m_pending.pop_front();
+            m_writing = true;
+            lock.unlock();
+            append(job.file, job.entry, job.maxBytes);
+            lock.lock();
+            m_writing = false;
+            if (m_pending.empty())
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Job> m_pending;
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -61,8 +145,19 @@ bool append(const QString &file, const Entry &entry, qint64 maxBytes)
     return written == line.size() && synced && closed;
 }
 
+void appendLater(const QString &file, const Entry &entry, qint64 maxBytes)
+{
+    Writer::shared().add(file, entry, maxBytes);
+}
+
+void flush()
+{
+    Writer::shared().flush();
+}
+
 QList<Entry> read(const QString &file)
 {
+    flush();
     QList<Entry> entries;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))

@@ -28,10 +28,19 @@ QString defaultFile();
 // The size past which the oldest lines are dropped.
 inline constexpr qint64 defaultMaxBytes = 512 * 1024;
 
-// False when the line could not be written whole.
+// False when the line could not be written whole. Waits for the disk.
 bool append(const QString &file, const Entry &entry, qint64 maxBytes = defaultMaxBytes);
 
-// Every readable entry, oldest first; a damaged line is skipped.
+// The same append on the log's own writer thread, so the caller (the GUI
+// thread) never waits for the disk. Appends run one at a time in the order
+// asked; the process's end waits for every one asked before.
+void appendLater(const QString &file, const Entry &entry, qint64 maxBytes = defaultMaxBytes);
+
+// Waits until every append asked for so far is written.
+void flush();
+
+// Every readable entry, oldest first; a damaged line is skipped. Appends
+// asked for before are written first.
 QList<Entry> read(const QString &file);
 
 } // namespace TeamLog

@@ -117,8 +117,8 @@ bool writeScript()
 bool writeScript(const QString &dataDir)
 {
     PrivateFiles::makeFolder(QDir(dataDir).filePath(QStringLiteral("usage")));
-    return PrivateFiles::writeAtomically(QDir(dataDir).filePath(QStringLiteral("statusline.sh")), script(),
-                                         PrivateFiles::agentScript);
+    return PrivateFiles::writeIfChanged(QDir(dataDir).filePath(QStringLiteral("statusline.sh")), script(),
+                                        PrivateFiles::agentScript);
 }
 
 std::optional<UsageInfo> read(AgentKind kind, const QString &configDir)

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QUuid projectA = QUuid::fromString(QStringLiteral("{0A000000-0000-4000-8000-000000000001}"));
@@ -103,6 +105,23 @@ private Q_SLOTS:
             << QList<TaskItem>{task(QStringLiteral("Corrigir  o login agora"), 1),
                                task(QStringLiteral("corrigir o\tLOGIN agora"), 9)}
             << 3 << QStringList{QStringLiteral("corrigir o\tLOGIN agora")};
+
+        // Each run of spaces, tabs and line breaks folds into one plain
+        // space, also beside a request spaced plainly.
+        const std::pair<const char *, QString> spaces[] = {
+            {"two spaces", u"  "_s}, {"a tab", u"\t"_s}, {"a newline", u"\n"_s},
+            {"a return and a newline", u"\r\n"_s}, {"a form feed and a vertical tab", u"\f\v"_s},
+        };
+        for (const auto &[name, space] : spaces) {
+            QTest::newRow(qPrintable(u"%1 folds like a plain space"_s.arg(QLatin1String(name))))
+                << QList<TaskItem>{task(QStringLiteral("corrigir o login agora"), 1),
+                                   task(u"corrigir o"_s + space + u"login agora"_s, 9)}
+                << 3 << QStringList{u"corrigir o"_s + space + u"login agora"_s};
+        }
+        QTest::newRow("accented letters are no spaces")
+            << QList<TaskItem>{task(QStringLiteral("revisão da ação agora"), 1),
+                               task(QStringLiteral("revisao da acao agora"), 9)}
+            << 3 << QStringList{QStringLiteral("revisao da acao agora"), QStringLiteral("revisão da ação agora")};
 
         QTest::newRow("other projects are left out")
             << QList<TaskItem>{task(QStringLiteral("pedido do outro projeto"), 9, projectB),

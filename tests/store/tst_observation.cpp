@@ -224,6 +224,39 @@ private Q_SLOTS:
         QCOMPARE(store->currentTurn(*store->task(t1.id))->index, 1);
     }
 
+    // The sidebar's tree: children right under their parent in the store's
+    // order (not by date), the parent link before the fork link, and tasks
+    // that only point at each other listed nowhere.
+    void flattenedTreeKeepsStoreOrder()
+    {
+        TaskItem root = makeTask(p1.id, QStringLiteral("r"), TaskStatus::idle);
+        TaskItem late = makeTask(p1.id, QStringLiteral("late"), TaskStatus::idle);
+        late.parentID = root.id;
+        late.createdAt = root.createdAt.addDays(2);
+        TaskItem early = makeTask(p1.id, QStringLiteral("early"), TaskStatus::idle);
+        early.parentID = root.id;
+        early.createdAt = root.createdAt.addDays(1);
+        TaskItem grandchild = makeTask(p1.id, QStringLiteral("g"), TaskStatus::idle);
+        grandchild.forkedFrom = ForkInfo{late.id, 0};
+        // Its parent wins over the task it was forked from.
+        TaskItem both = makeTask(p1.id, QStringLiteral("both"), TaskStatus::idle);
+        both.parentID = early.id;
+        both.forkedFrom = ForkInfo{late.id, 0};
+        TaskItem loopA = makeTask(p1.id, QStringLiteral("loopA"), TaskStatus::idle);
+        TaskItem loopB = makeTask(p1.id, QStringLiteral("loopB"), TaskStatus::idle);
+        loopA.parentID = loopB.id;
+        loopB.parentID = loopA.id;
+        TaskItem self = makeTask(p1.id, QStringLiteral("self"), TaskStatus::idle);
+        self.parentID = self.id;
+        store->setTasks({grandchild, late, both, loopA, root, early, loopB, self});
+
+        QStringList order;
+        for (const auto &[t, depth] : store->flattenedTasks(p1.id))
+            order.append(QStringLiteral("%1:%2").arg(t.title).arg(depth));
+        QCOMPARE(order, (QStringList{QStringLiteral("r:0"), QStringLiteral("late:1"), QStringLiteral("g:2"),
+                                     QStringLiteral("early:1"), QStringLiteral("both:2")}));
+    }
+
     void maestroProfilePassesOverDisabledChoice()
     {
         AgentProfile chosen;

@@ -17,9 +17,19 @@ SheetPopup {
     closePolicy: Popup.NoAutoClose
     onClosed: model.closed()
 
-    contentItem: DeliveryQueuePane {
+    // The pane is made on the first showing and kept: a sheet nobody opened
+    // costs the window's first frame nothing.
+    onAboutToShow: {
+        if (!root.pane.item)
+            root.pane.setSource("qrc:/Varnel/Screens/DeliveryQueue/DeliveryQueuePane.qml",
+                                { model: root.model, focus: true })
+    }
+    readonly property Loader pane: contentItem as Loader
+    contentItem: Loader {
         focus: true
-        model: root.model
-        onCloseRequested: root.close()
+    }
+    Connections {
+        target: root.pane.item as DeliveryQueuePane
+        function onCloseRequested() { root.close() }
     }
 }

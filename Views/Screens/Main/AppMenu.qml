@@ -9,6 +9,11 @@ Menu {
     id: root
 
     property var items
+    // The rows are made when the menu first opens: nobody sees them before,
+    // and making every row of every menu would delay the window's first
+    // frame. The keys work without them (MenuShortcuts).
+    property bool filled: false
+    onAboutToShow: filled = true
 
     Component {
         id: actionItem
@@ -24,6 +29,7 @@ Menu {
     }
 
     Instantiator {
+        active: root.filled
         model: root.items
         delegate: MenuEntryRow {}
         onObjectAdded: (index, object) => {

@@ -12,6 +12,11 @@ Menu {
 
     title: entry.label
     enabled: entry.available
+    // The rows are made when the menu first opens: nobody sees them before,
+    // and making every row of every menu would delay the window's first
+    // frame. The keys work without them (MenuShortcuts).
+    property bool filled: false
+    onAboutToShow: filled = true
 
     Component {
         id: actionItem
@@ -23,6 +28,7 @@ Menu {
     }
 
     Instantiator {
+        active: root.filled
         model: root.items
         delegate: MenuEntryRow {}
         onObjectAdded: (index, object) => {

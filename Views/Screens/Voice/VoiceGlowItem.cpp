@@ -80,6 +80,11 @@ void VoiceGlowItem::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         updateTimeline();
+    // Coming out of a full fade: the blank picture is drawn for real now.
+    if (change == ItemOpacityHasChanged && m_paintedBlank && opacity() > 0) {
+        m_paintedBlank = false;
+        update();
+    }
 }
 
 void VoiceGlowItem::updateTimeline()
@@ -97,6 +102,12 @@ void VoiceGlowItem::updateTimeline()
 
 void VoiceGlowItem::paint(QPainter *painter)
 {
+    // Fully faded, nothing of it shows: the glow is not worked out (the
+    // composer's first frame would wait for it).
+    if (opacity() <= 0) {
+        m_paintedBlank = true;
+        return;
+    }
     const QSizeF size(width(), height());
     QPainterPath clip;
     clip.addRoundedRect(QRectF(QPointF(0, 0), size), m_cornerRadius, m_cornerRadius);

@@ -60,5 +60,7 @@ private:
     double m_cornerRadius = 0;
     bool m_still = false;
     bool m_light = false;
+    // The last picture was left blank because the glow was fully faded.
+    bool m_paintedBlank = false;
     QTimer m_frames;
 };
