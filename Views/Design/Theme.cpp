@@ -14,17 +14,22 @@
 #include <QPalette>
 #include <QSettings>
 
-namespace {
-
-void loadFonts()
+void Theme::loadFonts()
 {
-    // Installed fonts are found by fontconfig; adding the symbol font by
-    // path as well keeps icons working where fontconfig has no cache for it.
-    const QString material = QStringLiteral(
-        "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
-    if (QFile::exists(material))
-        QFontDatabase::addApplicationFont(material);
+    static const bool loaded = [] {
+        // Installed fonts are found by fontconfig; adding the symbol font by
+        // path as well keeps icons working where fontconfig has no cache
+        // for it.
+        const QString material = QStringLiteral(
+            "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+        if (QFile::exists(material))
+            QFontDatabase::addApplicationFont(material);
+        return true;
+    }();
+    Q_UNUSED(loaded);
 }
+
+namespace {
 
 const QString kThemeKey = QStringLiteral("varnel.theme");
 
