@@ -105,9 +105,12 @@ QSGNode *SurfaceItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     const auto logical = [ratio](const QRect &r) {
         return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio);
     };
-    // One node per row of tiles, so a band can be replaced alone.
-    QSGNode *root = oldNode ? oldNode : new QSGNode;
-    for (int y = 0, row = 0; y < drawnHeight; y += kTile, ++row) {
+    // One node per row of tiles, so a band can be replaced alone. The kept
+    // rows move to a new root: rows added under a root already in the
+    // scene would be drawn even where the item is hidden (a mask that is
+    // only a layer's source).
+    auto *root = new QSGNode;
+    for (int y = 0; y < drawnHeight; y += kTile) {
         auto *line = new QSGNode;
         // A run of tiles of the same opaque colour along the row is one
         // rectangle.
@@ -149,14 +152,16 @@ QSGNode *SurfaceItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
             line->appendChildNode(node);
         }
         endRun();
-        if (oldNode) {
-            QSGNode *before = root->childAtIndex(row);
-            root->insertChildNodeBefore(line, before);
-            root->removeChildNode(before);
-            delete before;
-        } else {
-            root->appendChildNode(line);
+        root->appendChildNode(line);
+    }
+    if (oldNode) {
+        // The rows below the band, as they were.
+        while (oldNode->childCount() > rows) {
+            QSGNode *kept = oldNode->childAtIndex(rows);
+            oldNode->removeChildNode(kept);
+            root->appendChildNode(kept);
         }
+        delete oldNode;
     }
     return root;
 }
