@@ -3,7 +3,8 @@
 // The Qt Quick Controls style of every window: Varnel.Style, which draws
 // menus and tooltips the application's way and takes the rest from Fusion.
 // Installed once per process, before the first QML that imports
-// QtQuick.Controls is loaded; later calls change nothing.
+// QtQuick.Controls is loaded; later calls change nothing. The app's fonts
+// are added to the font database with it, before any window exists.
 namespace AppStyle {
 void install();
 }

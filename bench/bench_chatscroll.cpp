@@ -5,6 +5,7 @@
 
 #include "Chat/AgentChatFeed.h"
 #include "Store/AppStore.h"
+#include "AppStyle.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -90,6 +91,8 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
+    // The app's own style, installed before any QML as the app does.
+    AppStyle::install();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     const QByteArray qml = "import QtQuick\nimport Varnel.Screens\nWindow { width: 900; height: 800; visible: true\n"

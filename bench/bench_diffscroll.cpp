@@ -8,6 +8,7 @@
 #include "DiffDoc/DiffDoc.h"
 #include "Model/FileDiff.h"
 #include "Store/AppStore.h"
+#include "AppStyle.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -111,6 +112,8 @@ int main(int argc, char **argv)
     task.turns = {turn};
     store.editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
 
+    // The app's own style, installed before any QML as the app does.
+    AppStyle::install();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     const QByteArray qml = "import QtQuick\nimport Varnel.Screens\nWindow { width: 1200; height: 800; visible: true\n"

@@ -14,20 +14,25 @@
 #include <QPalette>
 #include <QSettings>
 
-namespace {
-
-void loadFonts()
+void Theme::loadFonts()
 {
-    // Installed fonts are found by fontconfig; adding the symbol font by
-    // path as well keeps icons working where fontconfig has no cache for it.
-    // Only then: reading the font in costs the window's first frame time.
-    if (QFontDatabase::families().contains(QStringLiteral("Material Icons")))
-        return;
-    const QString material = QStringLiteral(
-        "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
-    if (QFile::exists(material))
-        QFontDatabase::addApplicationFont(material);
+    static const bool loaded = [] {
+        // Installed fonts are found by fontconfig; adding the symbol font by
+        // path as well keeps icons working where fontconfig has no cache
+        // for it. Only then: reading the font in costs the window's first
+        // frame time.
+        if (QFontDatabase::families().contains(QStringLiteral("Material Icons")))
+            return true;
+        const QString material = QStringLiteral(
+            "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+        if (QFile::exists(material))
+            QFontDatabase::addApplicationFont(material);
+        return true;
+    }();
+    Q_UNUSED(loaded);
 }
+
+namespace {
 
 const QString kThemeKey = QStringLiteral("varnel.theme");
 

@@ -67,6 +67,10 @@ public:
     explicit Theme(QObject *parent = nullptr);
 
     static Theme *instance();
+    // Adds the app's own fonts to the font database, once. Before the first
+    // window is made: a font added while a window exists makes it lay out
+    // every text again on its next frame.
+    static void loadFonts();
 
     // Makes `store` the holder of the choice (none: the setting itself).
     void bindStore(AppStore *store);

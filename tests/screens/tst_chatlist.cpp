@@ -315,6 +315,77 @@ private Q_SLOTS:
         QVERIFY(same());
     }
 
+    // Turns that did not change give the very lists of rows they gave
+    // before (the list model finds the changed turns by that alone).
+    void unchangedTurnsKeepTheirRuns()
+    {
+        ChatRowsCache cache;
+        ChatRowsInput in;
+        in.running = true;
+        for (int i = 0; i < 3; ++i)
+            in.chat.turns.append(turn(i, QStringLiteral("pedido %1").arg(i), {ChatItem::makeText(QStringLiteral("Feito."))}));
+        in.chat.turns.last().finished = false;
+        const QList<QList<ChatRow>> first = ChatRows::runs(in, &cache);
+        QCOMPARE(first.size(), 3);
+        in.chat.turns[2].items[0].text += QStringLiteral(" Mais.");
+        const QList<QList<ChatRow>> second = ChatRows::runs(in, &cache);
+        QCOMPARE(second.size(), 3);
+        QVERIFY(second.at(0).isSharedWith(first.at(0)));
+        QVERIFY(second.at(1).isSharedWith(first.at(1)));
+        QVERIFY(!second.at(2).isSharedWith(first.at(2)));
+    }
+
+    // Whatever changes where, the list model's rows are the rows a new
+    // model builds from scratch.
+    void modelFollowsEveryChange()
+    {
+        TaskItem task = makeTask(QUuid::createUuid(), QStringLiteral("t"), TaskStatus::running);
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
+        AgentChatFeed &feed = AgentChatFeed::shared();
+        feed.markChecked(task.id);
+        ChatListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setTaskId(task.id.toString());
+
+        AgentChat chat;
+        for (int i = 0; i < 5; ++i)
+            chat.turns.append(timed(turn(i, QStringLiteral("pedido %1").arg(i),
+                                         {ChatItem::makeText(QStringLiteral("Feito %1.").arg(i))}),
+                                    30));
+        chat.turns.last().finished = false;
+        const auto same = [&] {
+            feed.publish(task.id, chat);
+            ChatListModel fresh;
+            fresh.setTaskId(task.id.toString());
+            return model.rows() == fresh.rows() && !model.rows().isEmpty();
+        };
+        QVERIFY(same());
+        chat.turns[4].items[0].text += QStringLiteral("\n\nMais um parágrafo.");
+        QVERIFY(same());
+        chat.turns[2].items[0].text = QStringLiteral("Trocado no meio.");
+        QVERIFY(same());
+        chat.turns[1].items.append(ChatItem::makeTools({tool(ChatTool::Kind::run, "Rodou", "make")}));
+        QVERIFY(same());
+        chat.truncated = true;
+        QVERIFY(same());
+        chat.turns[0].items[0].text = QStringLiteral("Primeiro, depois do aviso.");
+        QVERIFY(same());
+        chat.turns.removeAt(2);
+        QVERIFY(same());
+        chat.turns.append(turn(9, QStringLiteral("outro"), {ChatItem::makeText(QStringLiteral("Novo."))}, false));
+        QVERIFY(same());
+        store->editTasks([&](QList<TaskItem> &tasks) { tasks.last().status = TaskStatus::waiting; });
+        QVERIFY(same());
+        chat.turns.last().items[0].text += QStringLiteral(" E mais.");
+        QVERIFY(same());
+        chat.truncated = false;
+        chat.turns.removeFirst();
+        QVERIFY(same());
+        chat.turns.clear();
+        feed.publish(task.id, chat);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
     void promptCutsWholeCharacters()
     {
         // 561 emoji of two code units each: the cut keeps 560 whole ones.

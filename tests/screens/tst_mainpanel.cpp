@@ -421,6 +421,40 @@ private Q_SLOTS:
         QCOMPARE(radii.count(), 3);
     }
 
+    // A moving notch draws the band at the top again and keeps the rest:
+    // the picture is the one a panel made with the last notch draws, with
+    // the shadow and the outline, deeper and shallower bays alike.
+    void movingNotchDrawsWhatANewPanelDraws()
+    {
+        const auto shot = [](const QList<QSizeF> &notches) {
+            QQuickWindow window;
+            window.resize(700, 500);
+            window.setColor(Qt::white);
+            NotchedPanelItem panel(window.contentItem());
+            panel.setSize({700, 500});
+            panel.setShadowMargin(30);
+            panel.setFillColor(QColor(0xF3, 0xF3, 0xF6));
+            panel.setStrokeColor(QColor(0, 0, 0, 40));
+            panel.setStrokeWidth(1);
+            panel.setShadowColor(QColor(0, 0, 0, 90));
+            panel.setShadowRadius(18);
+            panel.setShadowOffsetY(6);
+            window.show();
+            QImage last;
+            for (const QSizeF &notch : notches) {
+                panel.setNotch(notch);
+                last = window.grabWindow();
+            }
+            return last;
+        };
+        const QImage moved = shot({{200, 32}, {320, 60}, {260, 90}, {140, 20}, {300, 44}});
+        const QImage fresh = shot({{300, 44}});
+        QVERIFY(!moved.isNull());
+        QCOMPARE(moved, fresh);
+        // And the picture did change with the notch.
+        QVERIFY(shot({{140, 20}}) != fresh);
+    }
+
     void glowModesCompareByCaseAndPayload_data()
     {
         QTest::addColumn<NotchGlowMode>("a");

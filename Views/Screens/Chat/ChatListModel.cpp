@@ -37,6 +37,7 @@ void ChatListModel::setTaskId(const QString &id)
     // Another task's chat is another list.
     beginResetModel();
     m_rows.clear();
+    m_runs.clear();
     m_built.clear();
     m_open.clear();
     m_expanded.clear();
@@ -84,7 +85,7 @@ void ChatListModel::refresh()
     else if (feed.checked(m_followed->id()))
         state = QStringLiteral("empty");
 
-    QList<ChatRow> next;
+    QList<QList<ChatRow>> next;
     if (state == QLatin1String("conversation")) {
         ChatRowsInput input;
         input.chat = *chat;
@@ -98,7 +99,7 @@ void ChatListModel::refresh()
             input.activity = store->activity().value(m_followed->id());
         input.openGroups = m_open;
         input.expandedPrompts = m_expanded;
-        next = ChatRows::build(input, &m_built);
+        next = ChatRows::runs(input, &m_built);
     }
     apply(std::move(next));
     if (state != m_state) {
@@ -107,64 +108,95 @@ void ChatListModel::refresh()
     }
 }
 
-void ChatListModel::apply(QList<ChatRow> next)
+void ChatListModel::apply(QList<QList<ChatRow>> runs)
 {
     const qsizetype before = m_rows.size();
-    // The rows both lists begin with and end with (by identity) stay; the
-    // ones of those that differ are repainted; the rest in between are
-    // replaced.
+    // The runs (turns) both builds begin and end with that are the very
+    // same lists hold the same rows: only the rows between them are looked
+    // at, so a growing last turn costs its own rows, not the whole chat's.
+    // (The notice and the waiting note are made anew each time: one row,
+    // compared.)
+    const auto same = [](const QList<ChatRow> &a, const QList<ChatRow> &b) {
+        return a.isSharedWith(b) || (a.size() == 1 && b.size() == 1 && a.first() == b.first());
+    };
+    qsizetype headRuns = 0;
+    qsizetype from = 0;
+    while (headRuns < m_runs.size() && headRuns < runs.size() && same(m_runs.at(headRuns), runs.at(headRuns))) {
+        from += m_runs.at(headRuns).size();
+        ++headRuns;
+    }
+    qsizetype tailRuns = 0;
+    qsizetype after = 0;
+    while (tailRuns < m_runs.size() - headRuns && tailRuns < runs.size() - headRuns
+           && same(m_runs.at(m_runs.size() - 1 - tailRuns), runs.at(runs.size() - 1 - tailRuns))) {
+        after += m_runs.at(m_runs.size() - 1 - tailRuns).size();
+        ++tailRuns;
+    }
+    QList<ChatRow> next;
+    for (qsizetype r = headRuns; r < runs.size() - tailRuns; ++r)
+        next.append(runs.at(r));
+    m_runs = std::move(runs);
+    applySpan(from, m_rows.size() - from - after, next);
+    if (m_rows.size() != before)
+        Q_EMIT countChanged();
+}
+
+void ChatListModel::applySpan(qsizetype from, qsizetype count, const QList<ChatRow> &next)
+{
+    // Within the span, the rows both lists begin with and end with (by
+    // identity) stay; the ones of those that differ are repainted; the
+    // rest in between are replaced.
     qsizetype head = 0;
-    while (head < m_rows.size() && head < next.size() && m_rows.at(head).key == next.at(head).key)
+    while (head < count && head < next.size() && m_rows.at(from + head).key == next.at(head).key)
         ++head;
     qsizetype tail = 0;
-    while (tail < m_rows.size() - head && tail < next.size() - head
-           && m_rows.at(m_rows.size() - 1 - tail).key == next.at(next.size() - 1 - tail).key)
+    while (tail < count - head && tail < next.size() - head
+           && m_rows.at(from + count - 1 - tail).key == next.at(next.size() - 1 - tail).key)
         ++tail;
 
-    const qsizetype oldMiddle = m_rows.size() - head - tail;
+    const qsizetype oldMiddle = count - head - tail;
     const qsizetype newMiddle = next.size() - head - tail;
     // Rows kept at the front and the back: repaint those that changed.
-    QList<qsizetype> changed;
+    // (Positions in the list after the change.)
+    QList<std::pair<qsizetype, qsizetype>> changed; // at, in next
     for (qsizetype i = 0; i < head; ++i) {
-        if (!(m_rows.at(i) == next.at(i)))
-            changed.append(i);
+        if (!(m_rows.at(from + i) == next.at(i)))
+            changed.append({from + i, i});
     }
     for (qsizetype i = 0; i < tail; ++i) {
-        const qsizetype oldAt = m_rows.size() - 1 - i;
+        const qsizetype oldAt = from + count - 1 - i;
         const qsizetype newAt = next.size() - 1 - i;
         if (!(m_rows.at(oldAt) == next.at(newAt)))
-            changed.append(newAt);
+            changed.append({from + newAt, newAt});
     }
     if (oldMiddle > 0) {
-        beginRemoveRows({}, int(head), int(head + oldMiddle - 1));
-        m_rows.remove(head, oldMiddle);
+        beginRemoveRows({}, int(from + head), int(from + head + oldMiddle - 1));
+        m_rows.remove(from + head, oldMiddle);
         endRemoveRows();
     }
     if (newMiddle > 0) {
-        beginInsertRows({}, int(head), int(head + newMiddle - 1));
-        m_rows.insert(head, newMiddle, ChatRow());
+        beginInsertRows({}, int(from + head), int(from + head + newMiddle - 1));
+        m_rows.insert(from + head, newMiddle, ChatRow());
         for (qsizetype i = 0; i < newMiddle; ++i)
-            m_rows[head + i] = next.at(head + i);
+            m_rows[from + head + i] = next.at(head + i);
         endInsertRows();
     }
     // A changed row names the roles that changed: the view then reads
     // those alone, and a growing reply re-lays out its text and nothing else.
     QList<int> roles = roleNames().keys();
     std::sort(roles.begin(), roles.end());
-    for (const qsizetype i : std::as_const(changed)) {
+    for (const auto &[i, n] : std::as_const(changed)) {
         QList<int> differ;
         for (const int role : roles) {
-            if (value(m_rows.at(i), role) != value(next.at(i), role))
+            if (value(m_rows.at(i), role) != value(next.at(n), role))
                 differ.append(role);
         }
-        m_rows[i] = next.at(i);
+        m_rows[i] = next.at(n);
         if (differ.isEmpty())
             continue; // nothing the view shows
         const QModelIndex at = index(int(i));
         Q_EMIT dataChanged(at, at, differ);
     }
-    if (m_rows.size() != before)
-        Q_EMIT countChanged();
 }
 
 int ChatListModel::rowCount(const QModelIndex &parent) const

@@ -112,13 +112,17 @@ Q_SIGNALS:
     void lineColorChanged();
 
 private:
-    void apply(QList<ChatRow> next);
+    void apply(QList<QList<ChatRow>> runs);
+    // Rows [from, from + count) become `next`.
+    void applySpan(qsizetype from, qsizetype count, const QList<ChatRow> &next);
     // What a row gives for a role.
     QVariant value(const ChatRow &row, int role) const;
 
     FollowedTask *m_followed = new FollowedTask(this);
     bool m_summary = false;
     QList<ChatRow> m_rows;
+    // The runs m_rows was last built from, one after another.
+    QList<QList<ChatRow>> m_runs;
     // Each turn's rows as last built, so a growing turn is built alone.
     ChatRowsCache m_built;
     QString m_state = QStringLiteral("loading");

@@ -3,6 +3,8 @@
 #include "Chat/ToolGroupRow.h"
 #include "Model/TextRules.h"
 
+#include <utility>
+
 
 namespace {
 
@@ -16,7 +18,6 @@ QString plural(qsizetype n, const char *word)
 void ChatRowsCache::clear()
 {
     turns.clear();
-    rowCount = 0;
     openGroups.clear();
     expandedPrompts.clear();
     summary = false;
@@ -38,13 +39,10 @@ public:
             m_cache->openGroups = m_in.openGroups;
             m_cache->expandedPrompts = m_in.expandedPrompts;
         }
-        // Whole turns of rows are appended at once: room for them all, so
-        // the list is not grown (and every row copied) turn after turn.
-        if (m_cache)
-            m_rows.reserve(m_cache->rowCount + 16);
+        m_runs.reserve(m_in.chat.turns.size() + 2);
     }
 
-    QList<ChatRow> run()
+    QList<QList<ChatRow>> run()
     {
         const QHash<qint64, Turn> steps = AgentChat::steps(m_in.chat, m_in.steps);
         if (m_in.chat.truncated) {
@@ -53,6 +51,7 @@ public:
             row.key = QStringLiteral("notice");
             row.text = QStringLiteral("conversa longa: mostrando só o fim");
             m_rows.append(row);
+            endRun();
             m_pendingGap = 14;
         }
         const qsizetype count = m_in.chat.turns.size();
@@ -68,6 +67,7 @@ public:
             const std::optional<QString> activity = live ? m_in.activity : std::nullopt;
             if (!m_cache) {
                 addTurn(turn, step, live, activity);
+                endRun();
                 continue;
             }
             const int firstGap = m_pendingGap;
@@ -75,7 +75,8 @@ public:
                 const ChatRowsCache::Entry &kept = m_cache->turns.at(p);
                 if (kept.firstGap == firstGap && kept.live == live && kept.activity == activity && kept.step == step
                     && kept.turn == turn) {
-                    m_rows.append(kept.rows);
+                    // The very list built last time, shared, not copied.
+                    m_runs.append(kept.rows);
                     if (!kept.rows.isEmpty()) {
                         m_turnStart = false;
                         m_pendingGap = -1;
@@ -83,9 +84,9 @@ public:
                     continue;
                 }
             }
-            const qsizetype from = m_rows.size();
             addTurn(turn, step, live, activity);
-            ChatRowsCache::Entry entry{turn, step, live, activity, firstGap, m_rows.mid(from)};
+            ChatRowsCache::Entry entry{turn, step, live, activity, firstGap, m_rows};
+            endRun();
             if (p < m_cache->turns.size())
                 m_cache->turns[p] = std::move(entry);
             else
@@ -93,8 +94,6 @@ public:
         }
         if (m_cache && m_cache->turns.size() > count)
             m_cache->turns.resize(count);
-        if (m_cache)
-            m_cache->rowCount = m_rows.size();
         if (m_in.waiting && !m_in.chat.turns.isEmpty()) {
             ChatRow row;
             row.kind = ChatRow::Kind::waiting;
@@ -102,8 +101,9 @@ public:
             row.text = QStringLiteral("O agente está esperando você no terminal.");
             m_pendingGap = 18;
             push(row);
+            endRun();
         }
-        return m_rows;
+        return m_runs;
     }
 
 private:
@@ -273,15 +273,31 @@ private:
     }
 
     const ChatRowsInput &m_in;
+    void endRun() { m_runs.append(std::exchange(m_rows, {})); }
+
     ChatRowsCache *m_cache = nullptr;
-    QList<ChatRow> m_rows;
+    QList<QList<ChatRow>> m_runs;
+    QList<ChatRow> m_rows; // the run being built
     bool m_turnStart = true;
     int m_pendingGap = 0;
 };
 
-QList<ChatRow> ChatRows::build(const ChatRowsInput &input, ChatRowsCache *cache)
+QList<QList<ChatRow>> ChatRows::runs(const ChatRowsInput &input, ChatRowsCache *cache)
 {
     return ChatRowsBuilder(input, cache).run();
+}
+
+QList<ChatRow> ChatRows::build(const ChatRowsInput &input, ChatRowsCache *cache)
+{
+    const QList<QList<ChatRow>> parts = runs(input, cache);
+    qsizetype total = 0;
+    for (const QList<ChatRow> &part : parts)
+        total += part.size();
+    QList<ChatRow> rows;
+    rows.reserve(total);
+    for (const QList<ChatRow> &part : parts)
+        rows.append(part);
+    return rows;
 }
 
 QString ChatRows::toolCount(qsizetype count)

@@ -112,7 +112,6 @@ private:
     QSet<QString> openGroups;
     QSet<int> expandedPrompts;
     QList<Entry> turns; // by position in the chat
-    qsizetype rowCount = 0; // of the last build
 };
 
 namespace ChatRows {
@@ -120,6 +119,11 @@ namespace ChatRows {
 // With a cache, the turns that did not change keep their rows (the same
 // rows as without it).
 QList<ChatRow> build(const ChatRowsInput &input, ChatRowsCache *cache = nullptr);
+// The same rows in runs that change together: the long-chat notice, each
+// turn's rows, the waiting note. With a cache, a turn that did not change
+// gives the very list it gave last time (shared, `isSharedWith` the last
+// one), so a caller finds the turns that changed without comparing rows.
+QList<QList<ChatRow>> runs(const ChatRowsInput &input, ChatRowsCache *cache = nullptr);
 
 // "3 ferramentas"
 QString toolCount(qsizetype count);

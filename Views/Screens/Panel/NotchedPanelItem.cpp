@@ -1,12 +1,18 @@
 #include "NotchedPanelItem.h"
 
+#include <algorithm>
+
 void NotchedPanelItem::setNotch(QSizeF value)
 {
     if (value == m_notch)
         return;
+    // The bay is cut into the top edge: below its deepest point (and the
+    // rounding of its corners) the panel is the same, so a moving notch
+    // draws only the band at the top again.
+    const qreal deepest = std::max(value.height(), m_notch.height()) + m_radii.notch + m_radii.shoulder;
     m_notch = value;
     Q_EMIT notchChanged();
-    update();
+    redrawTop(shadowMargin() + deepest);
 }
 
 void NotchedPanelItem::setRadius(qreal &member, qreal value)
@@ -15,7 +21,7 @@ void NotchedPanelItem::setRadius(qreal &member, qreal value)
         return;
     member = value;
     Q_EMIT radiiChanged();
-    update();
+    redrawAll();
 }
 
 QPainterPath NotchedPanelItem::shapeIn(const QRectF &rect) const

@@ -42,27 +42,59 @@ SurfaceItem::SurfaceItem(QQuickItem *parent)
 {
     setFlag(ItemHasContents, true);
     setAntialiasing(true);
-    connect(this, &SurfaceItem::changed, this, [this] { update(); });
+    connect(this, &SurfaceItem::changed, this, &SurfaceItem::redrawAll);
+}
+
+void SurfaceItem::redrawAll()
+{
+    m_redrawAll = true;
+    update();
+}
+
+void SurfaceItem::redrawTop(qreal bottom)
+{
+    m_redrawBottom = std::max(m_redrawBottom, bottom);
+    update();
 }
 
 void SurfaceItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        update();
+        redrawAll();
 }
 
 QSGNode *SurfaceItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    delete oldNode;
     QQuickWindow *win = window();
     const qreal ratio = win ? win->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (!win || pixels.isEmpty())
+    // Only a band at the top changed (a notch that moves): the rows of
+    // tiles below it are kept. Everything the band's edge can reach, the
+    // shadow and the stroke included, is in the band.
+    int rows = (pixels.height() + kTile - 1) / kTile;
+    if (oldNode && !m_redrawAll && pixels == m_drawnPixels && ratio == m_drawnRatio
+        && oldNode->childCount() == rows) {
+        const qreal reach = m_redrawBottom + m_shadowRadius + std::abs(m_shadowOffsetY) + m_strokeWidth + 2;
+        rows = std::min(rows, int(std::ceil(reach * ratio / kTile)));
+    } else {
+        delete oldNode;
+        oldNode = nullptr;
+    }
+    m_redrawAll = false;
+    m_redrawBottom = 0;
+    m_drawnPixels = pixels;
+    m_drawnRatio = ratio;
+    if (!win || pixels.isEmpty()) {
+        delete oldNode;
         return nullptr;
-
-    // The whole surface is drawn once, then kept only where it is not plain.
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    if (oldNode && rows <= 0)
+        return oldNode;
+    // The surface (or its band) is drawn once, then kept only where it is
+    // not plain.
+    const int drawnHeight = std::min(pixels.height(), rows * kTile);
+    QImage image(QSize(pixels.width(), drawnHeight), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(ratio);
     {
@@ -70,12 +102,16 @@ QSGNode *SurfaceItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         paint(&painter);
     }
-
-    auto *root = new QSGNode;
     const auto logical = [ratio](const QRect &r) {
         return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio);
     };
-    for (int y = 0; y < pixels.height(); y += kTile) {
+    // One node per row of tiles, so a band can be replaced alone. The kept
+    // rows move to a new root: rows added under a root already in the
+    // scene would be drawn even where the item is hidden (a mask that is
+    // only a layer's source).
+    auto *root = new QSGNode;
+    for (int y = 0; y < drawnHeight; y += kTile) {
+        auto *line = new QSGNode;
         // A run of tiles of the same opaque colour along the row is one
         // rectangle.
         QRect run;
@@ -86,7 +122,7 @@ QSGNode *SurfaceItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
             QSGRectangleNode *rect = win->createRectangleNode();
             rect->setRect(logical(run));
             rect->setColor(QColor::fromRgb(runColor));
-            root->appendChildNode(rect);
+            line->appendChildNode(rect);
             run = QRect();
         };
         for (int x = 0; x < pixels.width(); x += kTile) {
@@ -113,9 +149,19 @@ QSGNode *SurfaceItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
             node->setOwnsTexture(true);
             node->setFiltering(QSGTexture::Nearest);
             node->setRect(logical(tile));
-            root->appendChildNode(node);
+            line->appendChildNode(node);
         }
         endRun();
+        root->appendChildNode(line);
+    }
+    if (oldNode) {
+        // The rows below the band, as they were.
+        while (oldNode->childCount() > rows) {
+            QSGNode *kept = oldNode->childAtIndex(rows);
+            oldNode->removeChildNode(kept);
+            root->appendChildNode(kept);
+        }
+        delete oldNode;
     }
     return root;
 }

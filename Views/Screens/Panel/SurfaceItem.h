@@ -65,6 +65,12 @@ protected:
     virtual QPainterPath shapeIn(const QRectF &rect) const = 0;
     QRectF shapeRect() const;
 
+    // The whole surface is drawn again on the next frame.
+    void redrawAll();
+    // The shape changed above `bottom` (item coordinates) alone: only the
+    // rows of tiles its shadow and stroke reach from there are drawn again.
+    void redrawTop(qreal bottom);
+
 private:
     QColor m_fill = Qt::white;
     QColor m_stroke = Qt::transparent;
@@ -73,6 +79,10 @@ private:
     qreal m_shadowRadius = 0;
     qreal m_shadowOffsetY = 0;
     qreal m_margin = 0;
+    bool m_redrawAll = true;
+    qreal m_redrawBottom = 0;
+    QSize m_drawnPixels;
+    qreal m_drawnRatio = 0;
 };
 
 class GlassCapsule : public SurfaceItem

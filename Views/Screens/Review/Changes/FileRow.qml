@@ -120,33 +120,42 @@ AbstractButton {
         }
     }
 
+    // The file's menu, made the first time it is opened: a list of many
+    // files would otherwise make a menu per row before its first frame.
+    property Menu fileMenu: null
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+        onTapped: {
+            if (!root.fileMenu)
+                root.fileMenu = menuMaker.createObject(root) as Menu;
+            root.fileMenu.popup();
+        }
     }
 
-    Menu {
-        id: menu
-        objectName: "fileMenu"
-        MenuItem {
-            objectName: "restoreStepItem"
-            visible: root.changes.restoreStepTitle !== ""
-            height: visible ? implicitHeight : 0
-            text: root.changes.restoreStepTitle
-            onTriggered: root.changes.restoreBeforeStep(root.path)
-        }
-        MenuItem {
-            objectName: "restoreTaskItem"
-            visible: root.changes.restoreTaskTitle !== ""
-            height: visible ? implicitHeight : 0
-            text: root.changes.restoreTaskTitle
-            onTriggered: root.changes.restoreBeforeTask(root.path)
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "copyPathItem"
-            text: "Copiar o caminho"
-            onTriggered: root.changes.copyPath(root.path)
+    Component {
+        id: menuMaker
+        Menu {
+            objectName: "fileMenu"
+            MenuItem {
+                objectName: "restoreStepItem"
+                visible: root.changes.restoreStepTitle !== ""
+                height: visible ? implicitHeight : 0
+                text: root.changes.restoreStepTitle
+                onTriggered: root.changes.restoreBeforeStep(root.path)
+            }
+            MenuItem {
+                objectName: "restoreTaskItem"
+                visible: root.changes.restoreTaskTitle !== ""
+                height: visible ? implicitHeight : 0
+                text: root.changes.restoreTaskTitle
+                onTriggered: root.changes.restoreBeforeTask(root.path)
+            }
+            MenuSeparator {}
+            MenuItem {
+                objectName: "copyPathItem"
+                text: "Copiar o caminho"
+                onTriggered: root.changes.copyPath(root.path)
+            }
         }
     }
 }
