@@ -106,8 +106,20 @@ class BrowserRun(base.Run):
 
     def make_fixture(self):
         super().make_fixture()
+
+        def second_profile(state):
+            # The second task runs a plain shell: no agent, nothing to script.
+            state["profiles"].append({
+                "id": "7A3E5C2B-0D41-4F6A-9B8E-2C1D0E9F8A71", "name": SHELL_PROFILE, "kind": "shell",
+                "command": "/bin/sh", "account": "", "plan": "", "strengths": "", "configDir": "", "extraEnv": "",
+                "maxParallel": 2, "autonomy": "ask", "enabled": True, "version": ""})
+        self.serve_site(os.path.join(HERE, "browser", "site"), second_profile)
+
+    def serve_site(self, site, edit_state=None):
+        """The project holds the fixture `site` and serves it as its preview;
+        Claude Code trusts every task copy and may run commands."""
         # The site, in the project, so every task copy holds it.
-        shutil.copytree(os.path.join(HERE, "browser", "site"), self.repo, dirs_exist_ok=True)
+        shutil.copytree(site, self.repo, dirs_exist_ok=True)
         self.git("add", "-A")
         self.git("commit", "-q", "-m", "Site")
 
@@ -117,11 +129,8 @@ class BrowserRun(base.Run):
         # on the loopback address only.
         state["projects"][0]["previewCommand"] = (
             "%s -m http.server \"$PORT\" --bind 127.0.0.1" % shlex.quote(sys.executable))
-        # The second task runs a plain shell: no agent, nothing to script.
-        state["profiles"].append({
-            "id": "7A3E5C2B-0D41-4F6A-9B8E-2C1D0E9F8A71", "name": SHELL_PROFILE, "kind": "shell",
-            "command": "/bin/sh", "account": "", "plan": "", "strengths": "", "configDir": "", "extraEnv": "",
-            "maxParallel": 2, "autonomy": "ask", "enabled": True, "version": ""})
+        if edit_state:
+            edit_state(state)
         with open(os.path.join(self.data, "state.json"), "w") as f:
             json.dump(state, f)
 
@@ -136,6 +145,7 @@ class BrowserRun(base.Run):
         os.makedirs(self.path("home", ".claude"), exist_ok=True)
         with open(self.path("home", ".claude", "settings.json"), "w") as f:
             json.dump({"permissions": {"allow": ["Bash"]}}, f)
+        return state
 
     def start_model(self):
         self.rules = rules(self.data)

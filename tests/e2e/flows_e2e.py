@@ -23,15 +23,13 @@ tool fails the run instead.
 
 import json
 import os
-import shlex
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-import browser_e2e  # noqa: E402  (the screen picture)
+import browser_e2e  # noqa: E402  (the site fixture, the screen picture)
 from main_window_e2e import Failure, log, wait_until  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -63,8 +61,7 @@ PICKER = "Apontar um elemento e pedir pro agente"
 FLOW_NAME = "Fluxo 1"
 
 
-class FlowsRun(base.Run):
-    rules = None
+class FlowsRun(browser_e2e.BrowserRun):
 
     def __init__(self, args):
         super().__init__(args)
@@ -74,33 +71,13 @@ class FlowsRun(base.Run):
     # -- the fixture --
 
     def make_fixture(self):
-        super().make_fixture()
-        shutil.copytree(os.path.join(HERE, "flows", "site"), self.repo, dirs_exist_ok=True)
-        self.git("add", "-A")
-        self.git("commit", "-q", "-m", "Site")
-
-        with open(os.path.join(self.data, "state.json")) as f:
-            state = json.load(f)
-        state["projects"][0]["previewCommand"] = (
-            "%s -m http.server \"$PORT\" --bind 127.0.0.1" % shlex.quote(sys.executable))
-        self.project_id = state["projects"][0]["id"]
-        with open(os.path.join(self.data, "state.json"), "w") as f:
-            json.dump(state, f)
-
-        with open(self.path("home", ".claude.json")) as f:
-            claude = json.load(f)
-        claude["projects"] = {self.data: {"hasTrustDialogAccepted": True},
-                              os.path.join(self.data, "worktrees"): {"hasTrustDialogAccepted": True}}
-        with open(self.path("home", ".claude.json"), "w") as f:
-            json.dump(claude, f)
-        os.makedirs(self.path("home", ".claude"), exist_ok=True)
-        with open(self.path("home", ".claude", "settings.json"), "w") as f:
-            json.dump({"permissions": {"allow": ["Bash"]}}, f)
+        base.Run.make_fixture(self)
+        self.project_id = self.serve_site(os.path.join(HERE, "flows", "site"))["projects"][0]["id"]
 
     def start_model(self):
         with open(os.path.join(HERE, "flows", "rules.json")) as f:
             self.rules = json.load(f)
-        super().start_model()
+        base.Run.start_model(self)
 
     # -- reading what the app did --
 
@@ -160,7 +137,7 @@ class FlowsRun(base.Run):
         self.task_id = self.task["id"]
         self.task_title = self.task.get("title")
         wait_until("o agente responder o primeiro pedido",
-                   lambda: FIRST_REPLY in self.screen() or browser_e2e.BrowserRun.answer_trust(self), 120,
+                   lambda: FIRST_REPLY in self.screen() or self.answer_trust(), 120,
                    self.app_alive)
         wait_until("o primeiro passo ser salvo", lambda: len(self.turns()) >= 1, 60, self.app_alive)
         if any(t.get("flows") for t in self.turns()):
@@ -186,7 +163,7 @@ class FlowsRun(base.Run):
         time.sleep(1)
         self.click(STOP, self.atspi.ROLE_PUSH_BUTTON)
         self.wait_for("Salvar o fluxo")
-        browser_e2e.BrowserRun.save_screen(self, "fluxo-salvar.png")
+        self.save_screen("fluxo-salvar.png")
         self.click(SAVE, self.atspi.ROLE_PUSH_BUTTON)
         flows = wait_until("o fluxo ser salvo no arquivo de fluxos", self.flows_file, 30, self.app_alive)
         if len(flows) != 1 or flows[0].get("name") != FLOW_NAME or len(flows[0].get("steps", [])) != 2:
@@ -222,7 +199,7 @@ class FlowsRun(base.Run):
         self.click("Ver mudanças")
         self.wait_for("Fluxos", timeout=60)
         self.wait_for(flows[0]["message"], timeout=30)
-        browser_e2e.BrowserRun.save_screen(self, "fluxo-passo.png")
+        self.save_screen("fluxo-passo.png")
         log("the step's box shows the flow's result")
 
     def shown_address(self):
@@ -252,7 +229,7 @@ class FlowsRun(base.Run):
         wait_until("a folha de pedido ao agente abrir", lambda: self.find("Mandar pro agente"), 30, self.app_alive)
         time.sleep(0.5)
         self.type_line_only(ASKED)
-        browser_e2e.BrowserRun.save_screen(self, "fluxo-pedido.png")
+        self.save_screen("fluxo-pedido.png")
         self.click("Mandar pro agente", self.atspi.ROLE_PUSH_BUTTON)
         wait_until("o modelo receber a nota da página", lambda: self.model_heard(NOTE_HEARD), 90, self.app_alive)
         heard = [r.get("last_user") or "" for r in self.model_requests() if NOTE_HEARD in (r.get("last_user") or "")]
@@ -280,12 +257,6 @@ class FlowsRun(base.Run):
         self.step_replays()
         self.send_pick()
         self.quit_app()
-
-    def dump_logs(self):
-        super().dump_logs()
-        print("---- model requests (last user message) ----")
-        for request in self.model_requests():
-            print((request.get("last_user") or "")[-300:].replace("\n", " ⏎ "))
 
 
 if __name__ == "__main__":
