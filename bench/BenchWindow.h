@@ -8,6 +8,7 @@
 #include "BenchState.h"
 
 #include "AppServices.h"
+#include "AppStyle.h"
 #include "Store/AppStore.h"
 #include "Terminal/TerminalManager.h"
 
@@ -63,6 +64,8 @@ public:
     // Loads the window; nullptr when it could not be made.
     QQuickWindow *load(const QUrl &url = QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml")))
     {
+        // The app's own style and fonts, installed before any QML as the app does.
+        AppStyle::install();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->load(url);
