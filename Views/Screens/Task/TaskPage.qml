@@ -106,6 +106,9 @@ Item {
             anchors.topMargin: 4
             opacity: screen.terminalShown ? 1 : 0
             enabled: screen.terminalShown
+            // Faded out under another layer, the terminal keeps no picture
+            // and draws nothing while its agent prints.
+            visible: enabled || opacity > 0
             Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
 
             // A new terminal (the agent restarted) builds the host anew.
