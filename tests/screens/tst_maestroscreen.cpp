@@ -280,7 +280,11 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.loadText(page(), {1280, 1100}));
         QVERIFY(screen.click(QStringLiteral("olderToggle")));
-        QVERIFY(screen.item(QStringLiteral("planOlder")));
+        // The earlier versions unfold over a few frames; the picture waits for them.
+        QQuickItem *older = screen.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("planOlder"));
+        QVERIFY(older);
+        QVERIFY(screen.waitUntil([&] { return older->isVisible() && older->opacity() == 1.0 && older->height() > 0; },
+                                 QStringLiteral("the earlier versions shown")));
         QVERIFY(screen.render(QStringLiteral("maestro"), QStringLiteral("plan-older")));
 
         QVERIFY(screen.click(QStringLiteral("boardMode")));
