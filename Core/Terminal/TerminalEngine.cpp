@@ -246,7 +246,8 @@ void TerminalEngine::processSlice()
     const bool wasHigh = m_pendingSize >= lowWater;
     QElapsedTimer clock;
     clock.start();
-    while (!m_pending.empty() && clock.elapsed() < m_sliceBudgetMs) {
+    const qint64 budgetNs = qint64(m_sliceBudgetMs) * 1000000;
+    while (!m_pending.empty() && clock.nsecsElapsed() < budgetNs) {
         const QByteArray &front = m_pending.front();
         const size_t left = size_t(front.size() - m_pendingOffset);
         const size_t step = std::min(left, parseStep);
