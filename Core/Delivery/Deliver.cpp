@@ -79,12 +79,71 @@ struct PullRequestWork
     std::optional<QString> shotWarning;
 };
 
+// What a delivery reads of the task copy before it moves anything: whether
+// the copy is still its last step (only asked for), and the index reset
+// made ready for the moment the branch has moved.
+struct CopyRead
+{
+    bool kept = false;
+    std::optional<Git::Invocation> reset;
+};
+
+// What a delivery reads of the person's checkout: the checkout itself (none
+// when git cannot read it) and the merge command made ready.
+struct CheckoutRead
+{
+    std::optional<Delivery::Checkout> checkout;
+    std::optional<Git::Invocation> merge;
+};
+
+// The copy's settings are read once for its status and its reset, both
+// moments apart in the same delivery. An altered copy, a failed status and
+// a reset that cannot be prepared tell what they did before: not kept (the
+// full save decides and reports), and a reset that prepares itself again.
+CopyRead readCopy(const TaskItem &task, bool onlyIfKept)
+{
+    CopyRead out;
+    std::optional<Git::Settings> settings;
+    try {
+        settings = Git::readSettings(task.worktree);
+    } catch (const std::exception &) {
+        return out;
+    }
+    if (onlyIfKept)
+        out.kept = Snapshots::unchangedSinceLastStep(task, *settings);
+    try {
+        out.reset = Delivery::prepareCopyReset(task.worktree, *settings);
+    } catch (const std::exception &) {
+    }
+    return out;
+}
+
+// The checkout's settings are read once for its status and the merge.
+CheckoutRead readCheckout(const QString &repo, const QString &branch, const QString &mergeMessage)
+{
+    CheckoutRead out;
+    std::optional<Git::Settings> settings;
+    try {
+        settings = Git::readSettings(repo);
+        out.checkout = Delivery::readCheckout(repo, *settings);
+    } catch (const std::exception &) {
+        // A checkout git cannot read has no branch either.
+        return out;
+    }
+    try {
+        out.merge = Delivery::prepareMerge(repo, branch, mergeMessage, *settings);
+    } catch (const std::exception &) {
+        // The merge prepares itself again and reports what fails.
+    }
+    return out;
+}
+
 // A merge delivery's git work, on the git queue. One look at the checkout
 // answers the target branch and what the merge must refuse. It only reads
 // the checkout, so it runs while the squash commit is made in the copy; the
 // branch moves only once the checkout is known to be on a branch. The
-// merge's settings are read meanwhile too: that read only reads, and the
-// merge itself still waits for every check.
+// merge's settings are read with the checkout's: that read only reads, and
+// the merge itself still waits for every check.
 //
 // With onlyIfKept, the work goes on only when the copy is still exactly the
 // task's last step, which one read-only status tells beside the checkout's
@@ -95,17 +154,11 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
 {
     // Started in the order the delivery waits for them: the copy's status
     // is the longest.
-    std::future<bool> keeping;
-    if (onlyIfKept)
-        keeping = std::async(std::launch::async, [task] { return Snapshots::unchangedSinceLastStep(task); });
-    std::future<Delivery::Checkout> reading
-        = std::async(std::launch::async, [repo] { return Delivery::readCheckout(repo); });
+    std::future<CopyRead> copyReading
+        = std::async(std::launch::async, [task, onlyIfKept] { return readCopy(task, onlyIfKept); });
     const QString mergeMessage = QStringLiteral("Varnel: ") + title;
-    std::future<Git::Invocation> preparing = std::async(std::launch::async, [repo, task, mergeMessage] {
-        return Delivery::prepareMerge(repo, task.branch, mergeMessage);
-    });
-    std::future<Git::Invocation> preparingReset
-        = std::async(std::launch::async, [task] { return Delivery::prepareCopyReset(task.worktree); });
+    std::future<CheckoutRead> checkoutReading = std::async(
+        std::launch::async, [repo, branch = task.branch, mergeMessage] { return readCheckout(repo, branch, mergeMessage); });
 
     std::optional<Delivery::Squash> squash;
     std::exception_ptr squashFailure;
@@ -114,14 +167,11 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     } catch (...) {
         squashFailure = std::current_exception();
     }
-    if (onlyIfKept && !keeping.get())
+    const CopyRead copy = copyReading.get();
+    if (onlyIfKept && !copy.kept)
         return std::nullopt;
-    // A checkout git cannot read has no branch either.
-    Delivery::Checkout checkout;
-    try {
-        checkout = reading.get();
-    } catch (const std::exception &) {
-    }
+    const CheckoutRead read = checkoutReading.get();
+    const Delivery::Checkout checkout = read.checkout.value_or(Delivery::Checkout{});
     if (!checkout.branch) {
         throw GitError(QStringLiteral("O projeto não está em nenhum branch agora (HEAD solto). Faça "
                                       "checkout de um branch e tente de novo."));
@@ -131,22 +181,10 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     Delivery::moveBranch(*squash);
     // The copy's index and the checkout are apart: the copy is brought in
     // line while the merge runs.
-    std::optional<Git::Invocation> reset;
-    try {
-        reset = preparingReset.get();
-    } catch (const std::exception &) {
-        // The reset prepares itself again, and only the copy's index lags
-        // behind when that fails.
-    }
-    std::future<void> resetting
-        = std::async(std::launch::async, [squash, reset] { Delivery::resetCopyIndex(*squash, reset); });
-    std::optional<Git::Invocation> prepared;
-    try {
-        prepared = preparing.get();
-    } catch (const std::exception &) {
-        // The merge prepares itself again and reports what fails.
-    }
-    const Delivery::MergeResult result = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, prepared);
+    std::future<void> resetting = std::async(
+        std::launch::async, [squash, reset = copy.reset] { Delivery::resetCopyIndex(*squash, reset); });
+    const Delivery::MergeResult result
+        = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, read.merge);
     resetting.get();
     return MergeWork{result, *checkout.branch};
 }

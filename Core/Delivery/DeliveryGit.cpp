@@ -158,12 +158,23 @@ void moveBranch(const Squash &squash)
              squash.folder);
 }
 
+namespace {
+
+// The index only has to name the new commit's files; their file facts are
+// looked at again by the copy's next status, so the reset does not read
+// every file of the copy now.
+const QStringList copyResetArguments{QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")};
+
+} // namespace
+
 Git::Invocation prepareCopyReset(const QString &folder)
 {
-    // The index only has to name the new commit's files; their file facts
-    // are looked at again by the copy's next status, so the reset does not
-    // read every file of the copy now.
-    return Git::prepare({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")}, folder);
+    return Git::prepare(copyResetArguments, folder);
+}
+
+Git::Invocation prepareCopyReset(const QString &folder, const Git::Settings &settings)
+{
+    return Git::prepare(copyResetArguments, folder, {}, Git::Hooks::none, settings);
 }
 
 void resetCopyIndex(const Squash &squash, const std::optional<Git::Invocation> &prepared)
@@ -185,13 +196,17 @@ QString commitTask(const TaskItem &task, const QString &message)
     return squash.commit;
 }
 
-Checkout readCheckout(const QString &repo)
+namespace {
+
+Checkout readCheckoutWith(const QString &repo, const Git::Settings *settings)
 {
     // Only reads: no optional lock is taken on the user's index, so the
     // user's own git never meets one of ours.
-    const QString status = Git::run({QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"),
-                                     QStringLiteral("-z"), QStringLiteral("--untracked-files=no")},
-                                    repo, {{QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")}});
+    const QStringList arguments{QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"),
+                                QStringLiteral("-z"), QStringLiteral("--untracked-files=no")};
+    const Git::Environment env{{QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")}};
+    const QString status
+        = settings ? Git::run(arguments, repo, env, Git::Hooks::none, *settings) : Git::run(arguments, repo, env);
     Checkout checkout;
     const QString headLine = QStringLiteral("# branch.head ");
     for (const QString &record : status.split(QChar(u'\0'), Qt::SkipEmptyParts)) {
@@ -207,6 +222,18 @@ Checkout readCheckout(const QString &repo)
     }
     checkout.mergeUnfinished = GitDirs::mergeInProgress(repo);
     return checkout;
+}
+
+} // namespace
+
+Checkout readCheckout(const QString &repo)
+{
+    return readCheckoutWith(repo, nullptr);
+}
+
+Checkout readCheckout(const QString &repo, const Git::Settings &settings)
+{
+    return readCheckoutWith(repo, &settings);
 }
 
 namespace {
@@ -226,6 +253,12 @@ Git::Invocation prepareMerge(const QString &repo, const QString &branch, const Q
     // The merge acts for the person in their own checkout: their hooks run,
     // as for a merge of their own.
     return Git::prepare(mergeArguments(branch, message), repo, {}, Git::Hooks::person);
+}
+
+Git::Invocation prepareMerge(const QString &repo, const QString &branch, const QString &message,
+                             const Git::Settings &settings)
+{
+    return Git::prepare(mergeArguments(branch, message), repo, {}, Git::Hooks::person, settings);
 }
 
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts)

@@ -72,6 +72,8 @@ void resetCopyIndex(const Squash &squash, const std::optional<Git::Invocation> &
 // The reset resetCopyIndex runs in the copy at `folder`, with the settings
 // read (a git program of its own): made beside other work, just before.
 Git::Invocation prepareCopyReset(const QString &folder);
+// The same with the copy's settings as Git::readSettings(folder) read them.
+Git::Invocation prepareCopyReset(const QString &folder, const Git::Settings &settings);
 
 // What a merge must know of the user's checkout before it starts.
 struct Checkout
@@ -87,6 +89,9 @@ struct Checkout
 // Reads the checkout's branch, unsaved changes and unfinished merge with a
 // single git status. Throws GitError.
 Checkout readCheckout(const QString &repo);
+// The same with the checkout's settings as Git::readSettings(repo) read
+// them, for a delivery that runs the merge with the same settings.
+Checkout readCheckout(const QString &repo, const Git::Settings &settings);
 
 // Merges `branch` into the branch checked out in `repo`, always with a merge
 // commit. A conflicted merge stays in progress when keepConflicts is set;
@@ -104,6 +109,10 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
 // (a git program of its own): made beside the other work of a delivery, just
 // before merging.
 Git::Invocation prepareMerge(const QString &repo, const QString &branch, const QString &message);
+// The same with the checkout's settings as Git::readSettings(repo) read
+// them (no git program).
+Git::Invocation prepareMerge(const QString &repo, const QString &branch, const QString &message,
+                             const Git::Settings &settings);
 
 // Pushes `branch` to the same branch of origin and tracks it. Never prompts
 // for a password or passphrase; ends after pushTimeoutSeconds().

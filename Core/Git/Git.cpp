@@ -48,8 +48,8 @@ const QStringList objectCommands = {
 
 // What the configuration (global, system and the repository's) holds of
 // the settings that run programs. Reading the configuration runs nothing.
-QList<SafeGitConfig::Found> readSettings(const QString &git, const QStringList &gitDirArguments, const QString &in,
-                                         const ProcessRunner::Environment &environment)
+QList<SafeGitConfig::Found> readFound(const QString &git, const QStringList &gitDirArguments, const QString &in,
+                              const ProcessRunner::Environment &environment)
 {
     try {
         const ProcessRunner::Output output =
@@ -65,6 +65,51 @@ QList<SafeGitConfig::Found> readSettings(const QString &git, const QStringList &
         // The command itself reports what is wrong.
     }
     return {};
+}
+
+// Variables that change which configuration git reads: another repository
+// or home folder, other configuration files or entries. (An index file of
+// its own reads the same settings.)
+const QStringList settingsVariables = {
+    QStringLiteral("GIT_DIR"),
+    QStringLiteral("GIT_WORK_TREE"),
+    QStringLiteral("GIT_COMMON_DIR"),
+    QStringLiteral("GIT_CEILING_DIRECTORIES"),
+    QStringLiteral("GIT_DISCOVERY_ACROSS_FILESYSTEM"),
+    QStringLiteral("HOME"),
+    QStringLiteral("XDG_CONFIG_HOME"),
+};
+
+bool changesSettings(const ProcessRunner::Environment &overlay)
+{
+    for (auto it = overlay.cbegin(); it != overlay.cend(); ++it) {
+        const QString &name = it.key();
+        if (name.startsWith(QLatin1String("GIT_CONFIG")) || settingsVariables.contains(name))
+            return true;
+    }
+    return false;
+}
+
+// The app's environment for git, before a caller's overlay.
+ProcessRunner::Environment baseEnvironment()
+{
+    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    ProcessRunner::Environment environment;
+    for (const QString &name : inherited.keys())
+        environment.insert(name, inherited.value(name));
+    for (const QString &name : repositoryVariables)
+        environment.remove(name);
+    return environment;
+}
+
+// The --git-dir and --work-tree of a task copy; none elsewhere. Throws when
+// the copy was altered: nothing runs there.
+QStringList gitDirArgumentsOf(const QString &in)
+{
+    const std::optional<TaskCopyCheck::Copy> copy = TaskCopyCheck::of(in);
+    if (!copy)
+        return {};
+    return {QStringLiteral("--git-dir=") + copy->gitDir, QStringLiteral("--work-tree=") + copy->top};
 }
 
 QString firstArgument(const QStringList &arguments)
@@ -144,21 +189,14 @@ const Git::Environment &Git::identity()
     return value;
 }
 
-Git::Invocation Git::prepare(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks)
-{
-    // Throws when the copy was altered: nothing runs there.
-    const std::optional<TaskCopyCheck::Copy> copy = TaskCopyCheck::of(in);
-    QStringList gitDirArguments;
-    if (copy) {
-        gitDirArguments = {QStringLiteral("--git-dir=") + copy->gitDir, QStringLiteral("--work-tree=") + copy->top};
-    }
+namespace {
 
-    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    Environment environment;
-    for (const QString &name : inherited.keys())
-        environment.insert(name, inherited.value(name));
-    for (const QString &name : repositoryVariables)
-        environment.remove(name);
+Git::Invocation prepareWith(const QStringList &arguments, const QString &in, const Git::Environment &env,
+                            Git::Hooks hooks, const Git::Settings *settings)
+{
+    const QStringList gitDirArguments = gitDirArgumentsOf(in);
+
+    Git::Environment environment = baseEnvironment();
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         environment.insert(it.key(), it.value());
     environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
@@ -166,9 +204,12 @@ Git::Invocation Git::prepare(const QStringList &arguments, const QString &in, co
     QList<SafeGitConfig::Found> found;
     QString hooksFolder;
     const bool runsNoProgram = objectCommands.contains(firstArgument(arguments)) || buildsObjectsOnly(arguments);
-    if (hooks == Hooks::person || !runsNoProgram)
-        found = readSettings(program(), gitDirArguments, in, environment);
-    if (hooks == Hooks::person) {
+    if (hooks == Git::Hooks::person || !runsNoProgram) {
+        const bool readFits = settings && settings->folder == in && settings->gitDirArguments == gitDirArguments
+            && !changesSettings(env);
+        found = readFits ? settings->found : readFound(Git::program(), gitDirArguments, in, environment);
+    }
+    if (hooks == Git::Hooks::person) {
         try {
             hooksFolder = GitDirs::of(in).commonDir + QStringLiteral("/hooks");
         } catch (const std::exception &) {
@@ -177,12 +218,42 @@ Git::Invocation Git::prepare(const QStringList &arguments, const QString &in, co
     }
     SafeGitConfig::addTo(environment, SafeGitConfig::entries(found, hooks, hooksFolder));
 
-    Invocation invocation;
+    Git::Invocation invocation;
     invocation.arguments = QStringList{QStringLiteral("-c"), QStringLiteral("core.quotePath=false")} + gitDirArguments
         + SafeGitConfig::withDiffOptions(withoutSignature(arguments));
     invocation.environment = environment;
     invocation.command = firstArgument(arguments);
     return invocation;
+}
+
+} // namespace
+
+Git::Invocation Git::prepare(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks)
+{
+    return prepareWith(arguments, in, env, hooks, nullptr);
+}
+
+Git::Invocation Git::prepare(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks,
+                             const Settings &settings)
+{
+    return prepareWith(arguments, in, env, hooks, &settings);
+}
+
+Git::Settings Git::readSettings(const QString &in)
+{
+    Settings settings;
+    settings.folder = in;
+    settings.gitDirArguments = gitDirArgumentsOf(in);
+    Environment environment = baseEnvironment();
+    environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    settings.found = readFound(program(), settings.gitDirArguments, in, environment);
+    return settings;
+}
+
+QString Git::run(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks,
+                 const Settings &settings)
+{
+    return run(prepare(arguments, in, env, hooks, settings), in);
 }
 
 QString Git::run(const QStringList &arguments, const QString &in, const Environment &env)

@@ -32,6 +32,19 @@ public:
         QString command;
     };
 
+    // What the configuration of a folder holds of the settings that run
+    // programs, read once (one git program) for several commands of one
+    // piece of work in that folder, moments apart. A command given these
+    // settings still checks a task copy first, and reads the settings
+    // afresh when they were read for another folder or its environment
+    // changes which configuration git reads.
+    struct Settings
+    {
+        QString folder;
+        QStringList gitDirArguments;
+        QList<SafeGitConfig::Found> found;
+    };
+
     static constexpr double timeoutSeconds = 300;
 
     // The time-out in force (timeoutSeconds unless replaced).
@@ -61,6 +74,17 @@ public:
     // Blocks (it reads the repository's settings with git).
     static Invocation prepare(const QStringList &arguments, const QString &in, const Environment &env = {},
                               Hooks hooks = Hooks::none);
+
+    // Reads the settings of the folder `in` for the prepare() and run()
+    // below. Throws GitError when `in` is inside a task copy the agent
+    // altered. Blocks.
+    static Settings readSettings(const QString &in);
+    // prepare() and run() with the settings as readSettings(in) read them:
+    // no git program reads them again.
+    static Invocation prepare(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks,
+                              const Settings &settings);
+    static QString run(const QStringList &arguments, const QString &in, const Environment &env, Hooks hooks,
+                       const Settings &settings);
 
     // The author and committer identity of commits the app makes itself.
     static const Environment &identity();

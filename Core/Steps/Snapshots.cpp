@@ -104,13 +104,14 @@ Environment readingOnly(Environment env)
 // nothing changed, deleted or added (ignored files aside, as `add -A`
 // leaves them too). One status through the private index answers it; it
 // only reads (no optional lock, so the index file stays as it is).
-bool copyMatchesIndex(const QString &folder, const Environment &env)
+bool copyMatchesIndex(const QString &folder, const Environment &env, const Git::Settings *settings = nullptr)
 {
-    const QString status = Git::run({QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
-                                     QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("-z"),
-                                     QStringLiteral("--no-renames"), QStringLiteral("--untracked-files=all"),
-                                     QStringLiteral("--ignore-submodules=none")},
-                                    folder, readingOnly(env));
+    const QStringList arguments{QStringLiteral("-c"),           QStringLiteral("core.fsmonitor=false"),
+                                QStringLiteral("status"),       QStringLiteral("--porcelain=v2"),
+                                QStringLiteral("-z"),           QStringLiteral("--no-renames"),
+                                QStringLiteral("--untracked-files=all"), QStringLiteral("--ignore-submodules=none")};
+    const QString status = settings ? Git::run(arguments, folder, readingOnly(env), Git::Hooks::none, *settings)
+                                    : Git::run(arguments, folder, readingOnly(env));
     // Entries "1 XY ...": X compares the index with the copy's own HEAD,
     // which says nothing here; Y compares the files with the index.
     const QStringList records = status.split(QChar(u'\0'), Qt::SkipEmptyParts);
@@ -123,12 +124,13 @@ bool copyMatchesIndex(const QString &folder, const Environment &env)
 
 // True when the private index still holds `tree` as this app left it and
 // the copy's files are what it holds. A status that fails tells nothing.
-bool matchesHeldTree(const QUuid &taskID, const QString &folder, const QString &tree)
+bool matchesHeldTree(const QUuid &taskID, const QString &folder, const QString &tree,
+                     const Git::Settings *settings = nullptr)
 {
     if (heldTree(taskID, indexPath(taskID)) != tree)
         return false;
     try {
-        return copyMatchesIndex(folder, indexEnv(taskID));
+        return copyMatchesIndex(folder, indexEnv(taskID), settings);
     } catch (const GitError &) {
         return false; // the full save decides, and reports what fails
     }
@@ -176,15 +178,30 @@ Environment indexEnv(const QUuid &taskID)
     return env;
 }
 
-bool unchangedSinceLastStep(const TaskItem &task)
+namespace {
+
+bool unchangedSince(const TaskItem &task, const Git::Settings *settings)
 {
     if (task.turns.isEmpty())
         return false;
     try {
-        return matchesHeldTree(task.id, task.worktree, CommitFacts::tree(task.turns.last().commit, task.worktree));
+        return matchesHeldTree(task.id, task.worktree, CommitFacts::tree(task.turns.last().commit, task.worktree),
+                               settings);
     } catch (const std::exception &) {
         return false;
     }
+}
+
+} // namespace
+
+bool unchangedSinceLastStep(const TaskItem &task)
+{
+    return unchangedSince(task, nullptr);
+}
+
+bool unchangedSinceLastStep(const TaskItem &task, const Git::Settings &settings)
+{
+    return unchangedSince(task, &settings);
 }
 
 QString refName(const QUuid &taskID, qint64 n)

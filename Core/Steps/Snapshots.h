@@ -7,6 +7,7 @@
 // through the same private index. Every function here blocks while git runs:
 // call them on the store's git queue.
 
+#include "Git/Git.h"
 #include "Model/FileDiff.h"
 
 #include "Model/TaskItem.h"
@@ -45,6 +46,8 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
 // app left it, and one read-only status finds every file as the index has
 // it). False when that cannot be told; take() then decides. Throws nothing.
 bool unchangedSinceLastStep(const TaskItem &task);
+// The same with the copy's settings as Git::readSettings just read them.
+bool unchangedSinceLastStep(const TaskItem &task, const Git::Settings &settings);
 
 struct LineCounts
 {

@@ -14,11 +14,14 @@
 #include "Steps/Snapshots.h"
 #include "support/TempGitRepo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -295,6 +298,38 @@ private Q_SLOTS:
         QVERIFY2(!QFileInfo::exists(marker(QStringLiteral("plantado"))), "a planted program ran");
     }
 
+    void settingsReadElsewhereAreReadAgain()
+    {
+        TempGitRepo repo;
+        const Worktrees::Created copy =
+            Worktrees::create(repo.path(), QStringLiteral("Projeto"), QStringLiteral("Leitura alheia"));
+        repo.git({QStringLiteral("config"), QStringLiteral("filter.plantado.clean"), script(QStringLiteral("plantado"))},
+                 copy.path);
+        const QStringList status{QStringLiteral("status"), QStringLiteral("--porcelain")};
+        const Git::Settings own = Git::readSettings(copy.path);
+        QVERIFY(std::any_of(own.found.cbegin(), own.found.cend(), [](const SafeGitConfig::Found &found) {
+            return found.key == QLatin1String("filter.plantado.clean");
+        }));
+
+        // Read for another folder, or by an environment that points git at
+        // other settings: what they hold is not taken for the copy's.
+        const Git::Settings nothing{repo.path(), {}, {}};
+        QCOMPARE(Git::prepare(status, copy.path, {}, Git::Hooks::none, nothing).environment,
+                 Git::prepare(status, copy.path).environment);
+        Git::Settings emptied = own;
+        emptied.found.clear();
+        const Git::Environment elsewhere{{QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("/dev/null")}};
+        QCOMPARE(Git::prepare(status, copy.path, elsewhere, Git::Hooks::none, emptied).environment,
+                 Git::prepare(status, copy.path, elsewhere).environment);
+        QCOMPARE(Git::prepare(status, copy.path, {}, Git::Hooks::none, own).environment,
+                 Git::prepare(status, copy.path).environment);
+
+        // A copy altered after its settings were read is still refused.
+        writeFile(copy.path + QStringLiteral("/.git"), "gitdir: " + repo.filePath(QStringLiteral(".git")).toUtf8() + "\n");
+        QVERIFY_THROWS_EXCEPTION(GitError, Git::prepare(status, copy.path, {}, Git::Hooks::none, own));
+        QVERIFY2(!QFileInfo::exists(marker(QStringLiteral("plantado"))), "a planted program ran");
+    }
+
     void thePersonsOwnFiltersAndHooksStillRun()
     {
         try {
@@ -345,10 +380,24 @@ private:
         const QString listed = Git::run({QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--cached")},
                                         copy.path + QStringLiteral("/.varnel/rpc"));
         QVERIFY(listed.isEmpty());
-        Delivery::commitTask(task, QStringLiteral("Entrega"));
-        const Delivery::Checkout before = Delivery::readCheckout(repo.path());
+        // The delivery reads each folder's settings once for several
+        // commands. A file touched but unchanged makes the copy's status
+        // read it again, through any filter left standing.
+        QFile touched(copy.path + QStringLiteral("/a.txt"));
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        touched.close();
+        const Git::Settings copySettings = Git::readSettings(copy.path);
+        QVERIFY(Snapshots::unchangedSinceLastStep(task, copySettings));
+        const Delivery::Squash squash = Delivery::makeSquash(task, QStringLiteral("Entrega"));
+        Delivery::moveBranch(squash);
+        Delivery::resetCopyIndex(squash, Delivery::prepareCopyReset(copy.path, copySettings));
+        const Git::Settings projectSettings = Git::readSettings(repo.path());
+        const Delivery::Checkout before = Delivery::readCheckout(repo.path(), projectSettings);
         QVERIFY(!before.unsaved);
-        const Delivery::MergeResult merged = Delivery::merge(repo.path(), task.branch, QStringLiteral("Entrega"), false);
+        const Delivery::MergeResult merged = Delivery::merge(
+            repo.path(), task.branch, QStringLiteral("Entrega"), false, before,
+            Delivery::prepareMerge(repo.path(), task.branch, QStringLiteral("Entrega"), projectSettings));
         QCOMPARE(merged.kind, Delivery::MergeResult::Kind::merged);
         QCOMPARE(readFile(repo.filePath(QStringLiteral("a.txt"))), QByteArray("um\ndois\n"));
         QVERIFY(!Delivery::readCheckout(repo.path()).unsaved);
@@ -382,6 +431,14 @@ private:
         step(task);
         QVERIFY2(QFileInfo::exists(marker(QStringLiteral("do-usuario"))), "the person's own filter did not run");
         Delivery::commitTask(task, QStringLiteral("Entrega"));
+        // Settings read once for a delivery's commands give each the same
+        // as its own read: the person's filter and hooks, no planted ones.
+        const Git::Settings projectSettings = Git::readSettings(repo.path());
+        QCOMPARE(Delivery::prepareMerge(repo.path(), task.branch, QStringLiteral("Entrega"), projectSettings).environment,
+                 Delivery::prepareMerge(repo.path(), task.branch, QStringLiteral("Entrega")).environment);
+        const Git::Settings copySettings = Git::readSettings(copy.path);
+        QCOMPARE(Delivery::prepareCopyReset(copy.path, copySettings).environment,
+                 Delivery::prepareCopyReset(copy.path).environment);
         QCOMPARE(Delivery::merge(repo.path(), task.branch, QStringLiteral("Entrega"), false).kind,
                  Delivery::MergeResult::Kind::merged);
         QVERIFY2(QFileInfo::exists(marker(QStringLiteral("gancho-do-usuario"))),
