@@ -310,6 +310,9 @@ private Q_SLOTS:
                              : u"Preparar \"loja-online\" pro Varnel?"_s);
         QVERIFY(screen.allControlsNamed());
         QCOMPARE(screen.item(u"prepareCancel"_s)->property("text").toString(), u"Cancelar"_s);
+        // The first button holds the keyboard.
+        QVERIFY(screen.waitUntil([&] { return screen.item(u"prepareConfirm"_s)->hasActiveFocus(); },
+                                 u"the first button's focus"_s));
         if (!picture.isEmpty())
             QVERIFY(screen.render(u"addproject"_s, picture));
 

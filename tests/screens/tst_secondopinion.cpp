@@ -82,6 +82,13 @@ private:
     QTemporaryDir terminalHome;
 
     void showSheet() { store->navigation().setReviewingTaskID(task.id); }
+    // The sheet's content alone over a model of its own, as the sheet makes it.
+    static bool loadContent(ScreenTest &screen)
+    {
+        return screen.loadText("import QtQuick\nimport Varnel.Screens\n"
+                               "ReviewSheet { model: ReviewSheetModel {} }\n",
+                               {440, 330});
+    }
 
     // The task as the task screens show it: a plain shell for its terminal.
     void onScreen()
@@ -234,7 +241,7 @@ private Q_SLOTS:
         store->setProfiles({ana, bia});
         showSheet();
         ScreenTest screen;
-        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
+        QVERIFY(loadContent(screen));
         QVERIFY(screen.key(Qt::Key_Escape));
         QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
         QVERIFY(store->reviewingTasks().isEmpty());
@@ -245,7 +252,7 @@ private Q_SLOTS:
         store->setProfiles({ana, bia});
         showSheet();
         ScreenTest screen;
-        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
+        QVERIFY(loadContent(screen));
         QQuickItem *all = segment(screen, u"Tudo até agora"_s);
         QVERIFY(all);
         QVERIFY(screen.click(all));
@@ -269,7 +276,7 @@ private Q_SLOTS:
         store->update(task.id, [&](TaskItem &t) { t.profileID = ana.id; });
         showSheet();
         ScreenTest screen;
-        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
+        QVERIFY(loadContent(screen));
         QQuickItem *all = segment(screen, u"Tudo até agora"_s);
         QVERIFY(all);
         QVERIFY(screen.click(all));
@@ -312,7 +319,7 @@ private Q_SLOTS:
         store->update(task.id, [&](TaskItem &t) { t.profileID = ana.id; });
         showSheet();
         ScreenTest screen;
-        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml"_s), {440, 330}));
+        QVERIFY(loadContent(screen));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.item(u"requestButton"_s)->isEnabled());
         QVERIFY(screen.render(u"secondopinion"_s, u"sheet"_s));

@@ -129,10 +129,24 @@ Item {
                 border.width: 1
             }
         }
-        contentItem: InboxPopover {
-            onCloseRequested: root.model.open = false
-            onMarkAllRead: root.model.markAllRead()
-            unreadCount: root.model.unreadCount
+        // Its content is made on the first opening and kept.
+        onAboutToShow: {
+            if (!popover.pane.item)
+                popover.pane.setSource("qrc:/Varnel/Screens/Inbox/InboxPopover.qml",
+                                       { unreadCount: root.model.unreadCount })
+        }
+        readonly property Loader pane: contentItem as Loader
+        contentItem: Loader {}
+        Binding {
+            target: popover.pane.item
+            property: "unreadCount"
+            value: root.model.unreadCount
+            when: popover.pane.item !== null
+        }
+        Connections {
+            target: popover.pane.item as InboxPopover
+            function onCloseRequested() { root.model.open = false }
+            function onMarkAllRead() { root.model.markAllRead() }
         }
     }
 }

@@ -192,63 +192,17 @@ ApplicationWindow {
         }
     }
 
-    // The one error alert.
+    // The one error alert, its inside made on its first showing and kept.
     SheetPopup {
+        id: errorAlert
         objectName: "errorAlert"
         shown: root.model.errorShown
         onClosed: root.model.dismissError()
-        contentItem: Column {
-            padding: 22
-            spacing: 12
-            width: 380
-            Text {
-                objectName: "errorTitle"
-                width: 336
-                text: root.model.errorTitle
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-                color: Theme.text
-            }
-            Text {
-                objectName: "errorText"
-                width: 336
-                text: root.model.errorText
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
-                color: Theme.text2
-            }
-            // Where the search for agent programs looked.
-            Text {
-                objectName: "errorDetails"
-                width: 336
-                visible: text !== ""
-                text: root.model.errorDetails
-                textFormat: Text.PlainText
-                wrapMode: Text.WrapAnywhere
-                font.family: Theme.monoFamily
-                font.pixelSize: 11
-                color: Theme.text3
-            }
-            Row {
-                spacing: 8
-                CapsuleButton {
-                    objectName: "errorDetectButton"
-                    visible: root.model.detectOffered
-                    text: "Detectar"
-                    onClicked: root.model.detectAgents()
-                }
-                CapsuleButton {
-                    objectName: "errorOkButton"
-                    kind: "primary"
-                    text: "OK"
-                    onClicked: root.model.dismissError()
-                }
-            }
+        onAboutToShow: {
+            if (!errorAlert.pane.item)
+                errorAlert.pane.setSource("qrc:/Varnel/Screens/Main/ErrorAlertPane.qml", { model: root.model })
         }
+        readonly property Loader pane: contentItem as Loader
+        contentItem: Loader {}
     }
 }

@@ -1,9 +1,9 @@
 import QtQuick
-import Varnel.Design
 import Varnel.Screens
 
 // A sheet whose screen this version does not have: its title, a plain
-// line saying so, and a button that closes it.
+// line saying so, and a button that closes it. Its inside is made on the
+// first showing and kept: a sheet nobody opened costs the window nothing.
 SheetPopup {
     id: root
 
@@ -14,23 +14,15 @@ SheetPopup {
     objectName: "sheet_" + key
     onClosed: closeRequested()
 
-    contentItem: Item {
-        implicitWidth: 440
-        implicitHeight: 260
-        ScreenSlot {
-            anchors.fill: parent
-            anchors.bottomMargin: 48
-            symbol: "rectangle.stack"
-            title: root.title
-        }
-        CapsuleButton {
-            objectName: "sheetCloseButton_" + root.key
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 16
-            kind: "secondary"
-            text: "Fechar"
-            onClicked: root.closeRequested()
-        }
+    onAboutToShow: {
+        if (!root.pane.item)
+            root.pane.setSource("qrc:/Varnel/Screens/Main/SlotSheetPane.qml",
+                                { key: root.key, title: root.title })
+    }
+    readonly property Loader pane: contentItem as Loader
+    contentItem: Loader {}
+    Connections {
+        target: root.pane.item as SlotSheetPane
+        function onCloseRequested() { root.closeRequested() }
     }
 }

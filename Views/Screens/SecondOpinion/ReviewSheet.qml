@@ -4,14 +4,11 @@ import QtQuick.Controls
 import Varnel.Design
 
 // The content of the second-opinion sheet: who reviews and how much of the
-// work, for the task in the store's `reviewingTaskID`.
+// work, for the task its model holds (the store's `reviewingTaskID`).
 Rectangle {
     id: root
 
-    // The task of the detached window the sheet is in; "" in the main window.
-    property string detachedTaskId
-    readonly property bool shown: sheet.shown
-    property alias model: sheet
+    required property ReviewSheetModel model
 
     implicitWidth: 440
     implicitHeight: column.implicitHeight + 44
@@ -19,14 +16,9 @@ Rectangle {
     radius: 14
     focus: true
 
-    ReviewSheetModel {
-        id: sheet
-        detachedTaskId: root.detachedTaskId
-    }
-
-    Keys.onEscapePressed: sheet.dismiss()
-    Keys.onReturnPressed: sheet.request()
-    Keys.onEnterPressed: sheet.request()
+    Keys.onEscapePressed: root.model.dismiss()
+    Keys.onReturnPressed: root.model.request()
+    Keys.onEnterPressed: root.model.request()
 
     Column {
         id: column
@@ -48,7 +40,7 @@ Rectangle {
             Text {
                 objectName: "taskTitle"
                 width: parent.width
-                text: sheet.taskTitle
+                text: root.model.taskTitle
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
@@ -80,14 +72,14 @@ Rectangle {
                 id: picker
                 objectName: "reviewerPicker"
                 width: 260
-                model: sheet.reviewers
+                model: root.model.reviewers
                 textRole: "text"
                 valueRole: "profileId"
-                currentIndex: sheet.reviewerIndex
+                currentIndex: root.model.reviewerIndex
                 onActivated: index => {
-                    sheet.reviewerIndex = index
+                    root.model.reviewerIndex = index
                     // the pick broke the binding; the next showing's choice comes from the model
-                    picker.currentIndex = Qt.binding(() => sheet.reviewerIndex)
+                    picker.currentIndex = Qt.binding(() => root.model.reviewerIndex)
                 }
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
@@ -117,11 +109,11 @@ Rectangle {
             id: scope
             objectName: "scope"
             items: [{ value: false, title: "Último passo" }, { value: true, title: "Tudo até agora" }]
-            selection: sheet.cumulative
+            selection: root.model.cumulative
             onActivated: value => {
-                sheet.cumulative = value
+                root.model.cumulative = value
                 // the choice broke the binding; the next showing starts from the model
-                scope.selection = Qt.binding(() => sheet.cumulative)
+                scope.selection = Qt.binding(() => root.model.cumulative)
             }
         }
 
@@ -132,14 +124,14 @@ Rectangle {
                 objectName: "cancelButton"
                 kind: "secondary"
                 text: "Cancelar"
-                onClicked: sheet.dismiss()
+                onClicked: root.model.dismiss()
             }
             CapsuleButton {
                 objectName: "requestButton"
                 kind: "primary"
                 text: "Pedir opinião"
-                enabled: sheet.canRequest
-                onClicked: sheet.request()
+                enabled: root.model.canRequest
+                onClicked: root.model.request()
             }
         }
     }

@@ -5,12 +5,17 @@ import QtQuick.Controls
 // The second-opinion sheet over a window, open while the store's
 // `reviewingTaskID` holds a task asked for in this window; closing it clears
 // that id. The main window places it once: `SecondOpinionSheet {}`; a task's
-// detached window places its own with the window's task.
+// detached window places its own with the window's task. Its inside is made
+// on the first showing and kept.
 Popup {
     id: root
 
     // The task of the detached window this sheet is in; "" in the main window.
-    property alias detachedTaskId: content.detachedTaskId
+    property string detachedTaskId
+    readonly property ReviewSheetModel model: ReviewSheetModel {
+        detachedTaskId: root.detachedTaskId
+        onShownChanged: root.follow()
+    }
     // Follows the model only once made, when it knows its window.
     property bool made: false
 
@@ -25,7 +30,7 @@ Popup {
     function follow() {
         if (!root.made)
             return
-        if (content.shown)
+        if (root.model.shown)
             root.open()
         else
             root.close()
@@ -36,11 +41,15 @@ Popup {
     }
     // Closed by the person (not because the request went away or moved to
     // the other window): the request ends.
-    onClosed: if (content.shown) content.model.dismiss()
+    onClosed: if (root.model.shown) root.model.dismiss()
 
-    ReviewSheet {
-        id: content
+    onAboutToShow: {
+        if (!root.pane.item)
+            root.pane.setSource("qrc:/Varnel/Screens/SecondOpinion/ReviewSheet.qml",
+                                { model: root.model, focus: true })
+    }
+    readonly property Loader pane: contentItem as Loader
+    contentItem: Loader {
         focus: true
-        onShownChanged: root.follow()
     }
 }

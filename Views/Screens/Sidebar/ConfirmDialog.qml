@@ -29,47 +29,11 @@ Popup {
     }
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
 
-    contentItem: Column {
-        spacing: 12
-        width: 340
-        Text {
-            width: parent.width
-            text: root.title
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-            color: Theme.text
-        }
-        Text {
-            objectName: root.namePrefix + "Message"
-            width: parent.width
-            text: root.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-            color: Theme.text2
-        }
-        Row {
-            anchors.right: parent.right
-            spacing: 8
-            CapsuleButton {
-                objectName: root.namePrefix + "Cancel"
-                kind: "secondary"
-                text: "Cancelar"
-                onClicked: root.close()
-            }
-            CapsuleButton {
-                objectName: root.namePrefix + "Confirm"
-                kind: root.destructive ? "primary" : "secondary"
-                text: root.actionText
-                onClicked: {
-                    root.close()
-                    root.accepted()
-                }
-            }
-        }
+    // The inside is made on the first showing and kept.
+    onAboutToShow: {
+        if (!root.pane.item)
+            root.pane.setSource("qrc:/Varnel/Screens/Sidebar/ConfirmPane.qml", { dialog: root })
     }
+    readonly property Loader pane: contentItem as Loader
+    contentItem: Loader {}
 }

@@ -152,16 +152,10 @@ Item {
         }
 
         // The conversation over the hidden terminal.
-        AgentChatView {
+        TaskChatLayer {
             objectName: "chatLayer"
             anchors.fill: parent
-            visible: opacity > 0
-            enabled: screen.overLayer === "chat"
-            opacity: enabled ? 1 : 0
-            taskId: screen.taskId
-            mode: screen.mode
-            onShowRaw: screen.chooseMode("raw")
-            Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+            screen: screen
         }
 
         // The changes screen, made anew each time its tab is opened. It
