@@ -746,10 +746,17 @@ private Q_SLOTS:
             const bool railMid = partly(s.railOpacity) && (reduce ? s.railX == 0 : s.railX < -8);
             return sidebarMid || railMid;
         };
-        // A busy machine may draw the swap in a frame or two; then there is
+        // A busy machine may draw the swap in a frame or two (each view's
+        // fade then jumps between its ends, a few steps each); then there is
         // no half-way to see, and only the ends are checked.
         const auto sawHalfWay = [&] {
-            if (steps.size() < 6) {
+            // Under reduce motion the fade lasts 0.18 s, a handful of
+            // software frames: whether one lands mid-fade is the machine's
+            // timing, not the screen's; there the views are checked not to
+            // slide, below.
+            if (reduce)
+                return true;
+            if (steps.size() < 8) {
                 qInfo("the swap was drawn in %d steps only: half-way not checked", int(steps.size()));
                 return true;
             }
