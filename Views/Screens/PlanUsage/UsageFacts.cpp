@@ -2,6 +2,19 @@
 
 #include "PlanUsage/PlanUsageTexts.h"
 
+#include "Store/AppStore.h"
+
+namespace {
+
+// The store's clock (a test sets it), else the wall clock.
+QDateTime now()
+{
+    AppStore *store = AppStore::shared();
+    return store ? store->now() : QDateTime::currentDateTimeUtc();
+}
+
+} // namespace
+
 UsageFacts::UsageFacts(QObject *parent)
     : QObject(parent)
 {
@@ -34,7 +47,7 @@ bool UsageFacts::blockDanger(double used) const
 
 QString UsageFacts::remainingText(const UsagePace &pace) const
 {
-    return pace.remainingText(QDateTime::currentDateTimeUtc());
+    return pace.remainingText(now());
 }
 
 QString UsageFacts::paceText(const UsagePace &pace) const
@@ -44,5 +57,5 @@ QString UsageFacts::paceText(const UsagePace &pace) const
 
 QString UsageFacts::forecast(const UsagePace &pace) const
 {
-    return pace.forecast(QDateTime::currentDateTimeUtc());
+    return pace.forecast(now());
 }
