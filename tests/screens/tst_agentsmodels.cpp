@@ -289,6 +289,33 @@ private Q_SLOTS:
         QCOMPARE(column(cards, "name"), (QStringList{"Terminal"}));
     }
 
+    // The card's windows: a pace only for a live window with a reset time;
+    // with neither, the kind's message shows instead.
+    void cardWindows()
+    {
+        AppStore store;
+        const QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
+        store.clock = [now] { return now; };
+        const AgentProfile claude = profileOf(AgentKind::claude, u"A"_s);
+        const AgentProfile codex = profileOf(AgentKind::codex, u"B"_s);
+        store.setProfiles({claude, codex});
+        AgentCardsModel cards(&store);
+        QAbstractItemModelTester tester(&cards);
+        QCOMPARE(column(cards, "hasShortPace"), (QStringList{"false", "false"}));
+        UsageInfo weekOnly;
+        weekOnly.week = UsageWindow{30, now.addSecs(3 * 86400)};
+        weekOnly.updated = now;
+        UsageInfo stale;
+        stale.shortWindow = UsageWindow{80, now.addSecs(-60)}; // renewed already
+        stale.updated = now;
+        store.setUsage({{claude.id, weekOnly}, {codex.id, stale}});
+        QCOMPARE(column(cards, "hasShortPace"), (QStringList{"false", "false"}));
+        QCOMPARE(column(cards, "hasWeekPace"), (QStringList{"true", "false"}));
+        const UsagePace pace = cards.data(cards.index(0), AgentCardsModel::WeekPaceRole).value<UsagePace>();
+        QCOMPARE(pace.used, 30.0);
+        QCOMPARE(pace.resetsAt, now.addSecs(3 * 86400));
+    }
+
     void galleryEntries()
     {
         AppStore store;

@@ -88,6 +88,16 @@ class AgentsScreenTest : public QObject
         gemini.enabled = false;
         store->setProfiles({claude, codex, gemini});
         store->setMaestroProfileID(claude.id);
+        // The Claude account knows both windows, the Codex one only the week.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        UsageInfo both;
+        both.shortWindow = UsageWindow{62, now.addSecs(2 * 3600)};
+        both.week = UsageWindow{91, now.addSecs(2 * 86400)};
+        both.updated = now;
+        UsageInfo week;
+        week.week = UsageWindow{12, now.addSecs(5 * 86400)};
+        week.updated = now;
+        store->setUsage({{claude.id, both}, {codex.id, week}});
         TaskItem busy;
         busy.title = u"Corrigir o login"_s;
         busy.agent = AgentKind::codex;
@@ -130,9 +140,14 @@ private Q_SLOTS:
         QQuickItem *first = card(screen, u"Claude pessoal"_s);
         QCOMPARE(named(screen, u"cardSubtitle"_s, first)->property("text").toString(), u"ana · Max 5x · v2.0.14"_s);
         QVERIFY(named(screen, u"maestroBadge"_s, first));
+        QVERIFY(named(screen, u"cardShortWindow"_s, first));
+        QVERIFY(named(screen, u"cardWeekWindow"_s, first));
+        QVERIFY(!named(screen, u"cardUsage"_s, first));
         QVERIFY(!named(screen, u"cardMakeMaestro"_s, first));
         QQuickItem *busy = card(screen, u"Codex trabalho"_s);
         QCOMPARE(named(screen, u"chipBusy"_s, busy)->property("text").toString(), u"1 de 2 agora"_s);
+        QVERIFY(!named(screen, u"cardShortWindow"_s, busy));
+        QVERIFY(named(screen, u"cardWeekWindow"_s, busy));
         QQuickItem *off = card(screen, u"Gemini CLI"_s);
         QVERIFY(off);
         QVERIFY(named(screen, u"cardDisabled"_s, off));

@@ -84,6 +84,11 @@ void AgentCardsModel::sync()
             row.folderTip = AgentTexts::folderTip(p.configDir);
             row.offersMaestro = AgentTexts::offersMaestro(p.kind, row.isMaestro);
             row.usageMessage = AgentTexts::usageMessage(p.kind);
+            if (const auto usage = store->usage().constFind(p.id); usage != store->usage().cend()) {
+                const QDateTime now = store->now();
+                row.shortPace = usage->shortPace(now);
+                row.weekPace = usage->weekPace(now);
+            }
             row.generating = store->generatingAvatars().contains(p.id);
             // The picture's address changes with every avatar change, so the
             // image is read again rather than taken from a cache.
@@ -126,6 +131,10 @@ QVariant AgentCardsModel::data(const QModelIndex &index, int role) const
     case UsageMessageRole: return r.usageMessage;
     case GeneratingRole: return r.generating;
     case AvatarRole: return r.avatar;
+    case HasShortPaceRole: return r.shortPace.has_value();
+    case ShortPaceRole: return QVariant::fromValue(r.shortPace.value_or(UsagePace()));
+    case HasWeekPaceRole: return r.weekPace.has_value();
+    case WeekPaceRole: return QVariant::fromValue(r.weekPace.value_or(UsagePace()));
     }
     return {};
 }
@@ -140,7 +149,9 @@ QHash<int, QByteArray> AgentCardsModel::roleNames() const
             {AutonomySymbolRole, "autonomySymbol"}, {StrengthsRole, "strengths"},
             {FolderTipRole, "folderTip"},   {OffersMaestroRole, "offersMaestro"},
             {UsageMessageRole, "usageMessage"}, {GeneratingRole, "generating"},
-            {AvatarRole, "avatar"}};
+            {AvatarRole, "avatar"},         {HasShortPaceRole, "hasShortPace"},
+            {ShortPaceRole, "shortPace"},   {HasWeekPaceRole, "hasWeekPace"},
+            {WeekPaceRole, "weekPace"}};
 }
 
 QVariant AgentCardsModel::profile(const QString &id) const

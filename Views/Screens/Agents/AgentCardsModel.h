@@ -7,6 +7,7 @@
 // avatar menu) go to the store from here. Beside it, the avatar gallery the
 // card's menu offers.
 
+#include "Model/UsageInfo.h"
 #include "Shared/StoreListModel.h"
 
 #include <QPointer>
@@ -39,6 +40,10 @@ public:
         UsageMessageRole,
         GeneratingRole,
         AvatarRole,
+        HasShortPaceRole,
+        ShortPaceRole,
+        HasWeekPaceRole,
+        WeekPaceRole,
     };
     Q_ENUM(Role)
 
@@ -61,6 +66,8 @@ public:
         QString usageMessage;
         bool generating = false;
         QString avatar;
+        std::optional<UsagePace> shortPace;
+        std::optional<UsagePace> weekPace;
         bool operator==(const Row &) const = default;
     };
 

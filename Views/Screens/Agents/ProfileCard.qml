@@ -28,6 +28,10 @@ Rectangle {
     required property string usageMessage
     required property bool generating
     required property string avatar
+    required property bool hasShortPace
+    required property usagePace shortPace
+    required property bool hasWeekPace
+    required property usagePace weekPace
     signal edit()
 
     objectName: "profileCard_" + name
@@ -106,8 +110,32 @@ Rectangle {
         Rectangle { width: root.width; height: 1; color: Theme.hairline }
 
         // The plan's windows; until one is known, what will show them.
+        Column {
+            objectName: "cardWindows"
+            visible: root.hasShortPace || root.hasWeekPace
+            padding: 16
+            topPadding: 14
+            bottomPadding: 14
+            spacing: 12
+            width: root.width
+            UsageWindowBlock {
+                objectName: "cardShortWindow"
+                visible: root.hasShortPace
+                width: root.width - 32
+                title: "5 horas"
+                pace: root.shortPace
+            }
+            UsageWindowBlock {
+                objectName: "cardWeekWindow"
+                visible: root.hasWeekPace
+                width: root.width - 32
+                title: "Semana"
+                pace: root.weekPace
+            }
+        }
         Row {
             objectName: "cardUsage"
+            visible: !root.hasShortPace && !root.hasWeekPace
             leftPadding: 16
             rightPadding: 16
             topPadding: 14
