@@ -62,6 +62,8 @@ Rectangle {
                     Text {
                         objectName: "cardName"
                         text: root.name
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily
@@ -99,6 +101,8 @@ Rectangle {
                     objectName: "cardSubtitle"
                     width: parent.width
                     text: root.subtitle
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     font.family: Theme.fontFamily
