@@ -218,13 +218,23 @@ private Q_SLOTS:
         QVERIFY(screen.type(u"Claude trabalho"_s));
         QVERIFY(screen.click(u"chip_Max 20x"_s));
         QVERIFY(screen.click(u"counterPlus"_s));
+        QCOMPARE(named(screen, u"profileEditor"_s)->height(), 490.0);
+        QCOMPARE(named(screen, u"editorBody"_s)->property("contentY").toDouble(), 0.0);
         QVERIFY(screen.click(u"editorAdvanced"_s));
         QVERIFY(screen.waitUntil([&] { return settled(screen); }, u"the editor settled"_s));
+        // Grown, and scrolled so the section shows.
+        QCOMPARE(named(screen, u"profileEditor"_s)->height(), 680.0);
+        QVERIFY(named(screen, u"editorBody"_s)->property("contentY").toDouble() > 0);
         QVERIFY(screen.waitUntil([&] { return named(screen, u"editorFolder"_s); }, u"the advanced section"_s));
         QVERIFY(screen.click(u"editorFolder"_s));
         QVERIFY(screen.type(u"~/.claude-trabalho"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"agents-editor"_s, u"new"_s));
+        // Closed again it shrinks back; what was typed inside stays.
+        QVERIFY(screen.click(u"editorAdvanced"_s));
+        QVERIFY(screen.waitUntil([&] { return settled(screen); }, u"the editor settled"_s));
+        QCOMPARE(named(screen, u"profileEditor"_s)->height(), 490.0);
+        QVERIFY(!named(screen, u"editorFolder"_s));
         QVERIFY(screen.click(u"editorSave"_s));
         QVERIFY(screen.waitUntil([&] { return store->profiles().size() == 1; }, u"the saved profile"_s));
         const AgentProfile saved = store->profiles().first();
