@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
@@ -29,6 +30,11 @@ AgentCardsModel::AgentCardsModel(AppStore *store, QObject *parent)
             connect(store, signal, this, &AgentCardsModel::findAvatars);
         }
     }
+    // A window's pace moves with the clock, not only with a new reading.
+    auto *minute = new QTimer(this);
+    minute->setInterval(60 * 1000);
+    connect(minute, &QTimer::timeout, this, &AgentCardsModel::sync);
+    minute->start();
     sync();
     findAvatars();
 }
