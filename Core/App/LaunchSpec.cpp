@@ -74,11 +74,17 @@ LaunchSpec LaunchSpec::forTask(AppStore &store, const TaskItem &task, const std:
     }
     spec.env = Launch::environment(task, profile, rpcDir);
     // The profile's own secret variables live in the keychain, not in its
-    // extra lines (which keep only their names).
+    // extra lines (which keep only their names): only a profile that names
+    // some asks the keychain.
     if (profile) {
-        const QMap<QString, QString> own = ProfileSecrets::environment(secrets, IdText::of(profile->id));
-        for (auto it = own.cbegin(); it != own.cend(); ++it)
-            spec.env.insert(it.key(), it.value());
+        const QStringList names = ProfileSecrets::storedNames(profile->extraEnv);
+        if (!names.isEmpty()) {
+            const QMap<QString, QString> own = ProfileSecrets::environment(secrets, IdText::of(profile->id));
+            for (const QString &name : names) {
+                if (own.contains(name))
+                    spec.env.insert(name, own.value(name));
+            }
+        }
     }
     if (task.isMaestro())
         return spec;

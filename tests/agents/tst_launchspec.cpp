@@ -120,9 +120,14 @@ private Q_SLOTS:
         TaskItem t = taskOf(AgentKind::claude);
         t.profileID = profile.id;
         const LaunchSpec spec = LaunchSpec::forTask(store, t, std::nullopt, m_secrets);
-        m_secrets.removeAll(owner);
         QCOMPARE(spec.env.value(QStringLiteral("OPENAI_API_KEY")), QStringLiteral("sk-do-chaveiro"));
         QCOMPARE(spec.env.value(QStringLiteral("MODO")), QStringLiteral("rapido"));
+        // A name the profile's lines no longer hold is not handed out.
+        profile.extraEnv = QStringLiteral("MODO=rapido");
+        store.setProfiles({profile});
+        const LaunchSpec without = LaunchSpec::forTask(store, t, std::nullopt, m_secrets);
+        m_secrets.removeAll(owner);
+        QVERIFY(!without.env.contains(QStringLiteral("OPENAI_API_KEY")));
     }
 
     // An older copy gets its request folder back at launch: the folder is
