@@ -143,7 +143,7 @@ private Q_SLOTS:
     {
         fill();
         ScreenTest screen;
-        QVERIFY(screen.loadText(kSidebarFoot, {268, 80}));
+        QVERIFY(screen.loadText(kSidebarFoot, {268, 110}));
         const QList<QQuickItem *> strips = named(screen.window(), u"planStrip"_s);
         QCOMPARE(strips.size(), 3);
         QStringList percents, spoken;

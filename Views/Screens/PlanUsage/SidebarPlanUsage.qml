@@ -33,7 +33,8 @@ Column {
                 Math.floor((width + spacing) / (overhead + 28 + spacing))))
             readonly property real barWidth: Math.max(28, Math.min(70,
                 (width - (perLine - 1) * spacing) / perLine - overhead))
-            x: 16
+            // Centred: the strips' widest line in the middle of the inset row.
+            x: 16 + Math.max(0, (width - childrenRect.width) / 2)
             y: 11
             width: root.width - 32
             spacing: 14
