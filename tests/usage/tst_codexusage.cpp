@@ -260,6 +260,19 @@ private Q_SLOTS:
         QCOMPARE(shortOf(UsageReader::codex(dir.path())), 15.0);
     }
 
+    void sameTimeHighestNameFirst()
+    {
+        QTemporaryDir dir;
+        const QString day = dir.filePath(u"sessions/2026/12/16"_s);
+        for (const char *name : {"B.jsonl", "a.jsonl", "c.jsonl", "b.jsonl"})
+            QVERIFY(write(day + u'/' + QLatin1String(name), limitsLine(1, 1) + "\n", 1800000000));
+        QVERIFY(write(day + u"/0-newest.jsonl"_s, limitsLine(1, 1) + "\n", 1800000060));
+        QStringList names;
+        for (const QString &path : UsageReader::recentFiles(dir.filePath(u"sessions"_s), 6))
+            names.append(QFileInfo(path).fileName());
+        QCOMPARE(names, (QStringList{u"0-newest.jsonl"_s, u"c.jsonl"_s, u"b.jsonl"_s, u"a.jsonl"_s, u"B.jsonl"_s}));
+    }
+
     void sixNewestOfABusyDay()
     {
         QTemporaryDir dir;
