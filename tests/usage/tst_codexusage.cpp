@@ -290,6 +290,18 @@ private Q_SLOTS:
         QCOMPARE(shortOf(UsageReader::codex(dir.path())), 3.0);
     }
 
+    // A profile without a folder reads the CODEX_HOME the app was started
+    // with (the agent inherits it).
+    void inheritedHome()
+    {
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(u"sessions/2026/12/16/a.jsonl"_s), limitsLine(33, 3) + "\n"));
+        qputenv("CODEX_HOME", dir.path().toUtf8());
+        const std::optional<UsageInfo> info = UsageReader::read(AgentKind::codex, u" \n"_s);
+        qunsetenv("CODEX_HOME");
+        QCOMPARE(shortOf(info), 33.0);
+    }
+
     void noHomeNoUsage()
     {
         QTemporaryDir dir;
