@@ -152,7 +152,17 @@ std::optional<UsageInfo> read(AgentKind kind, const QString &configDir, const QS
 {
     // The same folder the launch exports as CLAUDE_CONFIG_DIR, so the key
     // matches the one the script made.
-    const QString folder = Launch::expandFolder(configDir);
+    QString folder = Launch::expandFolder(configDir);
+    // A profile without a folder runs the agent with the folder this app
+    // was started with, when one was exported: the agent inherits it, and
+    // the status-line script keys the account by it as it stands.
+    if (folder.isEmpty()) {
+        const char *inherited = kind == AgentKind::claude ? "CLAUDE_CONFIG_DIR"
+            : kind == AgentKind::codex                    ? "CODEX_HOME"
+                                                          : nullptr;
+        if (inherited && !qEnvironmentVariable(inherited).trimmed().isEmpty())
+            folder = qEnvironmentVariable(inherited);
+    }
     const std::optional<QString> given = folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
     switch (kind) {
     case AgentKind::claude:

@@ -30,7 +30,9 @@ bool writeScript();
 bool writeScript(const QString &dataDir);
 
 // The usage of one profile: its kind and its configuration folder as typed
-// (may be empty). Blocking file reads: call it off the GUI thread.
+// (may be empty: then the CLAUDE_CONFIG_DIR or CODEX_HOME this process was
+// started with, which the agent inherits, else the agent's default).
+// Blocking file reads: call it off the GUI thread.
 std::optional<UsageInfo> read(AgentKind kind, const QString &configDir);
 std::optional<UsageInfo> read(AgentKind kind, const QString &configDir, const QString &dataDir);
 

@@ -212,7 +212,7 @@ private Q_SLOTS:
                     }
                 }
             })",
-                                {370, 280}));
+                                {370, 320}));
         QQuickItem *shortBlock = screen.item(u"short"_s);
         QQuickItem *weekBlock = screen.item(u"week"_s);
         QVERIFY(shortBlock && weekBlock);

@@ -4,11 +4,14 @@
 // order, the 600,000-byte tail, lines without usable limits and files that
 // are not plain files.
 
+#include "store/StoreTestEnv.h"
 #include "support/Prerequisites.h"
 #include "support/RealClaude.h"
 #include "support/RealCodex.h"
 #include "support/TempGitRepo.h"
 
+#include "App/AppAccounts.h"
+#include "PlanUsage/PlanAccountsModel.h"
 #include "Usage/RecentFiles.h"
 #include "Usage/UsageReader.h"
 
@@ -65,6 +68,8 @@ class CodexUsageTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { StoreTest::isolateProcess(); }
+
     void realCodexLog()
     {
         if (const QString why = RealCodex::missing(); !why.isEmpty()) {
@@ -80,11 +85,16 @@ private Q_SLOTS:
         repo.writeFile(u"README.md"_s, "# repo\n");
         repo.commitAll(u"inicio"_s);
         RealClaude model;
-        QVERIFY(model.startModel(scratch.path(), R"({"rules": [
+        // Reset times ahead of the run, so both windows are live when read.
+        const qint64 shortReset = QDateTime::currentSecsSinceEpoch() + 3 * 3600;
+        const qint64 weekReset = QDateTime::currentSecsSinceEpoch() + 4 * 86400;
+        QVERIFY(model.startModel(scratch.path(), QByteArray(R"({"rules": [
             {"match": "QUANTO", "times": 1,
-             "rate_limits": {"primary": {"used_percent": 42.5, "window_minutes": 300, "resets_at": 1797420000},
-                             "secondary": {"used_percent": 12, "window_minutes": 10080, "resets_at": 1797900000}},
-             "reply": [{"text": "Anotado."}]}]})"));
+             "rate_limits": {"primary": {"used_percent": 42.5, "window_minutes": 300, "resets_at": SHORT},
+                             "secondary": {"used_percent": 12, "window_minutes": 10080, "resets_at": WEEK}},
+             "reply": [{"text": "Anotado."}]}]})")
+                                                     .replace("SHORT", QByteArray::number(shortReset))
+                                                     .replace("WEEK", QByteArray::number(weekReset))));
         QVERIFY(RealCodex::writeHome(home, model.port(), repo.path()));
         QByteArray said;
         QCOMPARE(RealCodex::exec(home, tmp, repo.path(), u"QUANTO falta?"_s, false, &said), 0);
@@ -94,12 +104,30 @@ private Q_SLOTS:
         const std::optional<UsageInfo> info = UsageReader::read(AgentKind::codex, u"  "_s + home + u"\n"_s);
         QVERIFY2(info, said.constData());
         QCOMPARE(info->shortWindow->usedPercent, 42.5);
-        QCOMPARE(info->shortWindow->resetsAt, QDateTime::fromSecsSinceEpoch(1797420000, QTimeZone::utc()));
+        QCOMPARE(info->shortWindow->resetsAt, QDateTime::fromSecsSinceEpoch(shortReset, QTimeZone::utc()));
         QCOMPARE(info->week->usedPercent, 12.0);
-        QCOMPARE(info->week->resetsAt, QDateTime::fromSecsSinceEpoch(1797900000, QTimeZone::utc()));
+        QCOMPARE(info->week->resetsAt, QDateTime::fromSecsSinceEpoch(weekReset, QTimeZone::utc()));
         const QStringList logs = UsageReader::recentFiles(QDir(home).filePath(u"sessions"_s), 6);
         QCOMPARE(logs.size(), 1);
         QCOMPARE(info->updated, QFileInfo(logs.first()).lastModified().toUTC());
+
+        // The store's refresh reads it off the window's thread, and the
+        // sidebar's strip for the account shows it.
+        AppStore store;
+        store.services().accounts.install(&AppAccounts::shared());
+        AgentProfile profile = AgentProfile::ofKind(AgentKind::codex);
+        profile.name = u"Codex"_s;
+        profile.enabled = true;
+        profile.configDir = home;
+        store.setProfiles({profile});
+        PlanAccountsModel strips(&store);
+        QCOMPARE(strips.count(), 1);
+        const auto percent = [&] { return strips.data(strips.index(0), PlanAccountsModel::PercentTextRole).toString(); };
+        QCOMPARE(percent(), u"–"_s);
+        store.refreshUsage();
+        QVERIFY(QTest::qWaitFor([&] { return store.usage().contains(profile.id); }, 20000));
+        QCOMPARE(percent(), u"43%"_s); // 42.5 rounds up
+        QVERIFY(strips.data(strips.index(0), PlanAccountsModel::SpokenLabelRole).toString().startsWith(u"Codex: 43% em 5 h · 12% na semana (renova "_s));
     }
 
     void lineShapes_data()
@@ -151,6 +179,28 @@ private Q_SLOTS:
         QVERIFY(write(log, limitsLine(10, 1) + "\n" + limitsLine(20, 2) + "\n" + kNullLimits + "\n"
                                + R"({"type":"event_msg","payload":{"type":"task_complete"}})" + "\n\n"));
         QCOMPARE(shortOf(UsageReader::lastCodexLimits(log)), 20.0);
+    }
+
+    // Nothing is kept between readings: a log that grew, was replaced or
+    // shrank reads as it is now.
+    void growingReplacedAndShrunkLogs()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"sessions/2026/12/16/rollout.jsonl"_s);
+        QVERIFY(write(log, limitsLine(10, 1) + "\n"));
+        QCOMPARE(shortOf(UsageReader::codex(dir.path())), 10.0);
+        {
+            QFile f(log);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(limitsLine(25, 3) + "\n");
+        }
+        QCOMPARE(shortOf(UsageReader::codex(dir.path())), 25.0);
+        const QString fresh = dir.filePath(u"fresh.jsonl"_s);
+        QVERIFY(write(fresh, limitsLine(4, 1) + "\n"));
+        QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(log).constData()) == 0);
+        QCOMPARE(shortOf(UsageReader::codex(dir.path())), 4.0);
+        QVERIFY(write(log, kNullLimits + "\n"));
+        QVERIFY(!UsageReader::codex(dir.path()));
     }
 
     void onlyTheTailIsRead()
@@ -210,6 +260,19 @@ private Q_SLOTS:
         QCOMPARE(shortOf(UsageReader::codex(dir.path())), 15.0);
     }
 
+    void sameTimeHighestNameFirst()
+    {
+        QTemporaryDir dir;
+        const QString day = dir.filePath(u"sessions/2026/12/16"_s);
+        for (const char *name : {"B.jsonl", "a.jsonl", "c.jsonl", "b.jsonl"})
+            QVERIFY(write(day + u'/' + QLatin1String(name), limitsLine(1, 1) + "\n", 1800000000));
+        QVERIFY(write(day + u"/0-newest.jsonl"_s, limitsLine(1, 1) + "\n", 1800000060));
+        QStringList names;
+        for (const QString &path : UsageReader::recentFiles(dir.filePath(u"sessions"_s), 6))
+            names.append(QFileInfo(path).fileName());
+        QCOMPARE(names, (QStringList{u"0-newest.jsonl"_s, u"c.jsonl"_s, u"b.jsonl"_s, u"a.jsonl"_s, u"B.jsonl"_s}));
+    }
+
     void sixNewestOfABusyDay()
     {
         QTemporaryDir dir;
@@ -225,6 +288,18 @@ private Q_SLOTS:
             expected.append(day + u"/log-%1.jsonl"_s.arg(i));
         QCOMPARE(six, expected);
         QCOMPARE(shortOf(UsageReader::codex(dir.path())), 3.0);
+    }
+
+    // A profile without a folder reads the CODEX_HOME the app was started
+    // with (the agent inherits it).
+    void inheritedHome()
+    {
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(u"sessions/2026/12/16/a.jsonl"_s), limitsLine(33, 3) + "\n"));
+        qputenv("CODEX_HOME", dir.path().toUtf8());
+        const std::optional<UsageInfo> info = UsageReader::read(AgentKind::codex, u" \n"_s);
+        qunsetenv("CODEX_HOME");
+        QCOMPARE(shortOf(info), 33.0);
     }
 
     void noHomeNoUsage()

@@ -232,8 +232,32 @@ private Q_SLOTS:
         QVERIFY(!UsageReader::read(AgentKind::codex, account, data.path()));
     }
 
+    // A profile without a folder: the agent runs with the folder the app
+    // was started with, and the script keys the account by it; the reader
+    // finds it there.
+    void inheritedFolder()
+    {
+        QVERIFY(UsageReader::writeScript(m_dir.path()));
+        QTemporaryDir data;
+        const QString exported = data.filePath(QStringLiteral("conta é"));
+        const Run run = runLine(QStringLiteral("/bin/sh ") + quoted(m_script), kStatus, data.path(), exported);
+        QCOMPARE(run.exitCode, 0);
+        qputenv("CLAUDE_CONFIG_DIR", exported.toUtf8());
+        const std::optional<UsageInfo> found = UsageReader::read(AgentKind::claude, QStringLiteral(" "), data.path());
+        qunsetenv("CLAUDE_CONFIG_DIR");
+        QVERIFY(found);
+        QCOMPARE(found->shortWindow->usedPercent, 41.6);
+        // Not exported: the default account, which has saved nothing.
+        QVERIFY(!UsageReader::read(AgentKind::claude, QString(), data.path()));
+        // A profile's own folder wins over the exported one.
+        qputenv("CLAUDE_CONFIG_DIR", exported.toUtf8());
+        QVERIFY(!UsageReader::read(AgentKind::claude, data.filePath(QStringLiteral("outra")), data.path()));
+        qunsetenv("CLAUDE_CONFIG_DIR");
+    }
+
     void tildeAndBlankFolders()
     {
+        qunsetenv("CLAUDE_CONFIG_DIR");
         QTemporaryDir data;
         QVERIFY(QDir().mkpath(data.filePath(QStringLiteral("usage"))));
         const QString key = UsageReader::claudeKey(QDir::homePath() + QStringLiteral("/.claude-b"));

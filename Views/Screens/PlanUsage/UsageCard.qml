@@ -24,9 +24,24 @@ Popup {
     }
     readonly property string arrowEdge: side === "trailing" ? "left" : fitsBelow ? "top" : "bottom"
 
+    // Kept inside the window, clear of its edges, so it never has to shrink.
+    readonly property real margin: 8
+    readonly property point anchorAt: {
+        // Also when the popup's size or the window's changes.
+        void (width + height + (anchorItem.Window.window ? anchorItem.Window.window.width : 0))
+        return anchorItem.mapToItem(null, 0, 0)
+    }
+    readonly property real windowWidth: anchorItem.Window.window ? anchorItem.Window.window.width : 1e6
+    readonly property real windowHeight: anchorItem.Window.window ? anchorItem.Window.window.height : 1e6
+
+    function within(wanted: real, at: real, size: real, room: real): real {
+        return Math.max(margin - at, Math.min(wanted, room - at - size - margin))
+    }
+
     parent: anchorItem
-    x: side === "trailing" ? anchorItem.width + gap : (anchorItem.width - width) / 2
-    y: side === "trailing" ? (anchorItem.height - height) / 2
+    x: side === "trailing" ? anchorItem.width + gap
+        : within((anchorItem.width - width) / 2, anchorAt.x, width, windowWidth)
+    y: side === "trailing" ? within((anchorItem.height - height) / 2, anchorAt.y, height, windowHeight)
         : fitsBelow ? anchorItem.height + gap : -height - gap
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent

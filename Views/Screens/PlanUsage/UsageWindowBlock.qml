@@ -61,16 +61,18 @@ Column {
         marker: root.pace.elapsed
     }
 
-    // The footer: the pace and, at the trailing end, the forecast.
+    // The footer: the pace and, at the trailing end, the forecast; the
+    // forecast goes under the pace when the two do not fit on one line.
     Item {
+        id: footer
+        readonly property bool stacked: paceLine.implicitWidth + 8 + forecastLine.implicitWidth > width
         width: root.width
-        height: Math.max(paceLine.implicitHeight, forecastLine.implicitHeight)
+        height: stacked ? paceLine.implicitHeight + 2 + forecastLine.implicitHeight
+                        : Math.max(paceLine.implicitHeight, forecastLine.implicitHeight)
         Text {
             id: paceLine
             objectName: "blockPace"
-            anchors.verticalCenter: parent.verticalCenter
-            // The forecast keeps its words; the pace gives way.
-            width: Math.min(implicitWidth, Math.max(0, parent.width - forecastLine.implicitWidth - 8))
+            width: Math.min(implicitWidth, parent.width)
             elide: Text.ElideRight
             text: UsageFacts.paceText(root.pace)
             textFormat: Text.PlainText
@@ -81,8 +83,10 @@ Column {
         Text {
             id: forecastLine
             objectName: "blockForecast"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            x: footer.stacked ? 0 : parent.width - width
+            y: footer.stacked ? paceLine.implicitHeight + 2 : 0
+            width: Math.min(implicitWidth, parent.width)
+            elide: Text.ElideRight
             text: UsageFacts.forecast(root.pace)
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
