@@ -12,7 +12,11 @@
 #include "Store/AppSettings.h"
 #include "Store/Navigation.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QtTest>
@@ -295,6 +299,70 @@ private Q_SLOTS:
         QVERIFY(textOf(screen, u"editorEnv"_s).endsWith(u"OPENAI_API_KEY=••••••••"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"agents-editor"_s, kind));
+    }
+
+    // The avatar menu: a gallery picture becomes the profile's own (and the
+    // card shows it), the default comes back; Return saves the editor and
+    // Escape closes it without saving.
+    void avatarMenuAndKeys()
+    {
+        QTemporaryDir pictures;
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(QColor(0xE5, 0x8A, 0x6B));
+        const QString batuta = pictures.filePath(u"batuta.png"_s);
+        QVERIFY(picture.save(batuta));
+        fakeLooks(*store).galleryAvatar = [batuta](const QString &name) {
+            return name == u"batuta" ? batuta : QString();
+        };
+        const AgentProfile p = profileOf(AgentKind::claude, u"Solo"_s);
+        store->setProfiles({p});
+        ScreenTest screen;
+        QVERIFY(screen.loadText(screenQml, {1180, 900}));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"avatarMenu"_s); }, u"the card"_s));
+        QVERIFY(screen.click(u"avatarMenu"_s));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"gallery_batuta"_s) || named(screen, u"avatarReset"_s); },
+                                 u"the avatar menu"_s));
+        // The gallery is a submenu: opened by its title.
+        QQuickItem *gallery = nullptr;
+        for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
+            if (item->isVisible() && item->property("text").toString() == u"Escolher da galeria"_s)
+                gallery = item;
+        }
+        QVERIFY(gallery);
+        QVERIFY(screen.click(gallery));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"gallery_batuta"_s); }, u"the gallery"_s));
+        QVERIFY(screen.render(u"agents"_s, u"avatar-menu"_s));
+        const int before = store->avatarVersion();
+        QVERIFY(screen.click(u"gallery_batuta"_s));
+        QVERIFY(screen.waitUntil([&] { return store->avatarVersion() == before + 1; }, u"the picture copied"_s));
+        const QString own = QDir(AppStore::avatarFolder()).filePath(IdText::of(p.id) + u".png"_s);
+        QVERIFY(QFile::exists(own));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"avatarPicture"_s, named(screen, u"avatarMenu"_s)); },
+                                 u"the card showing the picture"_s));
+        QVERIFY(screen.render(u"agents"_s, u"gallery-avatar"_s));
+        QVERIFY(screen.click(u"avatarMenu"_s));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"avatarReset"_s); }, u"the avatar menu"_s));
+        QVERIFY(screen.click(u"avatarReset"_s));
+        QVERIFY(screen.waitUntil([&] { return !QFile::exists(own); }, u"the file removed"_s));
+        QVERIFY(screen.waitUntil([&] { return !named(screen, u"avatarPicture"_s, named(screen, u"avatarMenu"_s)); },
+                                 u"the default picture back"_s));
+
+        // Return in the name field saves; Escape closes without saving.
+        QVERIFY(screen.click(u"cardEdit"_s));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"editorName"_s); }, u"the editor"_s));
+        QVERIFY(screen.click(u"editorName"_s));
+        QVERIFY(screen.key(Qt::Key_End));
+        QVERIFY(screen.type(u" 2"_s));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.waitUntil([&] { return store->profiles().first().name == u"Solo 2"_s; }, u"saved by Return"_s));
+        QVERIFY(screen.waitUntil([&] { return !named(screen, u"editorSave"_s); }, u"the sheet closed"_s));
+        QVERIFY(screen.click(u"cardEdit"_s));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"editorName"_s); }, u"the editor"_s));
+        QVERIFY(screen.click(u"editorName"_s));
+        QVERIFY(screen.type(u"xyz"_s));
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !named(screen, u"editorSave"_s); }, u"the sheet closed"_s));
+        QCOMPARE(store->profiles().first().name, u"Solo 2"_s);
     }
 
     void removingAProfileInUseAsksFirst()

@@ -25,10 +25,17 @@ AgentCardsModel::AgentCardsModel(AppStore *store, QObject *parent)
         for (auto signal : {&AppStore::maestroProfileIDChanged, &AppStore::tasksChanged,
                             &AppStore::generatingAvatarsChanged, &AppStore::usageChanged})
             connect(store, signal, this, &AgentCardsModel::sync);
-        for (auto signal : {&AppStore::profilesChanged, &AppStore::avatarVersionChanged}) {
-            connect(store, signal, this, &AgentCardsModel::sync);
-            connect(store, signal, this, &AgentCardsModel::findAvatars);
-        }
+        connect(store, &AppStore::profilesChanged, this, [this] {
+            sync();
+            findAvatars();
+        });
+        // A picture changed: none is shown from the old search (its file
+        // may be gone) until the new one says which exist.
+        connect(store, &AppStore::avatarVersionChanged, this, [this] {
+            m_withAvatar.clear();
+            sync();
+            findAvatars();
+        });
     }
     // A window's pace moves with the clock, not only with a new reading.
     auto *minute = new QTimer(this);

@@ -30,6 +30,7 @@ Item {
     }
     Image {
         id: picture
+        objectName: "avatarPicture"
         anchors.fill: parent
         source: root.source
         asynchronous: true
@@ -38,6 +39,5 @@ Item {
         sourceSize.width: root.size * 2
         sourceSize.height: root.size * 2
         visible: status === Image.Ready
-        layer.enabled: visible
     }
 }
