@@ -108,11 +108,15 @@ QCoro::Task<CostReport> costReport(AppStore *store, QThreadPool *pool)
                 inputs.append(std::move(*input));
         }
     }
-    // Started from a thread of its own pool's kind: the build waits on the
-    // reads, so it must not take a worker the reads need.
-    CostReport report = co_await QtConcurrent::run([inputs = std::move(inputs), pool]() mutable {
-        return buildReport(std::move(inputs), QDateTime::currentDateTime(), pool);
-    });
+    // The build waits on the reads, so it runs on the global pool while
+    // the reads take the reader's. The work captures only this frame's
+    // values by reference (GCC 12 destroys a temporary inside a co_await
+    // twice, so nothing it owns may be one).
+    CostReport report;
+    const auto work = [&inputs, &report, pool] {
+        report = buildReport(std::move(inputs), QDateTime::currentDateTime(), pool);
+    };
+    co_await QtConcurrent::run(work);
     co_return report;
 }
 
