@@ -99,7 +99,7 @@ CostReport buildReport(QList<Input> inputs, const QDateTime &now, QThreadPool *p
     return CostReport::build(sources, now);
 }
 
-QCoro::Task<CostReport> costReport(AppStore *store, QThreadPool *pool)
+QFuture<CostReport> reportFuture(AppStore *store, QThreadPool *pool)
 {
     QList<Input> inputs;
     if (store) {
@@ -108,16 +108,18 @@ QCoro::Task<CostReport> costReport(AppStore *store, QThreadPool *pool)
                 inputs.append(std::move(*input));
         }
     }
-    // The build waits on the reads, so it runs on the global pool while
-    // the reads take the reader's. The work captures only this frame's
-    // values by reference (GCC 12 destroys a temporary inside a co_await
-    // twice, so nothing it owns may be one).
-    CostReport report;
-    const auto work = [&inputs, &report, pool] {
-        report = buildReport(std::move(inputs), QDateTime::currentDateTime(), pool);
-    };
-    co_await QtConcurrent::run(work);
-    co_return report;
+    // The build waits on the reads, so it runs on the global pool while the
+    // reads take the reader's.
+    return QtConcurrent::run([inputs = std::move(inputs), pool]() mutable {
+        return buildReport(std::move(inputs), QDateTime::currentDateTime(), pool);
+    });
+}
+
+QCoro::Task<CostReport> costReport(AppStore *store, QThreadPool *pool)
+{
+    // A named future: GCC 12 destroys a temporary inside a co_await twice.
+    QFuture<CostReport> future = reportFuture(store, pool);
+    co_return co_await future;
 }
 
 } // namespace StoreCosts

@@ -9,6 +9,7 @@
 #include "Model/TaskItem.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -48,5 +49,7 @@ CostReport buildReport(QList<Input> inputs, const QDateTime &now, QThreadPool *p
 // The report of every task of the store, archived ones included; called and
 // resumed on the main thread, built on `pool` (a pool of its own when none).
 QCoro::Task<CostReport> costReport(AppStore *store, QThreadPool *pool = nullptr);
+// The same as a future, for a caller that watches it.
+QFuture<CostReport> reportFuture(AppStore *store, QThreadPool *pool = nullptr);
 
 } // namespace StoreCosts
