@@ -1,21 +1,22 @@
 #include "Costs/CostReader.h"
 
+#include "Costs/LogJson.h"
 #include "Foundation/LogFile.h"
 
 #include <QDate>
 #include <QFile>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <sys/stat.h>
 
@@ -27,34 +28,9 @@ const QString kUnknownModel = u"desconhecido"_s;
 
 // A token count: a JSON number as a whole number, its fraction dropped.
 // Anything else, and a number that is not finite or does not fit, is 0.
-qint64 count(const QJsonObject &object, QLatin1StringView key)
+qint64 count(const LogJson &json, const LogJson::Value &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isDouble())
-        return 0;
-    constexpr qint64 none = std::numeric_limits<qint64>::min();
-    const qint64 whole = value.toInteger(none);
-    if (whole != none)
-        return whole;
-    const double number = value.toDouble();
-    // 2^63 itself does not fit; checked before anything is converted.
-    if (!std::isfinite(number) || std::fabs(number) >= 9223372036854775808.0)
-        return 0;
-    return qint64(std::trunc(number));
-}
-
-// The line as a JSON object; none when it is not one. Bytes that are not
-// UTF-8 are replaced rather than losing the line.
-std::optional<QJsonObject> object(QByteArrayView line)
-{
-    const QByteArray bytes = QByteArray::fromRawData(line.data(), line.size());
-    QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::IllegalUTF8String)
-        doc = QJsonDocument::fromJson(QString::fromUtf8(line).toUtf8(), &error);
-    if (!doc.isObject())
-        return std::nullopt;
-    return doc.object();
+    return LogJson::whole(json.member(object, key)).value_or(0);
 }
 
 bool digits(QByteArrayView text, qsizetype at, qsizetype n, int &value)
@@ -71,13 +47,34 @@ bool digits(QByteArrayView text, qsizetype at, qsizetype n, int &value)
     return true;
 }
 
-// The local calendar day of an instant (the far past for none).
-QDate localDay(const QDateTime &when)
+// The local calendar day of an instant (the far past for none). The C
+// library takes a process-wide lock for every conversion to local time, so
+// the day last found is kept with the instants it spans: the lines of a log
+// mostly fall on the same day, and most of them need no conversion.
+class LocalDays
 {
-    if (!when.isValid())
-        return QDate(1, 1, 1);
-    return when.toLocalTime().date();
-}
+public:
+    QDate of(const QDateTime &when)
+    {
+        if (!when.isValid())
+            return QDate(1, 1, 1);
+        const qint64 ms = when.toMSecsSinceEpoch();
+        if (m_day.isValid() && ms >= m_from && ms < m_to)
+            return m_day;
+        m_day = when.toLocalTime().date();
+        m_from = m_day.startOfDay().toMSecsSinceEpoch();
+        m_to = m_day.addDays(1).startOfDay().toMSecsSinceEpoch();
+        // A day whose bounds cannot be told is looked up every time.
+        if (m_from > ms || m_to <= ms)
+            m_from = m_to = 0;
+        return m_day;
+    }
+
+private:
+    QDate m_day;
+    qint64 m_from = 0;
+    qint64 m_to = 0;
+};
 
 // The sums of one log's parse so far, and what the rules carry from line
 // to line: the message pairs counted (Claude), the model and the last
@@ -120,14 +117,15 @@ public:
     }
 
 private:
-    static QDate dayOf(const QJsonObject &record, const QDateTime &fallback)
+    QDate dayOf(const LogJson::Value &record, const QDateTime &fallback)
     {
-        const QJsonValue stamp = record.value("timestamp"_L1);
+        const LogJson::Value &stamp = m_json.member(record, "timestamp"_L1);
         if (stamp.isString()) {
-            if (const auto when = CostReader::internetTime(stamp.toString().toUtf8()))
-                return localDay(*when);
+            // A time needs no decoding: an escape in it makes it no time.
+            if (const auto when = CostReader::internetTime(stamp.raw))
+                return m_days.of(*when);
         }
-        return localDay(fallback);
+        return m_days.of(fallback);
     }
 
     TokenKinds &sum(QDate day, const QString &model) { return m_sums[{day.toJulianDay(), model}]; }
@@ -136,80 +134,80 @@ private:
     {
         if (!line.contains("\"usage\""_L1))
             return;
-        const auto record = object(line);
-        if (!record)
+        // The record, its message and the message's usage.
+        if (!m_json.parse(line, 2))
             return;
-        const QJsonValue messageValue = record->value("message"_L1);
-        if (!messageValue.isObject())
+        const LogJson::Value &record = m_json.root();
+        const LogJson::Value &message = m_json.member(record, "message"_L1);
+        if (!message.isObject())
             return;
-        const QJsonObject message = messageValue.toObject();
-        const QJsonValue usageValue = message.value("usage"_L1);
-        if (!usageValue.isObject())
+        const LogJson::Value &usage = m_json.member(message, "usage"_L1);
+        if (!usage.isObject())
             return;
-        const QJsonValue type = record->value("type"_L1);
-        if (type.isString() && type.toString() != "assistant"_L1)
+        const LogJson::Value &type = m_json.member(record, "type"_L1);
+        if (type.isString() && !LogJson::equals(type, "assistant"_L1))
             return;
-        const QJsonValue modelValue = message.value("model"_L1);
-        const QString model = modelValue.isString() ? modelValue.toString() : kUnknownModel;
+        const LogJson::Value &modelValue = m_json.member(message, "model"_L1);
+        const QString model = modelValue.isString() ? LogJson::text(modelValue) : kUnknownModel;
         if (model.startsWith(u'<'))
             return;
         // One reply of the model is written as one line per content block,
         // each with the reply's usage: the pair of message and request
         // counts once. Claude Code names the request "requestId", or, in
         // its newer transcripts, "requestRef".
-        const QJsonValue id = message.value("id"_L1);
-        QJsonValue request = record->value("requestId"_L1);
-        if (!request.isString())
-            request = record->value("requestRef"_L1);
-        if (id.isString() && request.isString()) {
-            const QString key = id.toString() + u':' + request.toString();
+        const LogJson::Value &id = m_json.member(message, "id"_L1);
+        const LogJson::Value *request = &m_json.member(record, "requestId"_L1);
+        if (!request->isString())
+            request = &m_json.member(record, "requestRef"_L1);
+        if (id.isString() && request->isString()) {
+            const QString key = LogJson::text(id) + u':' + LogJson::text(*request);
             if (m_seen.contains(key))
                 return;
             m_seen.insert(key);
         }
-        const QJsonObject usage = usageValue.toObject();
         // A transcript cannot owe tokens: a negative count counts 0.
         TokenKinds k;
-        k.input = std::max<qint64>(count(usage, "input_tokens"_L1), 0);
-        k.output = std::max<qint64>(count(usage, "output_tokens"_L1), 0);
-        k.cacheWrite = std::max<qint64>(count(usage, "cache_creation_input_tokens"_L1), 0);
-        k.cacheRead = std::max<qint64>(count(usage, "cache_read_input_tokens"_L1), 0);
-        sum(dayOf(*record, fallback), model) += k;
+        k.input = std::max<qint64>(count(m_json, usage, "input_tokens"_L1), 0);
+        k.output = std::max<qint64>(count(m_json, usage, "output_tokens"_L1), 0);
+        k.cacheWrite = std::max<qint64>(count(m_json, usage, "cache_creation_input_tokens"_L1), 0);
+        k.cacheRead = std::max<qint64>(count(m_json, usage, "cache_read_input_tokens"_L1), 0);
+        sum(dayOf(record, fallback), model) += k;
     }
 
     void codexLine(QByteArrayView line, const QDateTime &fallback)
     {
         if (!line.contains("\"turn_context\""_L1) && !line.contains("\"token_count\""_L1))
             return;
-        const auto record = object(line);
-        if (!record)
+        // The record, its payload, the payload's info and its totals.
+        if (!m_json.parse(line, 3))
             return;
-        const QJsonValue payloadValue = record->value("payload"_L1);
-        if (!payloadValue.isObject())
+        const LogJson::Value &record = m_json.root();
+        const LogJson::Value &payload = m_json.member(record, "payload"_L1);
+        if (!payload.isObject())
             return;
-        const QJsonObject payload = payloadValue.toObject();
-        const QJsonValue type = record->value("type"_L1);
-        if (type.isString() && type.toString() == "turn_context"_L1) {
-            const QJsonValue model = payload.value("model"_L1);
-            if (model.isString() && !model.toString().trimmed().isEmpty())
-                m_model = model.toString();
+        const LogJson::Value &type = m_json.member(record, "type"_L1);
+        if (LogJson::equals(type, "turn_context"_L1)) {
+            const LogJson::Value &model = m_json.member(payload, "model"_L1);
+            if (model.isString()) {
+                const QString name = LogJson::text(model);
+                if (!name.trimmed().isEmpty())
+                    m_model = name;
+            }
             return;
         }
-        if (!type.isString() || type.toString() != "event_msg"_L1
-            || payload.value("type"_L1).toString() != "token_count"_L1)
+        if (!LogJson::equals(type, "event_msg"_L1) || !LogJson::equals(m_json.member(payload, "type"_L1), "token_count"_L1))
             return;
-        const QJsonValue info = payload.value("info"_L1);
+        const LogJson::Value &info = m_json.member(payload, "info"_L1);
         if (!info.isObject())
             return;
-        const QJsonValue totalsValue = info.toObject().value("total_token_usage"_L1);
-        if (!totalsValue.isObject())
+        const LogJson::Value &totals = m_json.member(info, "total_token_usage"_L1);
+        if (!totals.isObject())
             return;
-        const QJsonObject totals = totalsValue.toObject();
         // Clamped so that sums of the counters cannot overflow.
         constexpr qint64 cap = qint64(1) << 60;
-        const qint64 cached = std::clamp<qint64>(count(totals, "cached_input_tokens"_L1), -cap, cap);
-        const qint64 input = std::clamp<qint64>(count(totals, "input_tokens"_L1), -cap, cap);
-        const qint64 output = std::clamp<qint64>(count(totals, "output_tokens"_L1), -cap, cap);
+        const qint64 cached = std::clamp<qint64>(count(m_json, totals, "cached_input_tokens"_L1), -cap, cap);
+        const qint64 input = std::clamp<qint64>(count(m_json, totals, "input_tokens"_L1), -cap, cap);
+        const qint64 output = std::clamp<qint64>(count(m_json, totals, "output_tokens"_L1), -cap, cap);
         const qint64 fresh = std::max<qint64>(input - cached, 0);
 
         qint64 baseFresh = m_fresh, baseCached = m_cached, baseOutput = m_output;
@@ -220,7 +218,7 @@ private:
         const qint64 dOut = output - baseOutput;
         const qint64 dCached = cached - baseCached;
         if (dIn + dOut + dCached > 0) {
-            TokenKinds &k = sum(dayOf(*record, fallback), m_model);
+            TokenKinds &k = sum(dayOf(record, fallback), m_model);
             k.input += dIn;
             k.output += dOut;
             k.cacheRead += dCached;
@@ -231,6 +229,9 @@ private:
     }
 
     bool m_codex = false;
+    // The parser's storage, kept for the next line (a copy starts afresh).
+    LogJson m_json;
+    LocalDays m_days;
     QHash<QPair<qint64, QString>, TokenKinds> m_sums;
     QSet<QString> m_seen;
     QString m_model = kUnknownModel;
@@ -252,6 +253,85 @@ QList<UsageEntry> parseWhole(QByteArrayView text, const QDateTime &fallback, boo
         at = end + 1;
     }
     return tally.result();
+}
+
+// Reads the complete lines of `file` from `cursor` to the size seen at open
+// and hands on only those that hold one of `markers` (the parsers' raw
+// pre-test): the markers are searched for across each chunk, so the many
+// lines that cannot count are never split out one by one. A line longer
+// than `maxLine` is passed over; an unfinished last line is left for the
+// next read. False when the file cannot be read.
+bool scanLines(const LogFile &file, LogCursor &cursor, std::uint64_t maxLine, const QList<QByteArrayView> &markers,
+               const std::function<void(QByteArrayView)> &line)
+{
+    constexpr std::uint64_t chunkBytes = 4 << 20;
+    std::uint64_t at = cursor.offset > file.size() ? 0 : cursor.offset;
+    bool skipping = cursor.offset > file.size() ? false : cursor.skipping;
+    QByteArray carry; // the unfinished line that began in an earlier chunk
+    std::uint64_t carryStart = at;
+    while (at < file.size()) {
+        const auto data = file.read(at, std::min(chunkBytes, file.size() - at));
+        if (!data)
+            return false;
+        if (data->isEmpty())
+            break; // the file became shorter since it was opened
+        QByteArray buffer;
+        std::uint64_t bufferStart = at;
+        if (carry.isEmpty()) {
+            buffer = *data;
+        } else {
+            buffer = carry + *data;
+            bufferStart = carryStart;
+        }
+        carry.clear();
+        at += std::uint64_t(data->size());
+
+        const char *begin = buffer.constData();
+        const char *end = begin + buffer.size();
+        const char *p = begin;
+        if (skipping) {
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!lf)
+                continue; // the long line goes on
+            p = lf + 1;
+            skipping = false;
+        }
+        // The complete lines are those up to the last line break.
+        const char *lastLf = static_cast<const char *>(memrchr(p, '\n', size_t(end - p)));
+        const char *complete = lastLf ? lastLf + 1 : p;
+        // Where each marker is next found (the end when it is not): a
+        // marker is searched for again only once the read has passed it.
+        QVarLengthArray<const char *, 4> next(markers.size(), nullptr);
+        while (p < complete) {
+            const char *found = complete;
+            for (qsizetype i = 0; i < markers.size(); ++i) {
+                if (!next[i] || (next[i] < p && next[i] != complete)) {
+                    const void *m = memmem(p, size_t(complete - p), markers[i].data(), size_t(markers[i].size()));
+                    next[i] = m ? static_cast<const char *>(m) : complete;
+                }
+                found = std::min(found, next[i]);
+            }
+            if (found == complete)
+                break;
+            const char *startLf = static_cast<const char *>(memrchr(p, '\n', size_t(found - p)));
+            const char *lineStart = startLf ? startLf + 1 : p;
+            const char *lineEnd = static_cast<const char *>(std::memchr(found, '\n', size_t(complete - found)));
+            if (std::uint64_t(lineEnd - lineStart) <= maxLine)
+                line(QByteArrayView(lineStart, lineEnd - lineStart));
+            p = lineEnd + 1;
+        }
+        // What follows the last line break is carried into the next chunk,
+        // unless it is already too long to keep.
+        const std::uint64_t rest = std::uint64_t(end - complete);
+        if (rest > maxLine) {
+            skipping = true;
+        } else if (rest > 0) {
+            carry = QByteArray(complete, qsizetype(rest));
+            carryStart = bufferStart + std::uint64_t(complete - begin);
+        }
+    }
+    cursor = carry.isEmpty() ? LogCursor{at, skipping} : LogCursor{carryStart, false};
+    return true;
 }
 
 // How many bytes before the read position are kept to tell a log that
@@ -396,8 +476,10 @@ QList<UsageEntry> CostReader::entries(const QString &path, AgentKind agent)
 
     const QDateTime fallback = QDateTime::fromMSecsSinceEpoch(mtimeNs / 1000000, Qt::UTC);
     const std::uint64_t startedAt = next.cursor.offset;
-    const auto read = file.readLines(next.cursor, std::numeric_limits<std::uint64_t>::max(), maxLineBytes,
-                                     [&](QByteArrayView line, std::uint64_t) { next.tally.line(line, fallback); });
+    static const QList<QByteArrayView> claudeMarkers = {"\"usage\""};
+    static const QList<QByteArrayView> codexMarkers = {"\"turn_context\"", "\"token_count\""};
+    const bool read = scanLines(file, next.cursor, maxLineBytes, codex ? codexMarkers : claudeMarkers,
+                                [&](QByteArrayView line) { next.tally.line(line, fallback); });
     if (!read) {
         forget(path);
         return {};

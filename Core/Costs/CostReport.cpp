@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <charconv>
@@ -81,7 +82,7 @@ CostReport CostReport::build(const QList<Source> &sources, const QDateTime &now)
         for (const UsageEntry &e : source.entries) {
             // The entry's day is the start of a local day; its date is the
             // day, however long the day was.
-            const QDate day = e.day.toLocalTime().date();
+            const QDate day = e.day.timeSpec() == Qt::LocalTime ? e.day.date() : e.day.toLocalTime().date();
             report.all.add(e);
             byTask[source.id].add(e);
             byProject[source.project].add(e);
@@ -101,14 +102,15 @@ CostReport CostReport::build(const QList<Source> &sources, const QDateTime &now)
         const QDate d = today.addDays(i);
         report.days.append(Day{d.startOfDay(), byDay.value(d.toJulianDay())});
     }
+    QSet<QUuid> listed;
     for (const Source &source : sources) {
         const auto it = byTask.constFind(source.id);
         if (it == byTask.cend() || source.entries.isEmpty())
             continue;
         // One row per task, even when a task appears twice in the input.
-        if (std::any_of(report.tasks.cbegin(), report.tasks.cend(),
-                        [&](const Row &r) { return r.id == IdText::of(source.id); }))
+        if (listed.contains(source.id))
             continue;
+        listed.insert(source.id);
         report.tasks.append(Row{IdText::of(source.id), source.title, source.project, source.agent, *it});
     }
     for (auto it = byProject.cbegin(); it != byProject.cend(); ++it)

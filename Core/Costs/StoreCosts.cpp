@@ -22,7 +22,7 @@ QThreadPool *readerPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 16));
         p->setExpiryTimeout(30000);
         return p;
     }();
