@@ -19,7 +19,7 @@ Item {
 
     implicitHeight: detail.length > 0 ? 36 : 26
     Accessible.role: Accessible.Row
-    Accessible.name: root.name + ", " + root.cost
+    Accessible.name: root.name + ", tokens " + root.tokens + ", cache " + root.cache + ", " + root.cost
 
     Row {
         x: 10
