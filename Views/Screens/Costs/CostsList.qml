@@ -60,6 +60,7 @@ ListView {
             title: "Por tarefa"
             GlassSegments {
                 objectName: "costsSort"
+                Accessible.name: "Ordenar"
                 width: 220
                 fill: true
                 compact: true
