@@ -16,7 +16,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
+
+#include <atomic>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -406,6 +409,63 @@ private Q_SLOTS:
         QVERIFY2(read <= std::uint64_t(log.size() - cut + 40 + 1), qPrintable(QString::number(read)));
         QCOMPARE(grown, agent == AgentKind::codex ? CostReader::parseCodex(log, {}) : CostReader::parseClaude(log, {}));
         QVERIFY(grown != first);
+    }
+
+    void everyCutOfARealLogAddsUp_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<AgentKind>("agent");
+        QTest::addColumn<int>("percent");
+        for (int percent : {1, 10, 33, 50, 66, 90, 99}) {
+            QTest::addRow("claude %d%%", percent) << u"claude-tools.jsonl"_s << AgentKind::claude << percent;
+            QTest::addRow("codex %d%%", percent) << u"codex-tui-two-turns.jsonl"_s << AgentKind::codex << percent;
+        }
+    }
+
+    // A log read in two parts, cut anywhere (inside a line, or just after a
+    // line break), gives what one read of the whole gives.
+    void everyCutOfARealLogAddsUp()
+    {
+        QFETCH(QString, name);
+        QFETCH(AgentKind, agent);
+        QFETCH(int, percent);
+        const QByteArray log = file(name);
+        const QString p = path(u"cut.jsonl"_s);
+        for (const qsizetype cut : {log.size() * percent / 100, qsizetype(log.indexOf('\n', log.size() * percent / 100) + 1)}) {
+            CostReader::clear();
+            write(p, log.left(cut));
+            CostReader::entries(p, agent);
+            write(p, log.mid(cut), QIODevice::Append);
+            QCOMPARE(CostReader::entries(p, agent),
+                     agent == AgentKind::codex ? CostReader::parseCodex(log, {}) : CostReader::parseClaude(log, {}));
+        }
+    }
+
+    // Readers on several threads while the log grows: each gets a list,
+    // and once the writing stops every reader agrees with one whole parse.
+    void readersOnSeveralThreadsWhileTheLogGrows()
+    {
+        const QList<QByteArray> real = lines(u"codex-two-turns.jsonl"_s);
+        const QString p = path(u"shared.jsonl"_s);
+        write(p, QByteArray());
+        std::atomic<bool> writing{true};
+        QList<QFuture<void>> readers;
+        for (int i = 0; i < 4; ++i)
+            readers.append(QtConcurrent::run([&] {
+                while (writing)
+                    CostReader::entries(p, AgentKind::codex);
+            }));
+        QByteArray all;
+        for (int round = 0; round < 20; ++round) {
+            for (const QByteArray &l : real) {
+                all += l + '\n';
+                write(p, l + '\n', QIODevice::Append);
+            }
+        }
+        writing = false;
+        for (auto &f : readers)
+            f.waitForFinished();
+        QCOMPARE(CostReader::entries(p, AgentKind::codex), CostReader::parseCodex(all, {}));
     }
 
     void aLastLineWithoutItsBreakCountsOnce()
