@@ -507,6 +507,17 @@ QList<UsageEntry> CostReader::entries(const QString &path, AgentKind agent)
     return out;
 }
 
+void CostReader::keepOnly(const QSet<QString> &paths)
+{
+    QMutexLocker guard(&lock());
+    for (auto it = cache().begin(); it != cache().end();) {
+        if (paths.contains(it.key()))
+            ++it;
+        else
+            it = cache().erase(it);
+    }
+}
+
 void CostReader::clear()
 {
     QMutexLocker guard(&lock());

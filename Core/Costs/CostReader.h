@@ -26,6 +26,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -53,6 +54,10 @@ public:
     // fraction of a second, "Z" or an offset), strictly: none for anything
     // else, also for a date-time without seconds or without a zone.
     static std::optional<QDateTime> internetTime(QByteArrayView text);
+
+    // Forgets the records of every path but these: the logs of tasks that
+    // no longer take part are not kept for the life of the process.
+    static void keepOnly(const QSet<QString> &paths);
 
     // For tests and the bench: forget every record; how many records are
     // kept; how many bytes were read from logs since the process started.

@@ -86,16 +86,20 @@ CostReport buildReport(QList<Input> inputs, const QDateTime &now, QThreadPool *p
     QThreadPool *on = pool ? pool : readerPool();
     // Each log on its own worker; the sources keep the store's order.
     QtConcurrent::blockingMap(on, inputs, [](Input &input) {
-        QString path = input.path;
-        if (path.isEmpty())
-            path = CodexSessions::find(input.worktree, input.codexHome, input.createdAt, input.processes);
-        if (!path.isEmpty())
-            input.source.entries = CostReader::entries(path, input.source.agent);
+        if (input.path.isEmpty())
+            input.path = CodexSessions::find(input.worktree, input.codexHome, input.createdAt, input.processes);
+        if (!input.path.isEmpty())
+            input.source.entries = CostReader::entries(input.path, input.source.agent);
     });
     QList<CostReport::Source> sources;
     sources.reserve(inputs.size());
-    for (Input &input : inputs)
+    QSet<QString> read;
+    for (Input &input : inputs) {
+        read.insert(input.path);
         sources.append(std::move(input.source));
+    }
+    // The logs of tasks that are gone from the store are read no more.
+    CostReader::keepOnly(read);
     return CostReport::build(sources, now);
 }
 

@@ -392,6 +392,13 @@ private Q_SLOTS:
         QCOMPARE(byName(u"ola"_s).agent, AgentKind::codex);
         QVERIFY(byName(u"ola"_s).sum.kinds.output > 0);
         QVERIFY(report.all.cost > 0);
+        QCOMPARE(CostReader::cachedCount(), 2);
+
+        // A task gone from the store: its log is no longer kept.
+        store.setTasks({claude});
+        const CostReport after = QCoro::waitFor(StoreCosts::costReport(&store));
+        QCOMPARE(after.tasks.size(), 1);
+        QCOMPARE(CostReader::cachedCount(), 1);
     }
 };
 
