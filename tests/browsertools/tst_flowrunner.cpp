@@ -100,6 +100,26 @@ class FlowRunnerTest : public QObject
                                  qRound(box.value(QStringLiteral("y")).toDouble())));
     }
 
+    // The first click on a fresh page can come before the page takes the
+    // mouse (its view is still being set up off screen): click a field until
+    // it has the focus, then let go of it, so the clicks that count land.
+    static bool readyForInput(BrowserTab &tab, const QString &selector, const QString &id)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            clickOn(tab, selector);
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 1000) {
+                if (value(tab, QStringLiteral("return document.activeElement.id")) == QJsonValue(id)) {
+                    value(tab, QStringLiteral("document.activeElement.blur(); return true"));
+                    return true;
+                }
+                QTest::qWait(50);
+            }
+        }
+        return false;
+    }
+
     static void typeKeys(BrowserTab &tab, const QString &text)
     {
         auto *page = static_cast<WebPage *>(tab.page());
@@ -130,6 +150,7 @@ private Q_SLOTS:
     {
         std::unique_ptr<BrowserTab> tab = newTab();
         QVERIFY(loadAndWait(*tab, site.url(QStringLiteral("flows/start.html?de=teste"))));
+        QVERIFY(readyForInput(*tab, QStringLiteral("#email"), QStringLiteral("email")));
         tab->startRecording();
         clickOn(*tab, QStringLiteral("#email"));
         QTRY_COMPARE(value(*tab, QStringLiteral("return document.activeElement.id")), QJsonValue(QStringLiteral("email")));
