@@ -65,7 +65,7 @@ Item {
             }
         }
         Repeater {
-            model: [[root.tokens, 70], [root.cache, 70], [root.cost, 76]]
+            model: [[root.tokens, 70], [root.cache, 70]]
             delegate: Text {
                 required property var modelData
                 width: modelData[1]
@@ -79,9 +79,20 @@ Item {
                 color: Theme.text3
             }
         }
+        // The amount, with its hint when unpriced tokens are left out.
+        Text {
+            width: 76
+            height: root.height
+            text: root.cost
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+            color: Theme.text3
+            HoverHandler { id: hover }
+            ToolTip.visible: hover.hovered && root.hint.length > 0
+            ToolTip.text: root.hint
+        }
     }
-
-    HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered && root.hint.length > 0
-    ToolTip.text: root.hint
 }
