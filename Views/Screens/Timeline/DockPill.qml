@@ -1,0 +1,255 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Varnel.Design
+import Varnel.Screens
+
+// The dock's capsule: the "Passos" header, one mark per step in a row that
+// scrolls past twelve, the button that names the step shown and opens the
+// track, and the actions on that step. The hover card and the rewind sweep
+// float over it.
+Item {
+    id: root
+
+    required property TimelineModel timeline
+    property bool expanded: false
+    property real sweepProgress: 0
+    property bool sweepShown: false
+
+    signal toggle()
+    signal askRestore()
+
+    width: row.width + 18 + 8
+    height: 48
+
+    // The centre of a row's mark in the pill.
+    function markX(r: int): real {
+        return steps.x + row.x + r * 28 + 14 - (list.contentX - list.originX);
+    }
+
+    DropShadow {
+        anchors.fill: capsule
+        source: capsule
+        color: Qt.rgba(0, 0, 0, 0.3)
+        radius: 14
+        samples: 29
+        verticalOffset: 6
+    }
+    Rectangle {
+        id: capsule
+        anchors.fill: parent
+        radius: height / 2
+        color: Qt.rgba(Theme.raised.r, Theme.raised.g, Theme.raised.b, 0.92)
+        border.width: 1
+        border.color: Theme.hairline
+    }
+
+    Row {
+        id: row
+        x: 18
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Passos"
+            SymbolIcon {
+                id: clockIcon
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "clock.arrow.circlepath"
+                size: 12
+                font.weight: Font.Medium
+                color: Theme.text2
+                RotationAnimation on rotation {
+                    id: spin
+                    running: false
+                    from: 0
+                    to: -360
+                    duration: 600
+                }
+                Connections {
+                    target: root.timeline
+                    function onRewindIdChanged() {
+                        if (root.timeline.rewindId !== "" && !Motion.reduceMotion)
+                            spin.restart();
+                    }
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Passos"
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: Theme.text2
+            }
+        }
+
+        Text {
+            objectName: "dockEmpty"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.timeline.stepCount === 0
+            text: root.timeline.emptyText
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text4
+        }
+
+        Item {
+            id: steps
+            objectName: "dockSteps"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.timeline.stepCount > 0
+            width: Math.min(root.timeline.stepCount * 28, 336)
+            height: 32
+            Behavior on width { MotionAnimation { motion: Motion.bouncy } }
+
+            Rectangle {
+                x: 13
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, list.contentWidth - 26)
+                height: 2
+                radius: 1
+                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.1)
+            }
+            ListView {
+                id: list
+                objectName: "dockMarks"
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                model: root.timeline.steps
+                reuseItems: true
+                delegate: TurnTick {
+                    id: tick
+                    objectName: "dockMark" + tick.stepIndex
+                    status: root.timeline.status
+                    onClicked: root.timeline.select(tick.stepIndex)
+                    onPointer: inside => root.timeline.hover(tick.stepIndex, inside)
+                }
+                add: Transition {
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 220 }
+                    NumberAnimation { property: "scale"; from: Motion.reduceMotion ? 1 : 0.2; to: 1; duration: 220; easing.type: Easing.OutBack }
+                }
+                Component.onCompleted: list.positionViewAtEnd()
+                onCountChanged: toEnd.restart()
+                NumberAnimation {
+                    id: toEnd
+                    target: list
+                    property: "contentX"
+                    to: Math.max(list.originX, list.originX + list.contentWidth - list.width)
+                    duration: 250
+                    easing.type: Easing.InOutQuad
+                }
+            }
+        }
+
+        T.AbstractButton {
+            id: expand
+            objectName: "dockExpand"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.timeline.hasCurrent
+            hoverEnabled: true
+            focusPolicy: Qt.NoFocus
+            implicitWidth: implicitContentWidth
+            implicitHeight: 32
+            Accessible.role: Accessible.Button
+            Accessible.name: root.expanded ? root.timeline.closeHelp : root.timeline.openHelp
+            Accessible.description: root.timeline.currentLabel
+            onClicked: root.toggle()
+            background: null
+            contentItem: Row {
+                spacing: 8
+                Ticker {
+                    objectName: "dockCurrent"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, 200)
+                    text: root.timeline.currentLabel
+                    font: Qt.font({ family: Theme.fontFamily, pixelSize: 12 })
+                    color: Theme.text3
+                }
+                MetaLine {
+                    objectName: "dockSummary"
+                    anchors.verticalCenter: parent.verticalCenter
+                    parts: [root.timeline.summary]
+                    size: 10
+                    color: Theme.text4
+                }
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "chevron.up"
+                    size: 9
+                    font.weight: Font.Bold
+                    color: Theme.text4
+                    rotation: root.expanded ? 180 : 0
+                    Behavior on rotation { MotionAnimation { motion: Motion.spring(0.38, 0.82) } }
+                }
+                Keycap {
+                    anchors.verticalCenter: parent.verticalCenter
+                    keys: Facts.keycapSplit(root.timeline.toggleKeys)
+                    size: 9
+                }
+            }
+            PlainToolTip { visible: expand.hovered; text: expand.Accessible.name }
+        }
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 1
+            height: 18
+            color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.12)
+        }
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            DockButton {
+                objectName: "dockRestore"
+                symbol: "arrow.uturn.backward"
+                title: "Voltar aqui"
+                help: root.timeline.restoreHelp
+                enabled: root.timeline.canRestore
+                onClicked: root.askRestore()
+            }
+            DockButton {
+                objectName: "dockFork"
+                symbol: "arrow.triangle.branch"
+                title: "Fork"
+                help: root.timeline.forkHelp
+                enabled: root.timeline.canFork
+                onClicked: root.timeline.fork()
+            }
+            DockButton {
+                objectName: "dockCamera"
+                symbol: "camera"
+                help: root.timeline.cameraHelp
+                onClicked: root.timeline.snapshot()
+            }
+        }
+    }
+
+    RewindSweep {
+        objectName: "rewindSweep"
+        width: root.width
+        visible: root.sweepShown && root.timeline.rewindToRow >= 0 && root.timeline.rewindFromRow >= 0
+        startX: root.markX(root.timeline.rewindFromRow)
+        endX: root.markX(root.timeline.rewindToRow)
+        progress: root.sweepProgress
+    }
+
+    HoverCard {
+        id: card
+        objectName: "hoverCard"
+        visible: root.timeline.hoveredRow >= 0
+        timeline: root.timeline
+        x: root.timeline.hoveredRow >= 0 ? root.markX(root.timeline.hoveredRow) - 110 : 0
+        y: root.height - 58 - height
+    }
+}
