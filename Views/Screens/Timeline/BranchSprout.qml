@@ -14,15 +14,14 @@ Item {
 
     Accessible.ignored: true
 
-    // Each time it comes on screen: a fresh fork's branch draws itself in.
-    function appear() {
-        if (root.visible && root.grow && !Motion.reduceMotion) {
+    // Told on coming on screen that its fork is fresh: the branch draws
+    // itself in.
+    onGrowChanged: {
+        if (root.grow && !Motion.reduceMotion) {
             root.progress = 0;
             sprout.restart();
         }
     }
-    Component.onCompleted: root.appear()
-    onVisibleChanged: root.appear()
 
     SequentialAnimation {
         id: sprout

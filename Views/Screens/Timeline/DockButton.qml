@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls
 import Varnel.Design
-import Varnel.Screens
 
 // A capsule button of the step dock: a symbol with an optional title. The
 // help is its tooltip and, without a title, its accessible name. A disabled
@@ -50,5 +50,8 @@ PressButton {
         }
     }
 
-    PlainToolTip { visible: root.hovered && root.help !== ""; text: root.help }
+    // The shared tooltip, made the first time one shows.
+    ToolTip.visible: root.hovered && root.help !== ""
+    ToolTip.text: root.help
+    ToolTip.delay: 600
 }

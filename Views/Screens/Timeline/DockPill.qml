@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Varnel.Design
@@ -113,7 +114,7 @@ Item {
             Rectangle {
                 x: 13
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, list.contentWidth - 26)
+                width: Math.max(0, parent.width - 26)
                 height: 2
                 radius: 1
                 color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.1)
@@ -127,6 +128,7 @@ Item {
                 clip: true
                 model: root.timeline.steps
                 reuseItems: true
+                cacheBuffer: 56
                 delegate: TurnTick {
                     id: tick
                     objectName: "dockMark" + tick.stepIndex
@@ -138,13 +140,27 @@ Item {
                     NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 220 }
                     NumberAnimation { property: "scale"; from: Motion.reduceMotion ? 1 : 0.2; to: 1; duration: 220; easing.type: Easing.OutBack }
                 }
-                Component.onCompleted: list.positionViewAtEnd()
-                onCountChanged: toEnd.restart()
+                // Opened at its last mark; a step added later slides the row
+                // there.
+                property int shownCount: 0
+                Component.onCompleted: {
+                    list.positionViewAtEnd();
+                    list.shownCount = list.count;
+                }
+                onCountChanged: {
+                    if (list.shownCount === 0)
+                        list.positionViewAtEnd();
+                    else if (list.count !== list.shownCount)
+                        toEnd.restart();
+                    list.shownCount = list.count;
+                }
                 NumberAnimation {
                     id: toEnd
                     target: list
                     property: "contentX"
-                    to: Math.max(list.originX, list.originX + list.contentWidth - list.width)
+                    // Every mark is 28 wide, so the end is known before the
+                    // view has laid the new one out.
+                    to: list.originX + Math.max(0, list.count * 28 - list.width)
                     duration: 250
                     easing.type: Easing.InOutQuad
                 }
@@ -197,7 +213,9 @@ Item {
                     size: 9
                 }
             }
-            PlainToolTip { visible: expand.hovered; text: expand.Accessible.name }
+            ToolTip.visible: expand.hovered
+            ToolTip.text: expand.Accessible.name
+            ToolTip.delay: 600
         }
 
         Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls
 import Varnel.Design
-import Varnel.Screens
 
 // One step on the track: its kind, fork and test symbols and number, its
 // title and line counts, as wide as the time it took. The step shown is
@@ -116,5 +116,7 @@ PressButton {
         }
     }
 
-    PlainToolTip { visible: root.hovered; text: root.tooltip }
+    ToolTip.visible: root.hovered
+    ToolTip.text: root.tooltip
+    ToolTip.delay: 600
 }

@@ -136,7 +136,7 @@ Item {
                 if (track.opacity === 0 && !root.expanded)
                     track.source = "";
             }
-            onLoaded: track.item.close.connect(root.collapse)
+            onLoaded: (track.item as TimelineTrack).close.connect(root.collapse)
         }
         Connections {
             target: root
@@ -156,17 +156,26 @@ Item {
             sweepProgress: root.rewind
             sweepShown: root.sweepFresh || root.rewind > 0
             onToggle: root.toggle()
-            onAskRestore: confirm.open()
+            onAskRestore: root.askRestore()
         }
     }
 
-    ConfirmDialog {
+    // The question before going back, made the first time it is asked.
+    Loader {
         id: confirm
-        objectName: "restoreQuestion"
-        namePrefix: "restore"
-        title: dockModel.confirmTitle
-        message: dockModel.confirmMessage
-        actionText: dockModel.confirmAction
-        onAccepted: dockModel.restore()
+    }
+    function askRestore() {
+        if (!confirm.item)
+            confirm.setSource("qrc:/Varnel/Screens/Sidebar/ConfirmDialog.qml",
+                              { objectName: "restoreQuestion", namePrefix: "restore",
+                                message: dockModel.confirmMessage });
+        const question = confirm.item as ConfirmDialog;
+        question.title = dockModel.confirmTitle;
+        question.actionText = dockModel.confirmAction;
+        question.open();
+    }
+    Connections {
+        target: confirm.item as ConfirmDialog
+        function onAccepted() { dockModel.restore() }
     }
 }

@@ -25,10 +25,12 @@ QList<int> changedRoles(const TimelineRow &a, const TimelineRow &b)
     check(a.added != b.added, R::AddedRole);
     check(a.deleted != b.deleted, R::DeletedRole);
     check(a.files != b.files, R::FilesRole);
-    check(a.timeText != b.timeText, R::TimeTextRole);
+    check(a.date != b.date, R::TimeTextRole);
     check(a.x != b.x, R::BarXRole);
     check(a.width != b.width, R::BarWidthRole);
-    check(a.tooltip != b.tooltip, R::TooltipRole);
+    check(a.date != b.date || a.duration != b.duration || a.prompt != b.prompt || a.summary != b.summary
+              || a.title != b.title || a.testsPassed != b.testsPassed || a.index != b.index,
+          R::TooltipRole);
     return roles;
 }
 
@@ -61,10 +63,10 @@ QVariant TimelineStepsModel::data(const QModelIndex &index, int role) const
     case AddedRole: return r.added;
     case DeletedRole: return r.deleted;
     case FilesRole: return r.files;
-    case TimeTextRole: return r.timeText;
+    case TimeTextRole: return TimelineRows::timeOf(r.date, m_locale);
     case BarXRole: return r.x;
     case BarWidthRole: return r.width;
-    case TooltipRole: return r.tooltip;
+    case TooltipRole: return TimelineRows::tooltipOf(r, m_locale);
     }
     return {};
 }
@@ -95,6 +97,14 @@ QHash<int, QByteArray> TimelineStepsModel::roleNames() const
 
 void TimelineStepsModel::sync(const QList<TimelineRow> &next)
 {
+    // A task's steps arriving all at once (the screen just opened) are one
+    // insertion, not one per step.
+    if (m_rows.isEmpty() && !next.isEmpty()) {
+        beginInsertRows({}, 0, int(next.size() - 1));
+        m_rows = next;
+        endInsertRows();
+        return;
+    }
     syncRows(m_rows, next, [](const TimelineRow &r) { return r.id; },
              [](const TimelineRow &a, const TimelineRow &b) -> std::optional<QList<int>> {
                  return changedRoles(a, b);

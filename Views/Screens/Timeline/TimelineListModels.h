@@ -9,6 +9,7 @@
 #include "TimelineRows.h"
 
 #include <QAbstractListModel>
+#include <QLocale>
 #include <QtQml/qqmlregistration.h>
 
 class TimelineStepsModel : public StoreListModel
@@ -54,6 +55,7 @@ public:
 
 private:
     QList<TimelineRow> m_rows;
+    QLocale m_locale;
 };
 
 class TimelineTicksModel : public QAbstractListModel

@@ -202,7 +202,7 @@ bool TimelineModel::cardRestore() const
 QString TimelineModel::cardTime() const
 {
     const TimelineRow *r = hoveredStep();
-    return r ? r->timeText : QString();
+    return r ? TimelineRows::timeOf(r->date, QLocale()) : QString();
 }
 
 QString TimelineModel::cardAdded() const

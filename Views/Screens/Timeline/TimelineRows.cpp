@@ -39,26 +39,48 @@ QString accessibleNameOf(const Turn &turn)
     return QStringLiteral("Passo ") + QString::number(turn.index) + QStringLiteral(": ") + turn.title();
 }
 
-QString tooltipOf(const Turn &turn, double duration, const QLocale &locale)
+QString timeOf(const QDateTime &date, const QLocale &locale)
+{
+    return locale.toString(date.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+namespace {
+
+QString tooltipText(qint64 index, const QDateTime &date, double duration, const std::optional<QString> &prompt,
+                    const std::optional<QString> &summary, const QString &title,
+                    const std::optional<bool> &testsPassed, const QLocale &locale)
 {
     QStringList lines;
-    lines.append(QStringLiteral("Passo ") + QString::number(turn.index) + QStringLiteral(" \u00B7 ")
-                 + locale.toString(turn.date.toLocalTime().time(), QLocale::ShortFormat) + QStringLiteral(" \u00B7 ")
-                 + TimelineLayout::clock(duration));
+    lines.append(QStringLiteral("Passo ") + QString::number(index) + QStringLiteral(" \u00B7 ") + timeOf(date, locale)
+                 + QStringLiteral(" \u00B7 ") + TimelineLayout::clock(duration));
     bool told = false;
-    if (turn.prompt && !turn.prompt->isEmpty()) {
-        lines.append(QStringLiteral("Pedido: ") + firstCharacters(*turn.prompt, 240));
+    if (prompt && !prompt->isEmpty()) {
+        lines.append(QStringLiteral("Pedido: ") + firstCharacters(*prompt, 240));
         told = true;
     }
-    if (turn.summary && !turn.summary->isEmpty()) {
-        lines.append(firstCharacters(*turn.summary, 240));
+    if (summary && !summary->isEmpty()) {
+        lines.append(firstCharacters(*summary, 240));
         told = true;
     }
     if (!told)
-        lines.append(turn.title());
-    if (turn.tests)
-        lines.append(turn.tests->passed ? QStringLiteral("Testes passaram") : QStringLiteral("Testes falharam"));
+        lines.append(title);
+    if (testsPassed)
+        lines.append(*testsPassed ? QStringLiteral("Testes passaram") : QStringLiteral("Testes falharam"));
     return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString tooltipOf(const Turn &turn, double duration, const QLocale &locale)
+{
+    return tooltipText(turn.index, turn.date, duration, turn.prompt, turn.summary, turn.title(),
+                       turn.tests ? std::optional<bool>(turn.tests->passed) : std::nullopt, locale);
+}
+
+QString tooltipOf(const TimelineRow &row, const QLocale &locale)
+{
+    return tooltipText(row.index, row.date, row.duration, row.prompt, row.summary, row.title, row.testsPassed,
+                       locale);
 }
 
 QList<TimelineRow> build(const TaskItem &task, const Context &context)
@@ -93,10 +115,14 @@ QList<TimelineRow> build(const TaskItem &task, const Context &context)
         row.added = turn.added;
         row.deleted = turn.deleted;
         row.files = turn.files;
-        row.timeText = context.locale.toString(turn.date.toLocalTime().time(), QLocale::ShortFormat);
         row.x = bars[i].x;
         row.width = bars[i].width;
-        row.tooltip = tooltipOf(turn, bars[i].duration, context.locale);
+        row.duration = bars[i].duration;
+        row.date = turn.date;
+        row.prompt = turn.prompt;
+        row.summary = turn.summary;
+        if (turn.tests)
+            row.testsPassed = turn.tests->passed;
         rows.append(row);
     }
     return rows;

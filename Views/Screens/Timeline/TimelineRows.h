@@ -42,11 +42,16 @@ struct TimelineRow
     qint64 added = 0;
     qint64 deleted = 0;
     qint64 files = 0;
-    QString timeText;
     // The track's bar.
     double x = 0;
     double width = 84;
-    QString tooltip;
+    double duration = 0;
+    // What the time and the tooltip are told from, in words only when a
+    // view asks (a task's list of steps is read again on every change).
+    QDateTime date;
+    std::optional<QString> prompt;
+    std::optional<QString> summary;
+    std::optional<bool> testsPassed;
 
     friend bool operator==(const TimelineRow &, const TimelineRow &) = default;
 };
@@ -64,7 +69,6 @@ struct Context
     // than 1.5 s ago.
     QSet<qint64> forkPoints;
     QSet<qint64> freshForkPoints;
-    QLocale locale;
 };
 
 QList<TimelineRow> build(const TaskItem &task, const Context &context);
@@ -77,6 +81,9 @@ QString dotOf(bool selected, bool isLast, bool isForkPoint, bool inherited, Turn
 
 // The track's tooltip of one step.
 QString tooltipOf(const Turn &turn, double duration, const QLocale &locale);
+QString tooltipOf(const TimelineRow &row, const QLocale &locale);
+// The step's time of day in the locale's short form.
+QString timeOf(const QDateTime &date, const QLocale &locale);
 
 // "Passo 3: <title>".
 QString accessibleNameOf(const Turn &turn);

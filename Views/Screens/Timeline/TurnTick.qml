@@ -39,7 +39,9 @@ T.AbstractButton {
         : root.dot === "green" ? Theme.green : Theme.text2
 
     background: null
-    contentItem: Item {
+    contentItem: null
+    Item {
+        anchors.fill: parent
         scale: root.hovered ? 1.2 : 1
         Behavior on scale { MotionAnimation { motion: Motion.spring(0.15, 0.85) } }
 
@@ -56,12 +58,22 @@ T.AbstractButton {
             Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
             Behavior on scale { MotionAnimation { motion: Motion.snappy } }
         }
-        StatusDot {
+        // The live status dot, the rewind arrow and the fork branch are made
+        // only for the marks that show them.
+        Loader {
+            id: statusDot
             anchors.centerIn: parent
-            visible: root.dot === "status"
-            status: root.status
-            size: 10
-            Accessible.ignored: true
+            active: root.dot === "status"
+            sourceComponent: StatusDot {
+                size: 10
+                Accessible.ignored: true
+            }
+            Binding {
+                target: statusDot.item as StatusDot
+                property: "status"
+                value: root.status
+                when: statusDot.item !== null
+            }
         }
         Rectangle {
             objectName: "tickDot"
@@ -75,13 +87,15 @@ T.AbstractButton {
             Behavior on width { MotionAnimation { motion: Motion.snappy } }
             Behavior on height { MotionAnimation { motion: Motion.snappy } }
         }
-        SymbolIcon {
+        Loader {
             anchors.centerIn: parent
-            visible: root.kind === "restore"
-            symbol: "arrow.uturn.backward"
-            size: 6
-            font.weight: Font.Black
-            color: "black"
+            active: root.kind === "restore"
+            sourceComponent: SymbolIcon {
+                symbol: "arrow.uturn.backward"
+                size: 6
+                font.weight: Font.Black
+                color: "black"
+            }
         }
         Rectangle {
             objectName: "tickTests"
@@ -97,14 +111,15 @@ T.AbstractButton {
             visible: scale > 0.001
             Behavior on scale { MotionAnimation { motion: Motion.snappy } }
         }
-        BranchSprout {
-            objectName: "tickBranch"
-            visible: root.isForkPoint
-            grow: root.freshFork
+        Loader {
+            id: branch
             x: parent.width / 2 + 6 - 6
             y: parent.height / 2 - 8 - 6
             width: 12
             height: 12
+            active: root.isForkPoint
+            sourceComponent: BranchSprout { objectName: "tickBranch" }
+            onLoaded: (branch.item as BranchSprout).grow = root.freshFork
         }
     }
 }
