@@ -8,6 +8,7 @@
 #include "store/StoreTestEnv.h"
 #include "support/ScreenTest.h"
 
+#include "Design/Motion.h"
 #include "Foundation/IdText.h"
 #include "Store/Navigation.h"
 
@@ -90,6 +91,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        Motion::instance()->setReduceMotion(false);
         AppStore::setShared(nullptr);
         store.reset();
     }
@@ -258,6 +260,76 @@ private Q_SLOTS:
                                  QStringLiteral("the failure"), 20000));
         QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra voltar pro passo 2")));
         QVERIFY(screen.waitUntil([&] { return !sweep->isVisible(); }, QStringLiteral("the sweep stopped")));
+    }
+
+    // A fresh rewind plays the sweep: it runs and fades out, then rests at
+    // 0. Under reduce motion it does not run: it shows at rest on the
+    // starting mark while the rewind is young.
+    void sweepPlaysOrRests_data()
+    {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("full motion") << false;
+        QTest::newRow("reduce motion") << true;
+    }
+
+    void sweepPlaysOrRests()
+    {
+        QFETCH(bool, reduce);
+        Motion::instance()->setReduceMotion(reduce);
+        addSteps();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(dockQml(), {900, 160}));
+        QObject *dock = screen.rootObject()->findChild<QObject *>(QStringLiteral("dock"));
+        QQuickItem *sweep = screen.rootObject()->findChild<QQuickItem *>(QStringLiteral("rewindSweep"));
+        QVERIFY(dock && sweep);
+        QVERIFY(!sweep->isVisible());
+
+        RewindEvent e;
+        e.from = 5;
+        e.to = 2;
+        e.id = QUuid::createUuid();
+        e.date = store->now();
+        store->editRewinds([&](IdRewindMap &m) { m.insert(task.id, e); });
+        QVERIFY(sweep->isVisible());
+        QQuickItem *head = screen.item(sweep, QStringLiteral("sweepHead"));
+        QVERIFY(head);
+        const qreal start = sweep->property("startX").toReal();
+        const qreal end = sweep->property("endX").toReal();
+        QCOMPARE(end - start, -3 * 28.0);
+        if (reduce) {
+            QVERIFY(screen.nextFrame());
+            QCOMPARE(dock->property("rewind").toReal(), 0.0);
+            QCOMPARE(head->x() + 5, start);
+        } else {
+            QVERIFY(screen.waitUntil([&] { return dock->property("rewind").toReal() > 0.3; },
+                                     QStringLiteral("the sweep under way")));
+            QVERIFY(head->x() + 5 < start);
+            QVERIFY(screen.waitUntil([&] { return dock->property("rewind").toReal() == 0; },
+                                     QStringLiteral("the sweep back at rest")));
+        }
+        QVERIFY(screen.waitUntil([&] { return !sweep->isVisible(); }, QStringLiteral("the sweep gone")));
+    }
+
+    // The track opens with the bar of the step shown in its middle.
+    void trackCentresTheStepShown()
+    {
+        store->update(task.id, [&](TaskItem &t) {
+            for (int i = 1; i <= 20; ++i)
+                t.turns.append(step(i, i * 90, TurnKind::agent, QStringLiteral("Passo %1").arg(i)));
+        });
+        store->selectTurn(task.id, 10);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(dockQml(), {1100, 320}));
+        QVERIFY(screen.click(QStringLiteral("dockExpand")));
+        QQuickItem *scroll = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            scroll = screen.rootObject()->findChild<QQuickItem *>(QStringLiteral("trackScroll"));
+            return scroll != nullptr;
+        }, QStringLiteral("the track's bars")));
+        QCOMPARE(scroll->width(), 732.0);
+        // Bar 10 starts at 9 x 88 and is 84 wide, 2 in from the content's edge.
+        QCOMPARE(scroll->property("contentX").toReal(), 9 * 88 + 2 + 42 - 732 / 2.0);
+        QVERIFY(screen.render(QStringLiteral("timelinedock"), QStringLiteral("track-centred")));
     }
 
     // A new step adds its mark and keeps every other.

@@ -1,8 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Varnel.Design
 import Varnel.Screens
@@ -167,55 +165,12 @@ Item {
             }
         }
 
-        T.AbstractButton {
-            id: expand
+        CurrentStepButton {
             objectName: "dockExpand"
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.timeline.hasCurrent
-            hoverEnabled: true
-            focusPolicy: Qt.NoFocus
-            implicitWidth: implicitContentWidth
-            implicitHeight: 32
-            Accessible.role: Accessible.Button
-            Accessible.name: root.expanded ? root.timeline.closeHelp : root.timeline.openHelp
-            Accessible.description: root.timeline.currentLabel
-            onClicked: root.toggle()
-            background: null
-            contentItem: Row {
-                spacing: 8
-                Ticker {
-                    objectName: "dockCurrent"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, 200)
-                    text: root.timeline.currentLabel
-                    font: Qt.font({ family: Theme.fontFamily, pixelSize: 12 })
-                    color: Theme.text3
-                }
-                MetaLine {
-                    objectName: "dockSummary"
-                    anchors.verticalCenter: parent.verticalCenter
-                    parts: [root.timeline.summary]
-                    size: 10
-                    color: Theme.text4
-                }
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    symbol: "chevron.up"
-                    size: 9
-                    font.weight: Font.Bold
-                    color: Theme.text4
-                    rotation: root.expanded ? 180 : 0
-                    Behavior on rotation { MotionAnimation { motion: Motion.spring(0.38, 0.82) } }
-                }
-                Keycap {
-                    anchors.verticalCenter: parent.verticalCenter
-                    keys: Facts.keycapSplit(root.timeline.toggleKeys)
-                    size: 9
-                }
-            }
-            ToolTip.visible: expand.hovered
-            ToolTip.text: expand.Accessible.name
-            ToolTip.delay: 600
+            timeline: root.timeline
+            expanded: root.expanded
+            onToggle: root.toggle()
         }
 
         Rectangle {
@@ -262,6 +217,8 @@ Item {
         progress: root.sweepProgress
     }
 
+    // A new card for each step under the pointer: it fades in while growing
+    // from 0.9 about the middle of its bottom edge.
     HoverCard {
         id: card
         objectName: "hoverCard"
@@ -269,5 +226,23 @@ Item {
         timeline: root.timeline
         x: root.timeline.hoveredRow >= 0 ? root.markX(root.timeline.hoveredRow) - 110 : 0
         y: root.height - 58 - height
+        transformOrigin: Item.Bottom
+    }
+    Connections {
+        target: root.timeline
+        function onHoveredChanged() {
+            if (root.timeline.hoveredRow >= 0 && root.timeline.hovered !== root.cardFor) {
+                root.cardFor = root.timeline.hovered;
+                cardIn.restart();
+            } else if (root.timeline.hoveredRow < 0) {
+                root.cardFor = -1;
+            }
+        }
+    }
+    property int cardFor: -1
+    ParallelAnimation {
+        id: cardIn
+        MotionAnimation { target: card; property: "opacity"; from: 0; to: 1; motion: Motion.snappy }
+        MotionAnimation { target: card; property: "scale"; from: Motion.reduceMotion ? 1 : 0.9; to: 1; motion: Motion.snappy }
     }
 }
