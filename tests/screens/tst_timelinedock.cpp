@@ -332,6 +332,49 @@ private Q_SLOTS:
         QVERIFY(screen.render(QStringLiteral("timelinedock"), QStringLiteral("track-centred")));
     }
 
+    // The change bar's two parts: the added share in green, then, 2 apart
+    // when both are there, the rest in red; all red when nothing was
+    // counted, all green for one added line.
+    void changeBar_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<double>("green");
+        QTest::addColumn<double>("redX");
+        QTest::addColumn<double>("red");
+        QTest::newRow("nothing counted") << 0 << 0 << 0.0 << 0.0 << 200.0;
+        QTest::newRow("one added") << 1 << 0 << 200.0 << 200.0 << 0.0;
+        QTest::newRow("added only") << 30 << 0 << 200.0 << 200.0 << 0.0;
+        QTest::newRow("deleted only") << 0 << 7 << 0.0 << 0.0 << 200.0;
+        QTest::newRow("both") << 30 << 10 << 150.0 << 152.0 << 48.0;
+    }
+
+    void changeBar()
+    {
+        QFETCH(int, added);
+        QFETCH(int, deleted);
+        QFETCH(double, green);
+        QFETCH(double, redX);
+        QFETCH(double, red);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import QtQuick\nimport Varnel.Screens\n"
+                                               "ChangeBar { width: 200; height: 3; added: %1; deleted: %2;"
+                                               " label: \"linhas\" }")
+                                    .arg(added)
+                                    .arg(deleted)
+                                    .toUtf8(),
+                                {200, 3}));
+        auto *root = qobject_cast<QQuickItem *>(screen.rootObject());
+        QQuickItem *addedPart = root->findChild<QQuickItem *>(QStringLiteral("addedPart"));
+        QQuickItem *deletedPart = root->findChild<QQuickItem *>(QStringLiteral("deletedPart"));
+        QVERIFY(addedPart && deletedPart);
+        QCOMPARE(addedPart->width(), green);
+        QCOMPARE(addedPart->isVisible(), green > 0);
+        QCOMPARE(deletedPart->x(), redX);
+        QCOMPARE(deletedPart->width(), red);
+        QCOMPARE(deletedPart->isVisible(), red > 0);
+    }
+
     // A new step adds its mark and keeps every other.
     void newStepKeepsTheMarks()
     {
