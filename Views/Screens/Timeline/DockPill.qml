@@ -105,9 +105,16 @@ Item {
             objectName: "dockSteps"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.timeline.stepCount > 0
-            width: Math.min(root.timeline.stepCount * 28, 336)
+            // Zero wide until the row has been put at its end, so the view
+            // makes only the marks it opens on.
+            property bool placed: false
+            width: steps.placed ? Math.min(root.timeline.stepCount * 28, 336) : 0
             height: 32
-            Behavior on width { MotionAnimation { motion: Motion.bouncy } }
+            property bool settled: false
+            Behavior on width {
+                enabled: steps.settled
+                MotionAnimation { motion: Motion.bouncy }
+            }
 
             Rectangle {
                 x: 13
@@ -142,6 +149,9 @@ Item {
                 // there.
                 property int shownCount: 0
                 Component.onCompleted: {
+                    list.contentX = list.originX + Math.max(0, list.count * 28 - Math.min(list.count * 28, 336));
+                    steps.placed = true;
+                    steps.settled = true;
                     list.positionViewAtEnd();
                     list.shownCount = list.count;
                 }

@@ -30,6 +30,11 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.accessibleName
     onHoveredChanged: root.pointer(root.hovered)
+    // Another fork from a step that already had one grows its branch again.
+    onFreshForkChanged: {
+        if (branch.item)
+            (branch.item as BranchSprout).grow = root.freshFork;
+    }
 
     readonly property color dotColor: root.dot === "white" ? "white"
         : root.dot === "blue" ? Theme.blue
