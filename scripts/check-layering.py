@@ -28,7 +28,7 @@ LAYERS = [
     ["Store"],
     ["Attention", "Steps", "Mission"],
     ["Chat"],
-    ["Lifecycle"],
+    ["Lifecycle", "Costs"],
     ["Team", "Preview"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools"],

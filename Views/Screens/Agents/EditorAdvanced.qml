@@ -57,6 +57,7 @@ Column {
                 anchors.fill: parent
                 padding: 10
                 text: root.editor.extraEnv
+                textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.NoWrap
                 font.family: Theme.monoFamily
                 font.pixelSize: 12

@@ -11,6 +11,7 @@ Column {
 
     Text {
         text: root.title
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         font.weight: Font.DemiBold

@@ -24,6 +24,7 @@ Item {
                 width: modelData[1]
                 height: root.height
                 text: modelData[0]
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
                 font.family: Theme.fontFamily
