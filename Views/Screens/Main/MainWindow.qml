@@ -162,6 +162,10 @@ ApplicationWindow {
     // Leftover task copies.
     CleanupSheet {}
 
+    // The routines, and the day's summary.
+    RoutinesSheet {}
+    DailySummarySheet {}
+
     // The question before a chosen folder is prepared as a project.
     PrepareSheet {}
 
