@@ -166,6 +166,9 @@ ApplicationWindow {
     RoutinesSheet {}
     DailySummarySheet {}
 
+    // Before an export is written with its secrets in the clear.
+    ExportQuestionSheet {}
+
     // The question before a chosen folder is prepared as a project.
     PrepareSheet {}
 
