@@ -59,7 +59,8 @@ QCoro::Task<std::optional<QString>> chooseExportFile(QString proposedName)
 {
     const QString title = QStringLiteral("Exportar a tarefa");
     const QString accept = QStringLiteral("Salvar");
-    const PortalFolderChooser::Answer answer = co_await PortalFolderChooser::chooseSave(title, accept, proposedName);
+    QCoro::Task<PortalFolderChooser::Answer> asking = PortalFolderChooser::chooseSave(title, accept, proposedName);
+    const PortalFolderChooser::Answer answer = co_await std::move(asking);
     if (answer.portal)
         co_return answer.folder;
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title, QDir::home().filePath(proposedName));

@@ -58,7 +58,8 @@ QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dia
     const std::optional<TaskItem> found = store->task(taskID);
     if (!found)
         co_return;
-    const std::optional<QString> chosen = co_await dialogs.chooseFile(TaskExport::fileName(found->title));
+    QCoro::Task<std::optional<QString>> choosing = dialogs.chooseFile(TaskExport::fileName(found->title));
+    const std::optional<QString> chosen = co_await std::move(choosing);
     if (!store || !chosen || chosen->isEmpty())
         co_return;
     const QString path = withSuffix(*chosen);
@@ -77,23 +78,25 @@ QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dia
     if (!store)
         co_return;
 
-    const auto reader = dialogs.readSecrets;
-    const QString projectID = IdText::of(task.projectID);
-    std::optional<QMap<QString, QString>> secrets
-        = co_await QtConcurrent::run([reader, projectID] { return reader(projectID); });
+    // Named locals: GCC 12 destroys a temporary with a destructor that is
+    // passed inside a co_await expression twice.
+    auto read = [reader = dialogs.readSecrets, projectID = IdText::of(task.projectID)] { return reader(projectID); };
+    QFuture<std::optional<QMap<QString, QString>>> reading = QtConcurrent::run(std::move(read));
+    std::optional<QMap<QString, QString>> secrets = co_await reading;
     if (!store)
         co_return;
     if (!secrets) {
-        const bool unmasked = co_await dialogs.confirmUnmasked(task.title);
+        QCoro::Task<bool> asking = dialogs.confirmUnmasked(task.title);
+        const bool unmasked = co_await std::move(asking);
         if (!store || !unmasked)
             co_return;
         secrets = QMap<QString, QString>();
     }
 
     const QByteArray page = TaskExport::html(task, projectName, agent, turns, *secrets, store->now()).toUtf8();
-    const QString failure = co_await QtConcurrent::run([path, page] {
-        return PrivateFiles::replace(path, page, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    });
+    auto write = [path, page] { return PrivateFiles::replace(path, page, QFileDevice::ReadOwner | QFileDevice::WriteOwner); };
+    QFuture<QString> writing = QtConcurrent::run(std::move(write));
+    const QString failure = co_await writing;
     if (!store)
         co_return;
     if (!failure.isEmpty()) {
