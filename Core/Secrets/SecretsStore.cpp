@@ -1,6 +1,9 @@
 #include "Secrets/SecretsStore.h"
+
 #include "Foundation/IdText.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUuid>
@@ -181,6 +184,15 @@ QMap<QString, QString> SecretsStore::withSecrets(QMap<QString, QString> environm
 
 bool SecretsStore::available()
 {
+    // libsecret hands out a service object whether or not anything owns the
+    // name: ask the bus who answers, or could be started to.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    if (!bus.interface()->isServiceRegistered(name).value()
+        && !bus.interface()->activatableServiceNames().value().contains(name))
+        return false;
     GError *error = nullptr;
     SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
     if (error)
