@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -77,19 +78,30 @@ QString shortened(const QString &patch)
         + QString::number(pieces.size() - maxPatchLines) + QStringLiteral(" linhas a mais)");
 }
 
-QString patch(const QString &worktree, const Turn &turn)
+namespace {
+
+QString patchWith(const QString &worktree, const Turn &turn, const std::optional<Git::Settings> &settings)
 {
     // Ids come from the state file: only full hexadecimal ids reach git, so
     // no stored text can be read as one of its options.
     if (turn.parent.isEmpty() || !isCommitId(turn.parent) || !isCommitId(turn.commit))
         return QString();
+    const QStringList arguments{QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("--unified=2"),
+                                turn.parent, turn.commit, QStringLiteral("--")};
     try {
-        return (Git::run({QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("--unified=2"),
-                                   turn.parent, turn.commit, QStringLiteral("--")},
-                                  worktree));
+        if (settings)
+            return Git::run(arguments, worktree, {}, Git::Hooks::none, *settings);
+        return Git::run(arguments, worktree);
     } catch (...) {
         return QString();
     }
+}
+
+} // namespace
+
+QString patch(const QString &worktree, const Turn &turn)
+{
+    return patchWith(worktree, turn, std::nullopt);
 }
 
 std::optional<QByteArray> shot(const QUuid &taskID, qint64 turnIndex)
@@ -114,9 +126,27 @@ std::optional<QByteArray> shot(const QUuid &taskID, qint64 turnIndex)
 
 QList<TurnData> collect(const TaskItem &task)
 {
+    const QList<Turn> turns = task.ownTurns();
+    // The copy's settings are read once for all of its diffs.
+    std::optional<Git::Settings> settings;
+    try {
+        settings = Git::readSettings(task.worktree);
+    } catch (...) {
+        // Each diff then tries on its own (and fails the same way).
+    }
     QList<TurnData> result;
-    for (const Turn &turn : task.ownTurns())
-        result.append({turn, patch(task.worktree, turn), shot(task.id, turn.index)});
+    result.reserve(turns.size());
+    for (const Turn &turn : turns)
+        result.append({turn, patchWith(task.worktree, turn, settings), std::nullopt});
+    // The pictures are no git work: several at once on the worker pool.
+    QList<qsizetype> withShot;
+    for (qsizetype i = 0; i < turns.size(); ++i)
+        if (StepShots::readable(task.id, turns[i].index))
+            withShot.append(i);
+    const QList<std::optional<QByteArray>> shots = QtConcurrent::blockingMapped(
+        withShot, [&](qsizetype i) { return shot(task.id, turns[i].index); });
+    for (qsizetype k = 0; k < withShot.size(); ++k)
+        result[withShot[k]].shot = shots[k];
     return result;
 }
 
