@@ -32,6 +32,7 @@ Rectangle {
     border.width: 1
     Accessible.role: Accessible.ListItem
     Accessible.name: title
+    Accessible.description: detail + ". " + status
 
     HoverHandler { id: hover }
     PlainToolTip {
