@@ -169,6 +169,9 @@ ApplicationWindow {
     // Before an export is written with its secrets in the clear.
     ExportQuestionSheet {}
 
+    // What the agents' work would cost.
+    CostsSheet {}
+
     // The question before a chosen folder is prepared as a project.
     PrepareSheet {}
 
