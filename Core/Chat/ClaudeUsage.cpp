@@ -29,19 +29,11 @@ qint64 count(const QJsonObject &usage, QLatin1String key)
 constexpr std::uint64_t windowBytes = std::uint64_t(256) << 20;
 constexpr std::uint64_t maxLineBytes = 8000000;
 
-struct Window
-{
-    QDateTime from;
-    QDateTime to;
-};
+} // namespace
 
-struct Sum
-{
-    qint64 total = 0;
-    bool counted = false;
-};
+namespace ClaudeUsage {
 
-std::optional<Sum> sum(const QString &transcript, const std::optional<Window> &window)
+std::optional<qint64> tokens(const QString &transcript)
 {
     // The path arrives from the agent's side in a hook event: only a
     // regular file is read, never a link, fifo or device.
@@ -64,11 +56,6 @@ std::optional<Sum> sum(const QString &transcript, const std::optional<Window> &w
         const QJsonObject entry = doc.object();
         if (entry.value(QLatin1String("type")).toString() != QLatin1String("assistant"))
             return;
-        if (window) {
-            const QDateTime at = QDateTime::fromString(entry.value(QLatin1String("timestamp")).toString(), Qt::ISODateWithMs);
-            if (!at.isValid() || at < window->from || at >= window->to)
-                return;
-        }
         const QJsonValue message = entry.value(QLatin1String("message"));
         if (!message.isObject())
             return;
@@ -103,27 +90,9 @@ std::optional<Sum> sum(const QString &transcript, const std::optional<Window> &w
             line(*last);
     }
 
-    return Sum{total, counted};
-}
-
-} // namespace
-
-namespace ClaudeUsage {
-
-std::optional<qint64> tokens(const QString &transcript)
-{
-    const std::optional<Sum> s = sum(transcript, std::nullopt);
-    if (!s || !s->counted)
+    if (!counted)
         return std::nullopt;
-    return s->total;
-}
-
-std::optional<qint64> tokensBetween(const QString &transcript, const QDateTime &from, const QDateTime &to)
-{
-    const std::optional<Sum> s = sum(transcript, Window{from, to});
-    if (!s)
-        return std::nullopt;
-    return s->total;
+    return total;
 }
 
 } // namespace ClaudeUsage

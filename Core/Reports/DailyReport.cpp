@@ -1,9 +1,12 @@
 #include "Reports/DailyReport.h"
 
-#include "Chat/ClaudeUsage.h"
+#include "Costs/CostReader.h"
+#include "Costs/StoreCosts.h"
 #include "Model/TaskItem.h"
 #include "Model/WallClock.h"
 #include "Store/AppStore.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -108,8 +111,11 @@ QList<TokenSource> tokenSources(const AppStore &store, const DailyReport &report
     QList<TokenSource> sources;
     for (const DailyReport::Entry &e : report.entries) {
         const std::optional<TaskItem> task = store.task(e.id);
-        if (task && task->agent == AgentKind::claude && task->transcriptPath && !task->transcriptPath->isEmpty())
-            sources.append({e.id, *task->transcriptPath});
+        if (!task)
+            continue;
+        const std::optional<StoreCosts::Input> input = StoreCosts::costInput(store, *task);
+        if (input && !input->path.isEmpty())
+            sources.append({e.id, input->path, task->agent});
     }
     return sources;
 }
@@ -118,8 +124,13 @@ DayTokens readDayTokens(const QList<TokenSource> &sources, const QDateTime &from
 {
     DayTokens result;
     for (const TokenSource &source : sources) {
-        if (const std::optional<qint64> spent = ClaudeUsage::tokensBetween(source.transcript, from, to))
-            result.insert(source.id, *spent);
+        if (!QFileInfo(source.log).isFile())
+            continue;
+        qint64 spent = 0;
+        for (const UsageEntry &entry : CostReader::entries(source.log, source.agent))
+            if (entry.day >= from && entry.day < to)
+                spent += entry.kinds.shown();
+        result.insert(source.id, spent);
     }
     return result;
 }

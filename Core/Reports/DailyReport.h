@@ -6,6 +6,7 @@
 // entries the delivered tasks, the ones waiting for the user, the token
 // total and one total per agent. A plain value, built on demand.
 
+#include "Model/AgentKind.h"
 #include "Model/TaskStatus.h"
 
 #include <QDateTime>
@@ -75,17 +76,20 @@ DailyReport build(const AppStore &store, const QDateTime &day, const DayTokens &
 QDateTime dayStart(const QDateTime &moment, const QTimeZone &zone = QTimeZone::systemTimeZone());
 QDateTime nextDayStart(const QDateTime &moment, const QTimeZone &zone = QTimeZone::systemTimeZone());
 
-// The tasks whose day tokens are worth reading from their logs: the
-// report's tasks that keep a Claude transcript.
+// The tasks whose day tokens are read from their session logs: the
+// report's tasks whose log is known (a Claude transcript, a Codex session
+// log), as the costs sheet finds them.
 struct TokenSource
 {
     QUuid id;
-    QString transcript;
+    QString log;
+    AgentKind agent = AgentKind::claude;
 };
 QList<TokenSource> tokenSources(const AppStore &store, const DailyReport &report);
 
-// Blocking file reads: the tokens each source spent in [from, to). Sources
-// whose log cannot be read are left out.
+// Blocking file reads: the tokens each source spent in [from, to), counted
+// as the costs sheet counts them (cache reads left out). Sources whose log
+// is not a readable file are left out.
 DayTokens readDayTokens(const QList<TokenSource> &sources, const QDateTime &from, const QDateTime &to);
 
 } // namespace DailyReports

@@ -6,7 +6,6 @@
 
 #include "store/StoreTestEnv.h"
 
-#include "Chat/ClaudeUsage.h"
 #include "Reports/DailyReport.h"
 #include "Reports/DailyText.h"
 #include "Store/AppStore.h"
@@ -15,6 +14,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -77,7 +78,13 @@ class DailyReportTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { StoreTest::isolateProcess(); }
+    void initTestCase()
+    {
+        // The logs' days are this computer's days: make them São Paulo's.
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+        StoreTest::isolateProcess();
+    }
 
     void init()
     {
@@ -285,7 +292,10 @@ private Q_SLOTS:
         const auto line = [](const char *type, const char *id, const char *when, int in, int out) {
             const QJsonObject usage{{u"input_tokens"_s, in}, {u"output_tokens"_s, out},
                                     {u"cache_read_input_tokens"_s, 999}};
+            // Each content block of one answer is a line of its own with the
+            // answer's usage; the message and its request count once.
             const QJsonObject entry{{u"type"_s, QLatin1String(type)}, {u"timestamp"_s, QLatin1String(when)},
+                                    {u"requestId"_s, u"req_"_s + QLatin1String(id)},
                                     {u"message"_s, QJsonObject{{u"id"_s, QLatin1String(id)}, {u"usage"_s, usage}}}};
             return QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
         };
@@ -304,15 +314,16 @@ private Q_SLOTS:
         const QDateTime to = DailyReports::nextDayStart(sp(18, 12), saoPaulo);
         QCOMPARE(from, sp(18, 0));
         QCOMPARE(to, sp(19, 0));
-        QCOMPARE(ClaudeUsage::tokensBetween(path, from, to), std::optional<qint64>(50));
-        QCOMPARE(ClaudeUsage::tokensBetween(path, sp(20, 0), sp(21, 0)), std::optional<qint64>(0));
-        QCOMPARE(ClaudeUsage::tokensBetween(dir.filePath(u"missing.jsonl"_s), from, to), std::nullopt);
-        QCOMPARE(ClaudeUsage::tokens(path), std::optional<qint64>(1171));
-
-        const DailyReports::DayTokens read = DailyReports::readDayTokens(
-            {{QUuid::createUuid(), dir.filePath(u"missing.jsonl"_s)}, {QUuid::createUuid(), path}}, from, to);
-        QCOMPARE(read.size(), 1);
-        QCOMPARE(read.begin().value(), 50);
+        const QUuid missing = QUuid::createUuid();
+        const QUuid read = QUuid::createUuid();
+        const DailyReports::DayTokens today = DailyReports::readDayTokens(
+            {{missing, dir.filePath(u"missing.jsonl"_s), AgentKind::claude}, {read, path, AgentKind::claude}}, from, to);
+        // The unreadable log has no count (the task's own total stands in
+        // when it was made that day); the other counts the day's answers.
+        QCOMPARE(today, (DailyReports::DayTokens{{read, 50}}));
+        const DailyReports::DayTokens later = DailyReports::readDayTokens({{read, path, AgentKind::claude}},
+                                                                          sp(20, 0), sp(21, 0));
+        QCOMPARE(later, (DailyReports::DayTokens{{read, 0}}));
     }
 };
 

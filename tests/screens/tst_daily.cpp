@@ -1,6 +1,6 @@
 // The day's summary sheet over a fixture store: its tiles, agents, tasks
 // and pending lists, one store change keeping the rows, the day's tokens
-// read from a real transcript off the window's thread, the report following
+// read from a Claude transcript off the window's thread, the report following
 // the day's end while the sheet is open, and the real sheet: copying,
 // opening a task, the empty day and Escape.
 
