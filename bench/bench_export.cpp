@@ -1,9 +1,9 @@
 // Figures for the task export: a task of 200 steps in a real repository
 // (each step a commit changing two files by some 40 lines), every tenth step
 // with a 1280×800 screenshot, ten project secrets. Timed: collecting the
-// steps (one git diff each, the screenshots as JPEG), building and masking
-// the page, and writing it; median of five runs. The goal is the whole
-// export under one second.
+// steps (their diffs, the screenshots as JPEG), building and masking the
+// page, and writing it; median of five runs. The goal is the whole export
+// under one second.
 
 #include "Export/TaskExport.h"
 #include "Foundation/PrivateFiles.h"
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     }
     std::printf("task export, %d steps (%d screenshots), %lld KB page, median of 5:\n", stepCount, stepCount / 10,
                 static_cast<long long>(bytes / 1024));
-    std::printf("  collect (git diff per step, JPEG): %8.1f ms\n", median(collectMs));
+    std::printf("  collect (diffs, JPEG):             %8.1f ms\n", median(collectMs));
     std::printf("  build and mask the page:           %8.1f ms\n", median(buildMs));
     std::printf("  write in one piece:                %8.1f ms\n", median(writeMs));
     std::printf("  whole export:                      %8.1f ms (goal < 1000 ms)\n", median(totalMs));

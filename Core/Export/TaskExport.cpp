@@ -5,6 +5,7 @@
 #include "Preview/StepShots.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -97,6 +98,49 @@ QString patchWith(const QString &worktree, const Turn &turn, const std::optional
     }
 }
 
+struct Logged
+{
+    QString firstParent;
+    QString patch;
+};
+
+// Each commit's changes against its first parent, from one git log for a
+// whole run of commits: a step whose parent is its commit's first parent
+// (nearly all of them) needs no git of its own. Empty when git fails.
+QHash<QString, Logged> loggedPatches(const QString &worktree, const QStringList &commits,
+                                     const std::optional<Git::Settings> &settings)
+{
+    QHash<QString, Logged> found;
+    // A few hundred ids a call keeps the command line short.
+    constexpr qsizetype chunk = 300;
+    for (qsizetype start = 0; start < commits.size(); start += chunk) {
+        QStringList arguments{QStringLiteral("log"), QStringLiteral("--no-walk=unsorted"), QStringLiteral("-p"),
+                              QStringLiteral("--no-color"), QStringLiteral("--unified=2"),
+                              QStringLiteral("--diff-merges=first-parent"), QStringLiteral("--format=%x00%H %P")};
+        arguments += commits.mid(start, chunk);
+        arguments.append(QStringLiteral("--"));
+        QString out;
+        try {
+            out = settings ? Git::run(arguments, worktree, {}, Git::Hooks::none, *settings)
+                           : Git::run(arguments, worktree);
+        } catch (...) {
+            return {};
+        }
+        // Records: "\0<commit> <parents>\n", a blank line, the changes.
+        for (const QString &record : out.split(QChar(u'\0'), Qt::SkipEmptyParts)) {
+            const qsizetype headEnd = record.indexOf(u'\n');
+            const QStringList ids = record.left(headEnd < 0 ? record.size() : headEnd).split(u' ', Qt::SkipEmptyParts);
+            if (ids.isEmpty())
+                continue;
+            QString changes = headEnd < 0 ? QString() : record.mid(headEnd + 1);
+            if (changes.startsWith(u'\n'))
+                changes.remove(0, 1);
+            found.insert(ids.first(), {ids.size() > 1 ? ids.at(1) : QString(), changes});
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 QString patch(const QString &worktree, const Turn &turn)
@@ -134,10 +178,20 @@ QList<TurnData> collect(const TaskItem &task)
     } catch (...) {
         // Each diff then tries on its own (and fails the same way).
     }
+    QStringList commits;
+    for (const Turn &turn : turns)
+        if (isCommitId(turn.parent) && isCommitId(turn.commit))
+            commits.append(turn.commit);
+    const QHash<QString, Logged> logged = loggedPatches(task.worktree, commits, settings);
     QList<TurnData> result;
     result.reserve(turns.size());
-    for (const Turn &turn : turns)
-        result.append({turn, patchWith(task.worktree, turn, settings), std::nullopt});
+    for (const Turn &turn : turns) {
+        const auto found = logged.constFind(turn.commit);
+        if (isCommitId(turn.parent) && found != logged.constEnd() && found->firstParent == turn.parent)
+            result.append({turn, found->patch, std::nullopt});
+        else
+            result.append({turn, patchWith(task.worktree, turn, settings), std::nullopt});
+    }
     // The pictures are no git work: several at once on the worker pool.
     QList<qsizetype> withShot;
     for (qsizetype i = 0; i < turns.size(); ++i)

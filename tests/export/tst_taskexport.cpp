@@ -325,7 +325,11 @@ private Q_SLOTS:
         shortId.index = 5;
         shortId.parent = first.left(7);
         shortId.commit = second;
-        task.turns = {t1, t2, noParent, option, shortId};
+        Turn across; // from a commit further back than the commit's parent
+        across.index = 6;
+        across.parent = base;
+        across.commit = second;
+        task.turns = {t1, t2, noParent, option, shortId, across};
 
         // A screenshot of step 2, with transparency.
         QImage picture(40, 20, QImage::Format_ARGB32);
@@ -335,9 +339,16 @@ private Q_SLOTS:
         QVERIFY(picture.save(StepShots::shot(task.id, 2), "PNG"));
 
         const QList<TaskExport::TurnData> turns = TaskExport::collect(task);
-        QCOMPARE(turns.size(), 5);
+        QCOMPARE(turns.size(), 6);
         QVERIFY(turns[0].patch.contains(u"+dois"_s));
         QVERIFY(turns[1].patch.contains(u"-dois\n+2"_s));
+        // Exactly what git diff of the two commits prints, however it was read.
+        const auto diff = [&](const QString &from, const QString &to) {
+            return repo.git({u"diff"_s, u"--no-color"_s, u"--unified=2"_s, from, to});
+        };
+        QCOMPARE(turns[0].patch, diff(base, first));
+        QCOMPARE(turns[1].patch, diff(first, second));
+        QCOMPARE(turns[5].patch, diff(base, second));
         QVERIFY(turns[2].patch.isEmpty());
         QVERIFY(turns[3].patch.isEmpty());
         QVERIFY(!QFile::exists(u"/tmp/varnel-export-test"_s));
