@@ -2,6 +2,8 @@
 
 #include "App/MenuCommands.h"
 #include "App/PortalFolderChooser.h"
+#include "Export/ExportQuestion.h"
+#include "Export/TaskExporter.h"
 #include "Browser/BrowserManager.h"
 #include "Browser/BrowserTabs.h"
 #include "Lifecycle/PrepareQuestion.h"
@@ -50,6 +52,36 @@ QCoro::Task<std::optional<QString>> chooseWithDesktop()
     co_return co_await chooseWithQt();
 }
 
+// Where to save an export: the desktop's chooser, else Qt's own, both
+// awaited without a nested event loop, so agents' requests are still
+// answered while it is open.
+QCoro::Task<std::optional<QString>> chooseExportFile(QString proposedName)
+{
+    const QString title = QStringLiteral("Exportar a tarefa");
+    const QString accept = QStringLiteral("Salvar");
+    QCoro::Task<PortalFolderChooser::Answer> asking = PortalFolderChooser::chooseSave(title, accept, proposedName);
+    const PortalFolderChooser::Answer answer = co_await std::move(asking);
+    if (answer.portal)
+        co_return answer.folder;
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title, QDir::home().filePath(proposedName));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("HTML (*.html)"));
+    dialog->setDefaultSuffix(QStringLiteral("html"));
+    dialog->setLabelText(QFileDialog::Accept, accept);
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const QStringList chosen = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return std::nullopt;
+    co_return chosen.first();
+}
+
 } // namespace
 
 ProjectDialogs::ProjectDialogs(AppStore &store)
@@ -63,6 +95,7 @@ bool ProjectDialogs::offers(MenuService service) const
 {
     switch (service) {
     case MenuService::addProject:
+    case MenuService::exportTask:
         return true;
     case MenuService::browser:
     case MenuService::newBrowserTab:
@@ -89,6 +122,19 @@ void ProjectDialogs::moveBrowserTab(int by)
 {
     if (BrowserManager *manager = BrowserTabs::current().tabManager())
         manager->moveGeneral(by);
+}
+
+void ProjectDialogs::exportTask(const QUuid &task)
+{
+    if (!m_store)
+        return;
+    TaskExporter::Dialogs dialogs;
+    dialogs.chooseFile = chooseExportFile;
+    dialogs.confirmUnmasked = [](QString title) { return ExportQuestion::shared().ask(std::move(title)); };
+    dialogs.reveal = TaskExporter::reveal;
+    dialogs.readSecrets = TaskExporter::keychainSecrets;
+    // Runs up to its first wait now; the rest finishes on its own.
+    TaskExporter::exportTask(m_store, task, std::move(dialogs));
 }
 
 void ProjectDialogs::addProjectViaPanel()

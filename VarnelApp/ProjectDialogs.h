@@ -28,6 +28,8 @@ public:
     void showBrowser() override;
     void newBrowserTab() override;
     void moveBrowserTab(int by) override;
+    // Saves a task as one HTML file, asking where without blocking.
+    void exportTask(const QUuid &task) override;
 
 private:
     QPointer<AppStore> m_store;

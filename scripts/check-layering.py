@@ -29,9 +29,9 @@ LAYERS = [
     ["Attention", "Steps", "Mission"],
     ["Chat"],
     ["Lifecycle", "Costs"],
-    ["Team", "Preview"],
+    ["Team", "Preview", "Reports"],
     ["Browser"],
-    ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools"],
+    ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export"],
     ["App"],
 ]
 

@@ -57,6 +57,12 @@ public:
     void setServices(MenuServices *services);
     // Whether the application has the service behind some items.
     bool offers(MenuService service) const { return m_services->offers(service); }
+    // Exports this task (a task screen's own, not only the selected one).
+    void exportTask(const QUuid &task)
+    {
+        if (offers(MenuService::exportTask))
+            m_services->exportTask(task);
+    }
 
     // The release the last update check found, by its version; none when
     // there is none. The update item's title follows it.

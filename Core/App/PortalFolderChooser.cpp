@@ -49,7 +49,10 @@ std::optional<QString> folderIn(uint response, const QVariantMap &results)
     return url.toLocalFile();
 }
 
-QCoro::Task<Answer> choose(QString title, QString acceptLabel)
+namespace {
+
+// One FileChooser request, awaited to its Response.
+QCoro::Task<Answer> request(QString method, QString title, QVariantMap options)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -65,14 +68,9 @@ QCoro::Task<Answer> choose(QString title, QString acceptLabel)
                 SLOT(receive(uint, QVariantMap)));
 
     QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath,
-                                                       QStringLiteral("org.freedesktop.portal.FileChooser"),
-                                                       QStringLiteral("OpenFile"));
-    QVariantMap options;
+                                                       QStringLiteral("org.freedesktop.portal.FileChooser"), method);
     options.insert(QStringLiteral("handle_token"), token);
-    options.insert(QStringLiteral("accept_label"), acceptLabel);
     options.insert(QStringLiteral("modal"), true);
-    options.insert(QStringLiteral("multiple"), false);
-    options.insert(QStringLiteral("directory"), true);
     call << QString() << title << options;
 
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
@@ -99,6 +97,25 @@ QCoro::Task<Answer> choose(QString title, QString acceptLabel)
                    SLOT(receive(uint, QVariantMap)));
     listener->deleteLater();
     co_return Answer{true, folderIn(response, results)};
+}
+
+} // namespace
+
+QCoro::Task<Answer> choose(QString title, QString acceptLabel)
+{
+    QVariantMap options;
+    options.insert(QStringLiteral("accept_label"), acceptLabel);
+    options.insert(QStringLiteral("multiple"), false);
+    options.insert(QStringLiteral("directory"), true);
+    return request(QStringLiteral("OpenFile"), std::move(title), std::move(options));
+}
+
+QCoro::Task<Answer> chooseSave(QString title, QString acceptLabel, QString proposedName)
+{
+    QVariantMap options;
+    options.insert(QStringLiteral("accept_label"), acceptLabel);
+    options.insert(QStringLiteral("current_name"), proposedName);
+    return request(QStringLiteral("SaveFile"), std::move(title), std::move(options));
 }
 
 } // namespace PortalFolderChooser

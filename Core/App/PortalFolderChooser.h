@@ -25,6 +25,9 @@ struct Answer
 // its accepting button. Does not block: the answer comes when the person
 // closes the chooser.
 QCoro::Task<Answer> choose(QString title, QString acceptLabel);
+// The same chooser for a file to save, proposing a name; `folder` is then
+// the chosen file.
+QCoro::Task<Answer> chooseSave(QString title, QString acceptLabel, QString proposedName);
 
 // The request object path the portal answers on, for a bus's unique name
 // and a request token.

@@ -20,6 +20,7 @@
 
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace Schedules {
@@ -69,7 +70,19 @@ void markRoutineRan(AppStore &store, const QUuid &id, const QDateTime &at)
     store.setScheduled(list);
 }
 
-void runScheduleNow(AppStore &store, const QUuid &id)
+namespace {
+
+void sortAndSave(AppStore &store, QList<ScheduledRequest> list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ScheduledRequest &a, const ScheduledRequest &b) { return a.runAt < b.runAt; });
+    store.setScheduled(list);
+    store.save();
+}
+
+} // namespace
+
+bool runScheduleNow(AppStore &store, const QUuid &id)
 {
     std::optional<ScheduledRequest> taken;
     for (const ScheduledRequest &r : store.scheduled()) {
@@ -79,7 +92,13 @@ void runScheduleNow(AppStore &store, const QUuid &id)
         }
     }
     if (!taken)
-        return;
+        return false;
+    // Nothing can start without its project: recording a run (or dropping a
+    // one-time request) would tell the user something ran that never did.
+    if (!store.project(taken->projectID)) {
+        store.navigation().reportError(QString::fromUtf8(projectGoneText));
+        return false;
+    }
     if (taken->isRoutine()) {
         markRoutineRan(store, id, store.now());
     } else {
@@ -89,6 +108,29 @@ void runScheduleNow(AppStore &store, const QUuid &id)
     }
     store.save();
     start(store, *taken);
+    return true;
+}
+
+void setRoutinePaused(AppStore &store, const QUuid &id, bool paused)
+{
+    QList<ScheduledRequest> list = store.scheduled();
+    const auto found = std::find_if(list.begin(), list.end(), [&](const ScheduledRequest &r) { return r.id == id; });
+    if (found == list.end())
+        return;
+    if (paused)
+        found->paused = true;
+    else
+        *found = Routines::resumed(*found, store.now());
+    sortAndSave(store, list);
+}
+
+QList<ScheduledRequest> routines(const QList<ScheduledRequest> &scheduled)
+{
+    QList<ScheduledRequest> result;
+    for (const ScheduledRequest &r : scheduled)
+        if (r.isRoutine())
+            result.append(r);
+    return result;
 }
 
 void cancelSchedule(AppStore &store, const QUuid &id)

@@ -21,10 +21,26 @@ namespace Schedules {
 // Every tick: starts the due requests unless a creation is running.
 void runDueSchedules(AppStore &store);
 void start(AppStore &store, const ScheduledRequest &request);
-void runScheduleNow(AppStore &store, const QUuid &id);
+// Runs one request at once: a routine records the run and keeps its next
+// time, a one-time request leaves the list. A request whose project is gone
+// is left as it was (no run recorded, nothing removed) and the error says
+// so; false then, and for an id no request has.
+bool runScheduleNow(AppStore &store, const QUuid &id);
 void cancelSchedule(AppStore &store, const QUuid &id);
 // Sets a routine's last run; changes nothing else and does not save.
 void markRoutineRan(AppStore &store, const QUuid &id, const QDateTime &at);
+// Pauses (true) or resumes (false) the first request with this id; resuming
+// moves a run time that has passed to the rule's next one, so nothing runs
+// to make up for the pause. The list is sorted by run time and saved; an
+// unknown id changes nothing.
+void setRoutinePaused(AppStore &store, const QUuid &id, bool paused);
+// The routines among the requests, in the list's own order (by run time).
+QList<ScheduledRequest> routines(const QList<ScheduledRequest> &scheduled);
+
+// What a run by hand says when the request's project is gone.
+inline constexpr char projectGoneText[] =
+    "O projeto deste pedido não está mais no Varnel, então nada foi rodado. "
+    "Adicione o projeto de novo ou apague o pedido.";
 
 } // namespace Schedules
 

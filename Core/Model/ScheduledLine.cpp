@@ -4,6 +4,17 @@
 
 namespace ScheduledLine {
 
+QString routineStatus(const ScheduledRequest &request, const QDateTime &now, const QTimeZone &zone)
+{
+    const QString head = request.isPaused()
+        ? QStringLiteral("Pausada · ")
+        : QStringLiteral("Próxima: ") + Routines::when(request.runAt, now, zone) + QStringLiteral(" · ");
+    const QString tail = request.lastRun
+        ? QStringLiteral("última: ") + Routines::when(*request.lastRun, now, zone)
+        : QStringLiteral("ainda não rodou");
+    return head + tail;
+}
+
 QString sidebarLine(const ScheduledRequest &request, const QDateTime &now, const QTimeZone &zone)
 {
     const QString dot = QStringLiteral(" · ");

@@ -12,6 +12,11 @@
 
 namespace ScheduledLine {
 
+// A routine's status in the routines sheet: "Próxima: hoje às 09:00 · "
+// or "Pausada · ", then "ainda não rodou" or "última: ontem…".
+QString routineStatus(const ScheduledRequest &request, const QDateTime &now,
+                      const QTimeZone &zone = QTimeZone::systemTimeZone());
+
 QString sidebarLine(const ScheduledRequest &request, const QDateTime &now,
                     const QTimeZone &zone = QTimeZone::systemTimeZone());
 

@@ -1,6 +1,9 @@
 #include "Secrets/SecretsStore.h"
+
 #include "Foundation/IdText.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUuid>
@@ -181,6 +184,15 @@ QMap<QString, QString> SecretsStore::withSecrets(QMap<QString, QString> environm
 
 bool SecretsStore::available()
 {
+    // libsecret hands out a service object whether or not anything owns the
+    // name: ask the bus who answers, or could be started to.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    if (!bus.interface()->isServiceRegistered(name).value()
+        && !bus.interface()->activatableServiceNames().value().contains(name))
+        return false;
     GError *error = nullptr;
     SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
     if (error)
@@ -193,11 +205,16 @@ bool SecretsStore::available()
 
 QStringList SecretsStore::names(const QString &projectID) const
 {
+    return readNames(projectID).value_or(QStringList());
+}
+
+std::optional<QStringList> SecretsStore::readNames(const QString &projectID) const
+{
     GError *error = nullptr;
     GList *items = findItems(m_service, QString(), &error);
     if (error) {
         g_error_free(error);
-        return {};
+        return std::nullopt;
     }
     const QString prefix = canonicalProject(projectID) + QLatin1Char('/');
     QStringList result;
@@ -244,6 +261,24 @@ std::optional<QString> SecretsStore::value(const QString &projectID, const QStri
     }
     g_list_free_full(items, g_object_unref);
     return result;
+}
+
+std::optional<QMap<QString, QString>> SecretsStore::readEnvironment(const QString &projectID) const
+{
+    // Without a Secret Service the search finds nothing and says nothing.
+    if (!available())
+        return std::nullopt;
+    const std::optional<QStringList> found = readNames(projectID);
+    if (!found)
+        return std::nullopt;
+    QMap<QString, QString> env;
+    for (const QString &name : *found) {
+        const std::optional<QString> v = value(projectID, name);
+        if (!v)
+            return std::nullopt; // locked, or not text
+        env.insert(name, *v);
+    }
+    return env;
 }
 
 QMap<QString, QString> SecretsStore::environment(const QString &projectID) const

@@ -49,6 +49,10 @@ public:
     QStringList names(const QString &projectID) const;
     std::optional<QString> value(const QString &projectID, const QString &name) const;
     QMap<QString, QString> environment(const QString &projectID) const;
+    // The same, telling a keychain that cannot be read (no Secret Service,
+    // a locked item, an unreadable value) apart from a project without
+    // secrets: none then.
+    std::optional<QMap<QString, QString>> readEnvironment(const QString &projectID) const;
 
     void set(const QString &projectID, const QString &name, const QString &value) const;
     void rename(const QString &projectID, const QString &from, const QString &to) const;
@@ -68,6 +72,7 @@ public:
     static bool available();
 
 private:
+    std::optional<QStringList> readNames(const QString &projectID) const;
     QString account(const QString &projectID, const QString &name) const;
     QString m_service;
 };

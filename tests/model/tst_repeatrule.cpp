@@ -102,6 +102,39 @@ private Q_SLOTS:
             << local(berlin, 2024, 6, 14, 18, 0) << local(berlin, 2024, 6, 15, 10, 15);
         QTest::newRow("no days") << QByteArray("Europe/Berlin") << onDays({}, 8, 0)
             << local(berlin, 2024, 6, 10, 7, 0) << QDateTime();
+
+        // Month and year edges: the next day is the first of the next month.
+        QTest::newRow("end of january") << QByteArray("America/Sao_Paulo") << daily(8, 0)
+            << local(sp, 2026, 1, 31, 9, 0) << local(sp, 2026, 2, 1, 8, 0);
+        QTest::newRow("end of february") << QByteArray("America/Sao_Paulo") << daily(8, 0)
+            << local(sp, 2026, 2, 28, 9, 0) << local(sp, 2026, 3, 1, 8, 0);
+        QTest::newRow("leap day") << QByteArray("America/Sao_Paulo") << daily(8, 0)
+            << local(sp, 2028, 2, 28, 9, 0) << local(sp, 2028, 2, 29, 8, 0);
+        QTest::newRow("after the leap day") << QByteArray("Europe/Berlin") << daily(8, 0)
+            << local(berlin, 2028, 2, 29, 9, 0) << local(berlin, 2028, 3, 1, 8, 0);
+        QTest::newRow("30-day month") << QByteArray("Europe/Berlin") << daily(23, 59)
+            << local(berlin, 2026, 4, 30, 23, 59) << local(berlin, 2026, 5, 1, 23, 59);
+        // 31 December 2026 is a Thursday: next Monday is in January.
+        QTest::newRow("weekday across the year") << QByteArray("Europe/Berlin") << onDays({2}, 9, 0)
+            << local(berlin, 2026, 12, 31, 10, 0) << local(berlin, 2027, 1, 4, 9, 0);
+        // Friday 30 January 2026, after the time: Monday 2 February.
+        QTest::newRow("workdays across the month") << QByteArray("America/Sao_Paulo") << onDays({2, 3, 4, 5, 6}, 7, 30)
+            << local(sp, 2026, 1, 30, 8, 0) << local(sp, 2026, 2, 2, 7, 30);
+        // Weekly across both of Berlin's changes of the clock.
+        QTest::newRow("weekly over spring forward") << QByteArray("Europe/Berlin") << onDays({1}, 2, 30)
+            << local(berlin, 2026, 3, 22, 3, 0) << local(berlin, 2026, 3, 29, 3, 0);
+        QTest::newRow("weekly over fall back") << QByteArray("Europe/Berlin") << onDays({1}, 2, 30)
+            << local(berlin, 2026, 10, 18, 3, 0) << utc(2026, 10, 25, 0, 30);
+        // Rules edited by hand: days that do not exist are passed over, in
+        // a bounded search, and only real days count.
+        QTest::newRow("only days that do not exist") << QByteArray("Europe/Berlin") << onDays({0, 8, -3, 99}, 8, 0)
+            << local(berlin, 2026, 6, 10, 7, 0) << QDateTime();
+        QTest::newRow("one real day among bad ones") << QByteArray("Europe/Berlin") << onDays({0, 4, 8}, 8, 0)
+            << local(berlin, 2026, 6, 10, 9, 0) << local(berlin, 2026, 6, 17, 8, 0);
+        QTest::newRow("hour past the day") << QByteArray("Europe/Berlin") << daily(30, 75)
+            << local(berlin, 2026, 6, 10, 9, 0) << local(berlin, 2026, 6, 10, 23, 59);
+        QTest::newRow("negative time") << QByteArray("America/Sao_Paulo") << daily(-4, -1)
+            << local(sp, 2026, 6, 10, 9, 0) << local(sp, 2026, 6, 11, 0, 0);
     }
     void nextOccurrence()
     {
@@ -166,6 +199,8 @@ private Q_SLOTS:
                                            << "weekdays" << qint64(9) << qint64(0) << workdays << qint64(4);
         QTest::newRow("weekdays with a text") << QByteArray("{'weekdays':[2,'3']}") << "daily" << qint64(9) << qint64(0) << workdays << qint64(4);
         QTest::newRow("huge interval") << QByteArray("{'everyHours':9007199254740993}") << "daily" << qint64(9) << qint64(0) << workdays << RepeatRule::maxEveryHours;
+        QTest::newRow("only bad weekdays") << QByteArray("{'kind':'weekdays','hour':25,'minute':60,'weekdays':[0,8,12,-1]}")
+                                           << "weekdays" << qint64(23) << qint64(59) << QList<qint64>{} << qint64(4);
         QTest::newRow("empty weekdays kept") << QByteArray("{'weekdays':[]}") << "daily" << qint64(9) << qint64(0) << QList<qint64>{} << qint64(4);
     }
     void decoding()

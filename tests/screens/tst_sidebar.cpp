@@ -414,8 +414,20 @@ private Q_SLOTS:
         QVERIFY(screen.nextFrame());
         QVERIFY(screen.item(row, u"runNow"_s));
         QVERIFY(screen.allControlsNamed());
+        // A routine is cancelled only after the question.
         QVERIFY(screen.click(screen.item(row, u"cancelSchedule"_s)));
-        QCOMPARE(store->scheduled().size(), 1);
+        QVERIFY(opened(screen, u"routineCancelQuestion"_s));
+        QCOMPARE(store->scheduled().size(), 2);
+        QVERIFY(screen.click(u"routineCancelCancel"_s));
+        QObject *question = screen.rootObject()->findChild<QObject *>(u"routineCancelQuestion"_s);
+        QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); }, u"the question closed"_s));
+        QCOMPARE(store->scheduled().size(), 2);
+        QVERIFY(screen.hover(row));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.click(screen.item(row, u"cancelSchedule"_s)));
+        QVERIFY(opened(screen, u"routineCancelQuestion"_s));
+        QVERIFY(screen.click(u"routineCancelConfirm"_s));
+        QVERIFY(screen.waitUntil([&] { return store->scheduled().size() == 1; }, u"the routine cancelled"_s));
         store->setScheduled({});
         QVERIFY(screen.nextFrame());
         QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"scheduledSection"_s)->isVisible());

@@ -162,6 +162,13 @@ ApplicationWindow {
     // Leftover task copies.
     CleanupSheet {}
 
+    // The routines, and the day's summary.
+    RoutinesSheet {}
+    DailySummarySheet {}
+
+    // Before an export is written with its secrets in the clear.
+    ExportQuestionSheet {}
+
     // What the agents' work would cost.
     CostsSheet {}
 

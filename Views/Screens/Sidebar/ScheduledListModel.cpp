@@ -28,6 +28,7 @@ ScheduledListModel::Row ScheduledListModel::rowFor(const ScheduledRequest &reque
     row.title = HookEvents::title(request.prompt);
     row.line = ScheduledLine::sidebarLine(request, now);
     row.prompt = request.prompt;
+    row.repeats = request.isRoutine();
     return row;
 }
 
@@ -63,6 +64,8 @@ QVariant ScheduledListModel::data(const QModelIndex &index, int role) const
         return row.line;
     case PromptRole:
         return row.prompt;
+    case RepeatsRole:
+        return row.repeats;
     default:
         return {};
     }
@@ -71,5 +74,5 @@ QVariant ScheduledListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ScheduledListModel::roleNames() const
 {
     return {{IdRole, "requestId"}, {SymbolRole, "symbol"}, {TitleRole, "title"},
-            {LineRole, "line"},    {PromptRole, "prompt"}};
+            {LineRole, "line"},    {PromptRole, "prompt"}, {RepeatsRole, "repeats"}};
 }

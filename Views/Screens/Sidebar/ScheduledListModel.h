@@ -20,7 +20,7 @@ class ScheduledListModel : public StoreListModel
     QML_ELEMENT
 
 public:
-    enum Role { IdRole = Qt::UserRole, SymbolRole, TitleRole, LineRole, PromptRole };
+    enum Role { IdRole = Qt::UserRole, SymbolRole, TitleRole, LineRole, PromptRole, RepeatsRole };
     Q_ENUM(Role)
 
     struct Row
@@ -30,6 +30,7 @@ public:
         QString title;
         QString line;
         QString prompt;
+        bool repeats = false; // a routine: cancelling it asks first
         bool operator==(const Row &) const = default;
     };
 

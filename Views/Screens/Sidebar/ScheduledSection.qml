@@ -5,7 +5,8 @@ import Varnel.Design
 import Varnel.Screens
 
 // The scheduled and repeating requests under "Agendados", one row each;
-// under the pointer a row offers to run it now or to cancel it.
+// under the pointer a row offers to run it now or to cancel it. A routine
+// is cancelled only after the question: it would not come back.
 Column {
     id: root
 
@@ -33,6 +34,7 @@ Column {
             required property string title
             required property string line
             required property string prompt
+            required property bool repeats
             objectName: "scheduledRow-" + title
             width: root.width
             height: content.implicitHeight + 10
@@ -107,10 +109,29 @@ Column {
                     symbol: "xmark"
                     help: "Cancelar"
                     size: 22
-                    onClicked: root.sidebar.cancelSchedule(row.requestId)
+                    onClicked: {
+                        if (!row.repeats) {
+                            root.sidebar.cancelSchedule(row.requestId)
+                            return
+                        }
+                        routineConfirm.requestId = row.requestId
+                        routineConfirm.title = "Apagar a rotina \u201c" + row.title + "\u201d?"
+                        routineConfirm.open()
+                    }
                 }
             }
         }
+    }
+
+    ConfirmDialog {
+        id: routineConfirm
+        property string requestId
+        objectName: "routineCancelQuestion"
+        namePrefix: "routineCancel"
+        message: "Ela para de rodar e sai da lista de rotinas. Não dá pra desfazer."
+        actionText: "Apagar"
+        destructive: true
+        onAccepted: root.sidebar.cancelSchedule(requestId)
     }
 
     // "Hoje às 9:00" becomes "amanhã" as the day turns.

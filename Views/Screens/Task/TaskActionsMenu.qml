@@ -63,7 +63,8 @@ Menu {
     Entry {
         objectName: "exportTask"
         text: "Exportar a tarefa…"
-        enabled: false
+        enabled: root.model.canExport
+        onTriggered: root.model.exportTask()
     }
     Entry {
         objectName: "detachTask"

@@ -1,5 +1,7 @@
 #include "TaskScreenModel.h"
 
+#include "AppMenus.h"
+
 #include "AgentViewMode.h"
 
 #include "Attention/DecisionAnswering.h"
@@ -413,6 +415,17 @@ void TaskScreenModel::detach()
 {
     if (notDemo() && store())
         store()->navigation().setDetachRequest(m_followed->id());
+}
+
+bool TaskScreenModel::canExport() const
+{
+    return m_task && store() && AppMenus::of(store())->offers(MenuService::exportTask);
+}
+
+void TaskScreenModel::exportTask()
+{
+    if (canExport())
+        AppMenus::of(store())->exportTask(m_followed->id());
 }
 
 void TaskScreenModel::askSecondOpinion()

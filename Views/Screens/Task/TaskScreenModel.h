@@ -45,6 +45,7 @@ class TaskScreenModel : public QObject
     Q_PROPERTY(QVariantList metaCandidates READ metaCandidates NOTIFY changed)
     Q_PROPERTY(bool canDeliverSheet READ hasSteps NOTIFY changed)
     Q_PROPERTY(bool canDetach READ notDemo NOTIFY changed)
+    Q_PROPERTY(bool canExport READ canExport NOTIFY changed)
     Q_PROPERTY(bool inReview READ inReview NOTIFY changed)
     Q_PROPERTY(bool parentFound READ parentFound NOTIFY changed)
     Q_PROPERTY(bool originFound READ originFound NOTIFY changed)
@@ -127,6 +128,9 @@ public:
     Q_INVOKABLE void saveSnapshot();
     Q_INVOKABLE void markReviewed();
     Q_INVOKABLE void detach();
+    // Saves this task as one HTML file (the app asks where).
+    Q_INVOKABLE void exportTask();
+    bool canExport() const;
     // The second-opinion sheet, in the window this screen is in.
     Q_INVOKABLE void askSecondOpinion();
     Q_INVOKABLE void editProject();

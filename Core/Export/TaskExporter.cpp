@@ -1,0 +1,110 @@
+#include "Export/TaskExporter.h"
+
+#include "Foundation/IdText.h"
+#include "Foundation/PrivateFiles.h"
+#include "Secrets/SecretsStore.h"
+#include "Store/AppStore.h"
+#include "Store/Navigation.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+namespace TaskExporter {
+
+std::optional<QMap<QString, QString>> keychainSecrets(QString projectID)
+{
+    return SecretsStore().readEnvironment(projectID);
+}
+
+void reveal(const QString &path)
+{
+    const QUrl file = QUrl::fromLocalFile(path);
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QDesktopServices::openUrl(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{file.toString()} << QString();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, folder] {
+        if (watcher->isError())
+            QDesktopServices::openUrl(folder);
+        watcher->deleteLater();
+    });
+}
+
+QString withSuffix(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+        return path;
+    return path + QStringLiteral(".html");
+}
+
+QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dialogs)
+{
+    if (!store)
+        co_return;
+    const std::optional<TaskItem> found = store->task(taskID);
+    if (!found)
+        co_return;
+    QCoro::Task<std::optional<QString>> choosing = dialogs.chooseFile(TaskExport::fileName(found->title));
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (!store || !chosen || chosen->isEmpty())
+        co_return;
+    const QString path = withSuffix(*chosen);
+
+    // The task as it is now: later changes do not reach this export.
+    const std::optional<TaskItem> copy = store->task(taskID);
+    if (!copy)
+        co_return;
+    const TaskItem task = *copy;
+    const std::optional<Project> project = store->project(task.projectID);
+    const QString projectName = project ? project->name : QString();
+    const QString agent = store->agentName(task);
+
+    auto collect = [task] { return TaskExport::collect(task); };
+    const QList<TaskExport::TurnData> turns = co_await store->runGit(std::move(collect));
+    if (!store)
+        co_return;
+
+    // Named locals: GCC 12 destroys a temporary with a destructor that is
+    // passed inside a co_await expression twice.
+    auto read = [reader = dialogs.readSecrets, projectID = IdText::of(task.projectID)] { return reader(projectID); };
+    QFuture<std::optional<QMap<QString, QString>>> reading = QtConcurrent::run(std::move(read));
+    std::optional<QMap<QString, QString>> secrets = co_await reading;
+    if (!store)
+        co_return;
+    if (!secrets) {
+        QCoro::Task<bool> asking = dialogs.confirmUnmasked(task.title);
+        const bool unmasked = co_await std::move(asking);
+        if (!store || !unmasked)
+            co_return;
+        secrets = QMap<QString, QString>();
+    }
+
+    const QByteArray page = TaskExport::html(task, projectName, agent, turns, *secrets, store->now()).toUtf8();
+    auto write = [path, page] { return PrivateFiles::replace(path, page, QFileDevice::ReadOwner | QFileDevice::WriteOwner); };
+    QFuture<QString> writing = QtConcurrent::run(std::move(write));
+    const QString failure = co_await writing;
+    if (!store)
+        co_return;
+    if (!failure.isEmpty()) {
+        store->navigation().reportError(QStringLiteral("Não deu pra salvar.\n\n") + failure);
+        co_return;
+    }
+    if (dialogs.reveal)
+        dialogs.reveal(path);
+}
+
+} // namespace TaskExporter

@@ -1,0 +1,138 @@
+#include "Reports/DailyReport.h"
+
+#include "Costs/CostReader.h"
+#include "Costs/StoreCosts.h"
+#include "Model/TaskItem.h"
+#include "Model/WallClock.h"
+#include "Store/AppStore.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+QList<DailyReport::Entry> DailyReport::delivered() const
+{
+    QList<Entry> result;
+    for (const Entry &e : entries)
+        if (e.delivered)
+            result.append(e);
+    return result;
+}
+
+QList<DailyReport::Entry> DailyReport::pending() const
+{
+    QList<Entry> result;
+    for (const Entry &e : entries)
+        if (!e.delivered && (e.status == TaskStatus::waiting || e.status == TaskStatus::review))
+            result.append(e);
+    return result;
+}
+
+qint64 DailyReport::tokens() const
+{
+    qint64 total = 0;
+    for (const Entry &e : entries)
+        total += e.tokens.value_or(0);
+    return total;
+}
+
+QList<DailyReport::AgentTotal> DailyReport::agents() const
+{
+    QList<AgentTotal> totals;
+    for (const Entry &e : entries) {
+        auto found = std::find_if(totals.begin(), totals.end(), [&](const AgentTotal &t) { return t.name == e.agent; });
+        if (found == totals.end()) {
+            totals.append({e.agent, 0, 0, 0});
+            found = totals.end() - 1;
+        }
+        found->tasks += 1;
+        found->steps += e.steps;
+        found->tokens += e.tokens.value_or(0);
+    }
+    std::stable_sort(totals.begin(), totals.end(),
+                     [](const AgentTotal &a, const AgentTotal &b) { return a.steps > b.steps; });
+    return totals;
+}
+
+namespace DailyReports {
+
+QDateTime dayStart(const QDateTime &moment, const QTimeZone &zone)
+{
+    return WallClock::firstMoment(WallClock::dateIn(moment, zone), 0, 0, zone);
+}
+
+QDateTime nextDayStart(const QDateTime &moment, const QTimeZone &zone)
+{
+    return WallClock::firstMoment(WallClock::dateIn(moment, zone).addDays(1), 0, 0, zone);
+}
+
+DailyReport build(const AppStore &store, const QDateTime &day, const DayTokens &dayTokens, const QTimeZone &zone)
+{
+    const QDate date = WallClock::dateIn(day, zone);
+    const auto onDay = [&](const QDateTime &moment) { return moment.isValid() && WallClock::dateIn(moment, zone) == date; };
+
+    DailyReport report;
+    report.day = day;
+    for (const TaskItem &task : store.tasks()) {
+        if (task.isMaestro() || task.isDemo())
+            continue;
+        DailyReport::Entry entry;
+        for (const Turn &turn : task.ownTurns()) {
+            if (!onDay(turn.date))
+                continue;
+            entry.steps += 1;
+            entry.added += turn.added;
+            entry.deleted += turn.deleted;
+        }
+        entry.delivered = task.deliveredAt && onDay(*task.deliveredAt);
+        const bool createdToday = onDay(task.createdAt);
+        if (entry.steps == 0 && !entry.delivered && !createdToday)
+            continue;
+        entry.id = task.id;
+        entry.title = task.title;
+        if (const std::optional<Project> project = store.project(task.projectID))
+            entry.project = project->name;
+        entry.agent = store.agentName(task);
+        if (const auto counted = dayTokens.constFind(task.id); counted != dayTokens.constEnd())
+            entry.tokens = *counted;
+        else if (createdToday)
+            entry.tokens = task.tokens;
+        entry.status = task.status;
+        entry.pr = task.prURL;
+        report.entries.append(entry);
+    }
+    std::stable_sort(report.entries.begin(), report.entries.end(),
+                     [](const DailyReport::Entry &a, const DailyReport::Entry &b) { return a.steps > b.steps; });
+    return report;
+}
+
+QList<TokenSource> tokenSources(const AppStore &store, const DailyReport &report)
+{
+    QList<TokenSource> sources;
+    for (const DailyReport::Entry &e : report.entries) {
+        const std::optional<TaskItem> task = store.task(e.id);
+        if (!task)
+            continue;
+        const std::optional<StoreCosts::Input> input = StoreCosts::costInput(store, *task);
+        if (input && !input->path.isEmpty())
+            sources.append({e.id, input->path, task->agent});
+    }
+    return sources;
+}
+
+DayTokens readDayTokens(const QList<TokenSource> &sources, const QDateTime &from, const QDateTime &to)
+{
+    DayTokens result;
+    for (const TokenSource &source : sources) {
+        if (!QFileInfo(source.log).isFile())
+            continue;
+        qint64 spent = 0;
+        for (const UsageEntry &entry : CostReader::entries(source.log, source.agent))
+            if (entry.day >= from && entry.day < to)
+                spent += entry.kinds.shown();
+        result.insert(source.id, spent);
+    }
+    return result;
+}
+
+} // namespace DailyReports

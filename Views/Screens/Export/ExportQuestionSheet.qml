@@ -1,0 +1,22 @@
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+
+// Asked before an export is written with the project's secrets in the
+// clear, because the keychain could not be read. Escape and "Cancelar"
+// write nothing. The window root places it once: `ExportQuestionSheet {}`.
+SheetPopup {
+    id: root
+
+    readonly property ExportQuestionModel question: ExportQuestionModel {}
+
+    objectName: "exportQuestionSheet"
+    shown: question.open
+    // Any way of closing that did not answer is a no.
+    onClosed: question.answer(false)
+
+    contentItem: ExportQuestionPane {
+        question: root.question
+        onCancelled: root.close()
+    }
+}
