@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <future>
 
@@ -379,13 +380,60 @@ QString diffText(const QString &folder, const QString &from, const QString &to, 
     return Git::run(args, folder);
 }
 
+bool isCommitID(const QString &text)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{7,64}$"));
+    return hex.match(text).hasMatch();
+}
+
 Comparison compare(const QString &folder, const QString &a, const QString &b)
 {
+    // The heads come from the state file: anything else than an object name
+    // could reach git as an option.
+    for (const QString &head : {a, b}) {
+        if (!isCommitID(head))
+            throw GitError(QStringLiteral("A tarefa guarda um commit que não é válido (\"") + head.left(80)
+                           + QStringLiteral("\"). Salve um passo novo nela e compare de novo."));
+    }
+    const Git::Settings settings = Git::readSettings(folder);
     Comparison c;
-    c.base = Git::run({QStringLiteral("merge-base"), a, b}, folder).trimmed();
-    c.left = DiffParser::parse(diffText(folder, c.base, a), compareLineLimit);
-    c.right = DiffParser::parse(diffText(folder, c.base, b), compareLineLimit);
-    c.between = DiffParser::parse(diffText(folder, a, b), compareLineLimit);
+    c.base = Git::run({QStringLiteral("merge-base"), a, b}, folder, {}, Git::Hooks::none,
+                      settings)
+                 .trimmed();
+    if (!isCommitID(c.base))
+        throw GitError(QStringLiteral("O git não achou um ponto em comum entre as duas tarefas."));
+
+    // The three diffs read the same commits and write nothing: they run side
+    // by side, and the first that fails (left, right, between) is the error.
+    auto diff = [folder, settings](const QString &from, const QString &to) {
+        const QStringList args{QStringLiteral("diff"),         QStringLiteral("--no-color"),
+                               QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"),
+                               QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
+                               QStringLiteral("--raw"),         QStringLiteral("-p"),
+                               QStringLiteral("-z"),            QStringLiteral("-M"),
+                               from,                            to,
+                               QStringLiteral("--")};
+        return DiffParser::parseRawPatch(Git::run(args, folder, {}, Git::Hooks::none, settings), compareLineLimit);
+    };
+    std::future<QList<FileDiff>> left = std::async(std::launch::async, diff, c.base, a);
+    std::future<QList<FileDiff>> right = std::async(std::launch::async, diff, c.base, b);
+    std::exception_ptr betweenError;
+    try {
+        c.between = diff(a, b);
+    } catch (...) {
+        betweenError = std::current_exception();
+    }
+    std::exception_ptr rightError;
+    try {
+        c.right = right.get();
+    } catch (...) {
+        rightError = std::current_exception();
+    }
+    c.left = left.get(); // its error first
+    if (rightError)
+        std::rethrow_exception(rightError);
+    if (betweenError)
+        std::rethrow_exception(betweenError);
     return c;
 }
 

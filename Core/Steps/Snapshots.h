@@ -78,13 +78,17 @@ struct Comparison
 };
 
 // The diffs of two commits against their common point and against each
-// other. Throws GitError.
+// other, with the paths exactly as git keeps them. The two commits must be
+// object names (hexadecimal). Throws GitError.
 Comparison compare(const QString &folder, const QString &a, const QString &b);
 
 // The plain unified diff text between two commits (no colour, renames
 // found). Throws GitError.
 QString diffText(const QString &folder, const QString &from, const QString &to,
                  const QStringList &extra = {});
+
+// An abbreviated or full object name, nothing else.
+bool isCommitID(const QString &text);
 
 inline constexpr int stepDiffLineLimit = 6000;
 inline constexpr int compareLineLimit = 4000;
