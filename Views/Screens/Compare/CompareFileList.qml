@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
@@ -19,18 +18,24 @@ ListView {
     model: root.compare.files
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-    header: Text {
-        objectName: "compareCount"
-        width: ListView.view.width
-        leftPadding: 8
-        rightPadding: 8
-        bottomPadding: 6
-        text: root.compare.countText
-        textFormat: Text.PlainText
-        font.family: Theme.fontFamily
-        font.pixelSize: 11
-        font.weight: Font.DemiBold
-        color: Theme.text4
+    // The count line, above the rows and scrolling with them.
+    header: Item {
+        width: ListView.view ? ListView.view.width : 0
+        height: count.implicitHeight
+        Text {
+            id: count
+            objectName: "compareCount"
+            width: parent.width
+            leftPadding: 8
+            rightPadding: 8
+            bottomPadding: 6
+            text: root.compare.countText
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+            color: Theme.text4
+        }
     }
 
     delegate: Rectangle {

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -139,6 +138,7 @@ Item {
         id: filesArea
         Item {
             id: files
+            objectName: "compareArea"
             SlideIn { target: files; dy: 10; delay: 0.16 }
             CompareFileList {
                 id: list
@@ -161,7 +161,15 @@ Item {
     DeliverSheet {
         id: deliverSheet
         taskId: root.model.delivering
-        onTaskIdChanged: if (taskId !== "") host.open()
         onClosed: root.model.endDelivering()
+    }
+    // Opened once its host follows the kept task (a new task starts closed).
+    Connections {
+        target: deliverSheet.host
+        function onTaskIdChanged() {
+            // After the bindings that brought the task have settled.
+            if (deliverSheet.host.taskId !== "")
+                Qt.callLater(deliverSheet.host.open)
+        }
     }
 }
