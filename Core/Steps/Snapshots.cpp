@@ -396,15 +396,11 @@ Comparison compare(const QString &folder, const QString &a, const QString &b)
                            + QStringLiteral("\"). Salve um passo novo nela e compare de novo."));
     }
     const Git::Settings settings = Git::readSettings(folder);
-    Comparison c;
-    c.base = Git::run({QStringLiteral("merge-base"), a, b}, folder, {}, Git::Hooks::none,
-                      settings)
-                 .trimmed();
-    if (!isCommitID(c.base))
-        throw GitError(QStringLiteral("O git não achou um ponto em comum entre as duas tarefas."));
 
     // The three diffs read the same commits and write nothing: they run side
-    // by side, and the first that fails (left, right, between) is the error.
+    // by side (the one between the two heads already while the common point
+    // is looked up), and the first that fails (left, right, between) is the
+    // error.
     auto diff = [folder, settings](const QString &from, const QString &to) {
         const QStringList args{QStringLiteral("diff"),         QStringLiteral("--no-color"),
                                QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"),
@@ -415,13 +411,17 @@ Comparison compare(const QString &folder, const QString &a, const QString &b)
                                QStringLiteral("--")};
         return DiffParser::parseRawPatch(Git::run(args, folder, {}, Git::Hooks::none, settings), compareLineLimit);
     };
-    std::future<QList<FileDiff>> left = std::async(std::launch::async, diff, c.base, a);
+    std::future<QList<FileDiff>> between = std::async(std::launch::async, diff, a, b);
+    Comparison c;
+    c.base = Git::run({QStringLiteral("merge-base"), a, b}, folder, {}, Git::Hooks::none, settings).trimmed();
+    if (!isCommitID(c.base))
+        throw GitError(QStringLiteral("O git não achou um ponto em comum entre as duas tarefas."));
     std::future<QList<FileDiff>> right = std::async(std::launch::async, diff, c.base, b);
-    std::exception_ptr betweenError;
+    std::exception_ptr leftError;
     try {
-        c.between = diff(a, b);
+        c.left = diff(c.base, a);
     } catch (...) {
-        betweenError = std::current_exception();
+        leftError = std::current_exception();
     }
     std::exception_ptr rightError;
     try {
@@ -429,11 +429,15 @@ Comparison compare(const QString &folder, const QString &a, const QString &b)
     } catch (...) {
         rightError = std::current_exception();
     }
-    c.left = left.get(); // its error first
-    if (rightError)
-        std::rethrow_exception(rightError);
-    if (betweenError)
-        std::rethrow_exception(betweenError);
+    std::exception_ptr betweenError;
+    try {
+        c.between = between.get();
+    } catch (...) {
+        betweenError = std::current_exception();
+    }
+    for (const std::exception_ptr &error : {leftError, rightError, betweenError})
+        if (error)
+            std::rethrow_exception(error);
     return c;
 }
 
