@@ -9,6 +9,7 @@
 #include "Compare/CompareModel.h"
 #include "Compare/CompareTexts.h"
 #include "Compare/CompareChoicesModel.h"
+#include "Task/TaskScreenModel.h"
 #include "Foundation/IdText.h"
 #include "Store/Navigation.h"
 
@@ -268,6 +269,21 @@ private Q_SLOTS:
         m->open(1);
         QVERIFY(!env.store->navigation().comparing());
         QCOMPARE(env.store->navigation().selectedTaskID(), std::optional<QUuid>(env.b()));
+    }
+
+    // The task menu's "Comparar com a original": the original first.
+    void theMenuComparesAForkWithItsOriginal()
+    {
+        env.step(env.a(), {{u"a.txt"_s, "um\n"}});
+        const QUuid fork = env.forkOfFirst(1);
+        TaskScreenModel menu;
+        menu.setTaskId(IdText::of(fork));
+        QVERIFY(menu.originFound());
+        menu.compareWithOriginal();
+        const std::optional<ComparePair> pair = env.store->navigation().comparing();
+        QVERIFY(pair);
+        QCOMPARE(pair->a, env.a());
+        QCOMPARE(pair->b, fork);
     }
 
     // The task menu's "Comparar com…": the other task, labelled, opening
