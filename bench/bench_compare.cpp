@@ -192,7 +192,7 @@ int main(int argc, char **argv)
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
             if (first >= 0)
                 return;
-            auto *list = window->findChild<QQuickItem *>(QStringLiteral("compareFiles"));
+            auto *list = window->findChild<QQuickItem *>(QStringLiteral("compareFileRows"));
             if (list && list->property("count").toInt() > 0) {
                 first = double(clock.nsecsElapsed()) / 1e6;
                 rowsShown = model->files()->rowCount();

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -82,77 +83,72 @@ Item {
             visible: root.model.noticeShown
             model: root.model
         }
-        Loader {
+        // The comparison itself: one of four, by what the model has.
+        Item {
             id: area
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: root.model.area === "files" ? filesArea
-                : root.model.area === "empty" ? emptyArea
-                : root.model.area === "failed" ? failedArea : loadingArea
-        }
-    }
 
-    Component {
-        id: loadingArea
-        Item {
-            BusyIndicator {
-                objectName: "compareLoading"
-                anchors.centerIn: parent
-                running: true
-                Accessible.name: "Comparando as duas tarefas"
-            }
-        }
-    }
-    Component {
-        id: emptyArea
-        EmptyHint {
-            objectName: "compareEmpty"
-            symbol: "equal.circle"
-            title: "As duas estão iguais"
-            message: "Nenhuma das duas mudou arquivos desde o ponto em comum."
-        }
-    }
-    Component {
-        id: failedArea
-        Item {
-            EmptyHint {
-                objectName: "compareFailed"
+            Item {
                 anchors.fill: parent
-                anchors.bottomMargin: 60
-                symbol: "exclamationmark.triangle"
-                title: root.model.failureTitle
-                message: root.model.failureMessage
+                visible: root.model.area === "loading"
+                BusyIndicator {
+                    objectName: "compareLoading"
+                    anchors.centerIn: parent
+                    running: parent.visible
+                    Accessible.name: "Comparando as duas tarefas"
+                }
             }
-            CapsuleButton {
-                objectName: "compareRetry"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 40
-                text: "Tentar de novo"
-                enabled: !root.model.loading
-                onClicked: root.model.retry()
+            EmptyHint {
+                objectName: "compareEmpty"
+                anchors.fill: parent
+                visible: root.model.area === "empty"
+                symbol: "equal.circle"
+                title: "As duas estão iguais"
+                message: "Nenhuma das duas mudou arquivos desde o ponto em comum."
             }
-        }
-    }
-    Component {
-        id: filesArea
-        Item {
-            id: files
-            objectName: "compareArea"
-            SlideIn { target: files; dy: 10; delay: 0.16 }
-            CompareFileList {
-                id: list
-                objectName: "compareFiles"
-                x: 16
-                width: 250
-                height: parent.height
-                compare: root.model
+            Item {
+                anchors.fill: parent
+                visible: root.model.area === "failed"
+                EmptyHint {
+                    objectName: "compareFailed"
+                    anchors.fill: parent
+                    anchors.bottomMargin: 60
+                    symbol: "exclamationmark.triangle"
+                    title: root.model.failureTitle
+                    message: root.model.failureMessage
+                }
+                CapsuleButton {
+                    objectName: "compareRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 40
+                    text: "Tentar de novo"
+                    enabled: !root.model.loading
+                    onClicked: root.model.retry()
+                }
             }
-            CompareDiffSwap {
-                x: list.x + list.width + 12
-                width: parent.width - x - 16
-                height: parent.height
-                model: root.model
+            // Rises into place each time it takes over from another state.
+            Item {
+                id: files
+                objectName: "compareArea"
+                anchors.fill: parent
+                visible: root.model.area === "files"
+                SlideIn { target: files; dy: 10; delay: 0.16 }
+                CompareFileList {
+                    id: list
+                    objectName: "compareFiles"
+                    x: 16
+                    width: 250
+                    height: parent.height
+                    compare: root.model
+                }
+                CompareDiffSwap {
+                    x: list.x + list.width + 12
+                    width: parent.width - x - 16
+                    height: parent.height
+                    model: root.model
+                }
             }
         }
     }
@@ -163,13 +159,18 @@ Item {
         taskId: root.model.delivering
         onClosed: root.model.endDelivering()
     }
-    // Opened once its host follows the kept task (a new task starts closed).
+    // Opened once its host follows the kept task (a new task starts
+    // closed), after the bindings that brought the task have settled.
     Connections {
         target: deliverSheet.host
         function onTaskIdChanged() {
-            // After the bindings that brought the task have settled.
             if (deliverSheet.host.taskId !== "")
-                Qt.callLater(deliverSheet.host.open)
+                opener.restart()
         }
+    }
+    Timer {
+        id: opener
+        interval: 0
+        onTriggered: deliverSheet.host.open()
     }
 }

@@ -1,10 +1,11 @@
 import QtQuick
 import Varnel.Design
 
-// Brings a piece of the comparison screen in once, when it is first shown:
-// it starts (dx, dy) away and transparent, and after `delay` seconds (times
-// the slow-motion factor) springs into place as it fades in. Under reduce
-// motion it only fades, in place and at once.
+// Brings a piece of the comparison screen in when it is shown: it starts
+// (dx, dy) away and transparent, and after `delay` seconds (times the
+// slow-motion factor) springs into place as it fades in. Under reduce
+// motion it only fades, in place and at once. A piece hidden and shown
+// again enters again.
 //   CompareTaskCard { id: card; SlideIn { target: card; dx: -28; delay: 0.04 } }
 QtObject {
     id: root
@@ -34,15 +35,28 @@ QtObject {
         motion: Motion.bouncy
     }
 
+    function begin() {
+        root.wait.stop()
+        root.entrance.stop()
+        root.shown = 0
+        if (!root.target || !root.target.visible)
+            return
+        if (root.still || root.wait.interval <= 0)
+            root.entrance.start()
+        else
+            root.wait.start()
+    }
+    readonly property Connections watch: Connections {
+        target: root.target
+        function onVisibleChanged() { root.begin() }
+    }
+
     Component.onCompleted: {
         if (!root.target)
             return
         const host = root.target as Item
         host.transform = [root.offset]
         host.opacity = Qt.binding(() => Math.max(0, Math.min(1, root.shown)))
-        if (root.still || root.wait.interval <= 0)
-            root.entrance.start()
-        else
-            root.wait.start()
+        root.begin()
     }
 }
