@@ -267,6 +267,48 @@ private Q_SLOTS:
         QVERIFY(!env.store->navigation().comparing());
     }
 
+    // The task menu: "Comparar com…" lists the other task and opens the
+    // comparison; with nothing to compare with, the entry takes no room.
+    void theTaskMenuOpensTheComparison()
+    {
+        env.store->update(env.a(), [](TaskItem &t) { t.agent = AgentKind::shell; });
+        env.store->update(env.b(), [](TaskItem &t) { t.agent = AgentKind::shell; });
+        env.store->navigation().openTask(env.a());
+        ScreenTest screen;
+        QVERIFY(screen.load(mainWindow, {1440, 900}));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"taskActions"_s) != nullptr; }, u"the task screen"_s));
+        // The submenu's own entry is made by the menu: found by its submenu.
+        const auto compareEntry = [&]() -> QQuickItem * {
+            for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
+                auto *sub = item->property("subMenu").value<QObject *>();
+                if (sub && sub->objectName() == u"compareWith"_s)
+                    return item;
+            }
+            return nullptr;
+        };
+        QVERIFY(screen.click(u"taskActions"_s));
+        QVERIFY(screen.waitUntil([&] { return compareEntry() && compareEntry()->height() > 0; }, u"the entry"_s));
+        QVERIFY(screen.click(compareEntry()));
+        QQuickItem *choice = nullptr;
+        QVERIFY(screen.waitUntil([&] { return (choice = find(screen, u"compareChoice"_s)) != nullptr; },
+                                 u"the other task"_s));
+        QCOMPARE(choice->property("text").toString(), u"Corrigir o login de outro jeito · Terminal"_s);
+        QVERIFY(screen.click(choice));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"compareView"_s) != nullptr; }, u"the comparison"_s));
+        const std::optional<ComparePair> pair = env.store->navigation().comparing();
+        QVERIFY(pair && pair->a == env.a() && pair->b == env.b());
+
+        // Nothing left to compare with: back on the task, the entry is gone.
+        env.store->update(env.b(), [](TaskItem &t) { t.archived = true; });
+        env.store->navigation().openTask(env.a());
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"compareView"_s) == nullptr; }, u"the task screen"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"taskActions"_s) != nullptr; }, u"its menu"_s));
+        QVERIFY(screen.click(u"taskActions"_s));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"archiveTask"_s) != nullptr; }, u"the menu"_s));
+        QVERIFY(compareEntry());
+        QCOMPARE(compareEntry()->height(), 0.0);
+    }
+
     // In the window: the panel shows the pair's screen and leaves it for
     // the task's own when "Abrir" is used.
     void theWindowShowsTheComparison()

@@ -128,8 +128,9 @@ void CompareModel::finishLoad(int generation, StepDiffs::CompareOutcome outcome)
         // The last comparison that worked stays; the failure is said over it.
         m_failure = outcome.error.isEmpty() ? QStringLiteral("O git falhou sem dizer por quê.") : outcome.error;
     }
-    showFiles();
+    // The moment first: the rows made for the new lines cascade from it.
     markShown();
+    showFiles();
     Q_EMIT dataChanged();
 }
 
@@ -175,10 +176,10 @@ void CompareModel::setMode(const QString &mode)
     if (between == m_between)
         return;
     m_between = between;
+    markShown();
     Q_EMIT modeChanged();
     Q_EMIT areaKeyChanged();
     showFiles();
-    markShown();
 }
 
 QVariantList CompareModel::modes() const
@@ -194,10 +195,10 @@ void CompareModel::choose(const QString &path)
     if (path == m_selected)
         return;
     m_selected = path;
+    markShown();
     Q_EMIT selectedChanged();
     Q_EMIT areaKeyChanged();
     showFiles();
-    markShown();
 }
 
 QString CompareModel::countText() const

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Varnel.Screens
 
 // The task's actions that have no button of their own. Actions whose
@@ -72,7 +73,7 @@ Menu {
     }
     onAboutToShow: {
         for (let i = 0; i < root.count; ++i) {
-            const entry = root.itemAt(i) as MenuItem
+            const entry = root.itemAt(i) as T.MenuItem
             if (entry && entry.subMenu === compareMenu) {
                 entry.visible = choices.count > 0
                 entry.height = choices.count > 0 ? entry.implicitHeight : 0
