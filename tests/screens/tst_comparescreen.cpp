@@ -7,6 +7,7 @@
 
 #include "screens/CompareFixture.h"
 
+#include "Design/Motion.h"
 #include "Foundation/IdText.h"
 #include "Store/Navigation.h"
 #include "support/ItemTree.h"
@@ -180,6 +181,31 @@ private Q_SLOTS:
                  u"\u2212 como está na primeira   + como está na segunda"_s);
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"compare"_s, u"between"_s));
+    }
+
+    // Under reduce motion nothing slides: the cards stand in their places
+    // from the first frame and the diff's lines show at once.
+    void reduceMotionShowsEverythingInPlace()
+    {
+        twoWays();
+        Motion::instance()->setReduceMotion(true);
+        ScreenTest screen;
+        const bool loadedFine = screen.loadText(viewQml(env.a(), env.b()), {1100, 720}) && screen.nextFrame();
+        QQuickItem *card = loadedFine ? screen.item(u"firstCard"_s) : nullptr;
+        const double cardX = card ? card->mapToScene(QPointF(0, 0)).x() : -1;
+        const bool shown = loadedFine && settled(screen);
+        QQuickItem *lines = shown ? find(screen, u"columnLines"_s, screen.item(u"firstColumn"_s)) : nullptr;
+        double faintest = 1;
+        if (lines) {
+            auto *content = lines->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *row : content ? content->childItems() : QList<QQuickItem *>{})
+                faintest = std::min(faintest, row->opacity());
+        }
+        Motion::instance()->setReduceMotion(false);
+        QVERIFY(card);
+        QCOMPARE(cardX, 16.0);
+        QVERIFY(lines);
+        QCOMPARE(faintest, 1.0);
     }
 
     void twoTasksWithoutChangesAreEqual()
