@@ -79,7 +79,7 @@ class CompareScreenTest : public QObject
     Env env;
     QTemporaryDir terminalHome;
 
-    // The first load is done and every piece has made its entrance.
+    // The first load is done and the cards and the file area have come in.
     bool settled(ScreenTest &screen)
     {
         settle(*env.store);

@@ -1,10 +1,10 @@
 import QtQuick
 import Varnel.Design
 
-// Brings a piece of the comparison screen in when it is shown: it starts
+// Brings a card or the file area of the comparison in when it is shown: it starts
 // (dx, dy) away and transparent, and after `delay` seconds (times the
 // slow-motion factor) springs into place as it fades in. Under reduce
-// motion it only fades, in place and at once. A piece hidden and shown
+// motion it only fades, in place and at once. One hidden and shown
 // again enters again.
 //   CompareTaskCard { id: card; SlideIn { target: card; dx: -28; delay: 0.04 } }
 QtObject {
