@@ -397,6 +397,10 @@ QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context
             co_return CommandReply{false, QStringLiteral("Não deu pra ver se o agente de %1 está rodando, então a mensagem "
                                                          "não foi digitada. Abra a tarefa e confira o terminal dela.")
                                               .arg(shortTaskId(id))};
+        if (holder == TerminalFront::Holder::program && Terminals::current().isRunning(id))
+            co_return CommandReply{false, QStringLiteral("O agente de %1 ainda não estava pronto pra ler, então a mensagem "
+                                                         "não foi digitada. Tente de novo em instantes.")
+                                              .arg(shortTaskId(id))};
         co_return CommandReply{false, QStringLiteral("O terminal de %1 não está aberto.").arg(shortTaskId(id))};
     }
     if (target->parentID == context.maestro)

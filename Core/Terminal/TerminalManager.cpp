@@ -36,6 +36,11 @@ constexpr qint64 kStartUpMs = 15000;
 constexpr qint64 kBackAfterAnswerMs = 60000;
 // How many times a message cut short by a start-up question is typed again.
 constexpr int kTypingAttempts = 3;
+// How long a message waits for a program to come to the front again. While
+// the launch line's login files run, the front passes between their
+// commands and the launch shell itself many times a second, and on a busy
+// machine those files can outlast the start-up wait.
+constexpr qint64 kFrontWaitMs = 3000;
 
 } // namespace
 
@@ -318,10 +323,23 @@ QCoro::Task<bool> TerminalManager::submit(QString text, QUuid id)
         // Once the program has exited the terminal is a login shell, and a
         // message typed there runs as command lines: it is typed only while
         // a program, not a shell, reads the keyboard.
-        QCoro::Task<TerminalFront::Holder> looking = front(id);
-        const TerminalFront::Holder holder = co_await std::move(looking);
-        if (!self || holder != TerminalFront::Holder::program)
-            co_return false;
+        // A shell seen in front for a moment (between two commands of the
+        // login files) is looked at again; one that stays there is one.
+        QElapsedTimer looked;
+        looked.start();
+        for (;;) {
+            QCoro::Task<TerminalFront::Holder> looking = front(id);
+            const TerminalFront::Holder holder = co_await std::move(looking);
+            if (!self)
+                co_return false;
+            if (holder == TerminalFront::Holder::program)
+                break;
+            if (looked.elapsed() >= kFrontWaitMs || !m_views.contains(id) || m_dead.contains(id))
+                co_return false;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+            if (!self)
+                co_return false;
+        }
         session = m_views.value(id);
         if (!session || m_dead.contains(id))
             co_return false;

@@ -185,7 +185,9 @@ private Q_SLOTS:
         DiffComments::addDiffComment(*store, comment(QStringLiteral("a.txt"), 1, QString(), QStringLiteral("um")), task.id);
         QVERIFY(!await(DiffComments::sendDiffComments(store.get(), task.id)));
         QCOMPARE(store->navigation().errorMessage(),
-                 QStringLiteral("O terminal de %1 não está aberto.").arg(task.id.toString(QUuid::WithoutBraces).left(6)));
+                 QStringLiteral("O agente de %1 ainda não estava pronto pra ler, então a mensagem não foi digitada. "
+                                "Tente de novo em instantes.")
+                     .arg(task.id.toString(QUuid::WithoutBraces).left(6)));
         QCOMPARE(DiffComments::comments(*store, task.id).size(), 1);
         QVERIFY(!store->orchestraPulses().contains(task.id));
     }
