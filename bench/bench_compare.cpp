@@ -166,7 +166,9 @@ int main(int argc, char **argv)
     engine.addImportPath(QStringLiteral("qrc:/"));
 
     QList<double> firstRows;
+    QList<double> listedAt;
     QList<double> wholeList;
+    double made = 0;
     int rowsShown = 0;
     for (int i = 0; i < runs; ++i) {
         const QByteArray qml = "import QtQuick\nimport Varnel.Screens\nWindow { width: 1200; height: 800; visible: true\n"
@@ -176,6 +178,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         engine.loadData(qml);
+        made += double(clock.nsecsElapsed()) / 1e6 / runs;
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().last());
         auto *view = window ? window->findChild<QQuickItem *>(QStringLiteral("view")) : nullptr;
         auto *model = view ? view->findChild<CompareModel *>() : nullptr;
@@ -184,9 +187,12 @@ int main(int argc, char **argv)
             return 1;
         }
         double first = -1;
+        double listed = -1;
         double whole = -1;
         QObject::connect(model, &CompareModel::dataChanged, model, [&] {
-            if (whole < 0 && model->data())
+            if (listed < 0 && model->data())
+                listed = double(clock.nsecsElapsed()) / 1e6;
+            if (whole < 0 && model->data() && !model->partial())
                 whole = double(clock.nsecsElapsed()) / 1e6;
         });
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
@@ -205,6 +211,7 @@ int main(int argc, char **argv)
             window->requestUpdate();
         }
         firstRows << first;
+        listedAt << listed;
         wholeList << whole;
         delete engine.rootObjects().last();
         QCoreApplication::processEvents();
@@ -217,8 +224,10 @@ int main(int argc, char **argv)
     std::printf("comparison now (three diffs side by side, NUL-separated paths, %lld file entries): %.1f ms"
                 " (%.2f x git diff --stat)\n",
                 qint64(nowFiles), median(now), median(now) / std::max(0.001, median(stat)));
-    std::printf("on screen, from the screen being made: whole list in the model %.1f ms (%.2f x git diff --stat),"
-                " first frame with rows %.1f ms (%d rows)\n",
-                median(wholeList), median(wholeList) / std::max(0.001, median(stat)), median(firstRows), rowsShown);
+    std::printf("on screen, from the screen being made (making it took %.1f ms of that):\n", made);
+    std::printf("  the file list in the model %.1f ms, its first frame with rows %.1f ms (%d rows)\n",
+                median(listedAt), median(firstRows), rowsShown);
+    std::printf("  the whole comparison (every file's lines) in the model %.1f ms (%.2f x git diff --stat)\n",
+                median(wholeList), median(wholeList) / std::max(0.001, median(stat)));
     return 0;
 }

@@ -199,17 +199,21 @@ QList<FileDiff> parse(const QString &text, int maxLines)
     return result;
 }
 
-QList<FileDiff> parseRawPatch(const QString &text, int maxLines)
+namespace {
+
+struct RawEntry
 {
-    struct Entry
-    {
-        QChar status;
-        QString path;
-        QString oldPath;
-    };
-    QList<Entry> entries;
+    QChar status;
+    QString path;
+    QString oldPath;
+};
+
+// The NUL-separated list `git diff --raw -z` writes first; `at` ends past it.
+QList<RawEntry> rawEntries(const QString &text, qsizetype &at)
+{
+    QList<RawEntry> entries;
     const QChar nul(0);
-    qsizetype at = 0;
+    at = 0;
     auto field = [&]() {
         const qsizetype end = text.indexOf(nul, at);
         const QString value = text.mid(at, end < 0 ? -1 : end - at);
@@ -220,7 +224,7 @@ QList<FileDiff> parseRawPatch(const QString &text, int maxLines)
     while (at < text.size() && text.at(at) == QLatin1Char(':')) {
         const QString meta = field();
         const QString status = meta.section(QLatin1Char(' '), -1);
-        Entry e;
+        RawEntry e;
         e.status = status.isEmpty() ? QLatin1Char('M') : status.at(0);
         const QString first = field();
         if (e.status == QLatin1Char('R') || e.status == QLatin1Char('C')) {
@@ -231,6 +235,29 @@ QList<FileDiff> parseRawPatch(const QString &text, int maxLines)
         }
         entries.append(std::move(e));
     }
+    return entries;
+}
+
+} // namespace
+
+QList<FileDiff> parseRaw(const QString &text)
+{
+    qsizetype at = 0;
+    QList<FileDiff> files;
+    for (const RawEntry &e : rawEntries(text, at)) {
+        FileDiff f;
+        f.path = e.path;
+        f.oldPath = e.oldPath;
+        files.append(std::move(f));
+    }
+    return files;
+}
+
+QList<FileDiff> parseRawPatch(const QString &text, int maxLines)
+{
+    const QChar nul(0);
+    qsizetype at = 0;
+    const QList<RawEntry> entries = rawEntries(text, at);
     if (entries.isEmpty())
         return parse(text, maxLines);
     while (at < text.size() && text.at(at) == nul)
@@ -238,7 +265,7 @@ QList<FileDiff> parseRawPatch(const QString &text, int maxLines)
     QList<FileDiff> sections = parse(text.mid(at), maxLines);
 
     qsizetype expected = 0;
-    for (const Entry &e : entries)
+    for (const RawEntry &e : entries)
         expected += e.status == QLatin1Char('T') ? 2 : 1;
     if (expected != sections.size())
         return sections; // not the shape asked for: the headers are all there is
@@ -246,7 +273,7 @@ QList<FileDiff> parseRawPatch(const QString &text, int maxLines)
     QList<FileDiff> files;
     files.reserve(entries.size());
     qsizetype next = 0;
-    for (const Entry &e : entries) {
+    for (const RawEntry &e : entries) {
         FileDiff file = std::move(sections[next++]);
         if (e.status == QLatin1Char('T')) {
             // The old kind's removal, then the new kind's creation.

@@ -65,6 +65,10 @@ QList<FileDiff> parse(const QString &text, int maxLines);
 // parse() reads it.
 QList<FileDiff> parseRawPatch(const QString &text, int maxLines);
 
+// Reads the output of `git diff --raw -z` alone: one FileDiff per changed
+// file, with its paths and no lines.
+QList<FileDiff> parseRaw(const QString &text);
+
 // The path of a "diff --git" header line (the new side). Handles names with
 // spaces, with " b/" inside them and git's C-style quoting.
 QString headerPath(const QString &line);

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <functional>
 #include <future>
 
 namespace Snapshots {
@@ -386,7 +387,7 @@ bool isCommitID(const QString &text)
     return hex.match(text).hasMatch();
 }
 
-Comparison compare(const QString &folder, const QString &a, const QString &b)
+Comparison compare(const QString &folder, const QString &a, const QString &b, const Listed &listed)
 {
     // The heads come from the state file: anything else than an object name
     // could reach git as an option.
@@ -397,45 +398,58 @@ Comparison compare(const QString &folder, const QString &a, const QString &b)
     }
     const Git::Settings settings = Git::readSettings(folder);
 
-    // The three diffs read the same commits and write nothing: they run side
-    // by side (the one between the two heads already while the common point
-    // is looked up), and the first that fails (left, right, between) is the
-    // error.
-    auto diff = [folder, settings](const QString &from, const QString &to) {
-        const QStringList args{QStringLiteral("diff"),         QStringLiteral("--no-color"),
-                               QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"),
-                               QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
-                               QStringLiteral("--raw"),         QStringLiteral("-p"),
-                               QStringLiteral("-z"),            QStringLiteral("-M"),
-                               from,                            to,
-                               QStringLiteral("--")};
-        return DiffParser::parseRawPatch(Git::run(args, folder, {}, Git::Hooks::none, settings), compareLineLimit);
+    // The diffs read the same commits and write nothing: they run side by
+    // side (the one between the two heads already while the common point is
+    // looked up), and the first that fails (left, right, between) is the
+    // error. The lists of files alone (no patch: a fraction of the work)
+    // run beside them for the one who waits on the files first.
+    auto diff = [folder, settings](const QString &from, const QString &to, bool withLines) {
+        QStringList args{QStringLiteral("diff"),          QStringLiteral("--no-color"),
+                         QStringLiteral("--no-ext-diff"),  QStringLiteral("--no-textconv"),
+                         QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
+                         QStringLiteral("--raw"),          QStringLiteral("-z"),
+                         QStringLiteral("-M")};
+        if (withLines)
+            args << QStringLiteral("-p");
+        args << from << to << QStringLiteral("--");
+        const QString out = Git::run(args, folder, {}, Git::Hooks::none, settings);
+        return withLines ? DiffParser::parseRawPatch(out, compareLineLimit) : DiffParser::parseRaw(out);
     };
-    std::future<QList<FileDiff>> between = std::async(std::launch::async, diff, a, b);
+    using Files = std::future<QList<FileDiff>>;
+    Files between = std::async(std::launch::async, diff, a, b, true);
+    Files betweenListed;
+    if (listed)
+        betweenListed = std::async(std::launch::async, diff, a, b, false);
     Comparison c;
     c.base = Git::run({QStringLiteral("merge-base"), a, b}, folder, {}, Git::Hooks::none, settings).trimmed();
     if (!isCommitID(c.base))
         throw GitError(QStringLiteral("O git não achou um ponto em comum entre as duas tarefas."));
-    std::future<QList<FileDiff>> right = std::async(std::launch::async, diff, c.base, b);
-    std::exception_ptr leftError;
-    try {
-        c.left = diff(c.base, a);
-    } catch (...) {
-        leftError = std::current_exception();
+    Files left = std::async(std::launch::async, diff, c.base, a, true);
+    Files right = std::async(std::launch::async, diff, c.base, b, true);
+    if (listed) {
+        // A failure here is the whole comparison's too: it is told there.
+        try {
+            Files leftListed = std::async(std::launch::async, diff, c.base, a, false);
+            Comparison files;
+            files.base = c.base;
+            files.right = diff(c.base, b, false);
+            files.left = leftListed.get();
+            files.between = betweenListed.get();
+            listed(files);
+        } catch (...) {
+        }
     }
-    std::exception_ptr rightError;
-    try {
-        c.right = right.get();
-    } catch (...) {
-        rightError = std::current_exception();
+    std::exception_ptr errors[3];
+    QList<FileDiff> *into[3] = {&c.left, &c.right, &c.between};
+    Files *from[3] = {&left, &right, &between};
+    for (int i = 0; i < 3; ++i) {
+        try {
+            *into[i] = from[i]->get();
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
     }
-    std::exception_ptr betweenError;
-    try {
-        c.between = between.get();
-    } catch (...) {
-        betweenError = std::current_exception();
-    }
-    for (const std::exception_ptr &error : {leftError, rightError, betweenError})
+    for (const std::exception_ptr &error : errors)
         if (error)
             std::rethrow_exception(error);
     return c;

@@ -137,7 +137,7 @@ QString compareHead(const TaskItem &task)
     return headOf(task);
 }
 
-QCoro::Task<CompareOutcome> compareOutcome(AppStore *storePtr, TaskItem a, TaskItem b)
+QCoro::Task<CompareOutcome> compareOutcome(AppStore *storePtr, TaskItem a, TaskItem b, ListedFiles listed)
 {
     QPointer<AppStore> store(storePtr);
     CompareOutcome outcome;
@@ -150,7 +150,22 @@ QCoro::Task<CompareOutcome> compareOutcome(AppStore *storePtr, TaskItem a, TaskI
         const QString ha = headOf(a);
         const QString hb = headOf(b);
         const QString folder = a.worktree;
-        auto work = [folder, ha, hb]() { return Snapshots::compare(folder, ha, hb); };
+        Snapshots::Listed early;
+        if (listed) {
+            // Handed to the main thread, where it arrives before the end of
+            // the work does.
+            QObject *target = store.data(); // the store waits for its git queue
+            early = [target, listed, a, b](const Snapshots::Comparison &files) {
+                CompareData data;
+                data.baseLabel = baseLabel(a, b, files.base);
+                data.left = files.left;
+                data.right = files.right;
+                data.between = files.between;
+                QMetaObject::invokeMethod(
+                    target, [listed, data]() { listed(data); }, Qt::QueuedConnection);
+            };
+        }
+        auto work = [folder, ha, hb, early]() { return Snapshots::compare(folder, ha, hb, early); };
         c = co_await store->runGit(std::move(work));
     } catch (const GitError &e) {
         outcome.error = e.message();

@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class AppStore;
@@ -77,7 +78,10 @@ struct CompareOutcome
 
 // The comparison of two tasks' heads (a task's last step, else its base
 // commit), worked out on the git queue in the first task's copy.
-QCoro::Task<CompareOutcome> compareOutcome(AppStore *store, TaskItem a, TaskItem b);
+// `listed`, when given, gets the files each side changed (paths, no lines)
+// first, on the main thread, while the rest is still being read.
+using ListedFiles = std::function<void(CompareData)>;
+QCoro::Task<CompareOutcome> compareOutcome(AppStore *store, TaskItem a, TaskItem b, ListedFiles listed = {});
 // The same without the reason.
 QCoro::Task<std::optional<CompareData>> compareData(AppStore *store, TaskItem a, TaskItem b);
 

@@ -93,7 +93,32 @@ private Q_SLOTS:
     {
         env.step(env.a(), {{u"src/login.cpp"_s, "validar()\n"}, {u"comum.txt"_s, "da primeira\n"}});
         env.step(env.b(), {{u"comum.txt"_s, "da segunda\n"}, {u"Novo.md"_s, "b\n"}});
-        auto m = open(env.a(), env.b());
+        // What each change of the data showed: the files alone first (their
+        // lines still coming, no totals yet), then the whole comparison.
+        struct Seen
+        {
+            bool partial;
+            int rows;
+            bool totals;
+            bool pending;
+        };
+        QList<Seen> seen;
+        auto m = std::make_unique<CompareModel>(env.store.get());
+        connect(m.get(), &CompareModel::dataChanged, this, [&] {
+            seen.append(Seen{m->partial(), m->files()->rowCount(), m->first()->hasTotals(),
+                             m->rightColumn()->pending()});
+        });
+        m->setTaskA(IdText::of(env.a()));
+        m->setTaskB(IdText::of(env.b()));
+        QVERIFY(QTest::qWaitFor([&] { return loaded(*m); }, 60000));
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen[0].partial);
+        QCOMPARE(seen[0].rows, 3);
+        QVERIFY(!seen[0].totals);
+        QVERIFY(seen[0].pending);
+        QVERIFY(!seen[1].partial);
+        QVERIFY(seen[1].totals);
+        QVERIFY(!seen[1].pending);
 
         QCOMPARE(m->area(), u"files"_s);
         QCOMPARE(m->baseLine(), u"desde o mesmo commit do projeto ("_s + env.first.task.baseCommit.left(7) + u")"_s);

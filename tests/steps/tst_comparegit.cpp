@@ -101,8 +101,17 @@ private Q_SLOTS:
         t.write(u"outro.txt"_s, "b\n");
         const QString b = t.commit(u"b"_s);
 
-        const Snapshots::Comparison c = Snapshots::compare(t.repo.path(), a, b);
+        // The files alone come first, with the same paths and no lines.
+        std::optional<Snapshots::Comparison> listed;
+        const Snapshots::Comparison c =
+            Snapshots::compare(t.repo.path(), a, b, [&](const Snapshots::Comparison &files) { listed = files; });
         QCOMPARE(c.base, base);
+        QVERIFY(listed);
+        QCOMPARE(listed->base, base);
+        QCOMPARE(pathsOf(listed->left), QStringList{path});
+        QCOMPARE(pathsOf(listed->right), pathsOf(c.right));
+        QCOMPARE(pathsOf(listed->between), pathsOf(c.between));
+        QVERIFY(listed->left[0].lines.isEmpty());
         QCOMPARE(pathsOf(c.left), QStringList{path});
         QCOMPARE(c.left[0].oldPath, QString());
         QCOMPARE(c.left[0].added, 1);
@@ -144,7 +153,12 @@ private Q_SLOTS:
         t.write(u"velho nome.txt"_s, "linha zero\n" + body);
         const QString b = t.commit(u"b"_s);
 
-        const Snapshots::Comparison c = Snapshots::compare(t.repo.path(), a, b);
+        std::optional<Snapshots::Comparison> listed;
+        const Snapshots::Comparison c =
+            Snapshots::compare(t.repo.path(), a, b, [&](const Snapshots::Comparison &files) { listed = files; });
+        QVERIFY(listed);
+        QCOMPARE(listed->left[0].oldPath, u"velho nome.txt"_s);
+        QCOMPARE(listed->between[0].oldPath, moved);
         QCOMPARE(pathsOf(c.left), QStringList{moved});
         QCOMPARE(c.left[0].oldPath, u"velho nome.txt"_s);
         QCOMPARE(c.left[0].lines[0].text, u"Renomeado de velho nome.txt"_s);

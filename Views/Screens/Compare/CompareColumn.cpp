@@ -51,10 +51,12 @@ QString CompareColumn::deletedText() const
     return m_diff ? CompareTexts::minus(m_diff->deleted) : QString();
 }
 
-void CompareColumn::show(const QString &caption, const FileDiff *diff, const QString &empty)
+void CompareColumn::show(const QString &caption, const FileDiff *diff, const QString &empty, bool pending)
 {
     std::optional<FileDiff> next = diff ? std::optional<FileDiff>(*diff) : std::nullopt;
-    const bool same = caption == m_caption && empty == m_empty && next == m_diff;
+    pending = pending && next.has_value();
+    const bool same = caption == m_caption && empty == m_empty && next == m_diff && pending == m_pending;
+    m_pending = pending;
     m_caption = caption;
     m_empty = empty;
     m_diff = std::move(next);

@@ -45,6 +45,8 @@ class CompareColumn : public QObject
     QML_UNCREATABLE("Made by the comparison's model")
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
     Q_PROPERTY(bool hasDiff READ hasDiff NOTIFY changed)
+    // The file is on this side, its lines still being read.
+    Q_PROPERTY(bool pending READ pending NOTIFY changed)
     Q_PROPERTY(QString addedText READ addedText NOTIFY changed)
     Q_PROPERTY(QString deletedText READ deletedText NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
@@ -55,13 +57,14 @@ public:
 
     QString caption() const { return m_caption; }
     bool hasDiff() const { return m_diff.has_value(); }
+    bool pending() const { return m_pending; }
     QString addedText() const;
     QString deletedText() const;
     QString emptyText() const { return m_empty; }
     CompareLinesModel *lines() const { return m_lines; }
     const std::optional<FileDiff> &diff() const { return m_diff; }
 
-    void show(const QString &caption, const FileDiff *diff, const QString &empty);
+    void show(const QString &caption, const FileDiff *diff, const QString &empty, bool pending = false);
 
 Q_SIGNALS:
     void changed();
@@ -70,5 +73,6 @@ private:
     QString m_caption;
     QString m_empty;
     std::optional<FileDiff> m_diff;
+    bool m_pending = false;
     CompareLinesModel *m_lines;
 };

@@ -56,7 +56,7 @@ Rectangle {
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
-            visible: root.column.hasDiff
+            visible: root.column.hasDiff && !root.column.pending
             Text {
                 objectName: "columnAdded"
                 text: root.column.addedText
@@ -91,7 +91,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: root.column.hasDiff
+        visible: root.column.hasDiff && !root.column.pending
         clip: true
         topMargin: 8
         bottomMargin: 8
@@ -120,6 +120,15 @@ Rectangle {
         }
     }
     CascadeClock { id: entrances }
+
+    // The file's lines are still being read.
+    BusyIndicator {
+        objectName: "columnPending"
+        anchors.centerIn: lines
+        visible: root.column.pending
+        running: visible
+        Accessible.name: "Lendo as mudanças do arquivo"
+    }
 
     Text {
         objectName: "columnEmpty"

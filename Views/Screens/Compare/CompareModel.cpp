@@ -15,7 +15,11 @@ QCoro::Task<> runLoad(QPointer<CompareModel> model, QPointer<AppStore> store, Ta
 {
     if (!store)
         co_return;
-    QCoro::Task<StepDiffs::CompareOutcome> pending = StepDiffs::compareOutcome(store.data(), a, b);
+    StepDiffs::ListedFiles listed = [model, generation](CompareData files) {
+        if (model)
+            model->showListed(generation, std::move(files));
+    };
+    QCoro::Task<StepDiffs::CompareOutcome> pending = StepDiffs::compareOutcome(store.data(), a, b, listed);
     StepDiffs::CompareOutcome outcome = co_await std::move(pending);
     if (model)
         model->finishLoad(generation, std::move(outcome));
@@ -102,6 +106,24 @@ void CompareModel::retry()
     load();
 }
 
+void CompareModel::showListed(int generation, CompareData files)
+{
+    // The first look, only while there is nothing on screen yet: a
+    // comparison shown before stays whole until the new one is.
+    if (generation != m_generation || m_data)
+        return;
+    m_data = std::move(files);
+    m_partial = true;
+    m_failure.clear();
+    const QList<CompareRow> rows = m_data->rows();
+    m_selected = rows.isEmpty() ? QString() : rows.first().path;
+    Q_EMIT selectedChanged();
+    Q_EMIT areaKeyChanged();
+    markShown();
+    showFiles();
+    Q_EMIT dataChanged();
+}
+
 void CompareModel::finishLoad(int generation, StepDiffs::CompareOutcome outcome)
 {
     // The git queue runs loads in order: only the newest one's result is
@@ -112,6 +134,7 @@ void CompareModel::finishLoad(int generation, StepDiffs::CompareOutcome outcome)
     Q_EMIT loadingChanged();
     if (outcome.data) {
         m_data = std::move(outcome.data);
+        m_partial = false;
         m_failure.clear();
         const QList<CompareRow> rows = m_data->rows();
         bool kept = false;
@@ -126,6 +149,14 @@ void CompareModel::finishLoad(int generation, StepDiffs::CompareOutcome outcome)
         m_secondCard->show(store(), m_b->task(), totals(false));
     } else {
         // The last comparison that worked stays; the failure is said over it.
+        // A first look alone is no comparison.
+        if (m_partial) {
+            m_data.reset();
+            m_partial = false;
+            m_selected.clear();
+            Q_EMIT selectedChanged();
+            Q_EMIT areaKeyChanged();
+        }
         m_failure = outcome.error.isEmpty() ? QStringLiteral("O git falhou sem dizer por quê.") : outcome.error;
     }
     // The moment first: the rows made for the new lines cascade from it.
@@ -136,7 +167,7 @@ void CompareModel::finishLoad(int generation, StepDiffs::CompareOutcome outcome)
 
 std::optional<CompareCard::Totals> CompareModel::totals(bool first) const
 {
-    if (!m_data)
+    if (!m_data || m_partial)
         return std::nullopt;
     CompareCard::Totals t;
     for (const FileDiff &f : first ? m_data->left : m_data->right) {
@@ -219,12 +250,13 @@ void CompareModel::showFiles()
     const QList<FileDiff> &between = m_data ? m_data->between : none;
     // Only the columns of the mode shown hold lines.
     m_left->show(CompareTexts::sideCaption(true, m_selected),
-                 m_between ? nullptr : CompareData::find(left, m_selected), CompareTexts::sideEmpty(true));
+                 m_between ? nullptr : CompareData::find(left, m_selected), CompareTexts::sideEmpty(true), m_partial);
     m_right->show(CompareTexts::sideCaption(false, m_selected),
-                  m_between ? nullptr : CompareData::find(right, m_selected), CompareTexts::sideEmpty(false));
+                  m_between ? nullptr : CompareData::find(right, m_selected), CompareTexts::sideEmpty(false),
+                  m_partial);
     m_betweenColumn->show(CompareTexts::betweenCaption(),
                           m_between ? CompareData::find(between, m_selected, true) : nullptr,
-                          CompareTexts::betweenEmpty());
+                          CompareTexts::betweenEmpty(), m_partial);
 }
 
 void CompareModel::markShown()

@@ -106,8 +106,11 @@ public:
     Q_INVOKABLE void keep(int which);
     Q_INVOKABLE void endDelivering();
 
-    // The end of a load (the coroutine's; for tests, too).
+    // A load's files alone (paths, no lines), then its end.
+    void showListed(int generation, CompareData files);
     void finishLoad(int generation, StepDiffs::CompareOutcome outcome);
+    // Only the files are known yet; their lines are on their way.
+    bool partial() const { return m_partial; }
 
 Q_SIGNALS:
     void tasksChanged();
@@ -139,6 +142,7 @@ private:
     CompareColumn *m_betweenColumn;
 
     std::optional<CompareData> m_data;
+    bool m_partial = false;
     QString m_failure;
     QString m_key;
     int m_generation = 0;
