@@ -181,7 +181,8 @@ QList<FileDiff> parse(const QString &text, int maxLines)
         } else if (line.startsWith(QStringLiteral("deleted file mode"))) {
             push(DiffLine::Kind::info, QStringLiteral("Arquivo apagado"));
         } else if (line.startsWith(QStringLiteral("rename from "))) {
-            push(DiffLine::Kind::info, QStringLiteral("Renomeado de ") + unquotePath(line.mid(12)));
+            current->oldPath = unquotePath(line.mid(12));
+            push(DiffLine::Kind::info, QStringLiteral("Renomeado de ") + current->oldPath);
         } else if (line.startsWith(QStringLiteral("rename to "))) {
             // The header line cannot always be split without doubt; this
             // line names the new path exactly.
@@ -196,6 +197,101 @@ QList<FileDiff> parse(const QString &text, int maxLines)
     if (current)
         result.append(std::move(*current));
     return result;
+}
+
+namespace {
+
+struct RawEntry
+{
+    QChar status;
+    QString path;
+    QString oldPath;
+};
+
+// The NUL-separated list `git diff --raw -z` writes first; `at` ends past it.
+QList<RawEntry> rawEntries(const QString &text, qsizetype &at)
+{
+    QList<RawEntry> entries;
+    const QChar nul(0);
+    at = 0;
+    auto field = [&]() {
+        const qsizetype end = text.indexOf(nul, at);
+        const QString value = text.mid(at, end < 0 ? -1 : end - at);
+        at = end < 0 ? text.size() : end + 1;
+        return value;
+    };
+    // ":100644 100644 <old> <new> M\0path\0", two paths for a move or copy.
+    while (at < text.size() && text.at(at) == QLatin1Char(':')) {
+        const QString meta = field();
+        const QString status = meta.section(QLatin1Char(' '), -1);
+        RawEntry e;
+        e.status = status.isEmpty() ? QLatin1Char('M') : status.at(0);
+        const QString first = field();
+        if (e.status == QLatin1Char('R') || e.status == QLatin1Char('C')) {
+            e.oldPath = first;
+            e.path = field();
+        } else {
+            e.path = first;
+        }
+        entries.append(std::move(e));
+    }
+    return entries;
+}
+
+} // namespace
+
+QList<FileDiff> parseRaw(const QString &text)
+{
+    qsizetype at = 0;
+    QList<FileDiff> files;
+    for (const RawEntry &e : rawEntries(text, at)) {
+        FileDiff f;
+        f.path = e.path;
+        f.oldPath = e.oldPath;
+        files.append(std::move(f));
+    }
+    return files;
+}
+
+QList<FileDiff> parseRawPatch(const QString &text, int maxLines)
+{
+    const QChar nul(0);
+    qsizetype at = 0;
+    const QList<RawEntry> entries = rawEntries(text, at);
+    if (entries.isEmpty())
+        return parse(text, maxLines);
+    while (at < text.size() && text.at(at) == nul)
+        ++at;
+    QList<FileDiff> sections = parse(text.mid(at), maxLines);
+
+    qsizetype expected = 0;
+    for (const RawEntry &e : entries)
+        expected += e.status == QLatin1Char('T') ? 2 : 1;
+    if (expected != sections.size())
+        return sections; // not the shape asked for: the headers are all there is
+
+    QList<FileDiff> files;
+    files.reserve(entries.size());
+    qsizetype next = 0;
+    for (const RawEntry &e : entries) {
+        FileDiff file = std::move(sections[next++]);
+        if (e.status == QLatin1Char('T')) {
+            // The old kind's removal, then the new kind's creation.
+            FileDiff &second = sections[next++];
+            for (DiffLine &line : second.lines) {
+                const bool cutTwice = line.text == cutMarker && !file.lines.isEmpty()
+                                      && file.lines.last().text == cutMarker;
+                if (!cutTwice)
+                    file.lines.append(std::move(line));
+            }
+            file.added += second.added;
+            file.deleted += second.deleted;
+        }
+        file.path = e.path;
+        file.oldPath = e.oldPath;
+        files.append(std::move(file));
+    }
+    return files;
 }
 
 } // namespace DiffParser

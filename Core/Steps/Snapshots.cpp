@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 
+#include <functional>
 #include <future>
 
 namespace Snapshots {
@@ -379,13 +381,77 @@ QString diffText(const QString &folder, const QString &from, const QString &to, 
     return Git::run(args, folder);
 }
 
-Comparison compare(const QString &folder, const QString &a, const QString &b)
+bool isCommitID(const QString &text)
 {
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{7,64}$"));
+    return hex.match(text).hasMatch();
+}
+
+Comparison compare(const QString &folder, const QString &a, const QString &b, const Listed &listed)
+{
+    // The heads come from the state file: anything else than an object name
+    // could reach git as an option.
+    for (const QString &head : {a, b}) {
+        if (!isCommitID(head))
+            throw GitError(QStringLiteral("A tarefa guarda um commit que não é válido (\"") + head.left(80)
+                           + QStringLiteral("\"). Salve um passo novo nela e compare de novo."));
+    }
+    const Git::Settings settings = Git::readSettings(folder);
+
+    // The diffs read the same commits and write nothing: they run side by
+    // side (the one between the two heads already while the common point is
+    // looked up), and the first that fails (left, right, between) is the
+    // error. The lists of files alone (no patch: a fraction of the work)
+    // run beside them for the one who waits on the files first.
+    auto diff = [folder, settings](const QString &from, const QString &to, bool withLines) {
+        QStringList args{QStringLiteral("diff"),          QStringLiteral("--no-color"),
+                         QStringLiteral("--no-ext-diff"),  QStringLiteral("--no-textconv"),
+                         QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
+                         QStringLiteral("--raw"),          QStringLiteral("-z"),
+                         QStringLiteral("-M")};
+        if (withLines)
+            args << QStringLiteral("-p");
+        args << from << to << QStringLiteral("--");
+        const QString out = Git::run(args, folder, {}, Git::Hooks::none, settings);
+        return withLines ? DiffParser::parseRawPatch(out, compareLineLimit) : DiffParser::parseRaw(out);
+    };
+    using Files = std::future<QList<FileDiff>>;
+    Files between = std::async(std::launch::async, diff, a, b, true);
+    Files betweenListed;
+    if (listed)
+        betweenListed = std::async(std::launch::async, diff, a, b, false);
     Comparison c;
-    c.base = Git::run({QStringLiteral("merge-base"), a, b}, folder).trimmed();
-    c.left = DiffParser::parse(diffText(folder, c.base, a), compareLineLimit);
-    c.right = DiffParser::parse(diffText(folder, c.base, b), compareLineLimit);
-    c.between = DiffParser::parse(diffText(folder, a, b), compareLineLimit);
+    c.base = Git::run({QStringLiteral("merge-base"), a, b}, folder, {}, Git::Hooks::none, settings).trimmed();
+    if (!isCommitID(c.base))
+        throw GitError(QStringLiteral("O git não achou um ponto em comum entre as duas tarefas."));
+    Files left = std::async(std::launch::async, diff, c.base, a, true);
+    Files right = std::async(std::launch::async, diff, c.base, b, true);
+    if (listed) {
+        // A failure here is the whole comparison's too: it is told there.
+        try {
+            Files leftListed = std::async(std::launch::async, diff, c.base, a, false);
+            Comparison files;
+            files.base = c.base;
+            files.right = diff(c.base, b, false);
+            files.left = leftListed.get();
+            files.between = betweenListed.get();
+            listed(files);
+        } catch (...) {
+        }
+    }
+    std::exception_ptr errors[3];
+    QList<FileDiff> *into[3] = {&c.left, &c.right, &c.between};
+    Files *from[3] = {&left, &right, &between};
+    for (int i = 0; i < 3; ++i) {
+        try {
+            *into[i] = from[i]->get();
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    }
+    for (const std::exception_ptr &error : errors)
+        if (error)
+            std::rethrow_exception(error);
     return c;
 }
 

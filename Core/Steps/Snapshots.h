@@ -17,6 +17,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace Snapshots {
@@ -78,13 +79,20 @@ struct Comparison
 };
 
 // The diffs of two commits against their common point and against each
-// other. Throws GitError.
-Comparison compare(const QString &folder, const QString &a, const QString &b);
+// other, with the paths exactly as git keeps them. The two commits must be
+// object names (hexadecimal). `listed`, when given, is called first (on the
+// calling thread) with the lists of files alone, paths and no lines, which
+// take a fraction of the time. Throws GitError.
+using Listed = std::function<void(const Comparison &)>;
+Comparison compare(const QString &folder, const QString &a, const QString &b, const Listed &listed = {});
 
 // The plain unified diff text between two commits (no colour, renames
 // found). Throws GitError.
 QString diffText(const QString &folder, const QString &from, const QString &to,
                  const QStringList &extra = {});
+
+// An abbreviated or full object name, nothing else.
+bool isCommitID(const QString &text);
 
 inline constexpr int stepDiffLineLimit = 6000;
 inline constexpr int compareLineLimit = 4000;

@@ -1,13 +1,68 @@
 #include "Steps/StepDiffs.h"
 
+#include "Git/GitError.h"
 #include "Steps/Snapshots.h"
 
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <string>
 
 #include <algorithm>
+
+QList<CompareRow> CompareData::rows() const
+{
+    QSet<QString> inLeft;
+    QSet<QString> inRight;
+    inLeft.reserve(left.size());
+    inRight.reserve(right.size());
+    for (const FileDiff &f : left)
+        inLeft.insert(f.path);
+    for (const FileDiff &f : right)
+        inRight.insert(f.path);
+
+    struct Keyed
+    {
+        std::u32string key;
+        QString path;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(inLeft.size() + inRight.size());
+    auto add = [&](const QString &path) {
+        const QList<uint> points = path.normalized(QString::NormalizationForm_C).toUcs4();
+        keyed.append(Keyed{std::u32string(points.begin(), points.end()), path});
+    };
+    for (const QString &path : inLeft)
+        add(path);
+    for (const QString &path : inRight)
+        if (!inLeft.contains(path))
+            add(path);
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &x, const Keyed &y) {
+        return x.key != y.key ? x.key < y.key : x.path < y.path;
+    });
+    QList<CompareRow> rows;
+    rows.reserve(keyed.size());
+    for (const Keyed &k : keyed)
+        rows.append(CompareRow{k.path, inLeft.contains(k.path), inRight.contains(k.path)});
+    return rows;
+}
+
+const FileDiff *CompareData::find(const QList<FileDiff> &files, const QString &path, bool orOldPath)
+{
+    if (path.isEmpty())
+        return nullptr;
+    for (const FileDiff &f : files)
+        if (f.path == path)
+            return &f;
+    if (orOldPath)
+        for (const FileDiff &f : files)
+            if (!f.oldPath.isEmpty() && f.oldPath == path)
+                return &f;
+    return nullptr;
+}
 
 namespace StepDiffs {
 
@@ -77,26 +132,64 @@ QString baseLabel(const TaskItem &a, const TaskItem &b, const QString &base)
     return QStringLiteral("o ponto em comum (") + base.left(7) + QStringLiteral(")");
 }
 
-QCoro::Task<std::optional<CompareData>> compareData(AppStore *storePtr, TaskItem a, TaskItem b)
+QString compareHead(const TaskItem &task)
+{
+    return headOf(task);
+}
+
+QCoro::Task<CompareOutcome> compareOutcome(AppStore *storePtr, TaskItem a, TaskItem b, ListedFiles listed)
 {
     QPointer<AppStore> store(storePtr);
-    if (!store)
-        co_return std::nullopt;
+    CompareOutcome outcome;
+    if (!store) {
+        outcome.error = QStringLiteral("O app está fechando; a comparação não foi feita.");
+        co_return outcome;
+    }
     Snapshots::Comparison c;
     try {
         const QString ha = headOf(a);
         const QString hb = headOf(b);
-        auto work = [&]() { return Snapshots::compare(a.worktree, ha, hb); };
+        const QString folder = a.worktree;
+        Snapshots::Listed early;
+        if (listed) {
+            // Handed to the main thread, where it arrives before the end of
+            // the work does.
+            QObject *target = store.data(); // the store waits for its git queue
+            early = [target, listed, a, b](const Snapshots::Comparison &files) {
+                CompareData data;
+                data.baseLabel = baseLabel(a, b, files.base);
+                data.left = files.left;
+                data.right = files.right;
+                data.between = files.between;
+                QMetaObject::invokeMethod(
+                    target, [listed, data]() { listed(data); }, Qt::QueuedConnection);
+            };
+        }
+        auto work = [folder, ha, hb, early]() { return Snapshots::compare(folder, ha, hb, early); };
         c = co_await store->runGit(std::move(work));
+    } catch (const GitError &e) {
+        outcome.error = e.message();
+        co_return outcome;
+    } catch (const std::exception &e) {
+        outcome.error = QStringLiteral("Não deu pra rodar o git: ") + QString::fromUtf8(e.what());
+        co_return outcome;
     } catch (...) {
-        co_return std::nullopt;
+        outcome.error = QStringLiteral("Não deu pra rodar o git.");
+        co_return outcome;
     }
     CompareData data;
     data.baseLabel = baseLabel(a, b, c.base);
-    data.left = c.left;
-    data.right = c.right;
-    data.between = c.between;
-    co_return data;
+    data.left = std::move(c.left);
+    data.right = std::move(c.right);
+    data.between = std::move(c.between);
+    outcome.data = std::move(data);
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<CompareData>> compareData(AppStore *storePtr, TaskItem a, TaskItem b)
+{
+    CompareOutcome outcome = co_await compareOutcome(storePtr, std::move(a), std::move(b));
+    co_return std::move(outcome.data);
 }
 
 QList<TaskItem> compareCandidates(const AppStore &store, const TaskItem &task)

@@ -15,9 +15,20 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class AppStore;
+
+// One line of the comparison's file list: a file either task changed since
+// their common point.
+struct CompareRow
+{
+    QString path;
+    bool inLeft = false;
+    bool inRight = false;
+    bool operator==(const CompareRow &) const = default;
+};
 
 struct CompareData
 {
@@ -34,6 +45,15 @@ public:
     QList<FileDiff> between;
 
     bool operator==(const CompareData &) const = default;
+
+    // Every path of `left` and `right` once, in code-point order of its
+    // canonical (NFC) form, whatever the locale; `between` adds none.
+    QList<CompareRow> rows() const;
+
+    // The first entry of a list for a path: by its path, else (in the
+    // between list, where a file one task moved shows under the other's
+    // name) by the name it had before. None for an empty path.
+    static const FileDiff *find(const QList<FileDiff> &files, const QString &path, bool orOldPath = false);
 };
 
 namespace StepDiffs {
@@ -48,7 +68,25 @@ QCoro::Task<QList<FileDiff>> loadDiff(AppStore *store, TaskItem task, Turn turn,
 // The label of the common point of two tasks.
 QString baseLabel(const TaskItem &a, const TaskItem &b, const QString &base);
 
+// A comparison, or why there is none: git's own sentence, or a sentence of
+// ours when the work could not run.
+struct CompareOutcome
+{
+    std::optional<CompareData> data;
+    QString error;
+};
+
+// The comparison of two tasks' heads (a task's last step, else its base
+// commit), worked out on the git queue in the first task's copy.
+// `listed`, when given, gets the files each side changed (paths, no lines)
+// first, on the main thread, while the rest is still being read.
+using ListedFiles = std::function<void(CompareData)>;
+QCoro::Task<CompareOutcome> compareOutcome(AppStore *store, TaskItem a, TaskItem b, ListedFiles listed = {});
+// The same without the reason.
 QCoro::Task<std::optional<CompareData>> compareData(AppStore *store, TaskItem a, TaskItem b);
+
+// The head a comparison reads for a task.
+QString compareHead(const TaskItem &task);
 
 // The tasks a task can be compared with: related ones (same fork root, or
 // siblings under one parent) first, newest first in each group.

@@ -98,6 +98,7 @@ Item {
         Item {
             id: page
             property string screen
+            property string key
             property string taskId
             property string symbol
             property string title
@@ -129,6 +130,14 @@ Item {
                 }
                 if (page.screen === "home") {
                     made.setSource("qrc:/Varnel/Screens/Home/HomeView.qml")
+                    return
+                }
+                if (page.screen === "compare") {
+                    // The pair's identity is "<first id>-<second id>".
+                    made.setSource("qrc:/Varnel/Screens/Compare/CompareView.qml", {
+                        taskA: page.key.slice(0, 36),
+                        taskB: page.key.slice(37)
+                    })
                     return
                 }
                 if (page.screen === "browser") {
@@ -171,6 +180,7 @@ Item {
     function showScreen() {
         const properties = {
             screen: model.screen,
+            key: model.screenKey,
             taskId: model.taskId,
             symbol: model.slotSymbol,
             title: model.slotTitle

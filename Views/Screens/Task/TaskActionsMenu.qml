@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Varnel.Screens
 
 // The task's actions that have no button of their own. Actions whose
@@ -37,13 +39,46 @@ Menu {
         objectName: "compareOriginal"
         text: "Comparar com a original"
         offered: root.model.originFound
-        enabled: false
+        onTriggered: root.model.compareWithOriginal()
     }
     Entry {
         objectName: "openIssue"
         text: root.model.issueText
         offered: text !== ""
         onTriggered: root.model.openIssue()
+    }
+    // The tasks it can be compared with. The submenu's own entry takes no
+    // room without them; it is found when the menu opens (a submenu's
+    // entry is made by the menu).
+    Menu {
+        id: compareMenu
+        objectName: "compareWith"
+        title: "Comparar com…"
+        Instantiator {
+            model: CompareChoicesModel {
+                id: choices
+                taskId: root.model.taskId
+            }
+            delegate: MenuItem {
+                required property string label
+                required property int index
+                objectName: "compareChoice"
+                text: label
+                Accessible.name: text
+                onTriggered: choices.choose(index)
+            }
+            onObjectAdded: (index, object) => compareMenu.insertItem(index, object as MenuItem)
+            onObjectRemoved: (index, object) => compareMenu.removeItem(object as MenuItem)
+        }
+    }
+    onAboutToShow: {
+        for (let i = 0; i < root.count; ++i) {
+            const entry = root.itemAt(i) as T.MenuItem
+            if (entry && entry.subMenu === compareMenu) {
+                entry.visible = choices.count > 0
+                entry.height = choices.count > 0 ? entry.implicitHeight : 0
+            }
+        }
     }
     MenuSeparator {
         visible: root.model.menuSeparatorShown

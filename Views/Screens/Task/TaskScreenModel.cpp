@@ -380,6 +380,12 @@ void TaskScreenModel::openOriginal()
         store()->selectTurn(m_task->forkedFrom->taskID, int(m_task->forkedFrom->turnIndex));
 }
 
+void TaskScreenModel::compareWithOriginal()
+{
+    if (originFound())
+        StepDiffs::compare(*store(), m_task->forkedFrom->taskID, m_task->id);
+}
+
 void TaskScreenModel::openIssue()
 {
     if (!m_task || !m_task->issue)

@@ -123,6 +123,8 @@ public:
     // Actions of the menu.
     Q_INVOKABLE void openMaestro();
     Q_INVOKABLE void openOriginal();
+    // The comparison of the task it was forked from (first) with this one.
+    Q_INVOKABLE void compareWithOriginal();
     Q_INVOKABLE void openIssue();
     Q_INVOKABLE void reveal();
     Q_INVOKABLE void saveSnapshot();
