@@ -93,6 +93,7 @@ Item {
                     id: badgeText
                     anchors.centerIn: parent
                     text: row.badge === "delivered" ? "levada pro projeto" : "PR"
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 10
                     font.weight: Font.DemiBold
@@ -104,12 +105,14 @@ Item {
                 spacing: 4
                 Text {
                     text: "+" + row.added
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 11
                     color: Theme.addText
                 }
                 Text {
                     text: "−" + row.deleted
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 11
                     color: Theme.delText
@@ -120,6 +123,7 @@ Item {
                 width: 112
                 horizontalAlignment: Text.AlignRight
                 text: row.statusText
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
                 font.pixelSize: 11

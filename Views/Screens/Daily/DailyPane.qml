@@ -190,6 +190,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.model.copied ? "Copiado" : "Copiar como texto"
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         font.weight: Font.Medium

@@ -11,6 +11,7 @@ Column {
     spacing: 8
     Text {
         text: section.title
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         font.weight: Font.DemiBold
