@@ -330,7 +330,7 @@ private Q_SLOTS:
         m->enter();
         QVERIFY(!store->task(tasks[2].id)->archived);
         QVERIFY(store->navigation().paletteOpen());
-        QCOMPARE(m->confirmText(), u"Arquivar? Aperte ↩ de novo pra confirmar"_s);
+        QCOMPARE(m->confirmText(), u"Arquivar? ↩ de novo confirma"_s);
         QVERIFY(m->actionsModel()->data(m->actionsModel()->index(archive), PaletteActionsModel::ConfirmingRole).toBool());
         m->escape();
         QVERIFY(m->confirmText().isEmpty());
