@@ -48,7 +48,7 @@ QList<PaletteAction> list(const PaletteItem &item)
     QList<PaletteAction> out;
     switch (t.kind) {
     case PaletteTarget::Kind::task: {
-        const TaskItem task = t.task.value_or(TaskItem{});
+        const TaskItem task = t.task ? *t.task : TaskItem{};
         const QUuid id = task.id;
         const bool maestro = task.isMaestro();
         const bool demo = task.isDemo();

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppStore;
@@ -32,6 +33,11 @@ struct PaletteContext
 };
 
 using PaletteRun = std::function<void(const PaletteContext &)>;
+
+// A copy of a task record as it was when a row was made, shared by the
+// row's copies (rows are copied while they are ranked and shown).
+using PaletteTask = std::shared_ptr<const TaskItem>;
+inline PaletteTask paletteTask(const TaskItem &task) { return std::make_shared<const TaskItem>(task); }
 
 // The kind of a row, and the section it is shown in. The order of the
 // enumeration is the sections' base order.
@@ -64,22 +70,26 @@ struct PaletteTarget
 {
     enum class Kind { task, savedPrompt, hit, plan, code, command };
     Kind kind = Kind::command;
-    std::optional<TaskItem> task;  // task, hit, plan, code
+    PaletteTask task;              // task, hit, plan, code
     QString text;                  // savedPrompt: the prompt; hit: the excerpt; plan: the note
     std::optional<int> turn;       // hit: the step the text was found in (none: the whole task)
     QString file;                  // code: the path in the task copy
     std::optional<int> line;       // code: the line number
 
-    static PaletteTarget forTask(const TaskItem &t) { return {Kind::task, t, {}, {}, {}, {}}; }
+    static PaletteTarget forTask(PaletteTask t) { return {Kind::task, std::move(t), {}, {}, {}, {}}; }
+    static PaletteTarget forTask(const TaskItem &t) { return forTask(paletteTask(t)); }
     static PaletteTarget forPrompt(const QString &text) { return {Kind::savedPrompt, {}, text, {}, {}, {}}; }
     static PaletteTarget forHit(const TaskItem &t, std::optional<int> turn, const QString &text)
     {
-        return {Kind::hit, t, text, turn, {}, {}};
+        return {Kind::hit, paletteTask(t), text, turn, {}, {}};
     }
-    static PaletteTarget forPlan(const TaskItem &t, const QString &note) { return {Kind::plan, t, note, {}, {}, {}}; }
+    static PaletteTarget forPlan(const TaskItem &t, const QString &note)
+    {
+        return {Kind::plan, paletteTask(t), note, {}, {}, {}};
+    }
     static PaletteTarget forCode(const TaskItem &t, const QString &file, std::optional<int> line)
     {
-        return {Kind::code, t, {}, {}, file, line};
+        return {Kind::code, paletteTask(t), {}, {}, file, line};
     }
     static PaletteTarget forCommand() { return {}; }
 };
@@ -95,7 +105,7 @@ struct PaletteItem
     std::optional<QString> subtitle;
     bool monoSubtitle = false;
     QString symbol;                  // a symbol name ("circle")
-    std::optional<TaskItem> task;    // the task the row is about, for its icon
+    PaletteTask task;                // the task the row is about, for its icon
     // The key combination of the row's main action as the person types it
     // on this system ("Ctrl+Shift+R"); shown as key caps.
     std::optional<QString> shortcut;

@@ -12,6 +12,8 @@
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace PaletteSearch {
@@ -140,6 +142,8 @@ QString projectName(const AppStore &store, const QUuid &id)
     return p ? p->name : QString();
 }
 
+PaletteItem taskItemIn(const TaskItem &task, const AppStore &store, int score, const QString &project);
+
 } // namespace
 
 Query::Query(const QString &query)
@@ -158,9 +162,15 @@ std::optional<int> score(const QString &text, const QString &query)
 
 std::optional<int> score(const QString &text, const Query &query)
 {
+    Folded scratch;
+    return score(QStringView(text), query, scratch);
+}
+
+std::optional<int> score(QStringView text, const Query &query, Folded &folded)
+{
     if (query.isEmpty())
         return 1;
-    const Folded folded = PaletteText::fold(text);
+    PaletteText::foldInto(text, folded);
     for (const Folded &word : query.words)
         if (PaletteText::find(folded, word) < 0)
             return std::nullopt;
@@ -185,7 +195,12 @@ QString trimmed(const QString &query)
 
 PaletteItem taskItem(const TaskItem &task, const AppStore &store, int score)
 {
-    const QString project = projectName(store, task.projectID);
+    return taskItemIn(task, store, score, projectName(store, task.projectID));
+}
+
+namespace {
+PaletteItem taskItemIn(const TaskItem &task, const AppStore &store, int score, const QString &project)
+{
     PaletteItem item;
     item.id = QStringLiteral("t-") + idText(task.id);
     item.group = PaletteGroup::tasks;
@@ -200,15 +215,42 @@ PaletteItem taskItem(const TaskItem &task, const AppStore &store, int score)
     item.subtitle = parts.join(QStringLiteral(" · "));
     item.monoSubtitle = true;
     item.symbol = QStringLiteral("circle");
-    item.task = task;
+    item.task = paletteTask(task);
     item.score = score;
-    item.target = PaletteTarget::forTask(task);
+    item.target = PaletteTarget::forTask(item.task);
     const QUuid id = task.id;
     item.action = [id](const PaletteContext &c) { c.store.open(id); };
     return item;
 }
+} // namespace
 
-QList<PaletteItem> results(const QString &rawQuery, const AppStore &store)
+namespace {
+// The positions of the best `keep` of these scores (all when keep < 0), in
+// their own order; ties go to the earlier.
+QList<qsizetype> best(const QList<int> &scores, int keep)
+{
+    QList<qsizetype> order(scores.size());
+    for (qsizetype i = 0; i < scores.size(); ++i)
+        order[i] = i;
+    if (keep < 0 || scores.size() <= keep)
+        return order;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return scores.at(a) > scores.at(b); });
+    order.resize(keep);
+    std::sort(order.begin(), order.end());
+    return order;
+}
+void appendBest(QList<PaletteItem> &out, const QList<PaletteItem> &items, int keep)
+{
+    QList<int> scores;
+    scores.reserve(items.size());
+    for (const PaletteItem &i : items)
+        scores.append(i.score);
+    for (const qsizetype i : best(scores, keep))
+        out.append(items.at(i));
+}
+} // namespace
+
+QList<PaletteItem> results(const QString &rawQuery, const AppStore &store, int keepPerGroup)
 {
     const QString query = trimmed(rawQuery);
     const std::optional<Project> current = store.currentProject();
@@ -229,25 +271,45 @@ QList<PaletteItem> results(const QString &rawQuery, const AppStore &store)
     }
 
     QList<const TaskItem *> live;
+    live.reserve(store.tasks().size());
     for (const TaskItem &t : store.tasks())
         if (!t.archived)
             live.append(&t);
+    QHash<QUuid, QString> projectNames;
+    for (const Project &p : store.projects())
+        if (!projectNames.contains(p.id))
+            projectNames.insert(p.id, p.name);
+    Folded scratch;
 
     if (query.isEmpty()) {
         std::stable_sort(live.begin(), live.end(),
                          [](const TaskItem *a, const TaskItem *b) { return PaletteRanking::recentOrder(*a, *b); });
         for (qsizetype i = 0; i < std::min<qsizetype>(6, live.size()); ++i)
-            out.append(taskItem(*live.at(i), store, int(6 - i)));
+            out.append(taskItemIn(*live.at(i), store, int(6 - i), projectNames.value(live.at(i)->projectID)));
         return out;
     }
 
+    QString text;
+    QList<const TaskItem *> matched;
+    QList<int> scores;
     for (const TaskItem *t : std::as_const(live)) {
-        const QString text = t->title + QLatin1Char(' ') + projectName(store, t->projectID) + QLatin1Char(' ')
-            + store.agentName(*t) + QLatin1Char(' ') + t->branch;
-        if (const std::optional<int> s = score(text, words))
-            out.append(taskItem(*t, store, *s));
+        text.resize(0);
+        text += t->title;
+        text += QLatin1Char(' ');
+        text += projectNames.value(t->projectID);
+        text += QLatin1Char(' ');
+        text += store.agentName(*t);
+        text += QLatin1Char(' ');
+        text += t->branch;
+        if (const std::optional<int> s = score(text, words, scratch)) {
+            matched.append(t);
+            scores.append(*s);
+        }
     }
+    for (const qsizetype i : best(scores, keepPerGroup))
+        out.append(taskItemIn(*matched.at(i), store, scores.at(i), projectNames.value(matched.at(i)->projectID)));
 
+    QList<PaletteItem> prompts;
     const std::optional<QList<SavedPrompt>> projectPrompts = current ? current->savedPrompts : std::nullopt;
     for (const SavedPrompt &p : SavedPrompts::all(projectPrompts, SavedPromptLibrary::shared().global())) {
         const QString preview = p.preview();
@@ -268,12 +330,15 @@ QList<PaletteItem> results(const QString &rawQuery, const AppStore &store)
             c.store.goHome();
             c.store.navigation().setHomeDraft(promptText);
         };
-        out.append(std::move(item));
+        prompts.append(std::move(item));
     }
+    appendBest(out, prompts, keepPerGroup);
+
+    QList<PaletteItem> notes;
 
     for (const TaskItem *t : std::as_const(live)) {
         for (const PlanNote &note : t->plan.value_or(QList<PlanNote>{})) {
-            const std::optional<int> s = score(note.text, words);
+            const std::optional<int> s = score(note.text, words, scratch);
             if (!s)
                 continue;
             PaletteItem item;
@@ -285,9 +350,10 @@ QList<PaletteItem> results(const QString &rawQuery, const AppStore &store)
             item.target = PaletteTarget::forPlan(*t, note.text);
             const QUuid id = t->id;
             item.action = [id](const PaletteContext &c) { c.store.open(id); };
-            out.append(std::move(item));
+            notes.append(std::move(item));
         }
     }
+    appendBest(out, notes, keepPerGroup);
     return out;
 }
 

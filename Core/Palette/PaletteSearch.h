@@ -32,10 +32,17 @@ struct Query
 // empty query gives 1 for any text.
 std::optional<int> score(const QString &text, const QString &query);
 std::optional<int> score(const QString &text, const Query &query);
+// The same, folding into `scratch` (for many texts against one query).
+std::optional<int> score(QStringView text, const Query &query, PaletteText::Folded &scratch);
 
 // The rows of the query over the store: the commands, then the tasks, then
 // the saved prompts, then the plan notes. The query is taken as typed.
-QList<PaletteItem> results(const QString &query, const AppStore &store);
+// With `keepPerGroup`, only the rows the ranking can keep of each group (the
+// best so many, ties in store order) are made: the ranked sections are the
+// same, and a query that matches 2,000 tasks makes 8 task rows, not 2,000.
+QList<PaletteItem> results(const QString &query, const AppStore &store, int keepPerGroup = -1);
+// What the ranking keeps of one group when there is a query.
+inline constexpr int rankedPerGroup = 8;
 
 // The row of one task, with this score.
 PaletteItem taskItem(const TaskItem &task, const AppStore &store, int score);

@@ -68,11 +68,6 @@ bool standsAlone(QChar c)
     return u != 0xFF9E && u != 0xFF9F;
 }
 
-bool allStandAlone(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), standsAlone);
-}
-
 } // namespace
 
 bool Folded::isBound(qsizetype at) const
@@ -87,34 +82,47 @@ bool Folded::isBound(qsizetype at) const
 Folded fold(QStringView text, bool withOrigins)
 {
     Folded out;
-    if (allStandAlone(text)) {
-        // One character per code unit, each folding to one code unit.
+    foldInto(text, out, withOrigins);
+    return out;
+}
+
+void foldInto(QStringView text, Folded &out, bool withOrigins)
+{
+    out.bounds.resize(0);
+    out.origins.resize(0);
+    {
+        // One character per code unit, each folding to one code unit: the
+        // usual text, done in one pass.
         out.text.resize(text.size());
         QChar *dst = out.text.data();
-        bool oneToOne = true;
+        bool simple = true;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t u = text[i].unicode();
-            if (u < 0x80) {
+            if (u < 0x80 && u != '\r') {
                 dst[i] = QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
                 continue;
             }
+            if (!standsAlone(text[i])) {
+                simple = false;
+                break;
+            }
             const QString f = foldCodePoint(u);
             if (f.size() != 1) {
-                oneToOne = false;
+                simple = false;
                 break;
             }
             dst[i] = f.at(0);
         }
-        if (oneToOne) {
+        if (simple) {
             if (withOrigins) {
                 out.origins.resize(text.size() + 1);
                 for (qsizetype i = 0; i <= text.size(); ++i)
                     out.origins[i] = i;
             }
-            return out;
+            return;
         }
-        out.text.clear();
     }
+    out.text.resize(0);
 
     // Character by character.
     const QString whole = text.toString();
@@ -143,7 +151,6 @@ Folded fold(QStringView text, bool withOrigins)
             out.origins.append(end);
         start = end;
     }
-    return out;
 }
 
 qsizetype find(const Folded &hay, const Folded &needle, qsizetype from)

@@ -28,6 +28,8 @@ struct Folded
 
 // Case and accents folded; with `withOrigins`, positions back into `text`.
 Folded fold(QStringView text, bool withOrigins = false);
+// The same into `out`, reusing its storage (for folding many texts in a row).
+void foldInto(QStringView text, Folded &out, bool withOrigins = false);
 
 // The first position at or after `from` where `needle` occurs in `hay` on
 // whole characters of both; -1 when it does not.

@@ -9,6 +9,7 @@
 #include "App/MenuCommands.h"
 #include "Model/SavedPromptLibrary.h"
 #include "Palette/PaletteActions.h"
+#include "Palette/PaletteRanking.h"
 #include "Palette/PaletteSearch.h"
 #include "Store/AppSettings.h"
 #include "Store/Navigation.h"
@@ -143,6 +144,43 @@ private Q_SLOTS:
         QCOMPARE(scores, (QList<int>{6, 5, 4, 3, 2, 1}));
         QVERIFY(ids(got, PaletteGroup::plan).isEmpty());
         QVERIFY(ids(got, PaletteGroup::prompts).isEmpty());
+    }
+
+    // Making only the rows the ranking can keep ranks exactly as making
+    // them all.
+    void keepingOnlyRankedRowsRanksTheSame_data()
+    {
+        QTest::addColumn<QString>("query");
+        for (const QString &q : {u""_s, u"t"_s, u"tarefa"_s, u"tarefa 1"_s, u"plano"_s, u"revis"_s, u"  a "_s, u"loja"_s})
+            QTest::newRow(qPrintable(q)) << q;
+    }
+
+    void keepingOnlyRankedRowsRanksTheSame()
+    {
+        QFETCH(QString, query);
+        QList<SavedPrompt> prompts;
+        for (int i = 0; i < 12; ++i) {
+            SavedPrompt p;
+            p.name = u"revisar %1"_s.arg(i);
+            p.text = i % 2 ? u"tarefa de revisão"_s : u"revisão do plano"_s;
+            prompts.append(p);
+        }
+        SavedPromptLibrary::shared().setGlobal(prompts);
+        for (int i = 0; i < 30; ++i) {
+            TaskItem t = makeTask(i % 3 ? loja.id : blog.id, i % 4 ? u"tarefa %1"_s.arg(i) : u"outra tarefa %1"_s.arg(i),
+                                  TaskStatus(i % 4));
+            PlanNote note;
+            note.text = i % 2 ? u"plano da tarefa %1"_s.arg(i) : u"tarefa no plano %1"_s.arg(i);
+            t.plan = QList<PlanNote>{note};
+            add(t);
+        }
+        const auto ranked = [&](int keep) {
+            QStringList out;
+            for (const PaletteSection &s : PaletteRanking::sections(PaletteSearch::results(query, *store, keep), query))
+                out.append(ids(s.items));
+            return out;
+        };
+        QCOMPARE(ranked(PaletteSearch::rankedPerGroup), ranked(-1));
     }
 
     void aliases_data()

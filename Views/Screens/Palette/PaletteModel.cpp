@@ -96,7 +96,7 @@ QVariant PaletteModel::data(const QModelIndex &index, int role) const
     case SubtitleRole: return r.item.subtitle.value_or(QString());
     case MonoSubtitleRole: return r.item.monoSubtitle;
     case SymbolRole: return r.item.symbol;
-    case HasTaskRole: return r.item.task.has_value();
+    case HasTaskRole: return r.item.task != nullptr;
     case AgentRole: return r.item.task ? r.item.task->agentText() : QString();
     case SnippetRole: return r.snippet;
     case TrailingKeysRole: return r.trailingKeys;
@@ -207,7 +207,7 @@ void PaletteModel::rebuild()
 {
     if (!m_store)
         return;
-    QList<PaletteItem> items = PaletteSearch::results(m_query, *m_store);
+    QList<PaletteItem> items = PaletteSearch::results(m_query, *m_store, PaletteSearch::rankedPerGroup);
     bool searching = false;
     for (const auto &source : m_sources) {
         items.append(source->hits());
