@@ -155,6 +155,9 @@ private Q_SLOTS:
         carrinho.agent = AgentKind::codex;
         tasks = {add(makeTask(loja.id, u"Corrigir o login"_s, TaskStatus::running)), add(carrinho),
                  add(makeTask(blog.id, u"Login social"_s, TaskStatus::review))};
+        TaskItem maestro = makeTask(loja.id, u"maestro"_s);
+        maestro.maestroFlag = true;
+        add(maestro);
         PassageHits::task = carrinho;
         AppStore::setShared(store.get());
         sink.takeInput();

@@ -39,7 +39,7 @@ bool plainKey(Qt::KeyboardModifiers modifiers)
 
 bool PaletteModel::Row::sameLook(const Row &o) const
 {
-    const auto agentOf = [](const PaletteItem &i) { return i.task ? int(i.task->agent) : -1; };
+    const auto agentOf = [](const PaletteItem &i) { return i.task ? int(i.task->agent) * 2 + i.task->isMaestro() : -1; };
     return item.title == o.item.title && item.subtitle == o.item.subtitle && item.monoSubtitle == o.item.monoSubtitle
         && item.symbol == o.item.symbol && agentOf(item) == agentOf(o.item) && snippet == o.snippet
         && trailingKeys == o.trailingKeys && trailingLabel == o.trailingLabel && header == o.header
@@ -98,6 +98,8 @@ QVariant PaletteModel::data(const QModelIndex &index, int role) const
     case SymbolRole: return r.item.symbol;
     case HasTaskRole: return r.item.task != nullptr;
     case AgentRole: return r.item.task ? r.item.task->agentText() : QString();
+    case MaestroRole: return r.item.task && r.item.task->isMaestro();
+    case TaskIdRole: return r.item.task ? r.item.task->idText() : QString();
     case SnippetRole: return r.snippet;
     case TrailingKeysRole: return r.trailingKeys;
     case TrailingLabelRole: return r.trailingLabel;
@@ -118,6 +120,8 @@ QHash<int, QByteArray> PaletteModel::roleNames() const
             {SymbolRole, "symbol"},
             {HasTaskRole, "hasTask"},
             {AgentRole, "agent"},
+            {MaestroRole, "maestro"},
+            {TaskIdRole, "taskId"},
             {SnippetRole, "snippet"},
             {TrailingKeysRole, "trailingKeys"},
             {TrailingLabelRole, "trailingLabel"},

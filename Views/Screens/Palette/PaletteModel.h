@@ -67,6 +67,8 @@ public:
         SymbolRole,
         HasTaskRole,
         AgentRole,
+        MaestroRole,      // the row's task is a project's Maestro: its avatar
+        TaskIdRole,
         SnippetRole,      // rich text, every part escaped; empty without a snippet
         TrailingKeysRole, // key caps, or empty
         TrailingLabelRole,

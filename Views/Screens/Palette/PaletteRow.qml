@@ -18,6 +18,8 @@ Column {
     required property string symbol
     required property bool hasTask
     required property string agent
+    required property bool maestro
+    required property string taskId
     required property string snippet
     required property var trailingKeys
     required property string trailingLabel
@@ -80,9 +82,15 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             AgentGlyph {
                 anchors.centerIn: parent
-                visible: root.hasTask
+                visible: root.hasTask && !root.maestro
                 agent: root.agent
                 size: 18
+            }
+            IslandAvatar {
+                anchors.centerIn: parent
+                visible: root.hasTask && root.maestro
+                taskId: root.maestro ? root.taskId : ""
+                size: 22
             }
             SymbolIcon {
                 anchors.centerIn: parent
