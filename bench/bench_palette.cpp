@@ -102,7 +102,8 @@ int main(int argc, char **argv)
     // The model alone: made (the rows of the empty query), then each
     // character of the queries typed one after another.
     Figures made, keystroke;
-    for (int round = 0; round < 20; ++round) {
+    const int modelRounds = qEnvironmentVariableIsSet("VARNEL_BENCH_WINDOW_ONLY") ? 1 : 20;
+    for (int round = 0; round < modelRounds; ++round) {
         store.navigation().setPaletteOpen(true);
         QElapsedTimer timer;
         timer.start();
@@ -187,6 +188,9 @@ int main(int argc, char **argv)
                 const qint64 handled = timer.nsecsElapsed();
                 framed.add(untilFrame(handled));
                 wall.add(timer.nsecsElapsed());
+                if (qEnvironmentVariableIsSet("VARNEL_BENCH_EACH"))
+                    std::printf("  %s: handled %.2f ms, drawn %.2f ms\n", qPrintable(QString(c)), handled / 1e6,
+                                framed.ms.last());
             }
             // Clear the field for the next query.
             for (qsizetype i = 0; i < query.size(); ++i)
