@@ -304,6 +304,37 @@ private Q_SLOTS:
         QVERIFY(!again->property("showingActions").toBool());
     }
 
+    // Moving the selection below the list's bottom scrolls just enough to
+    // show the row; back at the top, the list is at its start again.
+    void keyboardSelectionScrollsIntoView()
+    {
+        store->navigation().setSelectedTaskID(tasks[0].id);
+        ScreenTest screen;
+        QVERIFY(load(screen));
+        store->navigation().setPaletteOpen(true);
+        QVERIFY(paletteUp(screen));
+        QQuickItem *list = screen.item(u"paletteList"_s);
+        QVERIFY(list);
+        QObject *model = screen.window()->findChild<QObject *>(u"palette"_s)->property("model").value<QObject *>();
+        const int rows = model->property("count").toInt();
+        QVERIFY2(rows > 14, qPrintable(QString::number(rows)));
+        for (int i = 0; i < rows; ++i)
+            QVERIFY(screen.key(Qt::Key_Down));
+        QCOMPARE(model->property("currentRow").toInt(), rows - 1);
+        QVERIFY(screen.nextFrame());
+        const qreal contentY = list->property("contentY").toReal();
+        QVERIFY(contentY > 0);
+        QQuickItem *last = rowOf(screen.window(), u"a-window"_s);
+        QVERIFY(last);
+        const QPointF bottom = last->mapToItem(list, QPointF(0, last->height()));
+        QVERIFY2(bottom.y() <= list->height() + 0.5, qPrintable(QString::number(bottom.y())));
+        QVERIFY2(bottom.y() >= list->height() - last->height() - 20, qPrintable(QString::number(bottom.y())));
+        for (int i = 0; i < rows; ++i)
+            QVERIFY(screen.key(Qt::Key_Up));
+        QVERIFY(screen.nextFrame());
+        QVERIFY2(list->property("contentY").toReal() <= 0.5, qPrintable(list->property("contentY").toString()));
+    }
+
     void backdropPressClosesIt()
     {
         ScreenTest screen;
