@@ -16,6 +16,7 @@
 #include "Terminal/TerminalItem.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -142,6 +143,8 @@ private Q_SLOTS:
 
     void init()
     {
+        // Any complaint of the palette's QML while it runs is a fault.
+        QTest::failOnWarning(QRegularExpression(u"Screens/Palette/"_s));
         resetCase();
         store = std::make_unique<AppStore>();
         store->navigation().setAppActive(true);
@@ -191,6 +194,11 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] {
             return textOf(screen, u"paletteStatus"_s) == u"2 resultados"_s;
         }, u"two results"_s));
+        // The rows show their words.
+        bool shown = false;
+        for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem()))
+            shown = shown || (item->isVisible() && item->property("text").toString() == u"Login social"_s);
+        QVERIFY(shown);
         // Typing went to the field, not to the terminal behind it.
         QCOMPARE(sink.takeInput(), QByteArray());
         QVERIFY(screen.allControlsNamed());

@@ -33,7 +33,7 @@ Item {
         id: surface
         anchors.fill: parent
         radius: 20
-        color: Qt.rgba(Theme.panel.r, Theme.panel.g, Theme.panel.b, 0.82 * Theme.panel.a + 0.18)
+        color: Theme.panel
         border.width: 1
         border.color: Theme.hairline
     }

@@ -74,43 +74,31 @@ Column {
             onClicked: root.activated(root.index)
         }
 
-        // Only the icon the row needs is made (rows are made as the
-        // person types).
-        Loader {
+        Item {
             id: icon
             x: 10
             width: 24
             height: 24
             anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: !root.hasTask ? symbolIcon : root.maestro ? maestroAvatar : agentMark
-        }
-        Component {
-            id: symbolIcon
+            AgentGlyph {
+                anchors.centerIn: parent
+                visible: root.hasTask && !root.maestro
+                agent: root.agent
+                size: 18
+            }
+            IslandAvatar {
+                anchors.centerIn: parent
+                visible: root.hasTask && root.maestro
+                taskId: root.maestro ? root.taskId : ""
+                size: 22
+            }
             SymbolIcon {
+                anchors.centerIn: parent
+                visible: !root.hasTask
                 symbol: root.symbol
                 size: 13
                 font.weight: Font.Medium
                 color: Theme.text
-            }
-        }
-        Component {
-            id: agentMark
-            Item {
-                AgentGlyph {
-                    anchors.centerIn: parent
-                    agent: root.agent
-                    size: 18
-                }
-            }
-        }
-        Component {
-            id: maestroAvatar
-            Item {
-                IslandAvatar {
-                    anchors.centerIn: parent
-                    taskId: root.taskId
-                    size: 22
-                }
             }
         }
 
