@@ -74,31 +74,39 @@ Column {
             onClicked: root.activated(root.index)
         }
 
+        // Only the icon the row shows is made (rows are made as the person
+        // types): each kind is a repeater of none or one.
         Item {
             id: icon
             x: 10
             width: 24
             height: 24
             anchors.verticalCenter: parent.verticalCenter
-            AgentGlyph {
-                anchors.centerIn: parent
-                visible: root.hasTask && !root.maestro
-                agent: root.agent
-                size: 18
+            Repeater {
+                model: root.hasTask && !root.maestro ? 1 : 0
+                delegate: AgentGlyph {
+                    anchors.centerIn: parent
+                    agent: root.agent
+                    size: 18
+                }
             }
-            IslandAvatar {
-                anchors.centerIn: parent
-                visible: root.hasTask && root.maestro
-                taskId: root.maestro ? root.taskId : ""
-                size: 22
+            Repeater {
+                model: root.hasTask && root.maestro ? 1 : 0
+                delegate: IslandAvatar {
+                    anchors.centerIn: parent
+                    taskId: root.taskId
+                    size: 22
+                }
             }
-            SymbolIcon {
-                anchors.centerIn: parent
-                visible: !root.hasTask
-                symbol: root.symbol
-                size: 13
-                font.weight: Font.Medium
-                color: Theme.text
+            Repeater {
+                model: root.hasTask ? 0 : 1
+                delegate: SymbolIcon {
+                    anchors.centerIn: parent
+                    symbol: root.symbol
+                    size: 13
+                    font.weight: Font.Medium
+                    color: Theme.text
+                }
             }
         }
 
