@@ -4,6 +4,11 @@
 // character to the rows being current (the model alone) and to the next
 // frame drawn (the real palette in an offscreen window, keys sent as key
 // events). Goals: open under 50 ms, a keystroke under 8 ms.
+//
+// The window figures count the work on the window's thread (the key, the
+// rows, the next frame's layout and drawing), not the wait for the frame
+// slot; the wall figure counts that too. VARNEL_BENCH_EACH=1 prints every
+// keystroke; VARNEL_BENCH_MODEL_ONLY=1 stops after the model figures.
 
 #include "BenchState.h"
 
@@ -182,6 +187,15 @@ int main(int argc, char **argv)
         opened.add(untilFrame(timer.nsecsElapsed()));
         settle();
         for (const QString &query : typed) {
+            QObject *paletteModel = nullptr;
+            if (QObject *palette = view.rootObject()->findChild<QObject *>(QStringLiteral("palette")))
+                paletteModel = palette->property("model").value<QObject *>();
+            // When the rows are current (the end of the model's rebuild).
+            qint64 resultsAt = 0;
+            QMetaObject::Connection rc;
+            if (paletteModel)
+                rc = QObject::connect(static_cast<PaletteModel *>(paletteModel), &PaletteModel::resultsChanged, &view,
+                                      [&] { resultsAt = timer.nsecsElapsed(); });
             for (const QChar c : query) {
                 timer.restart();
                 QTest::sendKeyEvent(QTest::Click, &view, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
@@ -189,9 +203,10 @@ int main(int argc, char **argv)
                 framed.add(untilFrame(handled));
                 wall.add(timer.nsecsElapsed());
                 if (qEnvironmentVariableIsSet("VARNEL_BENCH_EACH"))
-                    std::printf("  %s: handled %.2f ms, drawn %.2f ms\n", qPrintable(QString(c)), handled / 1e6,
-                                framed.ms.last());
+                    std::printf("  %s: rows %.2f ms, handled %.2f ms, drawn %.2f ms\n", qPrintable(QString(c)),
+                                resultsAt / 1e6, handled / 1e6, framed.ms.last());
             }
+            QObject::disconnect(rc);
             // Clear the field for the next query.
             for (qsizetype i = 0; i < query.size(); ++i)
                 QTest::keyClick(&view, Qt::Key_Backspace);
