@@ -17,6 +17,7 @@
 
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -341,6 +342,29 @@ private Q_SLOTS:
             QVERIFY(screen.key(Qt::Key_Up));
         QVERIFY(screen.nextFrame());
         QVERIFY2(list->property("contentY").toReal() <= 0.5, qPrintable(list->property("contentY").toString()));
+    }
+
+    // In the real main window, with its menus: the palette key opens the
+    // palette; pressed again it opens the actions panel instead of reaching
+    // the menu's "Procurar…"; Escape closes the panel, then the palette.
+    void mainWindowKeys()
+    {
+        QSettings().setValue(u"varnel.tour.seen"_s, true);
+        store->navigation().setSelectedTaskID(tasks[1].id);
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), QSize(1440, 900)));
+        const Qt::KeyboardModifiers cs = Qt::ControlModifier | Qt::ShiftModifier;
+        QVERIFY(screen.key(Qt::Key_K, cs));
+        QVERIFY(paletteUp(screen));
+        QObject *model = screen.window()->findChild<QObject *>(u"palette"_s)->property("model").value<QObject *>();
+        QVERIFY(screen.key(Qt::Key_K, cs));
+        QVERIFY(store->navigation().paletteOpen());
+        QVERIFY(model->property("showingActions").toBool());
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(!model->property("showingActions").toBool());
+        QVERIFY(store->navigation().paletteOpen());
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
     }
 
     void backdropPressClosesIt()
