@@ -59,8 +59,10 @@ PaletteModel::PaletteModel(AppStore &store, MenuCommands *menus, QObject *parent
     connect(&SavedPromptLibrary::shared(), &SavedPromptLibrary::globalChanged, this, &PaletteModel::rebuild);
     m_keys = new PaletteKeyFilter(*this, store);
     m_keys->setParent(this);
+    m_telling = true;
     for (const auto &source : m_sources)
         source->setQuery(m_query);
+    m_telling = false;
     rebuild();
 }
 
@@ -129,8 +131,12 @@ void PaletteModel::setQuery(const QString &query)
     // A new query: no selection, no panel, and no hits of the old one.
     m_selectedID.reset();
     setShowingActions(false);
+    // The sources drop their hits as they are told; the rows are made once,
+    // after all of them.
+    m_telling = true;
     for (const auto &source : m_sources)
         source->setQuery(m_query);
+    m_telling = false;
     Q_EMIT queryChanged();
     rebuild();
 }
@@ -199,7 +205,7 @@ QList<PaletteItem> PaletteModel::flat() const
 
 void PaletteModel::rebuild()
 {
-    if (!m_store)
+    if (!m_store || m_telling)
         return;
     QList<PaletteItem> items = PaletteSearch::results(m_query, *m_store, PaletteSearch::rankedPerGroup);
     bool searching = false;

@@ -178,6 +178,7 @@ private:
     int m_actionIndex = 0;
     int m_confirming = -1;
     bool m_searching = false;
+    bool m_telling = false; // the sources are being told of a new query
     QList<Row> m_rows;
     int m_current = -1;
     QString m_currentID;
