@@ -3,6 +3,7 @@
 #include "App/AppAccounts.h"
 #include "App/AppBrowsers.h"
 #include "App/AppCommandServices.h"
+#include "App/AppUsageTexts.h"
 #include "App/AppTerminals.h"
 #include "App/AppTurnSteps.h"
 
@@ -54,6 +55,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     cmd.secrets = m_commandServices.get();
     // The agents' `varnel browser`, on the task's own page.
     cmd.browser = m_commandServices.get();
+    // The plan usage the agents' list and the spawn warning show.
+    cmd.usage = &AppUsageTexts::shared();
     AppCommandRunner::install(m_commandServices.get());
 
     // Task state from hook events, decisions, notifications, toasts, sounds.

@@ -28,11 +28,12 @@ LAYERS = [
     ["Store"],
     ["Attention", "Steps", "Mission"],
     ["Chat"],
-    ["Lifecycle"],
+    ["Lifecycle", "Costs"],
     ["Team", "Preview"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools"],
     ["App"],
+    ["Palette"],
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -14,4 +14,9 @@ if command -v gnome-keyring-daemon >/dev/null 2>&1; then
   eval "$(printf 'varnel-tests' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
   export GNOME_KEYRING_CONTROL
 fi
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"
+# Many tests spend their time waiting (a tool's time limit, an agent's
+# reply, a page's load), so a small machine runs a few more than it has
+# cores: on two cores the suite would otherwise sit mostly idle.
+JOBS="$(nproc)"
+if [ "$JOBS" -lt 4 ]; then JOBS=4; fi
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" "$@"

@@ -1,10 +1,12 @@
 #include "App/LaunchSpec.h"
 
 #include "Agents/Launch.h"
+#include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
 #include "Projects/AgentFolder.h"
 #include "Projects/ProjectTools.h"
+#include "Secrets/ProfileSecrets.h"
 #include "Secrets/SecretsStore.h"
 #include "Store/AppStore.h"
 #include "Team/ActsAlone.h"
@@ -71,6 +73,19 @@ LaunchSpec LaunchSpec::forTask(AppStore &store, const TaskItem &task, const std:
         rpcDir = AgentFolder::rpcDir(task.worktree).value_or(Paths::rpc());
     }
     spec.env = Launch::environment(task, profile, rpcDir);
+    // The profile's own secret variables live in the keychain, not in its
+    // extra lines (which keep only their names): only a profile that names
+    // some asks the keychain.
+    if (profile) {
+        const QStringList names = ProfileSecrets::storedNames(profile->extraEnv);
+        if (!names.isEmpty()) {
+            const QMap<QString, QString> own = ProfileSecrets::environment(secrets, IdText::of(profile->id));
+            for (const QString &name : names) {
+                if (own.contains(name))
+                    spec.env.insert(name, own.value(name));
+            }
+        }
+    }
     if (task.isMaestro())
         return spec;
 

@@ -188,6 +188,8 @@ void MenuCommands::run(const QString &command, const QString &argument)
             store.navigation().setTimelineProjectID(id);
     } else if (is(MenuCommand::phoneRemote)) {
         m_services->showPhoneRemote();
+    } else if (is(MenuCommand::agents)) {
+        store.showAgents();
     } else if (is(MenuCommand::browser)) {
         m_services->showBrowser();
     } else if (is(MenuCommand::newBrowserTab)) {

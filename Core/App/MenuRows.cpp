@@ -121,6 +121,7 @@ QList<MenuEntry> go(const MenuState &state)
         item(MenuCommand::projectTimeline, "Linha do tempo do projeto", "Ctrl+Shift+L", state.hasProjects),
         item(MenuCommand::phoneRemote, "Acompanhar pelo celular…", "Ctrl+Shift+P", state.canShowPhone),
         MenuEntry::separator(),
+        item(MenuCommand::agents, "Agentes e contas", ""),
         item(MenuCommand::browser, "Navegador", "Ctrl+Shift+B", state.canShowBrowser),
         item(MenuCommand::newBrowserTab, "Nova aba do navegador", "Ctrl+Shift+T",
              state.canShowBrowser && state.canOpenBrowserTab),

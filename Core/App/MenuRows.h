@@ -36,6 +36,7 @@ inline constexpr char costs[] = "costs";
 inline constexpr char routines[] = "routines";
 inline constexpr char projectTimeline[] = "projectTimeline";
 inline constexpr char phoneRemote[] = "phoneRemote";
+inline constexpr char agents[] = "agents";
 inline constexpr char browser[] = "browser";
 inline constexpr char newBrowserTab[] = "newBrowserTab";
 inline constexpr char nextBrowserTab[] = "nextBrowserTab";

@@ -166,7 +166,17 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
     removeBusy(*store, id);
 }
 
-QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
+// A rewind that failed takes its event back, so the dock's sweep stops and
+// does not stand for a restore that did not happen (a newer rewind's event
+// stays).
+void dropRewind(AppStore &store, const QUuid &taskID, const QUuid &eventID)
+{
+    if (eventID.isNull() || store.rewinds().value(taskID).id != eventID)
+        return;
+    store.editRewinds([&](IdRewindMap &m) { m.remove(taskID); });
+}
+
+QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index, QUuid eventID)
 {
     if (!store)
         co_return;
@@ -199,6 +209,7 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
     if (!store)
         co_return;
     if (failure) {
+        dropRewind(*store, id, eventID);
         store->navigation().reportError(failedText + describe(failure));
         removeBusy(*store, id);
         co_return;
@@ -225,6 +236,7 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index)
     if (!store)
         co_return;
     if (failure) {
+        dropRewind(*store, id, eventID);
         store->navigation().reportError(failedText + describe(failure));
         removeBusy(*store, id);
         co_return;
@@ -346,6 +358,7 @@ std::function<std::optional<QString>()> transcriptSummary(const TaskItem &task)
 
 void restore(AppStore &store, const QUuid &taskID, qint64 index)
 {
+    QUuid eventID;
     if (const std::optional<TaskItem> task = store.task(taskID)) {
         if (!task->turns.isEmpty() && task->turns.last().index != index) {
             RewindEvent event;
@@ -353,11 +366,12 @@ void restore(AppStore &store, const QUuid &taskID, qint64 index)
             event.to = int(index);
             event.id = QUuid::createUuid();
             event.date = store.now();
+            eventID = event.id;
             store.editRewinds([&](IdRewindMap &m) { m.insert(taskID, event); });
         }
     }
     QPointer<AppStore> s(&store);
-    store.enqueue([s, taskID, index]() { return restoreJob(s, taskID, index); });
+    store.enqueue([s, taskID, index, eventID]() { return restoreJob(s, taskID, index, eventID); });
 }
 
 void fork(AppStore &store, const QUuid &taskID, qint64 index)

@@ -183,6 +183,10 @@ public:
     int waitingCount() const;
     int runningCount() const;
     std::optional<AgentProfile> maestroProfile() const;
+    // The accounts whose plan usage is shown (sidebar, rail, menu-bar
+    // panel): the enabled Claude and Codex profiles, in profile order; two
+    // on the same account are both listed. Follows profilesChanged.
+    QList<AgentProfile> planAccounts() const;
     QList<TaskItem> forks(const QUuid &taskID) const;
     std::optional<TaskItem> maestro(const QUuid &projectID) const;
     int taskCount(const QUuid &projectID) const;

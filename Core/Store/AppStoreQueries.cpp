@@ -130,6 +130,16 @@ int AppStore::runningCount() const
     }));
 }
 
+QList<AgentProfile> AppStore::planAccounts() const
+{
+    QList<AgentProfile> out;
+    for (const AgentProfile &p : m_profiles) {
+        if (p.enabled && (p.kind == AgentKind::claude || p.kind == AgentKind::codex))
+            out.append(p);
+    }
+    return out;
+}
+
 std::optional<AgentProfile> AppStore::maestroProfile() const
 {
     if (m_maestroProfileID) {

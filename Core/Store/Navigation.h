@@ -85,6 +85,7 @@ public:
     Q_INVOKABLE void closeTour() { setTourOpen(false); }
     Q_INVOKABLE void openCleanup() { setShowingCleanup(true); }
     Q_INVOKABLE void closeCleanup() { setShowingCleanup(false); }
+    Q_INVOKABLE void closeCosts() { setShowingCosts(false); }
     // A second opinion on a task's work, asked for in the main window or in
     // the task's detached window: that window shows the sheet. Setting
     // `reviewingTaskID` any other way asks the main window.

@@ -38,6 +38,11 @@ QStringList recentFiles(const QString &root, int limit)
                 QDir dir(monthPath + QLatin1Char('/') + day);
                 QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoSymLinks);
                 files.removeIf([](const QFileInfo &f) { return !f.fileName().endsWith(QLatin1String(".jsonl")); });
+                // Newest first; logs of the same time in descending name
+                // order, as the folders are.
+                std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+                    return QString::compare(a.fileName(), b.fileName(), Qt::CaseSensitive) > 0;
+                });
                 std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
                     return a.lastModified() > b.lastModified();
                 });

@@ -4,6 +4,7 @@
 #include "Foundation/LogFile.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"
+#include "Usage/RecentFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,9 @@ std::optional<UsageWindow> window(const QJsonValue &value, const QString &percen
         return std::nullopt;
     const QJsonObject object = value.toObject();
     const std::optional<double> used = UsageReader::number(object.value(percentKey));
-    if (!used)
+    // A percentage no whole number can show is no reading (the texts round
+    // it, and rounding such a value is undefined).
+    if (!used || !UsageNumbers::whole(*used))
         return std::nullopt;
     UsageWindow w;
     w.usedPercent = *used;
@@ -99,6 +102,25 @@ QDateTime modified(const QString &path)
     const QDateTime when = info.exists() ? info.lastModified() : QDateTime();
     return when.isValid() ? when.toUTC() : QDateTime::currentDateTimeUtc();
 }
+
+std::optional<UsageInfo> limitsIn(const QJsonValue &limits, const QString &shortKey, const QString &weekKey,
+                                  const QString &percentKey, const QDateTime &updated)
+{
+    if (!limits.isObject())
+        return std::nullopt;
+    UsageInfo info;
+    info.shortWindow = window(limits.toObject().value(shortKey), percentKey);
+    info.week = window(limits.toObject().value(weekKey), percentKey);
+    if (!info.shortWindow && !info.week)
+        return std::nullopt;
+    info.updated = updated;
+    return info;
+}
+
+// The newest bytes of a Codex session log that are read for its limits.
+constexpr std::uint64_t kCodexTail = 600000;
+// How many of the newest session logs are looked at.
+constexpr int kCodexLogs = 6;
 
 } // namespace
 
@@ -130,11 +152,23 @@ std::optional<UsageInfo> read(AgentKind kind, const QString &configDir, const QS
 {
     // The same folder the launch exports as CLAUDE_CONFIG_DIR, so the key
     // matches the one the script made.
-    const QString folder = Launch::expandFolder(configDir);
+    QString folder = Launch::expandFolder(configDir);
+    // A profile without a folder runs the agent with the folder this app
+    // was started with, when one was exported: the agent inherits it, and
+    // the status-line script keys the account by it as it stands.
+    if (folder.isEmpty()) {
+        const char *inherited = kind == AgentKind::claude ? "CLAUDE_CONFIG_DIR"
+            : kind == AgentKind::codex                    ? "CODEX_HOME"
+                                                          : nullptr;
+        if (inherited && !qEnvironmentVariable(inherited).trimmed().isEmpty())
+            folder = qEnvironmentVariable(inherited);
+    }
     const std::optional<QString> given = folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
     switch (kind) {
     case AgentKind::claude:
         return claude(given, dataDir);
+    case AgentKind::codex:
+        return codex(given);
     default:
         return std::nullopt;
     }
@@ -170,26 +204,74 @@ std::optional<UsageInfo> parseClaudeStatus(const QByteArray &bytes, const QDateT
     const QJsonValue limits = doc.object().value(QLatin1String("rate_limits"));
     if (!limits.isObject())
         return std::nullopt;
-    const QString percent = QStringLiteral("used_percentage");
-    UsageInfo info;
-    info.shortWindow = window(limits.toObject().value(QLatin1String("five_hour")), percent);
-    info.week = window(limits.toObject().value(QLatin1String("seven_day")), percent);
-    if (!info.shortWindow && !info.week)
+    return limitsIn(limits, QStringLiteral("five_hour"), QStringLiteral("seven_day"),
+                    QStringLiteral("used_percentage"), updated);
+}
+
+std::optional<UsageInfo> codex(const std::optional<QString> &codexHome)
+{
+    const QString home = codexHome && !codexHome->trimmed().isEmpty()
+        ? *codexHome
+        : QDir::home().filePath(QStringLiteral(".codex"));
+    for (const QString &path : recentFiles(QDir(home).filePath(QStringLiteral("sessions")), kCodexLogs)) {
+        if (std::optional<UsageInfo> info = lastCodexLimits(path))
+            return info;
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageInfo> lastCodexLimits(const QString &path)
+{
+    // Only a regular file is read (a link, a fifo or a device is refused),
+    // and only its newest bytes: the limits the agent wrote last.
+    LogFile file;
+    if (!file.open(path))
         return std::nullopt;
-    // The shared record has no field for the document's date yet.
-    Q_UNUSED(updated);
-    return info;
+    const std::uint64_t size = file.size();
+    const std::uint64_t start = size >= kCodexTail ? size - kCodexTail : 0;
+    const std::optional<QByteArray> bytes = file.read(start, size - start);
+    file.close();
+    if (!bytes || bytes->isEmpty())
+        return std::nullopt;
+    const QDateTime updated = modified(path);
+    const QList<QByteArray> lines = bytes->split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        // A cut first line (the tail's start) simply does not parse.
+        if (it->isEmpty() || !it->contains("\"rate_limits\""))
+            continue;
+        if (std::optional<UsageInfo> info = parseCodexLine(*it, updated))
+            return info;
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageInfo> parseCodexLine(const QByteArray &line, const QDateTime &updated)
+{
+    // Invalid UTF-8 in a line spoils that line only.
+    const QJsonDocument doc = QJsonDocument::fromJson(QString::fromUtf8(line).toUtf8());
+    if (!doc.isObject())
+        return std::nullopt;
+    QJsonObject where = doc.object();
+    if (const QJsonValue payload = where.value(QLatin1String("payload")); payload.isObject())
+        where = payload.toObject();
+    return limitsIn(where.value(QLatin1String("rate_limits")), QStringLiteral("primary"),
+                    QStringLiteral("secondary"), QStringLiteral("used_percent"), updated);
 }
 
 std::optional<double> number(const QJsonValue &value)
 {
     if (value.isBool())
         return value.toBool() ? 1.0 : 0.0;
+    std::optional<double> out;
     if (value.isDouble())
-        return value.toDouble();
-    if (value.isString())
-        return parseNumberText(value.toString());
-    return std::nullopt;
+        out = value.toDouble();
+    else if (value.isString())
+        out = parseNumberText(value.toString());
+    // "inf" and "nan" spell numbers, but no usage: a window needs a finite
+    // percentage and a reset time a clock can show.
+    if (out && !std::isfinite(*out))
+        return std::nullopt;
+    return out;
 }
 
 } // namespace UsageReader

@@ -15,6 +15,8 @@
 // ("statusline.sh" in the data folder) keeps the last one that carries
 // limits, per account, in the "usage" folder, then runs the status line the
 // user had before. The reader turns that saved document into a UsageInfo.
+// Codex writes its limits into its session logs; the reader takes the last
+// line that carries them from the newest logs.
 // Nothing here throws: what cannot be read gives no usage.
 namespace UsageReader {
 
@@ -28,7 +30,9 @@ bool writeScript();
 bool writeScript(const QString &dataDir);
 
 // The usage of one profile: its kind and its configuration folder as typed
-// (may be empty). Blocking file reads: call it off the GUI thread.
+// (may be empty: then the CLAUDE_CONFIG_DIR or CODEX_HOME this process was
+// started with, which the agent inherits, else the agent's default).
+// Blocking file reads: call it off the GUI thread.
 std::optional<UsageInfo> read(AgentKind kind, const QString &configDir);
 std::optional<UsageInfo> read(AgentKind kind, const QString &configDir, const QString &dataDir);
 
@@ -44,7 +48,18 @@ QString claudeKey(const std::optional<QString> &configDir);
 // A status document's "rate_limits": "five_hour" and "seven_day" windows.
 std::optional<UsageInfo> parseClaudeStatus(const QByteArray &bytes, const QDateTime &updated);
 
-// A number, or a text that is exactly one floating-point number.
+// The limits of a Codex account from its newest session logs (at most six,
+// the last 600,000 bytes of each, newest line first). `codexHome` is the
+// account's folder, already expanded; none or blank: "~/.codex".
+std::optional<UsageInfo> codex(const std::optional<QString> &codexHome);
+// The last line of one session log that carries usable limits.
+std::optional<UsageInfo> lastCodexLimits(const QString &path);
+// One session line: "rate_limits" (inside "payload" when that is an object)
+// with "primary" (five hours) and "secondary" (week) windows.
+std::optional<UsageInfo> parseCodexLine(const QByteArray &line, const QDateTime &updated);
+
+// A finite number, or a text that is exactly one finite floating-point
+// number (no blanks around it; never read through the C library's locale).
 std::optional<double> number(const QJsonValue &value);
 
 } // namespace UsageReader

@@ -6,6 +6,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlWebChannel>
@@ -40,6 +41,28 @@ QString randomName()
     const quint64 a = QRandomGenerator::system()->generate64();
     const quint64 b = QRandomGenerator::system()->generate64();
     return QString::number(a, 16) + QString::number(b, 16);
+}
+
+// How long a picture waits for the page's first frame to be drawn.
+constexpr qint64 kFirstFrameWaitMs = 3000;
+
+// Whether any pixel of the picture has been drawn (a page not yet shown
+// grabs as wholly transparent; a shown page has its background).
+bool somethingDrawn(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 void setSetting(QObject *settings, const char *name, const QVariant &value)
@@ -704,15 +727,28 @@ QCoro::Task<QImage> WebPage::snapshot(std::optional<QRectF> rect)
             co_return QImage();
         }
     }
-    QSharedPointer<QQuickItemGrabResult> grab = m_item->grabToImage();
+    // A page's first frame can take longer than the pause on a busy
+    // machine, and a picture taken before it is wholly transparent: a blank
+    // step picture. So a picture with nothing drawn is taken again, for a
+    // few seconds at most.
     QImage image;
-    if (grab) {
-        const auto ready = co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, std::chrono::seconds(5));
-        if (ready)
-            image = grab->image();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSharedPointer<QQuickItemGrabResult> grab = m_item->grabToImage();
+        if (grab) {
+            const auto ready = co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, std::chrono::seconds(5));
+            if (ready)
+                image = grab->image();
+        }
+        if (!self || !m_item)
+            co_return QImage();
+        if (somethingDrawn(image) || waited.elapsed() >= kFirstFrameWaitMs)
+            break;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+        if (!self || !m_item)
+            co_return QImage();
     }
-    if (!self || !m_item)
-        co_return QImage();
     setIdle(wasIdle);
     if (image.isNull() || !rect)
         co_return image;

@@ -169,6 +169,7 @@ const QHash<QString, Symbols::Glyph> &table()
                 {QStringLiteral("theatermasks"), {QStringLiteral("theater_comedy"), 0xea66}},
                 {QStringLiteral("trash"), {QStringLiteral("delete"), 0xe872}},
                 {QStringLiteral("wand.and.stars"), {QStringLiteral("auto_fix_high"), 0xe663}},
+                {QStringLiteral("waveform"), {QStringLiteral("graphic_eq"), 0xe1b8}},
                 {QStringLiteral("wifi.exclamationmark"), {QStringLiteral("wifi_off"), 0xe648}},
                 {QStringLiteral("wrench.and.screwdriver"), {QStringLiteral("build"), 0xe869}},
                 {QStringLiteral("xmark"), {QStringLiteral("close"), 0xe5cd}},

@@ -103,6 +103,33 @@ private Q_SLOTS:
         QCOMPARE(spec.env.value(QStringLiteral("VARNEL_RPC")), Paths::rpc());
     }
 
+    // A profile's secret variables come from the keychain under its id; its
+    // extra lines keep only their names, and its other lines still count.
+    void profileSecretsComeFromTheKeychain()
+    {
+        if (!SecretsStore::available())
+            QSKIP("Nenhum chaveiro do sistema respondeu: rode os testes com scripts/run-tests.sh.");
+        AgentProfile profile = AgentProfile::ofKind(AgentKind::claude);
+        profile.extraEnv = QStringLiteral("OPENAI_API_KEY=\nMODO=rapido");
+        const QString owner = profile.id.toString(QUuid::WithoutBraces).toUpper();
+        m_secrets.set(owner, QStringLiteral("OPENAI_API_KEY"), QStringLiteral("sk-do-chaveiro"));
+
+        AppStore store;
+        store.setProjects({m_project});
+        store.setProfiles({profile});
+        TaskItem t = taskOf(AgentKind::claude);
+        t.profileID = profile.id;
+        const LaunchSpec spec = LaunchSpec::forTask(store, t, std::nullopt, m_secrets);
+        QCOMPARE(spec.env.value(QStringLiteral("OPENAI_API_KEY")), QStringLiteral("sk-do-chaveiro"));
+        QCOMPARE(spec.env.value(QStringLiteral("MODO")), QStringLiteral("rapido"));
+        // A name the profile's lines no longer hold is not handed out.
+        profile.extraEnv = QStringLiteral("MODO=rapido");
+        store.setProfiles({profile});
+        const LaunchSpec without = LaunchSpec::forTask(store, t, std::nullopt, m_secrets);
+        m_secrets.removeAll(owner);
+        QVERIFY(!without.env.contains(QStringLiteral("OPENAI_API_KEY")));
+    }
+
     // An older copy gets its request folder back at launch: the folder is
     // there before the agent starts, while the git work (keeping it out of
     // git) runs on the store's git queue, never in the caller's thread.

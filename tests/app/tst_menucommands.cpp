@@ -211,7 +211,7 @@ private Q_SLOTS:
                                      "action|Custos…|Ctrl+Shift+U", "action|Rotinas…|",
                                      "action|Linha do tempo do projeto|Ctrl+Shift+L",
                                      "action|Acompanhar pelo celular…|Ctrl+Shift+P", "separator||",
-                                     "action|Navegador|Ctrl+Shift+B", "action|Nova aba do navegador|Ctrl+Shift+T",
+                                     "action|Agentes e contas|", "action|Navegador|Ctrl+Shift+B", "action|Nova aba do navegador|Ctrl+Shift+T",
                                      "action|Aba seguinte do navegador|Ctrl+Shift+]",
                                      "action|Aba anterior do navegador|Ctrl+Shift+["});
         QTest::newRow("Tarefa") << text("Tarefa")
@@ -486,6 +486,18 @@ private Q_SLOTS:
         menus->trigger(command);
         QCOMPARE(property.read(navigation).toBool(), true);
         QCOMPARE(changed.size(), 1);
+    }
+
+    // The agents screen leaves the task shown for the screen itself.
+    void agentsOpensTheAgentsScreen()
+    {
+        TaskItem t;
+        t.title = QStringLiteral("aberta");
+        store->setTasks({t});
+        store->navigation().setSelectedTaskID(t.id);
+        trigger(MenuCommand::agents);
+        QVERIFY(store->navigation().showingAgents());
+        QCOMPARE(store->navigation().selectedTaskID(), std::nullopt);
     }
 
     void searchOpensThenClosesThePalette()

@@ -262,6 +262,25 @@ private Q_SLOTS:
         }
     }
 
+    // A restore that cannot bring the files back says why and takes its
+    // rewind back, so the dock's sweep stops; the copy stays as it was.
+    void failedRestoreDropsItsRewind()
+    {
+        TaskCopy c = addCopy();
+        c.write(QStringLiteral("a.txt"), "v1\n");
+        QVERIFY(snapshotNow(c.task.id, TurnKind::manual, false));
+        c.write(QStringLiteral("a.txt"), "v2\n");
+        QVERIFY(snapshotNow(c.task.id, TurnKind::manual, false));
+        store->update(c.task.id, [](TaskItem &t) { t.turns[0].commit = QStringLiteral("0123456789abcdef0123456789abcdef01234567"); });
+
+        Steps::restore(*store, c.task.id, 1);
+        QVERIFY(store->rewinds().contains(c.task.id));
+        QTRY_VERIFY_WITH_TIMEOUT(idle() && store->navigation().errorMessage().has_value(), 60000);
+        QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra voltar pro passo 1")));
+        QVERIFY(!store->rewinds().contains(c.task.id));
+        QCOMPARE(c.read(QStringLiteral("a.txt")), QByteArray("v2\n"));
+    }
+
     void restoreToTheLastStepRecordsNoJumpButStillASTep()
     {
         TaskCopy c = addCopy();

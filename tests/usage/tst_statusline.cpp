@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
+
 namespace {
 
 const QByteArray kStatus = R"({"model":{"display_name":"Opus"},"workspace":{"current_dir":"/w"},)"
@@ -220,13 +222,42 @@ private Q_SLOTS:
         QVERIFY(usage->week);
         QCOMPARE(usage->week->usedPercent, 12.5);
         QVERIFY(!usage->week->resetsAt);
+        // Dated by the saved document itself.
+        QCOMPARE(usage->updated,
+                 QFileInfo(data.filePath(QStringLiteral("usage/claude-%1.json").arg(UsageReader::claudeKey(account))))
+                     .lastModified()
+                     .toUTC());
         // Another account, or another kind, reads nothing of it.
         QVERIFY(!UsageReader::read(AgentKind::claude, QString(), data.path()));
         QVERIFY(!UsageReader::read(AgentKind::codex, account, data.path()));
     }
 
+    // A profile without a folder: the agent runs with the folder the app
+    // was started with, and the script keys the account by it; the reader
+    // finds it there.
+    void inheritedFolder()
+    {
+        QVERIFY(UsageReader::writeScript(m_dir.path()));
+        QTemporaryDir data;
+        const QString exported = data.filePath(QStringLiteral("conta é"));
+        const Run run = runLine(QStringLiteral("/bin/sh ") + quoted(m_script), kStatus, data.path(), exported);
+        QCOMPARE(run.exitCode, 0);
+        qputenv("CLAUDE_CONFIG_DIR", exported.toUtf8());
+        const std::optional<UsageInfo> found = UsageReader::read(AgentKind::claude, QStringLiteral(" "), data.path());
+        qunsetenv("CLAUDE_CONFIG_DIR");
+        QVERIFY(found);
+        QCOMPARE(found->shortWindow->usedPercent, 41.6);
+        // Not exported: the default account, which has saved nothing.
+        QVERIFY(!UsageReader::read(AgentKind::claude, QString(), data.path()));
+        // A profile's own folder wins over the exported one.
+        qputenv("CLAUDE_CONFIG_DIR", exported.toUtf8());
+        QVERIFY(!UsageReader::read(AgentKind::claude, data.filePath(QStringLiteral("outra")), data.path()));
+        qunsetenv("CLAUDE_CONFIG_DIR");
+    }
+
     void tildeAndBlankFolders()
     {
+        qunsetenv("CLAUDE_CONFIG_DIR");
         QTemporaryDir data;
         QVERIFY(QDir().mkpath(data.filePath(QStringLiteral("usage"))));
         const QString key = UsageReader::claudeKey(QDir::homePath() + QStringLiteral("/.claude-b"));
@@ -264,6 +295,10 @@ private Q_SLOTS:
         QTest::newRow("limits not an object") << QByteArray(R"({"rate_limits":[1]})") << -1.0 << -1.0 << false;
         QTest::newRow("not an object") << QByteArray(R"([{"rate_limits":{}}])") << -1.0 << -1.0 << false;
         QTest::newRow("not json") << QByteArray("rate_limits") << -1.0 << -1.0 << false;
+        QTest::newRow("infinity as text") << QByteArray(R"({"rate_limits":{"five_hour":{"used_percentage":"inf"},"seven_day":{"used_percentage":"-Infinity"}}})") << -1.0 << -1.0 << false;
+        QTest::newRow("not a number as text") << QByteArray(R"({"rate_limits":{"five_hour":{"used_percentage":"nan"},"seven_day":{"used_percentage":3}}})") << -1.0 << 3.0 << true;
+        QTest::newRow("too large for a double") << QByteArray(R"({"rate_limits":{"five_hour":{"used_percentage":"1e400"}}})") << -1.0 << -1.0 << false;
+        QTest::newRow("too large for a whole number") << QByteArray(R"({"rate_limits":{"five_hour":{"used_percentage":1e300},"seven_day":{"used_percentage":9.5e18}}})") << -1.0 << -1.0 << false;
     }
 
     void parseStatus()
@@ -272,12 +307,31 @@ private Q_SLOTS:
         QFETCH(double, shortUsed);
         QFETCH(double, weekUsed);
         QFETCH(bool, present);
-        const std::optional<UsageInfo> info = UsageReader::parseClaudeStatus(doc, QDateTime::currentDateTimeUtc());
+        const QDateTime written = QDateTime::fromSecsSinceEpoch(1797000000, QTimeZone::utc());
+        const std::optional<UsageInfo> info = UsageReader::parseClaudeStatus(doc, written);
         QCOMPARE(info.has_value(), present);
         if (!info)
             return;
+        QCOMPARE(info->updated, written);
         QCOMPARE(info->shortWindow ? info->shortWindow->usedPercent : -1.0, shortUsed);
         QCOMPARE(info->week ? info->week->usedPercent : -1.0, weekUsed);
+    }
+
+    // Under the Brazilian locale the C library reads "37,5", not "37.5";
+    // the reader never asks it.
+    void numbersIgnoreTheProcessLocale()
+    {
+        const QByteArray before = std::setlocale(LC_ALL, nullptr);
+        QVERIFY(std::setlocale(LC_ALL, "pt_BR.UTF-8"));
+        const auto info = UsageReader::parseClaudeStatus(
+            R"({"rate_limits":{"five_hour":{"used_percentage":"37.5","resets_at":"1797420000.25"},)"
+            R"("seven_day":{"used_percentage":"37,5"}}})",
+            QDateTime::currentDateTimeUtc());
+        std::setlocale(LC_ALL, before.constData());
+        QVERIFY(info);
+        QCOMPARE(info->shortWindow->usedPercent, 37.5);
+        QCOMPARE(info->shortWindow->resetsAt->toMSecsSinceEpoch(), Q_INT64_C(1797420000250));
+        QVERIFY(!info->week);
     }
 
     void resetTimes()

@@ -162,6 +162,9 @@ ApplicationWindow {
     // Leftover task copies.
     CleanupSheet {}
 
+    // What the agents' work would cost.
+    CostsSheet {}
+
     // The question before a chosen folder is prepared as a project.
     PrepareSheet {}
 

@@ -38,7 +38,7 @@ SheetSlots::SheetSlots(AppStore *store, QObject *parent)
          [](AppStore &s) { s.navigation().setTimelineProjectID(std::nullopt); }},
         {QStringLiteral("costs"), QStringLiteral("Custos"),
          [](const AppStore &s) { return s.navigation().showingCosts(); },
-         [](AppStore &s) { s.navigation().setShowingCosts(false); }},
+         [](AppStore &s) { s.navigation().setShowingCosts(false); }, true},
     };
     m_open.fill(false, m_slots.size());
     if (store) {

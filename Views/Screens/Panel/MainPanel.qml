@@ -135,6 +135,10 @@ Item {
                     made.setSource("qrc:/Varnel/Screens/GeneralBrowser/GeneralBrowserView.qml")
                     return
                 }
+                if (page.screen === "agents") {
+                    made.setSource("qrc:/Varnel/Screens/Agents/AgentsView.qml")
+                    return
+                }
                 made.setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", {
                     symbol: page.symbol,
                     title: page.title

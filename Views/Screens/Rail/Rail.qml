@@ -103,7 +103,7 @@ Item {
         objectName: "railList"
         anchors.top: top.bottom
         anchors.topMargin: 14
-        anchors.bottom: addProject.top
+        anchors.bottom: planUsage.top
         anchors.bottomMargin: 6
         width: parent.width
         clip: true
@@ -127,6 +127,14 @@ Item {
         displaced: Transition {
             MotionAnimation { properties: "x,y"; motion: Motion.snappy }
         }
+    }
+
+    // The plan accounts' rings, below the list.
+    RailPlanUsage {
+        id: planUsage
+        anchors.bottom: addProject.top
+        anchors.bottomMargin: 6
+        width: parent.width
     }
 
     IconButton {

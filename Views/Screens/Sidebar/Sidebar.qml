@@ -214,7 +214,7 @@ Item {
     Item {
         id: footer
         objectName: "sidebarFooter"
-        anchors.bottom: parent.bottom
+        anchors.bottom: planUsage.top
         width: parent.width
         height: 42
         Row {
@@ -243,5 +243,12 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             sidebar: root.model
         }
+    }
+
+    // Last of all: the plan accounts' usage.
+    SidebarPlanUsage {
+        id: planUsage
+        anchors.bottom: parent.bottom
+        width: parent.width
     }
 }

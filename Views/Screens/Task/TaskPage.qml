@@ -232,6 +232,19 @@ Item {
         anchors.bottom: parent.bottom
     }
 
+    // The task's step dock over the bottom of the screen, 16 above the edge
+    // and kept 24 in from either side.
+    TimelineDock {
+        objectName: "timelineDock"
+        visible: screen.exists
+        taskId: screen.taskId
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(implicitWidth, root.width - 48)
+        height: implicitHeight
+    }
+
     // One visit of the changes tab. Loaded by its address, so the task
     // screen stands even if a part of the changes screen cannot be made.
     component ChangesVisit: Loader {

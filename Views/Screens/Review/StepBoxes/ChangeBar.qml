@@ -1,8 +1,9 @@
 import QtQuick
 import Varnel.Design
 
-// The proportion of added to removed lines: a green capsule and a red one
-// filling the rest, 2 apart when both are there.
+// The share of added to removed lines: a green capsule as wide as the added
+// share, then, 2 apart when both are there, a red one taking the rest (all
+// red when nothing was counted).
 Item {
     id: root
 
@@ -14,22 +15,26 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: root.label
 
+    readonly property real total: added + deleted < 2 ? 1 : added + deleted
     readonly property real gap: added > 0 && deleted > 0 ? 2 : 0
-    readonly property real greenWidth: width * added / Math.max(added + deleted, 1)
+    readonly property real greenWidth: Math.min(width, width * added / total)
 
     Rectangle {
-        width: Math.max(0, root.greenWidth - (root.gap > 0 ? root.gap / 2 : 0))
+        objectName: "addedPart"
+        width: root.greenWidth
         height: root.height
         radius: height / 2
         color: Theme.green
-        visible: root.added > 0
+        visible: width > 0
+        Behavior on width { MotionAnimation { motion: Motion.bouncy } }
     }
     Rectangle {
-        x: root.greenWidth + (root.gap > 0 ? root.gap / 2 : 0)
+        objectName: "deletedPart"
+        x: root.greenWidth + root.gap
         width: Math.max(0, root.width - x)
         height: root.height
         radius: height / 2
         color: Theme.delText
-        visible: root.deleted > 0
+        visible: width > 0
     }
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+// The cost report of the store's tasks: which tasks take part and where
+// each one's session log lies are decided on the window's thread; the logs
+// are read and the report is built on workers, so the window never waits
+// for the file system.
+
+#include "Costs/CostReport.h"
+#include "Model/TaskItem.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class AppStore;
+class QThreadPool;
+
+namespace StoreCosts {
+
+// One task's part in the report: its source (without entries yet), where
+// its log lies, and for a Codex task whose log the store does not know
+// yet, what finding it takes.
+struct Input
+{
+    CostReport::Source source;
+    QString path;
+    // A running Codex task's own processes and the Codex home its log
+    // would be under, when `path` is still to be found.
+    QList<qint64> processes;
+    std::optional<QString> codexHome;
+    QString worktree;
+    QDateTime createdAt;
+};
+
+// The task's input; none for a demonstration or Maestro task, an agent
+// kind without a log, a Claude task whose transcript is not known yet, or a
+// Codex task whose log is not known and cannot be searched for (its
+// terminal is not running: only the task's own Codex proves a log is its).
+// Main thread.
+std::optional<Input> costInput(const AppStore &store, const TaskItem &task);
+
+// Reads the logs of these inputs (several at once) and builds the report at
+// `now`. Blocking: any thread but the window's.
+CostReport buildReport(QList<Input> inputs, const QDateTime &now, QThreadPool *pool = nullptr);
+
+// The report of every task of the store, archived ones included; called and
+// resumed on the main thread, built on `pool` (a pool of its own when none).
+QCoro::Task<CostReport> costReport(AppStore *store, QThreadPool *pool = nullptr);
+// The same as a future, for a caller that watches it.
+QFuture<CostReport> reportFuture(AppStore *store, QThreadPool *pool = nullptr);
+
+} // namespace StoreCosts

@@ -1,0 +1,127 @@
+// The log-line JSON reader: which lines are one JSON object, over a table of
+// edge cases and, against Qt's own JSON parser, over every line of the real
+// Claude Code and Codex logs (and each of them cut short); and the members,
+// texts and numbers it keeps.
+
+#include "CostFixtures.h"
+
+#include "Costs/LogJson.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class LogJsonTest : public QObject
+{
+    Q_OBJECT
+
+    static bool qtAgrees(const QByteArray &line)
+    {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        LogJson json;
+        return json.parse(line, 2) == (error.error == QJsonParseError::NoError && doc.isObject());
+    }
+
+private Q_SLOTS:
+    void whatIsOneObject_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("object");
+        QTest::newRow("empty object") << QByteArray("{}") << true;
+        QTest::newRow("spaces around") << QByteArray("  {\"a\": 1}\t") << true;
+        QTest::newRow("an array") << QByteArray("[1]") << false;
+        QTest::newRow("a string") << QByteArray("\"usage\"") << false;
+        QTest::newRow("cut short") << QByteArray("{\"a\": {\"b\": 1}") << false;
+        QTest::newRow("trailing text") << QByteArray("{} x") << false;
+        QTest::newRow("two objects") << QByteArray("{}{}") << false;
+        QTest::newRow("trailing comma") << QByteArray("{\"a\": 1,}") << false;
+        QTest::newRow("bare key") << QByteArray("{a: 1}") << false;
+        QTest::newRow("single quotes") << QByteArray("{'a': 1}") << false;
+        QTest::newRow("deep arrays") << QByteArray("{\"a\": [[[[{\"b\": [1, 2, {\"c\": null}]}]]]]}") << true;
+        QTest::newRow("escapes") << QByteArray("{\"a\\\"b\": \"c\\\\d\\u00e9\\n\"}") << true;
+        QTest::newRow("a bad escape") << QByteArray("{\"a\": \"\\x\"}") << false;
+        QTest::newRow("a short unicode escape") << QByteArray("{\"a\": \"\\u12\"}") << false;
+        QTest::newRow("a raw line break in a string") << QByteArray("{\"a\": \"x\ny\"}") << false;
+        QTest::newRow("a raw tab in a string") << QByteArray("{\"a\": \"x\ty\"}") << false;
+        QTest::newRow("leading zero") << QByteArray("{\"a\": 012}") << false;
+        QTest::newRow("plus sign") << QByteArray("{\"a\": +1}") << false;
+        QTest::newRow("bare fraction") << QByteArray("{\"a\": .5}") << false;
+        QTest::newRow("exponent") << QByteArray("{\"a\": -1.5e+3}") << true;
+        QTest::newRow("empty exponent") << QByteArray("{\"a\": 1e}") << false;
+        QTest::newRow("NaN") << QByteArray("{\"a\": NaN}") << false;
+        QTest::newRow("literals") << QByteArray("{\"a\": true, \"b\": false, \"c\": null}") << true;
+        QTest::newRow("a misspelt literal") << QByteArray("{\"a\": tru}") << false;
+        QTest::newRow("a missing colon") << QByteArray("{\"a\" 1}") << false;
+    }
+
+    void whatIsOneObject()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, object);
+        LogJson json;
+        // The grammar of JSON itself: Qt's parser lets a few of these pass
+        // (a raw tab or line break in a string, an unknown escape, ".5").
+        QCOMPARE(json.parse(line, 2), object);
+    }
+
+    void everyRealLineAndItsCuts()
+    {
+        const QStringList logs = QDir(BuildPaths::source(u"/tests/chat/fixtures"_s)).entryList({u"*.jsonl"_s});
+        QVERIFY(logs.size() >= 5);
+        int lines = 0;
+        for (const QString &log : logs) {
+            for (const QByteArray &line : CostFixtures::lines(log)) {
+                QVERIFY2(qtAgrees(line), qPrintable(log));
+                for (qsizetype cut : {qsizetype(1), line.size() / 2, line.size() - 1})
+                    QVERIFY2(qtAgrees(line.left(cut)), qPrintable(log));
+                // The top-level members agree with Qt's.
+                LogJson json;
+                QVERIFY(json.parse(line, 2));
+                const QJsonObject o = QJsonDocument::fromJson(line).object();
+                for (auto it = o.begin(); it != o.end(); ++it) {
+                    const LogJson::Value &v = json.member(json.root(), QLatin1StringView(it.key().toLatin1()));
+                    if (it.value().isString())
+                        QCOMPARE(LogJson::text(v), it.value().toString());
+                    if (it.value().isDouble())
+                        QCOMPARE(LogJson::whole(v), std::optional<qint64>(it.value().toInteger()));
+                    QCOMPARE(v.isObject(), it.value().isObject());
+                }
+                ++lines;
+            }
+        }
+        QVERIFY(lines > 200);
+    }
+
+    void membersTextsAndNumbers()
+    {
+        LogJson json;
+        QVERIFY(json.parse("{\"a\": 1, \"m\": {\"u\": {\"n\": 12.9, \"big\": 1e300, \"neg\": -5, \"huge\": 99999999999999999999, \"s\": \"7\"}, \"t\": \"caf\\u00e9 \\ud83d\\ude00\"}, \"a\": 2, \"k\\u0065y\": \"v\"}",
+                           2));
+        const LogJson::Value &root = json.root();
+        QCOMPARE(LogJson::whole(json.member(root, "a"_L1)), std::optional<qint64>(2)); // the last one
+        const LogJson::Value &m = json.member(root, "m"_L1);
+        QVERIFY(m.isObject());
+        QCOMPARE(LogJson::text(json.member(m, "t"_L1)), u"café 😀"_s);
+        const LogJson::Value &u = json.member(m, "u"_L1);
+        QVERIFY(u.isObject());
+        QCOMPARE(LogJson::whole(json.member(u, "n"_L1)), std::optional<qint64>(12));
+        QCOMPARE(LogJson::whole(json.member(u, "big"_L1)), std::nullopt);
+        QCOMPARE(LogJson::whole(json.member(u, "neg"_L1)), std::optional<qint64>(-5));
+        QCOMPARE(LogJson::whole(json.member(u, "huge"_L1)), std::nullopt);
+        QCOMPARE(LogJson::whole(json.member(u, "s"_L1)), std::nullopt);
+        QCOMPARE(LogJson::text(json.member(root, "key"_L1)), u"v"_s);
+        QCOMPARE(json.member(root, "nothing"_L1).kind, LogJson::Kind::none);
+        // Below the kept depth an object is checked but not kept.
+        QVERIFY(json.parse("{\"a\": {\"b\": {\"c\": 1}}}", 1));
+        QVERIFY(json.member(json.root(), "a"_L1).isObject());
+        QCOMPARE(json.member(json.member(json.root(), "a"_L1), "b"_L1).kind, LogJson::Kind::object);
+        QCOMPARE(json.member(json.member(json.member(json.root(), "a"_L1), "b"_L1), "c"_L1).kind, LogJson::Kind::none);
+    }
+};
+
+QTEST_GUILESS_MAIN(LogJsonTest)
+#include "tst_logjson.moc"
