@@ -33,6 +33,7 @@ LAYERS = [
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export"],
     ["App"],
+    ["Palette"],
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
