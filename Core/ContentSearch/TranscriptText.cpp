@@ -1,0 +1,278 @@
+#include "ContentSearch/TranscriptText.h"
+
+#include "Agents/Launch.h"
+#include "Chat/CodexSessions.h"
+#include "Foundation/ConfinedFolder.h"
+#include "Foundation/LogFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace SessionFolders {
+
+QStringList of(AgentKind kind, const QString &profileConfigDir)
+{
+    QString folder = Launch::expandFolder(profileConfigDir);
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    switch (kind) {
+    case AgentKind::claude:
+        if (folder.isEmpty())
+            folder = env.value(QStringLiteral("CLAUDE_CONFIG_DIR"));
+        if (folder.isEmpty())
+            folder = QDir::home().filePath(QStringLiteral(".claude"));
+        return {QDir::cleanPath(QDir(folder).filePath(QStringLiteral("projects")))};
+    case AgentKind::codex:
+        if (folder.isEmpty())
+            folder = env.value(QStringLiteral("CODEX_HOME"));
+        if (folder.isEmpty())
+            folder = QDir::home().filePath(QStringLiteral(".codex"));
+        return {QDir::cleanPath(QDir(folder).filePath(QStringLiteral("sessions")))};
+    default: return {};
+    }
+}
+
+bool holds(const QStringList &roots, const QString &path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    for (const QString &root : roots) {
+        if (root.isEmpty() || !QDir::isAbsolutePath(root))
+            continue;
+        // The log names the folder as the agent sees it: the root as
+        // configured, or with its own links resolved.
+        for (const QString &form : {QDir::cleanPath(root), QFileInfo(root).canonicalFilePath()}) {
+            if (form.isEmpty() || !clean.startsWith(form + QLatin1Char('/')))
+                continue;
+            const QString relative = clean.mid(form.size() + 1);
+            const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+            const std::optional<ConfinedFolder> top = ConfinedFolder::open(form);
+            if (!top)
+                continue;
+            if (slash < 0)
+                return true;
+            if (top->sub(relative.left(slash)))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace SessionFolders
+
+namespace {
+
+QString joined(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &p : parts) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty())
+            kept.append(t);
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+void claudeParts(const QJsonObject &entry, QStringList &parts)
+{
+    const QJsonValue message = entry.value(QStringLiteral("message"));
+    if (!message.isObject())
+        return;
+    const QJsonValue content = message.toObject().value(QStringLiteral("content"));
+    if (content.isString()) {
+        parts.append(content.toString());
+        return;
+    }
+    if (!content.isArray())
+        return;
+    for (const QJsonValue &item : content.toArray()) {
+        const QJsonObject o = item.toObject();
+        if (o.value(QStringLiteral("type")).toString() == QStringLiteral("text") && o.value(QStringLiteral("text")).isString())
+            parts.append(o.value(QStringLiteral("text")).toString());
+    }
+}
+
+void codexParts(const QJsonObject &entry, QStringList &parts)
+{
+    const QJsonObject payload = entry.value(QStringLiteral("payload")).toObject();
+    if (payload.value(QStringLiteral("type")).toString() != QStringLiteral("message"))
+        return;
+    const QString role = payload.value(QStringLiteral("role")).toString();
+    if (role != QStringLiteral("user") && role != QStringLiteral("assistant"))
+        return;
+    for (const QJsonValue &item : payload.value(QStringLiteral("content")).toArray()) {
+        const QJsonObject o = item.toObject();
+        const QString type = o.value(QStringLiteral("type")).toString();
+        const QJsonValue text = o.value(QStringLiteral("text"));
+        if ((type != QStringLiteral("input_text") && type != QStringLiteral("output_text")) || !text.isString())
+            continue;
+        // Codex sends its own context (the environment, the folder's
+        // AGENTS.md) in the person's role: not something anyone said.
+        if (role == QStringLiteral("user") && CodexSessions::isContextText(text.toString().trimmed()))
+            continue;
+        parts.append(text.toString());
+    }
+}
+
+qint64 modifiedNs(const struct stat &info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+TranscriptText &TranscriptText::shared()
+{
+    static TranscriptText instance;
+    return instance;
+}
+
+QString TranscriptText::extract(const QString &raw)
+{
+    QStringList parts;
+    for (const QStringView line : QStringView(raw).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.contains(QLatin1String("\"text\"")) && !line.contains(QLatin1String("\"content\":\"")))
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8());
+        if (!doc.isObject())
+            continue;
+        const QJsonObject entry = doc.object();
+        const QJsonValue type = entry.value(QStringLiteral("type"));
+        if (!type.isString())
+            continue;
+        const QString t = type.toString();
+        if (t == QStringLiteral("user") || t == QStringLiteral("assistant"))
+            claudeParts(entry, parts);
+        else if (t == QStringLiteral("response_item"))
+            codexParts(entry, parts);
+    }
+    return joined(parts);
+}
+
+std::shared_ptr<const TranscriptText::Body> TranscriptText::body(const QString &path, std::uint64_t maxBytes)
+{
+    struct stat info;
+    const QByteArray name = QFile::encodeName(path);
+    if (path.isEmpty() || ::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_entries.find(path);
+        if (it != m_entries.end() && it->size == std::uint64_t(info.st_size) && it->modifiedNs == modifiedNs(info)
+            && it->device == std::uint64_t(info.st_dev) && it->inode == std::uint64_t(info.st_ino)) {
+            it->used = ++m_clock;
+            return it->body;
+        }
+    }
+
+    LogFile file;
+    if (!file.open(path))
+        return nullptr;
+    const std::uint64_t size = file.size();
+    const std::uint64_t start = size >= maxBytes ? size - maxBytes : 0;
+    const std::optional<QByteArray> bytes = file.read(start, size - start);
+    const std::uint64_t device = file.device();
+    const std::uint64_t inode = file.inode();
+    file.close();
+    if (!bytes || bytes->isEmpty())
+        return nullptr;
+    auto body = std::make_shared<Body>();
+    body->text = extract(QString::fromUtf8(*bytes));
+    body->folded = FoldedText(body->text);
+
+    std::lock_guard<std::mutex> hold(m_lock);
+    ++m_fileReads;
+    // Kept under the identity and time read before the file was opened: a
+    // file that grew meanwhile is simply read again next time.
+    m_entries.insert(path, Entry{std::uint64_t(info.st_size), modifiedNs(info), device, inode, body, ++m_clock});
+    while (m_entries.size() > m_limit) {
+        auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
+                                       [](const Entry &a, const Entry &b) { return a.used < b.used; });
+        m_entries.erase(oldest);
+    }
+    return body;
+}
+
+std::optional<QString> TranscriptText::text(const QString &path, std::uint64_t maxBytes)
+{
+    const std::shared_ptr<const Body> b = body(path, maxBytes);
+    if (!b)
+        return std::nullopt;
+    return b->text;
+}
+
+qsizetype TranscriptText::size() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_entries.size();
+}
+
+void TranscriptText::setLimit(qsizetype limit)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_limit = std::max<qsizetype>(1, limit);
+}
+
+quint64 TranscriptText::fileReads() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_fileReads;
+}
+
+namespace ContentSearch {
+
+QList<TranscriptSource> transcriptSources(const QList<TaskItem> &tasks,
+                                          const std::function<QString(const TaskItem &)> &profileConfigDir,
+                                          const QHash<QUuid, QString> &codexLogs)
+{
+    QList<TranscriptSource> out;
+    for (const TaskItem &task : tasks) {
+        QString path = task.transcriptPath.value_or(QString());
+        if (path.isEmpty() && task.agent == AgentKind::codex)
+            path = codexLogs.value(task.id);
+        if (path.isEmpty())
+            continue;
+        out.append({task.id, task.lastActivity(), path,
+                    SessionFolders::of(task.agent, profileConfigDir ? profileConfigDir(task) : QString())});
+    }
+    return out;
+}
+
+QList<Doc> transcriptDocs(const QList<TranscriptSource> &sources, int limit, Cancel cancel, TranscriptText &reader)
+{
+    QList<TranscriptSource> ordered = sources;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TranscriptSource &a, const TranscriptSource &b) { return a.lastActivity > b.lastActivity; });
+    if (limit >= 0 && ordered.size() > limit)
+        ordered.resize(limit);
+    QList<Doc> out;
+    for (const TranscriptSource &source : std::as_const(ordered)) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            break;
+        if (!SessionFolders::holds(source.roots, source.path))
+            continue;
+        const std::shared_ptr<const TranscriptText::Body> body = reader.body(source.path, TranscriptText::tailBytes);
+        if (!body)
+            continue;
+        Doc d;
+        d.taskID = source.taskID;
+        d.date = source.lastActivity;
+        d.field = Field::transcript;
+        d.text = body->text;
+        // The folded text lives as long as the document, even when the
+        // cache drops the log meanwhile.
+        d.folded = std::shared_ptr<const FoldedText>(body, &body->folded);
+        out.append(std::move(d));
+    }
+    return out;
+}
+
+} // namespace ContentSearch
