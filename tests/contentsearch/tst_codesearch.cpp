@@ -172,9 +172,9 @@ private Q_SLOTS:
         store.runGit([&release] { release.acquire(); });
         CodeSearchJob job([&] { return QList<TaskItem>{taskAt(worktrees.at(1), commit)}; });
         job.setPause(0);
+        QSignalSpy busy(&job, &QueryJob::busyChanged);
         job.setQuery(QStringLiteral("alvo"));
-        QTRY_VERIFY(job.busy());
-        QTRY_VERIFY(!job.busy());
+        QTRY_COMPARE(busy.count(), 2);
         QCOMPARE(job.lines().size(), 5);
         release.release();
         store.gitQueue().pool()->waitForDone();
