@@ -146,6 +146,7 @@ const QHash<QString, Symbols::Glyph> &table()
                 {QStringLiteral("rectangle.split.2x1"), {QStringLiteral("vertical_split"), 0xe949}},
                 {QStringLiteral("rectangle.stack"), {QStringLiteral("layers"), 0xe53b}},
                 {QStringLiteral("repeat"), {QStringLiteral("repeat"), 0xe040}},
+                {QStringLiteral("return"), {QStringLiteral("keyboard_return"), 0xe31b}},
                 {QStringLiteral("shippingbox"), {QStringLiteral("inventory_2"), 0xe1a1}},
                 {QStringLiteral("sidebar.left"), {QStringLiteral("view_sidebar"), 0xf114}},
                 {QStringLiteral("slider.horizontal.3"), {QStringLiteral("tune"), 0xe429}},

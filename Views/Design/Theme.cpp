@@ -3,6 +3,7 @@
 #include "Design/DesktopSettings.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Model/AgeText.h"
 #include "Model/Appearance.h"
 
 #include <QCoreApplication>
@@ -257,15 +258,7 @@ QColor Theme::brandColor(const QString &kind) const
 
 QString Theme::ageText(qint64 s)
 {
-    if (s < 10)
-        return QStringLiteral("agora");
-    if (s < 60)
-        return QString::number(s) + QLatin1Char('s');
-    if (s < 3600)
-        return QString::number(s / 60) + QLatin1Char('m');
-    if (s < 86400)
-        return QString::number(s / 3600) + QLatin1Char('h');
-    return QString::number(s / 86400) + QLatin1Char('d');
+    return ::ageText(s);
 }
 
 QString Theme::age(const QDateTime &since, const QDateTime &now) const

@@ -140,8 +140,8 @@ ApplicationWindow {
 
     FlightLayer { anchors.fill: parent }
 
-    // The command palette's place over a dim backdrop.
-    PaletteSlot { anchors.fill: parent }
+    // The command palette over a dim backdrop.
+    PaletteLayer { anchors.fill: parent }
 
     // The tour.
     SheetPopup {

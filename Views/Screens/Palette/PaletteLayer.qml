@@ -2,10 +2,10 @@ import QtQuick
 import Varnel.Design
 import Varnel.Screens
 
-// The command palette's place over a dim backdrop, until the palette itself
-// comes: a box titled "Procurar". It takes the keyboard while open, so
-// Escape closes it, as does a click anywhere outside the box; the keyboard
-// then goes back where it was.
+// The command palette over the window, 110 below its top, on a dim
+// backdrop that closes it when pressed. Each opening makes a new palette,
+// so nothing of the last one stays; the keyboard goes back where it was
+// when it closes.
 Item {
     id: root
 
@@ -19,12 +19,18 @@ Item {
     onOpenChanged: {
         if (root.open) {
             root.returnFocus = root.Window.activeFocusItem
-            box.forceActiveFocus()
+            loader.active = false
+            loader.active = true
             return
         }
-        if (box.activeFocus && root.returnFocus)
+        const palette = loader.item
+        if (palette && palette.holdsFocus && root.returnFocus)
             root.returnFocus.forceActiveFocus()
         root.returnFocus = null
+    }
+    onVisibleChanged: {
+        if (!root.visible)
+            loader.active = false
     }
 
     Rectangle {
@@ -35,26 +41,19 @@ Item {
             anchors.fill: parent
             enabled: root.open
             onPressed: Navigation.closePalette()
+            Accessible.ignored: true
         }
     }
 
-    Rectangle {
-        id: box
-        objectName: "palette"
+    Loader {
+        id: loader
+        objectName: "paletteLoader"
+        active: false
         anchors.horizontalCenter: parent.horizontalCenter
         y: 110
-        width: 560
-        height: 180
-        radius: 14
-        color: Theme.panel
-        border.color: Theme.hairline
-        Keys.onEscapePressed: Navigation.closePalette()
-        // A click inside the box is the box's.
-        MouseArea { anchors.fill: parent }
-        ScreenSlot {
-            anchors.fill: parent
-            symbol: "magnifyingglass"
-            title: "Procurar"
-        }
+        transformOrigin: Item.Top
+        scale: Motion.reduceMotion || root.open ? 1 : 0.96
+        Behavior on scale { MotionAnimation { motion: Motion.snappy } }
+        sourceComponent: CommandPalette {}
     }
 }
