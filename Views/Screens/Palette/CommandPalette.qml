@@ -14,19 +14,20 @@ Item {
 
     width: 640
     height: column.implicitHeight
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "Procurar"
 
     PaletteModel {
         id: palette
         keyWindow: root.Window.window
     }
 
-    // The shadow under the panel.
-    Rectangle {
+    SoftShadow {
         anchors.fill: surface
-        anchors.topMargin: 12
-        anchors.bottomMargin: -12
         radius: 20
-        color: Qt.rgba(0, 0, 0, 0.18)
+        spread: 26
+        offset: 12
+        strength: 0.3
     }
     Rectangle {
         id: surface
@@ -37,10 +38,7 @@ Item {
         border.color: Theme.hairline
     }
     // A press inside the panel is the panel's, not the backdrop's.
-    MouseArea {
-        anchors.fill: parent
-        Accessible.ignored: true
-    }
+    MouseArea { anchors.fill: parent }
 
     Column {
         id: column

@@ -18,12 +18,12 @@ Item {
     width: 270
     height: column.implicitHeight + 2 * padding
 
-    Rectangle {
+    SoftShadow {
         anchors.fill: parent
-        anchors.topMargin: 6
-        anchors.bottomMargin: -6
         radius: root.panelRadius
-        color: Qt.rgba(0, 0, 0, 0.12)
+        spread: 14
+        offset: 6
+        strength: 0.16
     }
     Rectangle {
         objectName: "paletteActionsPanel"

@@ -37,11 +37,13 @@ Item {
         objectName: "paletteBackdrop"
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.25)
+        Accessible.role: Accessible.Button
+        Accessible.name: "Fechar a busca"
+        Accessible.onPressAction: Navigation.closePalette()
         MouseArea {
             anchors.fill: parent
             enabled: root.open
             onPressed: Navigation.closePalette()
-            Accessible.ignored: true
         }
     }
 

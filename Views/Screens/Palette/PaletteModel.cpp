@@ -183,7 +183,7 @@ QString PaletteModel::confirmText() const
 {
     if (m_confirming < 0 || m_confirming >= m_actions.size())
         return {};
-    return m_actions.at(m_confirming).title + QStringLiteral("? Aperte ↩ de novo pra confirmar");
+    return m_actions.at(m_confirming).title + QStringLiteral("? ↩ de novo confirma");
 }
 
 void PaletteModel::setKeyWindow(QWindow *window)

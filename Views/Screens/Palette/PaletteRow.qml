@@ -36,7 +36,7 @@ Column {
         text: root.header
         textFormat: Text.PlainText
         font.family: Theme.fontFamily
-        font.pixelSize: 10.5
+        font.pixelSize: 11
         font.weight: Font.DemiBold
         font.letterSpacing: 0.5
         color: Theme.text4

@@ -26,7 +26,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.fontFamily
-            font.pixelSize: 13.5
+            font.pixelSize: 14
             font.weight: Font.Medium
             color: Theme.text
         }
