@@ -13,7 +13,11 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace SessionFolders {
@@ -137,11 +141,34 @@ TranscriptText &TranscriptText::shared()
 
 QString TranscriptText::extract(const QString &raw)
 {
+    return extract(raw.toUtf8());
+}
+
+QString TranscriptText::extract(const QByteArray &raw)
+{
+    // Line by line on the bytes: a line of valid UTF-8 is parsed as it is;
+    // one with invalid bytes is parsed with them replaced, as the text they
+    // decode to.
     QStringList parts;
-    for (const QStringView line : QStringView(raw).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (!line.contains(QLatin1String("\"text\"")) && !line.contains(QLatin1String("\"content\":\"")))
+    qsizetype at = 0;
+    while (at < raw.size()) {
+        qsizetype end = raw.indexOf('\n', at);
+        if (end < 0)
+            end = raw.size();
+        const QByteArrayView line(raw.constData() + at, end - at);
+        at = end + 1;
+        if (line.isEmpty())
             continue;
-        const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8());
+        if (!line.contains(QByteArrayView("\"text\"")) && !line.contains(QByteArrayView("\"content\":\"")))
+            continue;
+        // Only a line that names one of the roles read can give text.
+        if (!line.contains(QByteArrayView("\"user\"")) && !line.contains(QByteArrayView("\"assistant\""))
+            && !line.contains(QByteArrayView("\"response_item\"")))
+            continue;
+        const QByteArray bytes = line.isValidUtf8()
+            ? QByteArray::fromRawData(line.data(), line.size())
+            : QString::fromUtf8(line).toUtf8();
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
         if (!doc.isObject())
             continue;
         const QJsonObject entry = doc.object();
@@ -185,7 +212,7 @@ std::shared_ptr<const TranscriptText::Body> TranscriptText::body(const QString &
     if (!bytes || bytes->isEmpty())
         return nullptr;
     auto body = std::make_shared<Body>();
-    body->text = extract(QString::fromUtf8(*bytes));
+    body->text = extract(*bytes);
     body->folded = FoldedText(body->text);
 
     std::lock_guard<std::mutex> hold(m_lock);
@@ -193,11 +220,7 @@ std::shared_ptr<const TranscriptText::Body> TranscriptText::body(const QString &
     // Kept under the identity and time read before the file was opened: a
     // file that grew meanwhile is simply read again next time.
     m_entries.insert(path, Entry{std::uint64_t(info.st_size), modifiedNs(info), device, inode, body, ++m_clock});
-    while (m_entries.size() > m_limit) {
-        auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
-                                       [](const Entry &a, const Entry &b) { return a.used < b.used; });
-        m_entries.erase(oldest);
-    }
+    trim();
     return body;
 }
 
@@ -219,6 +242,22 @@ void TranscriptText::setLimit(qsizetype limit)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_limit = std::max<qsizetype>(1, limit);
+    trim();
+}
+
+void TranscriptText::clear()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_entries.clear();
+}
+
+void TranscriptText::trim()
+{
+    while (m_entries.size() > m_limit) {
+        auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
+                                       [](const Entry &a, const Entry &b) { return a.used < b.used; });
+        m_entries.erase(oldest);
+    }
 }
 
 quint64 TranscriptText::fileReads() const
@@ -228,6 +267,21 @@ quint64 TranscriptText::fileReads() const
 }
 
 namespace ContentSearch {
+
+namespace {
+
+QThreadPool &readers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("varnel.transcripts"));
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
 
 QList<TranscriptSource> transcriptSources(const QList<TaskItem> &tasks,
                                           const std::function<QString(const TaskItem &)> &profileConfigDir,
@@ -253,18 +307,25 @@ QList<Doc> transcriptDocs(const QList<TranscriptSource> &sources, int limit, Can
                      [](const TranscriptSource &a, const TranscriptSource &b) { return a.lastActivity > b.lastActivity; });
     if (limit >= 0 && ordered.size() > limit)
         ordered.resize(limit);
-    QList<Doc> out;
-    for (const TranscriptSource &source : std::as_const(ordered)) {
+    // A few logs read at once: most of the time goes to parsing them.
+    QList<std::shared_ptr<const TranscriptText::Body>> bodies(ordered.size());
+    QList<qsizetype> indices(ordered.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    QtConcurrent::blockingMap(&readers(), indices, [&](qsizetype i) {
         if (cancel && cancel->load(std::memory_order_relaxed))
-            break;
-        if (!SessionFolders::holds(source.roots, source.path))
-            continue;
-        const std::shared_ptr<const TranscriptText::Body> body = reader.body(source.path, TranscriptText::tailBytes);
-        if (!body)
+            return;
+        const TranscriptSource &source = ordered.at(i);
+        if (SessionFolders::holds(source.roots, source.path))
+            bodies[i] = reader.body(source.path, TranscriptText::tailBytes);
+    });
+    QList<Doc> out;
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        const std::shared_ptr<const TranscriptText::Body> &body = bodies.at(i);
+        if (!body || (cancel && cancel->load(std::memory_order_relaxed)))
             continue;
         Doc d;
-        d.taskID = source.taskID;
-        d.date = source.lastActivity;
+        d.taskID = ordered.at(i).taskID;
+        d.date = ordered.at(i).lastActivity;
         d.field = Field::transcript;
         d.text = body->text;
         // The folded text lives as long as the document, even when the

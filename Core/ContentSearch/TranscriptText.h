@@ -73,10 +73,13 @@ public:
     // line: Claude Code's "user" and "assistant" entries and Codex's
     // messages in those roles (its own context texts left out).
     static QString extract(const QString &raw);
+    static QString extract(const QByteArray &raw);
 
     // Logs kept; the least recently used go beyond the limit.
     qsizetype size() const;
     void setLimit(qsizetype limit);
+    // Forgets every log (for the bench's first reads).
+    void clear();
     // Reads that opened a file, for tests and the bench.
     quint64 fileReads() const;
 
@@ -90,6 +93,9 @@ private:
         std::shared_ptr<const Body> body;
         quint64 used = 0;
     };
+
+    // Drops the least recently used logs beyond the limit; under the lock.
+    void trim();
 
     mutable std::mutex m_lock;
     QHash<QString, Entry> m_entries;
