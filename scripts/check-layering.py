@@ -28,7 +28,7 @@ LAYERS = [
     ["Store"],
     ["Attention", "Steps", "Mission"],
     ["Chat"],
-    ["Lifecycle"],
+    ["Lifecycle", "ContentSearch"],
     ["Team", "Preview"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools"],
