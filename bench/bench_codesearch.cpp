@@ -89,7 +89,9 @@ int main(int argc, char **argv)
         || !git({QStringLiteral("add"), QStringLiteral("-A")}, repo)
         || !git({QStringLiteral("-c"), QStringLiteral("user.name=b"), QStringLiteral("-c"), QStringLiteral("user.email=b@b"),
                  QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("codigo")},
-                repo))
+                repo)
+        // Packed, as a repository that has lived a while is.
+        || !git({QStringLiteral("repack"), QStringLiteral("-a"), QStringLiteral("-d"), QStringLiteral("-q")}, repo))
         return 1;
     const QString commit = QString::fromUtf8(ProcessRunner::run(Git::program(), {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repo).out).trimmed();
 
