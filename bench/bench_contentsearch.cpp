@@ -180,6 +180,14 @@ int main(int argc, char **argv)
     }
     std::printf("made %d logs, %.1f MB, in %.0f ms\n", taskCount, double(written) / 1048576.0, ms(made));
 
+    {
+        // What the job takes on the window's thread before its work.
+        QElapsedTimer gather;
+        gather.start();
+        const QList<ContentSearch::TranscriptSource> again =
+            ContentSearch::transcriptSources(tasks, [](const TaskItem &) { return QString(); });
+        std::printf("sources of %lld tasks gathered on the calling thread in %.2f ms\n", qlonglong(again.size()), ms(gather));
+    }
     ContentSearchJob::Input input{tasks, sources};
     const QStringList queries{QStringLiteral("zebrafina"), QStringLiteral("arquivo criado")};
 

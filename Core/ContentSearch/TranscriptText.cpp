@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcessEnvironment>
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -25,17 +24,16 @@ namespace SessionFolders {
 QStringList of(AgentKind kind, const QString &profileConfigDir)
 {
     QString folder = Launch::expandFolder(profileConfigDir);
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     switch (kind) {
     case AgentKind::claude:
         if (folder.isEmpty())
-            folder = env.value(QStringLiteral("CLAUDE_CONFIG_DIR"));
+            folder = qEnvironmentVariable("CLAUDE_CONFIG_DIR");
         if (folder.isEmpty())
             folder = QDir::home().filePath(QStringLiteral(".claude"));
         return {QDir::cleanPath(QDir(folder).filePath(QStringLiteral("projects")))};
     case AgentKind::codex:
         if (folder.isEmpty())
-            folder = env.value(QStringLiteral("CODEX_HOME"));
+            folder = qEnvironmentVariable("CODEX_HOME");
         if (folder.isEmpty())
             folder = QDir::home().filePath(QStringLiteral(".codex"));
         return {QDir::cleanPath(QDir(folder).filePath(QStringLiteral("sessions")))};
