@@ -7,7 +7,10 @@
 #include "ContentSearch/CodeSearch.h"
 #include "ContentSearch/SearchJobs.h"
 #include "Git/Git.h"
+#include "Steps/Snapshots.h"
 #include "Store/AppStore.h"
+
+#include "store/StoreTestEnv.h"
 
 #include "support/TempGitRepo.h"
 
@@ -52,6 +55,7 @@ class CodeSearchTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        StoreTest::isolateProcess();
         QVERIFY(repo.isValid());
         repo.writeFile(QStringLiteral("dir:with/colon:name.txt"), "antes\nlinha com Alvo: aqui: e ali\n");
         repo.writeFile(QStringLiteral("src/main.c"), "int alvo = 1;\n// ALVO dois\nalvo tres\nalvo quatro\n");
@@ -221,10 +225,15 @@ private Q_SLOTS:
         QTRY_COMPARE(greps(), 1);
         QVERIFY(job.busy());
 
-        // A step snapshot's git work on the store's queue runs while the
+        // A step snapshot on the store's git queue is taken while the
         // search's grep is held.
-        const QString head = store.runGit([&] { return Git::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repo.path()); }).wait();
-        QCOMPARE(head.trimmed(), commit);
+        const TaskItem stepping = tasks.at(0);
+        const std::optional<Turn> step = store.runGit([&] {
+                                                  return Snapshots::take(stepping, TurnKind::agent, QStringLiteral("passo"),
+                                                                         std::nullopt, true);
+                                              }).wait();
+        QVERIFY(step);
+        QVERIFY(!step->commit.isEmpty());
         QCOMPARE(greps(), 1);
 
         // A newer query: the held search is cancelled; the new one begins
