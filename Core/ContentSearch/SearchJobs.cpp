@@ -52,8 +52,10 @@ void QueryJob::setQuery(const QString &query)
 {
     cancel();
     m_query = query;
-    clearResults();
-    Q_EMIT resultsChanged();
+    // Told only when there was something to drop: the palette redraws for
+    // the new query anyway.
+    if (clearResults())
+        Q_EMIT resultsChanged();
     m_trimmed = TextRules::trimmed(query);
     if (accepts(m_trimmed))
         m_timer.start();
@@ -102,9 +104,11 @@ bool ContentSearchJob::accepts(const QString &trimmed) const
     return TextRules::graphemeCount(trimmed) >= 2 && !trimmed.startsWith(QLatin1Char('/'));
 }
 
-void ContentSearchJob::clearResults()
+bool ContentSearchJob::clearResults()
 {
+    const bool had = !m_hits.isEmpty();
     m_hits.clear();
+    return had;
 }
 
 void ContentSearchJob::begin(quint64 generation, const QString &trimmed, std::shared_ptr<std::atomic<bool>> cancel)
@@ -165,9 +169,11 @@ bool CodeSearchJob::accepts(const QString &trimmed) const
     return TextRules::graphemeCount(trimmed) >= CodeSearch::minQueryLength;
 }
 
-void CodeSearchJob::clearResults()
+bool CodeSearchJob::clearResults()
 {
+    const bool had = !m_lines.isEmpty();
     m_lines.clear();
+    return had;
 }
 
 void CodeSearchJob::begin(quint64 generation, const QString &trimmed, std::shared_ptr<std::atomic<bool>> cancel)

@@ -54,7 +54,8 @@ protected:
     virtual bool accepts(const QString &trimmed) const = 0;
     // Starts the work for the search `generation` of the trimmed query.
     virtual void begin(quint64 generation, const QString &trimmed, std::shared_ptr<std::atomic<bool>> cancel) = 0;
-    virtual void clearResults() = 0;
+    // Drops the results; whether there were any.
+    virtual bool clearResults() = 0;
 
     bool current(quint64 generation) const { return generation == m_generation; }
     // The search `generation` began its work: the flag is now its own.
@@ -106,7 +107,7 @@ public:
 protected:
     bool accepts(const QString &trimmed) const override;
     void begin(quint64 generation, const QString &trimmed, std::shared_ptr<std::atomic<bool>> cancel) override;
-    void clearResults() override;
+    bool clearResults() override;
 
 private:
     void deliver(quint64 generation, const QList<ContentSearch::Hit> &hits, bool last);
@@ -133,7 +134,7 @@ public:
 protected:
     bool accepts(const QString &trimmed) const override;
     void begin(quint64 generation, const QString &trimmed, std::shared_ptr<std::atomic<bool>> cancel) override;
-    void clearResults() override;
+    bool clearResults() override;
 
 private:
     Gather m_gather;

@@ -33,7 +33,7 @@ protected:
         markBusy(generation);
         begun.append(generation);
     }
-    void clearResults() override {}
+    bool clearResults() override { return false; }
 };
 
 TaskItem taskSaying(const QString &prompt, const QString &reply)
@@ -143,8 +143,8 @@ private Q_SLOTS:
         QCOMPARE(hits.at(0).field, ContentSearch::Field::prompt);
         QCOMPARE(hits.at(1).taskID, b.id);
         QCOMPARE(hits.at(1).field, ContentSearch::Field::transcript);
-        // Cleared by the query, then the step hit alone, then both.
-        QCOMPARE(changed.count(), 3);
+        // The step hit alone, then both.
+        QCOMPARE(changed.count(), 2);
 
         // A newer query clears the hits at once.
         job.setQuery(QStringLiteral("xyzzy"));
