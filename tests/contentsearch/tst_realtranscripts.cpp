@@ -98,8 +98,7 @@ private Q_SLOTS:
 
     void codex()
     {
-        if (!RealCodex::missing().isEmpty())
-            QSKIP(qPrintable(RealCodex::missing()));
+        REQUIRE_PREREQUISITE(RealCodex::missing());
         TempGitRepo repo;
         QTemporaryDir scratch;
         const QString home = scratch.filePath(u"codex-home"_s);
