@@ -20,6 +20,7 @@
 #include "Foundation/Paths.h"
 #include "Intake/LinkIntake.h"
 #include "Lifecycle/LifecycleWiring.h"
+#include "Palette/PaletteSearchHits.h"
 #include "Preview/PreviewManager.h"
 #include "Preview/StepPictures.h"
 #include "Store/AppStore.h"
@@ -115,6 +116,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     BrowserFlows::install(&m_browsers->flows());
     // The browser screens reach the tab manager and the tabs by id.
     BrowserTabs::install(&m_commandServices->browsers());
+    // The palette's searches of the conversations and of the code.
+    PaletteSearchHits::install();
     // A varnel://navegador link shows the general browser, with the link's
     // address in a new tab.
     LinkIntake::of(store).showBrowser = [&browsers = m_commandServices->browsers()](const std::optional<QUrl> &url) {

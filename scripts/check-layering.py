@@ -28,7 +28,7 @@ LAYERS = [
     ["Store"],
     ["Attention", "Steps", "Mission"],
     ["Chat"],
-    ["Lifecycle", "Costs"],
+    ["Lifecycle", "Costs", "ContentSearch"],
     ["Team", "Preview", "Reports"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export"],
