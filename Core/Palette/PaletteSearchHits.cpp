@@ -42,10 +42,11 @@ std::optional<PaletteItem> contentItem(const ContentSearch::Hit &hit, const AppS
     item.subtitle = where.join(QStringLiteral(" · "));
     item.monoSubtitle = false;
     item.symbol = QStringLiteral("circle");
-    item.task = task;
+    item.task = paletteTask(*task);
     item.snippet = PaletteSnippet{hit.snippet.before, hit.snippet.match, hit.snippet.after};
     item.score = hit.score;
     item.target = PaletteTarget::forHit(*task, turn, item.title);
+    item.target.task = item.task;
     const QUuid id = task->id;
     item.action = [id, turn](const PaletteContext &c) {
         c.store.open(id);
@@ -65,9 +66,10 @@ PaletteItem codeItem(const CodeSearch::Line &line, const TaskItem &task)
     item.subtitle = place + QStringLiteral(" · ") + task.title;
     item.monoSubtitle = true;
     item.symbol = QStringLiteral("circle");
-    item.task = task;
+    item.task = paletteTask(task);
     item.score = 0;
     item.target = PaletteTarget::forCode(task, line.file, line.line);
+    item.target.task = item.task;
     const QUuid id = task.id;
     const QString file = line.file;
     const std::optional<int> lastStep =
