@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
@@ -9,55 +10,59 @@ import Varnel.Screens
 Column {
     id: root
 
-    property alias projectId: model.projectId
-    readonly property ProjectSecretsModel secrets: ProjectSecretsModel { id: model }
+    property alias projectId: secretsModel.projectId
+    readonly property ProjectSecretsModel secrets: ProjectSecretsModel { id: secretsModel }
 
     spacing: 6
 
     Text {
-        visible: model.showsEmptyHint
+        visible: secretsModel.showsEmptyHint
         text: "Nenhum segredo ainda."
         font.family: Theme.fontFamily
         font.pixelSize: 12
         color: Theme.text4
     }
     Repeater {
-        model: model
-        delegate: Loader {
+        model: secretsModel
+        delegate: Item {
             id: slot
             required property string name
             required property bool revealed
             required property string value
             required property bool editing
             width: root.width
-            sourceComponent: editing ? editorPart : rowPart
-            Component {
-                id: rowPart
-                SecretRow {
-                    width: slot.width
-                    secrets: model
-                    name: slot.name
-                    revealed: slot.revealed
-                    value: slot.value
-                }
+            implicitHeight: editing ? editorSlot.implicitHeight : row.implicitHeight
+            SecretRow {
+                id: row
+                visible: !slot.editing
+                width: slot.width
+                secrets: secretsModel
+                name: slot.name
+                revealed: slot.revealed
+                value: slot.value
+            }
+            SecretEditor {
+                id: editorSlot
+                width: slot.width
+                visible: slot.editing
+                secrets: secretsModel
             }
         }
     }
-    Loader {
+    SecretEditor {
         width: root.width
-        active: model.editingNew
-        visible: active
-        sourceComponent: editorPart
+        visible: secretsModel.editingNew
+        secrets: secretsModel
     }
     CapsuleButton {
         objectName: "secretAdd"
-        visible: !model.editingNew
+        visible: !secretsModel.editingNew
         kind: "quiet"
         text: "Adicionar segredo"
-        onClicked: model.startNew()
+        onClicked: secretsModel.startNew()
     }
     Row {
-        visible: model.locked
+        visible: secretsModel.locked
         width: root.width
         spacing: 8
         Text {
@@ -74,15 +79,15 @@ Column {
             objectName: "secretUnlock"
             kind: "quiet"
             text: "Destrancar"
-            enabled: !model.busy
-            onClicked: model.unlock()
+            enabled: !secretsModel.busy
+            onClicked: secretsModel.unlock()
         }
     }
     Text {
         objectName: "secretError"
         visible: text !== ""
         width: root.width
-        text: model.error
+        text: secretsModel.error
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
@@ -98,20 +103,15 @@ Column {
         color: Theme.text4
     }
 
-    Component {
-        id: editorPart
-        SecretEditor { secrets: model }
-    }
-
     Dialog {
         id: confirm
         objectName: "secretRemoveConfirm"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        visible: model.removing !== ""
-        title: model.removeTitle
-        onClosed: if (model.removing !== "") model.cancelRemove()
+        visible: secretsModel.removing !== ""
+        title: secretsModel.removeTitle
+        onClosed: if (secretsModel.removing !== "") secretsModel.cancelRemove()
         Text {
             text: "Os agentes abertos depois disso não recebem mais essa variável."
             font.family: Theme.fontFamily
@@ -126,13 +126,13 @@ Column {
                 objectName: "secretRemoveConfirmButton"
                 kind: "primary"
                 text: "Apagar do Chaveiro"
-                onClicked: model.confirmRemove()
+                onClicked: secretsModel.confirmRemove()
             }
             CapsuleButton {
                 objectName: "secretRemoveCancel"
                 kind: "secondary"
                 text: "Cancelar"
-                onClicked: model.cancelRemove()
+                onClicked: secretsModel.cancelRemove()
             }
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
 
@@ -92,31 +91,32 @@ Column {
                     { title: "Sempre aprovar", symbol: "checkmark.shield", deny: false }
                 ]
                 delegate: Column {
+                    id: side
                     required property var modelData
                     width: (parent.width - 12) / 2
                     spacing: 4
                     Row {
                         spacing: 4
                         SymbolIcon {
-                            symbol: modelData.symbol
+                            symbol: side.modelData.symbol
                             size: 11
-                            color: modelData.deny ? Theme.delText : Theme.green
+                            color: side.modelData.deny ? Theme.delText : Theme.green
                         }
                         Text {
-                            text: modelData.title
+                            text: side.modelData.title
                             font.family: Theme.fontFamily
                             font.pixelSize: 11
                             font.weight: Font.DemiBold
-                            color: modelData.deny ? Theme.delText : Theme.green
+                            color: side.modelData.deny ? Theme.delText : Theme.green
                         }
                     }
                     SettingsEditor {
-                        editorName: modelData.deny ? "settingsDeny" : "settingsAllow"
-                        label: modelData.title
+                        editorName: side.modelData.deny ? "settingsDeny" : "settingsAllow"
+                        label: side.modelData.title
                         height: 130
-                        text: modelData.deny ? root.draft.deny : root.draft.allow
+                        text: side.modelData.deny ? root.draft.deny : root.draft.allow
                         onEdited: value => {
-                            if (modelData.deny)
+                            if (side.modelData.deny)
                                 root.draft.deny = value
                             else
                                 root.draft.allow = value
