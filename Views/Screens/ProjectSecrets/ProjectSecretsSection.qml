@@ -60,6 +60,23 @@ Column {
         kind: "quiet"
         text: "Adicionar segredo"
         onClicked: secretsModel.startNew()
+        contentItem: Row {
+            spacing: 6
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "plus"
+                size: 11
+                color: Theme.text
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Adicionar segredo"
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: Theme.text
+            }
+        }
     }
     Row {
         visible: secretsModel.locked
@@ -111,6 +128,21 @@ Column {
         modal: true
         visible: secretsModel.removing !== ""
         title: secretsModel.removeTitle
+        padding: 16
+        background: Rectangle {
+            color: Theme.panel
+            radius: 12
+            border.color: Theme.hairline
+        }
+        header: Text {
+            padding: 16
+            bottomPadding: 0
+            text: secretsModel.removeTitle
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: Theme.text
+        }
         onClosed: if (secretsModel.removing !== "") secretsModel.cancelRemove()
         Text {
             text: "Os agentes abertos depois disso não recebem mais essa variável."
@@ -119,7 +151,8 @@ Column {
             color: Theme.text
         }
         footer: Row {
-            padding: 12
+            padding: 16
+            topPadding: 0
             spacing: 8
             layoutDirection: Qt.RightToLeft
             CapsuleButton {
