@@ -222,6 +222,21 @@ private Q_SLOTS:
         QCOMPARE(shown(*model, u"ALFA"_s), u"••••••••••"_s);
     }
 
+    // Off screen, nothing of the section stays: no value, no draft.
+    void droppingForgetsValuesAndDrafts()
+    {
+        store.set(project, u"ALFA"_s, u"valor-a"_s);
+        auto model = section();
+        model->toggleReveal(u"ALFA"_s);
+        settle(*model);
+        model->startNew();
+        model->setDraftValue(u"rascunho"_s);
+        model->drop();
+        QCOMPARE(shown(*model, u"ALFA"_s), u"••••••••••"_s);
+        QVERIFY(!model->editingNew());
+        QCOMPARE(model->draftValue(), QString());
+    }
+
     void revealOfAGoneItemShowsTheReadFailure()
     {
         store.set(project, u"ALFA"_s, u"a"_s);

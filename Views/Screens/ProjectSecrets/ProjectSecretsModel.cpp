@@ -190,6 +190,20 @@ void ProjectSecretsModel::reload()
         });
 }
 
+void ProjectSecretsModel::drop()
+{
+    m_revealed.clear();
+    m_timers.clear();
+    m_tick.stop();
+    m_editing.reset();
+    m_removing.reset();
+    m_draftName.clear();
+    m_draftValue.clear();
+    m_error.clear();
+    rowsChanged();
+    Q_EMIT stateChanged();
+}
+
 void ProjectSecretsModel::toggleReveal(const QString &name)
 {
     if (m_revealed.remove(name)) {

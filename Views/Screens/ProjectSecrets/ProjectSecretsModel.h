@@ -77,6 +77,9 @@ public:
     static constexpr qint64 revealMsecs = 20000;
 
     Q_INVOKABLE void reload();
+    // The section went off screen (the sheet closed): its state goes with
+    // it, shown values first.
+    Q_INVOKABLE void drop();
     Q_INVOKABLE void toggleReveal(const QString &name);
     Q_INVOKABLE void startEditing(const QString &name);
     Q_INVOKABLE void startNew();

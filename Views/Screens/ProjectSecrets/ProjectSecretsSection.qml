@@ -14,6 +14,8 @@ Column {
     readonly property ProjectSecretsModel secrets: ProjectSecretsModel { id: secretsModel }
 
     spacing: 6
+    // Read anew each time the sheet shows it; nothing kept once it hides.
+    onVisibleChanged: visible ? secretsModel.reload() : secretsModel.drop()
 
     Text {
         visible: secretsModel.showsEmptyHint

@@ -133,6 +133,11 @@ Column {
                 textRole: "name"
                 currentIndex: root.draft.reviewers.rowOf(root.draft.reviewer)
                 Accessible.name: "Revisar cada passo com"
+                background: Rectangle {
+                    radius: 6
+                    color: Theme.well
+                    border.color: reviewerPicker.activeFocus ? Theme.accent : Theme.hairline
+                }
                 contentItem: Text {
                     leftPadding: 8
                     text: reviewerPicker.displayText
