@@ -162,6 +162,24 @@ private Q_SLOTS:
         QCOMPARE(store->project(project.id)->name, u"loja"_s);
     }
 
+    // Return in a one-line field is "Salvar".
+    void returnSaves()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                "Rectangle { color: Theme.panel\n SavedPromptsSheet {} }\n",
+                                {700, 760}));
+        store->navigation().setEditingProjectID(project.id);
+        QVERIFY(screen.waitUntil([&] { return find(screen.window()->contentItem(), u"settingsName"_s); },
+                                 u"the sheet"_s));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.click(u"settingsName"_s));
+        QVERIFY(screen.type(u" nova\n"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().editingProjectID().has_value(); },
+                                 u"the sheet to close once saved"_s, 10000));
+        QCOMPARE(store->project(project.id)->name, u"loja nova"_s);
+    }
+
     // The section works on the keychain the app uses, inside the test
     // session's own gnome-keyring; a fresh project id keeps it apart.
     void theSecretsEditor()

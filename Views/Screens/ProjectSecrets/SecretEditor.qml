@@ -32,6 +32,9 @@ Rectangle {
                 placeholderText: "NOME, ex.: OPENAI_API_KEY"
                 text: root.secrets.draftName
                 onEdited: value => root.secrets.draftName = value
+                // Return here neither saves the secret nor the sheet.
+                Keys.onReturnPressed: {}
+                Keys.onEnterPressed: {}
             }
             SettingsField {
                 objectName: "secretValue"
@@ -42,7 +45,9 @@ Rectangle {
                 placeholderText: root.isNew ? "Valor" : "Novo valor (vazio = manter o atual)"
                 text: root.secrets.draftValue
                 onEdited: value => root.secrets.draftValue = value
-                onAccepted: root.secrets.commit()
+                // Saves the secret whatever the button's state, and only it.
+                Keys.onReturnPressed: root.secrets.commit()
+                Keys.onEnterPressed: root.secrets.commit()
             }
         }
         Text {

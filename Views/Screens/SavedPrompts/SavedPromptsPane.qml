@@ -16,6 +16,10 @@ Item {
 
     implicitWidth: 620
     implicitHeight: 700
+    // Return outside the multi-line editors (which take it for a new line)
+    // is "Salvar"; Escape closes the sheet without saving.
+    Keys.onReturnPressed: if (!pane.draft.saving) pane.saveRequested()
+    Keys.onEnterPressed: if (!pane.draft.saving) pane.saveRequested()
 
     Row {
         id: header
