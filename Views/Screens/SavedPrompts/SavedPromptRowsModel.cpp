@@ -185,3 +185,8 @@ qsizetype SavedPromptRowsModel::rowOf(const QUuid &id) const
             return row;
     return -1;
 }
+
+SavedPromptLibrary *SavedPromptRowsModel::library() const
+{
+    return m_library;
+}

@@ -48,6 +48,7 @@ public:
     // Ends the store's editing of the project's settings.
     Q_INVOKABLE void finishEditing();
     const QList<SavedPromptDraft> &rows() const { return m_rows; }
+    SavedPromptLibrary *library() const;
 
     // Fills the rows from the project and the library as they are now.
     Q_INVOKABLE void reload();

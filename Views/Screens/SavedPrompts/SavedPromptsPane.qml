@@ -3,10 +3,10 @@ import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
 
-// The inside of the project's settings: the title, the "Memória do projeto"
-// section, the "Pedidos salvos" section with the editor (scrolled when long)
-// and the two buttons.
-Column {
+// The inside of the project's settings: the header with the project's
+// folder, every section in one scrolled column, and the two buttons.
+// "Salvar" waits until the save is on disk; a failed write shows why.
+Item {
     id: pane
 
     required property SavedPromptRowsModel rows
@@ -14,80 +14,88 @@ Column {
     signal saveRequested()
     signal cancelRequested()
 
-    padding: 20
-    spacing: 12
-    width: 560
+    implicitWidth: 620
+    implicitHeight: 700
+    // Return outside the multi-line editors (which take it for a new line)
+    // is "Salvar"; Escape closes the sheet without saving.
+    Keys.onReturnPressed: if (!pane.draft.saving) pane.saveRequested()
+    Keys.onEnterPressed: if (!pane.draft.saving) pane.saveRequested()
 
-    Text {
-        text: "Ajustes do projeto"
-        font.family: Theme.fontFamily
-        font.pixelSize: 15
-        font.weight: Font.DemiBold
-        color: Theme.text
-    }
-    Text {
-        text: "Memória do projeto"
-        font.family: Theme.fontFamily
-        font.pixelSize: 12
-        font.weight: Font.DemiBold
-        color: Theme.text3
-    }
-    Rectangle {
-        width: pane.width - 40
-        height: 90
-        radius: 8
-        color: Theme.well
-        ScrollView {
-            anchors.fill: parent
-            anchors.margins: 6
-            TextArea {
-                objectName: "projectMemoryEditor"
-                text: pane.draft.memory
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                font.family: Theme.monoFamily
-                font.pixelSize: 11
-                color: Theme.text
-                selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.35)
-                selectedTextColor: Theme.text
-                padding: 0
-                background: null
-                Accessible.name: "Memória do projeto"
-                onTextChanged: pane.draft.memory = text
-            }
+    Row {
+        id: header
+        x: 24
+        y: 24
+        width: pane.width - 48
+        spacing: 8
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "folder"
+            color: Theme.text3
         }
-    }
-    Text {
-        width: pane.width - 40
-        text: "Convenções e decisões que todo agente novo recebe (uma por linha), ex.: `- usamos pnpm`, `- nada de any no TypeScript`. O maestro também anota aqui com `varnel memory add`."
-        textFormat: Text.MarkdownText
-        wrapMode: Text.Wrap
-        font.family: Theme.fontFamily
-        font.pixelSize: 11
-        color: Theme.text4
-    }
-    Text {
-        text: "Pedidos salvos"
-        font.family: Theme.fontFamily
-        font.pixelSize: 12
-        font.weight: Font.DemiBold
-        color: Theme.text3
+        Text {
+            id: title
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Ajustes do projeto"
+            font.family: Theme.fontFamily
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: Theme.text
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: header.width - title.width - 29
+            text: pane.draft.path
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            horizontalAlignment: Text.AlignRight
+            font.family: Theme.monoFamily
+            font.pixelSize: 10
+            color: Theme.text4
+        }
     }
     ScrollView {
         id: scroller
-        width: pane.width - 40
-        height: Math.min(editor.implicitHeight, 360)
+        objectName: "projectSettingsScroll"
+        x: 24
+        anchors.top: header.bottom
+        anchors.topMargin: 18
+        anchors.bottom: buttons.top
+        anchors.bottomMargin: 18
+        width: pane.width - 48
         contentWidth: availableWidth
-        SavedPromptsEditor {
-            id: editor
-            width: scroller.availableWidth
-            rows: pane.rows
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        Column {
+            width: scroller.availableWidth - 12
+            spacing: 18
+            bottomPadding: 4
+            ProjectSettingsGeneral {
+                width: parent.width
+                draft: pane.draft
+                rows: pane.rows
+            }
+            ProjectSettingsCopy {
+                width: parent.width
+                draft: pane.draft
+            }
         }
     }
     Row {
+        id: buttons
         anchors.right: parent.right
-        anchors.rightMargin: 20
+        anchors.rightMargin: 24
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
         spacing: 8
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: text !== ""
+            width: Math.min(implicitWidth, 340)
+            text: pane.draft.saveError
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+            color: Theme.delText
+        }
         CapsuleButton {
             objectName: "sheetCloseButton_projectSettings"
             kind: "secondary"
@@ -98,6 +106,7 @@ Column {
             objectName: "savedPromptsSave"
             kind: "primary"
             text: "Salvar"
+            enabled: !pane.draft.saving
             onClicked: pane.saveRequested()
         }
     }

@@ -26,10 +26,19 @@ SheetPopup {
     contentItem: Loader {}
     Connections {
         target: root.pane.item as SavedPromptsPane
+        // Closes once the save is on disk; a failed write keeps the sheet
+        // open with its reason shown, the edits still there.
         function onSaveRequested() {
-            root.draft.save()
-            root.rows.finishEditing()
+            if (!root.draft.save())
+                root.rows.finishEditing()
         }
         function onCancelRequested() { root.rows.finishEditing() }
+    }
+    Connections {
+        target: root.draft
+        function onSaved(onDisk: bool) {
+            if (onDisk)
+                root.rows.finishEditing()
+        }
     }
 }
