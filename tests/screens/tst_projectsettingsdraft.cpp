@@ -220,6 +220,32 @@ private Q_SLOTS:
         QCOMPARE(onDisk.value(u"envFile"_s).toString(), u".env.local"_s);
     }
 
+    // An agent's `varnel memory add` and a change of the tests' command made
+    // elsewhere while the sheet is open survive its save; what the person
+    // changed in the sheet is written, also over a newer value.
+    void aSaveKeepsWhatChangedElsewhereMeanwhile()
+    {
+        store->editProjects([&](QList<Project> &all) {
+            all[0].memory = u"usa pnpm"_s;
+            all[0].envFile = u".env.a"_s;
+        });
+        auto draft = open();
+        QCOMPARE(draft->memory(), u"usa pnpm"_s);
+        store->editProjects([&](QList<Project> &all) {
+            all[0].memory = u"usa pnpm\nos testes ficam em spec/"_s;
+            all[0].testCommand = u"make check"_s;
+            all[0].envFile = u".env.b"_s;
+        });
+        draft->setBudgetMinutes(u"30"_s);
+        draft->setEnvFile(u".env.c"_s);
+        QVERIFY(draft->save());
+        const Project p = *store->project(project.id);
+        QCOMPARE(p.memory, std::optional<QString>(u"usa pnpm\nos testes ficam em spec/"_s));
+        QCOMPARE(p.testCommand, std::optional<QString>(u"make check"_s));
+        QCOMPARE(p.budgetMinutes, std::optional<qint64>(30));
+        QCOMPARE(p.envFile, std::optional<QString>(u".env.c"_s));
+    }
+
     void anEmptyNameKeepsTheOldOne()
     {
         auto draft = open();

@@ -225,6 +225,36 @@ Project ProjectSettingsDraft::appliedTo(Project p) const
     return p;
 }
 
+Project ProjectSettingsDraft::merged(Project stored) const
+{
+    const Project edited = appliedTo(stored);
+    if (!m_loaded || !m_untouched)
+        return edited;
+    // A field is written when the person changed it, or when nobody else
+    // did since the sheet opened; otherwise the newer value stays.
+    auto take = [&](auto member) {
+        if (edited.*member != (*m_untouched).*member || stored.*member == (*m_loaded).*member)
+            stored.*member = edited.*member;
+    };
+    take(&Project::name);
+    take(&Project::runTests);
+    take(&Project::testCommand);
+    take(&Project::previewCommand);
+    take(&Project::shareDeps);
+    take(&Project::denyRules);
+    take(&Project::allowRules);
+    take(&Project::autoReviewer);
+    take(&Project::memory);
+    take(&Project::budgetMinutes);
+    take(&Project::budgetTokens);
+    take(&Project::envLines);
+    take(&Project::envFile);
+    take(&Project::copyFiles);
+    take(&Project::runFlows);
+    take(&Project::savedPrompts);
+    return stored;
+}
+
 void ProjectSettingsDraft::reload()
 {
     const std::optional<QUuid> id = m_store ? m_store->navigation().editingProjectID() : std::nullopt;
@@ -249,6 +279,8 @@ void ProjectSettingsDraft::reload()
     // Each opening starts from what is stored, also for the same project:
     // an agent may have added to the memory since.
     const std::optional<Project> project = m_store->project(*id);
+    m_loaded.reset();
+    m_untouched.reset();
     if (!project) {
         readFlows();
         return;
@@ -270,6 +302,8 @@ void ProjectSettingsDraft::reload()
     m_envFile = p.envFile.value_or(QString());
     m_copyFiles = p.copyFiles.value_or(QString());
     m_runFlows = p.runsFlows();
+    m_loaded = p;
+    m_untouched = appliedTo(p);
     Q_EMIT changed();
     readFlows();
     detect(p.path);
@@ -315,7 +349,7 @@ bool ProjectSettingsDraft::save()
     m_store->editProjects([&](QList<Project> &projects) {
         for (Project &p : projects) {
             if (p.id == m_projectID) {
-                p = appliedTo(p);
+                p = merged(p);
                 found = true;
                 break;
             }

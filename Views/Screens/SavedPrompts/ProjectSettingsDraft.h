@@ -7,6 +7,7 @@
 // gone), replaces the global prompt library, and reports once the state
 // file holding it is on disk.
 
+#include "Model/Project.h"
 #include "SavedPromptRowsModel.h"
 
 #include <QAbstractListModel>
@@ -19,7 +20,7 @@
 #include <optional>
 
 class AppStore;
-struct Project;
+
 
 // The choices of the second-opinion picker: "Ninguém" first, then the
 // profiles that can review, by the store's order.
@@ -135,6 +136,9 @@ public:
     // The draft written over a stored project: only the fields the sheet
     // edits change; id, path, demo and closed stay.
     Project appliedTo(Project project) const;
+    // The draft over the project as stored now: the fields the person
+    // changed, and those nobody else changed since the sheet opened.
+    Project merged(Project stored) const;
 
     // Loads the project whose settings the store has open, as stored now.
     Q_INVOKABLE void reload();
@@ -163,6 +167,10 @@ private:
     QPointer<SavedPromptRowsModel> m_prompts;
     ReviewerChoicesModel *m_reviewers;
     QUuid m_projectID;
+    // The project as it was when the sheet opened, and what saving the
+    // untouched sheet would have made of it: a field the person left alone
+    // keeps whatever was written to it meanwhile (a memory an agent added).
+    std::optional<Project> m_loaded, m_untouched;
     QString m_memory, m_path, m_name, m_testCommand, m_previewCommand, m_deny, m_allow, m_reviewer,
         m_budgetMinutes, m_budgetTokens, m_envLines, m_envFile, m_copyFiles;
     bool m_runTests = false, m_shareDeps = true, m_runFlows = false;
