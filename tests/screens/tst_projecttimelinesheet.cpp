@@ -313,6 +313,12 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return visibleNamed(screen, u"timelineEntry"_s).size() == 4; },
                                  u"four steps"_s));
         QCOMPARE(screen.item(u"timelineSubtitle"_s)->property("text").toString(), u"loja · 4 passos"_s);
+        // One header per day, over its first step.
+        const QList<QQuickItem *> days = visibleNamed(screen, u"timelineDay"_s);
+        QCOMPARE(days.size(), 3);
+        QCOMPARE(days[2]->property("heading").toString(), u"Quarta-feira, 25 de mar."_s);
+        QCOMPARE(days[0]->property("detail").toString(), u"2 passos · +17 \u22124"_s);
+        QVERIFY(visibleNamed(screen, u"timelinePinnedDay"_s).isEmpty()); // nothing scrolled under it
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"projecttimeline"_s, u"week"_s));
 

@@ -23,17 +23,6 @@ Item {
         color: Theme.panel
     }
 
-    Component {
-        id: dayHeader
-        // Qt 6.4 gives a section header its text as a context property
-        // only (a required property would leave it uncreated).
-        TimelineDayHeader {
-            width: list.width
-            heading: section
-            detail: root.model.dayDetail(section)
-        }
-    }
-
     Column {
         id: column
         anchors.fill: parent
@@ -187,13 +176,22 @@ Item {
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 Accessible.role: Accessible.List
                 Accessible.name: "Passos do projeto"
-                section.property: "dayTitle"
-                section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
-                section.delegate: dayHeader
                 delegate: TimelineEntryRow {
                     width: ListView.view.width
                     onOpenRequested: id => root.model.open(id)
                 }
+            }
+
+            // The header of the day at the top, pinned while its steps
+            // scroll under it.
+            TimelineDayHeader {
+                readonly property int topRow: list.indexAt(10, list.contentY + 1)
+                objectName: "timelinePinnedDay"
+                width: list.width
+                visible: list.visible && topRow >= 0 && list.contentY > list.originY + 0.5
+                heading: root.model.rows.dayTitleAt(topRow)
+                detail: root.model.rows.dayDetailAt(topRow)
+                Accessible.ignored: true
             }
         }
     }

@@ -15,15 +15,22 @@ SheetPopup {
 
     objectName: "projectTimelineSheet"
     shown: model.shown
+    closePolicy: Popup.NoAutoClose
     onClosed: model.closed()
 
+    // The pane is made on the first showing and kept: a sheet nobody opened
+    // costs the window's first frame nothing.
+    onAboutToShow: {
+        if (!root.pane.item)
+            root.pane.setSource("qrc:/Varnel/Screens/ProjectTimeline/ProjectTimelinePane.qml",
+                                { model: root.model, focus: true })
+    }
+    readonly property Loader pane: contentItem as Loader
     contentItem: Loader {
-        active: root.model.shown
         focus: true
-        sourceComponent: ProjectTimelinePane {
-            model: root.model
-            focus: true
-            onCloseRequested: root.close()
-        }
+    }
+    Connections {
+        target: root.pane.item as ProjectTimelinePane
+        function onCloseRequested() { root.close() }
     }
 }

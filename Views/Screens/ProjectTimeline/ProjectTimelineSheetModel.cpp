@@ -97,6 +97,8 @@ QVariant TimelineEntriesModel::data(const QModelIndex &index, int role) const
     case ChangedRole: return e.files > 0;
     case AddedRole: return u"+"_s + QString::number(e.added);
     case DeletedRole: return u"\u2212"_s + QString::number(e.deleted);
+    case FirstOfDayRole: return m_firsts[index.row()];
+    case DayDetailRole: return m_dayDetails[index.row()];
     }
     return {};
 }
@@ -108,7 +110,7 @@ QHash<int, QByteArray> TimelineEntriesModel::roleNames() const
             {AgentNameRole, "agentName"}, {ArchivedRole, "archived"}, {HelpRole, "help"},
             {TestsRole, "tests"},       {FlowsRole, "flows"},         {FlowsFailedRole, "flowsFailed"},
             {ReviewedRole, "reviewed"}, {ChangedRole, "changed"},     {AddedRole, "added"},
-            {DeletedRole, "deleted"}};
+            {DeletedRole, "deleted"},   {FirstOfDayRole, "firstOfDay"}, {DayDetailRole, "dayDetail"}};
 }
 
 void TimelineEntriesModel::setDays(const QList<PT::Day> &days)
@@ -120,14 +122,29 @@ void TimelineEntriesModel::setDays(const QList<PT::Day> &days)
     m_days = days;
     m_entries.clear();
     m_dayTitles.clear();
+    m_dayDetails.clear();
+    m_firsts.clear();
     for (const PT::Day &day : days) {
         const QString title = TimelineTexts::dayTitle(day.label);
+        const QString detail = TimelineTexts::dayDetail(day);
         for (const PT::Entry &e : day.entries) {
+            m_firsts.append(m_dayTitles.size() == 0 || m_dayTitles.last() != title);
             m_entries.append(e);
             m_dayTitles.append(title);
+            m_dayDetails.append(detail);
         }
     }
     endResetModel();
+}
+
+QString TimelineEntriesModel::dayTitleAt(int row) const
+{
+    return m_dayTitles.value(row);
+}
+
+QString TimelineEntriesModel::dayDetailAt(int row) const
+{
+    return m_dayDetails.value(row);
 }
 
 std::optional<PT::Entry> TimelineEntriesModel::entry(const QString &id) const

@@ -44,6 +44,8 @@ public:
         ChangedRole,    // files > 0
         AddedRole,
         DeletedRole,
+        FirstOfDayRole, // the row opens its day: the day's header goes above it
+        DayDetailRole,
     };
     using QAbstractListModel::QAbstractListModel;
 
@@ -54,11 +56,16 @@ public:
     void setDays(const QList<ProjectTimeline::Day> &days);
     const QList<ProjectTimeline::Entry> &entries() const { return m_entries; }
     std::optional<ProjectTimeline::Entry> entry(const QString &id) const;
+    // The day title of a row, for the header pinned over the list's top.
+    Q_INVOKABLE QString dayTitleAt(int row) const;
+    Q_INVOKABLE QString dayDetailAt(int row) const;
 
 private:
     QList<ProjectTimeline::Day> m_days;
     QList<ProjectTimeline::Entry> m_entries;
     QStringList m_dayTitles; // per entry
+    QStringList m_dayDetails; // per entry
+    QList<bool> m_firsts;
 };
 
 class ProjectTimelineSheetModel : public QObject
