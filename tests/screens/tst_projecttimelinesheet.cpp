@@ -367,6 +367,31 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !store->navigation().timelineProjectID(); }, u"Escape"_s));
     }
 
+    void theDayAtTheTopStaysPinned()
+    {
+        // Six steps a day over four days: more than the list shows.
+        QList<Turn> turns;
+        for (int day = 0; day < 4; ++day)
+            for (int hour = 0; hour < 6; ++hour)
+                turns.append(step(day * 6 + hour + 1, local(3, 28 + day, 8 + hour), 1, 1, 1));
+        store->setTasks({task(u"Longa"_s, turns, claude)});
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QByteArrayLiteral(
+            "import QtQuick\nimport Varnel.Screens\n"
+            "ProjectTimelinePane { model: ProjectTimelineSheetModel {} }\n"), {680, 620}));
+        QVERIFY(screen.waitUntil([&] { return !visibleNamed(screen, u"timelineEntry"_s).isEmpty(); }, u"steps"_s));
+        QQuickItem *list = screen.item(u"timelineList"_s);
+        QVERIFY(list);
+        // Scrolled into the second day (Ontem, the 30th): its header stays on top.
+        list->setProperty("contentY", 420);
+        QVERIFY(screen.nextFrame());
+        const QList<QQuickItem *> pinned = visibleNamed(screen, u"timelinePinnedDay"_s);
+        QCOMPARE(pinned.size(), 1);
+        QCOMPARE(pinned[0]->property("heading").toString(), u"Ontem"_s);
+        QCOMPARE(pinned[0]->property("detail").toString(), u"6 passos · +6 \u22126"_s);
+        QVERIFY(screen.render(u"projecttimeline"_s, u"pinned"_s));
+    }
+
     void aProjectWithoutSteps()
     {
         store->setTasks({});
