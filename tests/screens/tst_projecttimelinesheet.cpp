@@ -385,6 +385,7 @@ private Q_SLOTS:
         // Scrolled into the second day (Ontem, the 30th): its header stays on top.
         list->setProperty("contentY", 420);
         QVERIFY(screen.nextFrame());
+        QVERIFY(screen.nextFrame());
         const QList<QQuickItem *> pinned = visibleNamed(screen, u"timelinePinnedDay"_s);
         QCOMPARE(pinned.size(), 1);
         QCOMPARE(pinned[0]->property("heading").toString(), u"Ontem"_s);
