@@ -286,6 +286,8 @@ private Q_SLOTS:
         // The delivery queue's own sheet closes with "Cancelar", or with
         // "Fechar" when no task can go; the ask sheet with its "Cancelar".
         QString close = key == u"ask" ? u"askCancelButton"_s : u"sheetCloseButton_"_s + key;
+        if (key == u"timeline")
+            close = u"timelineClose"_s;
         if (key == u"deliveryQueue") {
             QVERIFY(screen.waitUntil([&] {
                 return showing(screen, u"queueCancel"_s) || showing(screen, u"queueEmptyClose"_s);

@@ -181,6 +181,9 @@ ApplicationWindow {
     // Taking several tasks of a project in, one after another.
     DeliveryQueueSheet {}
 
+    // The project's steps by day.
+    ProjectTimelineSheet {}
+
     // A browser page, or an element picked in it, handed to a task's agent.
     AskAgentSheet {}
 

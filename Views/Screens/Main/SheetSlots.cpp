@@ -35,7 +35,7 @@ SheetSlots::SheetSlots(AppStore *store, QObject *parent)
          [](AppStore &s) { s.navigation().setDeliveryQueueProjectID(std::nullopt); }, true},
         {QStringLiteral("timeline"), QStringLiteral("Linha do tempo do projeto"),
          [](const AppStore &s) { return s.navigation().timelineProjectID().has_value(); },
-         [](AppStore &s) { s.navigation().setTimelineProjectID(std::nullopt); }},
+         [](AppStore &s) { s.navigation().setTimelineProjectID(std::nullopt); }, true},
         {QStringLiteral("costs"), QStringLiteral("Custos"),
          [](const AppStore &s) { return s.navigation().showingCosts(); },
          [](AppStore &s) { s.navigation().setShowingCosts(false); }, true},
