@@ -43,6 +43,7 @@ RULES = {"rules": [
 PALETTE_KEY = "ctrl+shift+k"
 PALETTE_NAME = "Procurar"
 RESULTS_NAME = "Resultados"
+BUSY_NAME = "Procurando"
 
 
 class PaletteRun(deliver.DeliverRun):
@@ -114,8 +115,11 @@ class PaletteRun(deliver.DeliverRun):
         wait_until("a palavra aparecer no campo da busca", lambda: self.field_text(field) == WORD, 20,
                    self.app_alive)
 
-        hit = wait_until("a resposta da tarefa antiga aparecer nos resultados",
-                         lambda: next(iter(self.hits(WORD)), None), 60, self.app_alive)
+        # The rows of the whole word, once its search is over (the rows of
+        # the word's first letters come and go while it is typed).
+        hit = wait_until("a resposta da tarefa antiga aparecer nos resultados e a busca terminar",
+                         lambda: not self.find(BUSY_NAME) and next(iter(self.hits(WORD)), None), 60,
+                         self.app_alive)
         log("the hit \"%s\" is listed" % hit.name)
         if self.hits(OTHER_WORD):
             raise Failure("a resposta da tarefa nova apareceu procurando \"%s\"" % WORD)
