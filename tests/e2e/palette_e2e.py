@@ -9,7 +9,9 @@ replies. With the newer task's terminal focused, the person opens the palette
 with its key (Ctrl+Shift+K), types a word that only the older task's reply
 holds, and clicks the hit: the app must then show the older task. The typed
 word must have gone to the palette, not to the terminal, and the newer
-task's reply must not be among the hits.
+task's reply must not be among the hits. Before that, the palette closed
+with Escape gives the keyboard back to the terminal: a line typed next
+reaches the agent.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
 on the machine; the reason is printed). Where the CI variable is set, a missing
@@ -35,9 +37,13 @@ NEW_REQUEST = "TAREFA NOVA anote outra flor"
 NEW_REPLY = "Anotei no caderno a flor margarida branca."
 WORD = "girassol"
 OTHER_WORD = "margarida"
+# Typed into the terminal after the palette was closed with Escape.
+LINE_AFTER = "DEPOIS DA BUSCA diga oi"
+REPLY_AFTER = "Recebi a linha depois da busca."
 RULES = {"rules": [
     {"match": "TAREFA ANTIGA", "reply": [{"text": OLD_REPLY}]},
     {"match": "TAREFA NOVA", "reply": [{"text": NEW_REPLY}]},
+    {"match": "DEPOIS DA BUSCA", "reply": [{"text": REPLY_AFTER}]},
 ]}
 
 PALETTE_KEY = "ctrl+shift+k"
@@ -96,6 +102,17 @@ class PaletteRun(deliver.DeliverRun):
         except Exception:
             return None
 
+    def open_palette(self):
+        """The palette's key, pressed with the terminal taking the keys:
+        the palette's field."""
+        subprocess.run(["xdotool", "key", PALETTE_KEY], env=self.env, check=True)
+        self.wait_for(RESULTS_NAME, timeout=20)
+        field = wait_until("o campo da busca ficar com o foco",
+                           lambda: (lambda n: n if self.focused(n) else None)(self.palette_field()), 20,
+                           self.app_alive)
+        log("the palette opened from the terminal with its key")
+        return field
+
     def find_from_palette(self, older, newer):
         # The newer task on screen, its terminal taking the keys.
         self.open_task(newer)
@@ -103,14 +120,16 @@ class PaletteRun(deliver.DeliverRun):
         self.task_title = newer["title"]
         # Ends with a click in the terminal, which takes the keyboard.
         self.show_task_terminal()
+
+        # Opened and closed with Escape: the keyboard is the terminal's
+        # again, and a line typed reaches the agent.
+        self.open_palette()
+        subprocess.run(["xdotool", "key", "Escape"], env=self.env, check=True)
+        wait_until("a busca fechar com Esc", lambda: not self.find(RESULTS_NAME), 20, self.app_alive)
+        self.type_and_hear(LINE_AFTER, REPLY_AFTER)
         before = self.screen()
 
-        subprocess.run(["xdotool", "key", PALETTE_KEY], env=self.env, check=True)
-        self.wait_for(RESULTS_NAME, timeout=20)
-        field = wait_until("o campo da busca ficar com o foco",
-                           lambda: (lambda n: n if self.focused(n) else None)(self.palette_field()), 20,
-                           self.app_alive)
-        log("the palette opened from the terminal with its key")
+        field = self.open_palette()
         subprocess.run(["xdotool", "type", "--delay", "30", WORD], env=self.env, check=True)
         wait_until("a palavra aparecer no campo da busca", lambda: self.field_text(field) == WORD, 20,
                    self.app_alive)
