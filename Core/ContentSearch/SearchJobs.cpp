@@ -50,18 +50,37 @@ QueryJob::~QueryJob()
 
 void QueryJob::setQuery(const QString &query)
 {
-    cancel();
+    const bool wasBusy = m_busy;
+    stop();
     m_query = query;
+    const bool dropped = clearResults();
+    m_trimmed = TextRules::trimmed(query);
+    // The flag is the new query's from its pause on: between a keystroke
+    // and its search the palette would otherwise say "Nada encontrado." of
+    // hits that are on their way.
+    m_busy = accepts(m_trimmed);
+    m_busyOwner = m_generation;
+    if (m_busy)
+        m_timer.start();
     // Told only when there was something to drop: the palette redraws for
     // the new query anyway.
-    if (clearResults())
+    if (dropped)
         Q_EMIT resultsChanged();
-    m_trimmed = TextRules::trimmed(query);
-    if (accepts(m_trimmed))
-        m_timer.start();
+    if (m_busy != wasBusy)
+        Q_EMIT busyChanged();
 }
 
 void QueryJob::cancel()
+{
+    stop();
+    // Nothing searches for the current query any more.
+    if (m_busy) {
+        m_busy = false;
+        Q_EMIT busyChanged();
+    }
+}
+
+void QueryJob::stop()
 {
     m_timer.stop();
     ++m_generation;

@@ -34,9 +34,10 @@ public:
     ~QueryJob() override;
 
     // A new query: cancels the running search, clears the results and,
-    // when the query is long enough, starts the pause before a new search.
+    // when the query is long enough, starts the pause before a new search
+    // (busy from then on, until that search ends).
     void setQuery(const QString &query);
-    // Cancels the running search (the palette closes).
+    // Cancels the running search (the palette closes); no longer busy.
     void cancel();
 
     QString query() const { return m_query; }
@@ -66,6 +67,8 @@ protected:
 
 private:
     void fire();
+    // Stops the pause and cancels the running search.
+    void stop();
 
     QTimer m_timer;
     QString m_query;

@@ -81,6 +81,35 @@ private Q_SLOTS:
         QVERIFY(!job.busy());
     }
 
+    void busyFromTheKeystrokeThroughThePause()
+    {
+        HeldJob job;
+        job.setQuery(QStringLiteral("ab"));
+        // Busy before its search begins: its hits are on their way.
+        QVERIFY(job.busy());
+        QVERIFY(job.begun.isEmpty());
+        QTRY_COMPARE(job.begun.size(), 1);
+        job.end(job.begun.at(0));
+        QVERIFY(!job.busy());
+
+        // The next keystroke after a finished search.
+        job.setQuery(QStringLiteral("abc"));
+        QVERIFY(job.busy());
+        // Cancelled in its pause: no longer busy, and its search never begins.
+        job.cancel();
+        QVERIFY(!job.busy());
+        QCoreApplication::processEvents();
+        QCOMPARE(job.begun.size(), 1);
+
+        // A query too short to search, typed in the pause of a longer one.
+        job.setQuery(QStringLiteral("abcd"));
+        QVERIFY(job.busy());
+        job.setQuery(QStringLiteral("a"));
+        QVERIFY(!job.busy());
+        QCoreApplication::processEvents();
+        QCOMPARE(job.begun.size(), 1);
+    }
+
     void queriesSearched_data()
     {
         QTest::addColumn<QString>("query");
@@ -162,7 +191,10 @@ private Q_SLOTS:
         // Replaced before its result can arrive: only "beta" lands.
         QSignalSpy busy(&job, &QueryJob::busyChanged);
         job.setQuery(QStringLiteral("beta"));
-        QTRY_COMPARE(busy.count(), 2);
+        // Busy all along, from the first query's pause to the end of the
+        // second's search.
+        QTRY_COMPARE(busy.count(), 1);
+        QVERIFY(!job.busy());
         QCOMPARE(job.hits().size(), 1);
         QCOMPARE(job.hits().first().snippet.match, QStringLiteral("beta"));
         job.cancel();

@@ -199,6 +199,21 @@ private Q_SLOTS:
         QCOMPARE(in.tasks.first().id, live.id);
     }
 
+    // Between a keystroke and its search (the pause in typing) the hits
+    // are still to come: the palette says it is searching, not that
+    // nothing was found.
+    void paletteSearchingFromTheKeystroke()
+    {
+        add(makeTask(project.id, u"Checkout"_s));
+        PaletteModel palette(*store, nullptr);
+        palette.setQuery(u"zebrafina"_s);
+        QCOMPARE(palette.count(), 0);
+        QVERIFY(palette.searching());
+        QCOMPARE(palette.message(), u"Procurando…"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!palette.searching(), 10000);
+        QCOMPARE(palette.message(), u"Nada encontrado."_s);
+    }
+
     // The real palette: a word only an agent said and a line only the code
     // holds come as rows of their own sections, and while the searches run
     // the palette says it is searching.

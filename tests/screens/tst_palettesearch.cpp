@@ -134,10 +134,14 @@ private Q_SLOTS:
         auto *palette = screen.rootObject()->property("model").value<PaletteModel *>();
         QVERIFY(palette);
         QStringList whileSearching;
-        connect(palette, &PaletteModel::searchingChanged, this, [&] {
+        // Looked at whenever the flag or the rows move: the flag is up from
+        // the first searched keystroke, while the rows come and go.
+        const auto look = [&] {
             if (palette->searching() && palette->count() == 0)
                 whileSearching.append(palette->message());
-        });
+        };
+        connect(palette, &PaletteModel::searchingChanged, this, look);
+        connect(palette, &PaletteModel::resultsChanged, this, look);
         QVERIFY(screen.click(u"paletteField"_s));
         QVERIFY(screen.type(u"nada disso existe"_s));
         QVERIFY(screen.waitUntil([&] { return !whileSearching.isEmpty(); }, u"a search running"_s, 10000));
