@@ -33,6 +33,8 @@ const QHash<QString, QString> &trustedRichText()
          QStringLiteral("the row's subject and rest are escaped before they are set in the app's spans")},
         {QStringLiteral("Screens/Maestro/PlanSection.qml"),
          QStringLiteral("a fixed sentence of the app, turned into HTML once")},
+        {QStringLiteral("Screens/SavedPrompts/SettingsHelp.qml"),
+         QStringLiteral("the settings' own fixed help lines, whose backticks show as code")},
         {QStringLiteral("Screens/Palette/PaletteRowTexts.qml"),
          QStringLiteral("a found passage whose three parts PaletteModel escapes before it bolds the match")},
     };

@@ -140,6 +140,7 @@ Column {
             padding: 16
             bottomPadding: 0
             text: secretsModel.removeTitle
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: Font.DemiBold

@@ -54,6 +54,7 @@ Rectangle {
             visible: text !== ""
             width: parent.width
             text: root.secrets.nameProblem
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 11

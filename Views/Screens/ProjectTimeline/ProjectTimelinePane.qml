@@ -148,6 +148,7 @@ Item {
                     objectName: "timelineEmptyText"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.model.emptyText
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     color: Theme.text4

@@ -28,6 +28,7 @@ Rectangle {
         }
         Text {
             text: root.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 10
             font.weight: Font.Medium

@@ -34,6 +34,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 4
         text: root.detail
+        textFormat: Text.PlainText
         font.family: Theme.monoFamily
         font.pixelSize: 11
         color: Theme.text4

@@ -71,6 +71,7 @@ Column {
                     width: 44
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.time
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 11
                     color: Theme.text4
@@ -153,6 +154,7 @@ Column {
                         Text {
                             visible: row.changed
                             text: row.added
+                            textFormat: Text.PlainText
                             font.family: Theme.monoFamily
                             font.pixelSize: 11
                             color: Theme.green
@@ -160,6 +162,7 @@ Column {
                         Text {
                             visible: row.changed
                             text: row.deleted
+                            textFormat: Text.PlainText
                             font.family: Theme.monoFamily
                             font.pixelSize: 11
                             color: Theme.delText

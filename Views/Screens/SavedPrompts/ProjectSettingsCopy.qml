@@ -12,6 +12,7 @@ Column {
     spacing: 18
 
     component Caption: Text {
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 11
         color: Theme.text3
@@ -104,6 +105,7 @@ Column {
                         }
                         Text {
                             text: side.modelData.title
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 11
                             font.weight: Font.DemiBold

@@ -141,6 +141,7 @@ Column {
                 contentItem: Text {
                     leftPadding: 8
                     text: reviewerPicker.displayText
+                    textFormat: Text.PlainText
                     font: reviewerPicker.font
                     color: Theme.text
                     verticalAlignment: Text.AlignVCenter

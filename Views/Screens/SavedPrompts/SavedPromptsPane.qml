@@ -91,6 +91,7 @@ Item {
             visible: text !== ""
             width: Math.min(implicitWidth, 340)
             text: pane.draft.saveError
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 11

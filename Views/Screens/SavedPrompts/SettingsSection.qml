@@ -22,6 +22,7 @@ Rectangle {
         spacing: 8
         Text {
             text: root.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
             font.weight: Font.DemiBold

@@ -13,6 +13,7 @@ Switch {
     contentItem: Text {
         leftPadding: root.indicator.width + 6
         text: root.text
+        textFormat: Text.PlainText
         font: root.font
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
