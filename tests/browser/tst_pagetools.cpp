@@ -91,7 +91,9 @@ private Q_SLOTS:
         toolbar.setTab(tab.get());
         QSignalSpy reloaded(tab->page(), &BrowserPage::finished);
         toolbar.clearData();
-        QVERIFY(reloaded.wait(20000));
+        // The reload can queue behind the engine's cache clear, which on a
+        // loaded machine takes a while and says nothing when it is done.
+        QVERIFY(reloaded.wait(60000));
 
         QCOMPARE(value(*tab, QStringLiteral("return document.cookie")), QJsonValue(QString()));
         QCOMPARE(value(*tab, QStringLiteral("return localStorage.getItem('carrinho')")), QJsonValue(QJsonValue::Null));
