@@ -10,6 +10,7 @@
 #include "Lifecycle/ProjectSetup.h"
 #include "Main/AppMenus.h"
 #include "Store/AppStore.h"
+#include "StatusItem.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -101,9 +102,29 @@ bool ProjectDialogs::offers(MenuService service) const
     case MenuService::newBrowserTab:
     case MenuService::moveBrowserTab:
         return BrowserTabs::current().tabManager() != nullptr;
+    case MenuService::statusItem:
+        return m_statusItem != nullptr;
     default:
         return false;
     }
+}
+
+void ProjectDialogs::setStatusItem(StatusItem *item)
+{
+    m_statusItem = item;
+    if (m_store)
+        AppMenus::of(m_store.data())->setServices(this);
+}
+
+void ProjectDialogs::setStatusItemVisible(bool visible)
+{
+    if (m_statusItem)
+        m_statusItem->setVisible(visible);
+}
+
+bool ProjectDialogs::statusItemHostMissing() const
+{
+    return m_statusItem && !StatusItem::hostAvailable();
 }
 
 void ProjectDialogs::showBrowser()
