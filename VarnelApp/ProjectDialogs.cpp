@@ -112,8 +112,15 @@ bool ProjectDialogs::offers(MenuService service) const
 void ProjectDialogs::setStatusItem(StatusItem *item)
 {
     m_statusItem = item;
-    if (m_store)
-        AppMenus::of(m_store.data())->setServices(this);
+    if (!m_store)
+        return;
+    AppMenus::of(m_store.data())->setServices(this);
+    // The status item's entry says whether the session has a tray.
+    if (item)
+        QObject::connect(item, &StatusItem::hostChanged, m_store.data(), [this] {
+            if (m_store)
+                AppMenus::of(m_store.data())->setServices(this);
+        });
 }
 
 void ProjectDialogs::setStatusItemVisible(bool visible)
@@ -124,7 +131,7 @@ void ProjectDialogs::setStatusItemVisible(bool visible)
 
 bool ProjectDialogs::statusItemHostMissing() const
 {
-    return m_statusItem && !StatusItem::hostAvailable();
+    return m_statusItem && !m_statusItem->hostAvailable();
 }
 
 void ProjectDialogs::showBrowser()

@@ -4,6 +4,7 @@
 #include "Store/AppStore.h"
 
 #include <QCursor>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -18,16 +19,29 @@ StatusItem::StatusItem(AppStore &store, QQmlEngine &engine, QObject *parent)
 {
     m_menu.addAction(QStringLiteral("Abrir o Varnel"), this, &StatusItem::showMainWindow);
     connect(&m_state, &TrayIconState::changed, this, &StatusItem::showPicture);
+
+    m_hostAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    m_hosts.setConnection(QDBusConnection::sessionBus());
+    m_hosts.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    m_hosts.addWatchedService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    connect(&m_hosts, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+        const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+        // A tray that came (or came back) gets the item anew: the old one
+        // was made for no tray, or registered with the tray that left.
+        if (m_tray) {
+            setVisible(false);
+            setVisible(true);
+        }
+        if (available != m_hostAvailable) {
+            m_hostAvailable = available;
+            Q_EMIT hostChanged();
+        }
+    });
 }
 
 StatusItem::~StatusItem()
 {
     closePanel();
-}
-
-bool StatusItem::hostAvailable()
-{
-    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void StatusItem::setVisible(bool visible)

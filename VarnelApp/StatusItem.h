@@ -9,6 +9,7 @@
 
 #include "TrayPanel/TrayIconState.h"
 
+#include <QDBusServiceWatcher>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -28,8 +29,9 @@ public:
     StatusItem(AppStore &store, QQmlEngine &engine, QObject *parent = nullptr);
     ~StatusItem() override;
 
-    // Whether the session has a tray to show the item in.
-    static bool hostAvailable();
+    // Whether the session has a tray to show the item in: asked of the bus
+    // once, then again only when a tray comes or goes (hostChanged).
+    bool hostAvailable() const { return m_hostAvailable; }
 
     // Shows or removes the item; showing twice makes one item, and hiding
     // closes an open panel first.
@@ -38,6 +40,9 @@ public:
 
     // Opens the panel, or closes it when it is open.
     void togglePanel();
+
+Q_SIGNALS:
+    void hostChanged();
 
 private Q_SLOTS:
     // The panel led into the main window.
@@ -52,7 +57,9 @@ private:
     QPointer<AppStore> m_store;
     QQmlEngine &m_engine;
     TrayIconState m_state;
+    QDBusServiceWatcher m_hosts;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QMenu m_menu;
     QPointer<QQuickView> m_panel;
+    bool m_hostAvailable = false;
 };

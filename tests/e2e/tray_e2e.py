@@ -9,7 +9,8 @@ account asks before it acts ("ask"), and nothing is allowed in advance: the
 agent's command waits for the person. The tray item must then say that one
 request waits (its tooltip, read over D-Bus, and a new picture); activating
 the item over D-Bus, as a tray does on a click, opens the panel, whose
-"Permitir" lets the agent go on to its reply and a saved step.
+"Permitir" lets the agent go on to its reply and a saved step. When the tray
+then goes away, the View menu's status-icon item says the session has none.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
 on the machine; the reason is printed). Where the CI variable is set, a missing
@@ -105,6 +106,8 @@ WAITING = "Varnel · 1 pedido esperando você"
 ITEM = "org.kde.StatusNotifierItem"
 PANEL_TILE = "Abrir o Varnel"
 APPROVE = "Permitir"
+VIEW_MENU = "Visualizar"
+NO_TRAY = "Ícone na barra de menus (esta sessão não tem área de notificação)"
 
 
 class TrayRun(deliver.DeliverRun):
@@ -248,6 +251,15 @@ class TrayRun(deliver.DeliverRun):
         wait_until("o item da bandeja voltar a só \"Varnel\"", lambda: self.tooltip() == "Varnel", 30,
                    self.app_alive)
         log("the agent went on after the answer from the panel")
+
+        # The tray goes away: the View menu's item says the session has none.
+        watcher = next(c for c in self.children if c.name == "watcher")
+        watcher.terminate()
+        watcher.wait(10)
+        self.click(VIEW_MENU)
+        self.wait_for(NO_TRAY, None, 20)
+        subprocess.run(["xdotool", "key", "Escape"], env=self.env, check=True)
+        log("without a tray the View menu says so")
         self.quit_app()
 
 
