@@ -339,6 +339,26 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 3);
     }
 
+    // Hiding and showing again before any change arms nothing twice: one
+    // change is one drawing however often the item was toggled.
+    void togglingConnectsOnce()
+    {
+        TrayIconState icon(store.get());
+        for (int i = 0; i < 3; ++i) {
+            icon.setActive(true);
+            icon.setActive(false);
+        }
+        icon.setActive(true);
+        const int drawn = icon.drawings();
+        const TaskItem t = add(u"login"_s, TaskStatus::running);
+        QVERIFY(QTest::qWaitFor([&] { return icon.drawings() == drawn + 1; }));
+        add(u"outra"_s, TaskStatus::idle);
+        ask(t.id, Decision::Kind::approval);
+        QVERIFY(QTest::qWaitFor([&] { return icon.drawings() == drawn + 2; }));
+        QTest::qWait(20);
+        QCOMPARE(icon.drawings(), drawn + 2);
+    }
+
     void countText_data()
     {
         QTest::addColumn<int>("count");
