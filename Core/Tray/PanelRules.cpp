@@ -80,6 +80,16 @@ QString question(const Decision &decision)
     return decision.text;
 }
 
+QString shortDetail(const QString &detail, int maxChars)
+{
+    const QString flat = QString(detail).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (maxChars < 3 || flat.size() <= maxChars)
+        return flat;
+    const qsizetype head = (maxChars - 1) / 2;
+    const qsizetype tail = maxChars - 1 - head;
+    return flat.left(head) + QChar(0x2026) + flat.right(tail);
+}
+
 QString denyWord(Decision::Kind kind)
 {
     switch (kind) {

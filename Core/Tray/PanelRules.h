@@ -47,6 +47,10 @@ QString markAllHelp(int ready);
 // What a decision row asks: "Confiar nesta pasta?" for a folder question,
 // Claude's English permission sentence as "Quer usar …", else the text.
 QString question(const Decision &decision);
+// A decision's detail (a command, a path) for its two-line box: a longer
+// one keeps its start and its end around an ellipsis, where the command's
+// target usually sits.
+QString shortDetail(const QString &detail, int maxChars = 88);
 QString denyWord(Decision::Kind kind);
 QString approveWord(Decision::Kind kind);
 

@@ -124,6 +124,25 @@ private Q_SLOTS:
         QTEST(PanelRules::approveWord(d.kind), "approve");
     }
 
+    void shortDetail_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short stays") << u"npm test"_s << 88 << u"npm test"_s;
+        QTest::newRow("exactly max") << u"abcdefghij"_s << 10 << u"abcdefghij"_s;
+        QTest::newRow("start and end") << u"abcdefghijk"_s << 10 << u"abcd\u2026ghijk"_s;
+        QTest::newRow("lines flattened") << u"a\nb"_s << 88 << u"a b"_s;
+        QTest::newRow("empty") << QString() << 88 << QString();
+    }
+
+    void shortDetail()
+    {
+        QFETCH(QString, detail);
+        QFETCH(int, max);
+        QTEST(PanelRules::shortDetail(detail, max), "shown");
+    }
+
     void taskTitle()
     {
         TaskItem t = makeTask(QUuid::createUuid(), u"Corrigir o login"_s);

@@ -119,7 +119,7 @@ Item {
                     color: Theme.text2
                     wrapMode: Text.WrapAnywhere
                     maximumLineCount: 2
-                    elide: Text.ElideMiddle
+                    elide: Text.ElideRight
                 }
             }
 

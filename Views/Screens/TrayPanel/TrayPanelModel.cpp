@@ -95,7 +95,7 @@ void TrayPanelModel::refresh()
             row.agentKind = rawText(task->agent);
         }
         row.question = PanelRules::question(d);
-        row.detail = d.detail.value_or(QString());
+        row.detail = PanelRules::shortDetail(d.detail.value_or(QString()));
         row.deny = PanelRules::denyWord(d.kind);
         row.approve = PanelRules::approveWord(d.kind);
         row.keyed = i == 0;
