@@ -130,8 +130,13 @@ Item {
         }
 
         TrayModule {
+            // "Marcar todas" empties it: it fades on the quick spring, or
+            // the short ease under reduce motion.
+            readonly property bool wanted: panel.readyCount > 0
             objectName: "trayReady"
-            visible: panel.readyCount > 0
+            visible: wanted || opacity > 0
+            opacity: wanted ? 1 : 0
+            Behavior on opacity { MotionAnimation { motion: Motion.snappy } }
             width: column.width
             title: "Pra revisar"
             count: panel.readyCount
