@@ -49,7 +49,11 @@ ApplicationWindow {
     Connections {
         target: Store
         function onRaiseRequested() {
-            root.show()
+            // A minimised window comes back at its size before.
+            if (root.visibility === Window.Minimized)
+                root.showNormal()
+            else
+                root.show()
             root.raise()
             root.requestActivate()
         }
