@@ -273,6 +273,12 @@ private Q_SLOTS:
 
         QVERIFY(screen.click(u"secretAdd"_s));
         QVERIFY(screen.nextFrame());
+        // A screen reader finds both fields by name, the hidden value too.
+        for (const QString &field : {u"secretName"_s, u"secretValue"_s}) {
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(screen.item(field));
+            QVERIFY(spoken);
+            QVERIFY2(!spoken->text(QAccessible::Name).isEmpty(), qPrintable(field));
+        }
         QVERIFY(screen.click(u"secretName"_s));
         QVERIFY(screen.type(u"1CHAVE"_s));
         QVERIFY(screen.nextFrame());

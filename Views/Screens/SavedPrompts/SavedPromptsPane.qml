@@ -66,6 +66,14 @@ Item {
             inside = inside.parent
         if (!inside || item === sections)
             return
+        // A group that belongs together (an editor with its buttons) comes
+        // into view whole.
+        for (let up = item; up && up !== sections; up = up.parent) {
+            if (up.keepsTogether === true) {
+                item = up
+                break
+            }
+        }
         const flick = scroller.contentItem as Flickable
         if (!flick)
             return
