@@ -400,6 +400,8 @@ private Q_SLOTS:
         store->navigation().setSelectedTaskID(tasks[1].id);
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), QSize(1440, 900)));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *before = screen.window()->activeFocusItem();
         const Qt::KeyboardModifiers cs = Qt::ControlModifier | Qt::ShiftModifier;
         QVERIFY(screen.key(Qt::Key_K, cs));
         QVERIFY(paletteUp(screen));
@@ -412,6 +414,11 @@ private Q_SLOTS:
         QVERIFY(store->navigation().paletteOpen());
         QVERIFY(screen.key(Qt::Key_Escape));
         QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
+        QObject *popup = screen.window()->findChild<QObject *>(u"palettePopup"_s);
+        QVERIFY(screen.waitUntil([&] { return !popup->property("visible").toBool(); }, u"the palette gone"_s));
+        // The keyboard is back where it was before the palette opened.
+        QVERIFY(before);
+        QCOMPARE(screen.window()->activeFocusItem(), before);
     }
 
     // With a modal question up, the key still opens the palette, drawn over

@@ -15,14 +15,17 @@ Item {
     readonly property bool open: Navigation.paletteOpen === true
     property Item returnFocus: null
 
+    function show() {
+        root.returnFocus = root.Window.activeFocusItem
+        // Shown first, so the new palette's field takes the keyboard in a
+        // popup already on screen.
+        popup.open()
+        loader.active = false
+        loader.active = true
+    }
     onOpenChanged: {
         if (root.open) {
-            root.returnFocus = root.Window.activeFocusItem
-            // Shown first, so the new palette's field takes the keyboard
-            // in a popup already on screen.
-            popup.open()
-            loader.active = false
-            loader.active = true
+            root.show()
             return
         }
         const palette = loader.item
@@ -31,7 +34,7 @@ Item {
         root.returnFocus = null
         popup.close()
     }
-    Component.onCompleted: if (root.open) popup.open()
+    Component.onCompleted: if (root.open) root.show()
 
     Popup {
         id: popup
