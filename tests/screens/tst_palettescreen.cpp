@@ -71,6 +71,8 @@ Rectangle {
     SheetPopup {
         objectName: "question"
         shown: !parent.answered
+        // Wider than the palette, so the pictures show it behind.
+        width: 860
         contentItem: Column {
             padding: 24
             spacing: 12
