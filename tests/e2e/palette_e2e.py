@@ -55,6 +55,20 @@ BUSY_NAME = "Procurando"
 class PaletteRun(deliver.DeliverRun):
     rules = RULES
 
+    def start_desktop(self):
+        super().start_desktop()
+        # No key repeat on the virtual display: on a loaded machine xdotool
+        # can be held up between a key's press and its release for longer
+        # than the repeat delay, and the server then types the key again
+        # ("girassol" became "giraassol").
+        from Xlib import X, display
+        screen = display.Display(self.env["DISPLAY"])
+        screen.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        repeats = screen.get_keyboard_control().global_auto_repeat
+        screen.close()
+        if repeats:
+            raise Failure("não consegui desligar a repetição de teclas da tela virtual")
+
     def wait_reply(self, task, reply):
         """The agent answered and the app holds the answer as the task's
         last reply."""
