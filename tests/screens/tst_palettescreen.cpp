@@ -470,6 +470,29 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); }, u"the question answered"_s));
     }
 
+    // A question that comes while the palette is up takes the keyboard:
+    // the palette steps aside, and the question's button has the keys.
+    void aQuestionArrivingClosesThePalette()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(questionQml));
+        QObject *question = screen.window()->findChild<QObject *>(u"question"_s);
+        QVERIFY(screen.waitUntil([&] { return question->property("opened").toBool(); }, u"the question"_s));
+        QQuickItem *answer = screen.item(u"questionAnswer"_s);
+        QVERIFY(screen.click(answer));
+        QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); }, u"the question answered"_s));
+        QVERIFY(screen.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
+        QVERIFY(paletteUp(screen));
+
+        screen.rootObject()->setProperty("answered", false);
+        QVERIFY(screen.waitUntil([&] { return question->property("opened").toBool(); }, u"the question again"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to step aside"_s));
+        QVERIFY(screen.waitUntil([&] { return answer->hasActiveFocus(); }, u"the question's keyboard"_s));
+        QVERIFY(screen.key(Qt::Key_Space));
+        QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); },
+                                 u"the question answered from the keyboard"_s));
+    }
+
     // The real window with its first-run tour up: the palette opens over it,
     // and Escape closes the palette, not the tour.
     void paletteOpensOverTheTour()

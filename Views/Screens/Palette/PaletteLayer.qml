@@ -36,6 +36,23 @@ Item {
     }
     Component.onCompleted: if (root.open) root.show()
 
+    // A sheet or alert that opens while the palette is up takes the
+    // keyboard: its question comes first, so the palette steps aside and
+    // leaves the keyboard with it.
+    readonly property Item focused: root.Window.activeFocusItem
+    onFocusedChanged: {
+        if (!root.open || !popup.visible || !root.focused)
+            return
+        // The popup's own item (its content's parent) counts as inside.
+        const inside = popup.contentItem.parent
+        for (let up = root.focused; up; up = up.parent) {
+            if (up === inside)
+                return
+        }
+        root.returnFocus = null
+        Navigation.closePalette()
+    }
+
     Popup {
         id: popup
         objectName: "palettePopup"
