@@ -98,8 +98,10 @@ void PhoneListener::setHostNames(const QStringList &names)
 bool PhoneListener::listenOn(const QHostAddress &address, quint16 port, QString *error, bool *inUse)
 {
     auto *server = new Server(this, address);
-    // At most a short queue of connections not yet taken.
-    server->setMaxPendingConnections(maxConnections);
+    // Room in the kernel's queue for a burst of connections, so a peer that
+    // floods the port while this thread waits for the processor does not
+    // leave the phones' connections waiting a second for a retry.
+    server->setListenBacklogSize(256);
     if (!server->listen(address, port)) {
         *error = server->errorString();
         *inUse = server->serverError() == QAbstractSocket::AddressInUseError;
