@@ -1,5 +1,6 @@
 #include "Phone/PhoneServer.h"
 
+#include "Attention/DesktopAlerts.h"
 #include "Foundation/Paths.h"
 #include "Phone/PhoneListener.h"
 #include "Phone/PhoneServerResponder.h"
@@ -122,7 +123,9 @@ PhoneServer &PhoneServer::shared()
     static PhoneServer *server = [] {
         Options options;
         options.settingsPath = QDir(Paths::root()).filePath(QStringLiteral("phone.json"));
-        return new PhoneServer(std::move(options));
+        auto *made = new PhoneServer(std::move(options));
+        made->receiveNotifierAlerts();
+        return made;
     }();
     return *server;
 }
@@ -325,6 +328,19 @@ void PhoneServer::alert(PhoneAlertEvent event, const QString &title)
     if (!m_settings.ntfy.enabled)
         return;
     PhoneServerCalls::alert(this, NtfySender::request(m_settings.ntfy, title, event, remotePageURL()), false);
+}
+
+void PhoneServer::receiveNotifierAlerts()
+{
+    QPointer<PhoneServer> self(this);
+    WindowAlerts::phone = [self](const QString &event, const QString &title) {
+        if (!self)
+            return;
+        if (event == u"needsYou")
+            self->alert(PhoneAlertEvent::needsYou, title);
+        else if (event == u"finished")
+            self->alert(PhoneAlertEvent::finished, title);
+    };
 }
 
 void PhoneServer::refreshTailscale()

@@ -80,6 +80,8 @@ public:
     void rotateNtfyTopic();
     void sendNtfyTest();
     void alert(PhoneAlertEvent event, const QString &title);
+    // The notifier's alerts ("needsYou", "finished") reach this server.
+    void receiveNotifierAlerts();
     void refreshTailscale();
     // Stops and ends the listener's thread, at quit.
     void finish();

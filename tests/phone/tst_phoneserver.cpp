@@ -1,3 +1,4 @@
+#include "Attention/DesktopAlerts.h"
 #include "Phone/PhoneServer.h"
 #include "Phone/PhoneServerResponder.h"
 #include "Phone/PhoneToken.h"
@@ -73,6 +74,33 @@ public:
     QTcpSocket socket;
     QByteArray got;
     bool closed = false;
+};
+
+// An ntfy server on loopback that answers 200 and keeps the bodies.
+class FakeNtfy : public QObject
+{
+public:
+    FakeNtfy()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    buffers[s] += s->readAll();
+                    const auto r = HTTPParser::parse(buffers[s]);
+                    if (r.kind != HTTPParser::Result::request)
+                        return;
+                    bodies.append(QJsonDocument::fromJson(r.value.body).object());
+                    s->write(HTTPResponse{200, {}, {}}.serialized());
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+    QTcpServer server;
+    QHash<QTcpSocket *, QByteArray> buffers;
+    QList<QJsonObject> bodies;
 };
 
 QByteArray request(quint16 port, const QByteArray &path = "/api/status", const QByteArray &extra = {})
@@ -491,6 +519,36 @@ private Q_SLOTS:
         c.send(request(port));
         QVERIFY(c.waitClosed());
         QCOMPARE(c.status(), 503);
+    }
+
+    // The notifier's alerts reach ntfy only while alerts are on; the test
+    // alert goes even while they are off.
+    void alerts()
+    {
+        FakeNtfy ntfy;
+        PhoneServer &server = make();
+        server.receiveNotifierAlerts();
+        server.setNtfyServer(ntfy.url());
+        WindowAlerts window;
+        window.phoneAlert(QStringLiteral("needsYou"), QStringLiteral("Corrigir o login"));
+        server.sendNtfyTest();
+        QVERIFY(QTest::qWaitFor([&] { return server.ntfyTestOK().has_value(); }, 15000));
+        QCOMPARE(server.ntfyTestOK(), std::optional<bool>(true));
+        QCOMPARE(ntfy.bodies.size(), 1);
+        QCOMPARE(ntfy.bodies.first().value(u"title").toString(), QStringLiteral("Varnel"));
+
+        server.setNtfyEnabled(true);
+        window.phoneAlert(QStringLiteral("needsYou"), QStringLiteral("Corrigir o login"));
+        window.phoneAlert(QStringLiteral("finished"), QStringLiteral("Trocar o logo"));
+        QVERIFY(QTest::qWaitFor([&] { return ntfy.bodies.size() == 3; }, 15000));
+        QSet<QString> seen;
+        for (const QJsonObject &b : ntfy.bodies.mid(1))
+            seen.insert(b.value(u"title").toString() + u'/' + b.value(u"message").toString());
+        QCOMPARE(seen, (QSet<QString>{QStringLiteral("Corrigir o login/Precisa de você"),
+                                     QStringLiteral("Trocar o logo/Terminou")}));
+        // Without Tailscale access the alert opens nothing.
+        QVERIFY(!ntfy.bodies.last().contains(u"click"));
+        WindowAlerts::phone = nullptr;
     }
 
     void addresses()
