@@ -77,9 +77,11 @@ QString remoteText(const QHostAddress &address)
 
 } // namespace
 
-PhoneListener::PhoneListener(Callbacks callbacks, int deadlineMs)
-    : m_callbacks(std::move(callbacks)), m_deadlineMs(deadlineMs)
+PhoneListener::PhoneListener(Callbacks callbacks, int deadlineMs, PeerPolicy policy)
+    : m_callbacks(std::move(callbacks)), m_deadlineMs(deadlineMs), m_policy(std::move(policy))
 {
+    if (!m_policy)
+        m_policy = &Tailscale::isAllowedPeer;
 }
 
 PhoneListener::~PhoneListener()
@@ -182,7 +184,7 @@ void PhoneListener::admit(qintptr descriptor, Server *server)
     // Refused peers and connections over the caps are closed at once,
     // without an answer and without reading what they sent.
     if (m_connections.size() >= maxConnections || m_perPeer.value(remote) >= maxPerPeer
-        || !Tailscale::isAllowedPeer(remote, tailscalePeers.load())) {
+        || !m_policy(remote, tailscalePeers.load())) {
         ::close(int(descriptor));
         return;
     }

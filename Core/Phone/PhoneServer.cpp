@@ -88,7 +88,7 @@ PhoneServer::PhoneServer(Options options, QObject *parent)
             if (self) PhoneServerCalls::respond(self, id, request, remote);
         }, Qt::QueuedConnection);
     };
-    m_listener = new PhoneListener(std::move(callbacks), m_options.deadlineMs);
+    m_listener = new PhoneListener(std::move(callbacks), m_options.deadlineMs, m_options.allowPeer);
     m_listener->tailscalePeers.store(m_settings.remote);
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("varnel.phone"));

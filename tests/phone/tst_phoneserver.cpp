@@ -487,6 +487,38 @@ private Q_SLOTS:
         QCOMPARE(m_responder->seen.last().mayDecide, false);
     }
 
+    // A peer outside the policy is closed before a byte is read; the policy
+    // follows the Tailscale switch at once. 127.0.0.5 stands for a Tailscale
+    // peer here: the tests talk over loopback only.
+    void peerPolicy()
+    {
+        writeSettings(0);
+        PhoneServer::Options options;
+        options.settingsPath = settingsPath();
+        options.responder = m_responder.get();
+        options.lanAddress = [] { return std::optional<QString>(); };
+        options.allowPeer = [](const QString &address, bool tailscale) {
+            return address == u"127.0.0.5" ? tailscale : Tailscale::isAllowedPeer(address, tailscale);
+        };
+        m_server = std::make_unique<PhoneServer>(std::move(options));
+        m_server->startIfEnabled();
+        QVERIFY(QTest::qWaitFor([&] { return m_server->state().kind == PhoneServer::Kind::on; }, 5000));
+        const quint16 port = m_server->state().port;
+
+        Client refused(port, QStringLiteral("127.0.0.5"));
+        refused.send(authorized(port));
+        QVERIFY(refused.waitClosed());
+        QVERIFY(refused.got.isEmpty());
+        QVERIFY(m_responder->seen.isEmpty());
+
+        m_server->setRemote(true);
+        QVERIFY(PhoneSettings::load(settingsPath()).remote);
+        Client accepted(port, QStringLiteral("127.0.0.5"));
+        accepted.send(authorized(port));
+        QVERIFY(accepted.waitClosed());
+        QCOMPARE(accepted.status(), 200);
+    }
+
     void noSecureRandomNoServer()
     {
         PhoneToken::setSourceForTesting([](qsizetype) { return std::optional<QByteArray>(); });
