@@ -103,7 +103,7 @@ bool PhoneListener::listenOn(const QHostAddress &address, quint16 port, QString 
     // Room in the kernel's queue for a burst of connections, so a peer that
     // floods the port while this thread waits for the processor does not
     // leave the phones' connections waiting a second for a retry.
-    server->setListenBacklogSize(256);
+    server->setListenBacklogSize(1024);
     if (!server->listen(address, port)) {
         *error = server->errorString();
         *inUse = server->serverError() == QAbstractSocket::AddressInUseError;
