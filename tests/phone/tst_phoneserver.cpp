@@ -375,6 +375,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return m_responder->seen.size() == 1; }, 5000));
         Client waiting(port);
         QVERIFY(waiting.connected());
+        // Both taken in by the server (a connection it has not taken yet is
+        // judged by the new code when it asks).
+        QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == 2; }, 5000));
         const QString old = m_server->settings().token;
         m_server->rotateToken();
         QVERIFY(m_server->settings().token != old);
