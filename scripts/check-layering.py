@@ -32,7 +32,7 @@ LAYERS = [
     ["Team", "Preview", "Reports", "Tray"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export"],
-    ["App"],
+    ["App", "Phone"],
     ["Palette"],
 ]
 
