@@ -101,6 +101,9 @@ bool ProjectDialogs::offers(MenuService service) const
     case MenuService::newBrowserTab:
     case MenuService::moveBrowserTab:
         return BrowserTabs::current().tabManager() != nullptr;
+    case MenuService::startDemo:
+    case MenuService::stopDemo:
+        return m_store && m_store->services().demo->hasDemo();
     default:
         return false;
     }
@@ -122,6 +125,18 @@ void ProjectDialogs::moveBrowserTab(int by)
 {
     if (BrowserManager *manager = BrowserTabs::current().tabManager())
         manager->moveGeneral(by);
+}
+
+void ProjectDialogs::startDemo()
+{
+    if (m_store)
+        m_store->services().demo->startDemo();
+}
+
+void ProjectDialogs::stopDemo()
+{
+    if (m_store)
+        m_store->services().demo->stopDemo();
 }
 
 void ProjectDialogs::exportTask(const QUuid &task)
