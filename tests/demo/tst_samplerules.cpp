@@ -1,0 +1,149 @@
+// What the rest of the app does with the demonstration's sample tasks, on
+// the records the real story made: nothing that would reach an agent, git,
+// the network or a terminal. Each case is one feature asked to act on a
+// sample task; the story ran to its end first, so the tasks have steps.
+
+#include "demo/SteppedClock.h"
+#include "store/StoreTestEnv.h"
+#include "support/FakeTerminals.h"
+
+#include "Agents/Launch.h"
+#include "Channels/RequestBridge.h"
+#include "ContentSearch/CodeSearch.h"
+#include "Delivery/Deliver.h"
+#include "Delivery/DeliveryQueue.h"
+#include "Demo/DemoMode.h"
+#include "Demo/DemoScript.h"
+#include "Lifecycle/Cleanup.h"
+#include "Lifecycle/StepJobs.h"
+#include "Preview/PreviewManager.h"
+#include "Store/JobChain.h"
+#include "Store/Navigation.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace StoreTest;
+
+class SampleRulesTest : public QObject
+{
+    Q_OBJECT
+
+    Recorder rec;
+    FakeTerminals terminals;
+    SteppedTime time;
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<DemoMode> demo;
+
+    QSet<QUuid> sampleIDs() const
+    {
+        QSet<QUuid> ids;
+        for (const TaskItem &t : store->tasks())
+            if (t.isDemo())
+                ids.insert(t.id);
+        return ids;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateProcess();
+        const QString runtime = scratch().filePath(u"runtime"_qs);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
+    void init()
+    {
+        resetCase();
+        store = std::make_unique<AppStore>();
+        rec = Recorder();
+        rec.install(*store);
+        terminals.clear();
+        time = SteppedTime();
+        store->clock = [this] { return time.date(); };
+        demo = std::make_unique<DemoMode>(*store, [this] { return std::make_unique<SteppedClock>(time); });
+        demo->startDemo();
+        time.runOut();
+        QVERIFY(demo->script()->ended());
+    }
+    void cleanup()
+    {
+        demo.reset();
+        store.reset();
+    }
+
+    void featuresLeaveSamplesAlone_data()
+    {
+        QTest::addColumn<QString>("feature");
+        for (const char *f : {"launch line", "request folders", "code search", "delivery queue", "clean-up",
+                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void featuresLeaveSamplesAlone()
+    {
+        QFETCH(QString, feature);
+        const QUuid claude = *demo->script()->claudeID();
+        const QUuid project = *demo->script()->projectID();
+        const TaskItem before = *store->task(claude);
+        const QList<TaskItem> tasksBefore = store->tasks();
+        QSignalSpy busy(store.get(), &AppStore::busyChanged);
+
+        if (feature == u"launch line") {
+            for (const TaskItem &t : store->tasks())
+                QVERIFY(!Launch::command(t, std::nullopt, u"oi"_qs, false, {}, false));
+        } else if (feature == u"request folders") {
+            for (const RequestFolder &f : RequestBridge::foldersFor(QDir(home()).filePath(u"rpc"_qs), store->tasks()))
+                QVERIFY(!f.owner || !sampleIDs().contains(*f.owner));
+        } else if (feature == u"code search") {
+            QVERIFY(CodeSearch::targets(store->tasks()).isEmpty());
+        } else if (feature == u"delivery queue") {
+            QVERIFY(DeliveryQueue::candidates(store->tasks(), project).isEmpty());
+        } else if (feature == u"clean-up") {
+            store->update(claude, [](TaskItem &t) { t.archived = true; });
+            for (const Leftover &l : Cleanup::leftovers(*store))
+                QVERIFY(!l.taskID || !sampleIDs().contains(*l.taskID));
+        } else if (feature == u"snapshot") {
+            std::optional<std::optional<Turn>> made;
+            Steps::snapshot(*store, claude, TurnKind::manual, std::nullopt, std::nullopt, true,
+                            [&](std::optional<Turn> t) { made = t; });
+            QTRY_VERIFY_WITH_TIMEOUT(made.has_value(), 20000);
+            QVERIFY(!*made);
+        } else if (feature == u"restore") {
+            Steps::restore(*store, claude, 1);
+            QVERIFY(store->rewinds().isEmpty());
+        } else if (feature == u"fork") {
+            Steps::fork(*store, claude, 1);
+        } else if (feature == u"step at a turn's end") {
+            Steps::finishAgentTurn(*store, claude, u"mais"_qs, [] { return std::optional<QString>(u"feito"_qs); });
+        } else if (feature == u"deliver") {
+            const DeliverOutcome outcome =
+                QCoro::waitFor(Deliver::deliver(store.get(), claude, DeliverMode::merge, u"Cupom"_qs, false, false, false));
+            QCOMPARE(outcome.kind, DeliverOutcome::Kind::failed);
+            QCOMPARE(outcome.message, u"Na demonstração nada é entregue de verdade."_qs);
+        } else if (feature == u"preview") {
+            PreviewManager previews(*store);
+            const QString marker = QDir(home()).filePath(u"preview-ran"_qs);
+            QVERIFY(!QCoro::waitFor(previews.start(before, u"touch '"_qs + marker + u"'"_qs)));
+            QVERIFY(previews.tasks().isEmpty());
+            QVERIFY(!previews.entry(claude));
+            QVERIFY(!QFileInfo::exists(marker));
+        } else {
+            QFAIL("unknown feature");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!store->chain()->busy(), 20000);
+
+        // No job took the task up, no step came or went, no task was made,
+        // no terminal was asked for, and nothing went wrong.
+        QCOMPARE(busy.count(), 0);
+        QCOMPARE(store->task(claude)->turns.size(), before.turns.size());
+        QCOMPARE(store->tasks().size(), tasksBefore.size());
+        QVERIFY(terminals.opened.isEmpty());
+        QVERIFY(terminals.reopened.isEmpty());
+        QVERIFY(!store->navigation().errorMessage());
+    }
+};
+
+QTEST_GUILESS_MAIN(SampleRulesTest)
+#include "tst_samplerules.moc"
