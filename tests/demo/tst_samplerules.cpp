@@ -8,6 +8,7 @@
 #include "support/FakeTerminals.h"
 
 #include "Agents/Launch.h"
+#include "App/AppTerminals.h"
 #include "Channels/RequestBridge.h"
 #include "ContentSearch/CodeSearch.h"
 #include "Delivery/Deliver.h"
@@ -19,6 +20,7 @@
 #include "Preview/PreviewManager.h"
 #include "Store/JobChain.h"
 #include "Store/Navigation.h"
+#include "Terminal/TerminalManager.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -78,7 +80,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("feature");
         for (const char *f : {"launch line", "request folders", "code search", "delivery queue", "clean-up",
-                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview"})
+                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview", "terminal"})
             QTest::newRow(f) << QString::fromLatin1(f);
     }
     void featuresLeaveSamplesAlone()
@@ -129,6 +131,17 @@ private Q_SLOTS:
             QVERIFY(previews.tasks().isEmpty());
             QVERIFY(!previews.entry(claude));
             QVERIFY(!QFileInfo::exists(marker));
+        } else if (feature == u"terminal") {
+            // The app's own terminals, over the real terminal manager.
+            SecretsStore secrets;
+            AppTerminals appTerminals(*store, TerminalManager::shared(), secrets);
+            for (const TaskItem &t : store->tasks()) {
+                appTerminals.open(t, u"oi"_qs);
+                appTerminals.reopen(t);
+                QVERIFY(!TerminalManager::shared().existingView(t.id));
+                QVERIFY(!appTerminals.isRunning(t.id));
+            }
+            QVERIFY(appTerminals.reattach(store->tasks()).isEmpty());
         } else {
             QFAIL("unknown feature");
         }
