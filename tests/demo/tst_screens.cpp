@@ -147,6 +147,28 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !standIn->isVisible(); }, u"the stand-in gone"_qs));
     }
 
+    void maestroScreenShowsTheStandIn()
+    {
+        demo->startDemo();
+        time.advanceTo(2.5);
+        const QUuid maestro = *demo->script()->maestroID();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                               "Rectangle { color: Theme.windowBackground\n"
+                                               "    MaestroPage { anchors.fill: parent; taskId: \"%1\" } }")
+                                    .arg(idText(maestro)).toUtf8(),
+                                {1200, 700}));
+        QQuickItem *standIn = screen.item(u"demoTerminal"_qs);
+        QVERIFY(standIn);
+        QQuickItem *line = screen.item(standIn, u"demoLineText"_qs);
+        QVERIFY(line);
+        QCOMPARE(line->property("text").toString(), u"Atualizando o plano"_qs);
+        for (QQuickItem *host : screen.rootObject()->findChildren<QQuickItem *>(u"terminalHost"_qs))
+            QVERIFY(!host->isVisible());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"demo"_qs, u"maestro"_qs));
+    }
+
     void sidebarDuringTheStory()
     {
         Project p = makeProject(u"loja"_qs);
