@@ -80,7 +80,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("feature");
         for (const char *f : {"launch line", "request folders", "code search", "delivery queue", "clean-up",
-                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview", "terminal"})
+                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview", "terminal", "maestro brief"})
             QTest::newRow(f) << QString::fromLatin1(f);
     }
     void featuresLeaveSamplesAlone()
@@ -142,6 +142,10 @@ private Q_SLOTS:
                 QVERIFY(!appTerminals.isRunning(t.id));
             }
             QVERIFY(appTerminals.reattach(store->tasks()).isEmpty());
+        } else if (feature == u"maestro brief") {
+            fakeAccounts(*store).maestroBrief = [](const Project &, const QList<AgentProfile> &,
+                                                   const std::optional<AgentProfile> &) { return u"# Equipe"_qs; };
+            store->refreshMaestroBriefs();
         } else {
             QFAIL("unknown feature");
         }
@@ -155,6 +159,8 @@ private Q_SLOTS:
         QVERIFY(terminals.opened.isEmpty());
         QVERIFY(terminals.reopened.isEmpty());
         QVERIFY(!store->navigation().errorMessage());
+        // The sample folder stays as it was made: empty.
+        QVERIFY(QDir(demo->folder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     }
 };
 
