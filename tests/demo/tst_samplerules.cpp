@@ -2,10 +2,14 @@
 // the records the real story made: nothing that would reach an agent, git,
 // the network or a terminal. Each case is one feature asked to act on a
 // sample task; the story ran to its end first, so the tasks have steps.
+// The sample folder is made inside a real git repository whose tags
+// "demo" and "demo1" differ, so any git command that reached it would find
+// that repository and answer something.
 
 #include "demo/SteppedClock.h"
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
+#include "support/TempGitRepo.h"
 
 #include "Agents/Launch.h"
 #include "App/AppTerminals.h"
@@ -13,6 +17,7 @@
 #include "ContentSearch/CodeSearch.h"
 #include "Delivery/Deliver.h"
 #include "Delivery/DeliveryQueue.h"
+#include "Steps/StepDiffs.h"
 #include "Demo/DemoMode.h"
 #include "Demo/DemoScript.h"
 #include "Lifecycle/Cleanup.h"
@@ -37,6 +42,7 @@ class SampleRulesTest : public QObject
     SteppedTime time;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<DemoMode> demo;
+    std::unique_ptr<TempGitRepo> runtime;
 
     QSet<QUuid> sampleIDs() const
     {
@@ -51,10 +57,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         isolateProcess();
-        const QString runtime = scratch().filePath(u"runtime"_qs);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        TempGitRepo::isolateGitConfiguration();
+        runtime = std::make_unique<TempGitRepo>();
+        runtime->git({u"tag"_qs, u"demo"_qs});
+        runtime->writeFile(u"Cupom.tsx"_qs, "export const cupom = 1;\n");
+        runtime->commitAll(u"cupom"_qs);
+        runtime->git({u"tag"_qs, u"demo1"_qs});
+        qputenv("XDG_RUNTIME_DIR", runtime->path().toUtf8());
     }
     void init()
     {
@@ -80,7 +89,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("feature");
         for (const char *f : {"launch line", "request folders", "code search", "delivery queue", "clean-up",
-                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview", "terminal", "maestro brief"})
+                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview", "terminal", "maestro brief", "step diff"})
             QTest::newRow(f) << QString::fromLatin1(f);
     }
     void featuresLeaveSamplesAlone()
@@ -146,6 +155,9 @@ private Q_SLOTS:
             fakeAccounts(*store).maestroBrief = [](const Project &, const QList<AgentProfile> &,
                                                    const std::optional<AgentProfile> &) { return u"# Equipe"_qs; };
             store->refreshMaestroBriefs();
+        } else if (feature == u"step diff") {
+            QVERIFY(QCoro::waitFor(StepDiffs::loadDiff(store.get(), before, before.turns.last(), false)).isEmpty());
+            QVERIFY(QCoro::waitFor(StepDiffs::loadDiff(store.get(), before, before.turns.last(), true)).isEmpty());
         } else {
             QFAIL("unknown feature");
         }
