@@ -17,6 +17,7 @@
 #include "ContentSearch/CodeSearch.h"
 #include "Delivery/Deliver.h"
 #include "Delivery/DeliveryQueue.h"
+#include "Export/TaskExporter.h"
 #include "Steps/StepDiffs.h"
 #include "Demo/DemoMode.h"
 #include "Demo/DemoScript.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("feature");
         for (const char *f : {"launch line", "request folders", "code search", "delivery queue", "clean-up",
-                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview", "terminal", "maestro brief", "step diff"})
+                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview", "terminal", "maestro brief", "step diff", "export"})
             QTest::newRow(f) << QString::fromLatin1(f);
     }
     void featuresLeaveSamplesAlone()
@@ -158,6 +159,20 @@ private Q_SLOTS:
         } else if (feature == u"step diff") {
             QVERIFY(QCoro::waitFor(StepDiffs::loadDiff(store.get(), before, before.turns.last(), false)).isEmpty());
             QVERIFY(QCoro::waitFor(StepDiffs::loadDiff(store.get(), before, before.turns.last(), true)).isEmpty());
+        } else if (feature == u"export") {
+            const QString page = QDir(home()).filePath(u"cupom.html"_qs);
+            bool asked = false;
+            TaskExporter::Dialogs dialogs;
+            dialogs.chooseFile = [&](QString) -> QCoro::Task<std::optional<QString>> {
+                asked = true;
+                co_return page;
+            };
+            dialogs.confirmUnmasked = [](QString) -> QCoro::Task<bool> { co_return true; };
+            dialogs.reveal = [](QString) {};
+            dialogs.readSecrets = [](QString) { return std::optional<QMap<QString, QString>>(QMap<QString, QString>{}); };
+            QCoro::waitFor(TaskExporter::exportTask(store.get(), claude, dialogs));
+            QVERIFY(!asked);
+            QVERIFY(!QFileInfo::exists(page));
         } else {
             QFAIL("unknown feature");
         }
