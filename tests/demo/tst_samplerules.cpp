@@ -13,6 +13,7 @@
 
 #include "Agents/Launch.h"
 #include "App/AppTerminals.h"
+#include "Channels/BridgeCommands.h"
 #include "Channels/RequestBridge.h"
 #include "ContentSearch/CodeSearch.h"
 #include "Delivery/Deliver.h"
@@ -90,7 +91,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("feature");
         for (const char *f : {"launch line", "request folders", "code search", "delivery queue", "clean-up",
-                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview", "terminal", "maestro brief", "step diff", "export"})
+                              "snapshot", "restore", "fork", "step at a turn's end", "deliver", "preview", "terminal", "maestro brief", "step diff", "export", "an agent's diff"})
             QTest::newRow(f) << QString::fromLatin1(f);
     }
     void featuresLeaveSamplesAlone()
@@ -173,6 +174,12 @@ private Q_SLOTS:
             QCoro::waitFor(TaskExporter::exportTask(store.get(), claude, dialogs));
             QVERIFY(!asked);
             QVERIFY(!QFileInfo::exists(page));
+        } else if (feature == u"an agent's diff") {
+            BridgeCommands commands(*store);
+            const QJsonObject args{{u"id"_qs, claude.toString(QUuid::WithoutBraces)}};
+            const CommandReply reply = QCoro::waitFor(commands.handle(u"diff"_qs, args, std::nullopt));
+            QVERIFY2(!reply.ok, qPrintable(reply.text));
+            QVERIFY(!reply.text.contains(u"Cupom.tsx"_qs));
         } else {
             QFAIL("unknown feature");
         }
