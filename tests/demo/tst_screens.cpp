@@ -10,6 +10,7 @@
 #include "Demo/DemoMode.h"
 #include "Demo/DemoScript.h"
 #include "Demo/DemoTerminalModel.h"
+#include "Task/TaskScreenModel.h"
 #include "Store/Navigation.h"
 
 #include <QQuickItem>
@@ -167,6 +168,18 @@ private Q_SLOTS:
             QVERIFY(!host->isVisible());
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"demo"_qs, u"maestro"_qs));
+    }
+
+    // The sample tasks have steps, but nothing to deliver.
+    void sampleTasksOfferNoDelivery()
+    {
+        demo->startDemo();
+        time.runOut();
+        TaskScreenModel model;
+        model.setTaskId(idText(*demo->script()->claudeID()));
+        QVERIFY(!store->task(*demo->script()->claudeID())->turns.isEmpty());
+        QCOMPARE(model.property("canDeliverSheet").toBool(), false);
+        QCOMPARE(model.property("canDetach").toBool(), false);
     }
 
     void sidebarDuringTheStory()
