@@ -13,6 +13,7 @@
 #include <QPointer>
 
 class AppStore;
+class StatusItem;
 
 class ProjectDialogs final : public ProjectQuestions, public MenuServices
 {
@@ -34,7 +35,12 @@ public:
     // The store's demonstration.
     void startDemo() override;
     void stopDemo() override;
+    // The status item, while the app has one.
+    void setStatusItem(StatusItem *item);
+    void setStatusItemVisible(bool visible) override;
+    bool statusItemHostMissing() const override;
 
 private:
     QPointer<AppStore> m_store;
+    QPointer<StatusItem> m_statusItem;
 };
