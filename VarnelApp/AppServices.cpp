@@ -14,6 +14,7 @@
 #include "BrowserTools/A11yAudit.h"
 #include "Chat/CodexFollower.h"
 #include "Delivery/PullRequestFollowUp.h"
+#include "Demo/DemoMode.h"
 #include "Channels/AgentChannels.h"
 #include "Channels/ClaudeHookSettings.h"
 #include "Channels/RequestBridge.h"
@@ -120,6 +121,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     BrowserTabs::install(&m_commandServices->browsers());
     // The palette's searches of the conversations and of the code.
     PaletteSearchHits::install();
+    m_demo = std::make_unique<DemoMode>(store);
     // A varnel://navegador link shows the general browser, with the link's
     // address in a new tab.
     LinkIntake::of(store).showBrowser = [&browsers = m_commandServices->browsers()](const std::optional<QUrl> &url) {

@@ -17,6 +17,7 @@ class AttentionNotices;
 class AppStore;
 class BudgetOwner;
 class CopyPreparation;
+class DemoMode;
 class PageAudits;
 class PreviewManager;
 class StepPictures;
@@ -66,4 +67,6 @@ private:
     std::unique_ptr<AppBrowsers> m_browsers;
     // The pages' accessibility check, as the browser's commands reach it.
     std::unique_ptr<PageAudits> m_audits;
+    // The demonstration, the store's to start and stop.
+    std::unique_ptr<DemoMode> m_demo;
 };

@@ -104,6 +104,9 @@ bool ProjectDialogs::offers(MenuService service) const
     case MenuService::newBrowserTab:
     case MenuService::moveBrowserTab:
         return BrowserTabs::current().tabManager() != nullptr;
+    case MenuService::startDemo:
+    case MenuService::stopDemo:
+        return m_store && m_store->services().demo->hasDemo();
     case MenuService::statusItem:
         return m_statusItem != nullptr;
     default:
@@ -157,6 +160,18 @@ void ProjectDialogs::moveBrowserTab(int by)
 void ProjectDialogs::showPhoneRemote()
 {
     PhoneServer::shared().setSheetOpen(true);
+}
+
+void ProjectDialogs::startDemo()
+{
+    if (m_store)
+        m_store->services().demo->startDemo();
+}
+
+void ProjectDialogs::stopDemo()
+{
+    if (m_store)
+        m_store->services().demo->stopDemo();
 }
 
 void ProjectDialogs::exportTask(const QUuid &task)

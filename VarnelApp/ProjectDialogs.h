@@ -4,7 +4,8 @@
 // object lives: the desktop's folder chooser (the desktop portal's, else
 // Qt's own), the question before a folder is prepared (a sheet of the main
 // window), and the menu's "Adicionar projeto…" command that runs both; with
-// them, the menu's general browser commands, over the installed browser.
+// them, the menu's general browser commands, over the installed browser,
+// and the demonstration's two commands, over the store's.
 
 #include "App/MenuServices.h"
 #include "Lifecycle/ProjectQuestions.h"
@@ -31,6 +32,9 @@ public:
     void moveBrowserTab(int by) override;
     // Saves a task as one HTML file, asking where without blocking.
     void exportTask(const QUuid &task) override;
+    // The store's demonstration.
+    void startDemo() override;
+    void stopDemo() override;
     // The status item, while the app has one.
     void setStatusItem(StatusItem *item);
     void setStatusItemVisible(bool visible) override;

@@ -29,7 +29,7 @@ LAYERS = [
     ["Attention", "Steps", "Mission"],
     ["Chat"],
     ["Lifecycle", "Costs", "ContentSearch"],
-    ["Team", "Preview", "Reports", "Tray"],
+    ["Team", "Preview", "Reports", "Tray", "Demo"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export"],
     ["App", "Phone"],

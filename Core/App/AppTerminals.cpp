@@ -196,15 +196,17 @@ void AppTerminals::press(Key key, const QUuid &task)
         m_manager->press(key, task);
 }
 
+// A demonstration task gets no terminal: not even a shell starts in its
+// folder.
 void AppTerminals::open(const TaskItem &task, const std::optional<QString> &prompt)
 {
-    if (m_manager)
+    if (m_manager && !task.isDemo())
         m_manager->view(terminalTask(task), prompt);
 }
 
 void AppTerminals::reopen(const TaskItem &task)
 {
-    if (m_manager)
+    if (m_manager && !task.isDemo())
         m_manager->reopen(terminalTask(task));
 }
 

@@ -493,7 +493,8 @@ CommandReply BridgeCommands::read(const QJsonObject &args, const Context &contex
 QCoro::Task<CommandReply> BridgeCommands::diff(QJsonObject args, Context context)
 {
     const std::optional<TaskItem> target = resolveTask(textArg(args, "id"), context);
-    if (!target || target->isMaestro())
+    // A demonstration task's steps are in no repository: git is not asked.
+    if (!target || target->isMaestro() || target->isDemo())
         co_return CommandReply{false, notFound(args.value(QLatin1String("id")))};
     markSeen(*target, context);
     if (target->turns.isEmpty())

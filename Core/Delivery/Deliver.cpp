@@ -329,6 +329,10 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     const std::optional<TaskItem> first = store->task(taskID);
     if (!first)
         co_return DeliverOutcome::failed(notFound);
+    // A demonstration task has no branch in any repository: it ends here,
+    // before any git or network work.
+    if (first->isDemo())
+        co_return DeliverOutcome::failed(QStringLiteral("Na demonstração nada é entregue de verdade."));
     const std::optional<Project> project = store->project(first->projectID);
     if (!project)
         co_return DeliverOutcome::failed(notFound);

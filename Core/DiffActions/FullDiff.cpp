@@ -110,7 +110,7 @@ QCoro::Task<std::optional<FileDoc>> loadFileDoc(AppStore *storePtr, TaskItem tas
                                                 FileDiff file)
 {
     QPointer<AppStore> store(storePtr);
-    if (!store)
+    if (!store || task.isDemo())
         co_return std::nullopt;
     const QString base = StepDiffs::diffBase(*store, task, turn, cumulative);
     const std::optional<QString> previous = oldPath(file);

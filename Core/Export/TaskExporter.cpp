@@ -56,7 +56,9 @@ QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dia
     if (!store)
         co_return;
     const std::optional<TaskItem> found = store->task(taskID);
-    if (!found)
+    // A demonstration task's steps are in no repository: there is nothing
+    // to collect, and nothing is asked.
+    if (!found || found->isDemo())
         co_return;
     QCoro::Task<std::optional<QString>> choosing = dialogs.chooseFile(TaskExport::fileName(found->title));
     const std::optional<QString> chosen = co_await std::move(choosing);

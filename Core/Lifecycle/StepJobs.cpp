@@ -79,7 +79,8 @@ QCoro::Task<void> snapshotJob(QPointer<AppStore> store, QUuid id, TurnKind kind,
         co_return;
     }
     const std::optional<TaskItem> task = store->task(id);
-    if (!task) {
+    // A demonstration task's folder is no git copy: it keeps no steps.
+    if (!task || task->isDemo()) {
         answer(std::nullopt);
         co_return;
     }
@@ -128,7 +129,7 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
     if (!store)
         co_return;
     const std::optional<TaskItem> task = store->task(id);
-    if (!task)
+    if (!task || task->isDemo())
         co_return;
     addBusy(*store, id);
 
@@ -181,7 +182,7 @@ QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index, Q
     if (!store)
         co_return;
     const std::optional<TaskItem> task = store->task(id);
-    if (!task)
+    if (!task || task->isDemo())
         co_return;
     const std::optional<Turn> target = findTurn(*task, index);
     if (!target)
@@ -257,7 +258,7 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     if (!store)
         co_return;
     const std::optional<TaskItem> source = store->task(id);
-    if (!source)
+    if (!source || source->isDemo())
         co_return;
     const std::optional<Project> project = store->project(source->projectID);
     if (!project)
@@ -360,6 +361,8 @@ void restore(AppStore &store, const QUuid &taskID, qint64 index)
 {
     QUuid eventID;
     if (const std::optional<TaskItem> task = store.task(taskID)) {
+        if (task->isDemo())
+            return;
         if (!task->turns.isEmpty() && task->turns.last().index != index) {
             RewindEvent event;
             event.from = int(task->turns.last().index);

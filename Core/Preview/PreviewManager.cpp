@@ -110,7 +110,8 @@ std::optional<PreviewManager::Running> PreviewManager::running(const QUuid &task
 
 QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString command)
 {
-    if (m_running.contains(task.id) || m_launching.contains(task.id))
+    // A demonstration task has no site to serve: nothing is started.
+    if (task.isDemo() || m_running.contains(task.id) || m_launching.contains(task.id))
         co_return std::nullopt;
     QPointer<PreviewManager> self(this);
     m_launching.insert(task.id, false);

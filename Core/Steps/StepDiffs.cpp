@@ -104,7 +104,8 @@ QString diffBase(const AppStore &store, const TaskItem &task, const Turn &turn, 
 QCoro::Task<QList<FileDiff>> loadDiff(AppStore *storePtr, TaskItem task, Turn turn, bool cumulative)
 {
     QPointer<AppStore> store(storePtr);
-    if (!store)
+    // A demonstration's steps name no commits: git is never asked.
+    if (!store || task.isDemo())
         co_return {};
     const QString base = diffBase(*store, task, turn, cumulative);
     try {

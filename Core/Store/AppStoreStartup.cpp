@@ -104,8 +104,8 @@ void AppStore::start(bool withTimers)
 
     if (qgetenv("VARNEL_DEMO") == "1")
         QTimer::singleShot(0, this, [this] {
-            if (m_services.looks->hasDemo())
-                m_services.looks->startDemo();
+            if (m_services.demo->hasDemo())
+                m_services.demo->startDemo();
         });
 }
 

@@ -144,7 +144,8 @@ void AppStore::refreshPlans()
 void AppStore::refreshMaestroBriefs()
 {
     for (const TaskItem &t : tasks()) {
-        if (!t.isMaestro() || t.archived)
+        // A demonstration's Maestro runs nothing: its folder gets no files.
+        if (!t.isMaestro() || t.archived || t.isDemo())
             continue;
         const std::optional<Project> p = project(t.projectID);
         if (!p)

@@ -76,8 +76,6 @@ class NoLooks final : public StoreLooks
 {
 public:
     void reloadWallpaper() override {}
-    bool hasDemo() const override { return false; }
-    void startDemo() override {}
     bool generatesAvatars() const override { return false; }
     QByteArray generateAvatar(const QString &, const QString &) override { throw std::bad_function_call(); }
     QString avatarPrompt(const AgentProfile &) override { return QString(); }
@@ -94,6 +92,16 @@ NoAccounts noAccounts;
 NoBrowsers noBrowsers;
 NoLooks noLooks;
 
+class NoDemo final : public StoreDemo
+{
+public:
+    bool hasDemo() const override { return false; }
+    void startDemo() override {}
+    void stopDemo() override {}
+};
+
+NoDemo noDemo;
+
 } // namespace
 
 StoreServices::StoreServices()
@@ -107,5 +115,6 @@ StoreServices::StoreServices()
     , accounts(noAccounts)
     , browsers(noBrowsers)
     , looks(noLooks)
+    , demo(noDemo)
 {
 }

@@ -128,15 +128,25 @@ public:
     virtual bool answerBrowse(const Decision &decision, bool approve, bool always) = 0;
 };
 
-// Wallpaper, demonstration and avatars.
+// The demonstration: sample records played on this store.
+class StoreDemo
+{
+public:
+    virtual ~StoreDemo() = default;
+    // False while this build has no demonstration (its controls then hide).
+    virtual bool hasDemo() const = 0;
+    // Stops any demonstration and plays the story from its start.
+    virtual void startDemo() = 0;
+    // Stops the story and removes every sample record; harmless when none runs.
+    virtual void stopDemo() = 0;
+};
+
+// Wallpaper and avatars.
 class StoreLooks
 {
 public:
     virtual ~StoreLooks() = default;
     virtual void reloadWallpaper() = 0;
-    // False while this build has no demonstration (its controls then hide).
-    virtual bool hasDemo() const = 0;
-    virtual void startDemo() = 0;
     // False while avatars cannot be generated in this build.
     virtual bool generatesAvatars() const = 0;
     // Generation through the Codex command line: blocking, run on a worker;
@@ -197,4 +207,5 @@ struct StoreServices
     ServiceSlot<AgentAccounts> accounts;
     ServiceSlot<TaskBrowsers> browsers;
     ServiceSlot<StoreLooks> looks;
+    ServiceSlot<StoreDemo> demo;
 };

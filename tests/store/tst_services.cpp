@@ -28,7 +28,7 @@ private Q_SLOTS:
         StoreServices services;
         QVERIFY(!services.codex->pollCodex(TaskItem()));
         QVERIFY(!services.alerts->claimFirstMerge(QDateTime::currentDateTimeUtc()));
-        QVERIFY(!services.looks->hasDemo());
+        QVERIFY(!services.demo->hasDemo());
         QVERIFY(!services.looks->generatesAvatars());
         QVERIFY(!services.browsers->answerBrowse(Decision(), true, false));
         QVERIFY(services.accounts->maestroBrief(Project(), {}, std::nullopt).isEmpty());

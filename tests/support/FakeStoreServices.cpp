@@ -10,7 +10,8 @@ struct FakeStoreServices::Services final : StoreAlerts,
                                            AgentBridge,
                                            AgentAccounts,
                                            TaskBrowsers,
-                                           StoreLooks
+                                           StoreLooks,
+                                           StoreDemo
 {
     class Due final : public DueWork
     {
@@ -149,6 +150,11 @@ struct FakeStoreServices::Services final : StoreAlerts,
         if (f.startDemo)
             f.startDemo();
     }
+    void stopDemo() override
+    {
+        if (f.stopDemo)
+            f.stopDemo();
+    }
     bool generatesAvatars() const override { return static_cast<bool>(f.generateAvatar); }
     QByteArray generateAvatar(const QString &prompt, const QString &codexCommand) override
     {
@@ -202,6 +208,7 @@ void FakeStoreServices::installBrowsers(AppStore &store)
 void FakeStoreServices::installLooks(AppStore &store)
 {
     store.services().looks.install(m_services.get());
+    store.services().demo.install(m_services.get());
 }
 
 namespace {

@@ -57,9 +57,10 @@ public:
     std::function<void(QUuid)> closeBrowserTask;
     std::function<void(const Decision &, bool approve, bool always)> answerBrowse;
 
-    // Looks.
+    // Looks, and the demonstration (installed with them).
     std::function<void()> reloadWallpaper;
     std::function<void()> startDemo;
+    std::function<void()> stopDemo;
     std::function<QByteArray(const QString &prompt, const QString &codexCommand)> generateAvatar;
     std::function<QString(const AgentProfile &)> avatarPrompt;
     std::function<QString(const QString &name)> galleryAvatar;

@@ -263,6 +263,13 @@ QCoro::Task<void> DeliverSheetModel::load()
     Q_EMIT messageChanged();
     Q_EMIT changed();
     const QString repo = projectPath();
+    // A demonstration task is in no repository: git is not asked (its
+    // delivery ends at once, saying so).
+    if (task.isDemo()) {
+        m_loading = false;
+        Q_EMIT changed();
+        co_return;
+    }
 
     // An unknown project has no folder; git must not run in whatever folder
     // the app happens to be in.

@@ -112,13 +112,11 @@ Item {
                 }
             }
 
-            EmptyHint {
+            DemoTerminal {
                 objectName: "demoTerminal"
                 anchors.fill: parent
                 visible: screen.isDemo
-                symbol: "theatermasks"
-                title: "Demonstração"
-                message: "Aqui ficaria o terminal do agente. Na demonstração ninguém roda de verdade: acompanhe pela ilha, pela orquestra e pelos passos."
+                taskId: visible ? screen.taskId : ""
             }
         }
 

@@ -135,10 +135,11 @@ Item {
                 }
             }
 
-            LayerSlot {
-                objectName: "terminalSlot"
+            DemoTerminal {
+                objectName: "demoTerminal"
                 anchors.fill: parent
                 visible: screen.terminalContent === "demo"
+                taskId: visible ? screen.taskId : ""
             }
 
             // The terminal is in the task's own window: no host here, so

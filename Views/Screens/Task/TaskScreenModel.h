@@ -43,7 +43,7 @@ class TaskScreenModel : public QObject
     Q_PROPERTY(QVariantList metaParts READ metaParts NOTIFY changed)
     Q_PROPERTY(QString metaTooltip READ metaTooltip NOTIFY changed)
     Q_PROPERTY(QVariantList metaCandidates READ metaCandidates NOTIFY changed)
-    Q_PROPERTY(bool canDeliverSheet READ hasSteps NOTIFY changed)
+    Q_PROPERTY(bool canDeliverSheet READ canDeliverSheet NOTIFY changed)
     Q_PROPERTY(bool canDetach READ notDemo NOTIFY changed)
     Q_PROPERTY(bool canExport READ canExport NOTIFY changed)
     Q_PROPERTY(bool inReview READ inReview NOTIFY changed)
@@ -86,6 +86,8 @@ public:
     QString metaTooltip() const;
     bool hasSteps() const { return m_task && !m_task->turns.isEmpty(); }
     bool notDemo() const { return m_task && !m_task->isDemo(); }
+    // A demonstration task's steps are in no repository: nothing to deliver.
+    bool canDeliverSheet() const { return hasSteps() && notDemo(); }
     bool inReview() const { return m_task && m_task->status == TaskStatus::review; }
 
     bool parentFound() const;

@@ -148,12 +148,12 @@ void TourModel::showDemo()
 {
     close();
     if (demoAvailable())
-        m_store->services().looks->startDemo();
+        m_store->services().demo->startDemo();
 }
 
 bool TourModel::demoAvailable() const
 {
-    return m_store && m_store->services().looks->hasDemo();
+    return m_store && m_store->services().demo->hasDemo();
 }
 
 QString TourModel::shortcutsText() const
