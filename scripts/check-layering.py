@@ -32,7 +32,7 @@ LAYERS = [
     ["Team", "Preview", "Reports"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export"],
-    ["App"],
+    ["App", "Phone"],
     ["Palette"],
 ]
 
