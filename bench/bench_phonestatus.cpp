@@ -1,0 +1,246 @@
+// How fast the phone API answers GET /api/status over loopback with 2,000
+// tasks and 50 pending decisions in the store, and how long each answer
+// holds the window's thread. The requests go out one after another from a
+// client thread over real sockets to the API served on 127.0.0.1 from the
+// main thread, where the status is built from the store's live records.
+// Prints the median, p99 and worst latency, the answer's size, the longest
+// time one answer kept the main thread, and the longest gap between turns
+// of its event loop (a 1 ms timer).
+
+#include "BenchState.h"
+
+#include "Phone/HttpMessages.h"
+#include "Phone/PhoneRouter.h"
+#include "Phone/StorePhoneSource.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int decisionCount = 50;
+constexpr int warmUp = 50;
+constexpr int requests = 2000;
+const QString kToken = QStringLiteral("Bn0123456789abcdefghijklmnopqrstuvwxyzABCDE");
+
+qint64 longestAnswerNs = 0;
+
+class Server : public QObject
+{
+public:
+    explicit Server(PhoneSource &source) : m_source(&source)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                take(socket);
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+    PhoneSource *m_source;
+
+    void take(QTcpSocket *socket)
+    {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const HTTPParser::Result r = HTTPParser::parse(*buffer);
+            if (r.kind == HTTPParser::Result::incomplete)
+                return;
+            disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+            answer(QPointer<QTcpSocket>(socket), r.value);
+        });
+    }
+
+    QCoro::Task<> answer(QPointer<QTcpSocket> socket, HTTPRequest request)
+    {
+        QElapsedTimer held;
+        held.start();
+        // The status route never suspends: routing, encoding and writing
+        // are one stretch of the main thread.
+        QCoro::Task<PhoneRouter::Outcome> routing = PhoneRouter::route(request, kToken, m_source);
+        const PhoneRouter::Outcome out = co_await std::move(routing);
+        if (socket) {
+            socket->write(out.response.serialized());
+            socket->disconnectFromHost();
+        }
+        longestAnswerNs = std::max(longestAnswerNs, held.nsecsElapsed());
+    }
+};
+
+// One request on its own connection; the answer's byte count, or -1.
+qint64 get(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const QByteArray request = "GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Varnel-Token: " + kToken.toLatin1()
+        + "\r\n\r\n";
+    if (::send(fd, request.constData(), size_t(request.size()), 0) != request.size()) {
+        ::close(fd);
+        return -1;
+    }
+    qint64 total = 0;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            break;
+        total += n;
+    }
+    ::close(fd);
+    return total;
+}
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("VARNEL_HOME", home.path().toUtf8());
+    QCoreApplication app(argc, argv);
+
+    AppStore store;
+    Project project;
+    project.name = QStringLiteral("loja");
+    project.path = QStringLiteral("/home/ana/loja");
+    QList<TaskItem> tasks;
+    for (int n = 0; n < BenchState::taskCount; ++n) {
+        TaskItem t = BenchState::makeTask(project.id, n);
+        if (n < decisionCount)
+            t.status = TaskStatus::waiting;
+        tasks.append(t);
+    }
+    QList<Decision> decisions;
+    for (int n = 0; n < decisionCount; ++n) {
+        Decision d = Decision::make(tasks.at(n).id,
+                                    QStringLiteral("Claude needs your permission to use Bash"),
+                                    Decision::Kind::permission, QDateTime::currentDateTimeUtc());
+        d.detail = QStringLiteral("npm run test -- --filter cupom-%1 && git diff --stat").arg(n);
+        decisions.append(d);
+    }
+    store.setProjects({project});
+    store.setTasks(tasks);
+    store.setDecisions(decisions);
+
+    StorePhoneSource source(store);
+
+    // The two parts of one answer, alone: building the status from the
+    // store, and writing it as JSON.
+    std::vector<qint64> builds, objects, encodes;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const PhoneStatus status = source.phoneStatus();
+        builds.push_back(t.nsecsElapsed());
+        t.restart();
+        const QJsonObject json = status.toJson();
+        objects.push_back(t.nsecsElapsed());
+        t.restart();
+        const HTTPResponse encoded = HTTPResponse::json(json);
+        encodes.push_back(t.nsecsElapsed());
+    }
+    std::sort(builds.begin(), builds.end());
+    std::sort(encodes.begin(), encodes.end());
+    std::sort(objects.begin(), objects.end());
+
+    Server server(source);
+    if (!server.listen()) {
+        std::fprintf(stderr, "no loopback port\n");
+        return 1;
+    }
+
+    // The longest gap between two turns of the main thread's event loop.
+    QElapsedTimer loop;
+    loop.start();
+    qint64 lastTurn = 0;
+    qint64 longestGapNs = 0;
+    QTimer meter;
+    meter.setInterval(1);
+    QObject::connect(&meter, &QTimer::timeout, [&] {
+        const qint64 now = loop.nsecsElapsed();
+        longestGapNs = std::max(longestGapNs, now - lastTurn);
+        lastTurn = now;
+    });
+
+    std::vector<qint64> latencies;
+    latencies.reserve(requests);
+    std::atomic<qint64> bytes{0};
+    std::atomic<int> failures{0};
+    const quint16 port = server.port();
+    std::thread client([&] {
+        for (int i = 0; i < warmUp; ++i)
+            get(port);
+        QMetaObject::invokeMethod(&app, [&] {
+            longestAnswerNs = 0;
+            lastTurn = loop.nsecsElapsed();
+            longestGapNs = 0;
+            meter.start();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < requests; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const qint64 n = get(port);
+            const auto end = std::chrono::steady_clock::now();
+            if (n <= 0)
+                ++failures;
+            bytes = n;
+            latencies.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+        }
+        QMetaObject::invokeMethod(&app, [&] { app.quit(); });
+    });
+    app.exec();
+    client.join();
+    meter.stop();
+
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q) { return latencies[size_t(q * double(latencies.size() - 1))]; };
+    std::printf("GET /api/status, %d tasks, %d pending decisions, %d requests over loopback (one connection each)\n",
+                BenchState::taskCount, decisionCount, requests);
+    std::printf("  answer size       %lld bytes (80 rows)\n", static_cast<long long>(bytes.load()));
+    std::printf("  latency median    %.2f ms\n", ms(at(0.5)));
+    std::printf("  latency p99       %.2f ms\n", ms(at(0.99)));
+    std::printf("  latency worst     %.2f ms\n", ms(latencies.back()));
+    std::printf("  longest answer on the main thread  %.2f ms\n", ms(longestAnswerNs));
+    std::printf("  longest event-loop gap             %.2f ms\n", ms(longestGapNs));
+    std::printf("  status built (median of 200)       %.2f ms\n", ms(builds[builds.size() / 2]));
+    std::printf("  status as JSON values (median)     %.2f ms\n", ms(objects[objects.size() / 2]));
+    std::printf("  JSON written (median of 200)       %.2f ms\n", ms(encodes[encodes.size() / 2]));
+    std::printf("  failed requests   %d\n", failures.load());
+    return failures.load() == 0 ? 0 : 1;
+}
