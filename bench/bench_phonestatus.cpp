@@ -5,7 +5,8 @@
 // main thread, where the status is built from the store's live records.
 // Prints the median, p99 and worst latency, the answer's size, the longest
 // time one answer kept the main thread, and the longest gap between turns
-// of its event loop (a 1 ms timer).
+// of its event loop (a 1 ms timer); the answer's own CPU time beside its
+// wall time, since other work on the machine stretches the latter.
 
 #include "BenchState.h"
 
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -42,6 +44,16 @@ constexpr int requests = 2000;
 const QString kToken = QStringLiteral("Bn0123456789abcdefghijklmnopqrstuvwxyzABCDE");
 
 qint64 longestAnswerNs = 0;
+qint64 longestAnswerCpuNs = 0;
+
+// The calling thread's own CPU time: a loaded machine stretches the wall
+// clock of an answer, not the work the main thread did for it.
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 class Server : public QObject
 {
@@ -78,6 +90,7 @@ private:
     {
         QElapsedTimer held;
         held.start();
+        const qint64 cpu = threadCpuNs();
         // The status route never suspends: routing, encoding and writing
         // are one stretch of the main thread.
         QCoro::Task<PhoneRouter::Outcome> routing = PhoneRouter::route(request, kToken, m_source);
@@ -87,6 +100,7 @@ private:
             socket->disconnectFromHost();
         }
         longestAnswerNs = std::max(longestAnswerNs, held.nsecsElapsed());
+        longestAnswerCpuNs = std::max(longestAnswerCpuNs, threadCpuNs() - cpu);
     }
 };
 
@@ -208,6 +222,7 @@ int main(int argc, char **argv)
             get(port);
         QMetaObject::invokeMethod(&app, [&] {
             longestAnswerNs = 0;
+            longestAnswerCpuNs = 0;
             lastTurn = loop.nsecsElapsed();
             longestGapNs = 0;
             meter.start();
@@ -237,6 +252,7 @@ int main(int argc, char **argv)
     std::printf("  latency p99       %.2f ms\n", ms(at(0.99)));
     std::printf("  latency worst     %.2f ms\n", ms(latencies.back()));
     std::printf("  longest answer on the main thread  %.2f ms\n", ms(longestAnswerNs));
+    std::printf("  longest answer, main thread's CPU  %.2f ms\n", ms(longestAnswerCpuNs));
     std::printf("  longest event-loop gap             %.2f ms\n", ms(longestGapNs));
     std::printf("  status built (median of 200)       %.2f ms\n", ms(builds[builds.size() / 2]));
     std::printf("  status as JSON values (median)     %.2f ms\n", ms(objects[objects.size() / 2]));
