@@ -13,6 +13,7 @@
 #include "support/Prerequisites.h"
 
 #include "Channels/BridgeCommands.h"
+#include "Foundation/IdText.h"
 #include "Phone/HttpMessages.h"
 #include "Phone/PhoneRouter.h"
 #include "Phone/StorePhoneSource.h"
@@ -199,6 +200,34 @@ public:
         return reply.value(QLatin1String("result")).toObject();
     }
 
+    // Sends without waiting for the reply: a click that opens the page's
+    // prompt answers only once the prompt is handled.
+    void post(const QString &method, const QJsonObject &params)
+    {
+        const QJsonObject message{{QStringLiteral("id"), nextId++}, {QStringLiteral("method"), method},
+                                  {QStringLiteral("params"), params}, {QStringLiteral("sessionId"), session}};
+        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    }
+
+    // The message of the page's prompt, once one opened; answers it.
+    QString answerPrompt(bool accept, const QString &text)
+    {
+        QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            for (qsizetype i = 0; i < events.size(); ++i) {
+                if (events.at(i).value(QLatin1String("method")).toString() != QLatin1String("Page.javascriptDialogOpening"))
+                    continue;
+                const QString shown = events.takeAt(i).value(QLatin1String("params")).toObject()
+                                          .value(QLatin1String("message")).toString();
+                post(QStringLiteral("Page.handleJavaScriptDialog"),
+                     {{QStringLiteral("accept"), accept}, {QStringLiteral("promptText"), text}});
+                return shown;
+            }
+            QTest::qWait(20);
+        }
+        return {};
+    }
+
     // A script's value in the page (a promise is awaited).
     QVariant eval(const QString &script)
     {
@@ -236,6 +265,68 @@ public:
     }
 };
 
+// A source whose status and answers the test sets: the page's own rules
+// (times, labels, what a refused answer leaves) over exact data.
+class ScriptedSource final : public PhoneSource
+{
+public:
+    PhoneStatus status;
+    qint64 answerStatus = 200; // 200 answered, 404 gone, 409 refused
+    QStringList answers;
+
+    PhoneStatus phoneStatus() override
+    {
+        status.now = QDateTime::currentDateTimeUtc();
+        return status;
+    }
+    QCoro::Task<std::optional<PhoneTaskDetail>> phoneTask(QUuid) override { co_return std::nullopt; }
+    PhoneAnswer phoneAnswer(QUuid id, bool approve, std::optional<QString> message) override
+    {
+        answers.append(QStringLiteral("%1 %2 %3").arg(id.toString(QUuid::WithoutBraces)).arg(approve).arg(message.value_or(QStringLiteral("-"))));
+        if (answerStatus == 404)
+            return PhoneAnswer::gone();
+        if (answerStatus == 409)
+            return PhoneAnswer::refused(QStringLiteral("O terminal dessa tarefa não está aberto."));
+        status.decisions.removeIf([&](const PhoneDecision &d) { return d.id == id; });
+        return PhoneAnswer::answered();
+    }
+    QCoro::Task<std::optional<PhoneMessageResult>> phoneMessage(QUuid, QString) override { co_return std::nullopt; }
+};
+
+PhoneTaskRow scriptedRow(const QString &title, TaskStatus status, qint64 secondsAgo, bool clock, bool maestro = false)
+{
+    PhoneTaskRow r;
+    r.id = QUuid::createUuid();
+    r.projectID = QUuid::fromString(QStringLiteral("22222222-3333-4444-8555-666666666666"));
+    r.project = QStringLiteral("Loja");
+    r.title = title;
+    r.agent = QStringLiteral("Claude Code");
+    r.agentKind = QStringLiteral("claude");
+    r.activity = QStringLiteral("Trabalhando");
+    r.status = status;
+    r.maestro = maestro;
+    const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-secondsAgo);
+    r.updated = at;
+    if (clock)
+        r.runningSince = at;
+    return r;
+}
+
+PhoneDecision scriptedDecision(const QString &kind)
+{
+    PhoneDecision d;
+    d.id = QUuid::createUuid();
+    d.taskID = QUuid::createUuid();
+    d.kind = kind;
+    d.task = QStringLiteral("Tarefa");
+    d.agent = QStringLiteral("Claude Code");
+    d.text = kind == QLatin1String("plan") ? QStringLiteral("Aprovar o plano?") : QStringLiteral("Quer usar Bash");
+    d.approveLabel = kind == QLatin1String("plan") ? QStringLiteral("Aprovar o plano") : QStringLiteral("Aprovar");
+    d.denyLabel = kind == QLatin1String("plan") ? QStringLiteral("Pedir mudanças") : QStringLiteral("Negar");
+    d.since = QDateTime::currentDateTimeUtc().addSecs(-200);
+    return d;
+}
+
 } // namespace
 
 class PageBrowserTest : public QObject
@@ -255,6 +346,7 @@ class PageBrowserTest : public QObject
     TaskItem working;
     Decision question;
     Decision longOne;
+    ScriptedSource scripted;
 
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server->port()); }
 
@@ -429,6 +521,144 @@ private Q_SLOTS:
         browser->phoneSized(true);
         QTest::qWait(300);
         QVERIFY(browser->picture(QStringLiteral("phone-page-locked-dark")));
+    }
+
+    // From here the page reads a scripted source.
+    void timesAndLabels()
+    {
+        server->source = &scripted;
+        server->token = kToken;
+        scripted.status.tasks = {scriptedRow(QStringLiteral("c59"), TaskStatus::running, 59, true),
+                                 scriptedRow(QStringLiteral("c61"), TaskStatus::running, 61, true),
+                                 scriptedRow(QStringLiteral("c3600"), TaskStatus::running, 3600, true),
+                                 scriptedRow(QStringLiteral("maestro"), TaskStatus::running, 10, true, true),
+                                 scriptedRow(QStringLiteral("a90"), TaskStatus::review, 90, false),
+                                 scriptedRow(QStringLiteral("a25h"), TaskStatus::idle, 25 * 3600, false),
+                                 scriptedRow(QStringLiteral("a49h"), TaskStatus::idle, 49 * 3600, false)};
+        scripted.status.tasks[4].lastMessage = QStringLiteral("Pronto pra ver");
+        scripted.status.tasks[0].lastMessage = QStringLiteral("nunca aparece enquanto trabalha");
+        scripted.status.decisions = {scriptedDecision(QStringLiteral("permission"))};
+        browser->phoneSized(false);
+        browser->go(base() + QStringLiteral("/?t=") + kToken);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelectorAll('.row').length")).toInt(), 7,
+                                  20000);
+        const QStringList when = browser->eval(QStringLiteral(
+            "Array.from(document.querySelectorAll('.row .when')).map(function (e) { return e.textContent; })")).toStringList();
+        QCOMPARE(when.at(0), QStringLiteral("59 s"));
+        QCOMPARE(when.at(1), QStringLiteral("1:01"));
+        QCOMPARE(when.at(2), QStringLiteral("1:00:00"));
+        QCOMPARE(when.at(4), QStringLiteral("há 1 min"));
+        QCOMPARE(when.at(5), QStringLiteral("ontem"));
+        QCOMPARE(when.at(6), QStringLiteral("há 2 dias"));
+        QCOMPARE(browser->eval(QStringLiteral("document.getElementById('conn').textContent")).toString(),
+                 QStringLiteral("3 trabalhando"));
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('.row .last').length")).toInt(), 1);
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelector('.row .last').textContent")).toString(),
+                 QStringLiteral("Pronto pra ver"));
+        QCOMPARE(browser->eval(QStringLiteral("document.title")).toString(), QStringLiteral("(1) Varnel"));
+        QCOMPARE(browser->eval(QStringLiteral("document.getElementById('needsTitle').textContent")).toString(),
+                 QStringLiteral("Precisa de você"));
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelector('.since').textContent")).toString(),
+                 QStringLiteral("esperando há 3 min"));
+    }
+
+    // Polls with the same data leave the lists as they are; a changed
+    // activity draws them again.
+    void redrawsOnlyOnChange()
+    {
+        browser->eval(QStringLiteral("document.querySelector('.row').dataset.mark = 'kept'"));
+        const int before = server->seen.size();
+        QTRY_VERIFY_WITH_TIMEOUT(server->seen.size() >= before + 2, 10000);
+        QCOMPARE(browser->eval(QStringLiteral("String(document.querySelector('.row').dataset.mark)")).toString(),
+                 QStringLiteral("kept"));
+        scripted.status.tasks[0].activity = QStringLiteral("Rodando os testes");
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("String(document.querySelector('.row').dataset.mark)")).toString(),
+                                  QStringLiteral("undefined"), 10000);
+    }
+
+    void refusedAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("cardsLeft");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("gone hides the card") << 404 << 0 << "Esse pedido já foi respondido.";
+        QTest::newRow("refused keeps it") << 409 << 1 << "O terminal dessa tarefa não está aberto.";
+    }
+
+    void refusedAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(int, cardsLeft);
+        QFETCH(QString, toast);
+        scripted.answerStatus = status;
+        scripted.answers.clear();
+        const PhoneDecision d = scriptedDecision(QStringLiteral("permission"));
+        scripted.status.decisions = {d};
+        const QString card = QStringLiteral("document.querySelector('#cards .card[data-id=\"%1\"]')").arg(IdText::of(d.id));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->eval(QStringLiteral("!!") + card).toBool(), 10000);
+        QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('#cards .card').length")).toInt(), 1);
+        browser->eval(card + QStringLiteral(".querySelector('button.approve').click()"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('toast').textContent")).toString(),
+                                  toast, 10000);
+        QCOMPARE(scripted.answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelectorAll('#cards .card').length")).toInt(),
+                                  cardsLeft, 10000);
+        if (cardsLeft)
+            QCOMPARE(browser->eval(QStringLiteral("document.querySelector('#cards button.approve').disabled")).toBool(), false);
+    }
+
+    // Asking for changes to a plan takes the person's words; a cancelled or
+    // blank prompt sends nothing.
+    void planChanges_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("cancelled") << false << "" << "";
+        QTest::newRow("blank") << true << "   " << "";
+        QTest::newRow("words") << true << "  use testes  " << "0 use testes";
+    }
+
+    void planChanges()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        scripted.answerStatus = 200;
+        scripted.answers.clear();
+        const PhoneDecision plan = scriptedDecision(QStringLiteral("plan"));
+        scripted.status.decisions = {plan};
+        const QString card = QStringLiteral("document.querySelector('#cards .card[data-id=\"%1\"]')").arg(IdText::of(plan.id));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->eval(QStringLiteral("!!") + card).toBool(), 10000);
+        QCOMPARE(browser->eval(card + QStringLiteral(".querySelector('button.deny').textContent")).toString(),
+                 QStringLiteral("Pedir mudanças"));
+        browser->events.clear();
+        browser->post(QStringLiteral("Runtime.evaluate"),
+                      {{QStringLiteral("expression"), card + QStringLiteral(".querySelector('button.deny').click()")}});
+        QCOMPARE(browser->answerPrompt(accept, typed), QStringLiteral("O que mudar no plano?"));
+        if (sent.isEmpty()) {
+            QTest::qWait(500);
+            QVERIFY(scripted.answers.isEmpty());
+            scripted.status.decisions.clear();
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(scripted.answers.size(), 1, 10000);
+        QCOMPARE(scripted.answers.first(), plan.id.toString(QUuid::WithoutBraces) + QLatin1Char(' ') + sent);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('toast').textContent")).toString(),
+                                  QStringLiteral("Pedir mudanças: feito"), 10000);
+    }
+
+    void emptyStatus()
+    {
+        scripted.status.tasks.clear();
+        scripted.status.decisions.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('empty').hidden")).toBool(), false,
+                                  10000);
+        QCOMPARE(browser->eval(QStringLiteral("document.getElementById('needs').hidden")).toBool(), true);
+        QCOMPARE(browser->eval(QStringLiteral("document.getElementById('conn').textContent")).toString(),
+                 QStringLiteral("ao vivo"));
+        QCOMPARE(browser->eval(QStringLiteral("document.getElementById('empty').textContent")).toString(),
+                 QStringLiteral("Nenhuma tarefa ainda. Comece uma no computador."));
     }
 };
 
