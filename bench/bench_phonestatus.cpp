@@ -1,8 +1,9 @@
 // How fast the phone API answers GET /api/status over loopback with 2,000
 // tasks and 50 pending decisions in the store, and how long each answer
 // holds the window's thread. The requests go out one after another from a
-// client thread over real sockets to the API served on 127.0.0.1 from the
-// main thread, where the status is built from the store's live records.
+// client thread over real sockets to the API served on 127.0.0.1 by the
+// app's phone server (its listener on its own thread, the routes on the main
+// thread, where the status is built from the store's live records).
 // Prints the median, p99 and worst latency, the answer's size, the longest
 // time one answer kept the main thread, and the longest gap between turns
 // of its event loop (a 1 ms timer); the answer's own CPU time beside its
@@ -11,14 +12,14 @@
 #include "BenchState.h"
 
 #include "Phone/HttpMessages.h"
-#include "Phone/PhoneRouter.h"
+#include "Phone/PhoneRoutes.h"
+#include "Phone/PhoneServer.h"
+#include "Phone/PhoneSettings.h"
 #include "Phone/StorePhoneSource.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,7 +42,7 @@ namespace {
 constexpr int decisionCount = 50;
 constexpr int warmUp = 50;
 constexpr int requests = 2000;
-const QString kToken = QStringLiteral("Bn0123456789abcdefghijklmnopqrstuvwxyzABCDE");
+QByteArray token;
 
 qint64 longestAnswerNs = 0;
 qint64 longestAnswerCpuNs = 0;
@@ -55,53 +56,28 @@ qint64 threadCpuNs()
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-class Server : public QObject
+// The routes, timed: how long each answer holds the main thread.
+class TimedRoutes final : public PhoneServerResponder
 {
 public:
-    explicit Server(PhoneSource &source) : m_source(&source)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                take(socket);
-        });
-    }
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    quint16 port() const { return m_server.serverPort(); }
+    explicit TimedRoutes(PhoneSource &source) : m_routes(source) {}
 
-private:
-    QTcpServer m_server;
-    PhoneSource *m_source;
-
-    void take(QTcpSocket *socket)
-    {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const HTTPParser::Result r = HTTPParser::parse(*buffer);
-            if (r.kind == HTTPParser::Result::incomplete)
-                return;
-            disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-            answer(QPointer<QTcpSocket>(socket), r.value);
-        });
-    }
-
-    QCoro::Task<> answer(QPointer<QTcpSocket> socket, HTTPRequest request)
+    QCoro::Task<PhoneReply> respond(HTTPRequest request, QString token) override
     {
         QElapsedTimer held;
         held.start();
         const qint64 cpu = threadCpuNs();
-        // The status route never suspends: routing, encoding and writing
-        // are one stretch of the main thread.
-        QCoro::Task<PhoneRouter::Outcome> routing = PhoneRouter::route(request, kToken, m_source);
-        const PhoneRouter::Outcome out = co_await std::move(routing);
-        if (socket) {
-            socket->write(out.response.serialized());
-            socket->disconnectFromHost();
-        }
+        // The status route never suspends: routing and encoding are one
+        // stretch of the main thread.
+        QCoro::Task<PhoneReply> answering = m_routes.respond(std::move(request), std::move(token));
+        PhoneReply reply = co_await std::move(answering);
         longestAnswerNs = std::max(longestAnswerNs, held.nsecsElapsed());
         longestAnswerCpuNs = std::max(longestAnswerCpuNs, threadCpuNs() - cpu);
+        co_return reply;
     }
+
+private:
+    PhoneRoutes m_routes;
 };
 
 // One request on its own connection; the answer's byte count, or -1.
@@ -118,8 +94,8 @@ qint64 get(quint16 port)
         ::close(fd);
         return -1;
     }
-    const QByteArray request = "GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Varnel-Token: " + kToken.toLatin1()
-        + "\r\n\r\n";
+    const QByteArray request = "GET /api/status HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+        + "\r\nX-Varnel-Token: " + token + "\r\n\r\n";
     if (::send(fd, request.constData(), size_t(request.size()), 0) != request.size()) {
         ::close(fd);
         return -1;
@@ -193,11 +169,31 @@ int main(int argc, char **argv)
     std::sort(encodes.begin(), encodes.end());
     std::sort(objects.begin(), objects.end());
 
-    Server server(source);
-    if (!server.listen()) {
-        std::fprintf(stderr, "no loopback port\n");
+    TimedRoutes routes(source);
+    PhoneSettings settings = PhoneSettings::defaults();
+    settings.enabled = true;
+    settings.port = 0;
+    const QString settingsPath = home.filePath(QStringLiteral("phone.json"));
+    if (!settings.save(settingsPath)) {
+        std::fprintf(stderr, "phone.json not written\n");
         return 1;
     }
+    PhoneServer::Options options;
+    options.settingsPath = settingsPath;
+    options.responder = &routes;
+    options.lanAddress = [] { return std::optional<QString>(); };
+    options.detectTailscale = []() -> QCoro::Task<std::optional<TailscaleInfo>> { co_return std::nullopt; };
+    PhoneServer server(std::move(options));
+    server.startIfEnabled();
+    QElapsedTimer starting;
+    starting.start();
+    while (server.state().kind != PhoneServer::Kind::on && starting.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (server.state().kind != PhoneServer::Kind::on) {
+        std::fprintf(stderr, "the phone server did not start: %s\n", qPrintable(server.state().message));
+        return 1;
+    }
+    token = server.settings().token.toLatin1();
 
     // The longest gap between two turns of the main thread's event loop.
     QElapsedTimer loop;
@@ -216,7 +212,7 @@ int main(int argc, char **argv)
     latencies.reserve(requests);
     std::atomic<qint64> bytes{0};
     std::atomic<int> failures{0};
-    const quint16 port = server.port();
+    const quint16 port = server.state().port;
     std::thread client([&] {
         for (int i = 0; i < warmUp; ++i)
             get(port);
@@ -242,6 +238,7 @@ int main(int argc, char **argv)
     app.exec();
     client.join();
     meter.stop();
+    server.finish();
 
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double q) { return latencies[size_t(q * double(latencies.size() - 1))]; };

@@ -5,6 +5,7 @@
 // markup as plain text, approves it (the store's decision is gone and the
 // agent's terminal got the key), opens a task and sends a message, and
 // locks itself when the token changes; a wrong token gets the locked page.
+// The phone server is the app's own, on loopback, with its listener thread.
 // Writes phone-sized pictures, light and dark, to the build folder.
 
 #include "store/StoreTestEnv.h"
@@ -15,7 +16,9 @@
 #include "Channels/BridgeCommands.h"
 #include "Foundation/IdText.h"
 #include "Phone/HttpMessages.h"
-#include "Phone/PhoneRouter.h"
+#include "Phone/PhoneRoutes.h"
+#include "Phone/PhoneServer.h"
+#include "Phone/PhoneSettings.h"
 #include "Phone/StorePhoneSource.h"
 
 #include <QCoroTask>
@@ -25,87 +28,26 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QtTest>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace StoreTest;
 
 namespace {
 
-const QString kToken = QStringLiteral("Tk0123456789abcdefghijklmnopqrstuvwxyzABCDE");
-const QString kRotated = QStringLiteral("Rt0123456789abcdefghijklmnopqrstuvwxyzABCDE");
+const QString kWrong = QStringLiteral("Rt0123456789abcdefghijklmnopqrstuvwxyzABCDE");
 const QString kMarkup = QStringLiteral("<img src=x onerror=\"window.pwned=1\"><b>negrito</b>");
-
-// The API on a loopback socket: one request per connection, parsed and
-// answered as the phone server does.
-class PageServer : public QObject
-{
-public:
-    QString token = kToken;
-    PhoneSource *source = nullptr;
-    QStringList seen;
-
-    explicit PageServer(PhoneSource &s) : source(&s)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                take(socket);
-        });
-    }
-
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    QTcpServer m_server;
-
-    void take(QTcpSocket *socket)
-    {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const HTTPParser::Result r = HTTPParser::parse(*buffer);
-            if (r.kind == HTTPParser::Result::incomplete)
-                return;
-            disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-            if (r.kind == HTTPParser::Result::failure) {
-                finish(socket, HTTPResponse::error(r.status));
-                return;
-            }
-            HTTPRequest request = r.value;
-            request.mayDecide = true;
-            seen.append(request.method + QLatin1Char(' ') + request.path);
-            answer(QPointer<QTcpSocket>(socket), request);
-        });
-    }
-
-    QCoro::Task<> answer(QPointer<QTcpSocket> socket, HTTPRequest request)
-    {
-        QCoro::Task<PhoneRouter::Outcome> routing = PhoneRouter::route(request, token, source);
-        const PhoneRouter::Outcome out = co_await std::move(routing);
-        if (socket)
-            finish(socket, out.response);
-    }
-
-    static void finish(QTcpSocket *socket, const HTTPResponse &response)
-    {
-        socket->write(response.serialized());
-        socket->disconnectFromHost();
-    }
-};
 
 // Chromium's DevTools protocol over its WebSocket: commands by id, in one
 // page session.
 class Browser : public QObject
 {
 public:
-    QProcess process;
+    qint64 pid = 0;
     QWebSocket socket;
     QString session;
     QList<QJsonObject> events;
@@ -115,17 +57,18 @@ public:
     ~Browser() override
     {
         socket.close();
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(5000);
+        if (pid > 0) {
+            ::kill(pid_t(pid), SIGTERM);
+            QDeadlineTimer deadline(5000);
+            while (::kill(pid_t(pid), 0) == 0 && !deadline.hasExpired())
+                QTest::qWait(50);
+            if (::kill(pid_t(pid), 0) == 0)
+                ::kill(pid_t(pid), SIGKILL);
         }
     }
 
     QString start(const QString &program, const QString &profile)
     {
-        process.setProgram(program);
         QStringList args{QStringLiteral("--headless=new"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
                          QStringLiteral("--no-default-browser-check"), QStringLiteral("--disable-extensions"),
                          QStringLiteral("--remote-debugging-port=0"),
@@ -134,12 +77,16 @@ public:
         // build user); anyone else keeps it.
         if (::geteuid() == 0)
             args.prepend(QStringLiteral("--no-sandbox"));
-        process.setArguments(args);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start();
-        if (!process.waitForStarted(10000))
-            return QStringLiteral("O Chromium não abriu: ") + process.errorString();
+        // Started apart from this program, as a phone's browser is: the
+        // server lets a loopback peer answer decisions only when nothing
+        // ties its process to the app (a child of the app could be an agent).
+        QProcess starter;
+        starter.setProgram(program);
+        starter.setArguments(args);
+        starter.setStandardOutputFile(QProcess::nullDevice());
+        starter.setStandardErrorFile(QProcess::nullDevice());
+        if (!starter.startDetached(&pid))
+            return QStringLiteral("O Chromium não abriu.");
         QFile active(profile + QStringLiteral("/DevToolsActivePort"));
         QDeadlineTimer deadline(30000);
         QStringList lines;
@@ -274,8 +221,11 @@ public:
     qint64 answerStatus = 200; // 200 answered, 404 gone, 409 refused
     QStringList answers;
 
+    int polls = 0;
+
     PhoneStatus phoneStatus() override
     {
+        ++polls;
         status.now = QDateTime::currentDateTimeUtc();
         return status;
     }
@@ -339,7 +289,9 @@ class PageBrowserTest : public QObject
     std::unique_ptr<BridgeCommands> bridge;
     std::unique_ptr<FakeAppCommands> commands;
     std::unique_ptr<StorePhoneSource> source;
-    std::unique_ptr<PageServer> server;
+    std::unique_ptr<PhoneRoutes> routes;
+    std::unique_ptr<PhoneServer> server;
+    QTemporaryDir settingsDir;
     std::unique_ptr<Browser> browser;
     QTemporaryDir profile;
     TaskItem asking;
@@ -348,7 +300,8 @@ class PageBrowserTest : public QObject
     Decision longOne;
     ScriptedSource scripted;
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server->port()); }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server->state().port); }
+    QString token() const { return server->settings().token; }
 
     bool pendingQuestion() const
     {
@@ -398,8 +351,20 @@ private Q_SLOTS:
         commands = std::make_unique<FakeAppCommands>();
         commands->runThrough(*bridge);
         source = std::make_unique<StorePhoneSource>(*store);
-        server = std::make_unique<PageServer>(*source);
-        QVERIFY(server->listen());
+        routes = std::make_unique<PhoneRoutes>(*source);
+        PhoneSettings settings = PhoneSettings::defaults();
+        settings.enabled = true;
+        settings.port = 0;
+        const QString settingsPath = settingsDir.filePath(QStringLiteral("phone.json"));
+        QVERIFY(settings.save(settingsPath));
+        PhoneServer::Options options;
+        options.settingsPath = settingsPath;
+        options.responder = routes.get();
+        options.lanAddress = [] { return std::optional<QString>(); };
+        options.detectTailscale = []() -> QCoro::Task<std::optional<TailscaleInfo>> { co_return std::nullopt; };
+        server = std::make_unique<PhoneServer>(std::move(options));
+        server->startIfEnabled();
+        QTRY_VERIFY_WITH_TIMEOUT(server->state().kind == PhoneServer::Kind::on, 10000);
         QVERIFY(profile.isValid());
         browser = std::make_unique<Browser>();
         const QString failure = browser->start(chromium, profile.path());
@@ -409,7 +374,10 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         browser.reset();
+        if (server)
+            server->finish();
         server.reset();
+        routes.reset();
         source.reset();
         commands.reset();
         bridge.reset();
@@ -419,7 +387,7 @@ private Q_SLOTS:
     void wrongTokenGetsTheLockedPage()
     {
         browser->phoneSized(false);
-        browser->go(base() + QStringLiteral("/?t=") + kRotated);
+        browser->go(base() + QStringLiteral("/?t=") + kWrong);
         QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelector('h1') && document.querySelector('h1').textContent")).toString(),
                                   QStringLiteral("Abra pelo QR code"), 20000);
         QCOMPARE(browser->eval(QStringLiteral("document.scripts.length")).toInt(), 0);
@@ -429,12 +397,12 @@ private Q_SLOTS:
     void loadsListsAndShowsMarkupAsText()
     {
         browser->phoneSized(false);
-        browser->go(base() + QStringLiteral("/?t=") + kToken);
+        browser->go(base() + QStringLiteral("/?t=") + token());
         QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelectorAll('.row').length")).toInt(), 3,
                                   20000);
         // The token left the address bar and stays for the home-screen page.
         QCOMPARE(browser->eval(QStringLiteral("location.href")).toString(), base() + QStringLiteral("/"));
-        QCOMPARE(browser->eval(QStringLiteral("localStorage.getItem('varnel.token')")).toString(), kToken);
+        QCOMPARE(browser->eval(QStringLiteral("localStorage.getItem('varnel.token')")).toString(), token());
         QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('.row .title')[0].textContent")).toString(),
                  QStringLiteral("Checkout novo"));
         QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('#groups h2')[0].textContent")).toString(),
@@ -478,7 +446,6 @@ private Q_SLOTS:
                                   10000);
         QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.title")).toString(), QStringLiteral("(1) Varnel"),
                                   10000);
-        QVERIFY(server->seen.contains(QStringLiteral("POST /api/decisions/") + question.idText()));
     }
 
     void opensATaskAndSendsAMessage()
@@ -512,7 +479,7 @@ private Q_SLOTS:
     // forgets the stored one.
     void rotatedTokenLocks()
     {
-        server->token = kRotated;
+        server->rotateToken();
         QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.getElementById('locked').hidden")).toBool(), false,
                                   15000);
         QCOMPARE(browser->eval(QStringLiteral("String(localStorage.getItem('varnel.token'))")).toString(),
@@ -526,8 +493,7 @@ private Q_SLOTS:
     // From here the page reads a scripted source.
     void timesAndLabels()
     {
-        server->source = &scripted;
-        server->token = kToken;
+        routes->setSource(scripted);
         scripted.status.tasks = {scriptedRow(QStringLiteral("c59"), TaskStatus::running, 59, true),
                                  scriptedRow(QStringLiteral("c61"), TaskStatus::running, 61, true),
                                  scriptedRow(QStringLiteral("c3600"), TaskStatus::running, 3600, true),
@@ -539,7 +505,7 @@ private Q_SLOTS:
         scripted.status.tasks[0].lastMessage = QStringLiteral("nunca aparece enquanto trabalha");
         scripted.status.decisions = {scriptedDecision(QStringLiteral("permission"))};
         browser->phoneSized(false);
-        browser->go(base() + QStringLiteral("/?t=") + kToken);
+        browser->go(base() + QStringLiteral("/?t=") + token());
         QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelectorAll('.row').length")).toInt(), 7,
                                   20000);
         const QStringList when = browser->eval(QStringLiteral(
@@ -567,8 +533,8 @@ private Q_SLOTS:
     void redrawsOnlyOnChange()
     {
         browser->eval(QStringLiteral("document.querySelector('.row').dataset.mark = 'kept'"));
-        const int before = server->seen.size();
-        QTRY_VERIFY_WITH_TIMEOUT(server->seen.size() >= before + 2, 10000);
+        const int before = scripted.polls;
+        QTRY_VERIFY_WITH_TIMEOUT(scripted.polls >= before + 2, 10000);
         QCOMPARE(browser->eval(QStringLiteral("String(document.querySelector('.row').dataset.mark)")).toString(),
                  QStringLiteral("kept"));
         scripted.status.tasks[0].activity = QStringLiteral("Rodando os testes");
