@@ -18,8 +18,10 @@ class AppStore;
 class BudgetOwner;
 class CopyPreparation;
 class PageAudits;
+class PhoneRoutes;
 class PreviewManager;
 class StepPictures;
+class StorePhoneSource;
 class StoreProjectMemory;
 class TaskRequests;
 class TerminalManager;
@@ -66,4 +68,7 @@ private:
     std::unique_ptr<AppBrowsers> m_browsers;
     // The pages' accessibility check, as the browser's commands reach it.
     std::unique_ptr<PageAudits> m_audits;
+    // The phone API's data source and routes, which the phone server uses.
+    std::unique_ptr<StorePhoneSource> m_phoneSource;
+    std::unique_ptr<PhoneRoutes> m_phoneRoutes;
 };
