@@ -201,9 +201,21 @@ public:
                                       {QStringLiteral("value"), dark ? QStringLiteral("dark") : QStringLiteral("light")}}}}});
     }
 
-    bool picture(const QString &name)
+    // The screen as the phone shows it, or with `whole` the whole page.
+    bool picture(const QString &name, bool whole = false)
     {
-        const QJsonObject shot = send(QStringLiteral("Page.captureScreenshot"), {{QStringLiteral("format"), QStringLiteral("png")}});
+        QJsonObject params{{QStringLiteral("format"), QStringLiteral("png")}};
+        if (whole) {
+            const QJsonObject size = send(QStringLiteral("Page.getLayoutMetrics"), {})
+                                         .value(QLatin1String("cssContentSize")).toObject();
+            params.insert(QStringLiteral("captureBeyondViewport"), true);
+            params.insert(QStringLiteral("clip"),
+                          QJsonObject{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0},
+                                      {QStringLiteral("width"), size.value(QLatin1String("width")).toDouble()},
+                                      {QStringLiteral("height"), size.value(QLatin1String("height")).toDouble()},
+                                      {QStringLiteral("scale"), 1}});
+        }
+        const QJsonObject shot = send(QStringLiteral("Page.captureScreenshot"), params);
         const QByteArray png = QByteArray::fromBase64(shot.value(QLatin1String("data")).toString().toLatin1());
         const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screen-renders"));
         QDir().mkpath(dir);
@@ -429,9 +441,11 @@ private Q_SLOTS:
         QVERIFY(browser->eval(QStringLiteral("document.querySelectorAll('.row .when')[1].textContent")).toString()
                     .startsWith(QStringLiteral("1:")));
         QVERIFY(browser->picture(QStringLiteral("phone-page-lists-light")));
+        QVERIFY(browser->picture(QStringLiteral("phone-page-whole-light"), true));
         browser->phoneSized(true);
         QTest::qWait(300);
         QVERIFY(browser->picture(QStringLiteral("phone-page-lists-dark")));
+        QVERIFY(browser->picture(QStringLiteral("phone-page-whole-dark"), true));
     }
 
     void approvesADecision()
