@@ -9,6 +9,7 @@
 #include "Lifecycle/PrepareQuestion.h"
 #include "Lifecycle/ProjectSetup.h"
 #include "Main/AppMenus.h"
+#include "Phone/PhoneServer.h"
 #include "Store/AppStore.h"
 
 #include <QDir>
@@ -96,6 +97,7 @@ bool ProjectDialogs::offers(MenuService service) const
     switch (service) {
     case MenuService::addProject:
     case MenuService::exportTask:
+    case MenuService::phoneRemote:
         return true;
     case MenuService::browser:
     case MenuService::newBrowserTab:
@@ -122,6 +124,11 @@ void ProjectDialogs::moveBrowserTab(int by)
 {
     if (BrowserManager *manager = BrowserTabs::current().tabManager())
         manager->moveGeneral(by);
+}
+
+void ProjectDialogs::showPhoneRemote()
+{
+    PhoneServer::shared().setSheetOpen(true);
 }
 
 void ProjectDialogs::exportTask(const QUuid &task)

@@ -30,6 +30,8 @@ public:
     void moveBrowserTab(int by) override;
     // Saves a task as one HTML file, asking where without blocking.
     void exportTask(const QUuid &task) override;
+    // The phone remote sheet.
+    void showPhoneRemote() override;
 
 private:
     QPointer<AppStore> m_store;

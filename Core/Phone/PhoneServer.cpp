@@ -105,8 +105,19 @@ PhoneServer::~PhoneServer()
     finish();
 }
 
+namespace {
+PhoneServer *standIn = nullptr;
+}
+
+void PhoneServer::setShared(PhoneServer *server)
+{
+    standIn = server;
+}
+
 PhoneServer &PhoneServer::shared()
 {
+    if (standIn)
+        return *standIn;
     // Made once and kept for the whole run; finish() ends its thread at quit.
     static PhoneServer *server = [] {
         Options options;
@@ -379,7 +390,12 @@ QList<QHostAddress> PhoneServer::servedAddresses() const
         addresses.append(QHostAddress(*lan));
     if (m_settings.remote && m_tailscale)
         addresses.append(QHostAddress(m_tailscale->ip));
-    return addresses;
+    // The same address twice would take the port from itself.
+    QList<QHostAddress> unique;
+    for (const QHostAddress &a : addresses)
+        if (!a.isNull() && !unique.contains(a))
+            unique.append(a);
+    return unique;
 }
 
 QStringList PhoneServer::hostNames() const

@@ -57,6 +57,8 @@ public:
 
     // The app's instance, on the data folder's phone.json.
     static PhoneServer &shared();
+    // Tests stand their own server in for the app's; null restores it.
+    static void setShared(PhoneServer *server);
 
     void setResponder(PhoneServerResponder *responder) { m_options.responder = responder; }
 
