@@ -22,7 +22,6 @@
 #include "Lifecycle/LifecycleWiring.h"
 #include "Palette/PaletteSearchHits.h"
 #include "Phone/PhoneRoutes.h"
-#include "Phone/PhoneServer.h"
 #include "Phone/StorePhoneSource.h"
 #include "Preview/PreviewManager.h"
 #include "Preview/StepPictures.h"

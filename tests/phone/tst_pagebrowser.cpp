@@ -72,6 +72,9 @@ public:
         QStringList args{QStringLiteral("--headless=new"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
                          QStringLiteral("--no-default-browser-check"), QStringLiteral("--disable-extensions"),
                          QStringLiteral("--remote-debugging-port=0"),
+                         // Its cookie store would ask the desktop's keychain,
+                         // which may wait for a password nobody types.
+                         QStringLiteral("--password-store=basic"),
                          QStringLiteral("--user-data-dir=") + profile, QStringLiteral("about:blank")};
         // Chromium's own sandbox refuses to start as root (a container's
         // build user); anyone else keeps it.
