@@ -77,9 +77,11 @@ QString remoteText(const QHostAddress &address)
 
 } // namespace
 
-PhoneListener::PhoneListener(Callbacks callbacks, int deadlineMs)
-    : m_callbacks(std::move(callbacks)), m_deadlineMs(deadlineMs)
+PhoneListener::PhoneListener(Callbacks callbacks, int deadlineMs, PeerPolicy policy)
+    : m_callbacks(std::move(callbacks)), m_deadlineMs(deadlineMs), m_policy(std::move(policy))
 {
+    if (!m_policy)
+        m_policy = &Tailscale::isAllowedPeer;
 }
 
 PhoneListener::~PhoneListener()
@@ -98,8 +100,10 @@ void PhoneListener::setHostNames(const QStringList &names)
 bool PhoneListener::listenOn(const QHostAddress &address, quint16 port, QString *error, bool *inUse)
 {
     auto *server = new Server(this, address);
-    // At most a short queue of connections not yet taken.
-    server->setMaxPendingConnections(maxConnections);
+    // Room in the kernel's queue for a burst of connections, so a peer that
+    // floods the port while this thread waits for the processor does not
+    // leave the phones' connections waiting a second for a retry.
+    server->setListenBacklogSize(1024);
     if (!server->listen(address, port)) {
         *error = server->errorString();
         *inUse = server->serverError() == QAbstractSocket::AddressInUseError;
@@ -180,7 +184,7 @@ void PhoneListener::admit(qintptr descriptor, Server *server)
     // Refused peers and connections over the caps are closed at once,
     // without an answer and without reading what they sent.
     if (m_connections.size() >= maxConnections || m_perPeer.value(remote) >= maxPerPeer
-        || !Tailscale::isAllowedPeer(remote, tailscalePeers.load())) {
+        || !m_policy(remote, tailscalePeers.load())) {
         ::close(int(descriptor));
         return;
     }

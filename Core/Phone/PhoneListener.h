@@ -43,7 +43,11 @@ public:
         std::function<void(quint64 id, HTTPRequest request, QString remote)> request;
     };
 
-    PhoneListener(Callbacks callbacks, int deadlineMs);
+    // Whether a peer at this address may connect, given whether Tailscale
+    // peers are accepted.
+    using PeerPolicy = std::function<bool(const QString &address, bool tailscale)>;
+
+    PhoneListener(Callbacks callbacks, int deadlineMs, PeerPolicy policy);
     ~PhoneListener() override;
 
     // Listens on the port (0: one the system picks) on every address, the
@@ -81,6 +85,7 @@ private:
 
     Callbacks m_callbacks;
     int m_deadlineMs;
+    PeerPolicy m_policy;
     QList<Server *> m_servers;
     quint16 m_port = 0;
     quint64 m_nextId = 1;

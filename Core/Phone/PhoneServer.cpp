@@ -1,5 +1,6 @@
 #include "Phone/PhoneServer.h"
 
+#include "Attention/DesktopAlerts.h"
 #include "Foundation/Paths.h"
 #include "Phone/PhoneListener.h"
 #include "Phone/PhoneServerResponder.h"
@@ -87,7 +88,7 @@ PhoneServer::PhoneServer(Options options, QObject *parent)
             if (self) PhoneServerCalls::respond(self, id, request, remote);
         }, Qt::QueuedConnection);
     };
-    m_listener = new PhoneListener(std::move(callbacks), m_options.deadlineMs);
+    m_listener = new PhoneListener(std::move(callbacks), m_options.deadlineMs, m_options.allowPeer);
     m_listener->tailscalePeers.store(m_settings.remote);
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("varnel.phone"));
@@ -122,7 +123,9 @@ PhoneServer &PhoneServer::shared()
     static PhoneServer *server = [] {
         Options options;
         options.settingsPath = QDir(Paths::root()).filePath(QStringLiteral("phone.json"));
-        return new PhoneServer(std::move(options));
+        auto *made = new PhoneServer(std::move(options));
+        made->receiveNotifierAlerts();
+        return made;
     }();
     return *server;
 }
@@ -325,6 +328,19 @@ void PhoneServer::alert(PhoneAlertEvent event, const QString &title)
     if (!m_settings.ntfy.enabled)
         return;
     PhoneServerCalls::alert(this, NtfySender::request(m_settings.ntfy, title, event, remotePageURL()), false);
+}
+
+void PhoneServer::receiveNotifierAlerts()
+{
+    QPointer<PhoneServer> self(this);
+    WindowAlerts::phone = [self](const QString &event, const QString &title) {
+        if (!self)
+            return;
+        if (event == u"needsYou")
+            self->alert(PhoneAlertEvent::needsYou, title);
+        else if (event == u"finished")
+            self->alert(PhoneAlertEvent::finished, title);
+    };
 }
 
 void PhoneServer::refreshTailscale()

@@ -48,6 +48,9 @@ public:
         // This computer's address on the local network; the system's
         // interfaces when not given. Tests pass none.
         std::function<std::optional<QString>()> lanAddress;
+        // Which peers may connect; Tailscale::isAllowedPeer when not given.
+        // Tests on loopback stand in a stricter one.
+        std::function<bool(const QString &address, bool tailscale)> allowPeer;
         // Tailscale detection; the real one when not given.
         std::function<QCoro::Task<std::optional<TailscaleInfo>>()> detectTailscale;
     };
@@ -80,6 +83,8 @@ public:
     void rotateNtfyTopic();
     void sendNtfyTest();
     void alert(PhoneAlertEvent event, const QString &title);
+    // The notifier's alerts ("needsYou", "finished") reach this server.
+    void receiveNotifierAlerts();
     void refreshTailscale();
     // Stops and ends the listener's thread, at quit.
     void finish();

@@ -1,3 +1,4 @@
+#include "Attention/DesktopAlerts.h"
 #include "Phone/PhoneServer.h"
 #include "Phone/PhoneServerResponder.h"
 #include "Phone/PhoneToken.h"
@@ -73,6 +74,33 @@ public:
     QTcpSocket socket;
     QByteArray got;
     bool closed = false;
+};
+
+// An ntfy server on loopback that answers 200 and keeps the bodies.
+class FakeNtfy : public QObject
+{
+public:
+    FakeNtfy()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    buffers[s] += s->readAll();
+                    const auto r = HTTPParser::parse(buffers[s]);
+                    if (r.kind != HTTPParser::Result::request)
+                        return;
+                    bodies.append(QJsonDocument::fromJson(r.value.body).object());
+                    s->write(HTTPResponse{200, {}, {}}.serialized());
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+    QTcpServer server;
+    QHash<QTcpSocket *, QByteArray> buffers;
+    QList<QJsonObject> bodies;
 };
 
 QByteArray request(quint16 port, const QByteArray &path = "/api/status", const QByteArray &extra = {})
@@ -347,6 +375,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return m_responder->seen.size() == 1; }, 5000));
         Client waiting(port);
         QVERIFY(waiting.connected());
+        // Both taken in by the server (a connection it has not taken yet is
+        // judged by the new code when it asks).
+        QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == 2; }, 5000));
         const QString old = m_server->settings().token;
         m_server->rotateToken();
         QVERIFY(m_server->settings().token != old);
@@ -459,6 +490,38 @@ private Q_SLOTS:
         QCOMPARE(m_responder->seen.last().mayDecide, false);
     }
 
+    // A peer outside the policy is closed before a byte is read; the policy
+    // follows the Tailscale switch at once. 127.0.0.5 stands for a Tailscale
+    // peer here: the tests talk over loopback only.
+    void peerPolicy()
+    {
+        writeSettings(0);
+        PhoneServer::Options options;
+        options.settingsPath = settingsPath();
+        options.responder = m_responder.get();
+        options.lanAddress = [] { return std::optional<QString>(); };
+        options.allowPeer = [](const QString &address, bool tailscale) {
+            return address == u"127.0.0.5" ? tailscale : Tailscale::isAllowedPeer(address, tailscale);
+        };
+        m_server = std::make_unique<PhoneServer>(std::move(options));
+        m_server->startIfEnabled();
+        QVERIFY(QTest::qWaitFor([&] { return m_server->state().kind == PhoneServer::Kind::on; }, 5000));
+        const quint16 port = m_server->state().port;
+
+        Client refused(port, QStringLiteral("127.0.0.5"));
+        refused.send(authorized(port));
+        QVERIFY(refused.waitClosed());
+        QVERIFY(refused.got.isEmpty());
+        QVERIFY(m_responder->seen.isEmpty());
+
+        m_server->setRemote(true);
+        QVERIFY(PhoneSettings::load(settingsPath()).remote);
+        Client accepted(port, QStringLiteral("127.0.0.5"));
+        accepted.send(authorized(port));
+        QVERIFY(accepted.waitClosed());
+        QCOMPARE(accepted.status(), 200);
+    }
+
     void noSecureRandomNoServer()
     {
         PhoneToken::setSourceForTesting([](qsizetype) { return std::optional<QByteArray>(); });
@@ -491,6 +554,36 @@ private Q_SLOTS:
         c.send(request(port));
         QVERIFY(c.waitClosed());
         QCOMPARE(c.status(), 503);
+    }
+
+    // The notifier's alerts reach ntfy only while alerts are on; the test
+    // alert goes even while they are off.
+    void alerts()
+    {
+        FakeNtfy ntfy;
+        PhoneServer &server = make();
+        server.receiveNotifierAlerts();
+        server.setNtfyServer(ntfy.url());
+        WindowAlerts window;
+        window.phoneAlert(QStringLiteral("needsYou"), QStringLiteral("Corrigir o login"));
+        server.sendNtfyTest();
+        QVERIFY(QTest::qWaitFor([&] { return server.ntfyTestOK().has_value(); }, 15000));
+        QCOMPARE(server.ntfyTestOK(), std::optional<bool>(true));
+        QCOMPARE(ntfy.bodies.size(), 1);
+        QCOMPARE(ntfy.bodies.first().value(u"title").toString(), QStringLiteral("Varnel"));
+
+        server.setNtfyEnabled(true);
+        window.phoneAlert(QStringLiteral("needsYou"), QStringLiteral("Corrigir o login"));
+        window.phoneAlert(QStringLiteral("finished"), QStringLiteral("Trocar o logo"));
+        QVERIFY(QTest::qWaitFor([&] { return ntfy.bodies.size() == 3; }, 15000));
+        QSet<QString> seen;
+        for (const QJsonObject &b : ntfy.bodies.mid(1))
+            seen.insert(b.value(u"title").toString() + u'/' + b.value(u"message").toString());
+        QCOMPARE(seen, (QSet<QString>{QStringLiteral("Corrigir o login/Precisa de você"),
+                                     QStringLiteral("Trocar o logo/Terminou")}));
+        // Without Tailscale access the alert opens nothing.
+        QVERIFY(!ntfy.bodies.last().contains(u"click"));
+        WindowAlerts::phone = nullptr;
     }
 
     void addresses()
