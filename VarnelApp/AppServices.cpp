@@ -22,6 +22,8 @@
 #include "Intake/LinkIntake.h"
 #include "Lifecycle/LifecycleWiring.h"
 #include "Palette/PaletteSearchHits.h"
+#include "Phone/PhoneRoutes.h"
+#include "Phone/StorePhoneSource.h"
 #include "Preview/PreviewManager.h"
 #include "Preview/StepPictures.h"
 #include "Store/AppStore.h"
@@ -122,6 +124,11 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // The palette's searches of the conversations and of the code.
     PaletteSearchHits::install();
     m_demo = std::make_unique<DemoMode>(store);
+    // The phone API answers from this store, through the app's own answer
+    // and send paths.
+    m_phoneSource = std::make_unique<StorePhoneSource>(store);
+    m_phoneRoutes = std::make_unique<PhoneRoutes>(*m_phoneSource);
+    PhoneServer::shared().setResponder(m_phoneRoutes.get());
     // A varnel://navegador link shows the general browser, with the link's
     // address in a new tab.
     LinkIntake::of(store).showBrowser = [&browsers = m_commandServices->browsers()](const std::optional<QUrl> &url) {
@@ -151,6 +158,9 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
 
 AppServices::~AppServices()
 {
+    // A request still on its way gets the server's own refusal, never a
+    // source that is gone.
+    PhoneServer::shared().setResponder(nullptr);
     LinkIntake::of(m_store).showBrowser = nullptr;
     m_store.services().browsers.install(nullptr);
 }

@@ -19,8 +19,10 @@ class BudgetOwner;
 class CopyPreparation;
 class DemoMode;
 class PageAudits;
+class PhoneRoutes;
 class PreviewManager;
 class StepPictures;
+class StorePhoneSource;
 class StoreProjectMemory;
 class TaskRequests;
 class TerminalManager;
@@ -69,4 +71,7 @@ private:
     std::unique_ptr<PageAudits> m_audits;
     // The demonstration, the store's to start and stop.
     std::unique_ptr<DemoMode> m_demo;
+    // The phone API's data source and routes, which the phone server uses.
+    std::unique_ptr<StorePhoneSource> m_phoneSource;
+    std::unique_ptr<PhoneRoutes> m_phoneRoutes;
 };

@@ -41,6 +41,8 @@ PACKAGES=(
   # the command sandbox of a Maestro's team members (Claude Code runs their
   # commands in bubblewrap, with socat for its network proxy)
   bubblewrap socat
+  # the phone remote's page tried in a real browser, headless (its DevTools protocol)
+  chromium
   # checks the installed desktop entry
   desktop-file-utils
   python3 locales

@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+"""A question of the real Claude Code answered from the phone's page.
+
+Starts the built Varnel on a display of its own (Xvfb) with a private session
+bus and accessibility bus, on a private data folder holding one project (a
+real git repository) and the Claude Code account, in "ask" autonomy, pointed
+at the scripted model. A request handed in with the `varnel` tool starts a
+task whose agent wants to run a command that writes a file: it has to ask.
+The person turns the phone remote on from its sheet (Ir › Acompanhar pelo
+celular…); a headless Chromium, standing for the phone, opens the pairing
+address, shows the agent's question on the page and approves it there; the
+file must then be written, the agent must go on to its reply, and the page
+must no longer show the question.
+
+Exit status: 0 passed, 1 failed, 77 skipped (a tool this run needs is missing
+on the machine; the reason is printed). Where the CI variable is set, a missing
+tool fails the run instead.
+"""
+
+import base64
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
+from main_window_e2e import Failure, log, wait_until  # noqa: E402
+
+# Plain ASCII: the keyboard of the virtual display types it as is under any
+# locale.
+REQUEST = "GRAVE O ARQUIVO pelo celular"
+FILE = "celular.txt"
+DONE = "GRAVADO-PELO-CELULAR"
+REPLY = "Arquivo gravado com a resposta do celular."
+RULES = {"rules": [
+    {"match": DONE, "after_tool": True, "reply": [{"text": REPLY}]},
+    {"match": "GRAVE O ARQUIVO", "after_tool": False,
+     "reply": [{"text": "Vou gravar."},
+               {"tool_use": {"name": "Bash", "input": {"command": "echo celular > %s && echo %s" % (FILE, DONE),
+                                                        "description": "Grava o arquivo"}}}]},
+]}
+
+
+class DevTools:
+    """Chromium's DevTools protocol over its WebSocket, with only the
+    standard library: one page session, commands answered by id."""
+
+    def __init__(self, port, path):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n" % (path, port, key)).encode())
+        head = b""
+        while b"\r\n\r\n" not in head:
+            chunk = self.sock.recv(1)
+            if not chunk:
+                raise Failure("o Chromium fechou a conexão de depuração")
+            head += chunk
+        if b" 101 " not in head.split(b"\r\n")[0]:
+            raise Failure("o Chromium recusou a conexão de depuração: %r" % head[:80])
+        self.next_id = 1
+        self.session = None
+
+    def _send(self, text):
+        data = text.encode()
+        header = bytes([0x81])
+        if len(data) < 126:
+            header += bytes([0x80 | len(data)])
+        elif len(data) < 65536:
+            header += bytes([0x80 | 126]) + struct.pack(">H", len(data))
+        else:
+            header += bytes([0x80 | 127]) + struct.pack(">Q", len(data))
+        mask = os.urandom(4)
+        self.sock.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+
+    def _exactly(self, n):
+        out = b""
+        while len(out) < n:
+            chunk = self.sock.recv(n - len(out))
+            if not chunk:
+                raise Failure("o Chromium fechou a conexão de depuração")
+            out += chunk
+        return out
+
+    def _receive(self):
+        message = b""
+        while True:
+            first, second = self._exactly(2)
+            length = second & 0x7F
+            if length == 126:
+                length = struct.unpack(">H", self._exactly(2))[0]
+            elif length == 127:
+                length = struct.unpack(">Q", self._exactly(8))[0]
+            payload = self._exactly(length)
+            if first & 0x0F in (0x1, 0x0):
+                message += payload
+                if first & 0x80:
+                    return json.loads(message.decode())
+
+    def call(self, method, params=None, in_page=True):
+        ident = self.next_id
+        self.next_id += 1
+        message = {"id": ident, "method": method, "params": params or {}}
+        if in_page and self.session:
+            message["sessionId"] = self.session
+        self._send(json.dumps(message))
+        while True:
+            reply = self._receive()
+            if reply.get("id") == ident:
+                if "error" in reply:
+                    raise Failure("DevTools %s: %s" % (method, reply["error"]))
+                return reply.get("result", {})
+
+    def open_page(self):
+        target = self.call("Target.createTarget", {"url": "about:blank"}, in_page=False)
+        self.session = self.call("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True},
+                                 in_page=False)["sessionId"]
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
+
+    def eval(self, script):
+        result = self.call("Runtime.evaluate", {"expression": script, "returnByValue": True, "awaitPromise": True})
+        return result.get("result", {}).get("value")
+
+
+class PhoneRun(base.Run):
+    rules = RULES
+
+    def __init__(self, args):
+        super().__init__(args)
+        self.browser = None
+        self.devtools = None
+
+    def make_fixture(self):
+        super().make_fixture()
+        # The task copies lie under the data folder, which Claude Code
+        # trusts; no permission rule lets the command through, so it asks.
+        with open(self.path("home", ".claude.json")) as f:
+            claude = json.load(f)
+        claude["projects"] = {self.data: {"hasTrustDialogAccepted": True},
+                              os.path.join(self.data, "worktrees"): {"hasTrustDialogAccepted": True}}
+        with open(self.path("home", ".claude.json"), "w") as f:
+            json.dump(claude, f)
+
+    def phone_settings(self):
+        try:
+            with open(os.path.join(self.data, "phone.json")) as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return None
+
+    def api(self, port, token, path):
+        """What the page reads, read the same way (from this script, which
+        the app's tasks are no ancestor of)."""
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+            s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX-Varnel-Token: %s\r\n\r\n"
+                       % (path, port, token)).encode())
+            data = b""
+            while True:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                data += chunk
+        head, _, body = data.partition(b"\r\n\r\n")
+        try:
+            return int(head.split(b" ")[1]), json.loads(body or b"{}")
+        except ValueError:
+            return int(head.split(b" ")[1]), {}
+
+    def serving(self):
+        settings = self.phone_settings()
+        if not settings or not settings.get("enabled") or not settings.get("token"):
+            return None
+        try:
+            ok = self.api(settings["port"], settings["token"], "/api/status")[0] == 200
+        except OSError:
+            return None
+        return settings if ok else None
+
+    def permission(self, port, token):
+        decisions = self.api(port, token, "/api/status")[1].get("decisions", [])
+        return next((d for d in decisions if d.get("kind") != "trust"), None)
+
+    def answer_trust(self):
+        """A task copy Claude Code has not seen makes it ask whether to
+        trust the folder: the person answers that one at the desk."""
+        app = self.application()
+        trust = app and next((n for n in self.showing(app)
+                              if n.name == "Confiar" and n.getRole() == self.atspi.ROLE_PUSH_BUTTON
+                              and self.extents(n)[2] > 0), None)
+        if trust is not None:
+            x, y, w, h = self.extents(trust)
+            subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
+                           env=self.env, check=True)
+            log("answered the folder question at the desk")
+            time.sleep(1)
+        return None
+
+    def start_browser(self):
+        chromium = shutil.which("chromium")
+        profile = self.path("chromium")
+        os.makedirs(profile)
+        argv = [chromium, "--headless=new", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
+                "--remote-debugging-port=0", "--user-data-dir=" + profile,
+                # Its cookie store would ask the desktop's keychain, which
+                # may wait for a password nobody types.
+                "--password-store=basic", "about:blank"]
+        if os.geteuid() == 0:
+            argv.insert(1, "--no-sandbox")
+        env = {k: v for k, v in self.env.items() if not k.startswith("VARNEL_")}
+        self.browser = self.start(argv, "chromium", env=env)
+        active = os.path.join(profile, "DevToolsActivePort")
+        lines = wait_until("o Chromium abrir a porta de depuração",
+                           lambda: (lambda t: t if len(t) >= 2 else None)(
+                               open(active).read().split() if os.path.exists(active) else []), 30)
+        self.devtools = DevTools(int(lines[0]), lines[1])
+        self.devtools.open_page()
+
+    def scenario(self):
+        self.env = self.base_environment()
+        self.start_model()
+        self.make_fixture()
+        self.start_desktop()
+        self.start_app()
+        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.wait_for("Tarefa")
+
+        result = self.tool("new", "--project", "loja", "--agent", "Claude Code", REQUEST)
+        if result.returncode != 0 or result.stdout.strip() != "Criei a tarefa com Claude Code em Loja.":
+            raise Failure("varnel new falhou (%d): %s %s" % (result.returncode, result.stdout, result.stderr))
+        task = wait_until("a tarefa ser salva em state.json", self.saved_task, 20, self.app_alive)
+        self.task_id = task["id"]
+        self.task_title = task["title"]
+        worktree = task["worktree"]
+        self.show_task_terminal()
+
+        # The folder question, if Claude Code asks it, is answered at the
+        # desk; the agent then reads the request.
+        wait_until("o agente receber o pedido",
+                   lambda: self.model_heard("GRAVE O ARQUIVO") or self.answer_trust(), 120, self.app_alive)
+
+        # The person turns the phone remote on from its sheet, and leaves.
+        self.click("Ir")
+        self.click("Acompanhar pelo celular…")
+        self.click("Ligado")
+        # The port is the one phone.json names once the server answers
+        # there (another program on 8787 moves it to one the system picks).
+        settings = wait_until("o servidor do celular ligar e responder no endereço de phone.json",
+                              self.serving, 30, self.app_alive)
+        token, port = settings["token"], settings["port"]
+        self.click("Fechar")
+        asked = wait_until("o pedido de permissão do agente chegar ao celular",
+                           lambda: self.permission(port, token), 120, self.app_alive)
+        log("the phone sees: %s · %s" % (asked["text"], asked.get("detail", "")))
+
+        # The phone's browser: the pairing address, the question, the approval.
+        self.start_browser()
+        page = self.devtools
+        log("the phone opens the pairing address on port %d" % port)
+        page.call("Page.navigate", {"url": "http://127.0.0.1:%d/?t=%s" % (port, token)})
+        wait_until("a pergunta do agente aparecer na página",
+                   lambda: page.eval("document.querySelectorAll('#cards .card').length") == 1, 30, self.app_alive)
+        shown = page.eval("document.querySelector('#cards .question').textContent")
+        if shown != asked["text"]:
+            raise Failure("a página mostra \"%s\", não a pergunta \"%s\"" % (shown, asked["text"]))
+        if page.eval("location.search") != "":
+            raise Failure("o código ficou no endereço da página")
+        page.eval("document.querySelector('#cards button.approve').click()")
+        wait_until("o arquivo ser gravado depois da aprovação pelo celular",
+                   lambda: os.path.exists(os.path.join(worktree, FILE)), 60, self.app_alive)
+        wait_until("o agente seguir até a resposta", lambda: REPLY in self.screen(), 60, self.app_alive)
+        wait_until("a página deixar de mostrar a pergunta",
+                   lambda: page.eval("document.querySelectorAll('#cards .card').length") == 0, 20, self.app_alive)
+        toast = page.eval("document.getElementById('toast').textContent")
+        log("approved from the phone (%s); the agent wrote %s and went on" % (toast, FILE))
+        self.quit_app()
+
+
+if __name__ == "__main__":
+    if not shutil.which("chromium"):
+        sys.exit(base.missing_prerequisite("sem o chromium (scripts/install-deps.sh instala)"))
+    sys.exit(base.main(PhoneRun))
