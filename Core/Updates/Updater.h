@@ -1,0 +1,144 @@
+#pragma once
+
+// The one live service of updating the app: what it is doing now (the
+// phase the update sheet draws), the release the last check announced, the
+// check on demand and every six hours, and the online install: download,
+// verification, swap and relaunch. Main thread only; hashing, verifying and
+// unpacking run on a worker.
+
+#include "Updates/Atualizacao.h"
+#include "Updates/BuildInfo.h"
+#include "Updates/Lancamento.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class Updater : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int phase READ phaseKind NOTIFY phaseChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY phaseChanged)
+    Q_PROPERTY(QString failure READ failure NOTIFY phaseChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY phaseChanged)
+    Q_PROPERTY(bool showing READ showing WRITE setShowing NOTIFY showingChanged)
+    Q_PROPERTY(bool hasRelease READ hasRelease NOTIFY disponivelChanged)
+    Q_PROPERTY(QString releaseVersion READ releaseVersion NOTIFY disponivelChanged)
+
+public:
+    enum class Kind { idle, checking, downloading, verifying, building, relaunching, failed };
+    Q_ENUM(Kind)
+
+    struct Phase
+    {
+        Kind kind = Kind::idle;
+        double progress = 0;
+        QString message;
+        QDateTime started;
+        bool operator==(const Phase &) const = default;
+    };
+
+    // What the updater needs of the world; tests give their own.
+    struct Setup
+    {
+        BuildInfo running;
+        InstallFacts install;
+        std::function<std::optional<QUrl>()> base;
+        std::function<QDateTime()> now;
+        // Whether the environment allows checks by the app itself.
+        bool automaticAllowed = true;
+        int checkTimeoutMs = 20000;
+        // A download that receives nothing for this long has failed.
+        int downloadStallMs = 20000;
+        // Writes the store's hook-event read positions with its state.
+        std::function<void()> saveOffsets;
+        // Starts the new app once this process has ended; false when that
+        // could not be arranged.
+        std::function<QCoro::Task<bool>(QString executable)> relaunch;
+        // Ends this process.
+        std::function<void()> quit;
+
+        // The running app's.
+        static Setup forRunningApp();
+    };
+
+    explicit Updater(Setup setup, QObject *parent = nullptr);
+    ~Updater() override;
+
+    // The app's instance, made on first use.
+    static Updater &shared();
+
+    // Whether the environment lets the app check by itself: off in tests,
+    // with another data folder, in the demonstration and in background runs.
+    static bool automaticAllowedByEnvironment();
+
+    const Phase &phase() const { return m_phase; }
+    int phaseKind() const { return int(m_phase.kind); }
+    double progress() const { return m_phase.progress; }
+    QString failure() const { return m_phase.kind == Kind::failed ? m_phase.message : QString(); }
+    bool busy() const;
+    bool showing() const { return m_showing; }
+    void setShowing(bool showing);
+    const std::optional<Lancamento> &disponivel() const { return m_disponivel; }
+    bool hasRelease() const { return m_disponivel.has_value(); }
+    QString releaseVersion() const { return m_disponivel ? m_disponivel->versao : QString(); }
+    const std::optional<QDateTime> &ultimaVerificacao() const { return m_ultimaVerificacao; }
+    const std::optional<QString> &avisoVerificacao() const { return m_avisoVerificacao; }
+    const BuildInfo &running() const { return m_setup.running; }
+    // Why this install cannot replace itself; none when it can.
+    std::optional<QString> locationProblem() const { return Atualizacao::problemaDeLocal(m_setup.install); }
+
+    bool verificaSozinho() const { return m_setup.automaticAllowed; }
+    // The check the app makes by itself when it becomes active, at most
+    // every six hours.
+    Q_INVOKABLE void verificarDeVezEmQuando();
+    Q_INVOKABLE void verificar(bool silencioso);
+    // Shows the update sheet and checks (not silently).
+    Q_INVOKABLE void abrir();
+    Q_INVOKABLE void instalarOnline();
+
+    static constexpr qint64 checkInterval = 21600;
+    // The release record is small; a server sending more is not one.
+    static constexpr qint64 recordLimit = 1024 * 1024;
+    static inline const QString checkFailed =
+        QStringLiteral("Não consegui ver se tem versão nova. Confira a internet e tente de novo.");
+    static inline const QString downloadFailed =
+        QStringLiteral("O download não terminou. Confira a internet e tente de novo.");
+
+    // For tests: sets the state a screen draws without a server.
+    void showForTests(const Phase &phase, const std::optional<Lancamento> &release,
+                      const std::optional<QDateTime> &checked, const std::optional<QString> &notice);
+
+Q_SIGNALS:
+    void phaseChanged();
+    void showingChanged();
+    void disponivelChanged();
+    void checkChanged();
+
+private:
+    QCoro::Task<> check(bool silencioso);
+    QCoro::Task<> install(Lancamento release);
+    // The body of a GET, capped; none on any failure or a status other than 200.
+    QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, qint64 limit);
+    QCoro::Task<> relaunch(QString tree, QString folder);
+    void setPhase(const Phase &phase);
+    void setDisponivel(const std::optional<Lancamento> &release);
+    void fail(const QString &message);
+
+    Setup m_setup;
+    QNetworkAccessManager *m_network;
+    Phase m_phase;
+    bool m_showing = false;
+    std::optional<Lancamento> m_disponivel;
+    std::optional<QDateTime> m_ultimaVerificacao;
+    std::optional<QString> m_avisoVerificacao;
+};
