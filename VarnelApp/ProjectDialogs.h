@@ -4,7 +4,8 @@
 // object lives: the desktop's folder chooser (the desktop portal's, else
 // Qt's own), the question before a folder is prepared (a sheet of the main
 // window), and the menu's "Adicionar projeto…" command that runs both; with
-// them, the menu's general browser commands, over the installed browser.
+// them, the menu's general browser commands, over the installed browser,
+// and its update command.
 
 #include "App/MenuServices.h"
 #include "Lifecycle/ProjectQuestions.h"
@@ -25,6 +26,8 @@ public:
     // the app has one.
     bool offers(MenuService service) const override;
     void addProjectViaPanel() override;
+    // The update sheet, checking for a release as it opens.
+    void openUpdater() override;
     void showBrowser() override;
     void newBrowserTab() override;
     void moveBrowserTab(int by) override;
