@@ -5,6 +5,9 @@
 #include "Updates/InstallSwap.h"
 #include "Updates/ReleaseKey.h"
 #include "Updates/ReleasePreparation.h"
+#include "Updates/SourceBuild.h"
+#include "Foundation/Paths.h"
+#include "Git/Git.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -48,6 +52,35 @@ QCoro::Task<bool> relaunchAfterExit(QString executable)
     }
 }
 
+// The three facts of the source folder, each empty (or clean) when its git
+// command fails; on the one git queue.
+QCoro::Task<Updater::SourceState> readSourceWithGit(QString folder)
+{
+    Updater::SourceState state;
+    AppStore *store = AppStore::shared();
+    if (!store)
+        co_return state;
+    const auto read = [&folder] {
+        Updater::SourceState found;
+        const auto line = [&folder](const QStringList &arguments) -> std::optional<QString> {
+            try {
+                const QString out = Git::run(arguments, folder).trimmed();
+                return out;
+            } catch (...) {
+                return std::nullopt;
+            }
+        };
+        found.commit = line({QStringLiteral("rev-parse"), QStringLiteral("--short=10"), QStringLiteral("HEAD")});
+        found.subject = line({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")});
+        const std::optional<QString> status =
+            line({QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--untracked-files=no")});
+        found.dirty = status && !status->isEmpty();
+        return found;
+    };
+    state = co_await store->runGit(read);
+    co_return state;
+}
+
 struct Prepared
 {
     QString tree;
@@ -70,8 +103,26 @@ Updater::Setup Updater::Setup::forRunningApp()
     };
     setup.relaunch = relaunchAfterExit;
     setup.quit = [] { QCoreApplication::quit(); };
+    setup.sourcePath = SourceBuild::chosenFolder();
+    if (!setup.running.commit.isEmpty())
+        setup.installedCommit = setup.running.commit;
+    setup.buildLog = Paths::root() + QStringLiteral("/atualizacao.log");
+    setup.readSource = readSourceWithGit;
+    if (setup.sourcePath)
+        setup.automaticAllowed = false;
     return setup;
 }
+
+namespace {
+
+bool PrivateFilesReplace(const QString &path)
+{
+    QFile::remove(path);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
 
 bool Updater::automaticAllowedByEnvironment()
 {
@@ -168,7 +219,134 @@ void Updater::verificar(bool silencioso)
 void Updater::abrir()
 {
     setShowing(true);
-    verificar(false);
+    if (m_setup.sourcePath)
+        refresh();
+    else
+        verificar(false);
+}
+
+bool Updater::hasNewVersion() const
+{
+    return SourceBuild::hasNewVersion(m_source.commit, m_setup.installedCommit, m_source.dirty);
+}
+
+void Updater::setLastLine(const QString &line)
+{
+    if (m_lastLine == line)
+        return;
+    m_lastLine = line;
+    Q_EMIT lastLineChanged();
+}
+
+void Updater::refresh()
+{
+    if (m_setup.sourcePath && m_setup.readSource)
+        readSource();
+}
+
+QCoro::Task<> Updater::readSource()
+{
+    QPointer<Updater> self = this;
+    const SourceState state = co_await m_setup.readSource(*m_setup.sourcePath);
+    if (!self)
+        co_return;
+    m_source = state;
+    Q_EMIT sourceChanged();
+}
+
+void Updater::update()
+{
+    if (m_setup.sourcePath && m_phase.kind == Kind::idle) {
+        setPhase({Kind::building, 0, {}, m_setup.now()});
+        setLastLine(QStringLiteral("Compilando…"));
+        build();
+    } else if (m_phase.kind == Kind::failed) {
+        setPhase({});
+        update();
+    }
+}
+
+QCoro::Task<> Updater::build()
+{
+    QPointer<Updater> self = this;
+    const QString folder = *m_setup.sourcePath;
+    const QString log = m_setup.buildLog;
+    // A new, empty log for each build; the script's whole output goes into
+    // it, so nothing is lost when it ends, and its newest line is read from
+    // there while it runs.
+    const auto start = [&log] { return PrivateFilesReplace(log); };
+    QFuture<bool> starting = QtConcurrent::run(start);
+    const bool logReady = co_await starting;
+    if (!self)
+        co_return;
+    bool succeeded = false;
+    if (logReady) {
+        QTimer tail;
+        qint64 offset = 0;
+        bool reading = false;
+        connect(&tail, &QTimer::timeout, this, [this, &offset, &reading, log] {
+            if (reading)
+                return;
+            reading = true;
+            QFuture<QByteArray> chunk = QtConcurrent::run([log, from = offset] {
+                QFile file(log);
+                if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+                    return QByteArray();
+                return file.read(256 * 1024);
+            });
+            chunk.then(this, [this, &offset, &reading](const QByteArray &bytes) {
+                offset += bytes.size();
+                reading = false;
+                const QString line = SourceBuild::lastLine(bytes);
+                if (!line.isEmpty() && m_phase.kind == Kind::building)
+                    setLastLine(line);
+            });
+        });
+        tail.start(300);
+        static const QString script = QStringLiteral("exec /bin/sh \"$1\" >>\"$2\" 2>&1");
+        QStringList arguments;
+        arguments << QStringLiteral("-c") << script << QStringLiteral("sh") << SourceBuild::buildScript(folder) << log;
+        ProcessRunner::Environment environment;
+        for (const QString &entry : QProcess::systemEnvironment()) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                environment.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        environment.insert(QStringLiteral("PATH"),
+                           QStringLiteral("/usr/local/bin:/usr/bin:/bin:") + environment.value(QStringLiteral("PATH")));
+        try {
+            const ProcessRunner::Output out = co_await ProcessRunner::runAsync(
+                QStringLiteral("/bin/sh"), arguments, folder, environment, 4 * 3600.0);
+            succeeded = out.status == 0 && !out.timedOut;
+        } catch (const ProcessLaunchError &) {
+            succeeded = false;
+        }
+        if (!self)
+            co_return;
+        tail.stop();
+        // Waits for a read still under way, which refers to this frame.
+        while (reading) {
+            QTimer pause;
+            pause.setSingleShot(true);
+            pause.start(20);
+            co_await qCoro(&pause, &QTimer::timeout);
+            if (!self)
+                co_return;
+        }
+    }
+    if (succeeded) {
+        co_await relaunch(SourceBuild::builtTree(folder), {});
+        co_return;
+    }
+    const auto readLog = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QFuture<QByteArray> reading = QtConcurrent::run(readLog);
+    const QByteArray bytes = co_await reading;
+    if (!self)
+        co_return;
+    fail(SourceBuild::failureText(bytes));
 }
 
 QCoro::Task<std::optional<QByteArray>> Updater::fetch(QUrl url, qint64 limit)
@@ -360,8 +538,27 @@ QCoro::Task<> Updater::relaunch(QString tree, QString folder)
     // stopped.
     if (m_setup.saveOffsets)
         m_setup.saveOffsets();
+    if (const std::optional<QString> problem = locationProblem()) {
+        fail(*problem);
+        co_return;
+    }
     const QString root = *m_setup.install.root;
     const QString id = m_setup.running.id;
+    if (QDir::cleanPath(tree) == QDir::cleanPath(root)) {
+        // The new tree already is where the running one is: only reopen.
+        const bool reopened = co_await m_setup.relaunch(root + QStringLiteral("/bin/Varnel"));
+        if (!self)
+            co_return;
+        if (!reopened) {
+            fail(QStringLiteral("Não consegui reabrir o app: o programa que espera este fechar não começou."));
+            co_return;
+        }
+        QTimer::singleShot(400, this, [this] {
+            if (m_setup.quit)
+                m_setup.quit();
+        });
+        co_return;
+    }
     // Clearing an old backup away may take a while: off the window's thread.
     const auto work = [&root, &tree, &id] { return InstallSwap::swap(root, tree, id); };
     QFuture<InstallSwap::Outcome> swapping = QtConcurrent::run(work);
@@ -369,7 +566,8 @@ QCoro::Task<> Updater::relaunch(QString tree, QString folder)
     if (!self)
         co_return;
     if (!outcome.swapped) {
-        QDir(folder).removeRecursively();
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
         fail(outcome.message);
         co_return;
     }

@@ -33,6 +33,7 @@ class Updater : public QObject
     Q_PROPERTY(bool showing READ showing WRITE setShowing NOTIFY showingChanged)
     Q_PROPERTY(bool hasRelease READ hasRelease NOTIFY disponivelChanged)
     Q_PROPERTY(QString releaseVersion READ releaseVersion NOTIFY disponivelChanged)
+    Q_PROPERTY(QString lastLine READ lastLine NOTIFY lastLineChanged)
 
 public:
     enum class Kind { idle, checking, downloading, verifying, building, relaunching, failed };
@@ -45,6 +46,13 @@ public:
         QString message;
         QDateTime started;
         bool operator==(const Phase &) const = default;
+    };
+
+    struct SourceState
+    {
+        std::optional<QString> commit;
+        std::optional<QString> subject;
+        bool dirty = false;
     };
 
     // What the updater needs of the world; tests give their own.
@@ -66,6 +74,14 @@ public:
         std::function<QCoro::Task<bool>(QString executable)> relaunch;
         // Ends this process.
         std::function<void()> quit;
+        // A source folder the person chose to rebuild from, and the commit
+        // this build was made from.
+        std::optional<QString> sourcePath;
+        std::optional<QString> installedCommit;
+        // Where a source build's output goes.
+        QString buildLog;
+        // The source folder's commit, subject and uncommitted changes.
+        std::function<QCoro::Task<SourceState>(QString folder)> readSource;
 
         // The running app's.
         static Setup forRunningApp();
@@ -106,6 +122,19 @@ public:
     Q_INVOKABLE void abrir();
     Q_INVOKABLE void instalarOnline();
 
+    // Source-build mode: on while the person's chosen source folder is set.
+    const std::optional<QString> &sourcePath() const { return m_setup.sourcePath; }
+    const std::optional<QString> &installedCommit() const { return m_setup.installedCommit; }
+    const SourceState &source() const { return m_source; }
+    QString lastLine() const { return m_lastLine; }
+    bool hasNewVersion() const;
+    QString buildLog() const { return m_setup.buildLog; }
+    // Reads the source folder's state again.
+    Q_INVOKABLE void refresh();
+    // Builds from the source folder and swaps the result in; retries after
+    // a failure.
+    Q_INVOKABLE void update();
+
     static constexpr qint64 checkInterval = 21600;
     // The release record is small; a server sending more is not one.
     static constexpr qint64 recordLimit = 1024 * 1024;
@@ -118,11 +147,19 @@ public:
     void showForTests(const Phase &phase, const std::optional<Lancamento> &release,
                       const std::optional<QDateTime> &checked, const std::optional<QString> &notice);
 
+    void showSourceForTests(const SourceState &state)
+    {
+        m_source = state;
+        Q_EMIT sourceChanged();
+    }
+
 Q_SIGNALS:
     void phaseChanged();
     void showingChanged();
     void disponivelChanged();
     void checkChanged();
+    void sourceChanged();
+    void lastLineChanged();
 
 private:
     QCoro::Task<> check(bool silencioso);
@@ -130,6 +167,9 @@ private:
     // The body of a GET, capped; none on any failure or a status other than 200.
     QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, qint64 limit);
     QCoro::Task<> relaunch(QString tree, QString folder);
+    QCoro::Task<> readSource();
+    QCoro::Task<> build();
+    void setLastLine(const QString &line);
     void setPhase(const Phase &phase);
     void setDisponivel(const std::optional<Lancamento> &release);
     void fail(const QString &message);
@@ -141,4 +181,6 @@ private:
     std::optional<Lancamento> m_disponivel;
     std::optional<QDateTime> m_ultimaVerificacao;
     std::optional<QString> m_avisoVerificacao;
+    SourceState m_source;
+    QString m_lastLine;
 };

@@ -54,7 +54,7 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    text: "Baixa a versão nova, confere a assinatura, troca o app e reabre. Os agentes continuam trabalhando."
+                    text: pane.model.subtitle
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: Theme.fontFamily
@@ -77,14 +77,36 @@ Item {
                 spacing: 6
                 UpdateRow {
                     objectName: "updateInstalled"
+                    visible: !pane.model.sourceMode
                     label: "Instalada"
                     value: pane.model.installed
                 }
                 UpdateRow {
                     objectName: "updateOffered"
-                    visible: pane.model.offered !== ""
+                    visible: !pane.model.sourceMode && pane.model.offered !== ""
                     label: "Nova"
                     value: pane.model.offered
+                }
+                UpdateRow {
+                    visible: pane.model.sourceMode
+                    label: "Código"
+                    value: pane.model.sourceFolder
+                }
+                UpdateRow {
+                    visible: pane.model.sourceMode
+                    label: "Instalado"
+                    value: pane.model.sourceInstalled
+                }
+                UpdateRow {
+                    objectName: "updateSourceNow"
+                    visible: pane.model.sourceMode
+                    label: "No código"
+                    value: pane.model.sourceNow
+                }
+                UpdateRow {
+                    visible: pane.model.sourceMode && pane.model.sourceSubject !== ""
+                    label: "Último commit"
+                    value: pane.model.sourceSubject
                 }
             }
         }
@@ -98,7 +120,9 @@ Item {
         Text {
             objectName: "updateUpToDate"
             visible: text !== ""
-            text: pane.model.upToDate
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: pane.model.sourceMode ? pane.model.sourceUpToDate : pane.model.upToDate
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12

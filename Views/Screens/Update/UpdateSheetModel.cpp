@@ -4,7 +4,10 @@
 #include "Updates/Atualizacao.h"
 #include "Updates/Updater.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QLocale>
+#include <QUrl>
 
 #include <cmath>
 
@@ -20,7 +23,7 @@ UpdateSheetModel::UpdateSheetModel(Updater *updater, QObject *parent)
     , m_updater(updater)
 {
     for (auto signal : {&Updater::phaseChanged, &Updater::showingChanged, &Updater::disponivelChanged,
-                        &Updater::checkChanged})
+                        &Updater::checkChanged, &Updater::sourceChanged, &Updater::lastLineChanged})
         connect(updater, signal, this, &UpdateSheetModel::changed);
     connect(updater, &Updater::disponivelChanged, this, &UpdateSheetModel::refreshNotes);
     refreshNotes();
@@ -80,6 +83,7 @@ QString UpdateSheetModel::status() const
     switch (m_updater->phase().kind) {
     case Kind::idle: return {};
     case Kind::downloading: return QStringLiteral("progress");
+    case Kind::building: return QStringLiteral("building");
     case Kind::failed: return QStringLiteral("failed");
     default: return QStringLiteral("line");
     }
@@ -118,6 +122,8 @@ QString UpdateSheetModel::failure() const
 
 QString UpdateSheetModel::primaryLabel() const
 {
+    if (sourceMode())
+        return m_updater->phase().kind == Kind::idle ? QStringLiteral("Atualizar agora") : QStringLiteral("Tentar de novo");
     if (!m_updater || !m_updater->disponivel())
         return QStringLiteral("Procurar de novo");
     return m_updater->phase().kind == Kind::idle ? QStringLiteral("Baixar e instalar") : QStringLiteral("Tentar de novo");
@@ -150,7 +156,9 @@ void UpdateSheetModel::primary()
 {
     if (!primaryEnabled())
         return;
-    if (m_updater->disponivel())
+    if (sourceMode())
+        m_updater->update();
+    else if (m_updater->disponivel())
         m_updater->instalarOnline();
     else
         m_updater->verificar(false);
@@ -166,4 +174,89 @@ void UpdateSheetModel::openSheet()
 {
     if (m_updater)
         m_updater->abrir();
+}
+
+QString UpdateSheetModel::failureHeading() const
+{
+    return sourceMode() ? QStringLiteral("O build falhou. O app continua o mesmo.")
+                        : QStringLiteral("Não deu para atualizar. O app continua o mesmo.");
+}
+
+bool UpdateSheetModel::sourceMode() const
+{
+    return m_updater && m_updater->sourcePath().has_value();
+}
+
+QString UpdateSheetModel::subtitle() const
+{
+    return sourceMode()
+        ? QStringLiteral("Compila o código da pasta do projeto, troca o app e reabre. Os agentes continuam trabalhando.")
+        : QStringLiteral("Baixa a versão nova, confere a assinatura, troca o app e reabre. Os agentes continuam trabalhando.");
+}
+
+QString UpdateSheetModel::sourceFolder() const
+{
+    if (!sourceMode())
+        return {};
+    const QString path = QDir::cleanPath(*m_updater->sourcePath());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + path.mid(home.size());
+    return path;
+}
+
+QString UpdateSheetModel::sourceInstalled() const
+{
+    return m_updater && m_updater->installedCommit() ? *m_updater->installedCommit() : QStringLiteral("—");
+}
+
+QString UpdateSheetModel::sourceNow() const
+{
+    if (!m_updater)
+        return {};
+    QStringList pieces;
+    if (m_updater->source().commit)
+        pieces << *m_updater->source().commit;
+    if (m_updater->source().dirty)
+        pieces << QStringLiteral("+ mudanças sem commit");
+    return pieces.join(QLatin1Char(' '));
+}
+
+QString UpdateSheetModel::sourceSubject() const
+{
+    return m_updater ? m_updater->source().subject.value_or(QString()) : QString();
+}
+
+QString UpdateSheetModel::sourceUpToDate() const
+{
+    if (!sourceMode() || m_updater->phase().kind != Kind::idle || m_updater->hasNewVersion()
+        || !m_updater->source().commit)
+        return {};
+    return QStringLiteral("Você já está na versão do código. Dá pra compilar de novo mesmo assim.");
+}
+
+QString UpdateSheetModel::lastLine() const
+{
+    return m_updater ? m_updater->lastLine() : QString();
+}
+
+bool UpdateSheetModel::showsLog() const
+{
+    return sourceMode() && m_updater->phase().kind == Kind::failed;
+}
+
+QString UpdateSheetModel::elapsed(double nowMs) const
+{
+    if (!m_updater || m_updater->phase().kind != Kind::building || !m_updater->phase().started.isValid())
+        return {};
+    const qint64 seconds = qMax<qint64>(0, (qint64(nowMs) - m_updater->phase().started.toMSecsSinceEpoch()) / 1000);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void UpdateSheetModel::openLog()
+{
+    if (m_updater && !m_updater->buildLog().isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_updater->buildLog()));
 }

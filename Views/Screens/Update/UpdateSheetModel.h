@@ -28,7 +28,16 @@ class UpdateSheetModel : public QObject
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
-    Q_PROPERTY(QString failureHeading READ failureHeading CONSTANT)
+    Q_PROPERTY(QString failureHeading READ failureHeading NOTIFY changed)
+    Q_PROPERTY(bool sourceMode READ sourceMode CONSTANT)
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
+    Q_PROPERTY(QString sourceFolder READ sourceFolder CONSTANT)
+    Q_PROPERTY(QString sourceInstalled READ sourceInstalled CONSTANT)
+    Q_PROPERTY(QString sourceNow READ sourceNow NOTIFY changed)
+    Q_PROPERTY(QString sourceSubject READ sourceSubject NOTIFY changed)
+    Q_PROPERTY(QString sourceUpToDate READ sourceUpToDate NOTIFY changed)
+    Q_PROPERTY(QString lastLine READ lastLine NOTIFY changed)
+    Q_PROPERTY(bool showsLog READ showsLog NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
     Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY changed)
     Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY changed)
@@ -51,7 +60,20 @@ public:
     QString status() const;
     QString statusText() const;
     double progress() const;
-    QString failureHeading() const { return QStringLiteral("Não deu para atualizar. O app continua o mesmo."); }
+    QString failureHeading() const;
+    bool sourceMode() const;
+    QString subtitle() const;
+    QString sourceFolder() const;
+    QString sourceInstalled() const;
+    QString sourceNow() const;
+    QString sourceSubject() const;
+    QString sourceUpToDate() const;
+    QString lastLine() const;
+    bool showsLog() const;
+    // "Compilando" and how long since the build started, for this moment.
+    Q_INVOKABLE QString elapsed(double nowMs) const;
+    // "Ver o log completo": the last build's log in the person's viewer.
+    Q_INVOKABLE void openLog();
     QString failure() const;
     QString primaryLabel() const;
     bool primaryEnabled() const;

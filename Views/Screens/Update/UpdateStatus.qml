@@ -11,7 +11,53 @@ Item {
     required property UpdateSheetModel model
 
     implicitHeight: block.model.status === "failed" ? failed.implicitHeight
-        : block.model.status === "progress" ? downloading.implicitHeight : line.implicitHeight
+        : block.model.status === "progress" ? downloading.implicitHeight
+        : block.model.status === "building" ? building.implicitHeight : line.implicitHeight
+    property double now: Date.now()
+
+    Timer {
+        interval: 1000
+        repeat: true
+        running: block.model.status === "building"
+        onTriggered: block.now = Date.now()
+    }
+
+    Row {
+        id: building
+        visible: block.model.status === "building"
+        width: parent.width
+        spacing: 10
+        BusyIndicator {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            running: building.visible
+            Accessible.name: block.model.statusText
+        }
+        Column {
+            width: parent.width - 26
+            spacing: 2
+            Text {
+                objectName: "updateBuilding"
+                text: block.model.statusText + "  " + block.model.elapsed(block.now)
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: Theme.text2
+            }
+            Text {
+                objectName: "updateLastLine"
+                width: parent.width
+                text: block.model.lastLine
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: Theme.monoFamily
+                font.pixelSize: 10
+                color: Theme.text4
+            }
+        }
+    }
 
     Row {
         id: line
@@ -94,11 +140,18 @@ Item {
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.family: block.model.sourceMode ? Theme.monoFamily : Theme.fontFamily
+                font.pixelSize: block.model.sourceMode ? 10 : 12
                 color: Theme.text3
                 Accessible.name: block.model.failureHeading
             }
+        }
+        CapsuleButton {
+            objectName: "updateOpenLog"
+            visible: block.model.showsLog
+            kind: "secondary"
+            text: "Ver o log completo"
+            onClicked: block.model.openLog()
         }
     }
 }
