@@ -34,24 +34,6 @@ bool isWebAddress(const QUrl &url)
         && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-// Starts the new app once this process is gone, from a shell that outlives
-// it. The script is fixed text; the process id and the program reach it as
-// its arguments, never inside it.
-QCoro::Task<bool> relaunchAfterExit(QString executable)
-{
-    static const QString script = QStringLiteral(
-        "( while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; exec \"$2\" ) </dev/null >/dev/null 2>&1 &");
-    QStringList arguments;
-    arguments << QStringLiteral("-c") << script << QStringLiteral("sh") << QString::number(::getpid()) << executable;
-    try {
-        const ProcessRunner::Output out =
-            co_await ProcessRunner::runAsync(QStringLiteral("/bin/sh"), arguments, std::nullopt, std::nullopt, 30);
-        co_return out.status == 0 && !out.timedOut;
-    } catch (const ProcessLaunchError &) {
-        co_return false;
-    }
-}
-
 // The three facts of the source folder, each empty (or clean) when its git
 // command fails; on the one git queue.
 QCoro::Task<Updater::SourceState> readSourceWithGit(QString folder)
@@ -89,6 +71,24 @@ struct Prepared
 
 } // namespace
 
+QCoro::Task<bool> Updater::relaunchAfter(qint64 pid, QString executable)
+{
+    // The script is fixed text; the process id and the program reach it as
+    // its arguments, never inside it. It outlives this process in a session
+    // of its own, with nothing of ours held open.
+    static const QString script = QStringLiteral(
+        "( while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; exec \"$2\" ) </dev/null >/dev/null 2>&1 &");
+    QStringList arguments;
+    arguments << QStringLiteral("-c") << script << QStringLiteral("sh") << QString::number(pid) << executable;
+    try {
+        const ProcessRunner::Output out =
+            co_await ProcessRunner::runAsync(QStringLiteral("/bin/sh"), arguments, std::nullopt, std::nullopt, 30);
+        co_return out.status == 0 && !out.timedOut;
+    } catch (const ProcessLaunchError &) {
+        co_return false;
+    }
+}
+
 Updater::Setup Updater::Setup::forRunningApp()
 {
     Setup setup;
@@ -101,7 +101,7 @@ Updater::Setup Updater::Setup::forRunningApp()
         if (AppStore *store = AppStore::shared())
             store->saveOffsetsNow();
     };
-    setup.relaunch = relaunchAfterExit;
+    setup.relaunch = [](QString executable) { return relaunchAfter(::getpid(), std::move(executable)); };
     setup.quit = [] { QCoreApplication::quit(); };
     setup.sourcePath = SourceBuild::chosenFolder();
     if (!setup.running.commit.isEmpty())
@@ -553,10 +553,7 @@ QCoro::Task<> Updater::relaunch(QString tree, QString folder)
             fail(QStringLiteral("Não consegui reabrir o app: o programa que espera este fechar não começou."));
             co_return;
         }
-        QTimer::singleShot(400, this, [this] {
-            if (m_setup.quit)
-                m_setup.quit();
-        });
+        requestQuit();
         co_return;
     }
     // Clearing an old backup away may take a while: off the window's thread.
@@ -582,8 +579,19 @@ QCoro::Task<> Updater::relaunch(QString tree, QString folder)
                            + QStringLiteral(".")));
         co_return;
     }
+    requestQuit();
+}
+
+void Updater::requestQuit()
+{
     QTimer::singleShot(400, this, [this] {
         if (m_setup.quit)
             m_setup.quit();
+    });
+    // Still here long after asking to quit (something kept the app open):
+    // the new version waits for this one to end, and the person is told.
+    QTimer::singleShot(m_setup.quitGraceMs, this, [this] {
+        if (m_phase.kind == Kind::relaunching)
+            fail(stillOpen);
     });
 }

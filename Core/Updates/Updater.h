@@ -74,6 +74,8 @@ public:
         std::function<QCoro::Task<bool>(QString executable)> relaunch;
         // Ends this process.
         std::function<void()> quit;
+        // How long after asking to quit the app counts as kept open.
+        int quitGraceMs = 15000;
         // A source folder the person chose to rebuild from, and the commit
         // this build was made from.
         std::optional<QString> sourcePath;
@@ -140,8 +142,14 @@ public:
     static constexpr qint64 recordLimit = 1024 * 1024;
     static inline const QString checkFailed =
         QStringLiteral("Não consegui ver se tem versão nova. Confira a internet e tente de novo.");
+    static inline const QString stillOpen =
+        QStringLiteral("O Varnel não fechou. Feche o app para terminar a atualização; a versão nova abre em seguida.");
     static inline const QString downloadFailed =
         QStringLiteral("O download não terminou. Confira a internet e tente de novo.");
+
+    // Starts `executable` once the process `pid` has ended, from a shell
+    // that outlives this one; false when that could not be arranged.
+    static QCoro::Task<bool> relaunchAfter(qint64 pid, QString executable);
 
     // For tests: sets the state a screen draws without a server.
     void showForTests(const Phase &phase, const std::optional<Lancamento> &release,
@@ -170,6 +178,7 @@ private:
     QCoro::Task<> readSource();
     QCoro::Task<> build();
     void setLastLine(const QString &line);
+    void requestQuit();
     void setPhase(const Phase &phase);
     void setDisponivel(const std::optional<Lancamento> &release);
     void fail(const QString &message);

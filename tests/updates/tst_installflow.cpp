@@ -46,6 +46,8 @@ struct Rig
         server.answer("/linux/Varnel-next.tar.gz", {200, bytes});
     }
 
+    int quitGraceMs = 15000;
+
     Updater &make(int stallMs = 20000)
     {
         Updater::Setup setup;
@@ -62,6 +64,7 @@ struct Rig
             co_return relaunchWorks;
         };
         setup.quit = [this] { ++quits; };
+        setup.quitGraceMs = quitGraceMs;
         updater = std::make_unique<Updater>(std::move(setup));
         return *updater;
     }
@@ -367,6 +370,44 @@ private Q_SLOTS:
         QVERIFY(u.failure().startsWith("Não consegui reabrir o app: "));
         QCOMPARE(rig.installedBuild(), rig.running);
         QCOMPARE(rig.quits, 0);
+    }
+
+    void appKeptOpenIsToldAbout()
+    {
+        Rig rig;
+        rig.quitGraceMs = 300;
+        rig.checkAndInstall();
+        Updater &u = *rig.updater;
+        // Asked to quit, and still here: the person learns why nothing
+        // reopened, and the new tree waits in place.
+        QTRY_COMPARE_WITH_TIMEOUT(u.phase().kind, Kind::failed, 10000);
+        QCOMPARE(u.failure(), Updater::stillOpen);
+        QCOMPARE(rig.installedBuild(), rig.running + 1);
+    }
+
+    void relaunchWaitsForTheOldProcess()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath("started");
+        const QString program = dir.filePath("new app");
+        writeFile(program, "#!/bin/sh\necho \"$$\" > '" + marker.toUtf8() + "'\n",
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcess old;
+        old.start("/bin/sh", {"-c", "read line"});
+        QVERIFY(old.waitForStarted());
+        bool arranged = false;
+        const auto run = [&]() -> QCoro::Task<void> {
+            arranged = co_await Updater::relaunchAfter(old.processId(), program);
+        };
+        QCoro::Task<void> job = run();
+        QTRY_VERIFY(arranged);
+        // Not while the old process lives.
+        QTest::qWait(600);
+        QVERIFY(!QFileInfo::exists(marker));
+        old.write("fim\n");
+        old.closeWriteChannel();
+        QVERIFY(old.waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 10000);
     }
 
     void swapFailingMidwayRestoresTheOldTree_data()
