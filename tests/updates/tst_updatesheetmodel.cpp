@@ -3,6 +3,7 @@
 #include "Update/UpdateSheetModel.h"
 #include "Updates/Updater.h"
 
+#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -124,6 +125,71 @@ private Q_SLOTS:
         updater.showForTests({}, release({}), QDateTime::currentDateTimeUtc(), std::nullopt);
         QVERIFY(!model.showsNotes());
         QCOMPARE(model.upToDate(), QString());
+    }
+
+    void sourceRows_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<bool>("dirty");
+        QTest::addColumn<QString>("shownFolder");
+        QTest::addColumn<QString>("shownInstalled");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<bool>("upToDate");
+        const QString home = QDir::homePath();
+        QTest::newRow("same commit, clean") << home + "/src/varnel" << "abcdef1234" << "abcdef1234" << false
+                                            << "~/src/varnel" << "abcdef1234" << "abcdef1234" << true;
+        QTest::newRow("same commit, changes") << home + "/src/varnel" << "abcdef1234" << "abcdef1234" << true
+                                              << "~/src/varnel" << "abcdef1234" << "abcdef1234 + mudanças sem commit" << false;
+        QTest::newRow("no installed commit") << "/srv/varnel" << "" << "abcdef1234" << false
+                                             << "/srv/varnel" << "—" << "abcdef1234" << true;
+        QTest::newRow("no commit, changes") << "/srv/varnel" << "abcdef1234" << "" << true
+                                            << "/srv/varnel" << "abcdef1234" << "+ mudanças sem commit" << false;
+    }
+    void sourceRows()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, installed);
+        QFETCH(QString, commit);
+        QFETCH(bool, dirty);
+        QFETCH(QString, shownFolder);
+        QFETCH(QString, shownInstalled);
+        QFETCH(QString, now);
+        QFETCH(bool, upToDate);
+        Updater::Setup setup = quietSetup();
+        setup.sourcePath = folder;
+        if (!installed.isEmpty())
+            setup.installedCommit = installed;
+        Updater updater(std::move(setup));
+        UpdateSheetModel model(&updater, nullptr);
+        updater.showSourceForTests({commit.isEmpty() ? std::nullopt : std::optional(commit), std::nullopt, dirty});
+        QVERIFY(model.sourceMode());
+        QCOMPARE(model.sourceFolder(), shownFolder);
+        QCOMPARE(model.sourceInstalled(), shownInstalled);
+        QCOMPARE(model.sourceNow(), now);
+        QCOMPARE(model.sourceSubject(), QString());
+        QCOMPARE(!model.sourceUpToDate().isEmpty(), upToDate);
+        QCOMPARE(model.primaryLabel(), QStringLiteral("Atualizar agora"));
+        QCOMPARE(model.failureHeading(), QStringLiteral("O build falhou. O app continua o mesmo."));
+        QVERIFY(!model.showsLog());
+        updater.showForTests({Kind::failed, 0, QStringLiteral("erro"), {}}, std::nullopt, std::nullopt, std::nullopt);
+        QVERIFY(model.showsLog());
+        QCOMPARE(model.primaryLabel(), QStringLiteral("Tentar de novo"));
+        QVERIFY(model.sourceUpToDate().isEmpty());
+    }
+
+    void elapsedWhileBuilding()
+    {
+        Updater::Setup setup = quietSetup();
+        setup.sourcePath = QStringLiteral("/srv/varnel");
+        Updater updater(std::move(setup));
+        UpdateSheetModel model(&updater, nullptr);
+        const QDateTime started = QDateTime::fromMSecsSinceEpoch(1'000'000'000'000, QTimeZone::utc());
+        updater.showForTests({Kind::building, 0, {}, started}, std::nullopt, std::nullopt, std::nullopt);
+        QCOMPARE(model.status(), QStringLiteral("building"));
+        QCOMPARE(model.elapsed(double(started.toMSecsSinceEpoch() + 65'400)), QStringLiteral("1:05"));
+        QCOMPARE(model.elapsed(double(started.toMSecsSinceEpoch() - 5000)), QStringLiteral("0:00"));
     }
 
     void buttons()
