@@ -1,13 +1,13 @@
 #include "Updates/Updater.h"
 
+#include "Foundation/Paths.h"
 #include "Foundation/ProcessRunner.h"
+#include "Git/Git.h"
 #include "Store/AppStore.h"
 #include "Updates/InstallSwap.h"
 #include "Updates/ReleaseKey.h"
 #include "Updates/ReleasePreparation.h"
 #include "Updates/SourceBuild.h"
-#include "Foundation/Paths.h"
-#include "Git/Git.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,7 +77,7 @@ QCoro::Task<bool> Updater::relaunchAfter(qint64 pid, QString executable)
     // its arguments, never inside it. It outlives this process in a session
     // of its own, with nothing of ours held open.
     static const QString script = QStringLiteral(
-        "( while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; exec \"$2\" ) </dev/null >/dev/null 2>&1 &");
+        "( while kill -0 \"$1\" 2>/dev/null; do /bin/sleep 0.2; done; exec \"$2\" ) </dev/null >/dev/null 2>&1 &");
     QStringList arguments;
     arguments << QStringLiteral("-c") << script << QStringLiteral("sh") << QString::number(pid) << executable;
     try {
@@ -115,7 +115,8 @@ Updater::Setup Updater::Setup::forRunningApp()
 
 namespace {
 
-bool PrivateFilesReplace(const QString &path)
+// A new, empty log of the user's own, in place of the last build's.
+bool startEmptyLog(const QString &path)
 {
     QFile::remove(path);
     QFile file(path);
@@ -274,7 +275,7 @@ QCoro::Task<> Updater::build()
     // A new, empty log for each build; the script's whole output goes into
     // it, so nothing is lost when it ends, and its newest line is read from
     // there while it runs.
-    const auto start = [&log] { return PrivateFilesReplace(log); };
+    const auto start = [&log] { return startEmptyLog(log); };
     QFuture<bool> starting = QtConcurrent::run(start);
     const bool logReady = co_await starting;
     if (!self)
