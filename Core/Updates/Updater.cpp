@@ -1,5 +1,6 @@
 #include "Updates/Updater.h"
 
+#include "Foundation/Background.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ProcessRunner.h"
 #include "Git/Git.h"
@@ -34,14 +35,11 @@ bool isWebAddress(const QUrl &url)
         && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-// The three facts of the source folder, each empty (or clean) when its git
-// command fails; on the one git queue.
-QCoro::Task<Updater::SourceState> readSourceWithGit(QString folder)
+} // namespace
+
+QCoro::Task<Updater::SourceState> Updater::readSourceFolder(QString folder)
 {
     Updater::SourceState state;
-    AppStore *store = AppStore::shared();
-    if (!store)
-        co_return state;
     const auto read = [&folder] {
         Updater::SourceState found;
         const auto line = [&folder](const QStringList &arguments) -> std::optional<QString> {
@@ -59,9 +57,14 @@ QCoro::Task<Updater::SourceState> readSourceWithGit(QString folder)
         found.dirty = status && !status->isEmpty();
         return found;
     };
-    state = co_await store->runGit(read);
+    if (AppStore *store = AppStore::shared())
+        state = co_await store->runGit(read);
+    else
+        state = co_await runInPool(ProcessRunner::pool(), read);
     co_return state;
 }
+
+namespace {
 
 struct Prepared
 {
@@ -107,7 +110,7 @@ Updater::Setup Updater::Setup::forRunningApp()
     if (!setup.running.commit.isEmpty())
         setup.installedCommit = setup.running.commit;
     setup.buildLog = Paths::root() + QStringLiteral("/atualizacao.log");
-    setup.readSource = readSourceWithGit;
+    setup.readSource = readSourceFolder;
     if (setup.sourcePath)
         setup.automaticAllowed = false;
     return setup;

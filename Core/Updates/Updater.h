@@ -147,6 +147,11 @@ public:
     static inline const QString downloadFailed =
         QStringLiteral("O download não terminou. Confira a internet e tente de novo.");
 
+    // The source folder's commit, subject and uncommitted changes to tracked
+    // files, each empty (or clean) when its git command fails; on the one
+    // git queue while the app's store exists.
+    static QCoro::Task<SourceState> readSourceFolder(QString folder);
+
     // Starts `executable` once the process `pid` has ended, from a shell
     // that outlives this one; false when that could not be arranged.
     static QCoro::Task<bool> relaunchAfter(qint64 pid, QString executable);

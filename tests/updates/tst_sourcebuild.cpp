@@ -123,6 +123,42 @@ private Q_SLOTS:
         QCOMPARE(SourceBuild::failureText(""), QStringLiteral("O build falhou."));
     }
 
+    void readsTheFolderWithGit()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const auto git = [&](const QStringList &args) {
+            QProcess p;
+            p.setWorkingDirectory(folder);
+            p.start("git", QStringList{"-c", "user.name=Ana", "-c", "user.email=ana@example.com"} + args);
+            p.waitForFinished();
+            return p.readAllStandardOutput().trimmed();
+        };
+        const auto read = [&] {
+            std::optional<Updater::SourceState> got;
+            const auto run = [&]() -> QCoro::Task<void> { got = co_await Updater::readSourceFolder(folder); };
+            QCoro::Task<void> job = run();
+            [&] { QTRY_VERIFY(got.has_value()); }();
+            return got.value_or(Updater::SourceState{});
+        };
+        // Not a repository: nothing known, nothing new.
+        Updater::SourceState none = read();
+        QVERIFY(!none.commit && !none.subject && !none.dirty);
+        git({"init", "-q"});
+        writeFile(folder + "/a.txt", "um\n");
+        git({"add", "a.txt"});
+        git({"commit", "-q", "-m", "Primeiro commit"});
+        Updater::SourceState clean = read();
+        QCOMPARE(clean.commit.value_or(QString()), QString::fromUtf8(git({"rev-parse", "--short=10", "HEAD"})));
+        QCOMPARE(clean.subject.value_or(QString()), QStringLiteral("Primeiro commit"));
+        QVERIFY(!clean.dirty);
+        // A file git does not track does not count; a changed tracked one does.
+        writeFile(folder + "/novo.txt", "x\n");
+        QVERIFY(!read().dirty);
+        writeFile(folder + "/a.txt", "dois\n");
+        QVERIFY(read().dirty);
+    }
+
     void buildSwapsTheResultIn_data()
     {
         QTest::addColumn<QByteArray>("script");
