@@ -30,8 +30,10 @@
 #include "Team/TeamCopyPreparation.h"
 #include "Team/TeamTaskRequests.h"
 #include "Team/TeamTurnEnds.h"
+#include "Phone/PhoneServer.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *parent)
     : QObject(parent)
@@ -137,6 +139,12 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
             previews->stopAll();
             previews->waitForStops();
         });
+    // The phone remote comes back on once launching is done when it was left
+    // on, and closes its port and connections at quit.
+    PhoneServer &phone = PhoneServer::shared();
+    QTimer::singleShot(0, &phone, [&phone] { phone.startIfEnabled(); });
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, &phone, [&phone] { phone.finish(); });
 }
 
 AppServices::~AppServices()

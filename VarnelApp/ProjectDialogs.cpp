@@ -9,6 +9,7 @@
 #include "Lifecycle/PrepareQuestion.h"
 #include "Lifecycle/ProjectSetup.h"
 #include "Main/AppMenus.h"
+#include "Phone/PhoneServer.h"
 #include "Store/AppStore.h"
 #include "StatusItem.h"
 #include "Updates/Updater.h"
@@ -111,6 +112,7 @@ bool ProjectDialogs::offers(MenuService service) const
     case MenuService::addProject:
     case MenuService::exportTask:
     case MenuService::updater:
+    case MenuService::phoneRemote:
         return true;
     case MenuService::browser:
     case MenuService::newBrowserTab:
@@ -169,6 +171,11 @@ void ProjectDialogs::moveBrowserTab(int by)
 {
     if (BrowserManager *manager = BrowserTabs::current().tabManager())
         manager->moveGeneral(by);
+}
+
+void ProjectDialogs::showPhoneRemote()
+{
+    PhoneServer::shared().setSheetOpen(true);
 }
 
 void ProjectDialogs::exportTask(const QUuid &task)

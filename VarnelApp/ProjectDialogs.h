@@ -38,6 +38,8 @@ public:
     void setStatusItem(StatusItem *item);
     void setStatusItemVisible(bool visible) override;
     bool statusItemHostMissing() const override;
+    // The phone remote sheet.
+    void showPhoneRemote() override;
 
 private:
     QPointer<AppStore> m_store;

@@ -32,7 +32,7 @@ LAYERS = [
     ["Team", "Preview", "Reports", "Tray"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export", "Updates"],
-    ["App"],
+    ["App", "Phone"],
     ["Palette"],
 ]
 

@@ -26,6 +26,12 @@ DesktopAlerts &DesktopAlerts::fallback()
     return alerts;
 }
 
+void WindowAlerts::phoneAlert(const QString &event, const QString &title)
+{
+    if (phone)
+        phone(event, title);
+}
+
 void WindowAlerts::requestAttention()
 {
     // The desktop's informational request: each window asks once.

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DesktopAlerts : public InstalledService<DesktopAlerts>
 {
 public:
@@ -24,11 +26,14 @@ public:
 };
 
 // The application's own: every top-level window asks the desktop for
-// attention; the window is not raised and no phone is reached from here.
+// attention; the window is not raised. Phone alerts go to `phone`, which
+// the phone remote (a layer above) sets; until then they go nowhere.
 class WindowAlerts final : public DesktopAlerts
 {
 public:
     void requestAttention() override;
     void raiseApplication() override {}
-    void phoneAlert(const QString &, const QString &) override {}
+    void phoneAlert(const QString &event, const QString &title) override;
+
+    static inline std::function<void(const QString &event, const QString &title)> phone;
 };

@@ -43,3 +43,16 @@ QString label(PaletteGroup group)
 }
 
 } // namespace PaletteGroups
+
+QString paletteSpokenName(const PaletteItem &item)
+{
+    if (item.group != PaletteGroup::steps && item.group != PaletteGroup::code)
+        return item.title;
+    QString where = item.subtitle.value_or(QString());
+    if (item.task) {
+        const QString task = item.task->isMaestro() ? QStringLiteral("Maestro") : item.task->title;
+        if (!task.isEmpty() && !where.contains(task))
+            where = where.isEmpty() ? task : task + QStringLiteral(" · ") + where;
+    }
+    return where.isEmpty() ? item.title : item.title + QStringLiteral(", em ") + where;
+}

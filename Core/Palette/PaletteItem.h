@@ -117,6 +117,12 @@ struct PaletteItem
     PaletteRun action;
 };
 
+// What a screen reader says for a row. A passage found in a conversation
+// or a line of code says where it is, its task's name included, since its
+// own text alone does not tell one task's hit from another's; every other
+// row is its title.
+QString paletteSpokenName(const PaletteItem &item);
+
 // One section of the palette: its group and its rows, in display order.
 struct PaletteSection
 {

@@ -55,6 +55,20 @@ BUSY_NAME = "Procurando"
 class PaletteRun(deliver.DeliverRun):
     rules = RULES
 
+    def start_desktop(self):
+        super().start_desktop()
+        # No key repeat on the virtual display: on a loaded machine xdotool
+        # can be held up between a key's press and its release for longer
+        # than the repeat delay, and the server then types the key again
+        # ("girassol" became "giraassol").
+        from Xlib import X, display
+        screen = display.Display(self.env["DISPLAY"])
+        screen.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        repeats = screen.get_keyboard_control().global_auto_repeat
+        screen.close()
+        if repeats:
+            raise Failure("não consegui desligar a repetição de teclas da tela virtual")
+
     def wait_reply(self, task, reply):
         """The agent answered and the app holds the answer as the task's
         last reply."""
@@ -126,6 +140,9 @@ class PaletteRun(deliver.DeliverRun):
         self.open_palette()
         subprocess.run(["xdotool", "key", "Escape"], env=self.env, check=True)
         wait_until("a busca fechar com Esc", lambda: not self.find(RESULTS_NAME), 20, self.app_alive)
+        # No wait for the terminal's focus here (the terminal does not tell
+        # it to the accessibility tree): the app gives it back while it
+        # handles the Escape, before any key typed after it.
         self.type_and_hear(LINE_AFTER, REPLY_AFTER)
         before = self.screen()
 
@@ -157,14 +174,18 @@ class PaletteRun(deliver.DeliverRun):
         log("the hit opened the older task")
 
     def press_hit(self, node):
-        """Clicks the row at its middle once it has risen into place."""
-        x, y, w, h = self.extents(node)
-        for _ in range(20):
-            time.sleep(0.1)
-            now = self.extents(node)
-            if now == (x, y, w, h):
-                break
-            x, y, w, h = now
+        """Clicks the row at its middle once it has risen into place and
+        stays there: the same place in three readings a tenth of a second
+        apart (a loaded machine draws the rise slowly, and a late result can
+        still move the rows)."""
+        def at_rest():
+            first = self.extents(node)
+            for _ in range(3):
+                time.sleep(0.1)
+                if self.extents(node) != first:
+                    return None
+            return first if first[2] > 0 else None
+        x, y, w, h = wait_until("a linha \"%s\" parar no lugar" % node.name, at_rest, 20, self.app_alive)
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
                        env=self.env, check=True)
         log("clicked the hit at %d,%d" % (x + w // 2, y + h // 2))

@@ -109,6 +109,31 @@ private Q_SLOTS:
         QCOMPARE(item->target.kind, PaletteTarget::Kind::hit);
         QCOMPARE(item->target.text, item->title);
         QCOMPARE(item->target.turn, step < 0 ? std::nullopt : std::optional<int>(step));
+        // A screen reader hears the passage and where it is, task included.
+        QCOMPARE(paletteSpokenName(*item), u"…o login falha…, em "_s + subtitle);
+    }
+
+    // A found row always says its task, even when its location line does
+    // not hold the task's name; any other row is its title.
+    void spokenNames()
+    {
+        const TaskItem t = makeTask(project.id, u"Carrinho com cupom"_s);
+        PaletteItem hit;
+        hit.group = PaletteGroup::steps;
+        hit.title = u"…pagamento recusado…"_s;
+        hit.subtitle = u"passo 2 · resumo"_s;
+        hit.task = paletteTask(t);
+        QCOMPARE(paletteSpokenName(hit), u"…pagamento recusado…, em Carrinho com cupom · passo 2 · resumo"_s);
+        hit.subtitle.reset();
+        QCOMPARE(paletteSpokenName(hit), u"…pagamento recusado…, em Carrinho com cupom"_s);
+        hit.task.reset();
+        QCOMPARE(paletteSpokenName(hit), u"…pagamento recusado…"_s);
+        PaletteItem task;
+        task.group = PaletteGroup::tasks;
+        task.title = t.title;
+        task.subtitle = u"loja · Codex · 2d"_s;
+        task.task = paletteTask(t);
+        QCOMPARE(paletteSpokenName(task), t.title);
     }
 
     void hitOfARemovedTaskGivesNoRow()
@@ -166,6 +191,7 @@ private Q_SLOTS:
         QCOMPARE(item.target.kind, PaletteTarget::Kind::code);
         QCOMPARE(item.target.file, u"a:b/c.txt"_s);
         QCOMPARE(item.target.line.has_value(), hasLine);
+        QCOMPARE(paletteSpokenName(item), title + u", em a:b/c.txt:"_s + piece + u" · Checkout"_s);
     }
 
     void codeActionOpensTheFileAtTheLastStep()

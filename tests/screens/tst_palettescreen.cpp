@@ -15,6 +15,7 @@
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalItem.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSettings>
@@ -48,6 +49,47 @@ Rectangle {
 }
 )";
 
+// A modal question over the terminal, as the window's sheets and alerts
+// are, answered by its button.
+const QByteArray questionQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Varnel.Design
+import Varnel.Screens
+import Varnel.Terminal
+Rectangle {
+    width: 1000
+    height: 720
+    color: Theme.windowBackground
+    property bool answered: false
+    TerminalItem {
+        objectName: "terminal"
+        anchors.fill: parent
+        Accessible.name: "Terminal"
+    }
+    MenuShortcuts { bar: AppMenus.menuBar }
+    SheetPopup {
+        objectName: "question"
+        shown: !parent.answered
+        // Wider than the palette, so the pictures show it behind.
+        width: 860
+        contentItem: Column {
+            padding: 24
+            spacing: 12
+            Text { text: "Nenhum agente ainda"; color: Theme.text; font.pixelSize: 15 }
+            CapsuleButton {
+                objectName: "questionAnswer"
+                focus: true
+                kind: "primary"
+                text: "Entendi"
+                onClicked: answered = true
+            }
+        }
+    }
+    PaletteLayer { anchors.fill: parent }
+}
+)";
+
 // A passage found for one query only, so the other cases see none.
 class PassageHits final : public PaletteHitSource
 {
@@ -64,6 +106,7 @@ public:
             i.title = u"…o <i>pagamento recusado</i> volta com erro 402…"_s;
             i.subtitle = u"Carrinho · passo 2 · Resumo"_s;
             i.symbol = u"circle"_s;
+            i.task = paletteTask(task);
             i.snippet = PaletteSnippet{u"…o <i>"_s, u"pagamento recusado"_s, u"</i> volta com erro 402 quando o cartão expira…"_s};
             i.score = 60;
             i.target = PaletteTarget::forHit(task, 2, i.title);
@@ -128,9 +171,11 @@ private:
         return screen.waitUntil([&] {
             QQuickItem *field = screen.window()->findChild<QQuickItem *>(u"paletteField"_s);
             QQuickItem *palette = screen.window()->findChild<QQuickItem *>(u"palette"_s);
-            // The layer has faded in (the palette hangs from its loader).
+            // The palette's popup has faded in.
+            QObject *popup = screen.window()->findChild<QObject *>(u"palettePopup"_s);
             return store->navigation().paletteOpen() && field && field->hasActiveFocus() && palette
-                && palette->isVisible() && palette->parentItem()->parentItem()->opacity() == 1;
+                && palette->isVisible() && popup && popup->property("opened").toBool()
+                && popup->property("opacity").toReal() == 1;
         }, u"the palette with its field focused"_s);
     }
 
@@ -222,6 +267,10 @@ private Q_SLOTS:
         QQuickItem *row = nullptr;
         QVERIFY(screen.waitUntil([&] { return (row = rowOf(screen.window(), u"s-"_s + idText(tasks[1].id) + u"-2"_s)); },
                                  u"the passage"_s));
+        // Its spoken name says which task it is in.
+        QVERIFY(QAccessible::queryAccessibleInterface(row));
+        QVERIFY2(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).contains(tasks[1].title),
+                 qPrintable(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name)));
         QVERIFY(screen.render(u"palette"_s, u"passage"_s));
         QVERIFY(screen.click(row));
         QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
@@ -353,6 +402,8 @@ private Q_SLOTS:
         store->navigation().setSelectedTaskID(tasks[1].id);
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), QSize(1440, 900)));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *before = screen.window()->activeFocusItem();
         const Qt::KeyboardModifiers cs = Qt::ControlModifier | Qt::ShiftModifier;
         QVERIFY(screen.key(Qt::Key_K, cs));
         QVERIFY(paletteUp(screen));
@@ -365,6 +416,119 @@ private Q_SLOTS:
         QVERIFY(store->navigation().paletteOpen());
         QVERIFY(screen.key(Qt::Key_Escape));
         QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
+        QObject *popup = screen.window()->findChild<QObject *>(u"palettePopup"_s);
+        QVERIFY(screen.waitUntil([&] { return !popup->property("visible").toBool(); }, u"the palette gone"_s));
+        // The keyboard is back where it was before the palette opened.
+        QVERIFY(before);
+        QCOMPARE(screen.window()->activeFocusItem(), before);
+    }
+
+    // With a modal question up, the key still opens the palette, drawn over
+    // the question and taking the clicks and keys; closed, it leaves the
+    // question as it was, with the keyboard back on it and answerable.
+    void paletteOpensOverAModalQuestion()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(questionQml));
+        QObject *question = screen.window()->findChild<QObject *>(u"question"_s);
+        QVERIFY(question);
+        QVERIFY(screen.waitUntil([&] { return question->property("opened").toBool(); }, u"the question"_s));
+        QQuickItem *answer = screen.item(u"questionAnswer"_s);
+        QVERIFY(answer);
+        answer->forceActiveFocus();
+        QVERIFY(answer->hasActiveFocus());
+        const Qt::KeyboardModifiers cs = Qt::ControlModifier | Qt::ShiftModifier;
+
+        QVERIFY(screen.key(Qt::Key_K, cs));
+        QVERIFY(paletteUp(screen));
+        QObject *popup = screen.window()->findChild<QObject *>(u"palettePopup"_s);
+        QVERIFY(popup->property("z").toReal() > question->property("z").toReal());
+        QVERIFY(screen.render(u"palette"_s, u"over-a-question"_s));
+        // Escape is the palette's: it closes, the question stays, its button
+        // has the keyboard again.
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !popup->property("visible").toBool(); }, u"the palette to close"_s));
+        QVERIFY(!store->navigation().paletteOpen());
+        QVERIFY(question->property("opened").toBool());
+        QVERIFY(screen.waitUntil([&] { return answer->hasActiveFocus(); }, u"the question's focus back"_s));
+
+        // A row is clicked with the mouse over the question: the press is the
+        // palette's, not blocked by the question's modality.
+        QVERIFY(screen.key(Qt::Key_K, cs));
+        QVERIFY(paletteUp(screen));
+        QVERIFY(screen.type(u"carrinho"_s));
+        QQuickItem *row = nullptr;
+        QVERIFY(screen.waitUntil([&] { return (row = rowOf(screen.window(), u"t-"_s + idText(tasks[1].id))); },
+                                 u"the task"_s));
+        QVERIFY(screen.waitUntil([&] { return row->opacity() == 1; }, u"the row in place"_s));
+        QVERIFY(screen.click(row));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
+        QCOMPARE(store->navigation().selectedTaskID(), tasks[1].id);
+        QVERIFY(screen.waitUntil([&] { return !popup->property("visible").toBool(); }, u"the palette gone"_s));
+        QVERIFY(question->property("opened").toBool());
+        QVERIFY(screen.click(answer));
+        QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); }, u"the question answered"_s));
+    }
+
+    // A question that comes while the palette is up takes the keyboard:
+    // the palette steps aside, and the question's button has the keys.
+    void aQuestionArrivingClosesThePalette()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(questionQml));
+        QObject *question = screen.window()->findChild<QObject *>(u"question"_s);
+        QVERIFY(screen.waitUntil([&] { return question->property("opened").toBool(); }, u"the question"_s));
+        QQuickItem *answer = screen.item(u"questionAnswer"_s);
+        QVERIFY(screen.click(answer));
+        QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); }, u"the question answered"_s));
+        QVERIFY(screen.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
+        QVERIFY(paletteUp(screen));
+
+        screen.rootObject()->setProperty("answered", false);
+        QVERIFY(screen.waitUntil([&] { return question->property("opened").toBool(); }, u"the question again"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to step aside"_s));
+        QVERIFY(screen.waitUntil([&] { return answer->hasActiveFocus(); }, u"the question's keyboard"_s));
+        QVERIFY(screen.key(Qt::Key_Space));
+        QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); },
+                                 u"the question answered from the keyboard"_s));
+    }
+
+    // The real window with its first-run tour up: the palette opens over it,
+    // and Escape closes the palette, not the tour.
+    void paletteOpensOverTheTour()
+    {
+        QSettings().setValue(u"varnel.tour.seen"_s, false);
+        store->navigation().setTourOpen(true);
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), QSize(1440, 900)));
+        QObject *tour = screen.window()->findChild<QObject *>(u"tourSheet"_s);
+        QVERIFY(tour);
+        QVERIFY(screen.waitUntil([&] { return tour->property("opened").toBool(); }, u"the tour"_s));
+        QVERIFY(screen.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
+        QVERIFY(paletteUp(screen));
+        QVERIFY(screen.render(u"palette"_s, u"over-the-tour"_s));
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
+        QVERIFY(store->navigation().tourOpen());
+        QVERIFY(tour->property("opened").toBool());
+    }
+
+    // The line that says nothing was found is read out too.
+    void nothingFoundIsSpoken()
+    {
+        ScreenTest screen;
+        QVERIFY(load(screen));
+        store->navigation().setPaletteOpen(true);
+        QVERIFY(paletteUp(screen));
+        QVERIFY(screen.type(u"zzqxw"_s));
+        QQuickItem *message = screen.item(u"paletteMessage"_s);
+        QVERIFY(message);
+        QVERIFY(screen.waitUntil([&] { return message->isVisible() && message->property("text").toString() == u"Nada encontrado."_s; },
+                                 u"nothing found"_s));
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(message);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->role(), QAccessible::StaticText);
+        QCOMPARE(spoken->text(QAccessible::Name), u"Nada encontrado."_s);
     }
 
     void backdropPressClosesIt()

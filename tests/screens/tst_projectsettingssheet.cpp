@@ -13,6 +13,7 @@
 #include "ProjectSecrets/ProjectSecretsModel.h"
 #include "Secrets/SecretsStore.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -180,6 +181,65 @@ private Q_SLOTS:
         QCOMPARE(store->project(project.id)->name, u"loja nova"_s);
     }
 
+    // The sheet's title is a heading, and so is each section's. A control
+    // far down the column that takes the keyboard, by a screen reader's
+    // focus or by Tab, is scrolled into view, so it can be clicked where it
+    // shows.
+    void headingAndControlsBroughtIntoView()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                "Rectangle { color: Theme.panel\n SavedPromptsSheet {} }\n",
+                                {700, 760}));
+        store->navigation().setEditingProjectID(project.id);
+        QVERIFY(screen.waitUntil([&] { return find(screen.window()->contentItem(), u"secretAdd"_s); },
+                                 u"the sheet"_s));
+        QVERIFY(screen.nextFrame());
+        QStringList headings;
+        for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem()))
+            if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
+                a && item->isVisible() && a->role() == QAccessible::Heading)
+                headings.append(a->text(QAccessible::Name));
+        QVERIFY2(headings.contains(u"Ajustes do projeto"_s), qPrintable(headings.join(u", "_s)));
+        QVERIFY2(headings.contains(u"Segredos"_s), qPrintable(headings.join(u", "_s)));
+
+        QQuickItem *scroll = find(screen.window()->contentItem(), u"projectSettingsScroll"_s);
+        QQuickItem *flick = flickableOf(scroll);
+        QVERIFY(flick);
+        auto shown = [&](QQuickItem *item) {
+            const QRectF r = item->mapRectToItem(flick, QRectF(0, 0, item->width(), item->height()));
+            return r.top() >= 0 && r.bottom() <= flick->height();
+        };
+        QQuickItem *add = find(screen.window()->contentItem(), u"secretAdd"_s);
+        QVERIFY(!shown(add));
+        // What a screen reader's "grab focus" does.
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(add);
+        QVERIFY(spoken && spoken->actionInterface());
+        QVERIFY(spoken->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        spoken->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QVERIFY(add->hasActiveFocus());
+        QVERIFY(screen.waitUntil([&] { return shown(add); }, u"the button scrolled into view"_s));
+        QVERIFY(screen.render(u"projectsettings"_s, u"secrets-in-view"_s));
+        // Clicked where it shows, it opens the new secret's editor.
+        QVERIFY(screen.click(add));
+        QVERIFY(screen.waitUntil([&] { return find(screen.window()->contentItem(), u"secretName"_s); },
+                                 u"the new secret's editor"_s));
+
+        // Back to the top by keyboard: the name field, then Tab goes down
+        // the column, each control in view as it takes the keyboard.
+        flick->setProperty("contentY", 0);
+        QVERIFY(screen.click(u"settingsName"_s));
+        QQuickItem *last = nullptr;
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(screen.key(Qt::Key_Tab));
+            QVERIFY(screen.nextFrame());
+            QQuickItem *now = screen.window()->activeFocusItem();
+            QVERIFY2(now && now != last, qPrintable(QString::number(i) + u" "_s + (now ? QString::fromUtf8(now->metaObject()->className()) + now->objectName() : QString())));
+            QVERIFY2(shown(now), qPrintable(now->objectName() + u" "_s + QString::number(i)));
+            last = now;
+        }
+    }
+
     // The section works on the keychain the app uses, inside the test
     // session's own gnome-keyring; a fresh project id keeps it apart.
     void theSecretsEditor()
@@ -213,6 +273,12 @@ private Q_SLOTS:
 
         QVERIFY(screen.click(u"secretAdd"_s));
         QVERIFY(screen.nextFrame());
+        // A screen reader finds both fields by name, the hidden value too.
+        for (const QString &field : {u"secretName"_s, u"secretValue"_s}) {
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(screen.item(field));
+            QVERIFY(spoken);
+            QVERIFY2(!spoken->text(QAccessible::Name).isEmpty(), qPrintable(field));
+        }
         QVERIFY(screen.click(u"secretName"_s));
         QVERIFY(screen.type(u"1CHAVE"_s));
         QVERIFY(screen.nextFrame());

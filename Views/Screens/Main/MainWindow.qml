@@ -190,6 +190,9 @@ ApplicationWindow {
     // The project's steps by day.
     ProjectTimelineSheet {}
 
+    // Following the tasks from a phone.
+    PhoneSheet {}
+
     // A browser page, or an element picked in it, handed to a task's agent.
     AskAgentSheet {}
 

@@ -19,6 +19,8 @@ Item {
         y: 4 + 14
         visible: root.palette.count === 0
         text: root.palette.message
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12

@@ -33,7 +33,8 @@ bool PaletteModel::Row::sameLook(const Row &o) const
     return item.title == o.item.title && item.subtitle == o.item.subtitle && item.monoSubtitle == o.item.monoSubtitle
         && item.symbol == o.item.symbol && agentOf(item) == agentOf(o.item) && snippet == o.snippet
         && trailingKeys == o.trailingKeys && trailingLabel == o.trailingLabel && header == o.header
-        && firstSection == o.firstSection && flatIndex == o.flatIndex;
+        && firstSection == o.firstSection && flatIndex == o.flatIndex
+        && paletteSpokenName(item) == paletteSpokenName(o.item);
 }
 
 PaletteModel::PaletteModel(QObject *parent)
@@ -99,6 +100,7 @@ QVariant PaletteModel::data(const QModelIndex &index, int role) const
     case FirstSectionRole: return r.firstSection;
     case CurrentRole: return index.row() == m_current;
     case FlatIndexRole: return r.flatIndex;
+    case SpokenNameRole: return paletteSpokenName(r.item);
     default: return {};
     }
 }
@@ -120,7 +122,8 @@ QHash<int, QByteArray> PaletteModel::roleNames() const
             {HeaderRole, "header"},
             {FirstSectionRole, "firstSection"},
             {CurrentRole, "current"},
-            {FlatIndexRole, "flatIndex"}};
+            {FlatIndexRole, "flatIndex"},
+            {SpokenNameRole, "spokenName"}};
 }
 
 void PaletteModel::setQuery(const QString &query)

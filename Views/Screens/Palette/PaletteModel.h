@@ -76,6 +76,7 @@ public:
         FirstSectionRole,
         CurrentRole,
         FlatIndexRole,
+        SpokenNameRole,   // what a screen reader says for the row
     };
     Q_ENUM(Role)
 

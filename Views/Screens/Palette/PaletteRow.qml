@@ -27,6 +27,7 @@ Column {
     required property bool firstSection
     required property bool current
     required property int flatIndex
+    required property string spokenName
 
     signal activated(int row)
 
@@ -61,7 +62,7 @@ Column {
         }
 
         Accessible.role: Accessible.Button
-        Accessible.name: root.title
+        Accessible.name: root.spokenName
         Accessible.onPressAction: root.activated(root.index)
 
         Rectangle {

@@ -88,6 +88,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - unlockButton.width - 8
             text: "O chaveiro do sistema está trancado: destranque pra ver e guardar segredos."
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 11
@@ -108,6 +110,8 @@ Column {
         width: root.width
         text: secretsModel.error
         textFormat: Text.PlainText
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
         font.pixelSize: 11

@@ -10,6 +10,10 @@ Rectangle {
     required property ProjectSecretsModel secrets
     readonly property bool isNew: secrets.editingNew
 
+    // Brought into view whole when one of its fields takes the keyboard,
+    // so its buttons show beside the field being typed in.
+    readonly property bool keepsTogether: true
+
     implicitHeight: column.implicitHeight + 16
     radius: 8
     color: "transparent"
@@ -55,6 +59,8 @@ Rectangle {
             width: parent.width
             text: root.secrets.nameProblem
             textFormat: Text.PlainText
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 11

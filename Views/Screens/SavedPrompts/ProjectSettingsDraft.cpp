@@ -191,7 +191,7 @@ QString ProjectSettingsDraft::promptsHelp()
     QStringList names;
     for (const SavedPrompt &p : SavedPrompts::builtIn())
         names.append(QStringLiteral("`/") + p.name + QLatin1Char('`'));
-    return QStringLiteral("Digite `/nome` no começo do pedido na tela inicial (ou procure no Ctrl+K) e ele "
+    return QStringLiteral("Digite `/nome` no começo do pedido na tela inicial (ou procure no Ctrl+Shift+K) e ele "
                           "vira o texto inteiro, que dá pra editar antes de mandar. Já vêm prontos: ")
         + names.join(QStringLiteral(", "))
         + QStringLiteral(". Um pedido seu com o mesmo nome substitui o pronto.");

@@ -36,6 +36,8 @@ Item {
             id: title
             anchors.verticalCenter: parent.verticalCenter
             text: "Ajustes do projeto"
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             font.family: Theme.fontFamily
             font.pixelSize: 17
             font.weight: Font.DemiBold
@@ -53,6 +55,38 @@ Item {
             color: Theme.text4
         }
     }
+    // Whatever takes the keyboard inside the sections (by Tab, a click, or
+    // a screen reader's focus) is scrolled into view with the least
+    // movement, so every control of the long column can be reached.
+    readonly property Item focused: pane.Window.activeFocusItem
+    onFocusedChanged: pane.reveal(pane.focused)
+    function reveal(item: Item) {
+        let inside = item
+        while (inside && inside !== sections)
+            inside = inside.parent
+        if (!inside || item === sections)
+            return
+        // A group that belongs together (an editor with its buttons) comes
+        // into view whole.
+        for (let up = item; up && up !== sections; up = up.parent) {
+            if (up.keepsTogether === true) {
+                item = up
+                break
+            }
+        }
+        const flick = scroller.contentItem as Flickable
+        if (!flick)
+            return
+        const top = item.mapToItem(sections, 0, 0).y - 8
+        const bottom = top + Math.min(item.height + 16, flick.height)
+        let y = flick.contentY
+        if (top < y)
+            y = top
+        else if (bottom > y + flick.height)
+            y = bottom - flick.height
+        flick.contentY = Math.max(0, Math.min(y, flick.contentHeight - flick.height))
+    }
+
     ScrollView {
         id: scroller
         objectName: "projectSettingsScroll"
@@ -65,6 +99,7 @@ Item {
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
         Column {
+            id: sections
             width: scroller.availableWidth - 12
             spacing: 18
             bottomPadding: 4

@@ -31,6 +31,10 @@ Rectangle {
             background: null
             Accessible.name: root.label
             onTextChanged: if (activeFocus) root.edited(text)
+            // Rules and memory are lines, never tabs: Tab and Shift+Tab go on
+            // to the next control, as in every one-line field of the sheet.
+            Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         }
     }
 }

@@ -23,6 +23,8 @@ Rectangle {
         Text {
             text: root.title
             textFormat: Text.PlainText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             font.family: Theme.fontFamily
             font.pixelSize: 12
             font.weight: Font.DemiBold

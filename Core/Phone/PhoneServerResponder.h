@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Phone/HttpMessages.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+// What the phone server asks of its routes: the answer to one parsed request
+// that passed the listener's checks (peer, Host, Origin), on the main thread.
+// `request.mayDecide` tells whether this request may answer a decision; an
+// answer to one must be refused when it is false.
+struct PhoneReply
+{
+    HTTPResponse response;
+    // The request presented the right access token: the phone counts as seen.
+    bool authorized = false;
+};
+
+class PhoneServerResponder
+{
+public:
+    virtual ~PhoneServerResponder() = default;
+    // `token`: the access token in force. Never throws.
+    virtual QCoro::Task<PhoneReply> respond(HTTPRequest request, QString token) = 0;
+};
