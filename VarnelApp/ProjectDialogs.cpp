@@ -12,9 +12,11 @@
 #include "Phone/PhoneServer.h"
 #include "Store/AppStore.h"
 #include "StatusItem.h"
+#include "Updates/Updater.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <QCoroSignal>
@@ -91,6 +93,17 @@ ProjectDialogs::ProjectDialogs(AppStore &store)
 {
     install(this);
     AppMenus::of(&store)->setServices(this);
+    // The update item names the release the last check found, and the app
+    // checks by itself each time it becomes active (at most every six hours).
+    Updater &updater = Updater::shared();
+    QObject::connect(&updater, &Updater::disponivelChanged, &store, [store = &store] {
+        const std::optional<Lancamento> &release = Updater::shared().disponivel();
+        AppMenus::of(store)->setAvailableUpdate(release ? std::optional(release->versao) : std::nullopt);
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &updater, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            Updater::shared().verificarDeVezEmQuando();
+    });
 }
 
 bool ProjectDialogs::offers(MenuService service) const
@@ -98,6 +111,7 @@ bool ProjectDialogs::offers(MenuService service) const
     switch (service) {
     case MenuService::addProject:
     case MenuService::exportTask:
+    case MenuService::updater:
     case MenuService::phoneRemote:
         return true;
     case MenuService::browser:
@@ -112,6 +126,11 @@ bool ProjectDialogs::offers(MenuService service) const
     default:
         return false;
     }
+}
+
+void ProjectDialogs::openUpdater()
+{
+    Updater::shared().abrir();
 }
 
 void ProjectDialogs::setStatusItem(StatusItem *item)

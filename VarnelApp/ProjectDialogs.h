@@ -5,7 +5,7 @@
 // Qt's own), the question before a folder is prepared (a sheet of the main
 // window), and the menu's "Adicionar projeto…" command that runs both; with
 // them, the menu's general browser commands, over the installed browser,
-// and the demonstration's two commands, over the store's.
+// the demonstration's two commands, over the store's, and its update command.
 
 #include "App/MenuServices.h"
 #include "Lifecycle/ProjectQuestions.h"
@@ -27,6 +27,8 @@ public:
     // the app has one.
     bool offers(MenuService service) const override;
     void addProjectViaPanel() override;
+    // The update sheet, checking for a release as it opens.
+    void openUpdater() override;
     void showBrowser() override;
     void newBrowserTab() override;
     void moveBrowserTab(int by) override;

@@ -31,7 +31,7 @@ LAYERS = [
     ["Lifecycle", "Costs", "ContentSearch"],
     ["Team", "Preview", "Reports", "Tray", "Demo"],
     ["Browser"],
-    ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export"],
+    ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export", "Updates"],
     ["App", "Phone"],
     ["Palette"],
 ]

@@ -172,6 +172,9 @@ ApplicationWindow {
     // Before an export is written with its secrets in the clear.
     ExportQuestionSheet {}
 
+    // Updating the app.
+    UpdateSheet {}
+
     // What the agents' work would cost.
     CostsSheet {}
 

@@ -32,7 +32,7 @@ Item {
         objectName: "sidebarScroll"
         anchors.top: parent.top
         anchors.topMargin: 50
-        anchors.bottom: footer.top
+        anchors.bottom: updateNotice.top
         width: parent.width
         clip: true
         contentWidth: width
@@ -209,6 +209,14 @@ Item {
     }
 
     ProjectSectionsModel { id: sections }
+
+    // A release waiting to be installed; no space while there is none.
+    UpdateNotice {
+        id: updateNotice
+        anchors.bottom: footer.top
+        width: parent.width
+        height: implicitHeight
+    }
 
     // The footer.
     Item {
