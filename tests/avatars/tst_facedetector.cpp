@@ -3,6 +3,7 @@
 // once-per-picture answer shared by everyone waiting for it.
 
 #include "Avatars/AvatarFaces.h"
+#include "Avatars/Avatars.h"
 #include "Avatars/FaceDetector.h"
 
 #include <QImage>
@@ -195,6 +196,26 @@ private Q_SLOTS:
         AvatarFaces::face(picture, &keep, [&](const std::optional<AvatarFace> &) { later = true; });
         QTRY_VERIFY(later);
         QVERIFY(!called);
+    }
+
+    void theShippedMascotsHaveEyes_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (AgentKind kind : {AgentKind::claude, AgentKind::codex, AgentKind::gemini, AgentKind::opencode,
+                               AgentKind::custom})
+            QTest::newRow(qPrintable(rawText(kind))) << Avatars::defaultFile(kind, false);
+        QTest::newRow("maestro") << Avatars::defaultFile(AgentKind::shell, true);
+        for (const Avatars::GalleryEntry &entry : Avatars::gallery())
+            QTest::newRow(qPrintable(entry.file)) << Avatars::galleryFile(entry.file);
+    }
+    void theShippedMascotsHaveEyes()
+    {
+        QFETCH(QString, path);
+        const QImage picture = Avatars::decode(path, 256);
+        QVERIFY2(picture.hasAlphaChannel(), qPrintable(path));
+        const std::optional<AvatarFace> face = detect(picture);
+        QVERIFY2(face, qPrintable(path));
+        QVERIFY(face->eyes[0].open && face->eyes[1].open);
     }
 
     void aNullPictureIsAnsweredAtOnce()
