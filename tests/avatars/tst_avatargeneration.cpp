@@ -62,6 +62,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
+        // The data folder is this test's own.
+        qputenv("VARNEL_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
         m_bin = m_home.filePath(QStringLiteral("bin"));
         m_log = m_home.filePath(QStringLiteral("log"));
         QVERIFY(QDir().mkpath(m_bin) && QDir().mkpath(m_log));
