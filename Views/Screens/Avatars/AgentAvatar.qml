@@ -54,7 +54,7 @@ Item {
         id: picture
         objectName: "avatarLayer"
         anchors.centerIn: parent
-        width: free ? root.size * 2.4 : root.size
+        width: free ? canvas : root.size
         height: width
         size: root.size
         profileId: root.profileId

@@ -129,6 +129,7 @@ void AvatarLayerItem::setSize(qreal size)
     if (size == m_size)
         return;
     m_size = size;
+    Q_EMIT canvasChanged();
     m_moodKey.clear(); // the mood's distances follow the size
     rebuildLids();
     prepareImages();
@@ -372,9 +373,23 @@ void AvatarLayerItem::considerMoment()
     play(m_momentKind == u"droop" ? AvatarMotion::Moment::droop : AvatarMotion::Moment::celebrate);
 }
 
+qreal AvatarLayerItem::canvas() const
+{
+    return m_size * (m_roomy ? canvasScale : snugScale);
+}
+
+void AvatarLayerItem::setRoomy(bool roomy)
+{
+    if (roomy == m_roomy)
+        return;
+    m_roomy = roomy;
+    Q_EMIT canvasChanged();
+}
+
 void AvatarLayerItem::play(AvatarMotion::Moment kind)
 {
     const double now = AvatarClock::shared().now();
+    setRoomy(true);
     ++m_momentsPlayed;
     m_moment = Running{AvatarMotion::moment(kind, m_size), now};
     if (kind == AvatarMotion::Moment::celebrate) {
@@ -456,6 +471,7 @@ void AvatarLayerItem::prepareImages()
     if (m_picture.isNull() || m_size <= 0) {
         m_scaled = QImage();
         m_shadow = QImage();
+        m_sprite = QImage();
         return;
     }
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
@@ -485,17 +501,39 @@ void AvatarLayerItem::prepareImages()
                 p.drawImage(blur + o.x(), blur + o.y(), black);
         }
         m_shadow = shadow;
+        // Shadow and picture in one image: one transformed draw a frame.
+        const QRectF place = fitted(QSizeF(m_picture.size()), m_size);
+        const double margin = double(blur) / ratio;
+        const double drop = 0.04 * m_size;
+        m_spritePlace = place.adjusted(-margin, -margin, margin, margin + drop);
+        QImage sprite(int(std::ceil(m_spritePlace.width() * ratio)), int(std::ceil(m_spritePlace.height() * ratio)),
+                      QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        {
+            QPainter p(&sprite);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(ratio, ratio);
+            p.translate(-m_spritePlace.topLeft());
+            p.setOpacity(0.35);
+            p.drawImage(place.translated(0, drop).adjusted(-margin, -margin, margin, margin), m_shadow);
+            p.setOpacity(1);
+            p.drawImage(place, m_scaled);
+        }
+        m_sprite = sprite;
+        m_glow = QImage();
     } else {
         const QImage filled = m_picture.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         m_scaled = filled.copy((filled.width() - side) / 2, (filled.height() - side) / 2, side, side);
         m_shadow = QImage();
+        m_sprite = QImage();
     }
 }
 
 void AvatarLayerItem::paint(QPainter *p)
 {
+
     const double s = m_size;
-    if (m_scaled.isNull() || s <= 0)
+    if (m_scaled.isNull() || s <= 0 || (isFree() && m_sprite.isNull()))
         return;
     const double now = AvatarClock::shared().now();
     const QPointF mid(width() / 2, height() / 2);
@@ -519,13 +557,26 @@ void AvatarLayerItem::paint(QPainter *p)
     }
     if (glow > 0.001) {
         const QColor c = m_mood == AvatarMood::waiting ? m_amber : m_tint;
-        QRadialGradient gradient(mid, 0.6 * s);
-        gradient.setColorAt(0, withAlpha(c, 0.55));
-        gradient.setColorAt(1, withAlpha(c, 0));
+        if (m_glow.isNull() || c != m_glowColour) {
+            // Drawn once per colour and size, then only laid down.
+            const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+            const int side = std::max(1, int(std::ceil(1.2 * s * ratio)));
+            m_glow = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+            m_glow.fill(Qt::transparent);
+            QPainter g(&m_glow);
+            g.setRenderHint(QPainter::Antialiasing);
+            QRadialGradient gradient(QPointF(side / 2.0, side / 2.0), side / 2.0);
+            gradient.setColorAt(0, withAlpha(c, 0.55));
+            gradient.setColorAt(1, withAlpha(c, 0));
+            g.setPen(Qt::NoPen);
+            g.setBrush(gradient);
+            g.drawEllipse(QRectF(0, 0, side, side));
+            m_glowColour = c;
+        }
         p->setOpacity(glow);
-        p->setPen(Qt::NoPen);
-        p->setBrush(gradient);
-        p->drawEllipse(mid, 0.6 * s, 0.6 * s);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->drawImage(QRectF(mid.x() - 0.6 * s, mid.y() - 0.6 * s, 1.2 * s, 1.2 * s), m_glow);
+        p->setRenderHint(QPainter::Antialiasing, true);
     }
 
     // The dashed ring running round it while working.
@@ -535,13 +586,17 @@ void AvatarLayerItem::paint(QPainter *p)
         Keyframes::apply(*m_moodClips.orbit, now - m_moodStart, v);
         QPen pen(towardWhite(m_tint, 0.45), ring.lineWidth);
         pen.setCapStyle(Qt::RoundCap);
-        // Qt counts dashes in line widths.
-        pen.setDashPattern({ring.dash / ring.lineWidth, ring.gap / ring.lineWidth});
-        pen.setDashOffset(v.get(Property::dashPhase, 0) / ring.lineWidth);
         p->setOpacity(m_moodClips.orbitOpacity);
         p->setPen(pen);
         p->setBrush(Qt::NoBrush);
-        p->drawEllipse(ring.ellipse);
+        // The one dash, 22 % of the ring, drawn as an arc of the ellipse
+        // (stroking a dash pattern costs many times more); its phase runs it
+        // once round the ring a period.
+        const double period = ring.dash + ring.gap;
+        const double along = std::fmod(-v.get(Property::dashPhase, 0) / period, 1.0);
+        const double share = ring.dash / period;
+        // Qt's angles run anticlockwise from three o'clock, in sixteenths of a degree.
+        p->drawArc(ring.ellipse, int(std::lround(-along * 360 * 16)), int(std::lround(-share * 360 * 16)));
     }
     p->setOpacity(1);
 
@@ -575,15 +630,13 @@ void AvatarLayerItem::paint(QPainter *p)
     p->save();
     p->setTransform(t, true);
     const double opacity = jump.get(Property::opacity, 1);
-    const QRectF place = fitted(QSizeF(m_picture.size()), s);
-    p->setOpacity(0.35 * opacity);
-    if (!m_shadow.isNull()) {
-        // The shadow image carries the blur's margin on every side.
-        const double margin = (m_shadow.width() - m_scaled.width()) / 2.0 * place.width() / m_scaled.width();
-        p->drawImage(place.translated(0, 0.04 * s).adjusted(-margin, -margin, margin, margin), m_shadow);
-    }
     p->setOpacity(opacity);
-    p->drawImage(place, m_scaled);
+    // The sprite's border is clear, so its edge needs no antialiasing; with
+    // it every row breaks into many spans, which the raster engine then
+    // hands to its thread pool, costing more than the drawing.
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->drawImage(m_spritePlace, m_sprite);
+    p->setRenderHint(QPainter::Antialiasing, true);
 
     // The eyelids, drawn only while they cover part of an eye.
     for (qsizetype i = 0; i < m_lids.size(); ++i) {
@@ -644,6 +697,8 @@ void AvatarLayerItem::paint(QPainter *p)
         if (!any)
             m_sparks.clear();
     }
+    if (m_roomy && !m_moment && m_sparks.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { setRoomy(false); }, Qt::QueuedConnection);
 
     // Three dots lighting up in turn while waiting.
     const double d = std::max(0.1 * s, 2.5);

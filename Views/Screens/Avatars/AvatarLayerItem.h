@@ -49,9 +49,13 @@ class AvatarLayerItem : public QQuickPaintedItem
     Q_PROPERTY(bool free READ isFree NOTIFY pictureChanged)
     Q_PROPERTY(int lidCount READ lidCount NOTIFY eyesChanged)
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
+    // The side of the square the free avatar paints on: snug around the glow
+    // and the rings, and roomy while a moment plays (jumps, sparks).
+    Q_PROPERTY(qreal canvas READ canvas NOTIFY canvasChanged)
 
 public:
     static constexpr qreal canvasScale = 2.4;
+    static constexpr qreal snugScale = 1.3;
 
     explicit AvatarLayerItem(QQuickItem *parent = nullptr);
     ~AvatarLayerItem() override;
@@ -89,6 +93,7 @@ public:
     bool isFree() const { return !m_picture.isNull() && m_picture.hasAlphaChannel(); }
     int lidCount() const { return int(m_lids.size()); }
     bool moving() const { return m_registered; }
+    qreal canvas() const;
     // How many moments were played (tests read it).
     Q_INVOKABLE int momentsPlayed() const { return m_momentsPlayed; }
 
@@ -110,6 +115,7 @@ Q_SIGNALS:
     void pictureChanged();
     void eyesChanged();
     void movingChanged();
+    void canvasChanged();
 
 protected:
     void componentComplete() override;
@@ -133,6 +139,7 @@ private:
     void play(AvatarMotion::Moment kind);
     void follow();
     void prepareImages();
+    void setRoomy(bool roomy);
     bool onScreen() const;
 
     QString m_profileId;
@@ -173,6 +180,7 @@ private:
     double m_gazeStart = 0;
     double m_gazeSeconds = 0;
 
+    bool m_roomy = false;
     bool m_registered = false;
     bool m_watching = false;
     std::mt19937 m_random;
@@ -180,6 +188,12 @@ private:
     // Drawn once per picture and size, then reused every frame.
     QImage m_scaled;
     QImage m_shadow;
+    // The picture over its shadow, in one image, and where it goes in the
+    // avatar's square; the glow of the colour last drawn.
+    QImage m_sprite;
+    QRectF m_spritePlace;
+    QImage m_glow;
+    QColor m_glowColour;
     qreal m_preparedFor = 0;
     QString m_preparedPath;
 };
