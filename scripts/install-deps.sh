@@ -43,6 +43,8 @@ PACKAGES=(
   bubblewrap socat
   # checks the installed desktop entry
   desktop-file-utils
+  # the transparency check Codex is asked to run on a generated avatar
+  file
   python3 locales
 )
 
