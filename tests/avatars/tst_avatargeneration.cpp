@@ -5,6 +5,7 @@
 // and what it leaves running (its whole process group ends before the call
 // returns). Also the request text and picking and decoding pictures.
 
+#include "Avatars/AvatarImages.h"
 #include "Avatars/Avatars.h"
 #include "Git/GitError.h"
 #include "Model/AgentProfile.h"
@@ -266,6 +267,60 @@ private Q_SLOTS:
         QVERIFY(Avatars::decode(own.fileName(), 256).isNull());
         QFile::remove(own.fileName());
         QCOMPARE(Avatars::pictureFile(id, AgentKind::claude, false), Avatars::defaultFile(AgentKind::claude, false));
+    }
+
+    void theCacheDecodesEachFileOnce()
+    {
+        QTemporaryDir dir;
+        const auto picture = [&](int i) {
+            const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            image.save(path);
+            return path;
+        };
+        AvatarImages &images = AvatarImages::shared();
+        QObject context;
+        const QString first = picture(0);
+        const int before = images.decodes();
+        int answers = 0;
+        const auto count = [&](const QString &, const QImage &image) { answers += image.isNull() ? 0 : 1; };
+        images.requestFile(first, &context, count);
+        images.requestFile(first, &context, count);
+        QTRY_COMPARE(answers, 2);
+        QCOMPARE(images.decodes(), before + 1);
+        images.requestFile(first, &context, count);
+        QCOMPARE(answers, 3); // known: at once
+        QCOMPARE(images.decodes(), before + 1);
+
+        // Dropped, it is read again; a drop while a read runs keeps that read out.
+        QSignalSpy changed(&images, &AvatarImages::changed);
+        images.drop(first);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!images.cached(first));
+        images.requestFile(first, &context, count);
+        images.drop(first);
+        QTRY_COMPARE(answers, 4);
+        QVERIFY(!images.cached(first));
+
+        // An unreadable file caches nothing.
+        QFile bad(dir.filePath(QStringLiteral("bad.png")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("nope");
+        bad.close();
+        bool none = false;
+        images.requestFile(bad.fileName(), &context, [&](const QString &, const QImage &image) { none = image.isNull(); });
+        QTRY_VERIFY(none);
+        QVERIFY(!images.cached(bad.fileName()));
+
+        // Only the most recently used pictures stay.
+        images.requestFile(first, &context, count);
+        QTRY_COMPARE(answers, 5);
+        for (int i = 1; i <= AvatarImages::capacity; ++i)
+            images.requestFile(picture(i), &context, count);
+        QTRY_COMPARE(answers, 5 + AvatarImages::capacity);
+        QVERIFY(!images.cached(first));
+        QVERIFY(images.cached(dir.filePath(QStringLiteral("p%1.png").arg(AvatarImages::capacity))));
     }
 
     void decodingIsBounded_data()
