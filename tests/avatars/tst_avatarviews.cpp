@@ -14,14 +14,19 @@
 #include "Avatars/AvatarLayerItem.h"
 #include "Avatars/AvatarRules.h"
 
+#include "App/AppLooks.h"
 #include "Avatars/AvatarImages.h"
+#include "Avatars/Avatars.h"
 #include "Foundation/IdText.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -312,6 +317,70 @@ Item {
         layer->setVisible(false);
         AvatarGazeTracker::shared().aim(screen.window(), QPointF(170, 132));
         QVERIFY(layer->gaze().isRest());
+    }
+
+    void aGeneratedPictureShowsWithBlinkingEyes()
+    {
+        // A scripted codex on the login shell's PATH leaves one of the
+        // shipped mascots; the store writes it as the profile's picture and
+        // the profile's task shows it, eyes found and blinking.
+        QTemporaryDir home;
+        const QString bin = home.filePath(u"bin"_s);
+        QVERIFY(QDir().mkpath(bin));
+        QFile codex(QDir(bin).filePath(u"codex"_s));
+        QVERIFY(codex.open(QIODevice::WriteOnly));
+        codex.write("#!/bin/sh\ncp \"$MASCOT\" avatar.png\n");
+        codex.close();
+        codex.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile profileScript(home.filePath(u".profile"_s));
+        QVERIFY(profileScript.open(QIODevice::WriteOnly));
+        profileScript.write("PATH=\"" + bin.toUtf8() + ":$PATH\"\n");
+        profileScript.close();
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("SHELL", "/bin/bash");
+        // The shipped picture may live among the resources: the script gets a file.
+        const QString mascot = home.filePath(u"mascot.png"_s);
+        QVERIFY(QImage(Avatars::defaultFile(AgentKind::opencode, false)).save(mascot));
+        qputenv("MASCOT", mascot.toUtf8());
+        store->services().looks.install(&AppLooks::shared());
+
+        AgentProfile profile = AgentProfile::ofKind(AgentKind::gemini);
+        store->setProfiles({profile});
+        TaskItem task;
+        task.title = u"Testes do carrinho"_s;
+        task.agent = AgentKind::gemini;
+        task.status = TaskStatus::running;
+        task.profileID = profile.id;
+        store->setTasks({task});
+
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QByteArray(R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.panel
+    TaskAvatar { objectName: "row"; x: 40; y: 40; taskId: "TASK"; size: 40 }
+}
+)").replace("TASK", IdText::of(task.id).toUtf8()),
+                                {160, 120}));
+        AvatarLayerItem *layer = named(screen, u"row"_s)->findChild<AvatarLayerItem *>();
+        QVERIFY(screen.waitUntil([&] { return layer->pictureStatus() == u"ready"; }, u"the default picture"_s));
+        QCOMPARE(layer->picturePath(), Avatars::defaultFile(AgentKind::gemini, false));
+
+        store->generateAvatar(profile);
+        QVERIFY(screen.waitUntil([&] { return !store->generatingAvatars().contains(profile.id); }, u"the generation"_s,
+                                 60000));
+        QVERIFY2(!store->navigation().errorMessage(), qPrintable(store->navigation().errorMessage().value_or(QString())));
+        QVERIFY(screen.waitUntil([&] { return layer->picturePath() == Avatars::profileFile(profile.id); },
+                                 u"the generated picture on the task"_s));
+        QVERIFY(screen.waitUntil([&] { return layer->lidCount() == 2 && layer->blinking(); }, u"blinking eyes"_s));
+        QVERIFY(layer->moving());
+        AvatarClock::shared().freeze(2.0);
+        QVERIFY(screen.render(u"avatars"_s, u"generated"_s));
+        store->services().looks.install(nullptr);
+        qputenv("HOME", oldHome);
     }
 
     void taskAvatarsAndIcons()

@@ -10,6 +10,7 @@
 #include <QQuickPaintedItem>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -94,8 +95,14 @@ public:
     int lidCount() const { return int(m_lids.size()); }
     bool moving() const { return m_registered; }
     qreal canvas() const;
-    // How many moments were played (tests read it).
+    // How many moments were played, and whether the lids run their blink
+    // loop (tests read them).
     Q_INVOKABLE int momentsPlayed() const { return m_momentsPlayed; }
+    Q_INVOKABLE bool blinking() const
+    {
+        return std::any_of(m_lidClips.cbegin(), m_lidClips.cend(), [](const auto &c) { return !c.isEmpty(); });
+    }
+    QString picturePath() const { return m_path; }
 
     // The lean toward the pointer; from the gaze tracker.
     void look(const GazePose &pose, bool animated);
