@@ -23,9 +23,9 @@
 // through the shared picture cache and says whether it stands free (a
 // picture with transparency) or is to be drawn circled; for a circled one it
 // paints only the picture, cropped to the circle, and leaves the rings to
-// the view around it. It moves only while `live` and shown; then the free
-// variant is painted on a canvas `canvasScale` times its side, so jumps and
-// sparks have room.
+// the view around it. It moves only while `live` and shown. The free variant
+// paints on a square of side `canvas`, snug around its glow and rings, and
+// roomier while a moment plays, so jumps and sparks have room.
 class AvatarLayerItem : public QQuickPaintedItem
 {
     Q_OBJECT
