@@ -312,6 +312,10 @@ Item {
         QVERIFY(std::abs(layer->gaze().rotation - 0.07) < 1e-9);
         AvatarGazeTracker::shared().leave(screen.window());
         QVERIFY(layer->gaze().isRest());
+        // Through the window's own pointer events (the app is active).
+        QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+        QTest::mouseMove(screen.window(), (centre + QPointF(-40, 0)).toPoint());
+        QVERIFY(screen.waitUntil([&] { return layer->gaze().offset.x() < -3.9; }, u"the lean to the left"_s));
         // Hidden, it rests at the next move.
         AvatarGazeTracker::shared().aim(screen.window(), QPointF(172, 132));
         layer->setVisible(false);
