@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "App/AppAccounts.h"
+#include "App/AppLooks.h"
 #include "App/AppBrowsers.h"
 #include "App/AppCommandServices.h"
 #include "App/AppUsageTexts.h"
@@ -48,6 +49,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
 
     // Agent accounts.
     store.services().accounts.install(&AppAccounts::shared());
+    // Avatar pictures and their generation.
+    store.services().looks.install(&AppLooks::shared());
 
     // Hooks, approvals and the command bridge.
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());

@@ -24,7 +24,7 @@ LAYERS = [
     ["Foundation"],
     ["Model", "Git", "Secrets", "Sessions", "Dictation", "Home"],
     ["Projects", "Terminal", "DiffDoc"],
-    ["Agents", "Usage"],
+    ["Agents", "Usage", "Avatars"],
     ["Store"],
     ["Attention", "Steps", "Mission"],
     ["Chat"],

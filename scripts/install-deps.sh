@@ -45,6 +45,8 @@ PACKAGES=(
   chromium
   # checks the installed desktop entry
   desktop-file-utils
+  # the transparency check Codex is asked to run on a generated avatar
+  file
   python3 locales
 )
 

@@ -152,7 +152,7 @@ ProcessLaunchError launchError(int error, const QString &executable, const std::
 ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStringList &arguments,
                                          const std::optional<QString> &cwd,
                                          const std::optional<Environment> &env,
-                                         std::optional<double> timeout)
+                                         std::optional<double> timeout, GroupEnd groupEnd)
 {
     int outPipe[2];
     int errPipe[2];
@@ -298,6 +298,23 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
         while (::kill(-pid, 0) == 0 && secondsSince(*terminateSent) <= killGraceSeconds)
             ::poll(nullptr, 0, pollMilliseconds);
         ::kill(-pid, SIGKILL);
+        killSent = true;
+    }
+
+    // What the child left running in its group is ended too when asked. A
+    // killed process may stay a zombie until its new parent reaps it; it does
+    // nothing more, so the wait for that is bounded.
+    if (groupEnd == GroupEnd::always && ::kill(-pid, 0) == 0) {
+        if (!killSent) {
+            ::kill(-pid, SIGTERM);
+            const auto sent = Clock::now();
+            while (::kill(-pid, 0) == 0 && secondsSince(sent) <= killGraceSeconds)
+                ::poll(nullptr, 0, 10);
+        }
+        ::kill(-pid, SIGKILL);
+        const auto killed = Clock::now();
+        while (::kill(-pid, 0) == 0 && secondsSince(killed) <= killGraceSeconds)
+            ::poll(nullptr, 0, 10);
     }
 
     output.status = waitStatus == -1 ? -1 : statusOf(waitStatus);

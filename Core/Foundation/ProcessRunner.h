@@ -37,6 +37,11 @@ public:
         bool timedOut = false;
     };
 
+    // When the child's process group is ended: only when the time-out fires,
+    // or also once the child exits, so that nothing it started outlives the
+    // call (for work in a folder removed afterwards).
+    enum class GroupEnd { onTimeout, always };
+
     // executable: the program file, used unchanged. cwd: the child's working
     // folder (absent: the app's). env: when present, the child's whole
     // environment. timeout: seconds after which the child's whole process group
@@ -45,11 +50,13 @@ public:
     // Throws ProcessLaunchError when the program cannot be started; a child that
     // starts is never an error, however it ends. The call always returns: a
     // child that exits while a process it started still holds a pipe open is
-    // drained for 0.2 seconds and then left behind.
+    // drained for 0.2 seconds and then left behind, unless `groupEnd` is
+    // always: then the rest of its group gets SIGTERM, SIGKILL after the
+    // grace, and the call returns once the group is gone.
     static Output run(const QString &executable, const QStringList &arguments,
                       const std::optional<QString> &cwd = std::nullopt,
                       const std::optional<Environment> &env = std::nullopt,
-                      std::optional<double> timeout = std::nullopt);
+                      std::optional<double> timeout = std::nullopt, GroupEnd groupEnd = GroupEnd::onTimeout);
 
     // run() on the runner's thread pool; a launch error is rethrown at co_await.
     static QCoro::Task<Output> runAsync(QString executable, QStringList arguments,

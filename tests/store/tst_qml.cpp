@@ -114,15 +114,31 @@ private Q_SLOTS:
         QVERIFY(!store.navigation().errorMessage());
 
         store.useGalleryAvatar(QStringLiteral("coruja"), profile);
-        QCOMPARE(store.avatarVersion(), 1);
+        QTRY_COMPARE(store.avatarVersion(), 1);
         QVERIFY(QFile::exists(file));
         QCOMPARE(dropped, QStringList{file});
+        // An unreadable gallery file leaves the picture and says so.
+        fakeLooks(store).galleryAvatar = [&](const QString &) { return gallery.filePath(QStringLiteral("sumiu.png")); };
+        store.useGalleryAvatar(QStringLiteral("sumiu"), profile);
+        QTRY_VERIFY(store.navigation().errorMessage());
+        QVERIFY(store.navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra trocar o avatar.\n\n")));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(store.avatarVersion(), 1);
+        fakeLooks(store).galleryAvatar = [&](const QString &name) {
+            return name == QStringLiteral("coruja") ? picture : QString();
+        };
+
+        // A second copy replaces the first whole; the old one stays until then.
+        store.useGalleryAvatar(QStringLiteral("coruja"), profile);
+        QVERIFY(QFile::exists(file));
+        QTRY_COMPARE(store.avatarVersion(), 2);
+        QCOMPARE(QImage(file).size(), QSize(4, 4));
 
         store.resetAvatar(profile);
+        QTRY_COMPARE(store.avatarVersion(), 3);
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(store.avatarVersion(), 2);
         store.resetAvatar(profile); // nothing there: still counts
-        QCOMPARE(store.avatarVersion(), 3);
+        QTRY_COMPARE(store.avatarVersion(), 4);
 
         // Generation: one at a time per profile, its result stored.
         QByteArray png;
@@ -150,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(runs.load(), 1);
         QCOMPARE(usedCommand, QStringLiteral("codex --profile work"));
         QVERIFY(QFile::exists(file));
-        QCOMPARE(store.avatarVersion(), 4);
+        QCOMPARE(store.avatarVersion(), 5);
 
         fakeLooks(store).generateAvatar = [](const QString &, const QString &) -> QByteArray {
             throw std::runtime_error("O Codex não gerou a imagem.");

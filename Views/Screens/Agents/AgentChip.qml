@@ -1,7 +1,8 @@
 import QtQuick
 import Varnel.Design
 
-// An agent kind's mark in a rounded square of side `size`.
+// An agent kind's brand mark in a rounded square of side `size`; dimmed, the
+// mark fades and the square stays.
 Rectangle {
     id: root
 
@@ -11,16 +12,16 @@ Rectangle {
 
     width: size
     height: size
-    radius: size * 0.28
+    radius: size * 0.3
     color: Theme.well
     border.width: 1
     border.color: Theme.hairline
-    opacity: dimmed ? 0.5 : 1
     Accessible.ignored: true
 
     BrandLogo {
         anchors.centerIn: parent
         agent: root.agent
         size: root.size * 0.55
+        opacity: root.dimmed ? 0.6 : 1
     }
 }

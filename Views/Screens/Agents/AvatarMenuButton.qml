@@ -33,6 +33,7 @@ PressButton {
             size: 22
             source: root.avatar
             agent: root.agent
+            generating: root.generating
         }
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter

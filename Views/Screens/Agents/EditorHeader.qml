@@ -27,6 +27,7 @@ Row {
             size: 64
             source: root.avatar
             agent: root.editor.kind
+            generating: root.editor.generating
         }
         PressButton {
             implicitWidth: implicitContentWidth + leftPadding + rightPadding

@@ -2,8 +2,7 @@ import QtQuick
 import Varnel.Design
 import Varnel.Screens
 
-// A task's avatar in the island: a disc with its agent's mark, without a
-// status badge. Shown by every island content that shows the task, and
+// A task's avatar in the island, without a status badge. Shown by every island content that shows the task, and
 // glides from where the island showed it last (see IslandGlide).
 Item {
     id: root
@@ -23,20 +22,17 @@ Item {
         taskId: root.taskId
     }
 
-    Rectangle {
+    Item {
         id: disc
         width: root.size
         height: root.size
-        radius: width / 2
-        color: facts.maestro ? Qt.rgba(Theme.coral.r, Theme.coral.g, Theme.coral.b, 0.22) : Theme.raised
-        border.width: 1
-        border.color: Theme.hairline
         transform: Translate { id: shift }
 
-        AgentGlyph {
+        TaskAvatar {
             anchors.centerIn: parent
-            agent: facts.agent !== "" ? facts.agent : "claude"
-            size: root.size * 0.48
+            taskId: root.taskId
+            size: root.size
+            badge: false
         }
     }
 

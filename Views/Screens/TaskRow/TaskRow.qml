@@ -73,16 +73,10 @@ Item {
                 height: 26
                 anchors.verticalCenter: parent.verticalCenter
                 ChoreoAnchor { target: iconFrame; name: "row-avatar-" + root.taskId }
-                AgentGlyph {
+                TaskIcon {
                     anchors.centerIn: parent
-                    agent: root.model.agent
-                    size: 18
-                }
-                StatusDot {
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    status: root.model.status || "idle"
-                    size: 8
+                    taskId: root.taskId
+                    size: 22
                 }
             }
 

@@ -1,0 +1,41 @@
+#include "AvatarClock.h"
+
+#include "AvatarLayerItem.h"
+
+AvatarClock &AvatarClock::shared()
+{
+    static AvatarClock *clock = new AvatarClock; // lives with the process
+    return *clock;
+}
+
+AvatarClock::AvatarClock()
+{
+    m_clock.start();
+    // About one frame: the scene graph draws at most this often anyway.
+    m_timer.setInterval(16);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &AvatarClock::tick);
+}
+
+void AvatarClock::add(AvatarLayerItem *item)
+{
+    if (m_items.contains(item))
+        return;
+    m_items.append(item);
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void AvatarClock::remove(AvatarLayerItem *item)
+{
+    m_items.removeOne(item);
+    if (m_items.isEmpty())
+        m_timer.stop();
+}
+
+void AvatarClock::tick()
+{
+    const double t = now();
+    for (AvatarLayerItem *item : std::as_const(m_items))
+        item->tick(t);
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import Varnel.Screens
+
+// A task as one line among many: a Maestro keeps its avatar (without a status
+// dot); every other task is its agent's mark, with the todo progress while
+// it runs.
+Item {
+    id: root
+
+    property string taskId
+    property real size: 22
+
+    width: size
+    height: size
+    Accessible.role: Accessible.Graphic
+    Accessible.name: mark.visible ? mark.Accessible.name : "Maestro"
+
+    TaskAvatarFacts {
+        id: facts
+        taskId: root.taskId
+    }
+    TaskAvatar {
+        anchors.centerIn: parent
+        visible: facts.maestro
+        taskId: facts.maestro ? root.taskId : ""
+        size: root.size
+        badge: false
+    }
+    AgentMark {
+        id: mark
+        anchors.centerIn: parent
+        visible: !facts.maestro
+        agent: facts.agent
+        status: facts.status
+        size: root.size
+        hasProgress: facts.status === "running" && facts.hasTodos
+        done: facts.todoDone
+        total: facts.todoTotal
+    }
+}
