@@ -30,6 +30,7 @@
 #include "Team/TeamCopyPreparation.h"
 #include "Team/TeamTaskRequests.h"
 #include "Team/TeamTurnEnds.h"
+#include "Wallpaper/WallpaperLoader.h"
 
 #include <QCoreApplication>
 
@@ -43,6 +44,10 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
 
     // Agent accounts.
     store.services().accounts.install(&AppAccounts::shared());
+
+    // The main panel's backdrop and the appearance popover's import.
+    m_wallpaper = std::make_unique<WallpaperLoader>(store);
+    WallpaperLoader::setShared(m_wallpaper.get());
 
     // Hooks, approvals and the command bridge.
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());

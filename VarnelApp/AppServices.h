@@ -24,6 +24,7 @@ class StoreProjectMemory;
 class TaskRequests;
 class TerminalManager;
 class TurnEnds;
+class WallpaperLoader;
 
 // Plugs the services the store calls (terminals and persistent sessions,
 // agent detection, plans, the Maestro brief, the agent channels) into the
@@ -66,4 +67,6 @@ private:
     std::unique_ptr<AppBrowsers> m_browsers;
     // The pages' accessibility check, as the browser's commands reach it.
     std::unique_ptr<PageAudits> m_audits;
+    // The main panel's backdrop, following the wallpaper settings.
+    std::unique_ptr<WallpaperLoader> m_wallpaper;
 };
