@@ -132,7 +132,7 @@ void LivingWallpaperItem::setPointer(QPointF pointer)
     if (pointer == m_pointer)
         return;
     m_pointer = pointer;
-    Q_EMIT inputsChanged();
+    Q_EMIT pointerChanged();
     if (!moving() || width() <= 0 || pointer.x() < 0)
         return;
     m_parallaxAnimation.stop();

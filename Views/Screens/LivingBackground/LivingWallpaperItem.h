@@ -34,7 +34,7 @@ class LivingWallpaperItem : public QQuickPaintedItem
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY inputsChanged)
     Q_PROPERTY(bool light READ light WRITE setLight NOTIFY inputsChanged)
     // Where the pointer is over the item; none while it is outside.
-    Q_PROPERTY(QPointF pointer READ pointer WRITE setPointer NOTIFY inputsChanged)
+    Q_PROPERTY(QPointF pointer READ pointer WRITE setPointer NOTIFY pointerChanged)
     // What the settings make of the inputs (read by tests).
     Q_PROPERTY(bool fluted READ fluted NOTIFY inputsChanged)
     Q_PROPERTY(bool moving READ moving NOTIFY inputsChanged)
@@ -72,6 +72,7 @@ public:
 Q_SIGNALS:
     void hasPictureChanged();
     void inputsChanged();
+    void pointerChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
