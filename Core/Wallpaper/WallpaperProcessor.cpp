@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
@@ -35,55 +37,87 @@ std::array<int, 3> boxRadii(double sigma)
     return radii;
 }
 
+// The passes split the picture in bands run side by side: each band's
+// rows (or columns) depend on nothing outside it.
+template<class Band>
+void inBands(int count, Band band)
+{
+    const int parts = std::clamp(QThread::idealThreadCount(), 1, 4);
+    std::vector<std::pair<int, int>> ranges;
+    for (int i = 0; i < parts; ++i)
+        ranges.emplace_back(count * i / parts, count * (i + 1) / parts);
+    QtConcurrent::blockingMap(ranges, [&](const std::pair<int, int> &range) { band(range.first, range.second); });
+}
+
+// Division by the box width as a multiplication (a 24-bit fraction).
+struct Divider
+{
+    explicit Divider(int span) : factor((uint64_t(1) << 24) / uint64_t(span)) {}
+    uint8_t operator()(unsigned sum) const { return uint8_t((sum * factor + (uint64_t(1) << 23)) >> 24); }
+    uint64_t factor;
+};
+
 // One horizontal box pass over every row, edges extended.
 void boxRows(const QImage &from, QImage &to, int r)
 {
     const int w = from.width();
-    const int h = from.height();
-    const int span = 2 * r + 1;
-    for (int y = 0; y < h; ++y) {
-        const auto *in = reinterpret_cast<const uint8_t *>(from.constScanLine(y));
-        auto *out = reinterpret_cast<uint8_t *>(to.scanLine(y));
-        int sum[4] = {0, 0, 0, 0};
-        for (int k = -r; k <= r; ++k) {
-            const int x = std::clamp(k, 0, w - 1);
-            for (int c = 0; c < 4; ++c)
-                sum[c] += in[x * 4 + c];
+    const Divider divide(2 * r + 1);
+    // Raw rows, taken here: scanLine() on a shared picture would copy it,
+    // and the bands run at once.
+    const uint8_t *source = from.constBits();
+    uint8_t *target = to.bits();
+    const qsizetype stride = from.bytesPerLine();
+    inBands(from.height(), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t *in = source + y * stride;
+            uint8_t *out = target + y * stride;
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int k = -r; k <= r; ++k) {
+                const int x = std::clamp(k, 0, w - 1);
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += in[x * 4 + c];
+            }
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < 4; ++c)
+                    out[x * 4 + c] = divide(sum[c]);
+                const int add = std::min(x + r + 1, w - 1) * 4;
+                const int drop = std::max(x - r, 0) * 4;
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += unsigned(in[add + c]) - unsigned(in[drop + c]);
+            }
         }
-        for (int x = 0; x < w; ++x) {
-            for (int c = 0; c < 4; ++c)
-                out[x * 4 + c] = uint8_t((sum[c] + span / 2) / span);
-            const int add = std::min(x + r + 1, w - 1);
-            const int drop = std::max(x - r, 0);
-            for (int c = 0; c < 4; ++c)
-                sum[c] += in[add * 4 + c] - in[drop * 4 + c];
-        }
-    }
+    });
 }
 
-// One vertical box pass, a row at a time (a running sum per column).
+// One vertical box pass, a row at a time (a running sum per column), each
+// band of columns on its own.
 void boxColumns(const QImage &from, QImage &to, int r)
 {
-    const int w = from.width();
     const int h = from.height();
-    const int span = 2 * r + 1;
-    const int n = w * 4;
-    std::vector<int> sum(size_t(n), 0);
-    auto row = [&](int y) { return reinterpret_cast<const uint8_t *>(from.constScanLine(std::clamp(y, 0, h - 1))); };
-    for (int k = -r; k <= r; ++k) {
-        const uint8_t *in = row(k);
-        for (int i = 0; i < n; ++i)
-            sum[size_t(i)] += in[i];
-    }
-    for (int y = 0; y < h; ++y) {
-        auto *out = reinterpret_cast<uint8_t *>(to.scanLine(y));
-        for (int i = 0; i < n; ++i)
-            out[i] = uint8_t((sum[size_t(i)] + span / 2) / span);
-        const uint8_t *add = row(y + r + 1);
-        const uint8_t *drop = row(y - r);
-        for (int i = 0; i < n; ++i)
-            sum[size_t(i)] += add[i] - drop[i];
-    }
+    const Divider divide(2 * r + 1);
+    const uint8_t *source = from.constBits();
+    uint8_t *target = to.bits();
+    const qsizetype stride = from.bytesPerLine();
+    inBands(from.width(), [&](int x0, int x1) {
+        const int begin = x0 * 4;
+        const int n = (x1 - x0) * 4;
+        std::vector<unsigned> sum(size_t(n), 0);
+        auto row = [&](int y) { return source + std::clamp(y, 0, h - 1) * stride + begin; };
+        for (int k = -r; k <= r; ++k) {
+            const uint8_t *in = row(k);
+            for (int i = 0; i < n; ++i)
+                sum[size_t(i)] += in[i];
+        }
+        for (int y = 0; y < h; ++y) {
+            uint8_t *out = target + y * stride + begin;
+            for (int i = 0; i < n; ++i)
+                out[i] = divide(sum[size_t(i)]);
+            const uint8_t *add = row(y + r + 1);
+            const uint8_t *drop = row(y - r);
+            for (int i = 0; i < n; ++i)
+                sum[size_t(i)] += unsigned(add[i]) - unsigned(drop[i]);
+        }
+    });
 }
 
 QImage surface(int w, int h)
@@ -131,9 +165,20 @@ QImage blur(const QImage &image, double radius)
     QImage a = image.convertToFormat(workFormat);
     if (!(radius > 0) || !std::isfinite(radius))
         return a;
+    // A wide blur keeps no detail finer than a few pixels: it is worked out
+    // on a smaller copy and scaled back up, at a fraction of the cost.
+    const int shrink = std::clamp(int(radius / 4), 1, 8);
+    if (shrink > 1) {
+        const QSize small((a.width() + shrink - 1) / shrink, (a.height() + shrink - 1) / shrink);
+        const QImage soft = blur(a.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), radius / shrink);
+        if (soft.isNull())
+            return {};
+        return soft.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     QImage b(a.size(), workFormat);
     if (b.isNull())
         return {};
+    a.detach();
     for (int r : boxRadii(radius)) {
         if (r <= 0)
             continue;
