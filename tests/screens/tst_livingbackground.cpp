@@ -164,6 +164,68 @@ private Q_SLOTS:
         QCOMPARE(living()->property("dimBottom").toDouble(), 0.9);
     }
 
+    void theSweepRunsOnlyOverAFlutedPictureWhileLive()
+    {
+        show(WallpaperFilter::fluted);
+        QVERIFY(open());
+        QVERIFY(living()->property("sweeping").toBool());
+        QVERIFY(living()->setProperty("live", false));
+        QVERIFY(!living()->property("sweeping").toBool());
+        QVERIFY(living()->setProperty("live", true));
+        QVERIFY(living()->property("sweeping").toBool());
+        store->settings().setWallpaperFilter(WallpaperFilter::halftone);
+        QVERIFY(!living()->property("sweeping").toBool());
+        store->settings().setWallpaperFilter(WallpaperFilter::fluted);
+        QVERIFY(living()->property("sweeping").toBool());
+        store->settings().setLivingBackground(false);
+        QVERIFY(!living()->property("sweeping").toBool());
+    }
+
+    void thePictureDriftsAgainstThePointerOnlyWhileMoving()
+    {
+        show(WallpaperFilter::frosted);
+        QVERIFY(open());
+        QVERIFY(living()->property("moving").toBool());
+        // The pointer at the top-left corner: the picture drifts right and
+        // down, by at most 8 and 4.8.
+        QTest::mouseMove(screen->window(), QPoint(450, 280));
+        QTest::mouseMove(screen->window(), QPoint(2, 2));
+        QVERIFY(screen->waitUntil([&] {
+            const QPointF at = living()->property("parallax").toPointF();
+            return qAbs(at.x() - 8) < 0.05 && qAbs(at.y() - 4.8) < 0.05;
+        }, u"the picture drifted"_s));
+        // Motion stops: back to the centre at once, and the pointer is
+        // ignored.
+        QVERIFY(living()->setProperty("live", false));
+        QCOMPARE(living()->property("parallax").toPointF(), QPointF(0, 0));
+        QTest::mouseMove(screen->window(), QPoint(899, 559));
+        QTest::qWait(100);
+        QCOMPARE(living()->property("parallax").toPointF(), QPointF(0, 0));
+    }
+
+    void theTintFollowsTheHour_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<double>("tint");
+        QTest::newRow("night") << 23 << 0 << 0.11;
+        QTest::newRow("evening") << 20 << 15 << 0.0825;
+        QTest::newRow("noon") << 12 << 0 << 0.0;
+    }
+    void theTintFollowsTheHour()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(double, tint);
+        show(WallpaperFilter::original);
+        QVERIFY(open());
+        QMetaObject::invokeMethod(living(), "freezeAt", Q_ARG(double, 0), Q_ARG(int, hour), Q_ARG(int, minute));
+        QVERIFY(qAbs(living()->property("tint").toDouble() - tint) < 1e-6);
+        // Off: no warmth at any hour (over a second and a half).
+        store->settings().setLivingBackground(false);
+        QVERIFY(screen->waitUntil([&] { return living()->property("tint").toDouble() == 0; }, u"no tint"_s));
+    }
+
     void nothingWithoutAPicture()
     {
         QVERIFY(open());

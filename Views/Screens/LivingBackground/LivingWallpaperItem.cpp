@@ -45,12 +45,14 @@ LivingWallpaperItem::LivingWallpaperItem(QQuickItem *parent)
     connect(&m_tintAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_tint = value.toDouble();
         update();
+        Q_EMIT inputsChanged();
     });
     m_parallaxAnimation.setDuration(900);
     m_parallaxAnimation.setEasingCurve(easeOut());
     connect(&m_parallaxAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_parallax = value.toPointF();
         update();
+        Q_EMIT pointerChanged();
     });
     m_tintTimer.setInterval(retintMs);
     connect(&m_tintTimer, &QTimer::timeout, this, [this] { applyTint(true); });
@@ -190,6 +192,7 @@ void LivingWallpaperItem::refreshInputs()
         if (!isMoving) {
             m_parallaxAnimation.stop();
             m_parallax = QPointF();
+            Q_EMIT pointerChanged();
         }
         restartSweep();
         update();
@@ -225,6 +228,7 @@ void LivingWallpaperItem::applyTint(bool animated)
     if (!animated) {
         m_tint = target;
         update();
+        Q_EMIT inputsChanged();
         return;
     }
     m_tintAnimation.setStartValue(m_tint);

@@ -41,7 +41,12 @@ class LivingWallpaperItem : public QQuickPaintedItem
     Q_PROPERTY(bool tinted READ tinted NOTIFY inputsChanged)
     Q_PROPERTY(double dimTop READ dimTop NOTIFY inputsChanged)
     Q_PROPERTY(double dimBottom READ dimBottom NOTIFY inputsChanged)
+    // The band's clock runs (never while motion is not live or the picture
+    // is not fluted).
     Q_PROPERTY(bool sweeping READ sweeping NOTIFY inputsChanged)
+    // The picture's offset and the tint's opacity now (read by tests).
+    Q_PROPERTY(QPointF parallax READ parallax NOTIFY pointerChanged)
+    Q_PROPERTY(double tint READ tint NOTIFY inputsChanged)
 
 public:
     explicit LivingWallpaperItem(QQuickItem *parent = nullptr);
@@ -62,7 +67,9 @@ public:
     bool tinted() const;
     double dimTop() const;
     double dimBottom() const;
-    bool sweeping() const { return m_sweepTimer.isActive() || (moving() && fluted()); }
+    bool sweeping() const { return m_sweepTimer.isActive(); }
+    QPointF parallax() const { return m_parallax; }
+    double tint() const { return m_tint; }
 
     // Tests: the clock of the sweep and the hour of the tint, fixed.
     Q_INVOKABLE void freezeAt(double sweepSeconds, int hour, int minute);
