@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_window_e2e as base  # noqa: E402  (the set-up, the window helpers and the ending)
-from browser_e2e import write_png  # noqa: E402
+from browser_e2e import BrowserRun, write_png  # noqa: E402
 from main_window_e2e import Failure, log, wait_until  # noqa: E402
 
 BUTTON = "Aparência e sons"
@@ -110,6 +110,7 @@ class AppearanceRun(base.Run):
         log("the dotted backdrop is cached too")
         wait_until("a imagem da janela mudar", lambda: self.window_picture() != before, 20, self.app_alive)
         log("the window's picture changed")
+        BrowserRun.save_screen(self, "appearance.png")
 
         self.quit_app(from_menu=True)
 
