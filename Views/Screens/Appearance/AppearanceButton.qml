@@ -49,7 +49,10 @@ PressButton {
             border.color: Theme.hairline
         }
         // Kept inside the window; a window too short for it scrolls it.
-        margins: 8
+        property real room: 0
+        height: room > 0 ? Math.min(implicitHeight, room) : implicitHeight
+        onAboutToShow: room = root.Window.height > 0
+                       ? root.Window.height - root.mapToItem(null, 0, root.height + 6).y - 8 : 0
         contentItem: Flickable {
             implicitWidth: contentItem.childrenRect.width
             implicitHeight: contentItem.childrenRect.height
