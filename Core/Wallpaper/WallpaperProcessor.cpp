@@ -238,6 +238,8 @@ QImage halftone(const QImage &image)
     if (base.isNull() || dots.isNull() || soft.isNull() || small.isNull())
         return {};
 
+    // The part of the height the dots can show in: the lower 62 %.
+    const int top = std::clamp(int(std::floor(h * (1 - 0.62))), 0, h);
     dots.fill(QColor::fromRgbF(0.04f, 0.05f, 0.08f));
     {
         QPainter painter(&dots);
@@ -248,6 +250,9 @@ QImage halftone(const QImage &image)
             // Rows counted up from the bottom while the samples come from
             // the top: the dot field is the small picture upside down.
             const double cy = h - (i * c + c / 2.0);
+            // Above 62 % of the height the mask lets nothing through.
+            if (cy + c < top)
+                break;
             for (int j = 0; j < cols; ++j) {
                 const double r = line[j * 3] / 255.0;
                 const double g = line[j * 3 + 1] / 255.0;
@@ -266,11 +271,11 @@ QImage halftone(const QImage &image)
         mask.setColorAt(0.28, QColor(0, 0, 0, 255));
         mask.setColorAt(0.62, QColor(0, 0, 0, 0));
         mask.setColorAt(1.0, QColor(0, 0, 0, 0));
-        painter.fillRect(QRect(0, 0, w, h), mask);
+        painter.fillRect(QRect(0, top, w, h - top), mask);
     }
     QPainter painter(&base);
     painter.drawImage(0, 0, soft);
-    painter.drawImage(0, 0, dots);
+    painter.drawImage(QPoint(0, top), dots, QRect(0, top, w, h - top));
     painter.end();
     return base;
 }
