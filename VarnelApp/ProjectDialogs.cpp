@@ -10,6 +10,7 @@
 #include "Lifecycle/ProjectSetup.h"
 #include "Main/AppMenus.h"
 #include "Store/AppStore.h"
+#include "StatusItem.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -101,9 +102,36 @@ bool ProjectDialogs::offers(MenuService service) const
     case MenuService::newBrowserTab:
     case MenuService::moveBrowserTab:
         return BrowserTabs::current().tabManager() != nullptr;
+    case MenuService::statusItem:
+        return m_statusItem != nullptr;
     default:
         return false;
     }
+}
+
+void ProjectDialogs::setStatusItem(StatusItem *item)
+{
+    m_statusItem = item;
+    if (!m_store)
+        return;
+    AppMenus::of(m_store.data())->setServices(this);
+    // The status item's entry says whether the session has a tray.
+    if (item)
+        QObject::connect(item, &StatusItem::hostChanged, m_store.data(), [this] {
+            if (m_store)
+                AppMenus::of(m_store.data())->setServices(this);
+        });
+}
+
+void ProjectDialogs::setStatusItemVisible(bool visible)
+{
+    if (m_statusItem)
+        m_statusItem->setVisible(visible);
+}
+
+bool ProjectDialogs::statusItemHostMissing() const
+{
+    return m_statusItem && !m_statusItem->hostAvailable();
 }
 
 void ProjectDialogs::showBrowser()

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class AppStore;
+class StatusItem;
 
 class ProjectDialogs final : public ProjectQuestions, public MenuServices
 {
@@ -30,7 +31,12 @@ public:
     void moveBrowserTab(int by) override;
     // Saves a task as one HTML file, asking where without blocking.
     void exportTask(const QUuid &task) override;
+    // The status item, while the app has one.
+    void setStatusItem(StatusItem *item);
+    void setStatusItemVisible(bool visible) override;
+    bool statusItemHostMissing() const override;
 
 private:
     QPointer<AppStore> m_store;
+    QPointer<StatusItem> m_statusItem;
 };

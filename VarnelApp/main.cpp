@@ -14,6 +14,8 @@
 #include "AppStyle.h"
 #include "OfflineViews.h"
 #include "ProjectDialogs.h"
+#include "StatusItem.h"
+#include "Store/UserSettings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -91,6 +93,10 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml")));
+    // The tray's item, once the window is up; a background run shows none.
+    StatusItem statusItem(*store, engine);
+    dialogs.setStatusItem(&statusItem);
+    statusItem.setVisible(UserSettings::readFlag(UserSettings::menuBar, true));
     const int code = app.exec();
     store->waitForWrites();
     TeamLog::flush();

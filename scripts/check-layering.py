@@ -29,7 +29,7 @@ LAYERS = [
     ["Attention", "Steps", "Mission", "Wallpaper"],
     ["Chat"],
     ["Lifecycle", "Costs", "ContentSearch"],
-    ["Team", "Preview", "Reports"],
+    ["Team", "Preview", "Reports", "Tray"],
     ["Browser"],
     ["Channels", "Delivery", "Intake", "DiffActions", "BrowserTools", "Export"],
     ["App"],

@@ -85,6 +85,7 @@ MenuState MenuCommands::state() const
     s.canOpenBrowserTab = offers(MenuService::newBrowserTab);
     s.canMoveBrowserTab = offers(MenuService::moveBrowserTab);
     s.canShowStatusItem = offers(MenuService::statusItem);
+    s.statusItemHostMissing = s.canShowStatusItem && m_services->statusItemHostMissing();
     s.canStartDemo = offers(MenuService::startDemo);
     s.canStopDemo = offers(MenuService::stopDemo);
     if (!m_store)

@@ -72,7 +72,10 @@ QList<MenuEntry> reopen(const MenuState &state)
 QList<MenuEntry> view(const MenuState &state, const Menus &menus)
 {
     MenuEntry statusItem = MenuEntry::action(QString::fromLatin1(MenuCommand::menuBarIcon),
-                                             text("Ícone na barra de menus"), QString(),
+                                             state.statusItemHostMissing
+                                                 ? text("Ícone na barra de menus (esta sessão não tem área de notificação)")
+                                                 : text("Ícone na barra de menus"),
+                                             QString(),
                                              state.canShowStatusItem);
     statusItem.toggles = true;
     statusItem.marked = state.menuBarShown;

@@ -86,6 +86,8 @@ struct MenuState
     bool canOpenBrowserTab = false;
     bool canMoveBrowserTab = false;
     bool canShowStatusItem = false;
+    // The session has no tray: the status item's entry says so.
+    bool statusItemHostMissing = false;
     bool canStartDemo = false;
     bool canStopDemo = false;
 };

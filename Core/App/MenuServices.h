@@ -64,6 +64,9 @@ public:
     // Shows or removes the status item; called whenever "varnel.menubar"
     // changes, never for the value at launch.
     virtual void setStatusItemVisible(bool visible) { Q_UNUSED(visible); }
+    // True when the status item is offered but the session has no tray to
+    // show it in: the menu's item says so.
+    virtual bool statusItemHostMissing() const { return false; }
     virtual void startDemo() {}
     virtual void stopDemo() {}
     // Ends the application: the application's own quit unless overridden.

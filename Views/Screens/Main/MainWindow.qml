@@ -35,7 +35,6 @@ ApplicationWindow {
         reduceMotion: Motion.reduceMotion
         backgroundRun: Motion.background
     }
-    readonly property SheetSlots sheets: SheetSlots {}
 
     function applyColorScheme() { Theme.mode = root.model.colorScheme }
     Connections {
@@ -50,7 +49,11 @@ ApplicationWindow {
     Connections {
         target: Store
         function onRaiseRequested() {
-            root.show()
+            // A minimised window comes back at its size before.
+            if (root.visibility === Window.Minimized)
+                root.showNormal()
+            else
+                root.show()
             root.raise()
             root.requestActivate()
         }
@@ -186,24 +189,6 @@ ApplicationWindow {
 
     // A browser page, or an element picked in it, handed to a task's agent.
     AskAgentSheet {}
-
-    // The sheets whose screens come later, each bound to its own field.
-    Repeater {
-        model: root.sheets
-        delegate: Item {
-            id: slot
-            required property string key
-            required property string title
-            required property bool open
-            required property bool built
-            SlotSheet {
-                key: slot.key
-                title: slot.title
-                shown: slot.open && !slot.built
-                onCloseRequested: root.sheets.close(slot.key)
-            }
-        }
-    }
 
     // The one error alert, its inside made on its first showing and kept.
     SheetPopup {

@@ -106,8 +106,6 @@ Item {
             property string screen
             property string key
             property string taskId
-            property string symbol
-            property string title
             property Item content: null
             objectName: "screen_" + screen
             Loader {
@@ -150,14 +148,8 @@ Item {
                     made.setSource("qrc:/Varnel/Screens/GeneralBrowser/GeneralBrowserView.qml")
                     return
                 }
-                if (page.screen === "agents") {
+                if (page.screen === "agents")
                     made.setSource("qrc:/Varnel/Screens/Agents/AgentsView.qml")
-                    return
-                }
-                made.setSource("qrc:/Varnel/Screens/Panel/ScreenSlot.qml", {
-                    symbol: page.symbol,
-                    title: page.title
-                })
             }
             // The page was made apart from this one, so it goes with it.
             Component.onDestruction: {
@@ -187,9 +179,7 @@ Item {
         const properties = {
             screen: model.screen,
             key: model.screenKey,
-            taskId: model.taskId,
-            symbol: model.slotSymbol,
-            title: model.slotTitle
+            taskId: model.taskId
         }
         root.pendingPage = null
         // Nothing shown yet (the window opening): the first screen at once.

@@ -122,24 +122,6 @@ void PanelModel::recompute()
     Q_EMIT changed();
 }
 
-QString PanelModel::slotSymbol() const
-{
-    if (m_screen == u"browser") return QStringLiteral("globe");
-    if (m_screen == u"agents") return QStringLiteral("person.3.sequence");
-    if (m_screen == u"compare") return QStringLiteral("square.split.2x1");
-    if (m_screen == u"maestro") return QStringLiteral("wand.and.stars");
-    return QStringLiteral("text.bubble");
-}
-
-QString PanelModel::slotTitle() const
-{
-    if (m_screen == u"browser") return QStringLiteral("Navegador");
-    if (m_screen == u"agents") return QStringLiteral("Agentes");
-    if (m_screen == u"compare") return QStringLiteral("Comparação");
-    if (m_screen == u"maestro") return QStringLiteral("Maestro");
-    return QStringLiteral("Novo pedido");
-}
-
 QSizeF PanelModel::notchFor(QSizeF island)
 {
     if (island.width() < 1)

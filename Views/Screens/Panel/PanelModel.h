@@ -28,10 +28,6 @@ class PanelModel : public QObject
     Q_PROPERTY(QString screenKey READ screenKey NOTIFY screenChanged)
     // The task of the task and Maestro screens (upper-case id text).
     Q_PROPERTY(QString taskId READ taskId NOTIFY screenChanged)
-    // The symbol and title of the place shown for a screen this version
-    // does not have (every screen but the task's).
-    Q_PROPERTY(QString slotSymbol READ slotSymbol NOTIFY screenChanged)
-    Q_PROPERTY(QString slotTitle READ slotTitle NOTIFY screenChanged)
     Q_PROPERTY(int toastInset READ toastInset NOTIFY changed)
     // "attention", "done", "working" or "none".
     Q_PROPERTY(QString glowMode READ glowMode NOTIFY changed)
@@ -48,8 +44,6 @@ public:
     QString screen() const { return m_screen; }
     QString screenKey() const { return m_screenKey; }
     QString taskId() const { return m_taskId; }
-    QString slotSymbol() const;
-    QString slotTitle() const;
     int toastInset() const { return m_toastInset; }
     // The chat composer (40) and a gap as wide as its own margin (10): the
     // toasts stand that much higher over a conversation.

@@ -1,0 +1,169 @@
+#include "StatusItem.h"
+
+#include "Design/Motion.h"
+#include "Store/AppStore.h"
+
+#include <QCursor>
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+
+StatusItem::StatusItem(AppStore &store, QQmlEngine &engine, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+    , m_engine(engine)
+    , m_state(&store)
+{
+    m_menu.addAction(QStringLiteral("Abrir o Varnel"), this, &StatusItem::showMainWindow);
+    connect(&m_state, &TrayIconState::changed, this, &StatusItem::showPicture);
+
+    m_hostAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    m_hosts.setConnection(QDBusConnection::sessionBus());
+    m_hosts.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    m_hosts.addWatchedService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    connect(&m_hosts, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+        const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+        // A tray that came (or came back) gets the item anew: the old one
+        // was made for no tray, or registered with the tray that left.
+        if (m_tray) {
+            setVisible(false);
+            setVisible(true);
+        }
+        if (available != m_hostAvailable) {
+            m_hostAvailable = available;
+            Q_EMIT hostChanged();
+        }
+    });
+}
+
+StatusItem::~StatusItem()
+{
+    closePanel();
+}
+
+void StatusItem::setVisible(bool visible)
+{
+    if (Motion::background())
+        return;
+    if (visible) {
+        if (m_tray)
+            return;
+        m_tray = std::make_unique<QSystemTrayIcon>();
+        m_tray->setContextMenu(&m_menu);
+        connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                togglePanel();
+        });
+        m_state.setActive(true);
+        showPicture();
+        m_tray->show();
+        return;
+    }
+    if (!m_tray)
+        return;
+    closePanel();
+    m_state.setActive(false);
+    m_tray->hide();
+    m_tray.reset();
+}
+
+void StatusItem::showPicture()
+{
+    if (!m_tray)
+        return;
+    m_tray->setIcon(m_state.icon());
+    m_tray->setToolTip(m_state.toolTip());
+}
+
+void StatusItem::togglePanel()
+{
+    if (m_panel && m_panel->isVisible()) {
+        closePanel();
+        return;
+    }
+    openPanel();
+}
+
+void StatusItem::openPanel()
+{
+    closePanel();
+    // A fresh panel for every opening: nothing of the last one survives
+    // but what the store holds.
+    auto *view = new QQuickView(&m_engine, nullptr);
+    m_panel = view;
+    view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    view->setTitle(QStringLiteral("Varnel"));
+    view->setColor(Qt::transparent);
+    view->setResizeMode(QQuickView::SizeViewToRootObject);
+    view->setSource(QUrl(QStringLiteral("qrc:/Varnel/Screens/TrayPanel/TrayPanel.qml")));
+    if (view->status() != QQuickView::Ready || !view->rootObject()) {
+        qWarning("The tray panel did not load");
+        closePanel();
+        return;
+    }
+    // The panel closes when it leads into the main window, and when the
+    // person turns to another window (once it had the focus at all: some
+    // sessions never give it).
+    connect(view->rootObject(), SIGNAL(leaving()), this, SLOT(panelLeft()));
+    connect(view, &QWindow::activeChanged, this, [this, view] {
+        if (!view->isActive() && view->property("varnelWasActive").toBool())
+            QMetaObject::invokeMethod(this, [this, view] {
+                if (m_panel == view && !view->isActive())
+                    closePanel();
+            }, Qt::QueuedConnection);
+        if (view->isActive())
+            view->setProperty("varnelWasActive", true);
+    });
+    connect(view, &QWindow::visibleChanged, this, [this, view](bool shown) {
+        if (!shown && m_panel == view)
+            closePanel();
+    });
+
+    // Under the icon where the tray says where it is, else at the pointer;
+    // kept on the screen either way. Some sessions place it themselves.
+    const QSize size(int(view->rootObject()->width()), int(view->rootObject()->height()));
+    QRect anchor = m_tray ? m_tray->geometry() : QRect();
+    if (!anchor.isValid())
+        anchor = QRect(QCursor::pos(), QSize(1, 1));
+    QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    QPoint at(anchor.center().x() - size.width() / 2, anchor.bottom() + 4);
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + size.height() > room.bottom())
+            at.setY(anchor.top() - 4 - size.height());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    }
+    view->setPosition(at);
+    view->show();
+    view->raise();
+    view->requestActivate();
+}
+
+void StatusItem::closePanel()
+{
+    if (!m_panel)
+        return;
+    QQuickView *view = m_panel;
+    m_panel = nullptr;
+    view->disconnect(this);
+    view->hide();
+    view->deleteLater();
+}
+
+void StatusItem::panelLeft()
+{
+    closePanel();
+}
+
+void StatusItem::showMainWindow()
+{
+    closePanel();
+    if (m_store)
+        Q_EMIT m_store->raiseRequested();
+}

@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import Varnel.Design
+
+// One task in the tray panel: its status stripe and picture, the title,
+// who works on it and for how long or what it changed, and the agent's
+// todo progress. The whole row opens the task.
+PressButton {
+    id: root
+
+    required property string taskId
+    required property string title
+    required property string stripe
+    required property var meta
+    required property string help
+    required property bool hasTodos
+    required property real todoDone
+    required property real todoTotal
+    required property string todoText
+    required property string todoHelp
+    required property string agentKind
+    required property string status
+    // The list model, for the todo bar's width rule.
+    property var rules: null
+
+    signal opened(string taskId)
+
+    objectName: "trayTaskRow"
+    pressScale: 1
+    hoverEnabled: true
+    implicitHeight: 30 + 8
+    Accessible.role: Accessible.Button
+    Accessible.name: title + " · " + Facts.metaLine(meta || [])
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    ToolTip.text: help
+    onClicked: opened(taskId)
+
+    background: Rectangle {
+        radius: 8
+        color: root.hovered ? Theme.hover : "transparent"
+    }
+    contentItem: Item {}
+
+    Row {
+        id: line
+        x: 4
+        width: root.width - 8
+        spacing: 8
+        anchors.verticalCenter: parent.verticalCenter
+
+        Rectangle {
+            width: 3
+            height: 22
+            radius: 1.5
+            color: Theme.tokenFor(root.stripe, Theme.dark)
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        TrayTaskPicture {
+            agent: root.agentKind
+            status: root.status
+            size: 22
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Column {
+            width: line.width - 3 - 22 - 2 * line.spacing - (todo.visible ? todo.width + line.spacing : 0)
+            spacing: 1
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                objectName: "trayTaskTitle"
+                width: parent.width
+                text: root.title
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: Theme.text
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            MetaLine {
+                objectName: "trayTaskMeta"
+                width: parent.width
+                parts: root.meta
+                size: 10.5
+            }
+        }
+        Row {
+            id: todo
+            visible: root.hasTodos
+            spacing: 5
+            anchors.verticalCenter: parent.verticalCenter
+            Rectangle {
+                width: 26
+                height: 3
+                radius: 1.5
+                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.09)
+                anchors.verticalCenter: parent.verticalCenter
+                Rectangle {
+                    objectName: "trayTodoFill"
+                    height: 3
+                    radius: 1.5
+                    width: root.rules ? root.rules.todoFill(root.todoDone, root.todoTotal, 26, 3) : 3
+                    color: Theme.text3
+                }
+            }
+            Text {
+                objectName: "trayTodoText"
+                text: root.todoText
+                textFormat: Text.PlainText
+                font.family: Theme.monoFamily
+                font.pixelSize: 11
+                color: Theme.text3
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+}
