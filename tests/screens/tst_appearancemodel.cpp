@@ -6,6 +6,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "Appearance/AppearanceModel.h"
+#include "Design/WindowGlassSetting.h"
 #include "Store/AppSettings.h"
 #include "Wallpaper/WallpaperLoader.h"
 
@@ -164,6 +165,25 @@ private Q_SLOTS:
         QCOMPARE(QSettings().value(u"varnel.window.glass"_s).toString(), u"glass"_s);
         look.setGlass(u"Vidro"_s);
         QCOMPARE(look.glass(), u"glass"_s);
+    }
+
+    // The windows' glass reads the one settings object: a level chosen in
+    // the popover (or the menu) reaches it, and its own writes go there.
+    void theWindowGlassFollowsTheSettings()
+    {
+        start();
+        AppStore::setShared(store.get());
+        WindowGlassSetting glass;
+        AppearanceModel look(store.get());
+        QSignalSpy changed(&glass, &WindowGlassSetting::levelChanged);
+        look.setGlass(u"solid"_s);
+        QCOMPARE(glass.level(), u"solid"_s);
+        QCOMPARE(changed.count(), 1);
+        glass.setLevel(u"clear"_s);
+        QCOMPARE(store->settings().windowGlass(), WindowGlassLevel::clear);
+        QCOMPARE(look.glass(), u"clear"_s);
+        QCOMPARE(changed.count(), 2);
+        AppStore::setShared(nullptr);
     }
 
     void eachSwitchWritesItsKey_data()
