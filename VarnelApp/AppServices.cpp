@@ -35,6 +35,7 @@
 #include "Team/TeamTaskRequests.h"
 #include "Team/TeamTurnEnds.h"
 #include "Phone/PhoneServer.h"
+#include "Wallpaper/WallpaperLoader.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -51,6 +52,10 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     store.services().accounts.install(&AppAccounts::shared());
     // Avatar pictures and their generation.
     store.services().looks.install(&AppLooks::shared());
+
+    // The main panel's backdrop and the appearance popover's import.
+    m_wallpaper = std::make_unique<WallpaperLoader>(store);
+    WallpaperLoader::setShared(m_wallpaper.get());
 
     // Hooks, approvals and the command bridge.
     m_channels = std::make_unique<AgentChannels>(store, Paths::rpc(), Paths::approvals());

@@ -27,6 +27,7 @@ class StoreProjectMemory;
 class TaskRequests;
 class TerminalManager;
 class TurnEnds;
+class WallpaperLoader;
 
 // Plugs the services the store calls (terminals and persistent sessions,
 // agent detection, plans, the Maestro brief, the agent channels) into the
@@ -74,4 +75,6 @@ private:
     // The phone API's data source and routes, which the phone server uses.
     std::unique_ptr<StorePhoneSource> m_phoneSource;
     std::unique_ptr<PhoneRoutes> m_phoneRoutes;
+    // The main panel's backdrop, following the wallpaper settings.
+    std::unique_ptr<WallpaperLoader> m_wallpaper;
 };

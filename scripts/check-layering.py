@@ -26,7 +26,7 @@ LAYERS = [
     ["Projects", "Terminal", "DiffDoc"],
     ["Agents", "Usage", "Avatars"],
     ["Store"],
-    ["Attention", "Steps", "Mission"],
+    ["Attention", "Steps", "Mission", "Wallpaper"],
     ["Chat"],
     ["Lifecycle", "Costs", "ContentSearch"],
     ["Team", "Preview", "Reports", "Tray", "Demo"],

@@ -22,7 +22,8 @@ WindowGlassLevel readGlass()
 } // namespace
 
 MenuCommands::MenuCommands(AppStore &store, QObject *parent)
-    : QObject(parent), m_store(&store), m_menuBarShown(readMenuBarShown()), m_glass(readGlass())
+    : QObject(parent), m_store(&store), m_menuBarShown(store.settings().menuBarShown()),
+      m_glass(store.settings().windowGlass())
 {
     m_bar = new MenuItemsModel(this);
     for (MenuItemsModel **menu : {&m_menus.file, &m_menus.view, &m_menus.go, &m_menus.task, &m_menus.help,
@@ -45,6 +46,10 @@ MenuCommands::MenuCommands(AppStore &store, QObject *parent)
     for (auto changed : {&AppSettings::sidebarCollapsedChanged, &AppSettings::themeChanged})
         connect(&store.settings(), changed, this, &MenuCommands::refresh);
     connect(&store.navigation(), &Navigation::showingBrowserChanged, this, &MenuCommands::refresh);
+    // The appearance settings change both from elsewhere too; the menu
+    // follows the one settings object.
+    connect(&store.settings(), &AppSettings::menuBarShownChanged, this, &MenuCommands::followSettings);
+    connect(&store.settings(), &AppSettings::windowGlassChanged, this, &MenuCommands::followSettings);
     refresh();
 }
 
@@ -242,29 +247,29 @@ void MenuCommands::run(const QString &command, const QString &argument)
 
 void MenuCommands::setMenuBarShown(bool shown)
 {
-    UserSettings::writeFlag(UserSettings::menuBar, shown);
-    if (shown == m_menuBarShown)
-        return;
-    m_menuBarShown = shown;
-    refresh();
-    Q_EMIT menuBarShownChanged();
-    if (offers(MenuService::statusItem))
-        m_services->setStatusItemVisible(shown);
+    if (m_store)
+        m_store->settings().setMenuBarShown(shown);
 }
 
 void MenuCommands::setGlass(WindowGlassLevel level)
 {
-    UserSettings::writeText(UserSettings::windowGlass, rawText(level));
-    if (level == m_glass)
-        return;
-    m_glass = level;
-    refresh();
-    Q_EMIT windowGlassChanged();
+    if (m_store)
+        m_store->settings().setWindowGlass(level);
 }
 
 void MenuCommands::reloadSettings()
 {
-    const bool shown = readMenuBarShown();
+    if (!m_store)
+        return;
+    m_store->settings().setMenuBarShown(readMenuBarShown());
+    m_store->settings().setWindowGlass(readGlass());
+}
+
+void MenuCommands::followSettings()
+{
+    if (!m_store)
+        return;
+    const bool shown = m_store->settings().menuBarShown();
     if (shown != m_menuBarShown) {
         m_menuBarShown = shown;
         refresh();
@@ -272,7 +277,7 @@ void MenuCommands::reloadSettings()
         if (offers(MenuService::statusItem))
             m_services->setStatusItemVisible(shown);
     }
-    const WindowGlassLevel level = readGlass();
+    const WindowGlassLevel level = m_store->settings().windowGlass();
     if (level != m_glass) {
         m_glass = level;
         refresh();

@@ -12,12 +12,10 @@
 // row's `submenu`) and chooses an item with `model.trigger(index)` or
 // `trigger(command, argument)`.
 //
-// It also holds the two settings of the application value: whether the
-// status item is shown ("varnel.menubar", true unless stored false) and
-// the window glass ("varnel.window.glass", "frosted" for anything that is
-// not a level). Other writers of the same keys (the appearance popover)
-// call reloadSettings() after writing; the window views follow
-// windowGlassChanged().
+// It also shows two of the store's settings (AppSettings): whether the
+// status item is shown ("varnel.menubar") and the window glass
+// ("varnel.window.glass"); it follows their changes from any writer (the
+// appearance popover) and writes its own choices through them.
 
 #include "App/MenuItemsModel.h"
 #include "App/MenuRows.h"
@@ -75,8 +73,8 @@ public:
     // Carries out the item with this command and argument when it can be
     // chosen now; nothing otherwise (a disabled item, an unknown command).
     Q_INVOKABLE void trigger(const QString &command, const QString &argument = QString());
-    // Reads both settings again (after another part of the application
-    // wrote them).
+    // Reads both settings again from the settings file (after something
+    // outside the settings object wrote it).
     Q_INVOKABLE void reloadSettings();
 
 Q_SIGNALS:
@@ -94,6 +92,7 @@ private:
     std::optional<QUuid> targetProject() const;
     void setMenuBarShown(bool shown);
     void setGlass(WindowGlassLevel level);
+    void followSettings();
 
     QPointer<AppStore> m_store;
     MenuServices *m_services = &MenuServices::none();

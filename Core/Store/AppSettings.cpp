@@ -5,6 +5,7 @@
 #include "Store/UserSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -55,6 +56,11 @@ AppSettings::AppSettings(QObject *parent)
     m_teamActsAlone = readFlag(teamAlone, true);
     m_autoWake = readFlag(maestroAutowake, true);
     m_aiTitles = readFlag(UserSettings::aiTitles, true);
+    m_windowGlass = fromRawText<WindowGlassLevel>(readText(UserSettings::windowGlass))
+                        .value_or(WindowGlassLevel::frosted);
+    m_islandHideWhenActive = readFlag(islandHide, false);
+    m_islandDotDigits = readFlag(islandDots, true);
+    m_menuBarShown = readFlag(UserSettings::menuBar, true);
 }
 
 void AppSettings::setAutoSwitchAccounts(bool on)
@@ -71,6 +77,10 @@ void AppSettings::setTheme(AppTheme value)
 
 void AppSettings::setTerminalFontSize(double size)
 {
+    // A size that is not a number would reach every terminal's font.
+    if (!std::isfinite(size))
+        return;
+    size = std::clamp(size, minFontSize, maxFontSize);
     assign(m_terminalFontSize, size, numberWriter(UserSettings::terminalFont),
            &AppSettings::terminalFontSizeChanged);
 }
@@ -128,6 +138,9 @@ void AppSettings::setWallpaperFilter(WallpaperFilter value)
 
 void AppSettings::setWallpaperDim(double dim)
 {
+    if (!std::isfinite(dim))
+        return;
+    dim = std::clamp(dim, minDim, maxDim);
     assign(m_wallpaperDim, dim, numberWriter(UserSettings::wallpaperDim), &AppSettings::wallpaperDimChanged);
 }
 
@@ -198,4 +211,31 @@ QStringList AppSettings::collapsedStateGroupsText() const
     QStringList texts(m_collapsedStateGroups.begin(), m_collapsedStateGroups.end());
     texts.sort();
     return texts;
+}
+
+void AppSettings::setWindowGlass(WindowGlassLevel value)
+{
+    assign(m_windowGlass, value, rawTextWriter(UserSettings::windowGlass), &AppSettings::windowGlassChanged);
+}
+
+void AppSettings::setWindowGlassText(const QString &raw)
+{
+    if (const auto value = fromRawText<WindowGlassLevel>(raw))
+        setWindowGlass(*value);
+}
+
+void AppSettings::setIslandHideWhenActive(bool on)
+{
+    assign(m_islandHideWhenActive, on, flagWriter(UserSettings::islandHide),
+           &AppSettings::islandHideWhenActiveChanged);
+}
+
+void AppSettings::setIslandDotDigits(bool on)
+{
+    assign(m_islandDotDigits, on, flagWriter(UserSettings::islandDots), &AppSettings::islandDotDigitsChanged);
+}
+
+void AppSettings::setMenuBarShown(bool shown)
+{
+    assign(m_menuBarShown, shown, flagWriter(UserSettings::menuBar), &AppSettings::menuBarShownChanged);
 }

@@ -39,6 +39,10 @@ class AppSettings : public QObject
     Q_PROPERTY(bool teamActsAlone READ teamActsAlone WRITE setTeamActsAlone NOTIFY teamActsAloneChanged)
     Q_PROPERTY(bool autoWake READ autoWake WRITE setAutoWake NOTIFY autoWakeChanged)
     Q_PROPERTY(bool aiTitles READ aiTitles WRITE setAiTitles NOTIFY aiTitlesChanged)
+    Q_PROPERTY(QString windowGlass READ windowGlassText WRITE setWindowGlassText NOTIFY windowGlassChanged)
+    Q_PROPERTY(bool islandHideWhenActive READ islandHideWhenActive WRITE setIslandHideWhenActive NOTIFY islandHideWhenActiveChanged)
+    Q_PROPERTY(bool islandDotDigits READ islandDotDigits WRITE setIslandDotDigits NOTIFY islandDotDigitsChanged)
+    Q_PROPERTY(bool menuBarShown READ menuBarShown WRITE setMenuBarShown NOTIFY menuBarShownChanged)
 
 public:
     // Reads every setting (QCoreApplication's organisation and application
@@ -61,6 +65,10 @@ public:
     bool teamActsAlone() const { return m_teamActsAlone; }
     bool autoWake() const { return m_autoWake; }
     bool aiTitles() const { return m_aiTitles; }
+    WindowGlassLevel windowGlass() const { return m_windowGlass; }
+    bool islandHideWhenActive() const { return m_islandHideWhenActive; }
+    bool islandDotDigits() const { return m_islandDotDigits; }
+    bool menuBarShown() const { return m_menuBarShown; }
 
     void setAutoSwitchAccounts(bool on);
     void setTheme(AppTheme value);
@@ -78,6 +86,10 @@ public:
     void setTeamActsAlone(bool on);
     void setAutoWake(bool on);
     void setAiTitles(bool on);
+    void setWindowGlass(WindowGlassLevel value);
+    void setIslandHideWhenActive(bool on);
+    void setIslandDotDigits(bool on);
+    void setMenuBarShown(bool shown);
 
     // Folds a project in the sidebar, or unfolds it when it is folded.
     void toggleProject(const QUuid &projectID);
@@ -92,6 +104,8 @@ public:
     void setWallpaperSourceText(const QString &raw);
     QString wallpaperFilterText() const { return rawText(m_wallpaperFilter); }
     void setWallpaperFilterText(const QString &raw);
+    QString windowGlassText() const { return rawText(m_windowGlass); }
+    void setWindowGlassText(const QString &raw);
     QStringList collapsedProjectsText() const;
     QStringList collapsedStateGroupsText() const;
 
@@ -112,6 +126,10 @@ Q_SIGNALS:
     void teamActsAloneChanged();
     void autoWakeChanged();
     void aiTitlesChanged();
+    void windowGlassChanged();
+    void islandHideWhenActiveChanged();
+    void islandDotDigitsChanged();
+    void menuBarShownChanged();
 
 private:
     // Stores a different value, writes it and tells the setting's
@@ -142,4 +160,8 @@ private:
     bool m_teamActsAlone = true;
     bool m_autoWake = true;
     bool m_aiTitles = true;
+    WindowGlassLevel m_windowGlass = WindowGlassLevel::frosted;
+    bool m_islandHideWhenActive = false;
+    bool m_islandDotDigits = true;
+    bool m_menuBarShown = true;
 };

@@ -36,6 +36,8 @@ inline constexpr char aiTitles[] = "varnel.ai.titles";
 inline constexpr char lastMergeDay[] = "varnel.celebrate.lastMergeDay";
 inline constexpr char menuBar[] = "varnel.menubar";
 inline constexpr char windowGlass[] = "varnel.window.glass";
+inline constexpr char islandHide[] = "varnel.island.hideWhenActive";
+inline constexpr char islandDots[] = "varnel.island.dotDigits";
 
 // The stored value when it is a flag (or the text of one); none otherwise.
 std::optional<bool> flagValue(const QVariant &v);

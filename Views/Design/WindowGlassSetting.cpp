@@ -1,5 +1,8 @@
 #include "Design/WindowGlassSetting.h"
 
+#include "Store/AppSettings.h"
+#include "Store/AppStore.h"
+
 #include <QCoreApplication>
 #include <QSettings>
 #include <QVariantMap>
@@ -10,6 +13,19 @@ const QString kKey = QStringLiteral("varnel.window.glass");
 
 WindowGlassSetting::WindowGlassSetting(QObject *parent) : QObject(parent)
 {
+    // With a store, its settings object holds the level: the menu, the
+    // appearance popover and the windows then follow one value.
+    if (AppStore *store = AppStore::shared()) {
+        m_settings = &store->settings();
+        m_level = m_settings->windowGlassText();
+        connect(m_settings, &AppSettings::windowGlassChanged, this, [this] {
+            if (m_settings && m_settings->windowGlassText() != m_level) {
+                m_level = m_settings->windowGlassText();
+                Q_EMIT levelChanged();
+            }
+        });
+        return;
+    }
     m_level = fromSetting(QSettings().value(kKey));
 }
 
@@ -37,6 +53,10 @@ void WindowGlassSetting::setLevel(const QString &level)
     const auto parsed = parse(level);
     if (!parsed)
         return;
+    if (m_settings) {
+        m_settings->setWindowGlassText(*parsed);
+        return;
+    }
     QSettings().setValue(kKey, *parsed);
     if (*parsed == m_level)
         return;
@@ -61,6 +81,10 @@ QVariantList WindowGlassSetting::levels() const
 
 void WindowGlassSetting::reload()
 {
+    if (m_settings) {
+        m_settings->setWindowGlassText(fromSetting(QSettings().value(kKey)));
+        return;
+    }
     const QString stored = fromSetting(QSettings().value(kKey));
     if (stored == m_level)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
@@ -8,7 +9,9 @@
 
 // The user's window glass level, kept in the setting varnel.window.glass:
 // "solid", "frosted" (the default), "glass" or "clear". Any other stored text
-// reads as "frosted".
+// reads as "frosted". While a store exists (AppStore::shared() when the
+// instance is made), the level is its settings object's.
+class AppSettings;
 class WindowGlassSetting : public QObject
 {
     Q_OBJECT
@@ -35,4 +38,5 @@ Q_SIGNALS:
 
 private:
     QString m_level;
+    QPointer<AppSettings> m_settings;
 };

@@ -107,6 +107,17 @@ private:
 
     // The menus over the store as it is now; every model watched by a
     // tester from here on.
+    // A new store (which reads the settings file) and its menus.
+    void restartStore()
+    {
+        menus.reset();
+        testers.clear();
+        store = std::make_unique<AppStore>();
+        recorder = Recorder();
+        recorder.install(*store);
+        makeMenus();
+    }
+
     void makeMenus()
     {
         testers.clear();
@@ -562,7 +573,7 @@ private Q_SLOTS:
         QFETCH(QString, marked);
         if (stored.isValid())
             QSettings().setValue(QStringLiteral("varnel.window.glass"), stored);
-        makeMenus();
+        restartStore();
 
         MenuItemsModel *glass = submenuNamed(menus->viewMenu(), text("Vidro da janela"));
         QStringList on;
@@ -600,7 +611,7 @@ private Q_SLOTS:
         QFETCH(bool, shown);
         if (stored.isValid())
             QSettings().setValue(QStringLiteral("varnel.menubar"), stored);
-        makeMenus();
+        restartStore();
         QCOMPARE(menus->menuBarShown(), shown);
         const MenuEntry item = entry(*menus, MenuCommand::menuBarIcon);
         QVERIFY(item.toggles);
@@ -636,6 +647,15 @@ private Q_SLOTS:
         QCOMPARE(calls.size(), 3);
         QVERIFY(!entry(*menus, MenuCommand::menuBarIcon).marked);
         QVERIFY(entry(*menus, MenuCommand::windowGlass, QStringLiteral("clear")).marked);
+
+        // The settings object written elsewhere (the appearance popover):
+        // the menu and the status item follow at once.
+        store->settings().setMenuBarShown(true);
+        QCOMPARE(calls.last(), QStringLiteral("item on"));
+        QVERIFY(entry(*menus, MenuCommand::menuBarIcon).marked);
+        store->settings().setWindowGlass(WindowGlassLevel::solid);
+        QVERIFY(entry(*menus, MenuCommand::windowGlass, QStringLiteral("solid")).marked);
+        QCOMPARE(menus->windowGlassText(), QStringLiteral("solid"));
     }
 
     void itemsWithoutTheirService_data()

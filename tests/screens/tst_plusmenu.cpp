@@ -310,7 +310,8 @@ private Q_SLOTS:
     void appearancePopover()
     {
         ScreenTest screen;
-        QVERIFY(screen.loadText(homeQml, pageSize));
+        // Tall enough for the whole popover (a shorter window scrolls it).
+        QVERIFY(screen.loadText(homeQml, QSize(pageSize.width(), 1000)));
         QVERIFY(screen.click(u"appearanceButton"_s));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"appearanceTheme"_s); }, u"the popover"_s));
         QVERIFY(screen.allControlsNamed());

@@ -1,4 +1,4 @@
-// The sixteen user settings: their keys, typed fallbacks, clamping of
+// The twenty user settings: their keys, typed fallbacks, clamping of
 // values read from disk, the write and the one signal of every change, and
 // the effects the store runs on a change.
 
@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,10 @@ private Q_SLOTS:
         QCOMPARE(store.settings().teamActsAlone(), true);
         QCOMPARE(store.settings().autoWake(), true);
         QCOMPARE(store.settings().aiTitles(), true);
+        QCOMPARE(store.settings().windowGlass(), WindowGlassLevel::frosted);
+        QCOMPARE(store.settings().islandHideWhenActive(), false);
+        QCOMPARE(store.settings().islandDotDigits(), true);
+        QCOMPARE(store.settings().menuBarShown(), true);
         QCOMPARE(store.navigation().tab(), PanelTab::agent);
         QCOMPARE(store.navigation().appActive(), true);
         QVERIFY(QSettings().allKeys().isEmpty());
@@ -78,6 +83,37 @@ private Q_SLOTS:
         QTest::newRow("filter unknown") << "varnel.wallpaper.filter" << QVariant("blur") << "wallpaperFilter" << QVariant("fluted");
         QTest::newRow("pr autoarchive off") << "varnel.pr.autoarchive" << QVariant(false) << "autoArchiveClosedPRs" << QVariant(false);
         QTest::newRow("ai titles text") << "varnel.ai.titles" << QVariant("no") << "aiTitles" << QVariant(true);
+        QTest::newRow("font infinite") << "varnel.terminal.font" << QVariant("inf") << "terminalFontSize" << QVariant(12.0);
+        QTest::newRow("font fraction") << "varnel.terminal.font" << QVariant(12.5) << "terminalFontSize" << QVariant(12.5);
+        QTest::newRow("dim nan") << "varnel.wallpaper.dim" << QVariant("nan") << "wallpaperDim" << QVariant(0.35);
+        QTest::newRow("dim infinite") << "varnel.wallpaper.dim" << QVariant("-inf") << "wallpaperDim" << QVariant(0.35);
+        QTest::newRow("glass clear") << "varnel.window.glass" << QVariant("clear") << "windowGlass" << QVariant("clear");
+        QTest::newRow("glass unknown") << "varnel.window.glass" << QVariant("Glass") << "windowGlass" << QVariant("frosted");
+        QTest::newRow("glass empty") << "varnel.window.glass" << QVariant("") << "windowGlass" << QVariant("frosted");
+        QTest::newRow("island hide on") << "varnel.island.hideWhenActive" << QVariant(true) << "islandHideWhenActive" << QVariant(true);
+        QTest::newRow("island hide text") << "varnel.island.hideWhenActive" << QVariant("yes") << "islandHideWhenActive" << QVariant(false);
+        QTest::newRow("dot digits off") << "varnel.island.dotDigits" << QVariant(false) << "islandDotDigits" << QVariant(false);
+        QTest::newRow("menubar off") << "varnel.menubar" << QVariant(false) << "menuBarShown" << QVariant(false);
+        QTest::newRow("menubar number") << "varnel.menubar" << QVariant(0) << "menuBarShown" << QVariant(true);
+    }
+
+    // A size or a dim that is not a finite number never reaches the
+    // setting; one out of range is brought inside it.
+    void nonFiniteAndOutOfRangeWritesAreRefused()
+    {
+        AppSettings settings;
+        QSignalSpy font(&settings, &AppSettings::terminalFontSizeChanged);
+        QSignalSpy dim(&settings, &AppSettings::wallpaperDimChanged);
+        settings.setTerminalFontSize(std::numeric_limits<double>::quiet_NaN());
+        settings.setTerminalFontSize(std::numeric_limits<double>::infinity());
+        settings.setWallpaperDim(std::numeric_limits<double>::quiet_NaN());
+        QCOMPARE(font.count(), 0);
+        QCOMPARE(dim.count(), 0);
+        QVERIFY(!QSettings().contains(QStringLiteral("varnel.terminal.font")));
+        settings.setTerminalFontSize(40);
+        QCOMPARE(settings.terminalFontSize(), 18.0);
+        settings.setWallpaperDim(2);
+        QCOMPARE(settings.wallpaperDim(), 0.8);
     }
 
     void storedValuesAndTheirFallbacks()
@@ -212,6 +248,10 @@ private Q_SLOTS:
         QTest::newRow("team alone") << "teamActsAlone" << "varnel.team.alone" << QVariant(false) << QStringList{"false"};
         QTest::newRow("wake") << "autoWake" << "varnel.maestro.autowake" << QVariant(false) << QStringList{"false"};
         QTest::newRow("ai titles") << "aiTitles" << "varnel.ai.titles" << QVariant(false) << QStringList{"false"};
+        QTest::newRow("glass") << "windowGlass" << "varnel.window.glass" << QVariant("solid") << QStringList{"solid"};
+        QTest::newRow("island hide") << "islandHideWhenActive" << "varnel.island.hideWhenActive" << QVariant(true) << QStringList{"true"};
+        QTest::newRow("dot digits") << "islandDotDigits" << "varnel.island.dotDigits" << QVariant(false) << QStringList{"false"};
+        QTest::newRow("menubar") << "menuBarShown" << "varnel.menubar" << QVariant(false) << QStringList{"false"};
     }
 
     void eachKeyRoundTripsThroughTheFileWithOneSignal()
@@ -238,7 +278,7 @@ private Q_SLOTS:
                 own = int(spies.size());
             spies.push_back(std::make_unique<QSignalSpy>(&settings, property.notifySignal()));
         }
-        QCOMPARE(spies.size(), size_t(16));
+        QCOMPARE(spies.size(), size_t(20));
         QVERIFY(own >= 0);
         const auto counts = [&] {
             QList<int> out;
@@ -246,11 +286,11 @@ private Q_SLOTS:
                 out.append(int(spy->count()));
             return out;
         };
-        QList<int> once(16, 0);
+        QList<int> once(20, 0);
         once[own] = 1;
 
         assign(settings, field, initial);
-        QCOMPARE(counts(), QList<int>(16, 0));
+        QCOMPARE(counts(), QList<int>(20, 0));
         QVERIFY(!QSettings().contains(key));
 
         assign(settings, field, changed);

@@ -4,8 +4,9 @@ import Varnel.Design
 import Varnel.Screens
 
 // The small round glass button at the home screen's top-trailing corner
-// that opens the appearance popover: the colour theme, the window glass,
-// the terminals' text size and the sound cues. Every change is written at
+// that opens the appearance popover: the colour theme and the window glass,
+// the main panel's wallpaper, the island and menu-bar options, the
+// terminals' text size and the sound cues. Every change is written at
 // once; there is nothing to save.
 PressButton {
     id: root
@@ -47,9 +48,22 @@ PressButton {
             radius: 14
             border.color: Theme.hairline
         }
-        contentItem: Loader {
-            active: popover.visible
-            sourceComponent: AppearancePopover {}
+        // Kept inside the window; a window too short for it scrolls it.
+        property real room: 0
+        height: room > 0 ? Math.min(implicitHeight, room) : implicitHeight
+        onAboutToShow: room = root.Window.height > 0
+                       ? root.Window.height - root.mapToItem(null, 0, root.height + 6).y - 8 : 0
+        contentItem: Flickable {
+            implicitWidth: contentItem.childrenRect.width
+            implicitHeight: contentItem.childrenRect.height
+            contentWidth: contentItem.childrenRect.width
+            contentHeight: contentItem.childrenRect.height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Loader {
+                active: popover.visible
+                sourceComponent: AppearancePopover {}
+            }
         }
     }
 }

@@ -4,9 +4,11 @@ import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
 
-// The inside of the appearance popover: the "Janela" group (theme and
-// window glass) and the "Terminal e sons" group (text size and sounds).
-// It shows the current values and follows them while open.
+// The inside of the appearance popover, in its four groups: "Janela"
+// (theme and window glass), "Fundo da tela inicial" (the backdrop's
+// source, own picture, effect, dim and living background), "Ilha e barra
+// de menus" and "Terminal e sons". It shows the current values and follows
+// them while open; every change is written at once.
 Column {
     id: root
 
@@ -26,9 +28,11 @@ Column {
         Accessible.name: text
     }
 
-    Group {
+    AppearanceGroup {
+        width: root.width
         title: "Janela"
-        Stacked {
+        AppearanceStacked {
+            width: root.width
             title: "Tema"
             GlassSegments {
                 objectName: "appearanceTheme"
@@ -39,8 +43,9 @@ Column {
                 onActivated: value => root.look.theme = value
             }
         }
-        Divider {}
-        Stacked {
+        PrefDivider {}
+        AppearanceStacked {
+            width: root.width
             title: "Vidro da barra lateral e da moldura"
             GlassSegments {
                 objectName: "appearanceGlass"
@@ -54,9 +59,148 @@ Column {
         }
     }
 
-    Group {
+    AppearanceGroup {
+        width: root.width
+        title: "Fundo da tela inicial"
+        AppearanceStacked {
+            width: root.width
+            Row {
+                spacing: 6
+                Repeater {
+                    model: root.look.sources
+                    AppearanceChip {
+                        required property string value
+                        required property string title
+                        required property bool chosen
+                        objectName: "appearanceSource_" + value
+                        text: title
+                        lit: chosen
+                        onClicked: root.look.chooseSource(value)
+                    }
+                }
+            }
+        }
+        PrefDivider { visible: root.look.showsImage }
+        AppearanceLine {
+            width: root.width
+            visible: root.look.showsImage
+            title: "Imagem"
+            CapsuleButton {
+                objectName: "appearanceImport"
+                kind: "secondary"
+                text: root.look.imageButton
+                Accessible.name: text
+                onClicked: root.look.importWallpaper()
+            }
+        }
+        PrefDivider { visible: root.look.showsEffects }
+        AppearanceStacked {
+            width: root.width
+            visible: root.look.showsEffects
+            title: "Efeito"
+            note: root.look.busyText
+            Row {
+                spacing: 6
+                Repeater {
+                    model: root.look.effects
+                    AppearanceChip {
+                        required property string value
+                        required property string title
+                        required property bool chosen
+                        objectName: "appearanceEffect_" + value
+                        compact: true
+                        text: title
+                        lit: chosen
+                        onClicked: root.look.chooseEffect(value)
+                    }
+                }
+            }
+        }
+        PrefDivider { visible: root.look.showsEffects }
+        AppearanceLine {
+            width: root.width
+            visible: root.look.showsEffects
+            title: "Escurecer"
+            Slider {
+                objectName: "appearanceDim"
+                width: 150
+                from: 0
+                to: 0.8
+                value: root.look.dim
+                Accessible.name: "Escurecer"
+                onMoved: root.look.dim = value
+            }
+        }
+        PrefDivider { visible: root.look.showsEffects }
+        AppearanceLine {
+            width: root.width
+            visible: root.look.showsEffects
+            title: "Fundo vivo"
+            detail: "Reflexo no vidro, segue o mouse de leve, mais quente à noite."
+            Switch {
+                objectName: "appearanceLiving"
+                checked: root.look.living
+                Accessible.name: "Fundo vivo"
+                onToggled: root.look.living = checked
+            }
+        }
+    }
+
+    AppearanceGroup {
+        width: root.width
+        title: "Ilha e barra de menus"
+        AppearanceLine {
+            width: root.width
+            title: "Esconder a ilha com o Varnel na frente"
+            detail: "Pedido de permissão continua abrindo a ilha."
+            Switch {
+                objectName: "appearanceHideIsland"
+                checked: root.look.hideIsland
+                Accessible.name: "Esconder a ilha com o Varnel na frente"
+                onToggled: root.look.hideIsland = checked
+            }
+        }
+        PrefDivider {}
+        AppearanceLine {
+            width: root.width
+            title: "Números em pontos"
+            detail: "O cronômetro e os tokens como um letreiro."
+            Row {
+                spacing: 10
+                DotDigits {
+                    objectName: "appearanceDotSample"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "00:12"
+                    dot: 1.4
+                    color: root.look.dotDigits ? Theme.text2 : Theme.text4
+                    Accessible.ignored: true
+                }
+                Switch {
+                    objectName: "appearanceDotDigits"
+                    checked: root.look.dotDigits
+                    Accessible.name: "Números em pontos"
+                    onToggled: root.look.dotDigits = checked
+                }
+            }
+        }
+        PrefDivider {}
+        AppearanceLine {
+            width: root.width
+            title: "Ícone na barra de menus"
+            Switch {
+                objectName: "appearanceMenuBar"
+                checked: root.look.menuBarShown
+                Accessible.name: "Ícone na barra de menus"
+                onToggled: root.look.menuBarShown = checked
+            }
+        }
+    }
+
+    AppearanceGroup {
+        width: root.width
         title: "Terminal e sons"
-        Line {
+        AppearanceLine {
+            width: root.width
             title: "Tamanho do texto"
             Row {
                 spacing: 8
@@ -88,8 +232,9 @@ Column {
                 }
             }
         }
-        Divider {}
-        Line {
+        PrefDivider {}
+        AppearanceLine {
+            width: root.width
             title: "Sons baixinhos"
             detail: "Quando termina, quando precisa de você e a cada passo salvo."
             Switch {
@@ -99,108 +244,5 @@ Column {
                 onToggled: root.look.sounds = checked
             }
         }
-    }
-
-    // A titled group of rows on a soft rounded fill.
-    component Group: Column {
-        id: group
-        property string title
-        default property alias rows: box.data
-        width: root.width
-        spacing: 6
-        Text {
-            leftPadding: 4
-            text: group.title
-            textFormat: Text.PlainText
-            font.family: Theme.fontFamily
-            font.pixelSize: 11
-            font.weight: Font.DemiBold
-            color: Theme.text4
-        }
-        Rectangle {
-            width: group.width
-            height: box.implicitHeight
-            radius: 12
-            color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.05)
-            Column {
-                id: box
-                width: parent.width
-            }
-        }
-    }
-
-    // A title over its control.
-    component Stacked: Column {
-        id: stacked
-        property string title
-        default property alias control: holder.data
-        width: root.width
-        padding: 12
-        topPadding: 10
-        bottomPadding: 10
-        spacing: 8
-        Text {
-            text: stacked.title
-            textFormat: Text.PlainText
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            color: Theme.text
-        }
-        Item {
-            id: holder
-            width: childrenRect.width
-            height: childrenRect.height
-        }
-    }
-
-    // A title (and a detail under it) with its control at the trailing edge.
-    component Line: Item {
-        id: line
-        property string title
-        property string detail
-        default property alias control: slot.data
-        width: root.width
-        implicitHeight: Math.max(words.implicitHeight, slot.childrenRect.height) + 18
-        Column {
-            id: words
-            x: 12
-            anchors.verticalCenter: parent.verticalCenter
-            width: line.width - 24 - slot.childrenRect.width - 8
-            spacing: 2
-            Text {
-                text: line.title
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                color: Theme.text
-            }
-            Text {
-                width: parent.width
-                visible: line.detail.length > 0
-                text: line.detail
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: 11
-                color: Theme.text4
-            }
-        }
-        Item {
-            id: slot
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            width: childrenRect.width
-            height: childrenRect.height
-        }
-    }
-
-    component Divider: Rectangle {
-        x: 12
-        width: root.width - 12
-        height: 1
-        color: Theme.hairline
     }
 }

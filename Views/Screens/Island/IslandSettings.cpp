@@ -1,5 +1,8 @@
 #include "IslandSettings.h"
 
+#include "Store/AppSettings.h"
+#include "Store/AppStore.h"
+
 #include <QQmlEngine>
 #include <QSettings>
 
@@ -10,7 +13,28 @@ const QString dotsKey = QStringLiteral("varnel.island.dotDigits");
 
 IslandSettings::IslandSettings()
 {
+    // With a store, its settings object holds both: the appearance popover
+    // writes them there and the island follows.
+    if (AppStore *store = AppStore::shared()) {
+        m_settings = &store->settings();
+        connect(m_settings, &AppSettings::islandHideWhenActiveChanged, this, &IslandSettings::follow);
+        connect(m_settings, &AppSettings::islandDotDigitsChanged, this, &IslandSettings::follow);
+    }
     reload();
+}
+
+void IslandSettings::follow()
+{
+    if (!m_settings)
+        return;
+    if (m_settings->islandHideWhenActive() != m_hideWhenActive) {
+        m_hideWhenActive = m_settings->islandHideWhenActive();
+        Q_EMIT hideWhenActiveChanged();
+    }
+    if (m_settings->islandDotDigits() != m_dotDigits) {
+        m_dotDigits = m_settings->islandDotDigits();
+        Q_EMIT dotDigitsChanged();
+    }
 }
 
 IslandSettings *IslandSettings::instance()
@@ -28,6 +52,13 @@ IslandSettings *IslandSettings::create(QQmlEngine *, QJSEngine *)
 
 void IslandSettings::reload()
 {
+    if (m_settings) {
+        const QSettings file;
+        m_settings->setIslandHideWhenActive(file.value(hideKey, false).toBool());
+        m_settings->setIslandDotDigits(file.value(dotsKey, true).toBool());
+        follow();
+        return;
+    }
     const QSettings settings;
     const bool hide = settings.value(hideKey, false).toBool();
     const bool dots = settings.value(dotsKey, true).toBool();
@@ -43,6 +74,10 @@ void IslandSettings::reload()
 
 void IslandSettings::setHideWhenActive(bool on)
 {
+    if (m_settings) {
+        m_settings->setIslandHideWhenActive(on);
+        return;
+    }
     QSettings().setValue(hideKey, on);
     if (on == m_hideWhenActive)
         return;
@@ -52,6 +87,10 @@ void IslandSettings::setHideWhenActive(bool on)
 
 void IslandSettings::setDotDigits(bool on)
 {
+    if (m_settings) {
+        m_settings->setIslandDotDigits(on);
+        return;
+    }
     QSettings().setValue(dotsKey, on);
     if (on == m_dotDigits)
         return;

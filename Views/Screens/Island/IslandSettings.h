@@ -5,8 +5,10 @@
 // follows at once).
 
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+class AppSettings;
 class QJSEngine;
 class QQmlEngine;
 
@@ -38,7 +40,9 @@ Q_SIGNALS:
 
 private:
     IslandSettings();
+    void follow();
 
+    QPointer<AppSettings> m_settings;
     bool m_hideWhenActive = false;
     bool m_dotDigits = true;
 };

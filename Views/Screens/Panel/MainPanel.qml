@@ -84,6 +84,12 @@ Item {
         }
         clip: !layer.enabled
 
+        // The wallpaper behind every screen.
+        PanelBackground {
+            anchors.fill: parent
+            notch: root.notch
+        }
+
         ScreenSwitcher {
             id: switcher
             anchors.fill: parent

@@ -1,0 +1,96 @@
+#pragma once
+
+// Keeps the store's backdrop picture (wallpaperImage) in step with the
+// wallpaper settings: finds the source picture (the desktop's or the
+// imported one), processes it with the chosen effect on a worker, caches the
+// result as cache-<hash>.jpg and publishes it; and imports the person's
+// own picture. Main thread only; every file and process touch, and every
+// decode, happens on its own thread pool.
+//
+// A reload works out a cache key (picture path, modification time,
+// effect); the same key as last time does nothing, a cached backdrop is
+// read back, anything else is processed. A result whose key is no longer
+// the current one is dropped; wallpaperBusy holds while any processing
+// runs.
+
+#include "Model/SettingKinds.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+#include <optional>
+
+class AppStore;
+
+class WallpaperLoader : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool hasCustomWallpaper READ hasCustomWallpaper NOTIFY hasCustomWallpaperChanged)
+
+public:
+    struct Options
+    {
+        QString folder;                                       // default: the data folder's `wallpaper`
+        std::function<std::optional<QString>()> desktopPicture; // default: DesktopPicture::find()
+    };
+
+    // Follows the store's wallpaper settings and the application becoming
+    // active (a changed desktop picture is picked up then), and reloads
+    // once now.
+    explicit WallpaperLoader(AppStore &store, QObject *parent = nullptr);
+    WallpaperLoader(AppStore &store, Options options, QObject *parent = nullptr);
+    ~WallpaperLoader() override;
+
+    static WallpaperLoader *shared();
+    static void setShared(WallpaperLoader *loader);
+
+    bool hasCustomWallpaper() const { return m_hasCustom; }
+    QString key() const { return m_key; }
+    QString folder() const { return m_options.folder; }
+    // How many pictures were processed (not read from the cache).
+    int processedCount() const { return m_processed; }
+
+    Q_INVOKABLE void reload();
+    // Copies the chosen file in as the own picture, then makes it the
+    // source; a failure goes to the store's error alert.
+    Q_INVOKABLE void importPicture(const QString &path);
+
+    // The error shown when the desktop's picture cannot be processed.
+    static QString desktopPictureError();
+
+Q_SIGNALS:
+    void hasCustomWallpaperChanged();
+    // A reload or an import finished its work (tests wait on it).
+    void settled();
+
+private:
+    struct Located
+    {
+        QString path;
+        QString key;
+        bool cached = false;
+        bool hasCustom = false;
+    };
+    struct Result
+    {
+        QImage image;
+        bool processed = false;
+    };
+
+    void located(int generation, WallpaperSource source, const Located &found);
+    void finished(const QString &key, WallpaperSource source, const Result &result);
+    void setHasCustom(bool has);
+
+    QPointer<AppStore> m_store;
+    Options m_options;
+    QThreadPool m_pool;
+    QString m_key;
+    int m_generation = 0;
+    int m_jobs = 0;
+    int m_processed = 0;
+    bool m_hasCustom = false;
+};
