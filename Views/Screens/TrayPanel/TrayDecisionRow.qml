@@ -34,10 +34,9 @@ Item {
         width: root.width
         spacing: 9
 
-        TrayTaskPicture {
+        TaskIcon {
             visible: root.hasTask
-            agent: root.agentKind
-            status: "waiting"
+            taskId: root.taskId
             size: 22
         }
 

@@ -56,9 +56,8 @@ PressButton {
             color: Theme.tokenFor(root.stripe, Theme.dark)
             anchors.verticalCenter: parent.verticalCenter
         }
-        TrayTaskPicture {
-            agent: root.agentKind
-            status: root.status
+        TaskIcon {
+            taskId: root.taskId
             size: 22
             anchors.verticalCenter: parent.verticalCenter
         }
