@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
+import Varnel.Screens
 
 // One pending decision in the tray panel: who asks (a button that opens the
 // task), what it asks, the command or path in question, and the two

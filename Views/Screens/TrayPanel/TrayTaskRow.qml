@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
+import Varnel.Screens
 
 // One task in the tray panel: its status stripe and picture, the title,
 // who works on it and for how long or what it changed, and the agent's
