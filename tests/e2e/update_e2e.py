@@ -25,6 +25,7 @@ import functools
 import hashlib
 import http.server
 import json
+import mmap
 import os
 import shutil
 import subprocess
@@ -102,6 +103,14 @@ class UpdateRun(base.Run):
                                 capture_output=True, text=True, timeout=120)
         if result.returncode != 0:
             raise Failure("cmake --install falhou: %s" % result.stderr[-2000:])
+        # The test key is in the test program only, never in the app that
+        # was installed.
+        with open(TEST_KEY.replace(".pem", ".pub"), "rb") as f:
+            public = f.read().strip()
+        for program, holds in ((os.path.join(self.prefix, "bin", "Varnel"), False), (OWN["testkey-app"], True)):
+            with open(program, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as image:
+                if (image.find(public) >= 0) != holds:
+                    raise Failure("%s %s a chave de teste" % (program, "não tem" if holds else "tem"))
         shutil.copy2(OWN["testkey-app"], os.path.join(self.prefix, "bin", "Varnel"))
         with open(os.path.join(self.prefix, "build-info.json")) as f:
             self.info = json.load(f)
