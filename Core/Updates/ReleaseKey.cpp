@@ -9,8 +9,14 @@
 namespace {
 
 // The public half of the release-signing key pair. The private half never
-// enters this repository.
+// enters this repository. Only the update run's test program is compiled
+// with a key of its own (a test key pair kept with that run); the app
+// itself never is, and nothing at run time can change the key.
+#ifdef VARNEL_TEST_RELEASE_KEY
+constexpr const char builtInKeyText[] = VARNEL_TEST_RELEASE_KEY;
+#else
 constexpr const char builtInKeyText[] = "M0UdCFwl56jpac1IGOrrpAqc6oi8lNY2hxBu5msQz4g=";
+#endif
 
 QMutex keyLock;
 QByteArray testKey;

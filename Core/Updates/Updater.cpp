@@ -17,6 +17,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -111,6 +112,8 @@ Updater::Setup Updater::Setup::forRunningApp()
         setup.installedCommit = setup.running.commit;
     setup.buildLog = Paths::root() + QStringLiteral("/atualizacao.log");
     setup.readSource = readSourceFolder;
+    setup.dataRoot = Paths::root();
+    setup.rememberSource = [](QString folder) { QSettings().setValue(SourceBuild::settingKey, folder); };
     if (setup.sourcePath)
         setup.automaticAllowed = false;
     return setup;
@@ -246,6 +249,26 @@ void Updater::refresh()
 {
     if (m_setup.sourcePath && m_setup.readSource)
         readSource();
+}
+
+std::optional<QString> Updater::chooseSource(const QString &folder)
+{
+    if (busy())
+        return QStringLiteral("Espere a atualização terminar para trocar a pasta do código.");
+    if (const std::optional<QString> problem = SourceBuild::folderProblem(folder, m_setup.dataRoot))
+        return problem;
+    const QString clean = QDir::cleanPath(folder);
+    if (m_setup.rememberSource)
+        m_setup.rememberSource(clean);
+    m_setup.sourcePath = clean;
+    // A source build never asks the release server.
+    m_setup.automaticAllowed = false;
+    m_source = {};
+    if (m_phase.kind == Kind::failed)
+        setPhase({});
+    Q_EMIT sourceChanged();
+    refresh();
+    return std::nullopt;
 }
 
 QCoro::Task<> Updater::readSource()

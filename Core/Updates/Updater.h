@@ -82,6 +82,10 @@ public:
         std::optional<QString> installedCommit;
         // Where a source build's output goes.
         QString buildLog;
+        // The folder the agents work in, which is never rebuilt from.
+        QString dataRoot;
+        // Keeps the person's chosen source folder for the next start.
+        std::function<void(QString folder)> rememberSource;
         // The source folder's commit, subject and uncommitted changes.
         std::function<QCoro::Task<SourceState>(QString folder)> readSource;
 
@@ -133,6 +137,10 @@ public:
     QString buildLog() const { return m_setup.buildLog; }
     // Reads the source folder's state again.
     Q_INVOKABLE void refresh();
+    // Makes `folder` the source folder the app rebuilds from, kept for the
+    // next start; the reason it was refused otherwise (a folder the agents
+    // could write is never built and run). Not while an update runs.
+    std::optional<QString> chooseSource(const QString &folder);
     // Builds from the source folder and swaps the result in; retries after
     // a failure.
     Q_INVOKABLE void update();

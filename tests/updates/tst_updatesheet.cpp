@@ -4,9 +4,16 @@
 #include "store/StoreTestEnv.h"
 #include "support/ScreenTest.h"
 
+#include "Foundation/Paths.h"
+#include "Update/UpdateSheetModel.h"
 #include "Updates/ReleasePreparation.h"
+#include "Updates/SourceBuild.h"
 #include "Updates/Updater.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -149,6 +156,51 @@ private Q_SLOTS:
         QVERIFY(screen.click(u"updateNoticeCard"_s));
         QVERIFY(updater.showing());
         QCOMPARE(updater.phase().kind, Kind::downloading);
+    }
+
+    // "Escolher a pasta do código…": a folder the agents work in is refused
+    // with the reason; the person's own tree turns the sheet into the
+    // source build's.
+    void choosingTheSourceFolder()
+    {
+        Updater &updater = Updater::shared();
+        updater.showForTests({}, std::nullopt, QDateTime::currentDateTimeUtc(), std::nullopt);
+        QTemporaryDir own;
+        const QString agents = Paths::root() + u"/worktrees/t1"_s;
+        for (const QString &tree : {own.path(), agents}) {
+            QVERIFY(QDir().mkpath(tree + u"/scripts"_s));
+            QFile script(tree + u"/scripts/build-app.sh"_s);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+        }
+        static QString answer;
+        UpdateSheetModel::setChooserForTests([]() -> QCoro::Task<std::optional<QString>> { co_return answer; });
+        updater.setShowing(true);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sheetQml, {640, 620}));
+        QVERIFY(screen.waitUntil([&] { return screen.item(u"updateChooseFolder"_s) != nullptr; }, u"the sheet"_s));
+        QVERIFY(screen.allControlsNamed());
+        QCOMPARE(screen.item(u"updateChooseFolder"_s)->property("text").toString(), u"Escolher a pasta do código…"_s);
+
+        answer = agents;
+        QVERIFY(screen.click(u"updateChooseFolder"_s));
+        QQuickItem *notice = screen.item(u"updateFolderNotice"_s);
+        QVERIFY(screen.waitUntil([&] { return notice->isVisible(); }, u"the refusal"_s));
+        QCOMPARE(notice->property("text").toString(),
+                 u"Os agentes trabalham nessa pasta. Escolha a pasta do código que só você mexe."_s);
+        QVERIFY(!updater.sourcePath());
+        QVERIFY(QSettings().value(SourceBuild::settingKey).toString().isEmpty());
+        QVERIFY(screen.render(u"update"_s, u"folder-refused"_s));
+
+        answer = own.path();
+        QVERIFY(screen.click(u"updateChooseFolder"_s));
+        QVERIFY(screen.waitUntil([&] { return updater.sourcePath().has_value(); }, u"the source build"_s));
+        QVERIFY(screen.waitUntil([&] { return !notice->isVisible(); }, u"the refusal going"_s));
+        QCOMPARE(QSettings().value(SourceBuild::settingKey).toString(), QDir::cleanPath(own.path()));
+        QCOMPARE(screen.item(u"updatePrimary"_s)->property("text").toString(), u"Atualizar agora"_s);
+        QVERIFY(screen.item(u"updateSourceNow"_s)->isVisible());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"update"_s, u"folder-chosen"_s));
+        UpdateSheetModel::setChooserForTests({});
     }
 };
 

@@ -3,6 +3,10 @@
 #include "Update/UpdateSheetModel.h"
 #include "Updates/Updater.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -211,6 +215,76 @@ private Q_SLOTS:
         model.primary();
         QCOMPARE(updater.phase().kind, Kind::failed);
         QCOMPARE(model.failure(), *updater.locationProblem());
+    }
+
+    // The person's chosen source folder turns the sheet into the source
+    // build's; a folder the agents could write is refused with the reason
+    // and nothing changes.
+    void choosingTheSourceFolder_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("notice");
+        const QString agents = "Os agentes trabalham nessa pasta. Escolha a pasta do código que só você mexe.";
+        QTest::newRow("own tree") << "home/varnel" << "";
+        QTest::newRow("inside the data folder") << "data/worktrees/t1" << agents;
+        QTest::newRow("the data folder itself") << "data" << agents;
+        QTest::newRow("holding the data folder") << "." << agents;
+        QTest::newRow("link into the data folder") << "link" << agents;
+        QTest::newRow("no build script") << "home/plain" << "A pasta @/home/plain não tem scripts/build-app.sh.";
+        QTest::newRow("gone") << "home/gone" << "A pasta do código não existe mais. Escolha a pasta de novo.";
+    }
+    void choosingTheSourceFolder()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, notice);
+        QTemporaryDir root;
+        const QString top = QDir(root.path()).canonicalPath();
+        for (const QString tree : {"home/varnel", "data/worktrees/t1", "data", "."}) {
+            QVERIFY(QDir().mkpath(top + "/" + tree + "/scripts"));
+            QFile script(top + "/" + tree + "/scripts/build-app.sh");
+            QVERIFY(script.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir().mkpath(top + "/home/plain"));
+        QVERIFY(QFile::link(top + "/data/worktrees/t1", top + "/link"));
+        QStringList remembered;
+        Updater::Setup setup = quietSetup();
+        setup.dataRoot = top + "/data";
+        setup.rememberSource = [&](QString folder) { remembered << folder; };
+        Updater updater(std::move(setup));
+        UpdateSheetModel model(&updater, nullptr);
+        QVERIFY(!model.sourceMode());
+        QVERIFY(model.canChooseFolder());
+        QSignalSpy changed(&model, &UpdateSheetModel::changed);
+        const QString folder = QDir::cleanPath(top + "/" + where);
+        model.takeFolder(folder);
+        QVERIFY(changed.count() > 0);
+        QCOMPARE(model.folderNotice(), QString(notice).replace("@", top));
+        QCOMPARE(model.sourceMode(), notice.isEmpty());
+        QCOMPARE(remembered, notice.isEmpty() ? QStringList{folder} : QStringList{});
+        QCOMPARE(updater.sourcePath().value_or(QString()), notice.isEmpty() ? folder : QString());
+        if (notice.isEmpty()) {
+            QVERIFY(!updater.verificaSozinho());
+            QCOMPARE(model.primaryLabel(), "Atualizar agora");
+            QVERIFY(model.subtitle().startsWith("Compila o código"));
+        }
+    }
+
+    // While an update runs the folder cannot change under it.
+    void noFolderChangeWhileUpdating()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.path() + "/src/scripts"));
+        QFile script(root.path() + "/src/scripts/build-app.sh");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        Updater::Setup setup = quietSetup();
+        setup.dataRoot = root.path() + "/data";
+        Updater updater(std::move(setup));
+        UpdateSheetModel model(&updater, nullptr);
+        updater.showForTests({Kind::downloading, 0.5, {}, {}}, std::nullopt, std::nullopt, std::nullopt);
+        QVERIFY(!model.canChooseFolder());
+        model.takeFolder(root.path() + "/src");
+        QVERIFY(!model.sourceMode());
+        QCOMPARE(model.folderNotice(), "Espere a atualização terminar para trocar a pasta do código.");
     }
 };
 

@@ -111,6 +111,27 @@ Item {
             }
         }
 
+        // The one way to rebuild from a source tree: the person picks it.
+        CapsuleButton {
+            objectName: "updateChooseFolder"
+            kind: "secondary"
+            text: "Escolher a pasta do código…"
+            enabled: pane.model.canChooseFolder
+            onClicked: pane.model.chooseFolder()
+        }
+
+        Text {
+            objectName: "updateFolderNotice"
+            visible: text !== ""
+            width: parent.width
+            text: pane.model.folderNotice
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.amber
+        }
+
         UpdateNotes {
             visible: pane.model.showsNotes
             width: parent.width

@@ -1,15 +1,57 @@
 #include "UpdateSheetModel.h"
 
+#include "App/PortalFolderChooser.h"
 #include "Sessions/PTYSessions.h"
 #include "Updates/Atualizacao.h"
 #include "Updates/Updater.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QPointer>
 #include <QLocale>
 #include <QUrl>
 
 #include <cmath>
+
+#include <QCoroSignal>
+
+namespace {
+
+UpdateSheetModel::Chooser &testChooser()
+{
+    static UpdateSheetModel::Chooser chooser;
+    return chooser;
+}
+
+const QString chooserTitle = QStringLiteral("Escolha a pasta do código do Varnel");
+const QString chooserAccept = QStringLiteral("Usar esta pasta");
+
+// The desktop's chooser through the portal; Qt's own where no portal
+// answers. Awaited without a nested event loop.
+QCoro::Task<std::optional<QString>> chooseWithDesktop()
+{
+    const PortalFolderChooser::Answer answer = co_await PortalFolderChooser::choose(chooserTitle, chooserAccept);
+    if (answer.portal)
+        co_return answer.folder;
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, chooserTitle, QDir::homePath());
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setLabelText(QFileDialog::Accept, chooserAccept);
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const QStringList chosen = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return std::nullopt;
+    co_return chosen.first();
+}
+
+} // namespace
 
 using Kind = Updater::Kind;
 
@@ -259,4 +301,44 @@ void UpdateSheetModel::openLog()
 {
     if (m_updater && !m_updater->buildLog().isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_updater->buildLog()));
+}
+
+void UpdateSheetModel::setChooserForTests(Chooser chooser)
+{
+    testChooser() = std::move(chooser);
+}
+
+bool UpdateSheetModel::canChooseFolder() const
+{
+    return m_updater && !m_updater->busy() && !m_choosing;
+}
+
+void UpdateSheetModel::chooseFolder()
+{
+    if (!canChooseFolder())
+        return;
+    askForFolder();
+}
+
+QCoro::Task<> UpdateSheetModel::askForFolder()
+{
+    QPointer<UpdateSheetModel> self = this;
+    m_choosing = true;
+    Q_EMIT changed();
+    const Chooser chooser = testChooser() ? testChooser() : Chooser(chooseWithDesktop);
+    const std::optional<QString> folder = co_await chooser();
+    if (!self)
+        co_return;
+    m_choosing = false;
+    if (folder)
+        takeFolder(*folder);
+    Q_EMIT changed();
+}
+
+void UpdateSheetModel::takeFolder(const QString &folder)
+{
+    if (!m_updater)
+        return;
+    m_folderNotice = m_updater->chooseSource(folder).value_or(QString());
+    Q_EMIT changed();
 }

@@ -11,6 +11,11 @@
 #include <QStringListModel>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
 class Updater;
 
 class UpdateSheetModel : public QObject
@@ -29,13 +34,16 @@ class UpdateSheetModel : public QObject
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(QString failureHeading READ failureHeading NOTIFY changed)
-    Q_PROPERTY(bool sourceMode READ sourceMode CONSTANT)
-    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
-    Q_PROPERTY(QString sourceFolder READ sourceFolder CONSTANT)
-    Q_PROPERTY(QString sourceInstalled READ sourceInstalled CONSTANT)
+    Q_PROPERTY(bool sourceMode READ sourceMode NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(QString sourceFolder READ sourceFolder NOTIFY changed)
+    Q_PROPERTY(QString sourceInstalled READ sourceInstalled NOTIFY changed)
     Q_PROPERTY(QString sourceNow READ sourceNow NOTIFY changed)
     Q_PROPERTY(QString sourceSubject READ sourceSubject NOTIFY changed)
     Q_PROPERTY(QString sourceUpToDate READ sourceUpToDate NOTIFY changed)
+    // Why the folder the person chose cannot be built from; empty when none.
+    Q_PROPERTY(QString folderNotice READ folderNotice NOTIFY changed)
+    Q_PROPERTY(bool canChooseFolder READ canChooseFolder NOTIFY changed)
     Q_PROPERTY(QString lastLine READ lastLine NOTIFY changed)
     Q_PROPERTY(bool showsLog READ showsLog NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
@@ -81,6 +89,18 @@ public:
     bool noticeShown() const;
     QString noticeTitle() const;
 
+    QString folderNotice() const { return m_folderNotice; }
+    bool canChooseFolder() const;
+    // "Escolher a pasta do código…": the desktop's folder chooser; a folder
+    // that passes becomes the one the app rebuilds from.
+    Q_INVOKABLE void chooseFolder();
+    // Takes a folder as if the person had chosen it.
+    void takeFolder(const QString &folder);
+
+    using Chooser = std::function<QCoro::Task<std::optional<QString>>()>;
+    // Tests answer for the person; empty for the desktop's chooser.
+    static void setChooserForTests(Chooser chooser);
+
     // "Baixando… 43%" for 0.437: the share truncated to a whole percent.
     static QString downloadingText(double progress);
 
@@ -97,6 +117,10 @@ Q_SIGNALS:
 private:
     void refreshNotes();
 
+    QCoro::Task<> askForFolder();
+
     QPointer<Updater> m_updater;
+    QString m_folderNotice;
+    bool m_choosing = false;
     QStringListModel m_notes;
 };
