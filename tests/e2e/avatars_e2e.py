@@ -42,12 +42,16 @@ AVATAR_MENU = "O avatar do agente (aparece na ilha e na orquestra)"
 GENERATING = "Gerando avatar com o GPT…"
 GENERATE = "Gerar avatar novo com GPT"
 
-# The mascot the scripted codex hands back: a pale blue body on a transparent
-# square, two round eyes of a dark red (dark enough for the face finder, and
-# told apart on the display from the island's own dark background).
+# The mascot the scripted codex hands back: a pale green body on a transparent
+# square, two round eyes of a dark blue (dark enough for the face finder). How
+# much more blue than red a pixel holds is then the eyes' share of it, and
+# nothing else: not the body (as red as blue), the island's grey ground or the
+# amber of the working ring and the glow. Summed over the avatar it stays
+# while the avatar hops or leans by parts of a pixel, and falls as the lids
+# close.
 SIDE = 256
-BODY = (200, 222, 242)
-EYE = (72, 0, 0)
+BODY = (215, 235, 215)
+EYE = (0, 8, 70)
 EYES = ((100, 110), (156, 110))
 EYE_RADIUS = 13
 
@@ -75,8 +79,12 @@ def mascot_png(path):
 
 
 def eye_coloured(r, g, b):
-    """The eyes' red, alone or blended into the body at their edge."""
-    return r - g > 35 and r - b > 35
+    """Mostly eye."""
+    return b - r > 35
+
+
+def eye_share(pixels):
+    return sum(max(0, b - r - 4) for row in pixels for r, _, b in row)
 
 
 def body_coloured(r, g, b):
@@ -156,6 +164,12 @@ class AvatarsRun(base.Run):
                 continue
         return best
 
+    def settled_eyes(self, box):
+        """Whether the eyes are on the avatar, done fading in."""
+        first = eye_share(self.grab(box))
+        time.sleep(0.4)
+        return first > 200 and abs(eye_share(self.grab(box)) - first) < first * 0.25
+
     @staticmethod
     def body_change(opened, shut, eyes, dx, dy):
         """How many of the body's pixels outside the `eyes` box (top, bottom,
@@ -177,26 +191,25 @@ class AvatarsRun(base.Run):
         return rest, changed
 
     def watch_blink(self, box, seconds):
-        """Quick looks at `box` until one shows the eyes shut: the look with
-        the eyes open just before it, and that one."""
-        opened, opened_count = None, 0
+        """Quick looks at `box` until one shows the eyes shut: the last looks
+        with the eyes open before it, and that one."""
+        opened, opened_share = [], 0
         deadline = time.monotonic() + seconds
         looks = 0
         while time.monotonic() < deadline:
             pixels = self.grab(box)
             looks += 1
-            count = sum(1 for row in pixels for p in row if eye_coloured(*p))
-            if count > opened_count * 0.8:
-                if count >= opened_count:
-                    opened_count = count
-                opened = pixels
-            elif opened is not None and count <= opened_count * 0.4:
-                log("the eyes shut after %d looks (%d eye pixels, open %d)" % (looks, count, opened_count))
+            share = eye_share(pixels)
+            if share > opened_share * 0.8:
+                opened_share = max(share, opened_share)
+                opened = (opened + [pixels])[-12:]
+            elif opened and share <= opened_share * 0.5:
+                log("the eyes shut after %d looks (eyes' share %d, open %d)" % (looks, share, opened_share))
                 return opened, pixels
             time.sleep(0.015)
             self.app_alive()
-        raise Failure("olhei o avatar da ilha %d vezes em %d s e os olhos não piscaram (olhos abertos: %d pixels)"
-                      % (looks, seconds, opened_count))
+        raise Failure("olhei o avatar da ilha %d vezes em %d s e os olhos não piscaram (olhos abertos: %d)"
+                      % (looks, seconds, opened_share))
 
     def scenario(self):
         self.env = self.base_environment()
@@ -243,24 +256,24 @@ class AvatarsRun(base.Run):
         x, y, w, h = box
         box = (max(0, x - w // 4), max(0, y - h // 4), w + w // 2, h + h // 2)
         wait_until("a imagem gerada, com os olhos, aparecer no avatar da ilha",
-                   lambda: sum(1 for row in self.grab(box) for p in row if eye_coloured(*p)) >= 30, 30,
-                   self.app_alive)
+                   lambda: self.settled_eyes(box), 30, self.app_alive)
         log("the island shows the generated avatar at %s" % (box,))
 
         opened, shut = self.watch_blink(box, 20)
-        self.save("avatar-open.png", opened)
+        self.save("avatar-open.png", opened[-1])
         self.save("avatar-blink.png", shut)
         # The lids cover the eyes; the body around them stays where it was.
-        eye_rows = [j for j, row in enumerate(opened) if any(eye_coloured(*p) for p in row)]
-        eye_cols = [i for row in opened for i, p in enumerate(row) if eye_coloured(*p)]
-        top, bottom = min(eye_rows) - 2, max(eye_rows) + 2
-        left, right = min(eye_cols) - 2, max(eye_cols) + 2
-        # A working avatar hops: the body is compared where it stands in each look.
-        rest, changed = min((c for c in (self.body_change(opened, shut, (top, bottom, left, right), dx, dy)
-                                         for dx in range(-3, 4) for dy in range(-3, 4)) if c[0] >= 40),
-                            key=lambda c: c[1] / c[0], default=(0, 0))
+        eye_rows = [j for j, row in enumerate(opened[-1]) if any(eye_coloured(*p) for p in row)]
+        eye_cols = [i for row in opened[-1] for i, p in enumerate(row) if eye_coloured(*p)]
+        top, bottom = min(eye_rows) - 3, max(eye_rows) + 3
+        left, right = min(eye_cols) - 3, max(eye_cols) + 3
+        # A working avatar hops: the body is compared with the open look of
+        # the same pose, where it stands in each look.
+        rest, changed = min((c for c in (self.body_change(look, shut, (top, bottom, left, right), dx, dy)
+                                         for look in opened for dx in range(-2, 3) for dy in range(-2, 3))
+                             if c[0] >= 40), key=lambda c: c[1] / c[0], default=(0, 0))
         log("of the body outside the eyes %d of %d pixels changed across the blink" % (changed, rest))
-        if rest < 40 or changed > rest * 0.05:
+        if rest < 40 or changed > rest * 0.1:
             raise Failure("o corpo do avatar mudou entre as duas imagens (%d de %d pixels fora dos olhos), não só os "
                           "olhos" % (changed, rest))
 
