@@ -24,6 +24,7 @@ import glob
 import hashlib
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -216,7 +217,8 @@ class AvatarsRun(base.Run):
         self.make_fixture()
         self.start_desktop()
         # Held keys must not repeat on a loaded machine.
-        subprocess.run(["xset", "r", "off"], env=self.env, capture_output=True)
+        if shutil.which("xset"):
+            subprocess.run(["xset", "r", "off"], env=self.env, capture_output=True)
 
         self.start_app()
         wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
@@ -241,7 +243,8 @@ class AvatarsRun(base.Run):
         # Back from the menu: the pointer off the card, so no hover paints it.
         subprocess.run(["xdotool", "mousemove", "--sync", "5", "995"], env=self.env, check=True)
         wait_until("o avatar do cartão mudar do padrão para a imagem gerada",
-                   lambda: self.digest(card_box) != before, 20, self.app_alive)
+                   lambda: self.digest(card_box) != before and eye_share(self.grab(card_box)) > 50, 20,
+                   self.app_alive)
         log("the card shows the generated avatar")
 
         result = self.tool("new", "--agent", NAME, "mostrar o rosto")
