@@ -157,11 +157,15 @@ private Q_SLOTS:
         QCOMPARE(at(1, ToastStackModel::AgentRole).toString(), u"Revisora"_s);
         QCOMPARE(at(2, ToastStackModel::AgentRole).toString(), u"Maestro"_s);
         QCOMPARE(at(3, ToastStackModel::BranchRole).toString(), u"login"_s);
+        // The avatar is the task's own, followed by its id.
+        QCOMPARE(at(0, ToastStackModel::TaskIdRole).toString(), plain.idText());
+        QCOMPARE(at(2, ToastStackModel::TaskIdRole).toString(), maestro.idText());
         // A task that is gone: no agent, no branch, the text as tooltip.
         QCOMPARE(at(4, ToastStackModel::TaskExistsRole).toBool(), false);
         QCOMPARE(at(4, ToastStackModel::AgentRole).toString(), QString());
         QCOMPARE(at(4, ToastStackModel::BranchRole).toString(), QString());
         QCOMPARE(at(4, ToastStackModel::TooltipRole).toString(), u"Sumiu"_s);
+        QCOMPARE(at(4, ToastStackModel::TaskIdRole).toString(), QString());
         // A task renamed in the store is named anew.
         store->update(task.id, [](TaskItem &t) { t.title = u"entrar"_s; });
         QCOMPARE(at(3, ToastStackModel::TooltipRole).toString(), u"Abrir entrar"_s);
@@ -319,6 +323,14 @@ Rectangle {
             if (pill->parentItem()->property("shownText").toString() == u"Terminou pra revisar"_s)
                 front = pill;
         QVERIFY(front);
+        // Its avatar is the task's, drawn by the one task avatar view.
+        const auto avatars = named(front->parentItem(), u"toastAvatar"_s);
+        QCOMPARE(avatars.size(), 1);
+        QVERIFY(avatars.first()->isVisible());
+        QCOMPARE(avatars.first()->property("taskId").toString(), task.idText());
+        QCOMPARE(avatars.first()->property("badge").toBool(), false);
+        QCOMPARE(avatars.first()->width(), 22.0);
+        QVERIFY(avatars.first()->property("avatar").value<QQuickItem *>());
         QVERIFY(screen.click(front));
         QVERIFY(screen.waitUntil([&] { return store->toasts().items.size() == 2; }, u"dismissed"_s));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));

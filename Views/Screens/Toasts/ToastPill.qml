@@ -5,7 +5,7 @@ import Varnel.Design
 import Varnel.Screens
 
 // One toast: a glass pill with the event's glyph, its text, the agent and
-// branch, and the task's mark. A click opens the task and dismisses the
+// branch, and the task's avatar. A click opens the task and dismisses the
 // toast; the small cross on hover only dismisses it. A muted pill (behind
 // the front one) shows only its glass. Linux has no level-change haptic: a
 // done or merged toast's drawn glyph is its whole cue.
@@ -19,7 +19,7 @@ Item {
     required property string symbolColor
     required property string agent
     required property string branch
-    required property string agentKind
+    required property string taskId
     required property bool taskExists
     required property string tooltip
     property bool muted: false
@@ -132,20 +132,14 @@ Item {
                     }
                 }
 
-                Rectangle {
+                TaskAvatar {
                     id: avatar
                     objectName: "toastAvatar"
                     visible: root.taskExists
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 22
-                    height: 22
-                    radius: 11
-                    color: Theme.well
-                    AgentGlyph {
-                        anchors.centerIn: parent
-                        agent: root.agentKind.length > 0 ? root.agentKind : "custom"
-                        size: 11
-                    }
+                    taskId: root.taskId
+                    size: 22
+                    badge: false
                 }
             }
         }

@@ -57,7 +57,7 @@ QHash<int, QByteArray> ToastStackModel::roleNames() const
     names.insert(BranchRole, "branch");
     names.insert(TaskExistsRole, "taskExists");
     names.insert(TooltipRole, "tooltip");
-    names.insert(AgentKindRole, "agentKind");
+    names.insert(TaskIdRole, "taskId");
     return names;
 }
 
@@ -94,8 +94,8 @@ QVariant ToastStackModel::data(const QModelIndex &index, int role) const
         return task ? branchShown(task->branch) : QString();
     case TaskExistsRole:
         return task.has_value();
-    case AgentKindRole:
-        return task ? rawText(task->agent) : QString();
+    case TaskIdRole:
+        return task ? task->idText() : QString();
     case TooltipRole:
         return task ? QStringLiteral("Abrir ") + task->title : shown;
     }

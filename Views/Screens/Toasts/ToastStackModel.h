@@ -37,7 +37,7 @@ public:
         BranchRole,      // without "varnel/"; empty when the task is gone
         TaskExistsRole,
         TooltipRole,
-        AgentKindRole,   // the task's agent kind ("claude", ...); empty when gone
+        TaskIdRole,      // the task's id as text, for its avatar; empty when gone
     };
     Q_ENUM(Role)
 
