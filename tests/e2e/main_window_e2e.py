@@ -318,8 +318,11 @@ class Run:
     def start_desktop(self):
         """The display, the session bus and the accessibility bus."""
         read_end, write_end = os.pipe()
+        # No key repeat ("-r"): on a loaded machine xdotool can be held up
+        # between a key's press and its release for longer than the repeat
+        # delay, and the server then types the key twice.
         self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                    "-noreset"], "xvfb", pass_fds=(write_end,))
+                    "-noreset", "-r"], "xvfb", pass_fds=(write_end,))
         os.close(write_end)
         display = read_fd_line(read_end, 20)
         if not display.isdigit():
