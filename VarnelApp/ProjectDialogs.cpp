@@ -1,7 +1,6 @@
 #include "ProjectDialogs.h"
 
 #include "App/MenuCommands.h"
-#include "App/PortalFolderChooser.h"
 #include "Export/ExportQuestion.h"
 #include "Export/TaskExporter.h"
 #include "Browser/BrowserManager.h"
@@ -9,81 +8,28 @@
 #include "Lifecycle/PrepareQuestion.h"
 #include "Lifecycle/ProjectSetup.h"
 #include "Main/AppMenus.h"
+#include "Shared/DesktopChoosers.h"
 #include "Phone/PhoneServer.h"
 #include "Store/AppStore.h"
 #include "StatusItem.h"
 #include "Updates/Updater.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QPointer>
 
-#include <QCoroSignal>
 
 namespace {
 
-// Qt's own folder chooser, for desktops without a portal. Opened without a
-// nested event loop: the answer is awaited.
-QCoro::Task<std::optional<QString>> chooseWithQt()
-{
-    // Deleted here once read: closing it must not take the choice with it.
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, ProjectSetup::chooserMessage, QDir::homePath());
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setLabelText(QFileDialog::Accept, ProjectSetup::chooserButton);
-    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    // Modal for the whole app (open() would make it modal to a parent
-    // window it does not have).
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    const QStringList chosen = dialog->selectedFiles();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        co_return std::nullopt;
-    co_return chosen.first();
-}
-
 QCoro::Task<std::optional<QString>> chooseWithDesktop()
 {
-    const PortalFolderChooser::Answer answer =
-        co_await PortalFolderChooser::choose(ProjectSetup::chooserMessage, ProjectSetup::chooserButton);
-    if (answer.portal)
-        co_return answer.folder;
-    co_return co_await chooseWithQt();
+    co_return co_await DesktopChoosers::folder(ProjectSetup::chooserMessage, ProjectSetup::chooserButton);
 }
 
-// Where to save an export: the desktop's chooser, else Qt's own, both
-// awaited without a nested event loop, so agents' requests are still
-// answered while it is open.
+// Where to save an export: the desktop's chooser, else Qt's own.
 QCoro::Task<std::optional<QString>> chooseExportFile(QString proposedName)
 {
-    const QString title = QStringLiteral("Exportar a tarefa");
-    const QString accept = QStringLiteral("Salvar");
-    QCoro::Task<PortalFolderChooser::Answer> asking = PortalFolderChooser::chooseSave(title, accept, proposedName);
-    const PortalFolderChooser::Answer answer = co_await std::move(asking);
-    if (answer.portal)
-        co_return answer.folder;
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title, QDir::home().filePath(proposedName));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QStringLiteral("HTML (*.html)"));
-    dialog->setDefaultSuffix(QStringLiteral("html"));
-    dialog->setLabelText(QFileDialog::Accept, accept);
-    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    const QStringList chosen = dialog->selectedFiles();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        co_return std::nullopt;
-    co_return chosen.first();
+    co_return co_await DesktopChoosers::saveFile(QStringLiteral("Exportar a tarefa"), QStringLiteral("Salvar"),
+                                                 proposedName, QStringLiteral("HTML (*.html)"),
+                                                 QStringLiteral("html"));
 }
 
 } // namespace

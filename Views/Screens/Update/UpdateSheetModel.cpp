@@ -1,20 +1,18 @@
 #include "UpdateSheetModel.h"
 
-#include "App/PortalFolderChooser.h"
+#include "Shared/DesktopChoosers.h"
 #include "Sessions/PTYSessions.h"
 #include "Updates/Atualizacao.h"
 #include "Updates/Updater.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QPointer>
 #include <QLocale>
 #include <QUrl>
 
 #include <cmath>
 
-#include <QCoroSignal>
 
 namespace {
 
@@ -27,28 +25,10 @@ UpdateSheetModel::Chooser &testChooser()
 const QString chooserTitle = QStringLiteral("Escolha a pasta do código do Varnel");
 const QString chooserAccept = QStringLiteral("Usar esta pasta");
 
-// The desktop's chooser through the portal; Qt's own where no portal
-// answers. Awaited without a nested event loop.
+// The desktop's chooser (the portal's, else Qt's own).
 QCoro::Task<std::optional<QString>> chooseWithDesktop()
 {
-    const PortalFolderChooser::Answer answer = co_await PortalFolderChooser::choose(chooserTitle, chooserAccept);
-    if (answer.portal)
-        co_return answer.folder;
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, chooserTitle, QDir::homePath());
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setLabelText(QFileDialog::Accept, chooserAccept);
-    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    const QStringList chosen = dialog->selectedFiles();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        co_return std::nullopt;
-    co_return chosen.first();
+    co_return co_await DesktopChoosers::folder(chooserTitle, chooserAccept);
 }
 
 } // namespace
