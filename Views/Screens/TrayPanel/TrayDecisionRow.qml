@@ -22,7 +22,6 @@ Item {
     required property bool keyed
     required property string denyKeys
     required property string approveKeys
-    required property string agentKind
 
     signal answered(string decisionId, bool approve)
     signal opened(string taskId)

@@ -108,7 +108,6 @@ Item {
                         keyed: decisionCell.model.keyed
                         denyKeys: decisionCell.model.denyKeys
                         approveKeys: decisionCell.model.approveKeys
-                        agentKind: decisionCell.model.agentKind
                         onAnswered: (id, approve) => panel.answer(id, approve)
                         onOpened: id => panel.openTask(id)
                     }

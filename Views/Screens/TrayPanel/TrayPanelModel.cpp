@@ -35,7 +35,6 @@ TrayTaskRow taskRow(const AppStore &store, const TaskItem &task, const QDateTime
         row.todoText = PanelRules::todoText(task.todos->done, task.todos->total);
         row.todoHelp = task.todos->longLabel();
     }
-    row.agentKind = rawText(task.agent);
     row.status = rawText(task.status);
     return row;
 }
@@ -92,7 +91,6 @@ void TrayPanelModel::refresh()
             row.agent = store.agentName(*task);
             if (!task->isMaestro())
                 row.title = task->title;
-            row.agentKind = rawText(task->agent);
         }
         row.question = PanelRules::question(d);
         row.detail = PanelRules::shortDetail(d.detail.value_or(QString()));

@@ -42,7 +42,6 @@ QVariant TrayDecisionsModel::data(const QModelIndex &index, int role) const
     case KeyedRole: return r.keyed;
     case DenyKeysRole: return r.denyKeys;
     case ApproveKeysRole: return r.approveKeys;
-    case AgentKindRole: return r.agentKind;
     default: return {};
     }
 }
@@ -52,8 +51,7 @@ QHash<int, QByteArray> TrayDecisionsModel::roleNames() const
     return {{IdRole, "decisionId"},   {TaskIdRole, "taskId"},     {HasTaskRole, "hasTask"},
             {AgentRole, "agent"},     {TitleRole, "title"},       {QuestionRole, "question"},
             {DetailRole, "detail"},   {DenyRole, "denyWord"},     {ApproveRole, "approveWord"},
-            {KeyedRole, "keyed"},     {DenyKeysRole, "denyKeys"}, {ApproveKeysRole, "approveKeys"},
-            {AgentKindRole, "agentKind"}};
+            {KeyedRole, "keyed"},     {DenyKeysRole, "denyKeys"}, {ApproveKeysRole, "approveKeys"}};
 }
 
 void TrayDecisionsModel::sync(const QList<TrayDecisionRow> &rows)
@@ -82,7 +80,6 @@ QVariant TrayTasksModel::data(const QModelIndex &index, int role) const
     case TodoTotalRole: return double(r.todoTotal);
     case TodoTextRole: return r.todoText;
     case TodoHelpRole: return r.todoHelp;
-    case AgentKindRole: return r.agentKind;
     case StatusRole: return r.status;
     default: return {};
     }
@@ -93,7 +90,7 @@ QHash<int, QByteArray> TrayTasksModel::roleNames() const
     return {{IdRole, "taskId"},         {TitleRole, "title"},         {StripeRole, "stripe"},
             {MetaRole, "meta"},         {HelpRole, "help"},           {HasTodosRole, "hasTodos"},
             {TodoDoneRole, "todoDone"}, {TodoTotalRole, "todoTotal"}, {TodoTextRole, "todoText"},
-            {TodoHelpRole, "todoHelp"}, {AgentKindRole, "agentKind"}, {StatusRole, "status"}};
+            {TodoHelpRole, "todoHelp"}, {StatusRole, "status"}};
 }
 
 double TrayTasksModel::todoFill(double done, double total, double width, double height) const

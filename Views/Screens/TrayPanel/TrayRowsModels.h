@@ -25,7 +25,6 @@ struct TrayDecisionRow
     bool keyed = false;
     QString denyKeys;
     QString approveKeys;
-    QString agentKind;
     bool operator==(const TrayDecisionRow &) const = default;
 };
 
@@ -49,7 +48,6 @@ public:
         KeyedRole,
         DenyKeysRole,
         ApproveKeysRole,
-        AgentKindRole,
     };
 
     using StoreListModel::StoreListModel;
@@ -76,7 +74,6 @@ struct TrayTaskRow
     qint64 todoTotal = 0;
     QString todoText;
     QString todoHelp;
-    QString agentKind;
     QString status;
     bool operator==(const TrayTaskRow &) const = default;
 };
@@ -99,7 +96,6 @@ public:
         TodoTotalRole,
         TodoTextRole,
         TodoHelpRole,
-        AgentKindRole,
         StatusRole,
     };
 

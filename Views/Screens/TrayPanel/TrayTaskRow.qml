@@ -19,7 +19,6 @@ PressButton {
     required property real todoTotal
     required property string todoText
     required property string todoHelp
-    required property string agentKind
     required property string status
     // The list model, for the todo bar's width rule.
     property var rules: null
