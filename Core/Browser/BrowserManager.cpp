@@ -101,10 +101,17 @@ void BrowserManager::dropTab(BrowserTab *tab)
 
 void BrowserManager::closeTask(const QUuid &task)
 {
+    // A null id names no task and so no data of one.
+    if (task.isNull())
+        return;
     m_approval.taskClosed(task);
     BrowserTab *tab = m_taskTabs.take(task);
-    if (!tab)
+    if (!tab) {
+        // No tab this run, but the task's cookies and logins of an earlier
+        // run are still on disk.
+        BrowserEngine::current().removeTaskData(task);
         return;
+    }
     Q_EMIT taskTabsChanged();
     // The engine removes the task's data once its pages are gone.
     connect(tab, &QObject::destroyed, [task] { BrowserEngine::current().removeTaskData(task); });

@@ -46,7 +46,8 @@ public:
     // A task tab by its own id, else a general tab, else null.
     BrowserTab *tabById(const QUuid &id) const;
     // Archiving: the task's questions are refused, its tab (page, windows)
-    // closed and its cookies, storage and cache removed.
+    // closed and its cookies, storage and cache removed, also when no tab
+    // was opened since the app started.
     void closeTask(const QUuid &task);
     // After a saved step that changed files: a task page showing a file or
     // a local site is reloaded a moment later.

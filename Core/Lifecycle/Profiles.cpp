@@ -1,6 +1,5 @@
 #include "Lifecycle/Profiles.h"
 
-
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
@@ -32,8 +31,10 @@ void deleteProfile(AppStore &store, const QUuid &id)
     QList<AgentProfile> list = store.profiles();
     list.removeIf([&](const AgentProfile &p) { return p.id == id; });
     store.setProfiles(list);
+    // The person chooses the next Maestro: the first profile left may well
+    // be a terminal, which cannot lead.
     if (store.maestroProfileID() == id)
-        store.setMaestroProfileID(list.isEmpty() ? std::nullopt : std::optional<QUuid>(list.first().id));
+        store.setMaestroProfileID(std::nullopt);
     store.save();
     store.refreshMaestroBriefs();
 }

@@ -11,7 +11,10 @@ class AppStore;
 
 namespace Profiles {
 
+// Saved where it stood, else appended; it becomes the Maestro when none is
+// chosen.
 void saveProfile(AppStore &store, const AgentProfile &profile);
+// Deleting the Maestro's profile leaves no Maestro chosen. Tasks keep the id.
 void deleteProfile(AppStore &store, const QUuid &id);
 
 } // namespace Profiles

@@ -37,11 +37,36 @@ void runDueSchedules(AppStore &store)
     }
     if (!anyDue || store.creating())
         return;
-    const Routines::DueResult result = Routines::due(store.scheduled(), now);
+    // A due request whose project is gone cannot start: recording a run (or
+    // dropping a one-time request) would tell the person something ran. It
+    // is paused instead, so it is reported once and waits to be deleted.
+    QList<ScheduledRequest> list = store.scheduled();
+    QStringList gone;
+    for (ScheduledRequest &r : list) {
+        if (r.runAt <= now && !r.isPaused() && !store.project(r.projectID)) {
+            r.paused = true;
+            gone.append(projectGoneNotice(r));
+        }
+    }
+    const Routines::DueResult result = Routines::due(list, now);
     store.setScheduled(result.keep);
     store.save();
+    if (!gone.isEmpty())
+        store.navigation().reportError(gone.join(QStringLiteral("\n\n")));
     for (const ScheduledRequest &r : result.run)
         start(store, r);
+}
+
+QString projectGoneNotice(const ScheduledRequest &request)
+{
+    const QString name = QStringLiteral("“") + HookEvents::title(request.prompt) + QStringLiteral("”");
+    if (request.isRoutine())
+        return QStringLiteral("A rotina ") + name
+            + QStringLiteral(" não rodou porque o projeto dela não está mais no Varnel, então ela foi pausada. "
+                             "Apague-a em Agendados, na barra lateral, e crie-a de novo no projeto certo.");
+    return QStringLiteral("O pedido agendado ") + name
+        + QStringLiteral(" não rodou porque o projeto dele não está mais no Varnel, então ele ficou parado. "
+                         "Apague-o em Agendados, na barra lateral, e agende-o de novo no projeto certo.");
 }
 
 void start(AppStore &store, const ScheduledRequest &request)

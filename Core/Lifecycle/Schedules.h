@@ -18,7 +18,8 @@ class AppStore;
 
 namespace Schedules {
 
-// Every tick: starts the due requests unless a creation is running.
+// Every tick: starts the due requests unless a creation is running. A due
+// request whose project is gone is paused, not run, and the error says so.
 void runDueSchedules(AppStore &store);
 void start(AppStore &store, const ScheduledRequest &request);
 // Runs one request at once: a routine records the run and keeps its next
@@ -36,6 +37,9 @@ void markRoutineRan(AppStore &store, const QUuid &id, const QDateTime &at);
 void setRoutinePaused(AppStore &store, const QUuid &id, bool paused);
 // The routines among the requests, in the list's own order (by run time).
 QList<ScheduledRequest> routines(const QList<ScheduledRequest> &scheduled);
+
+// What the tick says of a due request whose project is gone.
+QString projectGoneNotice(const ScheduledRequest &request);
 
 // What a run by hand says when the request's project is gone.
 inline constexpr char projectGoneText[] =

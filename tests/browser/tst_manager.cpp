@@ -68,8 +68,16 @@ private Q_SLOTS:
         QVERIFY(page->closedDown);
         // Its data goes once its page is gone.
         QTRY_COMPARE(engine->removedData, QList<QUuid>{task.id});
+    }
+
+    void aTaskWithNoTabThisRunLosesItsDataOnArchive()
+    {
+        // The cookies and logins of an earlier run are on disk although
+        // nothing opened the task's browser since the start.
         manager->closeTask(task.id);
-        QCOMPARE(engine->removedData.size(), 1);
+        QCOMPARE(engine->removedData, QList<QUuid>{task.id});
+        QVERIFY(!manager->existingTab(task.id));
+        QVERIFY(engine->pages.isEmpty());
     }
 
     void closingTheOnlyGeneralTabLeavesAnEmptyOne()

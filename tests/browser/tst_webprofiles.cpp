@@ -1,7 +1,12 @@
 // The browser's stores on the real web engine: each task keeps its cookies
 // and storage to itself and on disk, the general pages share theirs, and a
-// task's data leaves the disk once its pages are gone.
+// task's data leaves the disk once its pages are gone, also on archiving a
+// task whose browser was not opened since the start.
 
+#include "store/StoreTestEnv.h"
+
+#include "Browser/BrowseApproval.h"
+#include "Browser/BrowserManager.h"
 #include "Browser/WebEngineBrowser.h"
 #include "Browser/WebEngineSetup.h"
 #include "Browser/WebPage.h"
@@ -9,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QQuickWebEngineProfile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,6 +54,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        StoreTest::isolateProcess();
         QVERIFY2(m_site.start(), qPrintable(m_site.failure()));
         QVERIFY(m_data.isValid());
         m_engine = std::make_unique<WebEngineBrowser>(m_data.path());
@@ -109,6 +116,36 @@ private Q_SLOTS:
         fresh.reset();
         m_engine->removeTaskData(task);
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).exists(), 10000);
+    }
+
+    void archivingATaskUnopenedThisRunRemovesItsFolderAlone()
+    {
+        // What an earlier run left: the task's and a neighbour's cookies and
+        // storage, and the general pages'.
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        WebEngineBrowser engine(data.path());
+        const QUuid archived = QUuid::createUuid();
+        const QUuid neighbour = QUuid::createUuid();
+        const QStringList folders = {engine.profileFolder(archived), engine.profileFolder(neighbour),
+                                     engine.profileFolder(std::nullopt)};
+        for (const QString &folder : folders) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/storage/Local Storage")));
+            QFile cookies(folder + QStringLiteral("/storage/Cookies"));
+            QVERIFY(cookies.open(QIODevice::WriteOnly));
+            cookies.write("login=secret");
+        }
+
+        AppStore store;
+        BrowseApproval approval(store);
+        BrowserManager manager(store, approval);
+        BrowserEngine::install(&engine);
+        manager.closeTask(archived);
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(folders[0]).exists(), 10000);
+        BrowserEngine::install(nullptr);
+        QVERIFY(!manager.existingTab(archived));
+        QVERIFY(QFile::exists(folders[1] + QStringLiteral("/storage/Cookies")));
+        QVERIFY(QFile::exists(folders[2] + QStringLiteral("/storage/Cookies")));
     }
 };
 

@@ -106,11 +106,12 @@ private Q_SLOTS:
         QCOMPARE(store->profiles().size(), 2);
         QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(claude.id));
 
-        // The Maestro's profile goes: the first remaining one leads, even a
-        // terminal; tasks keep the old id.
+        // The Maestro's profile goes: no Maestro is chosen (the terminal
+        // left could not lead); tasks keep the old id.
         Profiles::deleteProfile(*store, claude.id);
         QCOMPARE(store->profiles().size(), 1);
-        QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(shell.id));
+        QVERIFY(!store->maestroProfileID());
+        QVERIFY(!store->maestroProfile());
         QCOMPARE(store->tasks()[0].profileID, std::optional<QUuid>(claude.id));
 
         Profiles::deleteProfile(*store, shell.id);

@@ -154,16 +154,50 @@ private Q_SLOTS:
         QCOMPARE(store->tasks().size(), 2);
     }
 
-    void requestsOfAGoneProjectAreDropped()
+    void dueRequestsOfAGoneProjectArePausedAndSaySo_data()
     {
-        ScheduledRequest orphan = request(QStringLiteral("órfã"), -10);
+        QTest::addColumn<bool>("routine");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("routine")
+            << true
+            << QStringLiteral("A rotina “Limpar os logs” não rodou porque o projeto dela não está mais no Varnel, "
+                              "então ela foi pausada. Apague-a em Agendados, na barra lateral, e crie-a de novo "
+                              "no projeto certo.");
+        QTest::newRow("one-time request")
+            << false
+            << QStringLiteral("O pedido agendado “Limpar os logs” não rodou porque o projeto dele não está mais no "
+                              "Varnel, então ele ficou parado. Apague-o em Agendados, na barra lateral, e "
+                              "agende-o de novo no projeto certo.");
+    }
+
+    void dueRequestsOfAGoneProjectArePausedAndSaySo()
+    {
+        QFETCH(bool, routine);
+        QFETCH(QString, notice);
+        ScheduledRequest orphan = request(QStringLiteral("limpar os logs"), -10);
         orphan.projectID = QUuid::createUuid();
-        store->setScheduled({orphan});
+        if (routine)
+            orphan.repeatRule = RepeatRule();
+        const ScheduledRequest due = request(QStringLiteral("rodar os testes"), -5);
+        store->setScheduled({orphan, due});
+
         Schedules::runDueSchedules(*store);
-        QVERIFY(store->scheduled().isEmpty());
-        QVERIFY(!store->creating());
-        QVERIFY(store->tasks().isEmpty());
+        // Kept as it was, paused: no run recorded, nothing dropped.
+        ScheduledRequest paused = orphan;
+        paused.paused = true;
+        QCOMPARE(store->scheduled(), QList<ScheduledRequest>{paused});
+        QCOMPARE(store->navigation().errorMessage(), std::optional<QString>(notice));
+        // The request of a project that is there still starts.
+        QVERIFY(QTest::qWaitFor([&] { return !store->creating() && store->tasks().size() == 1; }, 60000));
+        QCOMPARE(store->tasks()[0].title, QStringLiteral("Rodar os testes"));
+
+        // Said once: the next tick neither runs it nor says it again.
+        store->navigation().dismissError();
+        Schedules::runDueSchedules(*store);
         QVERIFY(!store->navigation().errorMessage());
+        QCOMPARE(store->scheduled(), QList<ScheduledRequest>{paused});
+        QVERIFY(!store->creating());
+        QCOMPARE(store->tasks().size(), 1);
     }
 
     void scheduledRequestForTheMaestro()

@@ -308,7 +308,15 @@ private Q_SLOTS:
         AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
         Profiles::saveProfile(*store, codex);
         Profiles::deleteProfile(*store, shell.id);
-        QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(codex.id));
+        // The Maestro's profile went: none is chosen until the person picks one.
+        QVERIFY(!store->maestroProfileID());
+        try {
+            MaestroHandOff::ensureMaestro(*store, project.id);
+            QFAIL("no Maestro chosen");
+        } catch (const GitError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Escolha quem vai ser o maestro em Agentes e contas."));
+        }
+        store->setMaestroProfileID(codex.id);
 
         fakeAccounts(*store).maestroBrief = [](const Project &, const QList<AgentProfile> &,
                                             const std::optional<AgentProfile> &) { return QStringLiteral("# Maestro"); };
