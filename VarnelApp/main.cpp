@@ -16,13 +16,16 @@
 #include "ProjectDialogs.h"
 #include "StatusItem.h"
 #include "Store/UserSettings.h"
+#include "Updates/Updater.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QUrl>
 
 #include <csignal>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -93,6 +96,15 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml")));
+    // The window's first frame shows this build works: after an update the
+    // tree it replaced can go.
+    if (auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first())) {
+        auto confirmed = std::make_shared<QMetaObject::Connection>();
+        *confirmed = QObject::connect(window, &QQuickWindow::frameSwapped, &app, [confirmed] {
+            QObject::disconnect(*confirmed);
+            Updater::shared().confirmStarted();
+        }, Qt::QueuedConnection);
+    }
     // The tray's item, once the window is up; a background run shows none.
     StatusItem statusItem(*store, engine);
     dialogs.setStatusItem(&statusItem);

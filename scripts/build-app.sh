@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the app from this source folder and installs it into build/Varnel,
-# the tree the app's source-build update swaps in for the running one. The
+# Builds the app from this source folder and installs it into the prefix
+# build/Varnel, whose app tree (lib/varnel) the app's source-build update
+# swaps in for the running one. The
 # new tree is made beside it and renamed into place, so a running build
 # that is build/Varnel itself is never overwritten in place.
 set -eu

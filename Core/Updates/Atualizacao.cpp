@@ -1,5 +1,7 @@
 #include "Updates/Atualizacao.h"
 
+#include "Updates/InstallTree.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -104,6 +106,7 @@ InstallFacts inspect(const QString &executableFolder, const QString &expectedId)
         return facts;
     facts.root = root;
     facts.marker = BuildInfo::readTree(root);
+    facts.foreign = InstallTree::foreignEntry(root);
     const QString parent = QFileInfo(root).absolutePath();
     facts.parentWritable = ::access(QFile::encodeName(parent).constData(), W_OK | X_OK) == 0;
     return facts;
@@ -127,10 +130,12 @@ std::optional<QString> problemaDeLocal(const InstallFacts &facts)
     if (!facts.marker || facts.marker->id != facts.expectedId)
         return QStringLiteral("A pasta ") + *facts.root
             + QStringLiteral(" não tem a marca de instalação do Varnel. Nada foi trocado.");
+    if (facts.foreign)
+        return InstallTree::foreignSentence(*facts.root, *facts.foreign);
     if (!facts.parentWritable)
         return QStringLiteral("Sem permissão para trocar o app em ") + QFileInfo(*facts.root).absolutePath()
-            + QStringLiteral(". Instale o Varnel numa pasta sua (por exemplo ~/.local/opt/varnel) "
-                             "para receber atualizações.");
+            + QStringLiteral(". Instale o Varnel numa pasta sua (por exemplo com cmake --install build "
+                             "--prefix ~/.local) para receber atualizações.");
     return std::nullopt;
 }
 

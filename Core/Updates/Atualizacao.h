@@ -22,6 +22,9 @@ struct InstallFacts
     std::optional<QString> root;
     // That file's values, when it decodes.
     std::optional<BuildInfo> marker;
+    // The first thing in the tree that is not the app's (another program,
+    // a prefix's share/ or lib/); none when the tree is the app's alone.
+    std::optional<QString> foreign;
     // The id the running build expects the marker to carry.
     QString expectedId;
     // The current user may create and rename entries in the tree's parent.

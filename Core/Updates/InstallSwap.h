@@ -1,10 +1,19 @@
 #pragma once
 
-// Putting a prepared tree in the place of the installed one. Both sit in the
-// same parent folder, so the swap is two renames: the installed tree goes
-// aside to "<install>.antigo", the new one takes its name. A folder without
-// the install marker is never moved, and when the second rename fails the
-// old tree goes straight back: the install is never left half replaced.
+// Putting a prepared tree in the place of the installed one, so that the
+// install is never missing, the person's other files are never touched and
+// the old tree stays until the new build has shown it works.
+//
+// Both trees sit in the same parent folder. Before anything moves, a journal
+// beside the install ("<install>.troca.json") names the new tree, the backup
+// and the old tree's inode. The swap then exchanges the two trees in one
+// atomic step (renameat2 RENAME_EXCHANGE; where the file system lacks it, two
+// renames) and moves the old tree aside to "<install>.antigo". The old tree
+// is removed only once the new build has shown its window (`confirm`); until
+// then a start finishes or takes back a swap that a kill interrupted
+// (`resume`), and a new build that never comes up gives way to the old one
+// (`undo`, and the relaunch helper). A folder without the install marker, or
+// one holding anything that is not the app's, is never moved or removed.
 
 #include <QString>
 
@@ -19,28 +28,57 @@ struct Outcome
     QString message;
 };
 
-// rename(2) for the swap; tests put in one that fails where they want.
-using Rename = std::function<bool(const QString &from, const QString &to)>;
+// The file-system steps, so tests can make one fail or stop between them.
+struct Steps
+{
+    // rename(2).
+    std::function<bool(const QString &from, const QString &to)> rename;
+    // Exchanges the two paths atomically: 0, or the errno of the failure
+    // (EINVAL or ENOSYS where the file system cannot, and two renames are
+    // used instead).
+    std::function<int(const QString &one, const QString &other)> exchange;
+    // Called after each step that changed the disk, with its number.
+    std::function<void(int step)> after;
+
+    static Steps system();
+};
+
 bool systemRename(const QString &from, const QString &to);
+int systemExchange(const QString &one, const QString &other);
 
 QString backupOf(const QString &installed);
+QString journalOf(const QString &installed);
 
 // Whether the folder carries build-info.json with this id.
 bool carriesMarker(const QString &folder, const QString &expectedId);
+// Whether it carries it and holds nothing but the app: the only kind of
+// folder that is ever moved aside or removed.
+bool isAppTree(const QString &folder, const QString &expectedId);
 
 // A fresh private folder (0700) beside the install for downloading and
 // unpacking a release; empty when it cannot be made.
 QString makePreparationFolder(const QString &installed);
 
 Outcome swap(const QString &installed, const QString &fresh, const QString &expectedId,
-             const Rename &rename = systemRename);
+             const Steps &steps = Steps::system());
 
-// Takes a swap back (the new app could not be started): the new tree goes
-// back to `fresh`, the old one to its place. False when it could not.
-bool undo(const QString &installed, const QString &fresh, const Rename &rename = systemRename);
+// What a start runs first: a swap that was interrupted is finished (the new
+// tree in place, the old one at the backup) or, when the new tree is
+// missing, taken back. True while an old tree waits for the new build to
+// show its window.
+bool resume(const QString &installed, const QString &expectedId, const Steps &steps = Steps::system());
 
-// Removes what earlier updates left beside the install: the old tree (when
-// it carries the marker) and preparation folders of this user.
+// The new build showed its window: the journal goes, then the old tree and
+// the download folders.
+void confirm(const QString &installed, const QString &expectedId);
+
+// Takes a pending swap back (the new app could not be started): the old
+// tree returns to its place and the new one goes aside. False when it could
+// not.
+bool undo(const QString &installed, const QString &expectedId, const Steps &steps = Steps::system());
+
+// Removes what earlier updates left beside the install: the old tree and
+// preparation folders of this user. Nothing while a swap is pending.
 void removeLeftovers(const QString &installed, const QString &expectedId);
 
 } // namespace InstallSwap

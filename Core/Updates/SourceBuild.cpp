@@ -1,6 +1,7 @@
 #include "Updates/SourceBuild.h"
 
 #include "Foundation/Paths.h"
+#include "Updates/InstallTree.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ QString buildScript(const QString &folder)
 
 QString builtTree(const QString &folder)
 {
-    return folder + QStringLiteral("/build/Varnel");
+    return folder + QStringLiteral("/build/Varnel/") + InstallTree::inPrefix;
 }
 
 namespace {

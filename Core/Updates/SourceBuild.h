@@ -17,7 +17,7 @@ namespace SourceBuild {
 inline const QString settingKey = QStringLiteral("varnel.atualizacao.codigo");
 
 QString buildScript(const QString &folder); // scripts/build-app.sh
-QString builtTree(const QString &folder);   // build/Varnel
+QString builtTree(const QString &folder);   // the app's tree installed into build/Varnel
 
 // Why the folder cannot be rebuilt from; none when it can.
 std::optional<QString> folderProblem(const QString &folder, const QString &dataRoot);

@@ -75,15 +75,27 @@ struct Prepared
 
 } // namespace
 
-QCoro::Task<bool> Updater::relaunchAfter(qint64 pid, QString executable)
+QCoro::Task<bool> Updater::relaunchAfter(qint64 pid, QString executable, QString installed)
 {
-    // The script is fixed text; the process id and the program reach it as
-    // its arguments, never inside it. It outlives this process in a session
-    // of its own, with nothing of ours held open.
+    // The script is fixed text; the process id, the program and the paths
+    // reach it as its arguments, never inside it. It outlives this process,
+    // with nothing of ours held open. Without a pending swap ($3, the
+    // journal) it only starts the app. With one, it waits for the new app:
+    // the app's first window removes the journal; a journal still there when
+    // the app has ended means it never came up, and the old tree ($5, the
+    // backup) goes back to the install ($4) and starts.
     static const QString script = QStringLiteral(
-        "( while kill -0 \"$1\" 2>/dev/null; do /bin/sleep 0.2; done; exec \"$2\" ) </dev/null >/dev/null 2>&1 &");
+        "( while kill -0 \"$1\" 2>/dev/null; do /bin/sleep 0.2; done\n"
+        "  if [ -z \"$3\" ] || [ ! -e \"$3\" ]; then exec \"$2\"; fi\n"
+        "  \"$2\" &\n"
+        "  wait $!\n"
+        "  if [ -e \"$3\" ] && [ -d \"$5\" ] && /bin/mv -T -- \"$4\" \"$4.falhou\" && /bin/mv -T -- \"$5\" \"$4\"; then\n"
+        "    /bin/rm -f -- \"$3\"; exec \"$2\"\n"
+        "  fi ) </dev/null >/dev/null 2>&1 &");
     QStringList arguments;
     arguments << QStringLiteral("-c") << script << QStringLiteral("sh") << QString::number(pid) << executable;
+    if (!installed.isEmpty())
+        arguments << InstallSwap::journalOf(installed) << QDir::cleanPath(installed) << InstallSwap::backupOf(installed);
     try {
         const ProcessRunner::Output out =
             co_await ProcessRunner::runAsync(QStringLiteral("/bin/sh"), arguments, std::nullopt, std::nullopt, 30);
@@ -105,7 +117,10 @@ Updater::Setup Updater::Setup::forRunningApp()
         if (AppStore *store = AppStore::shared())
             store->saveOffsetsNow();
     };
-    setup.relaunch = [](QString executable) { return relaunchAfter(::getpid(), std::move(executable)); };
+    const QString installed = setup.install.root.value_or(QString());
+    setup.relaunch = [installed](QString executable) {
+        return relaunchAfter(::getpid(), std::move(executable), installed);
+    };
     setup.quit = [] { QCoreApplication::quit(); };
     setup.sourcePath = SourceBuild::chosenFolder();
     if (!setup.running.commit.isEmpty())
@@ -113,9 +128,12 @@ Updater::Setup Updater::Setup::forRunningApp()
     setup.buildLog = Paths::root() + QStringLiteral("/atualizacao.log");
     setup.readSource = readSourceFolder;
     setup.dataRoot = Paths::root();
-    setup.rememberSource = [](QString folder) { QSettings().setValue(SourceBuild::settingKey, folder); };
-    if (setup.sourcePath)
-        setup.automaticAllowed = false;
+    setup.rememberSource = [](QString folder) {
+        if (folder.isEmpty())
+            QSettings().remove(SourceBuild::settingKey);
+        else
+            QSettings().setValue(SourceBuild::settingKey, folder);
+    };
     return setup;
 }
 
@@ -151,16 +169,36 @@ Updater &Updater::shared()
 {
     static Updater *instance = [] {
         auto *updater = new Updater(Setup::forRunningApp(), qApp);
-        // What an earlier update left beside the install (the old tree, the
-        // download folders) goes, off the window's thread.
-        if (const std::optional<QString> root = updater->m_setup.install.root) {
-            const QString installed = *root;
-            const QString id = updater->m_setup.running.id;
-            QThreadPool::globalInstance()->start([installed, id] { InstallSwap::removeLeftovers(installed, id); });
-        }
+        updater->resumeInstall();
         return updater;
     }();
     return *instance;
+}
+
+void Updater::resumeInstall()
+{
+    const std::optional<QString> root = m_setup.install.root;
+    if (!root)
+        return;
+    // A few renames at most, and they decide which tree this start runs on
+    // from now on; the old tree's removal waits for the window.
+    if (!InstallSwap::resume(*root, m_setup.running.id)) {
+        const QString installed = *root;
+        const QString id = m_setup.running.id;
+        QThreadPool::globalInstance()->start([installed, id] { InstallSwap::removeLeftovers(installed, id); });
+    }
+}
+
+void Updater::confirmStarted()
+{
+    const std::optional<QString> root = m_setup.install.root;
+    // Only the build started from the install confirms it, never one whose
+    // own tree went aside in this process.
+    if (!root || m_swapped)
+        return;
+    const QString installed = *root;
+    const QString id = m_setup.running.id;
+    QThreadPool::globalInstance()->start([installed, id] { InstallSwap::confirm(installed, id); });
 }
 
 bool Updater::busy() const
@@ -261,13 +299,28 @@ std::optional<QString> Updater::chooseSource(const QString &folder)
     if (m_setup.rememberSource)
         m_setup.rememberSource(clean);
     m_setup.sourcePath = clean;
-    // A source build never asks the release server.
-    m_setup.automaticAllowed = false;
     m_source = {};
     if (m_phase.kind == Kind::failed)
         setPhase({});
     Q_EMIT sourceChanged();
     refresh();
+    return std::nullopt;
+}
+
+std::optional<QString> Updater::forgetSource()
+{
+    if (busy())
+        return QStringLiteral("Espere a atualização terminar para voltar às versões publicadas.");
+    if (!m_setup.sourcePath)
+        return std::nullopt;
+    if (m_setup.rememberSource)
+        m_setup.rememberSource({});
+    m_setup.sourcePath.reset();
+    m_source = {};
+    setLastLine({});
+    if (m_phase.kind == Kind::failed)
+        setPhase({});
+    Q_EMIT sourceChanged();
     return std::nullopt;
 }
 
@@ -283,6 +336,10 @@ QCoro::Task<> Updater::readSource()
 
 void Updater::update()
 {
+    if (m_swapped && m_phase.kind == Kind::failed) {
+        reopen();
+        return;
+    }
     if (m_setup.sourcePath && m_phase.kind == Kind::idle) {
         setPhase({Kind::building, 0, {}, m_setup.now()});
         setLastLine(QStringLiteral("Compilando…"));
@@ -453,6 +510,10 @@ void Updater::instalarOnline()
         fail(downloadFailed);
         return;
     }
+    if (m_swapped) {
+        reopen();
+        return;
+    }
     if (const std::optional<QString> problem = locationProblem()) {
         fail(*problem);
         return;
@@ -595,16 +656,36 @@ QCoro::Task<> Updater::relaunch(QString tree, QString folder)
         fail(outcome.message);
         co_return;
     }
+    m_swapped = true;
     const bool started = co_await m_setup.relaunch(root + QStringLiteral("/bin/Varnel"));
     if (!self)
         co_return;
     if (!started) {
-        const bool undone = InstallSwap::undo(root, tree);
+        const bool undone = InstallSwap::undo(root, id);
+        m_swapped = !undone;
         fail(QStringLiteral("Não consegui reabrir o app: o programa que espera este fechar não começou.")
              + (undone ? QStringLiteral(" O Varnel continua o mesmo.")
-                       : QStringLiteral(" O Varnel antigo ficou em ") + InstallSwap::backupOf(root)
-                           + QStringLiteral(".")));
+                       : QStringLiteral(" A versão nova ficou no lugar; feche o Varnel e abra de novo.")));
         co_return;
+    }
+    m_relaunchArranged = true;
+    requestQuit();
+}
+
+QCoro::Task<> Updater::reopen()
+{
+    QPointer<Updater> self = this;
+    setPhase({Kind::relaunching, 0, {}, {}});
+    if (!m_relaunchArranged) {
+        const bool started = co_await m_setup.relaunch(*m_setup.install.root + QStringLiteral("/bin/Varnel"));
+        if (!self)
+            co_return;
+        if (!started) {
+            fail(QStringLiteral("Não consegui reabrir o app: o programa que espera este fechar não começou. "
+                                "A versão nova ficou no lugar; feche o Varnel e abra de novo."));
+            co_return;
+        }
+        m_relaunchArranged = true;
     }
     requestQuit();
 }

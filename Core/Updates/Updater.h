@@ -34,6 +34,7 @@ class Updater : public QObject
     Q_PROPERTY(bool hasRelease READ hasRelease NOTIFY disponivelChanged)
     Q_PROPERTY(QString releaseVersion READ releaseVersion NOTIFY disponivelChanged)
     Q_PROPERTY(QString lastLine READ lastLine NOTIFY lastLineChanged)
+    Q_PROPERTY(bool swapped READ swapped NOTIFY phaseChanged)
 
 public:
     enum class Kind { idle, checking, downloading, verifying, building, relaunching, failed };
@@ -69,8 +70,9 @@ public:
         int downloadStallMs = 20000;
         // Writes the store's hook-event read positions with its state.
         std::function<void()> saveOffsets;
-        // Starts the new app once this process has ended; false when that
-        // could not be arranged.
+        // Starts the new app once this process has ended (and, after a swap,
+        // puts the old tree back when the new app ends without having shown
+        // its window); false when that could not be arranged.
         std::function<QCoro::Task<bool>(QString executable)> relaunch;
         // Ends this process.
         std::function<void()> quit;
@@ -119,7 +121,8 @@ public:
     // Why this install cannot replace itself; none when it can.
     std::optional<QString> locationProblem() const { return Atualizacao::problemaDeLocal(m_setup.install); }
 
-    bool verificaSozinho() const { return m_setup.automaticAllowed; }
+    // Never in source-build mode: a source build does not ask the server.
+    bool verificaSozinho() const { return m_setup.automaticAllowed && !m_setup.sourcePath; }
     // The check the app makes by itself when it becomes active, at most
     // every six hours.
     Q_INVOKABLE void verificarDeVezEmQuando();
@@ -141,9 +144,24 @@ public:
     // next start; the reason it was refused otherwise (a folder the agents
     // could write is never built and run). Not while an update runs.
     std::optional<QString> chooseSource(const QString &folder);
+    // Back to the signed online releases: the chosen source folder is
+    // forgotten, here and for the next start. The reason it was refused
+    // otherwise (not while an update runs).
+    std::optional<QString> forgetSource();
     // Builds from the source folder and swaps the result in; retries after
     // a failure.
     Q_INVOKABLE void update();
+
+    // The new tree already took the running one's place in this process:
+    // a retry only reopens, and the old tree is never cleared away for it.
+    bool swapped() const { return m_swapped; }
+
+    // What a start of the app runs before anything else: an interrupted swap
+    // is finished or taken back, and what earlier updates left goes.
+    void resumeInstall();
+    // The window has been shown once: this build works, so the old tree it
+    // replaced goes for good.
+    void confirmStarted();
 
     static constexpr qint64 checkInterval = 21600;
     // The release record is small; a server sending more is not one.
@@ -161,8 +179,11 @@ public:
     static QCoro::Task<SourceState> readSourceFolder(QString folder);
 
     // Starts `executable` once the process `pid` has ended, from a shell
-    // that outlives this one; false when that could not be arranged.
-    static QCoro::Task<bool> relaunchAfter(qint64 pid, QString executable);
+    // that outlives this one; false when that could not be arranged. With
+    // the install tree given and a swap pending there, the shell waits for
+    // the new app too: when it ends before its window confirmed the swap,
+    // the old tree goes back in place and starts instead.
+    static QCoro::Task<bool> relaunchAfter(qint64 pid, QString executable, QString installed = {});
 
     // For tests: sets the state a screen draws without a server.
     void showForTests(const Phase &phase, const std::optional<Lancamento> &release,
@@ -188,6 +209,8 @@ private:
     // The body of a GET, capped; none on any failure or a status other than 200.
     QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, qint64 limit);
     QCoro::Task<> relaunch(QString tree, QString folder);
+    // A retry once the new tree is in place: only the reopening.
+    QCoro::Task<> reopen();
     QCoro::Task<> readSource();
     QCoro::Task<> build();
     void setLastLine(const QString &line);
@@ -205,4 +228,7 @@ private:
     std::optional<QString> m_avisoVerificacao;
     SourceState m_source;
     QString m_lastLine;
+    bool m_swapped = false;
+    // The shell that starts the new app once this one ends is waiting.
+    bool m_relaunchArranged = false;
 };

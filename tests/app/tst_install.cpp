@@ -1,4 +1,5 @@
-// Installing into a prefix: the three programs side by side, a desktop entry
+// Installing into a prefix: the three programs side by side in the app's own
+// tree (lib/varnel) with links to them in the prefix's bin/, a desktop entry
 // that starts the app for varnel: links, and the app's icon.
 
 #include "support/BuildPaths.h"
@@ -46,7 +47,19 @@ private Q_SLOTS:
     void programsSideBySide()
     {
         QFETCH(QString, name);
-        QVERIFY(QFileInfo(installed(QStringLiteral("bin/") + name)).isExecutable());
+        const QFileInfo program(installed(QStringLiteral("lib/varnel/bin/") + name));
+        QVERIFY(program.isExecutable() && !program.isSymLink());
+        // What the desktop entry and the search path start.
+        const QFileInfo link(installed(QStringLiteral("bin/") + name));
+        QVERIFY(link.isSymLink());
+        QCOMPARE(link.symLinkTarget(), program.canonicalFilePath());
+        QVERIFY(link.isExecutable());
+    }
+
+    void markerInTheAppsTree()
+    {
+        QVERIFY(QFileInfo(installed(QStringLiteral("lib/varnel/build-info.json"))).isFile());
+        QVERIFY(!QFileInfo::exists(installed(QStringLiteral("build-info.json"))));
     }
 
     void desktopEntry()

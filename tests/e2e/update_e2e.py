@@ -3,15 +3,17 @@
 
 Installs the build with `cmake --install` into a folder of this run, with the
 test program Varnel-testkey (the same app with the TEST-ONLY release key of
-tests/e2e/update compiled in) as its bin/Varnel, and starts it on a display
+tests/e2e/update compiled in) as the bin/Varnel of the app's own tree
+(<prefix>/lib/varnel), and starts it through the prefix's bin/Varnel link on a display
 of its own (Xvfb) with a private session bus and accessibility bus. A task
 runs a plain command in its terminal (persistent terminals are on, so the
 terminal lives in a varnel-pty session). A loopback HTTP server of this
 script serves a release record and archive of the same installed tree with a
 newer build number, both signed with the test key; VARNEL_BAIXAR points at
 it. The person opens "Atualizar o Varnel…" from the Help menu and presses
-"Baixar e instalar"; the app must swap the tree, end and come back from the
-same install path with the new build number in build-info.json, and the
+"Baixar e instalar"; the app must swap its tree, end and come back from the
+same install path with the new build number in build-info.json, the rest of
+the prefix untouched and the old tree cleared once the new window is up, and the
 task's terminal must still be there: the same session server, answering, and
 the terminal showing its earlier output.
 
@@ -97,8 +99,14 @@ class UpdateRun(base.Run):
 
     def install_tree(self):
         """`cmake --install` into this run's own folder, the test-key app as
-        its bin/Varnel."""
-        self.prefix = self.path("opt", "Varnel")
+        bin/Varnel."""
+        self.prefix = self.path("opt", "local")
+        self.tree = os.path.join(self.prefix, "lib", "varnel")
+        # What the person had in the prefix before.
+        self.theirs = os.path.join(self.prefix, "bin", "outro-programa")
+        os.makedirs(os.path.dirname(self.theirs))
+        with open(self.theirs, "w") as f:
+            f.write("de outro\n")
         result = subprocess.run(["cmake", "--install", OWN["build"], "--prefix", self.prefix],
                                 capture_output=True, text=True, timeout=120)
         if result.returncode != 0:
@@ -107,12 +115,12 @@ class UpdateRun(base.Run):
         # was installed.
         with open(TEST_KEY.replace(".pem", ".pub"), "rb") as f:
             public = f.read().strip()
-        for program, holds in ((os.path.join(self.prefix, "bin", "Varnel"), False), (OWN["testkey-app"], True)):
+        for program, holds in ((os.path.join(self.tree, "bin", "Varnel"), False), (OWN["testkey-app"], True)):
             with open(program, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as image:
                 if (image.find(public) >= 0) != holds:
                     raise Failure("%s %s a chave de teste" % (program, "não tem" if holds else "tem"))
-        shutil.copy2(OWN["testkey-app"], os.path.join(self.prefix, "bin", "Varnel"))
-        with open(os.path.join(self.prefix, "build-info.json")) as f:
+        shutil.copy2(OWN["testkey-app"], os.path.join(self.tree, "bin", "Varnel"))
+        with open(os.path.join(self.tree, "build-info.json")) as f:
             self.info = json.load(f)
         log("installed build %d into %s" % (self.info["build"], self.prefix))
 
@@ -121,7 +129,7 @@ class UpdateRun(base.Run):
         on loopback."""
         release = self.path("release")
         tree = os.path.join(release, "Varnel")
-        shutil.copytree(self.prefix, tree, symlinks=True)
+        shutil.copytree(self.tree, tree, symlinks=True)
         self.new_build = self.info["build"] + 1
         info = dict(self.info, build=self.new_build)
         with open(os.path.join(tree, "build-info.json"), "w") as f:
@@ -164,7 +172,7 @@ class UpdateRun(base.Run):
 
     def installed_apps(self):
         """The app processes running from the install tree."""
-        program = os.path.join(self.prefix, "bin", "Varnel")
+        program = os.path.join(self.tree, "bin", "Varnel")
         return [pid for pid, (_, argv) in process_table().items()
                 if argv and os.path.realpath(argv[0]) == program]
 
@@ -211,13 +219,18 @@ class UpdateRun(base.Run):
         self.relaunched = new[0]
         # Not a child of this run: the window helpers follow it by its id.
         self.app = Relaunched(self.relaunched)
-        with open(os.path.join(self.prefix, "build-info.json")) as f:
+        with open(os.path.join(self.tree, "build-info.json")) as f:
             now = json.load(f)
         if now.get("build") != self.new_build:
             raise Failure("build-info.json diz build %s, esperava %d" % (now.get("build"), self.new_build))
-        log("pid %d runs build %d from %s" % (self.relaunched, self.new_build, self.prefix))
+        log("pid %d runs build %d from %s" % (self.relaunched, self.new_build, self.tree))
         wait_until("a janela do app novo aparecer na árvore de acessibilidade", self.application, 60,
                    self.relaunched_alive)
+        wait_until("o app novo tirar a versão antiga depois de abrir a janela",
+                   lambda: not os.path.exists(self.tree + ".antigo"), 30, self.relaunched_alive)
+        with open(self.theirs) as f:
+            if f.read() != "de outro\n":
+                raise Failure("a atualização mexeu em %s" % self.theirs)
 
         if not alive(server):
             raise Failure("a troca de versão encerrou a sessão do terminal")

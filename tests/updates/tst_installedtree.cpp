@@ -1,12 +1,15 @@
-// The install the updater expects is the one `cmake --install` makes: a
-// tree with the programs in bin/ and build-info.json at its root carrying
-// this build's id and number. An update from the loopback server to a newer
-// build of the same tree replaces all of it.
+// The install the updater expects is the one `cmake --install` makes: the
+// app's own tree, <prefix>/lib/varnel, with the programs in its bin/ and
+// build-info.json carrying this build's id and number, and links to the
+// programs in the prefix's bin/. The prefix is the person's (~/.local,
+// /usr/local): an update replaces the app's tree and nothing else in it,
+// whether it succeeds, fails, or the next start clears what it left.
 
 #include "ReleaseFixture.h"
 #include "support/BuildPaths.h"
 
 #include "Updates/InstallSwap.h"
+#include "Updates/InstallTree.h"
 #include "Updates/ReleaseKey.h"
 #include "Updates/Updater.h"
 
@@ -28,6 +31,26 @@ bool install(const QString &prefix)
     return cmake.waitForFinished(180000) && cmake.exitCode() == 0;
 }
 
+// What the person had in the prefix before the app came.
+const QStringList theirs = {"bin/outro-programa", "lib/outro/dados.bin", "share/keyrings/login.keyring",
+                            "share/applications/outro.desktop", "lib/.escondido"};
+
+void putTheirs(const QString &prefix)
+{
+    for (const QString &file : theirs)
+        writeFile(prefix + "/" + file, "de outro: " + file.toUtf8());
+}
+
+// Every file of theirs still there, unchanged.
+bool theirsSurvive(const QString &prefix)
+{
+    for (const QString &file : theirs) {
+        if (readFile(prefix + "/" + file) != "de outro: " + file.toUtf8())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class InstalledTreeTest : public QObject
@@ -37,15 +60,24 @@ class InstalledTreeTest : public QObject
 private Q_SLOTS:
     void cleanup() { ReleaseKey::replaceForTests({}); }
 
-    void updateReplacesTheInstalledTree()
+    void updateReplacesOnlyTheAppsTree()
     {
         if (QStandardPaths::findExecutable("cmake").isEmpty())
             QSKIP("cmake is not installed");
         if (!QFileInfo(buildFolder() + "/bin/Varnel").isExecutable())
             QSKIP("the app is not built in this build folder");
         QTemporaryDir dir;
-        const QString root = dir.filePath("opt/varnel");
-        QVERIFY(install(root));
+        const QString prefix = dir.filePath("home/.local");
+        putTheirs(prefix);
+        QVERIFY(install(prefix));
+        const QString root = prefix + "/" + InstallTree::inPrefix;
+        // The marker is in the app's tree, never at the prefix's root.
+        QVERIFY(!QFileInfo::exists(prefix + "/build-info.json"));
+        for (const char *program : {"Varnel", "varnel-pty", "varnel"}) {
+            const QFileInfo link(prefix + "/bin/" + program);
+            QVERIFY2(link.isSymLink() && link.canonicalFilePath() == QFileInfo(root + "/bin/" + program).canonicalFilePath(),
+                     program);
+        }
         const BuildInfo running = BuildInfo::compiled();
         const InstallFacts facts = Atualizacao::inspect(root + "/bin", running.id);
         QCOMPARE(facts.root.value_or(QString()), root);
@@ -54,15 +86,23 @@ private Q_SLOTS:
         QCOMPARE(facts.marker->build, running.build);
         QCOMPARE(facts.marker->version, running.version);
         QVERIFY(facts.marker->selfUpdating());
+        QCOMPARE(facts.foreign.value_or(QString()), QString());
         QVERIFY(!Atualizacao::problemaDeLocal(facts));
+        // The prefix itself, as an earlier layout took it, is refused.
+        writeFile(prefix + "/build-info.json", running.encode());
+        const InstallFacts wholePrefix = Atualizacao::inspect(prefix + "/bin", running.id);
+        QVERIFY(Atualizacao::problemaDeLocal(wholePrefix).value_or(QString()).contains("tem outras coisas além do Varnel"));
+        QFile::remove(prefix + "/build-info.json");
 
         // The newer build: the same tree, numbered one more.
-        const QString next = dir.filePath("next/Varnel");
+        const QString next = dir.filePath("next");
         QVERIFY(install(next));
-        BuildInfo newer = *BuildInfo::readTree(next);
+        QVERIFY(QDir().mkpath(dir.filePath("release")));
+        QVERIFY(QDir().rename(next + "/" + InstallTree::inPrefix, dir.filePath("release/Varnel")));
+        BuildInfo newer = *BuildInfo::readTree(dir.filePath("release/Varnel"));
         newer.build += 1;
-        writeFile(next + "/build-info.json", newer.encode());
-        const QByteArray archive = packTree(dir.filePath("next"));
+        writeFile(dir.filePath("release/Varnel/build-info.json"), newer.encode());
+        const QByteArray archive = packTree(dir.filePath("release"));
         QVERIFY(!archive.isEmpty());
 
         TestKey key;
@@ -70,7 +110,8 @@ private Q_SLOTS:
         ReleaseServer server;
         const Lancamento record = recordFor(archive, newer.build, server.url("Varnel.tar.gz"), key);
         server.publish(record, key);
-        server.answer("/linux/Varnel.tar.gz", {200, archive});
+        // First the download breaks off.
+        server.answer("/linux/Varnel.tar.gz", {200, archive, -1, archive.size() / 2});
 
         QStringList relaunched;
         int quits = 0;
@@ -89,16 +130,33 @@ private Q_SLOTS:
         updater.verificar(false);
         QTRY_VERIFY_WITH_TIMEOUT(updater.disponivel().has_value(), 30000);
         updater.instalarOnline();
+        QTRY_VERIFY_WITH_TIMEOUT(updater.phase().kind == Updater::Kind::failed, 120000);
+        QCOMPARE(BuildInfo::readTree(root)->build, running.build);
+        QVERIFY(theirsSurvive(prefix));
+
+        // Then it goes through.
+        server.answer("/linux/Varnel.tar.gz", {200, archive});
+        updater.instalarOnline();
         QTRY_VERIFY_WITH_TIMEOUT(quits == 1 || updater.phase().kind == Updater::Kind::failed, 120000);
         QCOMPARE(updater.failure(), QString());
         QCOMPARE(BuildInfo::readTree(root)->build, newer.build);
-        for (const char *program : {"bin/Varnel", "bin/varnel-pty", "bin/varnel"})
+        for (const char *program : {"bin/Varnel", "bin/varnel-pty", "bin/varnel"}) {
             QVERIFY2(QFileInfo(root + "/" + program).isExecutable(), program);
-        QVERIFY(QFileInfo::exists(root + "/share/applications/dev.varnel.Varnel.desktop"));
+            QVERIFY2(QFileInfo(prefix + "/" + program).isExecutable(), program);
+        }
+        QVERIFY(QFileInfo::exists(prefix + "/share/applications/dev.varnel.Varnel.desktop"));
         QCOMPARE(relaunched, QStringList{root + "/bin/Varnel"});
+        QVERIFY(theirsSurvive(prefix));
+
+        // The next start, then its first window.
+        QVERIFY(InstallSwap::resume(root, running.id));
         InstallSwap::removeLeftovers(root, running.id);
-        QCOMPARE(QDir(dir.filePath("opt")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"varnel"});
+        QCOMPARE(BuildInfo::readTree(InstallSwap::backupOf(root))->build, running.build);
+        InstallSwap::confirm(root, running.id);
+        QVERIFY(theirsSurvive(prefix));
+        QCOMPARE(QDir(prefix + "/lib").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{".escondido", "outro", "varnel"}));
+        QCOMPARE(BuildInfo::readTree(root)->build, newer.build);
     }
 };
 

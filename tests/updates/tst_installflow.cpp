@@ -4,8 +4,11 @@
 #include "Updates/ReleaseKey.h"
 #include "Updates/ReleasePreparation.h"
 #include "Updates/Updater.h"
+#include "Update/UpdateSheetModel.h"
 
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -245,12 +248,17 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(rig.root + "/bin/Varnel").isExecutable());
         QCOMPARE(rig.relaunched, QStringList{rig.root + "/bin/Varnel"});
         QCOMPARE(rig.offsetSaves, 1);
-        // The old tree waits beside it for the new app to clear it away,
-        // with the preparation folder.
-        QVERIFY(InstallSwap::carriesMarker(InstallSwap::backupOf(rig.root), BuildInfo::compiled().id));
-        InstallSwap::removeLeftovers(rig.root, BuildInfo::compiled().id);
+        // The old tree waits beside it until the new app has shown its
+        // window; a start before that keeps it.
+        const QString id = BuildInfo::compiled().id;
+        QCOMPARE(BuildInfo::readTree(InstallSwap::backupOf(rig.root))->build, rig.running);
+        InstallSwap::removeLeftovers(rig.root, id);
+        QVERIFY(InstallSwap::resume(rig.root, id));
+        QCOMPARE(BuildInfo::readTree(InstallSwap::backupOf(rig.root))->build, rig.running);
+        // Then it goes, with the preparation folder.
+        InstallSwap::confirm(rig.root, id);
         QVERIFY(rig.nothingLeftBeside());
-        // The preparation folder was private while it lived.
+        QCOMPARE(rig.installedBuild(), rig.running + 1);
     }
 
     void preparationFolderIsPrivate()
@@ -383,6 +391,21 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(u.phase().kind, Kind::failed, 10000);
         QCOMPARE(u.failure(), Updater::stillOpen);
         QCOMPARE(rig.installedBuild(), rig.running + 1);
+        // The sheet does not claim the app stayed the same.
+        UpdateSheetModel sheet(&u, nullptr);
+        QVERIFY(u.swapped());
+        QVERIFY(!sheet.failureHeading().contains("continua o mesmo"));
+        QCOMPARE(sheet.primaryLabel(), QStringLiteral("Tentar de novo"));
+        // "Tentar de novo" only asks to quit again: the tree this app was
+        // started from, now at the backup name, is the way back and stays.
+        const int downloads = rig.server.requests("/linux/Varnel-next.tar.gz");
+        sheet.primary();
+        QCOMPARE(u.phase().kind, Kind::relaunching);
+        QTRY_COMPARE(rig.quits, 2);
+        QCOMPARE(rig.server.requests("/linux/Varnel-next.tar.gz"), downloads);
+        QCOMPARE(rig.relaunched.size(), 1);
+        QCOMPARE(BuildInfo::readTree(InstallSwap::backupOf(rig.root))->build, rig.running);
+        QCOMPARE(rig.installedBuild(), rig.running + 1);
     }
 
     void relaunchWaitsForTheOldProcess()
@@ -412,14 +435,18 @@ private Q_SLOTS:
 
     void swapFailingMidwayRestoresTheOldTree_data()
     {
+        QTest::addColumn<int>("exchangeError");
         QTest::addColumn<int>("failingCall");
         QTest::addColumn<bool>("restoreWorks");
-        QTest::newRow("moving the old tree aside") << 1 << true;
-        QTest::newRow("moving the new tree in") << 2 << true;
-        QTest::newRow("moving in, then putting back") << 2 << false;
+        QTest::newRow("exchanging the trees") << EIO << 0 << true;
+        // Where the file system cannot exchange: two renames.
+        QTest::newRow("moving the old tree aside") << EINVAL << 1 << true;
+        QTest::newRow("moving the new tree in") << EINVAL << 2 << true;
+        QTest::newRow("moving in, then putting back") << EINVAL << 2 << false;
     }
     void swapFailingMidwayRestoresTheOldTree()
     {
+        QFETCH(int, exchangeError);
         QFETCH(int, failingCall);
         QFETCH(bool, restoreWorks);
         QTemporaryDir dir;
@@ -429,25 +456,29 @@ private Q_SLOTS:
         makeTree(a, 1);
         makeTree(n, 2);
         int calls = 0;
-        const InstallSwap::Rename rename = [&](const QString &from, const QString &to) {
+        InstallSwap::Steps steps = InstallSwap::Steps::system();
+        steps.exchange = [&](const QString &, const QString &) { return exchangeError; };
+        steps.rename = [&](const QString &from, const QString &to) {
             ++calls;
             if (calls == failingCall || (!restoreWorks && calls > failingCall))
                 return false;
             return InstallSwap::systemRename(from, to);
         };
-        const InstallSwap::Outcome outcome = InstallSwap::swap(a, n, id, rename);
+        const InstallSwap::Outcome outcome = InstallSwap::swap(a, n, id, steps);
         QVERIFY(!outcome.swapped);
         if (restoreWorks) {
             QCOMPARE(BuildInfo::readTree(a)->build, 1);
             QVERIFY(!QFileInfo::exists(InstallSwap::backupOf(a)));
-            QVERIFY(outcome.message.contains(failingCall == 1 ? "Nada foi trocado." : "posto de volta"));
+            QVERIFY(!QFileInfo::exists(InstallSwap::journalOf(a)));
+            QVERIFY(outcome.message.contains(failingCall < 2 ? "Nada foi trocado." : "posto de volta"));
         } else {
             // Never half replaced: the old tree is whole, under the backup
-            // name the sentence gives.
+            // name the sentence gives, and the next start puts one in place.
             QCOMPARE(BuildInfo::readTree(InstallSwap::backupOf(a))->build, 1);
             QVERIFY(outcome.message.contains(InstallSwap::backupOf(a)));
+            QVERIFY(InstallSwap::resume(a, id));
+            QCOMPARE(BuildInfo::readTree(a)->build, 2);
         }
-        QCOMPARE(BuildInfo::readTree(n)->build, 2);
     }
 
     void swapTouchesOnlyMarkedTrees_data()
@@ -457,6 +488,8 @@ private Q_SLOTS:
         QTest::newRow("installed tree of another app") << "other-id";
         QTest::newRow("something else under the backup name") << "foreign-backup";
         QTest::newRow("new tree inside the installed one") << "nested";
+        QTest::newRow("installed tree holding other programs") << "foreign";
+        QTest::newRow("backup holding other programs") << "foreign-backup-tree";
     }
     void swapTouchesOnlyMarkedTrees()
     {
@@ -472,12 +505,26 @@ private Q_SLOTS:
             writeFile(InstallSwap::backupOf(a) + "/precioso.txt", "meu");
         if (layout == "nested")
             n = a + "/novo/Varnel";
+        if (layout == "foreign")
+            writeFile(a + "/bin/outro-programa", "meu");
+        if (layout == "foreign-backup-tree") {
+            makeTree(InstallSwap::backupOf(a), 0);
+            writeFile(InstallSwap::backupOf(a) + "/share/keyrings/login.keyring", "meu");
+        }
         makeTree(n, 2);
         const InstallSwap::Outcome outcome = InstallSwap::swap(a, n, id);
         QVERIFY(!outcome.swapped);
         QCOMPARE(readFile(a + "/share/varnel/notes.txt"), "build 1\n");
         if (layout == "foreign-backup")
             QCOMPARE(readFile(InstallSwap::backupOf(a) + "/precioso.txt"), "meu");
+        if (layout == "foreign") {
+            QVERIFY(outcome.message.contains("tem outras coisas além do Varnel (bin/outro-programa)"));
+            QCOMPARE(readFile(a + "/bin/outro-programa"), "meu");
+        }
+        // Clearing leftovers away never takes what is not the app's.
+        InstallSwap::removeLeftovers(a, id);
+        if (layout == "foreign-backup-tree")
+            QCOMPARE(readFile(InstallSwap::backupOf(a) + "/share/keyrings/login.keyring"), "meu");
     }
 
     void leftoverBackupIsClearedBeforeTheSwap()

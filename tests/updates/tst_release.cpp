@@ -146,7 +146,11 @@ private Q_SLOTS:
         QTest::newRow("not in a bin folder") << "no-bin" << "Este Varnel não roda de uma pasta de instalação própria. Instale a versão nova do mesmo jeito que instalou esta.";
         QTest::newRow("marker of another app") << "other-id" << "A pasta %1 não tem a marca de instalação do Varnel. Nada foi trocado.";
         QTest::newRow("unreadable marker") << "bad-marker" << "A pasta %1 não tem a marca de instalação do Varnel. Nada foi trocado.";
-        QTest::newRow("parent not writable") << "read-only" << "Sem permissão para trocar o app em %2. Instale o Varnel numa pasta sua (por exemplo ~/.local/opt/varnel) para receber atualizações.";
+        QTest::newRow("parent not writable") << "read-only" << "Sem permissão para trocar o app em %2. Instale o Varnel numa pasta sua (por exemplo com cmake --install build --prefix ~/.local) para receber atualizações.";
+        // A prefix shared with other programs, as an install made the
+        // programs' own folder: never replaced.
+        QTest::newRow("a prefix with other programs") << "shared-prefix" << "A pasta %1 tem outras coisas além do Varnel (bin/outro), então o app não se troca sozinho ali. Instale o Varnel de novo com cmake --install: ele vai para uma pasta só dele (lib/varnel dentro do prefixo) e de lá recebe atualizações.";
+        QTest::newRow("a prefix with other data") << "shared-data" << "A pasta %1 tem outras coisas além do Varnel (share/keyrings), então o app não se troca sozinho ali. Instale o Varnel de novo com cmake --install: ele vai para uma pasta só dele (lib/varnel dentro do prefixo) e de lá recebe atualizações.";
     }
     void locationProblems()
     {
@@ -168,6 +172,10 @@ private Q_SLOTS:
         else if (layout == "bad-marker") {
             makeTree(root, 5, id);
             writeFile(root + "/build-info.json", "{not json");
+        }
+        else if (layout == "shared-prefix" || layout == "shared-data") {
+            makeTree(root, 5, id);
+            writeFile(root + (layout == "shared-prefix" ? "/bin/outro" : "/share/keyrings/login.keyring"), "meu");
         }
         if (layout == "no-bin")
             executable = root;

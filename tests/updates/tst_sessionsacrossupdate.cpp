@@ -45,10 +45,11 @@ private Q_SLOTS:
             QVERIFY(before.waitForOutput("ready"));
         }
 
-        // The update: the tree is swapped and the old one removed, binary
-        // and all, while the session server still runs it.
+        // The update: the tree is swapped and, once the new app's window
+        // has shown, the old one removed, binary and all, while the session
+        // server still runs it.
         QVERIFY(InstallSwap::swap(installed, fresh, id).swapped);
-        InstallSwap::removeLeftovers(installed, id);
+        InstallSwap::confirm(installed, id);
         QVERIFY(!QFileInfo::exists(InstallSwap::backupOf(installed)));
         QCOMPARE(BuildInfo::readTree(installed)->build, 2);
 

@@ -10,7 +10,7 @@ namespace {
 using Kind = Updater::Kind;
 
 // A source folder whose build script prints what it is given and, when it
-// succeeds, leaves a new install tree in build/Varnel.
+// succeeds, leaves a new install tree in build/Varnel/lib/varnel.
 QString sourceFolder(const QTemporaryDir &dir, const QByteArray &scriptBody)
 {
     const QString folder = dir.filePath("codigo");
@@ -168,7 +168,7 @@ private Q_SLOTS:
         for (int i = 19; i <= 30; ++i)
             thirty += (i > 19 ? "\n" : "") + QStringLiteral("erro %1").arg(i);
         QTest::newRow("succeeds") << QByteArray("echo compilando\nsleep 0.5\necho ligando >&2\n"
-                                                "mkdir -p build\ncp -a \"$TREE\" build/Varnel\n") << true << "";
+                                                "mkdir -p build/Varnel/lib\ncp -a \"$TREE\" build/Varnel/lib/varnel\n") << true << "";
         QTest::newRow("fails with output") << QByteArray("i=1; while [ $i -le 30 ]; do echo \"erro $i\"; i=$((i+1)); done\nexit 1\n")
                                            << false << thirty;
         QTest::newRow("fails silently") << QByteArray("exit 1\n") << false << "O build falhou.";

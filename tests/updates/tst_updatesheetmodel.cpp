@@ -269,6 +269,36 @@ private Q_SLOTS:
         }
     }
 
+    // Choosing a source folder is undone from the sheet: the signed online
+    // releases again, here and for the next start.
+    void forgettingTheSourceFolder()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.path() + "/src/scripts"));
+        QFile script(root.path() + "/src/scripts/build-app.sh");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        QStringList remembered;
+        Updater::Setup setup = quietSetup();
+        setup.dataRoot = root.path() + "/data";
+        setup.automaticAllowed = true;
+        setup.rememberSource = [&](QString folder) { remembered << folder; };
+        Updater updater(std::move(setup));
+        UpdateSheetModel model(&updater, nullptr);
+        QVERIFY(!model.canForgetFolder());
+        model.takeFolder(root.path() + "/src");
+        QVERIFY(model.sourceMode());
+        QVERIFY(!updater.verificaSozinho());
+        QVERIFY(model.canForgetFolder());
+        model.forgetFolder();
+        QVERIFY(!model.sourceMode());
+        QVERIFY(!updater.sourcePath());
+        QCOMPARE(model.folderNotice(), QString());
+        QCOMPARE(remembered, (QStringList{QDir::cleanPath(root.path() + "/src"), QString()}));
+        QVERIFY(updater.verificaSozinho());
+        QCOMPARE(model.primaryLabel(), "Procurar de novo");
+        QVERIFY(model.subtitle().startsWith("Baixa a versão nova"));
+    }
+
     // While an update runs the folder cannot change under it.
     void noFolderChangeWhileUpdating()
     {

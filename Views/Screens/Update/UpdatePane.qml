@@ -120,6 +120,16 @@ Item {
             onClicked: pane.model.chooseFolder()
         }
 
+        // Choosing a folder is undone here: back to the signed releases.
+        CapsuleButton {
+            objectName: "updateForgetFolder"
+            visible: pane.model.sourceMode
+            kind: "secondary"
+            text: "Usar as versões publicadas"
+            enabled: pane.model.canForgetFolder
+            onClicked: pane.model.forgetFolder()
+        }
+
         Text {
             objectName: "updateFolderNotice"
             visible: text !== ""

@@ -200,6 +200,10 @@ void UpdateSheetModel::openSheet()
 
 QString UpdateSheetModel::failureHeading() const
 {
+    // Once the new tree took the running one's place, "the same" would no
+    // longer be true: only the reopening is missing.
+    if (m_updater && m_updater->swapped())
+        return QStringLiteral("A versão nova já está instalada, mas o app não reabriu.");
     return sourceMode() ? QStringLiteral("O build falhou. O app continua o mesmo.")
                         : QStringLiteral("Não deu para atualizar. O app continua o mesmo.");
 }
@@ -312,6 +316,19 @@ QCoro::Task<> UpdateSheetModel::askForFolder()
     m_choosing = false;
     if (folder)
         takeFolder(*folder);
+    Q_EMIT changed();
+}
+
+bool UpdateSheetModel::canForgetFolder() const
+{
+    return sourceMode() && !m_updater->busy() && !m_choosing;
+}
+
+void UpdateSheetModel::forgetFolder()
+{
+    if (!canForgetFolder())
+        return;
+    m_folderNotice = m_updater->forgetSource().value_or(QString());
     Q_EMIT changed();
 }
 

@@ -44,6 +44,8 @@ class UpdateSheetModel : public QObject
     // Why the folder the person chose cannot be built from; empty when none.
     Q_PROPERTY(QString folderNotice READ folderNotice NOTIFY changed)
     Q_PROPERTY(bool canChooseFolder READ canChooseFolder NOTIFY changed)
+    // In source-build mode: the way back to the signed online releases.
+    Q_PROPERTY(bool canForgetFolder READ canForgetFolder NOTIFY changed)
     Q_PROPERTY(QString lastLine READ lastLine NOTIFY changed)
     Q_PROPERTY(bool showsLog READ showsLog NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
@@ -96,6 +98,10 @@ public:
     Q_INVOKABLE void chooseFolder();
     // Takes a folder as if the person had chosen it.
     void takeFolder(const QString &folder);
+    bool canForgetFolder() const;
+    // "Usar as versões publicadas": forgets the chosen folder, and the app
+    // checks the release server again.
+    Q_INVOKABLE void forgetFolder();
 
     using Chooser = std::function<QCoro::Task<std::optional<QString>>()>;
     // Tests answer for the person; empty for the desktop's chooser.
