@@ -101,6 +101,13 @@ namespace {
 const QString kNothingOpen = QStringLiteral("Nada aberto ainda. Use: varnel browser open [endereço]");
 const QString kNoAnswer = QStringLiteral("A página não respondeu.");
 
+// Only a task's own terminal drives a page, and naming a task does not stand
+// in for one: the text says no more than that.
+QString noCallerText()
+{
+    return QStringLiteral("Rode dentro de um terminal do Varnel.");
+}
+
 CommandReply closedReply()
 {
     return CommandReply{false, QStringLiteral("O navegador desta tarefa foi fechado (a tarefa foi arquivada).")};
@@ -201,7 +208,7 @@ QCoro::Task<CommandReply> BrowserCommands::run(QJsonObject args, std::optional<T
     // speaks for nobody, whatever task it names.
     const std::optional<TaskItem> asking = caller ? m_store.task(caller->id) : std::nullopt;
     if (!asking)
-        co_return CommandReply{false, QStringLiteral("Rode dentro de um terminal do Varnel (ou passe --task <id>).")};
+        co_return CommandReply{false, noCallerText()};
 
     TaskItem target = *asking;
     const QJsonValue named = args.value(QLatin1String("task"));
@@ -209,8 +216,11 @@ QCoro::Task<CommandReply> BrowserCommands::run(QJsonObject args, std::optional<T
         const QString typed = named.toString();
         const QString prefix = typed.toLower();
         QList<TaskItem> found;
+        // Only the caller's own project is searched: an id of another
+        // project reads as unknown, so no agent learns what others hold.
         for (const TaskItem &task : m_store.tasks()) {
-            if (!task.archived && task.id.toString(QUuid::WithoutBraces).toLower().startsWith(prefix))
+            if (!task.archived && task.projectID == asking->projectID
+                && task.id.toString(QUuid::WithoutBraces).toLower().startsWith(prefix))
                 found.append(task);
         }
         if (found.isEmpty())
@@ -227,7 +237,7 @@ QCoro::Task<CommandReply> BrowserCommands::run(QJsonObject args, std::optional<T
             co_return CommandReply{false, QStringLiteral("Cada agente usa o navegador da própria tarefa.")};
         target = chosen;
     } else if (asking->archived) {
-        co_return CommandReply{false, QStringLiteral("Rode dentro de um terminal do Varnel (ou passe --task <id>).")};
+        co_return CommandReply{false, noCallerText()};
     }
     if (target.isDemo())
         co_return CommandReply{false, QStringLiteral("Na demonstração não tem navegador de verdade.")};

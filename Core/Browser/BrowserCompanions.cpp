@@ -17,7 +17,7 @@ BrowserTab *BrowserCompanions::companion(BrowserTab &main)
     // Sized as a phone, but sending the user agent its profile already
     // sends: the engine keeps one agent per profile, and the copy must not
     // change what the tab beside it tells the site.
-    auto *made = new BrowserTab(main.task(), main.shotsDir(),
+    auto *made = new BrowserTab(main.task(), main.shotsFolder(),
                                 BrowserEngine::current().makeSizedPage(main.task(), BrowserDevice::phone), this);
     made->setDevice(BrowserDevice::phone);
     m_tabs.insert(main.id(), made);

@@ -31,7 +31,8 @@ BrowserTab *BrowserManager::tab(const TaskItem &task)
 {
     if (BrowserTab *found = existingTab(task.id))
         return found;
-    const QString shots = QDir(task.worktree).filePath(QStringLiteral(".varnel/shots"));
+    // The copy is the app's; what lies inside it is the agent's.
+    const ShotsFolder shots(task.worktree, QStringLiteral(".varnel/shots"));
     auto *made = new BrowserTab(task.id, shots, BrowserEngine::current().makePage(task.id, BrowserDevice::desktop), this);
     const QUuid id = task.id;
     made->setAgentRule([this, id](const QUrl &url) { return agentMayOpen(id, url); });
@@ -163,7 +164,7 @@ BrowserTab *BrowserManager::selectedGeneralTab() const
 
 BrowserTab *BrowserManager::makeGeneral()
 {
-    const QString shots = QDir(Paths::root()).filePath(QStringLiteral("browser/shots"));
+    const ShotsFolder shots(Paths::root(), QStringLiteral("browser/shots"));
     auto *made = new BrowserTab(std::nullopt, shots, BrowserEngine::current().makePage(std::nullopt, BrowserDevice::desktop),
                                 this);
     QPointer<BrowserManager> self(this);

@@ -3,6 +3,7 @@
 #include "Browser/BrowserGate.h"
 #include "Browser/Favicons.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonValue>
@@ -45,8 +46,8 @@ double numberField(const QJsonObject &message, const char *key, bool &forged)
 
 } // namespace
 
-BrowserTab::BrowserTab(std::optional<QUuid> task, QString shotsDir, std::unique_ptr<BrowserPage> page, QObject *parent)
-    : QObject(parent), m_task(task), m_shotsDir(std::move(shotsDir)), m_page(std::move(page))
+BrowserTab::BrowserTab(std::optional<QUuid> task, ShotsFolder shots, std::unique_ptr<BrowserPage> page, QObject *parent)
+    : QObject(parent), m_task(task), m_shots(std::move(shots)), m_page(std::move(page))
 {
     connectPage();
     updateIdle();
@@ -610,7 +611,7 @@ QList<FlowStep> BrowserTab::stopRecording()
 
 QString BrowserTab::nextShotPath(const QString &prefix) const
 {
-    return QDir(m_shotsDir).filePath(prefix + QLatin1Char('-') + QTime::currentTime().toString(QStringLiteral("HHmmss-zzz"))
+    return QDir(m_shots.path()).filePath(prefix + QLatin1Char('-') + QTime::currentTime().toString(QStringLiteral("HHmmss-zzz"))
                                      + QStringLiteral(".png"));
 }
 
@@ -653,8 +654,15 @@ QCoro::Task<bool> BrowserTab::snapshot(std::optional<QRectF> rect, QString path)
     const QImage image = slot->image;
     if (!self || image.isNull())
         co_return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    co_return image.save(path, "PNG");
+    // Only into the tab's own folder, and never through a link planted in it.
+    const QFileInfo target(path);
+    if (QDir::cleanPath(target.absolutePath()) != QDir::cleanPath(m_shots.path()))
+        co_return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        co_return false;
+    co_return m_shots.write(target.fileName(), png);
 }
 
 void BrowserTab::close()

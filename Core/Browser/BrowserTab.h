@@ -11,6 +11,7 @@
 #include "Browser/BrowserDevice.h"
 #include "Browser/BrowserPage.h"
 #include "Browser/BrowserRecords.h"
+#include "Browser/ShotsFolder.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -50,7 +51,7 @@ public:
 
     // `task` none: a tab of the general browser. `page` may be null when
     // there is no web engine: the tab then loads nothing and runs nothing.
-    BrowserTab(std::optional<QUuid> task, QString shotsDir, std::unique_ptr<BrowserPage> page,
+    BrowserTab(std::optional<QUuid> task, ShotsFolder shots, std::unique_ptr<BrowserPage> page,
                QObject *parent = nullptr);
     ~BrowserTab() override;
 
@@ -58,7 +59,8 @@ public:
     std::optional<QUuid> task() const { return m_task; }
     BrowserPage *page() const { return m_page.get(); }
     bool hasPage() const { return m_page && !m_closed; }
-    QString shotsDir() const { return m_shotsDir; }
+    QString shotsDir() const { return m_shots.path(); }
+    const ShotsFolder &shotsFolder() const { return m_shots; }
 
     QString title() const { return m_title; }
     std::optional<QUrl> url() const { return m_url; }
@@ -204,7 +206,7 @@ private:
 
     QUuid m_id = QUuid::createUuid();
     std::optional<QUuid> m_task;
-    QString m_shotsDir;
+    ShotsFolder m_shots;
     std::unique_ptr<BrowserPage> m_page;
     bool m_closed = false;
 

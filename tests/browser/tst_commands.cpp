@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void withoutACallerNothingIsDriven()
     {
-        const QString refused = "Rode dentro de um terminal do Varnel (ou passe --task <id>).";
+        const QString refused = "Rode dentro de um terminal do Varnel.";
         QCOMPARE(run(request("status"), std::nullopt), (CommandReply{false, refused}));
         QCOMPARE(run(request("open", {"localhost:3000"}, "aaaa1111"), std::nullopt), (CommandReply{false, refused}));
         QVERIFY(engine->pages.isEmpty());
@@ -194,6 +194,23 @@ private Q_SLOTS:
         QCOMPARE(run(request("status", {}, "aaaa2"), agent),
                  (CommandReply{false, "Não achei a tarefa \"aaaa2\". Veja os ids com: varnel tasks"}));
         QCOMPARE(run(request("status", {}, "aaaa"), agent), (CommandReply{true, "(nada aberto)"}));
+    }
+
+    void anotherProjectsTaskReadsAsUnknown()
+    {
+        const Project elsewhere = StoreTest::makeProject("banco");
+        const TaskItem hidden = addTask("alheia", elsewhere.id, "{dddd0000-0000-4000-8000-000000000005}");
+        const TaskItem twin = addTask("gemea", elsewhere.id, "{aaaa1111-0000-4000-8000-000000000009}");
+        store->setProjects({store->projects().first(), elsewhere});
+        store->setTasks(store->tasks() + QList<TaskItem>{hidden, twin});
+        // The same answer as for an id nobody has, from an agent and from a
+        // Maestro; and another project's ids never make a prefix ambiguous.
+        QCOMPARE(run(request("status", {}, "dddd"), agent),
+                 (CommandReply{false, "Não achei a tarefa \"dddd\". Veja os ids com: varnel tasks"}));
+        QCOMPARE(run(request("status", {}, "dddd"), maestro),
+                 (CommandReply{false, "Não achei a tarefa \"dddd\". Veja os ids com: varnel tasks"}));
+        QCOMPARE(run(request("status", {}, "aaaa1"), agent), (CommandReply{true, "(nada aberto)"}));
+        QVERIFY(!tab(hidden));
     }
 
     void eachAgentDrivesItsOwnPageAndAMaestroItsCrews()
@@ -477,6 +494,28 @@ private Q_SLOTS:
         QVERIFY(activity.contains("Navegador: tirando foto"));
         page(agent)->answer = [](const FakeBrowserPage::Call &) { return value(QJsonArray{1, 2}); };
         QCOMPARE(run(request("shot", {"#logo"}), agent), (CommandReply{false, "Não achei nenhum elemento com #logo."}));
+    }
+
+    void shotNeverWritesThroughAPlantedLink_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("the shots folder") << ".varnel/shots";
+        QTest::newRow("the copy's .varnel") << ".varnel";
+    }
+
+    void shotNeverWritesThroughAPlantedLink()
+    {
+        QFETCH(QString, planted);
+        QTemporaryDir outside;
+        QDir copy(agent.worktree);
+        QDir(copy.filePath(planted)).removeRecursively();
+        QVERIFY(copy.mkpath(QFileInfo(copy.filePath(planted)).path()));
+        QVERIFY(QFile::link(outside.path(), copy.filePath(planted)));
+        run(request("open", {"localhost:3000"}), agent);
+        page(agent)->picture = QImage(10, 10, QImage::Format_ARGB32);
+        page(agent)->picture.fill(Qt::blue);
+        QCOMPARE(run(request("shot"), agent), (CommandReply{false, "Não consegui tirar a foto."}));
+        QVERIFY(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }
 
     // ---- Consent ----

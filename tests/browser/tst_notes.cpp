@@ -68,7 +68,7 @@ private Q_SLOTS:
             sent.append({command, args});
             co_return answer;
         });
-        tab = std::make_unique<BrowserTab>(agent.id, "/tmp/varnel-test/shots", engine->makePage(agent.id, BrowserDevice::desktop));
+        tab = std::make_unique<BrowserTab>(agent.id, QStringLiteral("/tmp/varnel-test/shots"), engine->makePage(agent.id, BrowserDevice::desktop));
         page = engine->pages.last();
     }
 

@@ -57,7 +57,7 @@ REFUSED = "O usuário não liberou abrir %s. Fique no site local da cópia." % R
 FINISHED = "FIM NAVEGACAO"
 
 OTHER_TASK = "Cada agente usa o navegador da própria tarefa."
-NO_TASK = "Rode dentro de um terminal do Varnel (ou passe --task <id>)."
+NO_TASK = "Rode dentro de um terminal do Varnel."
 
 # The task's browser tab: the toolbar's ask button (enabled once the tab has
 # a page), and what would cover the page were it empty or failed.
