@@ -8,6 +8,7 @@
 #include "App/SingleInstance.h"
 #include "Foundation/Paths.h"
 #include "Intake/LinkRoutes.h"
+#include "Lifecycle/UnrecordedCopies.h"
 #include "Store/AppStore.h"
 #include "Team/TeamLog.h"
 #include "Terminal/TerminalManager.h"
@@ -83,6 +84,9 @@ int main(int argc, char *argv[])
     AppServices services(*store, TerminalManager::shared());
     ProjectDialogs dialogs(*store);
     store->start();
+    // Right after the state is loaded and before the first request is
+    // served: the task copies an earlier run made but never saved a task for.
+    UnrecordedCopies::settleAtStart(*store);
     QObject::connect(&instance, &SingleInstance::urlReceived, store,
                      [store](const QUrl &url) { LinkRoutes::open(*store, url); });
     QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);

@@ -46,23 +46,33 @@ bool writeAll(int fd, const std::string &bytes)
     return true;
 }
 
+// The words for a failed write into the request folder: a full disk also
+// says what to free.
+std::string writeFailure(const std::string &rpcDir, int error)
+{
+    std::string text = "Não consegui escrever em " + rpcDir + ".";
+    if (error == ENOSPC)
+        text += " O disco está cheio: libere espaço em " + rpcDir + " e tente de novo.";
+    return text;
+}
+
 // Writes the document under a temporary name and renames it into place, so the
 // application never claims a half-written request.
 void publish(const std::string &rpcDir, const std::string &temporaryPath, const std::string &requestPath,
              const std::string &document)
 {
-    const std::string cannotWrite = "Não consegui escrever em " + rpcDir + ".";
     const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        fail(cannotWrite);
-    const bool written = writeAll(fd, document);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
+        fail(writeFailure(rpcDir, errno));
+    int error = writeAll(fd, document) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temporaryPath.c_str());
-        fail(cannotWrite);
+        fail(writeFailure(rpcDir, error));
     }
     if (::rename(temporaryPath.c_str(), requestPath.c_str()) != 0)
-        fail(cannotWrite);
+        fail(writeFailure(rpcDir, errno));
 }
 
 std::optional<std::string> readFile(const std::string &path)

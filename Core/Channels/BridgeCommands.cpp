@@ -329,8 +329,17 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
     if (!created)
         co_return CommandReply{false, QStringLiteral("Não deu pra criar a tarefa: ") + failure};
 
-    pulse(created->id, false);
     const QString id = shortTaskId(created->id);
+    // The Maestro hears of the task only once the state file holding it is
+    // on disk: an app that ends right after the answer must not lose it.
+    const bool saved = co_await m_store.saveConfirmed();
+    if (!saved) {
+        co_return CommandReply{false, QStringLiteral("Criei a tarefa %1 (\"%2\") com %3, mas não consegui salvá-la no disco "
+                                                     "(o Varnel mostrou o motivo): se o Varnel fechar agora, ela se perde. "
+                                                     "Não crie outra; acompanhe com: varnel wait %1")
+                                          .arg(id, created->title, chosen.name)};
+    }
+    pulse(created->id, false);
     QString text = QStringLiteral("Criei a tarefa %1 (\"%2\") com %3, no branch %4.\nO Varnel te avisa quando terminar "
                                   "([Varnel] …); ou acompanhe com: varnel wait %1")
                        .arg(id, created->title, chosen.name, created->branch);

@@ -1,5 +1,7 @@
 #include "Git/Git.h"
 
+#include "Foundation/FullDisk.h"
+
 #include "Git/GitDirs.h"
 #include "Git/GitError.h"
 #include "Git/TaskCopyCheck.h"
@@ -295,6 +297,9 @@ QString Git::run(const Invocation &invocation, const QString &in)
         return QString::fromUtf8(output.out);
 
     const QString errorText = QString::fromUtf8(output.err).trimmed();
+    // Git's own words for a full disk name no next step.
+    if (FullDisk::mentioned(errorText))
+        throw GitError(FullDisk::sentence(FullDisk::folderIn(errorText, in)));
     if (errorText.isEmpty())
         throw GitError(QStringLiteral("git %1: falhou (código %2)").arg(command, QString::number(output.status)));
     throw GitError(QStringLiteral("git %1: %2").arg(command, errorText));

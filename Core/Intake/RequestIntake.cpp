@@ -33,6 +33,16 @@ QString otherProjectRefusal(const Project &own)
         .arg(own.name);
 }
 
+// The task was made and its agent runs, but the state file could not hold
+// it: asking again would make a second one.
+QString notSavedReply(const AgentProfile &profile, const Project &project)
+{
+    return QStringLiteral("Criei a tarefa com %1 em %2, mas não consegui salvá-la no disco (o Varnel mostrou o "
+                          "motivo): se o Varnel fechar agora, ela se perde. Libere espaço ou confira as permissões da "
+                          "pasta de dados do Varnel; não peça de novo, a tarefa já está rodando.")
+        .arg(profile.name, project.name);
+}
+
 } // namespace
 
 std::optional<Project> chooseProject(const AppStore &store, const QString &name)
@@ -90,6 +100,16 @@ QCoro::Task<CommandReply> newRequest(AppStore *storePtr, QJsonObject args, std::
             co_return CommandReply{false, QStringLiteral("Não deu pra mandar pro maestro de ") + project->name
                                               + QStringLiteral(": ") + TaskCreation::describe(std::current_exception())};
         }
+        // A Maestro made just now is on disk before the request goes to it.
+        const bool saved = co_await store->saveConfirmed();
+        if (!store)
+            co_return CommandReply{false, QStringLiteral("O app está fechando.")};
+        if (!saved) {
+            co_return CommandReply{false, QStringLiteral("Não consegui salvar o maestro de %1 no disco (o Varnel mostrou "
+                                                         "o motivo), então não mandei o pedido. Libere espaço ou confira "
+                                                         "as permissões da pasta de dados do Varnel e tente de novo.")
+                                              .arg(project->name)};
+        }
         MaestroHandOff::sendToMaestro(*store, project->id, prompt, std::nullopt);
         co_return CommandReply{true, QStringLiteral("Mandei pro maestro de ") + project->name + QStringLiteral(".")};
     }
@@ -108,6 +128,13 @@ QCoro::Task<CommandReply> newRequest(AppStore *storePtr, QJsonObject args, std::
         co_return CommandReply{false, QStringLiteral("Não deu pra criar a tarefa em ") + project->name
                                           + QStringLiteral(": ") + started.failure};
     }
+    // Answered only once the state file holding the task is on disk: an app
+    // that ends right after the answer must not lose what it acknowledged.
+    if (!store)
+        co_return CommandReply{false, QStringLiteral("O app está fechando.")};
+    const bool saved = co_await store->saveConfirmed();
+    if (!store || !saved)
+        co_return CommandReply{false, notSavedReply(*profile, *project)};
     co_return CommandReply{true, QStringLiteral("Criei a tarefa com ") + profile->name + QStringLiteral(" em ")
                                      + project->name + QStringLiteral(".")};
 }

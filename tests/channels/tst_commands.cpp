@@ -538,6 +538,42 @@ private Q_SLOTS:
                                       "wait) ou use outro agente."}));
     }
 
+    // The Maestro hears of a task only once the state file holds it; a
+    // task made whose record could not be saved is not acknowledged.
+    void spawnIsAcknowledgedOnlyWhenSaved()
+    {
+        m_services->onMakeTask = [this](CommandTaskMaker::NewTask order) -> QCoro::Task<TaskItem> {
+            TaskItem t;
+            t.id = id("66666666-6666-6666-6666-666666666666");
+            t.projectID = order.project.id;
+            t.title = order.title;
+            t.branch = "varnel/testes";
+            m_store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
+            m_store->save();
+            co_return t;
+        };
+        m_services->serve(*m_commands);
+        const QString state = QDir(Paths::root()).filePath("state.json");
+        QFile::remove(state);
+
+        const CommandReply ok = runCommand(*m_commands, "spawn", {{"prompt", "x"}, {"agent", "codex"}, {"title", "Testes"}},
+                                           m_maestro.id);
+        QVERIFY2(ok.ok, qPrintable(ok.text));
+        QFile file(state);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("66666666-6666-6666-6666-666666666666"));
+        file.close();
+
+        QFile::remove(state);
+        QVERIFY(QDir().mkpath(state + "/dentro")); // nothing can be renamed over it
+        const CommandReply refused = runCommand(*m_commands, "spawn",
+                                                {{"prompt", "x"}, {"agent", "codex"}, {"title", "Testes"}}, m_maestro.id);
+        QDir(state).removeRecursively();
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.text.startsWith("Criei a tarefa 666666 (\"Testes\") com Codex Pro, mas não consegui salvá-la no disco"),
+                 qPrintable(refused.text));
+    }
+
     void memory()
     {
         QCOMPARE(runCommand(*m_commands, "memory", {}, std::nullopt),

@@ -5,6 +5,7 @@
 #include "support/BuildPaths.h"
 #include "cli/CliProcess.h"
 #include "cli/FakeBridge.h"
+#include "support/FullFolder.h"
 #include "ReplyWatch.h"
 
 #include <QtTest>
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void requestFolderFromTheEnvironment();
     void missingRequestFolderIsCreatedPrivate();
     void requestFolderThatCannotBeWritten();
+    void aFullDiskSaysWhatToFree();
     void argumentsAreData();
     void invalidUtf8IsReplacedNotDropped();
     void concurrentRunsKeepTheirOwnAnswers();
@@ -404,6 +406,27 @@ void RequestsTest::requestFolderThatCannotBeWritten()
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(result.err, QByteArray("Não consegui escrever em " + QFile::encodeName(folder) + ".\n"));
+}
+
+// A request folder on a full disk: the tool says so and what to free, and
+// fails at once instead of waiting for an answer that cannot come.
+void RequestsTest::aFullDiskSaysWhatToFree()
+{
+    FullFolder full;
+    if (!full.unavailable().isEmpty())
+        QSKIP(qPrintable(full.unavailable()));
+    CliSandbox sandbox;
+    QProcessEnvironment environment = sandbox.environment();
+    environment.insert("VARNEL_RPC", full.path());
+
+    const CliResult result = runCli({"spawn", "--agent", "claude", "faz"}, environment);
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QByteArray());
+    const QByteArray folder = QFile::encodeName(full.path());
+    QCOMPARE(result.err, QByteArray("Não consegui escrever em " + folder + ". O disco está cheio: libere espaço em "
+                                    + folder + " e tente de novo.\n"));
+    QCOMPARE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cheio"});
 }
 
 // Nothing an agent passes reaches a file name: every file of the exchange is

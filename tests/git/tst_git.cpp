@@ -1,6 +1,7 @@
 #include "Foundation/Background.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
+#include "support/FullFolder.h"
 #include "support/TempGitRepo.h"
 
 #include <QTemporaryDir>
@@ -204,6 +205,23 @@ private Q_SLOTS:
                           repo.path())
                      .trimmed(),
                  QStringLiteral("Varnel <varnel@localhost>|Varnel <varnel@localhost>"));
+    }
+
+    // Git on a really full disk: the error says so in Portuguese, names the
+    // folder git was writing in and what to do, not git's own words.
+    void aFullDiskIsSaidPlainly()
+    {
+        FullFolder full;
+        if (!full.unavailable().isEmpty())
+            QSKIP(qPrintable(full.unavailable()));
+        try {
+            Git::run({QStringLiteral("init"), QStringLiteral("-q"), full.path() + QStringLiteral("/loja")}, full.path());
+            QFAIL("git init on a full disk worked");
+        } catch (const GitError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("O disco está cheio: libere espaço em ") + full.path()),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().endsWith(QStringLiteral(" e tente de novo.")), qPrintable(e.message()));
+        }
     }
 };
 

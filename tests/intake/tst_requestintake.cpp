@@ -4,9 +4,12 @@
 #include "steps/StepsTestEnv.h"
 #include "store/StoreTestEnv.h"
 
+#include "Foundation/Paths.h"
 #include "Intake/RequestIntake.h"
 #include "Store/AppStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -154,6 +157,39 @@ private Q_SLOTS:
         QVERIFY(r.text.size() > QStringLiteral("Não deu pra criar a tarefa em Loja: ").size());
         QVERIFY(store->tasks().isEmpty());
         QVERIFY(!store->creating());
+    }
+
+    // The reply comes only once the state file on disk holds the task: an
+    // app killed right after answering still has it on its next start.
+    void aTaskIsOnDiskWhenAnswered()
+    {
+        const QString state = QDir(Paths::root()).filePath(QStringLiteral("state.json"));
+        QFile::remove(state);
+        const CommandReply r = ask({{"prompt", "Arrume o rodapé"}, {"project", "loja"}, {"agent", "ajudante"}});
+        QCOMPARE(r, (CommandReply{true, "Criei a tarefa com Ajudante em Loja."}));
+        QCOMPARE(store->tasks().size(), 1);
+        QFile file(state);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QVERIFY2(saved.contains(store->tasks().first().id.toString(QUuid::WithoutBraces).toUpper().toUtf8()),
+                 saved.constData());
+        QTRY_VERIFY(!store->creating());
+    }
+
+    // A task whose record cannot reach the disk is not acknowledged: the
+    // reply says it runs but is not saved, so nobody asks for it again.
+    void aTaskThatCannotBeSavedIsNotAcknowledged()
+    {
+        const QString state = QDir(Paths::root()).filePath(QStringLiteral("state.json"));
+        QFile::remove(state);
+        QVERIFY(QDir().mkpath(state + QStringLiteral("/dentro"))); // nothing can be renamed over it
+        const CommandReply r = ask({{"prompt", "Arrume o rodapé"}, {"project", "loja"}, {"agent", "ajudante"}});
+        QDir(state).removeRecursively();
+        QVERIFY(!r.ok);
+        QVERIFY2(r.text.startsWith(QStringLiteral("Criei a tarefa com Ajudante em Loja, mas não consegui salvá-la no disco")),
+                 qPrintable(r.text));
+        QCOMPARE(store->tasks().size(), 1);
+        QTRY_VERIFY(!store->creating());
     }
 
     // Without an agent able to be the Maestro the request is not sent, and
