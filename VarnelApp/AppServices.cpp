@@ -6,6 +6,7 @@
 #include "App/AppCommandServices.h"
 #include "App/AppUsageTexts.h"
 #include "App/AppTerminals.h"
+#include "Terminal/TerminalManager.h"
 #include "App/AppTurnSteps.h"
 
 #include "Attention/Attention.h"
@@ -47,6 +48,10 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // Terminals and persistent sessions: the ones everyone reaches.
     m_terminals = std::make_unique<AppTerminals>(store, terminals, m_secrets);
     Terminals::install(m_terminals.get());
+    // A terminal outside a persistent session ends with the app: with every
+    // process its agent left behind.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, &terminals, [&terminals] { terminals.endDirectTerminals(); });
 
     // Agent accounts.
     store.services().accounts.install(&AppAccounts::shared());
@@ -114,6 +119,8 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // The task copies' sites, stopped on archive and at quit, and the
     // pictures of them after each saved step.
     m_previews = std::make_unique<PreviewManager>(store, m_secrets);
+    // The sites an app killed before it could stop them still run.
+    m_previews->endOrphans();
     connect(m_previews.get(), &PreviewManager::changed, &store, &AppStore::notePreviewChanged);
     m_pictures = std::make_unique<StepPictures>(*m_previews, [&store] { store.notePreviewChanged(); });
     m_browsers = std::make_unique<AppBrowsers>(store, *m_previews, *m_pictures, m_commandServices->browsers());

@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 
-#include "Clock.h"
+#include "ProgramTree.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -64,21 +64,14 @@ bool ChildProcess::reap(int *status)
 
 void ChildProcess::kill()
 {
-    ::kill(-m_pid, SIGHUP);
-    ::kill(m_pid, SIGHUP);
-    bool exited = false;
-    for (int attempt = 0; attempt < 30; ++attempt) {
+    // The app gives each task's terminal its task's mark; the processes
+    // that left the program's session and tree still carry it.
+    const char *task = std::getenv("VARNEL_TASK");
+    ProgramTree tree(m_pid, task && *task ? std::string("VARNEL_TASK=") + task : std::string());
+    tree.end(3000, [this] {
         int status = 0;
-        if (reap(&status)) {
-            exited = true;
-            break;
-        }
-        sleepMilliseconds(100);
-    }
-    if (!exited) {
-        ::kill(-m_pid, SIGKILL);
-        ::kill(m_pid, SIGKILL);
-    }
+        reap(&status);
+    });
 }
 
 } // namespace vpty

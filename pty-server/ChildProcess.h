@@ -26,8 +26,9 @@ public:
 
     // True, with its wait status, once the program has ended; never waits.
     bool reap(int *status);
-    // Hangs up on the program and its process group, and kills them when
-    // they have not ended within three seconds.
+    // Ends the program with every process that belongs to it (its
+    // session, its descendants, and those carrying its task's mark), and
+    // kills those that have not ended within three seconds.
     void kill();
 
 private:

@@ -1,11 +1,13 @@
 #include "Preview/PreviewManager.h"
 
 #include "Foundation/ShellQuote.h"
+#include "Preview/PreviewRecords.h"
 #include "Projects/ProjectTools.h"
 #include "Steps/ProjectCommand.h"
 #include "Store/AppStore.h"
 #include "Team/CopyEnvironment.h"
-#include "Terminal/TerminalManager.h"
+#include "Terminal/ProcessEnding.h"
+#include "Terminal/ProcessTable.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -64,6 +66,7 @@ PreviewManager::PreviewManager(AppStore &store, SecretsStore secrets, QObject *p
     : QObject(parent)
     , m_store(&store)
     , m_secrets(std::move(secrets))
+    , m_recordFolder(PreviewRecords::defaultFolder())
     , m_network(new QNetworkAccessManager(this))
 {
     // The probe asks the local site itself, never a proxy from the
@@ -166,9 +169,13 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
         co_return failure;
     }
     const qint64 pid = guard->processId();
+    // The process is this one's child and has not been collected: its pid
+    // names it now.
+    const std::optional<ProcessTable::Entry> started = ProcessTable::entry(pid);
+    const std::optional<quint64> start = started ? std::optional<quint64>(started->start) : std::nullopt;
     if (stopped) {
         // Stopped while it was being launched.
-        endTree(pid);
+        endTree(pid, start);
         co_return std::nullopt;
     }
     if (guard->state() == QProcess::NotRunning) {
@@ -176,7 +183,16 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
         Q_EMIT changed();
         co_return std::nullopt;
     }
-    m_running.insert(id, Running{guard, pid, port, false, launch});
+    // The note that lets a later start end it, should this app be killed
+    // before it stops it.
+    const std::optional<PreviewRecords::Record> thisApp = PreviewRecords::thisApp();
+    if (start && thisApp) {
+        PreviewRecords::Record record = *thisApp;
+        record.pid = pid;
+        record.start = *start;
+        PreviewRecords::write(m_recordFolder, record);
+    }
+    m_running.insert(id, Running{guard, pid, start.value_or(0), port, false, launch});
     Q_EMIT changed();
     waitUntilReady(id, launch);
     co_return std::nullopt;
@@ -185,8 +201,10 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
 void PreviewManager::ended(const QUuid &task, quint64 launch)
 {
     const auto it = m_running.find(task);
-    if (it != m_running.end() && it->launch == launch)
+    if (it != m_running.end() && it->launch == launch) {
+        PreviewRecords::remove(m_recordFolder, it->pid);
         m_running.erase(it);
+    }
     Q_EMIT changed();
 }
 
@@ -231,8 +249,9 @@ void PreviewManager::stop(const QUuid &task)
     if (it == m_running.end())
         return;
     const qint64 pid = it->pid;
+    const std::optional<quint64> start = it->start ? std::optional<quint64>(it->start) : std::nullopt;
     m_running.erase(it);
-    endTree(pid);
+    endTree(pid, start);
     Q_EMIT changed();
 }
 
@@ -249,18 +268,26 @@ bool PreviewManager::waitForStops(int timeoutMs)
     return m_kills.waitForDone(timeoutMs);
 }
 
-void PreviewManager::endTree(qint64 pid)
+void PreviewManager::endTree(qint64 pid, std::optional<quint64> start)
 {
     if (pid <= 1)
         return;
-    // The descendants first, while the tree still hangs together (a child
-    // whose parent ended would no longer be found); then the process group,
-    // which still holds the children that left the tree by forking twice.
-    m_kills.start([pid] {
-        TerminalManager::killTree(pid);
-        ::kill(pid_t(-pid), SIGHUP);
-        ::kill(pid_t(-pid), SIGTERM);
+    // The preview leads a session of its own: the ending finds its
+    // descendants and what is left in its session, also the children that
+    // left the tree by forking twice.
+    ProcessEnding::Marks marks;
+    marks.root = pid;
+    marks.rootStart = start;
+    marks.asked = ProcessTable::ticksNow();
+    m_kills.start([marks, folder = m_recordFolder] {
+        ProcessEnding::endAll(marks);
+        PreviewRecords::remove(folder, marks.root);
     });
+}
+
+void PreviewManager::endOrphans()
+{
+    m_kills.start([folder = m_recordFolder] { PreviewRecords::endOrphans(folder); });
 }
 
 int PreviewManager::freePort()

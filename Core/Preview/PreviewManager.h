@@ -43,6 +43,9 @@ public:
     {
         QPointer<QProcess> process;
         qint64 pid = 0;
+        // The process's start (ProcessTable::Entry::start): what a stop and
+        // the note of it in the data folder know it by.
+        quint64 start = 0;
         int port = 0;
         bool ready = false;
         // Which launch this is: a later launch for the same task has a
@@ -69,6 +72,14 @@ public:
 
     // Stops every preview (at quit).
     void stopAll();
+    // Ends, on a worker, the previews an app that is gone left running (it
+    // was killed before it could stop them), by the notes each preview
+    // leaves in `recordFolder()` while it runs; a live app's are left alone.
+    // At start; waitForStops() waits for it too.
+    void endOrphans();
+    // "<data folder>/previews" unless set.
+    QString recordFolder() const { return m_recordFolder; }
+    void setRecordFolder(const QString &folder) { m_recordFolder = folder; }
     // Waits, at most `timeoutMs`, until every stop asked for so far has
     // signalled its whole tree (at quit, before the app ends).
     bool waitForStops(int timeoutMs = 6000);
@@ -102,7 +113,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> waitUntilReady(QUuid task, quint64 launch);
     void ended(const QUuid &task, quint64 launch);
-    void endTree(qint64 pid);
+    void endTree(qint64 pid, std::optional<quint64> start);
 
     QPointer<AppStore> m_store;
     SecretsStore m_secrets;
@@ -110,6 +121,7 @@ private:
     // Launches under way, and whether a stop came for them meanwhile.
     QHash<QUuid, bool> m_launching;
     quint64 m_launches = 0;
+    QString m_recordFolder;
     QNetworkAccessManager *m_network = nullptr;
     // The tree kills: they read the process table, so never on this thread.
     QThreadPool m_kills;

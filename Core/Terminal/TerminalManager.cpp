@@ -1,8 +1,10 @@
 #include "Terminal/TerminalManager.h"
 
+#include "Terminal/ProcessEnding.h"
 #include "Terminal/ProcessTree.h"
 #include "Terminal/TerminalEngine.h"
 #include "Model/Appearance.h"
+#include "Foundation/IdText.h"
 #include "Foundation/ShellQuote.h"
 #include "Terminal/TerminalEnvironment.h"
 #include "Terminal/TerminalSession.h"
@@ -71,11 +73,14 @@ TerminalManager::TerminalManager(QObject *parent)
     const double size = QSettings().value(QStringLiteral("varnel.terminal.font")).toDouble(&ok);
     if (ok && size > 0)
         m_fontSize = size;
+    // Endings wait out their grace on these threads, never on the GUI's.
+    m_endings.setMaxThreadCount(4);
 }
 
 TerminalManager::~TerminalManager()
 {
     // Terminals end with the application; sessions of varnel-pty live on.
+    endDirectTerminals();
     for (TerminalSession *session : std::as_const(m_views)) {
         disconnect(session, nullptr, this, nullptr);
         delete session;
@@ -440,18 +445,55 @@ void TerminalManager::removeView(const QUuid &id)
     session->deleteLater();
 }
 
+ProcessEnding::Marks TerminalManager::marksOf(const QUuid &id) const
+{
+    // Taken before anything ends: a process of a terminal started for the
+    // task from now on is not one of these.
+    ProcessEnding::Marks marks;
+    marks.asked = ProcessTable::ticksNow();
+    // Every launch gives the task's terminal this variable, and everything
+    // started in it inherits it, also what left its session and tree.
+    marks.environment = QByteArrayLiteral("VARNEL_TASK=") + IdText::of(id).toUtf8();
+    // The terminal's own process only while it is this terminal's child:
+    // once collected its pid may be anyone's.
+    const TerminalSession *session = m_views.value(id);
+    if (session && session->isRunning() && session->pid() > 0)
+        marks.root = session->pid();
+    return marks;
+}
+
+void TerminalManager::endProcesses(const ProcessEnding::Marks &marks)
+{
+    m_endings.start([marks] { ProcessEnding::endAll(marks); });
+}
+
 void TerminalManager::close(const QUuid &id)
 {
+    const ProcessEnding::Marks marks = marksOf(id);
     if (m_sessions)
         m_sessions->end(m_sessions->socket(id));
     m_reattached.remove(id);
-    if (TerminalSession *session = m_views.value(id)) {
-        if (session->pid() > 0)
-            killTree(session->pid());
+    if (TerminalSession *session = m_views.value(id))
         session->terminate();
-    }
     removeView(id);
     m_lastOutput.remove(id);
+    // The agent may have left its session and its tree, or be stopped: the
+    // session's own end does not reach those.
+    endProcesses(marks);
+}
+
+void TerminalManager::endDirectTerminals(int timeoutMs)
+{
+    for (auto it = m_views.cbegin(); it != m_views.cend(); ++it) {
+        if (!m_socketOf.contains(it.key()))
+            endProcesses(marksOf(it.key()));
+    }
+    waitForEndings(timeoutMs);
+}
+
+bool TerminalManager::waitForEndings(int timeoutMs)
+{
+    return m_endings.waitForDone(timeoutMs);
 }
 
 void TerminalManager::forget(const QUuid &id)
@@ -478,8 +520,11 @@ void TerminalManager::stopAll()
         close(id);
     if (m_sessions) {
         const QList<QUuid> live = m_sessions->liveIds();
-        for (const QUuid &id : live)
+        for (const QUuid &id : live) {
+            const ProcessEnding::Marks marks = marksOf(id);
             m_sessions->end(m_sessions->socket(id));
+            endProcesses(marks);
+        }
     }
 }
 

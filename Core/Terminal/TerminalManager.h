@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Terminal/DesktopScheme.h"
+#include "Terminal/ProcessEnding.h"
 #include "Terminal/SessionServer.h"
 #include "Terminal/TerminalFront.h"
 #include "Terminal/TerminalOwner.h"
@@ -16,6 +17,7 @@
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <memory>
@@ -92,6 +94,13 @@ public:
     void close(const QUuid &id);
     TerminalSession *reopen(const TerminalTask &task);
     void stopAll();
+    // Waits, at most `timeoutMs`, until every process the closes so far
+    // asked to end has ended or been killed (at quit; in tests).
+    bool waitForEndings(int timeoutMs = 10000);
+    // Ends, with all their processes, the terminals that do not outlive the
+    // application (those outside a persistent session), and waits for that
+    // at most `timeoutMs`. At quit, and when the manager goes.
+    void endDirectTerminals(int timeoutMs = 5000);
 
     QHash<QUuid, QDateTime> lastOutput() const { return m_lastOutput; }
     QHash<QUuid, QDateTime> openedAt() const { return m_openedAt; }
@@ -118,6 +127,11 @@ private:
     enum class Typed { shown, asked, lost };
     QCoro::Task<Typed> typeText(QString text, QUuid id, QPointer<TerminalEngine> engine);
     void forget(const QUuid &id);
+    // What finds the task's processes, taken at the moment of the ask.
+    ProcessEnding::Marks marksOf(const QUuid &id) const;
+    // Ends them on a worker: the grace before the kill never holds up the
+    // GUI thread.
+    void endProcesses(const ProcessEnding::Marks &marks);
     void removeView(const QUuid &id);
     bool sessionsUsable() const;
     QString socketFor(const QUuid &id) const;
@@ -140,4 +154,7 @@ private:
     QString m_dataRoot;
     QString m_toolFolder;
     QProcessEnvironment m_appEnvironment = QProcessEnvironment::systemEnvironment();
+    // Last: destroyed first, so the endings under way finish while the rest
+    // still stands.
+    QThreadPool m_endings;
 };

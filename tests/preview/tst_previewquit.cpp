@@ -58,6 +58,45 @@ int hostMain(int argc, char **argv)
 
 } // namespace
 
+// A host started on its own copy, once its preview answers: the pids its
+// site left, and the site's port.
+struct Host
+{
+    QTemporaryDir copy;
+    QProcess process;
+    QList<qint64> pids;
+    quint16 port = 0;
+
+    bool start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARNEL_TEST_COPY"), copy.path());
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--host")});
+        if (!process.waitForStarted())
+            return false;
+        QByteArray out;
+        while (!out.contains('\n') && process.waitForReadyRead(30000))
+            out += process.readAllStandardOutput();
+        if (!out.startsWith("ready "))
+            return false;
+        port = quint16(out.mid(6).trimmed().toInt());
+        const QString pidsFile = QDir(copy.path()).filePath(QStringLiteral("pids"));
+        if (!QTest::qWaitFor([&] { return pidsIn(pidsFile).size() == 3; }, 5000))
+            return false;
+        pids = pidsIn(pidsFile);
+        return true;
+    }
+
+    bool siteAnswers() const
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(1000);
+    }
+};
+
 class PreviewQuitTest : public QObject
 {
     Q_OBJECT
@@ -99,6 +138,38 @@ private Q_SLOTS:
             probe.connectToHost(QHostAddress::LocalHost, port);
             return !probe.waitForConnected(1000);
         }, 10000));
+    }
+
+    // An app killed before it could stop its preview leaves the site
+    // running; the next start ends it with all it started, while the
+    // preview of an app that still runs is left alone.
+    void startEndsThePreviewsOfAnAppThatIsGone()
+    {
+        Host killed;
+        QVERIFY(killed.start());
+        killed.process.kill();
+        QVERIFY(killed.process.waitForFinished(30000));
+        QVERIFY(killed.siteAnswers()); // nobody stopped it
+
+        // The next app's start ends it.
+        Host live;
+        QVERIFY(live.start());
+        QVERIFY2(allGone(killed.pids), "a process of the killed app's preview outlived the next start");
+        QVERIFY(QTest::qWaitFor([&] { return !killed.siteAnswers(); }, 10000));
+
+        // Another start while that app lives leaves its preview alone.
+        AppStore store;
+        PreviewManager manager(store);
+        manager.endOrphans();
+        QVERIFY(manager.waitForStops());
+        ProcessGone gone(live.pids);
+        for (qint64 pid : live.pids)
+            QVERIFY2(!gone.gone(pid), qPrintable(QStringLiteral("process %1 of a live app's preview ended").arg(pid)));
+        QVERIFY(live.siteAnswers());
+
+        ::kill(pid_t(live.process.processId()), SIGTERM);
+        QVERIFY(live.process.waitForFinished(30000));
+        QVERIFY(allGone(live.pids));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "pty/PtyFixtures.h"
+#include "support/ProcessGone.h"
 
 #include "Sessions/PTYSessions.h"
 
@@ -282,6 +283,54 @@ private Q_SLOTS:
         QVERIFY(session.waitFinished());
         QCOMPARE(session.process().exitCode(), 0);
         QVERIFY(!QFileInfo::exists(session.socketPath()));
+    }
+
+    // What the program left behind ends with the session too: a process
+    // that started a session of its own and lost its parent (found by the
+    // task's mark it inherited), stopped, ignoring the hang-up.
+    void killFrameEndsWhatTheProgramLeft()
+    {
+        QTemporaryDir dir(QStringLiteral("/tmp/vpt-XXXXXX"));
+        const QString pids = dir.filePath(QStringLiteral("pids"));
+        const QString script = QStringLiteral(
+            "(setsid sh -c 'trap \"\" HUP; echo $$ >> %1; kill -STOP $$; exec sleep 600' &); "
+            "sh -c 'trap \"\" HUP; echo $$ >> %1; exec sleep 601' & "
+            "echo ready; exec sleep 602").arg(pids);
+        ServedSession session;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARNEL_TASK"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        session.process().setProcessEnvironment(env);
+        QVERIFY(session.start(socketIn(dir), sh(script)));
+        FrameClient client;
+        QVERIFY(client.connectTo(session.socketPath()));
+        QVERIFY(client.attach());
+        QVERIFY(client.waitForOutput("ready"));
+        QList<qint64> left;
+        QTRY_VERIFY([&] {
+            QFile f(pids);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            left.clear();
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    left << line.toLongLong();
+            return left.size() == 2;
+        }());
+        // The first one is stopped before the session ends.
+        QTRY_VERIFY([&] {
+            for (qint64 pid : left) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T "))
+                    return true;
+            }
+            return false;
+        }());
+        ProcessGone watch(left);
+        QVERIFY(client.sendFrame(vpty::Frame::Kill));
+        QVERIFY(client.waitForEnd(10000));
+        QVERIFY(session.waitFinished());
+        for (qint64 pid : left)
+            QTRY_VERIFY2(watch.gone(pid), qPrintable(QStringLiteral("process %1 survived").arg(pid)));
     }
 
     void killModeEndsTheSession()

@@ -54,6 +54,12 @@ QStringList commandLineOf(qint64 pid)
     return out;
 }
 
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 // A desktop whose colour scheme the test sets.
 struct FixedScheme final : DesktopScheme {
     explicit FixedScheme(bool dark) : dark(dark) {}
@@ -126,6 +132,7 @@ private Q_SLOTS:
     void aMessageWaitsOutAStartUpQuestion();
     void endOfTheProgramIsReportedOnce();
     void closeEndsTheWholeTree();
+    void closeEndsWhatLeftTheTreeButNotTheNextTerminal();
     void stopAllEndsSessionsWithoutView();
     void startFailureIsShown();
     void colourScheme_data();
@@ -512,6 +519,36 @@ void TestManager::closeEndsTheWholeTree()
         QTRY_VERIFY2(watch.gone(pid), qPrintable(QStringLiteral("process %1 survived").arg(pid)));
     QTest::qWait(100);
     QVERIFY(f.terminated.isEmpty()); // a closed terminal reports nothing more
+}
+
+// A process that started a session of its own and lost its parent, stopped
+// and deaf to the hang-up, still ends with its task's terminal; the task's
+// next terminal, started at once, is not the closed one's and lives on.
+void TestManager::closeEndsWhatLeftTheTreeButNotTheNextTerminal()
+{
+    Fixture f;
+    const QString left = f.dir.filePath(QStringLiteral("left"));
+    f.commandLine = QStringLiteral("(setsid sh -c 'trap \"\" HUP; echo $$ > %1; kill -STOP $$; exec sleep 600' &); "
+                                   "exec sleep 601")
+                        .arg(shellQuote(left));
+    const TerminalTask task = f.task();
+    f.manager.view(task);
+    qint64 pid = 0;
+    QTRY_VERIFY((pid = readFile(left).trimmed().toLongLong()) > 0);
+    QTRY_VERIFY(readFile(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") T "));
+    ProcessGone watch({pid});
+
+    f.manager.close(task.id);
+    const QString next = f.dir.filePath(QStringLiteral("next"));
+    f.commandLine = QStringLiteral("echo $$ > %1; exec sleep 602").arg(shellQuote(next));
+    TerminalSession *session = f.manager.view(task);
+    QTRY_VERIFY2(watch.gone(pid), "the stopped process the agent left survived the close");
+    QVERIFY(f.manager.waitForEndings());
+    QTRY_VERIFY(readFile(next).trimmed().toLongLong() > 0);
+    ProcessGone nextGone({readFile(next).trimmed().toLongLong()});
+    QVERIFY(!nextGone.gone(readFile(next).trimmed().toLongLong()));
+    QVERIFY(session->isRunning());
+    QVERIFY(f.manager.isRunning(task.id));
 }
 
 void TestManager::stopAllEndsSessionsWithoutView()

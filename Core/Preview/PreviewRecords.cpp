@@ -1,0 +1,124 @@
+#include "Preview/PreviewRecords.h"
+
+#include "Foundation/Paths.h"
+#include "Terminal/ProcessEnding.h"
+#include "Terminal/ProcessTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace PreviewRecords {
+
+namespace {
+
+QString fileOf(const QString &folder, qint64 pid)
+{
+    return QDir(folder).filePath(QStringLiteral("%1.json").arg(pid));
+}
+
+// The process still is the one noted.
+bool sameProcess(qint64 pid, quint64 start)
+{
+    const std::optional<ProcessTable::Entry> e = ProcessTable::entry(pid);
+    return e && e->start == start && !e->ended();
+}
+
+std::optional<Record> parse(const QByteArray &bytes)
+{
+    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+    Record r;
+    r.pid = o.value(QStringLiteral("pid")).toInteger();
+    r.start = quint64(o.value(QStringLiteral("start")).toInteger());
+    r.app = o.value(QStringLiteral("app")).toInteger();
+    r.appStart = quint64(o.value(QStringLiteral("appStart")).toInteger());
+    if (r.pid <= 1 || r.app <= 1 || r.start == 0)
+        return std::nullopt;
+    return r;
+}
+
+} // namespace
+
+QString defaultFolder()
+{
+    return QDir(Paths::root()).filePath(QStringLiteral("previews"));
+}
+
+std::optional<Record> thisApp()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    const std::optional<ProcessTable::Entry> e = ProcessTable::entry(pid);
+    if (!e)
+        return std::nullopt;
+    Record r;
+    r.app = pid;
+    r.appStart = e->start;
+    return r;
+}
+
+bool write(const QString &folder, const Record &record)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QJsonObject o;
+    o.insert(QStringLiteral("pid"), record.pid);
+    o.insert(QStringLiteral("start"), qint64(record.start));
+    o.insert(QStringLiteral("app"), record.app);
+    o.insert(QStringLiteral("appStart"), qint64(record.appStart));
+    QSaveFile file(fileOf(folder, record.pid));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+void remove(const QString &folder, qint64 pid)
+{
+    QFile::remove(fileOf(folder, pid));
+}
+
+QList<Record> read(const QString &folder)
+{
+    QList<Record> records;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files);
+    for (const QString &name : names) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const std::optional<Record> r = parse(file.read(4096));
+        // Only a note under its own pid's name: nothing else is trusted.
+        if (r && name == QStringLiteral("%1.json").arg(r->pid))
+            records.append(*r);
+    }
+    return records;
+}
+
+QList<qint64> endOrphans(const QString &folder)
+{
+    QList<qint64> ended;
+    for (const Record &r : read(folder)) {
+        if (sameProcess(r.app, r.appStart))
+            continue; // its app still runs and stops it itself
+        ProcessEnding::Marks marks;
+        marks.asked = ProcessTable::ticksNow();
+        const std::optional<ProcessTable::Entry> leader = ProcessTable::entry(r.pid);
+        // The preview led a session of its own. Its pid may be somebody
+        // else's by now: then its session is over (a session's id is never
+        // handed out while the session has members) and nothing is ended.
+        const bool stillIt = leader && leader->start == r.start && leader->session == r.pid;
+        if (!leader || stillIt) {
+            marks.root = r.pid;
+            marks.rootStart = r.start;
+            ProcessEnding::endAll(marks);
+            ended.append(r.pid);
+        }
+        remove(folder, r.pid);
+    }
+    return ended;
+}
+
+} // namespace PreviewRecords
