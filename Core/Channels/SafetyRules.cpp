@@ -122,7 +122,7 @@ public:
             if (const auto &parsed = commands()) {
                 walk = RuleCommands::walk(*parsed, [this]() -> const GitAliases::Aliases & {
                     if (!m_aliases)
-                        m_aliases = GitAliases::of(place.worktree, place.home);
+                        m_aliases = GitAliases::of(GitAliases::checkoutOf(place.cwd, place.worktree), place.home);
                     return *m_aliases;
                 });
             } else {

@@ -2,7 +2,9 @@
 
 #include "Git/GitDirs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <cerrno>
@@ -226,6 +228,20 @@ Aliases of(const QString &checkout, const QString &home)
     if (dirs->gitDir != dirs->commonDir)
         addFile(aliases, dirs->gitDir + QStringLiteral("/config.worktree"));
     return aliases;
+}
+
+QString checkoutOf(const QString &folder, const QString &top)
+{
+    const QString root = QDir::cleanPath(top);
+    QString current = QDir::cleanPath(folder);
+    if (root.isEmpty() || !(current == root || current.startsWith(root + QLatin1Char('/'))))
+        return top;
+    while (current.size() > root.size()) {
+        if (QFileInfo::exists(current + QStringLiteral("/.git")) || QFileInfo(current + QStringLiteral("/.git")).isSymLink())
+            return current;
+        current = QFileInfo(current).path();
+    }
+    return top;
 }
 
 bool isBuiltin(const QString &subcommand)

@@ -33,6 +33,11 @@ Aliases parse(const QByteArray &text);
 // person's home folder.
 Aliases of(const QString &checkout, const QString &home);
 
+// The checkout git works in from `folder`: the nearest folder from it up to
+// `top` that holds a ".git"; `top` when there is none or `folder` is not
+// below it.
+QString checkoutOf(const QString &folder, const QString &top);
+
 // Git's own commands, which no alias can replace.
 bool isBuiltin(const QString &subcommand);
 
