@@ -181,7 +181,7 @@ public:
                                               letters("0eilprtox"),
                                               names({"--null", "--no-run-if-empty", "--interactive", "--verbose",
                                                      "--exit", "--open-tty", "--show-limits"})});
-            wrapped(r, r.rest.isEmpty() ? QStringList{QStringLiteral("echo")} : r.rest, next);
+            wrapped(r, r.rest, next);
         } else if (name == QLatin1String("nice")) {
             const Read r = readOptions(args, {letters("n"), names({"--adjustment"}), {}, {}, true});
             wrapped(r, r.rest, next);
