@@ -2,6 +2,7 @@
 
 #include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
+#include "Foundation/PictureBudget.h"
 #include "Foundation/ProcessRunner.h"
 #include "Foundation/ShellQuote.h"
 #include "Git/GitError.h"
@@ -195,6 +196,8 @@ QString pictureFile(const std::optional<QUuid> &profile, AgentKind kind, bool ma
 QImage decode(const QString &path, int side)
 {
     QImageReader reader(path);
+    if (!PictureBudget::allows(reader))
+        return QImage();
     reader.setAutoTransform(true);
     QSize size = reader.size();
     if (size.isValid() && side > 0) {

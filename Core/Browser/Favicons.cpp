@@ -1,12 +1,17 @@
 #include "Browser/Favicons.h"
 
+#include "Foundation/PictureBudget.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 
 namespace Favicons {
@@ -50,7 +55,14 @@ QCoro::Task<std::optional<QImage>> fetch(QUrl url)
     const QByteArray body = reply->readAll();
     if (body.size() > kMaxBytes)
         co_return std::nullopt;
-    co_return decode(body);
+    // A picture can cost far more to decode than to download: never on
+    // the window's thread.
+    static QThreadPool *decoders = [] {
+        auto *pool = new QThreadPool;
+        pool->setMaxThreadCount(2);
+        return pool;
+    }();
+    co_return co_await QtConcurrent::run(decoders, decode, body);
 }
 
 std::optional<QImage> decode(const QByteArray &bytes)
@@ -58,6 +70,8 @@ std::optional<QImage> decode(const QByteArray &bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
+    if (!PictureBudget::allows(reader))
+        return std::nullopt;
     // Megabytes: a square of kMaxSide in 32-bit colour is 4.
     reader.setAllocationLimit(8);
     const QSize declared = reader.size();

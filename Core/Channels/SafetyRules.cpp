@@ -1,7 +1,9 @@
 #include "Channels/SafetyRules.h"
 
 #include "Model/GitWords.h"
+#include "Channels/RuleCommands.h"
 #include "Channels/RulePaths.h"
+#include "Git/GitAliases.h"
 #include "Model/ShellLine.h"
 
 #include <QJsonDocument>
@@ -53,18 +55,6 @@ QStringList splitAll(const QString &line, const QStringList &separators)
             out.append(piece);
     }
     return out;
-}
-
-// A split at every character that could start another command, quotes
-// ignored: a fallback view for deny rules when the line cannot be read.
-QStringList roughPieces(const QString &line)
-{
-    static const QStringList separators{
-        QStringLiteral("&&"), QStringLiteral("||"), QStringLiteral(";"),  QStringLiteral("|"),
-        QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("&"),  QStringLiteral("$("),
-        QStringLiteral("<("), QStringLiteral(">("), QStringLiteral("`"),  QStringLiteral(")"),
-    };
-    return splitAll(line, separators);
 }
 
 // The words of a command without what only wraps the program it runs
@@ -124,13 +114,32 @@ public:
         return *m_commands;
     }
 
+    // Every program the line runs, wrappers and git aliases followed.
+    const RuleCommands::Walk &walk() const
+    {
+        if (!m_walk) {
+            RuleCommands::Walk walk;
+            if (const auto &parsed = commands()) {
+                walk = RuleCommands::walk(*parsed, [this]() -> const GitAliases::Aliases & {
+                    if (!m_aliases)
+                        m_aliases = GitAliases::of(GitAliases::checkoutOf(place.cwd, place.worktree), place.home);
+                    return *m_aliases;
+                });
+            } else {
+                walk.certain = false;
+            }
+            m_walk = walk;
+        }
+        return *m_walk;
+    }
+
     // Every way of reading the line's commands, for deny rules.
     const QStringList &shellForms() const
     {
         if (!m_shellForms) {
             QStringList forms;
             if (detail) {
-                forms = SafetyRules::segments(*detail) + roughPieces(*detail);
+                forms = SafetyRules::segments(*detail) + RuleCommands::roughPieces(*detail);
                 if (const auto &parsed = commands()) {
                     for (const Command &command : *parsed) {
                         const QStringList bare = bareWords(command.words);
@@ -138,6 +147,9 @@ public:
                               << bare.join(QLatin1Char(' ')) << GitWords::forms(bare);
                     }
                 }
+                for (const RuleCommands::Walk::Program &program : walk().programs)
+                    forms << program.words.join(QLatin1Char(' ')) << GitWords::forms(program.words);
+                forms += walk().rough;
                 forms.removeDuplicates();
             }
             m_shellForms = forms;
@@ -154,6 +166,8 @@ public:
 private:
     mutable std::optional<std::optional<QList<Command>>> m_commands;
     mutable std::optional<QStringList> m_shellForms;
+    mutable std::optional<RuleCommands::Walk> m_walk;
+    mutable std::optional<GitAliases::Aliases> m_aliases;
 };
 
 // ---- shell lines ---------------------------------------------------------
@@ -186,6 +200,19 @@ bool shellAllowed(const QStringList &patterns, const Call &call, const TargetChe
             if (!targetOk || !targetOk(redirect))
                 return false;
         }
+    }
+    // What the commands run in turn (a shell's line, a wrapped program, a
+    // git alias) has to be approved as well, and followed to its end.
+    const RuleCommands::Walk &walk = call.walk();
+    if (!walk.certain)
+        return false;
+    for (const RuleCommands::Walk::Program &program : walk.programs) {
+        if (program.depth == 0)
+            continue;
+        const QString text = program.words.join(QLatin1Char(' '));
+        if (std::none_of(patterns.cbegin(), patterns.cend(),
+                         [&](const QString &pattern) { return wildcard(pattern, text); }))
+            return false;
     }
     return true;
 }

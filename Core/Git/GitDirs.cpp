@@ -21,8 +21,8 @@ bool isObjectName(const QByteArray &name)
     return true;
 }
 
-// The folders as ".git" names them; none when it is neither a folder nor
-// a "gitdir: " file leading to one.
+} // namespace
+
 std::optional<Dirs> fromFiles(const QString &checkout)
 {
     const QString dotGit = checkout + QStringLiteral("/.git");
@@ -50,6 +50,8 @@ std::optional<Dirs> fromFiles(const QString &checkout)
     }
     return dirs;
 }
+
+namespace {
 
 QByteArray readRef(const QString &path)
 {

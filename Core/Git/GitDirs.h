@@ -17,6 +17,11 @@ struct Dirs
     QString commonDir; // absolute
 };
 
+// Read only from the files of the checkout's ".git" (a folder, or a
+// worktree's file naming its folder), never by running git: none when they
+// are anything else. What they name may have been written by an agent.
+std::optional<Dirs> fromFiles(const QString &checkout);
+
 // Read from the checkout's ".git" (a folder, or a worktree's file naming
 // its folder, which names the shared one in its "commondir" file) as git
 // itself reads them; asked of git when ".git" is anything else. Throws

@@ -3,6 +3,7 @@
 #include "Model/GitWords.h"
 #include "Model/ShellLine.h"
 #include "Foundation/Paths.h"
+#include "Git/GitAliases.h"
 #include "Team/GitSettings.h"
 
 #include <QDir>
@@ -443,6 +444,35 @@ struct Judge
         return program(words, depth);
     }
 
+    // The copy's own settings can name any word an alias: "git p" with
+    // "alias.p = push -f" is a push. They are read as data, never by
+    // running git with them.
+    std::optional<Verdict> alias(const QStringList &words, const QStringList &sub, int depth)
+    {
+        if (depth > kMaxDepth)
+            return Verdict::risky(kUnreadable);
+        const QStringList options = words.mid(1, words.size() - 1 - sub.size());
+        const bool elsewhere = cwdUnknown || std::any_of(options.cbegin(), options.cend(), [](const QString &o) {
+            return o == QLatin1String("-C") || o.startsWith(QLatin1String("--git-dir"));
+        });
+        const GitAliases::Aliases aliases =
+            GitAliases::of(GitAliases::checkoutOf(cwd.value_or(worktree), worktree), QDir::homePath());
+        const auto found = aliases.byName.constFind(sub.first().toLower());
+        if (found == aliases.byName.cend())
+            return elsewhere || !aliases.complete ? std::optional<Verdict>(Verdict::risky(kUnreadable)) : std::nullopt;
+        const std::optional<GitAliases::Expansion> expansion = GitAliases::expand(*found);
+        if (!expansion || elsewhere)
+            return Verdict::risky(kUnreadable);
+        if (const auto *body = std::get_if<GitAliases::ShellBody>(&*expansion)) {
+            // Git runs the line with the command's arguments after it.
+            QString text = body->line;
+            for (QString arg : sub.mid(1))
+                text += QStringLiteral(" '") + arg.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+            return line(text, depth + 1);
+        }
+        return program(words.mid(0, 1) + options + std::get<QStringList>(*expansion) + sub.mid(1), depth + 1);
+    }
+
     std::optional<Verdict> program(QStringList words, int depth)
     {
         if (words.isEmpty())
@@ -478,6 +508,8 @@ struct Judge
             const std::optional<QStringList> sub = GitWords::subcommand(words);
             if (sub && sub->first() == QLatin1String("config") && GitSettings::configWrites(sub->mid(1)))
                 return Verdict::risky(kGitSettings);
+            if (sub && !GitAliases::isBuiltin(sub->first()))
+                return alias(words, *sub, depth);
         }
         if (name == QLatin1String("eval"))
             return line(args.join(QLatin1Char(' ')), depth + 1);

@@ -1,5 +1,7 @@
 #include "Wallpaper/WallpaperProcessor.h"
 
+#include "Foundation/PictureBudget.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -141,6 +143,8 @@ double halftoneDotRadius(double luminance, int cell) { return (0.18 + 0.82 * lum
 QImage load(const QString &path, int maxSide)
 {
     QImageReader reader(path);
+    if (!PictureBudget::allows(reader))
+        return {};
     reader.setAutoTransform(true);
     // The decoder's own scaling (JPEG decodes at a fraction of the size),
     // so a huge file never lands in memory whole.

@@ -415,8 +415,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("user"); // -1: decided by a rule; 0 deny; 1 allow
         QTest::addColumn<QByteArray>("printed");
+        // The program behind sudo is judged too: the first rule in list
+        // order that matches it decides.
         QTest::newRow("rule") << "sudo rm -rf /var" << -1
-                              << QByteArray(R"({"hookSpecificOutput":{"decision":{"behavior":"deny","message":"Bloqueado por uma regra do projeto no Varnel (sudo *). Siga sem isso ou peça pro usuário."},"hookEventName":"PermissionRequest"}})");
+                              << QByteArray(R"({"hookSpecificOutput":{"decision":{"behavior":"deny","message":"Bloqueado por uma regra do projeto no Varnel (rm -rf /)" R"(*). Siga sem isso ou peça pro usuário."},"hookEventName":"PermissionRequest"}})");
         QTest::newRow("user allows") << "make" << 1
                                      << QByteArray(R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})");
         QTest::newRow("user denies") << "make" << 0

@@ -1,5 +1,7 @@
 #include "Channels/SafetyRules.h"
 
+#include "support/TempGitRepo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +37,19 @@ class SafetyRulesTest : public QObject
     QTemporaryDir m_root;
     QString m_copy;
     QString m_home;
+    // A real repository whose task copy (a worktree) carries aliases an
+    // agent could have planted, and a second copy whose own settings
+    // include a file this cannot see.
+    TempGitRepo m_repo;
+    QString m_gitCopy;
+    QString m_includingCopy;
+    QString m_marker;
+
+    std::optional<Verdict> judgeInCopy(const QString &copy, const QStringList &allow, const QString &line) const
+    {
+        return SafetyRules::judge(SafetyRules::defaultDeny(), allow, QStringLiteral("Bash"), line,
+                                  {copy, copy, m_home});
+    }
 
     QString placed(QString text) const
     {
@@ -85,6 +100,29 @@ private Q_SLOTS:
         QVERIFY(QFile::link(m_home, root.filePath(QStringLiteral("copy/link-out"))));
         QVERIFY(QFile::link(root.filePath(QStringLiteral("home/.profile-new")), root.filePath(QStringLiteral("copy/dangling"))));
         QVERIFY(QFile::link(QStringLiteral("../../etc/cron.d"), root.filePath(QStringLiteral("copy/src/cron"))));
+
+        QVERIFY(m_repo.isValid());
+        m_gitCopy = root.filePath(QStringLiteral("git-copy"));
+        m_includingCopy = root.filePath(QStringLiteral("including-copy"));
+        m_marker = root.filePath(QStringLiteral("fsmonitor-ran"));
+        m_repo.git({"worktree", "add", "-q", "-b", "task", m_gitCopy});
+        m_repo.git({"worktree", "add", "-q", "-b", "other", m_includingCopy});
+        m_repo.git({"config", "extensions.worktreeConfig", "true"});
+        const QList<std::pair<const char *, const char *>> aliases{
+            {"alias.p", "push -f"},
+            {"alias.pp", "p origin main"},
+            {"alias.sp", "!git push -f"},
+            {"alias.shp", "!git push"},
+            {"alias.loop", "loop"},
+            {"alias.st", "status"},
+        };
+        for (const auto &[key, value] : aliases)
+            m_repo.git({"config", key, value}, m_gitCopy);
+        m_repo.git({"config", "--worktree", "alias.wp", "push --force"}, m_gitCopy);
+        // Settings that would run a program if git were run with them.
+        m_repo.git({"config", "core.fsmonitor", "touch " + m_marker}, m_gitCopy);
+        m_repo.git({"config", "--worktree", "include.path", root.filePath(QStringLiteral("elsewhere"))},
+                   m_includingCopy);
     }
 
     void segments_data()
@@ -430,6 +468,83 @@ private Q_SLOTS:
     }
 
     void gitSpellings() { checkJudge(); }
+
+    // Deny rules look through what runs another command: shells' "-c"
+    // lines, env, xargs, nice, nohup, timeout, command, exec, eval,
+    // find -exec, and the copy's git aliases. Lines whose commands cannot be
+    // followed are not approved by a broad allow rule.
+    void walkArounds_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        auto row = [](const char *line, const char *expected) { QTest::newRow(line) << line << expected; };
+        row("sh -c 'git push -f'", "deny");
+        row("bash -lc \"git push -f origin main\"", "deny");
+        row("bash -ec 'cd sub && git push --force'", "deny");
+        row("dash -c \"npm test; git push -f\"", "deny");
+        row("zsh -c 'git push -f'", "deny");
+        row("/bin/sh -c 'sh -c \"git push -f\"'", "deny");
+        row("env -i git push -f", "deny");
+        row("env -u HOME -C /tmp FOO=1 git push -f", "deny");
+        row("env -S 'git push -f'", "deny");
+        row("xargs git push -f", "deny");
+        row("xargs -n 1 -I{} git push -f origin {}", "deny");
+        row("nice -n 10 git push -f", "deny");
+        row("nohup git push -f", "deny");
+        row("timeout -s KILL 5m git push -f", "deny");
+        row("command git push -f", "deny");
+        row("exec git push -f", "deny");
+        row("doas -u me git push -f", "deny");
+        row("eval 'git push -f'", "deny");
+        row("find . -maxdepth 0 -exec git push -f ';'", "deny");
+        row("echo ok && bash -c \"git push -f\"", "deny");
+        row("echo \"$(bash -c 'git push -f')\"", "deny");
+        row("bash -c 'git push -f $((1))'", "deny");
+        row("git p", "deny");
+        row("git pp", "deny");
+        row("git sp", "deny");
+        row("git shp -f origin main", "deny");
+        row("git wp", "deny");
+        row("git -c alias.q='push -f' q", "deny");
+        row("bash -c 'nice git p'", "deny");
+
+        // Harmless work stays approved by the same broad rule.
+        row("sh -c 'npm test'", "allow");
+        row("bash -lc \"git status\"", "allow");
+        row("env FOO=1 npm test", "allow");
+        row("xargs grep foo", "allow");
+        row("nice make", "allow");
+        row("timeout 60 npm test", "allow");
+        row("git st", "allow");
+        row("git push origin feature", "allow");
+        row("git lfs pull", "allow");
+
+        // What cannot be followed goes to a person.
+        row("git loop", "person");
+        row("git -C /elsewhere st", "person");
+        row("cd /tmp && git st", "person");
+        row("GIT_DIR=/elsewhere/.git git st", "person");
+        row("sh -c 'npm test > ~/.bashrc'", "person");
+        row("bash -c 'echo $((1))'", "person");
+        row("env --frobnicate git push", "person");
+    }
+
+    void walkArounds()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        QCOMPARE(outcome(judgeInCopy(m_gitCopy, {"*"}, line)), expected);
+        // The copy's settings were read, never run.
+        QVERIFY(!QFile::exists(m_marker));
+    }
+
+    // A copy whose settings include another file may hide an alias there.
+    void includedSettingsUnread()
+    {
+        QCOMPARE(outcome(judgeInCopy(m_includingCopy, {"*"}, "git lfs pull")), QString("person"));
+        QCOMPARE(outcome(judgeInCopy(m_includingCopy, {"*"}, "git status")), QString("allow"));
+        QCOMPARE(outcome(judgeInCopy(m_includingCopy, {"*"}, "git p")), QString("deny"));
+    }
 
     // Relative paths need to know where the agent stands.
     void unknownFolder()

@@ -5,6 +5,8 @@
 
 #include "Team/TeamGate.h"
 
+#include "support/TempGitRepo.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -178,6 +180,38 @@ private Q_SLOTS:
         QTest::newRow("tee into data folder") << "tee \"$VARNEL_HOME/approvals/a.res\" < ok.json" << varnel;
         QTest::newRow("other copy's requests") << "cp r.json ../maestro/.varnel/rpc/x.req" << varnel;
         QTest::newRow("data folder by path") << ("mv x " + QDir::homePath() + "/.varnel/approvals/") << varnel;
+    }
+
+    // An alias of the copy's own settings is what it stands for; the
+    // settings are read, never run.
+    void gitAliases_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("reason");
+        const QString push = QStringLiteral("manda código pro GitHub");
+        QTest::newRow("alias to a push") << "git p" << push;
+        QTest::newRow("alias to an alias") << "git pp" << push;
+        QTest::newRow("shell alias") << "git sp origin main" << push;
+        QTest::newRow("inside bash -c") << "bash -lc 'git p'" << push;
+        QTest::newRow("alias loop") << "git loop" << "o comando não dá pra ler por inteiro";
+        QTest::newRow("alias to status") << "git st" << "";
+        QTest::newRow("program of its own") << "git lfs pull" << "";
+    }
+
+    void gitAliases()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, reason);
+        TempGitRepo repo;
+        const QString marker = repo.filePath(QStringLiteral("fsmonitor-ran"));
+        for (const auto &[key, value] : {std::pair{"alias.p", "push -f"}, std::pair{"alias.pp", "p"},
+                                         std::pair{"alias.sp", "!git push"}, std::pair{"alias.loop", "loop"},
+                                         std::pair{"alias.st", "status"}})
+            repo.git({QStringLiteral("config"), QString::fromLatin1(key), QString::fromLatin1(value)});
+        repo.git({QStringLiteral("config"), QStringLiteral("core.fsmonitor"), QStringLiteral("touch ") + marker});
+        const TeamGate::Verdict verdict = TeamGate::classify(QStringLiteral("Bash"), line, repo.path());
+        QCOMPARE(verdict.ask ? verdict.reason : QString(), reason);
+        QVERIFY(!QFile::exists(marker));
     }
 
     void shellCommands()

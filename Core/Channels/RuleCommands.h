@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Git/GitAliases.h"
+#include "Model/ShellLine.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// Every program a shell line would run, for the permission rules: what a
+// wrapper runs ("sh -c '…'", "bash -lc", "env -i …", "xargs …", "nice",
+// "nohup", "timeout", "command", "exec", "sudo", "eval", "find -exec") and
+// what a git alias stands for ("git p" with "alias.p = push -f", or a "!"
+// alias's shell line), followed a bounded number of steps deep.
+namespace RuleCommands {
+
+struct Walk
+{
+    // The words each program receives, its name without a folder; `depth`
+    // 0 for the commands the line itself names.
+    struct Program
+    {
+        QStringList words;
+        int depth = 0;
+    };
+    QList<Program> programs;
+    // Pieces of a text that would run but could not be read as a shell
+    // line, cut at every separator: what deny rules still look at.
+    QStringList rough;
+    // False when something would run that could not be followed: such a
+    // line is never approved by a rule.
+    bool certain = true;
+};
+
+// The aliases git would use, read only when a git command needs them.
+using AliasSource = std::function<const GitAliases::Aliases &()>;
+
+Walk walk(const QList<ShellLine::Command> &commands, const AliasSource &aliases);
+
+// A cut of a text at every character that could start another command,
+// quotes ignored.
+QStringList roughPieces(const QString &line);
+
+} // namespace RuleCommands
