@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QtConcurrent>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 
@@ -168,7 +170,7 @@ std::optional<QByteArray> shot(const QUuid &taskID, qint64 turnIndex)
     return bytes;
 }
 
-QList<TurnData> collect(const TaskItem &task)
+QList<TurnData> collectChanges(const TaskItem &task)
 {
     const QList<Turn> turns = task.ownTurns();
     // The copy's settings are read once for all of its diffs.
@@ -192,15 +194,34 @@ QList<TurnData> collect(const TaskItem &task)
         else
             result.append({turn, patchWith(task.worktree, turn, settings), std::nullopt});
     }
-    // The pictures are no git work: several at once on the worker pool.
-    QList<qsizetype> withShot;
-    for (qsizetype i = 0; i < turns.size(); ++i)
-        if (StepShots::readable(task.id, turns[i].index))
-            withShot.append(i);
-    const QList<std::optional<QByteArray>> shots = QtConcurrent::blockingMapped(
-        withShot, [&](qsizetype i) { return shot(task.id, turns[i].index); });
-    for (qsizetype k = 0; k < withShot.size(); ++k)
-        result[withShot[k]].shot = shots[k];
+    return result;
+}
+
+QThreadPool *picturePool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool; // lives with the process
+        p->setObjectName(QStringLiteral("varnel.export.pictures"));
+        // Encoding is all processor work: half the cores at most, so the
+        // rest of the app keeps its share.
+        p->setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
+        return p;
+    }();
+    return pool;
+}
+
+QFuture<void> addShots(const QUuid &taskID, QList<TurnData> &turns)
+{
+    return QtConcurrent::map(picturePool(), turns, [taskID](TurnData &data) {
+        if (StepShots::readable(taskID, data.turn.index))
+            data.shot = shot(taskID, data.turn.index);
+    });
+}
+
+QList<TurnData> collect(const TaskItem &task)
+{
+    QList<TurnData> result = collectChanges(task);
+    addShots(task.id, result).waitForFinished();
     return result;
 }
 

@@ -12,12 +12,15 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QTimeZone>
 
 #include <optional>
+
+class QThreadPool;
 
 namespace TaskExport {
 
@@ -45,7 +48,17 @@ QString shortened(const QString &patch);
 // Blocking.
 std::optional<QByteArray> shot(const QUuid &taskID, qint64 turnIndex);
 
-// Every own step of the task, in order. Blocking: a worker thread.
+// Every own step of the task, in order, with its patch but no screenshot
+// yet: the git work of an export, for the git queue. Blocking.
+QList<TurnData> collectChanges(const TaskItem &task);
+// The export's own workers for the screenshots: a few threads, so pictures
+// are encoded beside git work and an avatar's decoding, never in their way.
+QThreadPool *picturePool();
+// Encodes each step's screenshot into `turns` on picturePool(), several at
+// once; `turns` must stay alive and untouched until the future finishes.
+QFuture<void> addShots(const QUuid &taskID, QList<TurnData> &turns);
+// Both of the above, one after the other. Blocking: a worker thread (not
+// one of picturePool()'s).
 QList<TurnData> collect(const TaskItem &task);
 
 // "&" first, then "<", ">" and the double quote; single quotes stay.

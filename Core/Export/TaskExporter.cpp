@@ -75,8 +75,14 @@ QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dia
     const QString projectName = project ? project->name : QString();
     const QString agent = store->agentName(task);
 
-    auto collect = [task] { return TaskExport::collect(task); };
-    const QList<TaskExport::TurnData> turns = co_await store->runGit(std::move(collect));
+    // Only the diffs take the git queue; the pictures are encoded on the
+    // export's own workers, so agents' steps and diffs need not wait for them.
+    auto collect = [task] { return TaskExport::collectChanges(task); };
+    QList<TaskExport::TurnData> turns = co_await store->runGit(std::move(collect));
+    if (!store)
+        co_return;
+    QFuture<void> encoding = TaskExport::addShots(task.id, turns);
+    co_await encoding;
     if (!store)
         co_return;
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Exporting a task from the app: the save chooser (never a nested event
-// loop: the answer is awaited), the steps collected on the git queue, the
-// project's secrets read on a worker, a question before anything is
+// loop: the answer is awaited), the steps' diffs collected on the git queue
+// and their pictures encoded on the export's own workers, the project's
+// secrets read on a worker, a question before anything is
 // written unmasked when the keychain cannot be read, the page written in
 // one piece off the window's thread, then the file shown in the file
 // manager, or the error alert.

@@ -81,11 +81,20 @@ QCoro::Task<void> StepPictures::drain()
     m_busy = false;
 }
 
+namespace {
+
+// How long the page may take to answer. A site busy with the step's changes
+// (a development server rebuilding, a loaded machine) answers late, and the
+// picture would be lost; one that never answers is let go after this.
+constexpr int answerTimeoutMs = 15000;
+
+} // namespace
+
 QCoro::Task<bool> StepPictures::pageAnswers(QUrl url)
 {
     QPointer<StepPictures> self(this);
     QNetworkRequest request(url);
-    request.setTransferTimeout(2000);
+    request.setTransferTimeout(answerTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QPointer<QNetworkReply> reply = m_network->get(request);
     co_await qCoro(reply.data()).waitForFinished();

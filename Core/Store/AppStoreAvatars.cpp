@@ -17,6 +17,7 @@
 #include <QFutureWatcher>
 #include <QImage>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -39,16 +40,31 @@ QString writePicture(const QString &path, const QByteArray &bytes)
     return why.isEmpty() ? QString() : QStringLiteral("Não consegui gravar %1 (%2).").arg(path, why);
 }
 
-// Runs `work` on a worker and `done` with its result on this thread, while
-// `owner` lives.
-void offThread(QObject *owner, std::function<QString()> work, std::function<void(const QString &)> done)
+// The generations' own threads: each waits on its Codex child for minutes,
+// and on the shared pool two of them would hold up every avatar decode and
+// file look on a two-core machine. Generations are one per profile at most.
+QThreadPool *generationPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool; // lives with the process
+        p->setObjectName(QStringLiteral("varnel.avatars.generation"));
+        p->setMaxThreadCount(16);
+        return p;
+    }();
+    return pool;
+}
+
+// Runs `work` on a worker of `pool` and `done` with its result on this
+// thread, while `owner` lives.
+void offThread(QObject *owner, std::function<QString()> work, std::function<void(const QString &)> done,
+               QThreadPool *pool = QThreadPool::globalInstance())
 {
     auto *watcher = new QFutureWatcher<QString>(owner);
     QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, done] {
         watcher->deleteLater();
         done(watcher->isCanceled() ? QStringLiteral("A operação foi interrompida.") : watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    watcher->setFuture(QtConcurrent::run(pool, std::move(work)));
 }
 
 } // namespace
@@ -101,7 +117,8 @@ void AppStore::generateAvatar(const AgentProfile &profile)
                 setAvatarVersion(m_avatarVersion + 1);
             }
             editGeneratingAvatars([&](QSet<QUuid> &s) { s.remove(id); });
-        });
+        },
+        generationPool());
 }
 
 void AppStore::useGalleryAvatar(const QString &name, const AgentProfile &profile)

@@ -9,13 +9,18 @@
 #include "Avatars/Avatars.h"
 #include "Git/GitError.h"
 #include "Model/AgentProfile.h"
+#include "Store/AppStore.h"
+#include "Store/Navigation.h"
+#include "support/FakeStoreServices.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <signal.h>
@@ -65,6 +70,7 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         // The data folder is this test's own.
         qputenv("VARNEL_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
         m_bin = m_home.filePath(QStringLiteral("bin"));
         m_log = m_home.filePath(QStringLiteral("log"));
         QVERIFY(QDir().mkpath(m_bin) && QDir().mkpath(m_log));
@@ -321,6 +327,55 @@ private Q_SLOTS:
         QTRY_COMPARE(answers, 5 + AvatarImages::capacity);
         QVERIFY(!images.cached(first));
         QVERIFY(images.cached(dir.filePath(QStringLiteral("p%1.png").arg(AvatarImages::capacity))));
+    }
+
+    // Generations wait minutes on their Codex child; while they do, the
+    // pictures of every view are still decoded, on a two-core machine too.
+    void decodesGoOnWhileGenerationsWait()
+    {
+        QThreadPool *shared = QThreadPool::globalInstance();
+        const int threads = shared->maxThreadCount();
+        shared->setMaxThreadCount(2); // as on two cores
+        AppStore store;
+        QSemaphore waiting;
+        QSemaphore letGo;
+        struct Restore
+        {
+            QThreadPool *pool;
+            int threads;
+            QSemaphore &letGo;
+            ~Restore()
+            {
+                letGo.release(100); // also when a check fails
+                pool->setMaxThreadCount(threads);
+            }
+        } restore{shared, threads, letGo};
+        fakeLooks(store).generateAvatar = [&](const QString &, const QString &) -> QByteArray {
+            waiting.release();
+            letGo.acquire();
+            throw GitError(QStringLiteral("O Codex não gerou a imagem."));
+        };
+        const AgentProfile first = AgentProfile::ofKind(AgentKind::claude);
+        const AgentProfile second = AgentProfile::ofKind(AgentKind::gemini);
+        store.generateAvatar(first);
+        store.generateAvatar(second);
+        QTRY_COMPARE(waiting.available(), 2);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shown.png"));
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QVERIFY(image.save(path));
+        QObject context;
+        bool decoded = false;
+        AvatarImages::shared().requestFile(path, &context,
+                                           [&](const QString &, const QImage &picture) { decoded = !picture.isNull(); });
+        QTRY_VERIFY_WITH_TIMEOUT(decoded, 20000);
+        QCOMPARE(store.generatingAvatars().size(), 2);
+
+        letGo.release(2);
+        QTRY_VERIFY_WITH_TIMEOUT(store.generatingAvatars().isEmpty(), 20000);
+        QVERIFY(store.navigation().errorMessage());
     }
 
     void decodingIsBounded_data()

@@ -91,9 +91,11 @@ private Q_SLOTS:
         toolbar.setTab(tab.get());
         QSignalSpy reloaded(tab->page(), &BrowserPage::finished);
         toolbar.clearData();
-        // The reload can queue behind the engine's cache clear, which on a
-        // loaded machine takes a while and says nothing when it is done.
-        QVERIFY(reloaded.wait(60000));
+        // A reload that starts while the engine still clears the cache (on
+        // a loaded machine; the clear says nothing when it is done) can be
+        // held until the page's answer timer cuts it a minute later; the
+        // toolbar then asks again. The wait covers that.
+        QVERIFY(reloaded.wait(150000));
 
         QCOMPARE(value(*tab, QStringLiteral("return document.cookie")), QJsonValue(QString()));
         QCOMPARE(value(*tab, QStringLiteral("return localStorage.getItem('carrinho')")), QJsonValue(QJsonValue::Null));
@@ -117,7 +119,7 @@ private Q_SLOTS:
         toolbar.setTab(tab.get());
         QSignalSpy reloaded(tab->page(), &BrowserPage::finished);
         toolbar.clearData();
-        QVERIFY(reloaded.wait(20000));
+        QVERIFY(reloaded.wait(150000)); // as above
         QCOMPARE(value(*tab, QStringLiteral("return localStorage.getItem('fica')")), QJsonValue(QJsonValue::Null));
     }
 

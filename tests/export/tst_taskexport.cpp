@@ -21,7 +21,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -420,6 +422,84 @@ private Q_SLOTS:
         QVERIFY(html.contains(keychainReadable ? u"a chave é [segredo OPENAI_API_KEY]"_s : u"a chave é sk-12345678"_s));
         // The footer tells when the page was built, after collecting.
         QVERIFY(html.contains(u"Exportado do Varnel em 18 de dezembro, "_s));
+    }
+
+    // The pictures are encoded on the export's own workers: while they are
+    // held up, the git queue serves the other work (an agent's step, a diff).
+    void theGitQueueServesOthersWhilePicturesAreEncoded()
+    {
+        TempGitRepo repo;
+        QVERIFY(repo.isValid());
+        const QString base = repo.head();
+        repo.writeFile(u"a.txt"_s, "um\n");
+        const QString first = repo.commitAll(u"um"_s);
+        AppStore store;
+        TaskItem task = sampleTask();
+        task.worktree = repo.path();
+        Turn step;
+        step.index = 1;
+        step.parent = base;
+        step.commit = first;
+        task.turns = {step};
+        store.setTasks({task});
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QDir().mkpath(QFileInfo(StepShots::shot(task.id, 1)).absolutePath());
+        QVERIFY(picture.save(StepShots::shot(task.id, 1), "PNG"));
+
+        // Every picture worker held until the test lets go.
+        QThreadPool *pool = TaskExport::picturePool();
+        const int workers = pool->maxThreadCount();
+        QSemaphore holding;
+        QSemaphore letGo;
+        for (int i = 0; i < workers; ++i)
+            pool->start([&] {
+                holding.release();
+                letGo.acquire();
+            });
+        holding.acquire(workers);
+        struct Release
+        {
+            QSemaphore &s;
+            int n;
+            ~Release() { s.release(n); }
+        } release{letGo, workers}; // also when a check fails
+
+        QTemporaryDir dir;
+        FakeDialogs fake;
+        const QString path = dir.filePath(u"saida.html"_s);
+        fake.file = path;
+        fake.secrets = QMap<QString, QString>();
+        bool done = false;
+        // Named, so its captures outlive the first suspension.
+        const auto run = [&]() -> QCoro::Task<void> {
+            QCoro::Task<void> exporting = TaskExporter::exportTask(&store, task.id, fake.dialogs());
+            co_await std::move(exporting);
+            done = true;
+        };
+        // The export has queued its git work once this returns: the chooser
+        // answers at once.
+        QCoro::Task<void> job = run();
+        QCOMPARE(fake.proposed, u"login.html"_s);
+        bool served = false;
+        const auto other = [&]() -> QCoro::Task<void> {
+            auto work = [] { return 1; };
+            co_await store.runGit(std::move(work));
+            served = true;
+        };
+        QCoro::Task<void> otherJob = other();
+        QTRY_VERIFY_WITH_TIMEOUT(served, 20000);
+        QVERIFY(!done);
+
+        letGo.release(workers);
+        release.n = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QCOMPARE(fake.revealed, QStringList{path});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        QVERIFY(html.contains(u"<img alt=\"Como a página ficou no passo 1\" src=\"data:image/jpeg;base64,"_s));
+        QVERIFY(html.contains(u"+um"_s));
     }
 
     void cancelledAndUnknownTasksWriteNothing()

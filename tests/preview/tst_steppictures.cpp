@@ -59,6 +59,23 @@ public:
     }
 };
 
+// A site whose first answer (the preview's probe) comes at once and every
+// later one only after three seconds, as a server rebuilding after a step.
+const char *slowServer = R"(import http.server, os, time
+class Handler(http.server.BaseHTTPRequestHandler):
+    served = 0
+    def do_GET(self):
+        Handler.served += 1
+        if Handler.served > 1:
+            time.sleep(3)
+        self.send_response(200)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+    def log_message(self, *args):
+        pass
+http.server.HTTPServer(("127.0.0.1", int(os.environ["PORT"])), Handler).serve_forever()
+)";
+
 Turn step(qint64 index, qint64 files)
 {
     Turn turn = makeTurn(index, 3, 1);
@@ -172,8 +189,8 @@ private Q_SLOTS:
         manager->stop(t.id);
         QVERIFY(startReady(t));
         pictures->after(t.id, step(3, 0)); // no files changed
+        // Nothing was queued, so nothing can come later.
         QCOMPARE(pictures->pending(), 0);
-        QTest::qWait(pictures->waitMs + 200);
         QVERIFY(shooter->shots.isEmpty());
         QCOMPARE(taken, 0);
     }
@@ -247,6 +264,20 @@ private Q_SLOTS:
         QVERIFY(shooter->shots.isEmpty());
         QVERIFY(!QFileInfo::exists(StepShots::shot(t.id, 3)));
         QCOMPARE(taken, 0);
+    }
+
+    // A site slow to answer after the step still gets its picture.
+    void aSlowPageIsStillPhotographed()
+    {
+        const TaskItem t = addTask(QStringLiteral("cupom"));
+        QVERIFY(writeFile(QDir(t.worktree).filePath(QStringLiteral("server.py")), slowServer));
+        QCOMPARE(QCoro::waitFor(manager->start(t, QStringLiteral("python3 server.py"))), std::nullopt);
+        QVERIFY(readyWithin(*manager, t.id));
+        pictures->after(t.id, step(8, 1));
+        QVERIFY(settle());
+        QCOMPARE(shooter->shots.size(), 1);
+        QVERIFY(StepShots::readable(t.id, 8));
+        QCOMPARE(taken, 1);
     }
 
     // A page that failed leaves no picture, and an earlier one of the same

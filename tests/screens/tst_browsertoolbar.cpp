@@ -9,6 +9,7 @@
 #include "support/ScreenTest.h"
 
 #include "Browser/BrowserTab.h"
+#include "BrowserChrome/BrowserToolbarModel.h"
 #include "Foundation/IdText.h"
 #include "Store/Navigation.h"
 
@@ -233,6 +234,57 @@ private Q_SLOTS:
         tab->startRecording();
         QVERIFY(screen.waitUntil([&] { return !offered(screen, QStringLiteral("flowsMenuButton")); },
                                  QStringLiteral("the flows menu gone")));
+    }
+
+    // The engine may drop the reload after a wipe (Qt 6.4 does while the
+    // cache is still being cleared): it is asked again until a page comes,
+    // and a load that took its place is left alone.
+    void theWipesReloadIsAskedAgainWhenDropped_data()
+    {
+        QTest::addColumn<QString>("end"); // how the second reload ends
+        QTest::addColumn<int>("reloads"); // reloads the wipe asked for in all
+        QTest::newRow("loaded") << "loaded" << 2;
+        QTest::newRow("failed") << "failed" << 2;
+        QTest::newRow("timed out, then dropped") << "timed out" << 3;
+        QTest::newRow("another load took over") << "replaced" << 2;
+    }
+    void theWipesReloadIsAskedAgainWhenDropped()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, reloads);
+        std::unique_ptr<BrowserTab> tab = makeTab(task.id, QStringLiteral("http://localhost:3000/"));
+        FakeBrowserPage *page = pageOf(*tab);
+        const int before = page->reloads;
+        BrowserToolbarModel toolbar;
+        toolbar.setTab(tab.get());
+        toolbar.clearData();
+        QTRY_COMPARE(page->reloads, before + 1);
+        // Dropped: it ends without a page.
+        page->loading = false;
+        Q_EMIT page->loadingChanged(false);
+        QTRY_COMPARE(page->reloads, before + 2);
+        if (end == QLatin1String("loaded")) {
+            page->finishAt(QUrl(QStringLiteral("http://localhost:3000/")));
+        } else if (end == QLatin1String("failed")) {
+            page->failWith(-105, QStringLiteral("net::ERR_NAME_NOT_RESOLVED"));
+        } else if (end == QLatin1String("timed out")) {
+            page->failWith(-7, QStringLiteral("net::ERR_TIMED_OUT"));
+            QTRY_COMPARE(page->reloads, before + 3);
+            page->loading = false;
+            Q_EMIT page->loadingChanged(false); // the last one asked, dropped too
+        } else {
+            page->loading = false;
+            Q_EMIT page->loadingChanged(false);
+            page->loading = true; // the person's own load, begun at once
+            Q_EMIT page->loadingChanged(true);
+        }
+        // Nothing more is asked, whatever comes later.
+        page->loading = false;
+        Q_EMIT page->loadingChanged(false);
+        page->finishAt(QUrl(QStringLiteral("http://localhost:3000/")));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(page->reloads, before + reloads);
     }
 
     void generalTab()

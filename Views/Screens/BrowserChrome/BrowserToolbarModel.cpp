@@ -3,10 +3,13 @@
 
 #include "Browser/BrowserPageTools.h"
 #include "Browser/PageAudits.h"
+#include "Browser/BrowserGate.h"
+#include "Browser/BrowserPage.h"
 #include "Browser/BrowserTab.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
+#include <QCoroSignal>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -227,6 +230,46 @@ void BrowserToolbarModel::clearData()
         wipe(m_tab);
 }
 
+namespace {
+
+// How often the wipe asks for its reload when the engine drops it.
+constexpr int wipeReloads = 3;
+// Chromium's code for an operation that timed out (ERR_TIMED_OUT).
+constexpr int timedOutCode = -7;
+
+// Reloads the tab's page. False when the engine dropped that load: it ended
+// without a page (aborted, or cut by the page's answer timer). True once it
+// brought a page (loaded or failed), or another load took its place, or the
+// page is gone.
+QCoro::Task<bool> reloadAnswered(QPointer<BrowserTab> tab)
+{
+    if (!tab || !tab->hasPage())
+        co_return true;
+    QPointer<BrowserPage> page = tab->page();
+    BrowserGate gate;
+    bool answered = false;
+    bool started = false;
+    // The connections end with the gate, in this frame.
+    QObject::connect(page, &BrowserPage::finished, &gate, [&answered] { answered = true; });
+    QObject::connect(page, &BrowserPage::failed, &gate,
+                     [&answered](int code, const QString &) { answered = answered || code != timedOutCode; });
+    QObject::connect(page, &BrowserPage::loadingChanged, &gate, [&started, &gate](bool loading) {
+        if (loading)
+            started = true;
+        else if (started)
+            gate.open(); // resumes from the event loop, after the load's own report
+    });
+    QObject::connect(page, &QObject::destroyed, &gate, [&gate] { gate.open(); });
+    tab->reload();
+    co_await qCoro(&gate, &BrowserGate::opened);
+    if (!tab || !page)
+        co_return true;
+    // A newer load (the person's own) took over: it is left alone.
+    co_return answered || page->isLoading();
+}
+
+} // namespace
+
 QCoro::Task<void> BrowserToolbarModel::wipe(QPointer<BrowserTab> tab)
 {
     QCoro::Task<void> wiping = BrowserPageTools::current().wipeData(tab);
@@ -235,5 +278,15 @@ QCoro::Task<void> BrowserToolbarModel::wipe(QPointer<BrowserTab> tab)
     if (!tab)
         co_return;
     tab->clearLastError();
-    tab->reload();
+    // Qt 6.4 drops, or holds until the page's answer timer cuts it, a load
+    // that starts while the profile's cache is still being cleared, and the
+    // clear reports no end: a reload that brought no page is asked again.
+    for (int attempt = 0; attempt < wipeReloads; ++attempt) {
+        QCoro::Task<bool> reloading = reloadAnswered(tab);
+        if (co_await std::move(reloading))
+            co_return;
+        if (!tab)
+            co_return;
+        tab->clearLastError();
+    }
 }
