@@ -9,8 +9,8 @@
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
+#include "Usage/CodexHome.h"
 
-#include <QDir>
 #include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QtConcurrent/QtConcurrentRun>
@@ -53,16 +53,7 @@ bool CodexFollower::settled() const
 std::optional<QString> CodexFollower::codexHome(const TaskItem &task) const
 {
     const std::optional<AgentProfile> profile = m_store->profile(task.profileID);
-    if (!profile)
-        return std::nullopt;
-    QString dir = TextRules::trimmed(profile->configDir);
-    if (dir.isEmpty())
-        return std::nullopt;
-    if (dir == QStringLiteral("~"))
-        dir = QDir::homePath();
-    else if (dir.startsWith(QStringLiteral("~/")))
-        dir = QDir::homePath() + dir.mid(1);
-    return dir;
+    return CodexHome::of(profile ? profile->configDir : QString());
 }
 
 QDateTime CodexFollower::openedAt(const TaskItem &task) const
@@ -120,9 +111,11 @@ void CodexFollower::search(const TaskItem &task, Follow &follow)
         --m_busy;
         const QString path = watcher->result();
         const auto it = m_follows.find(id);
+        bool found = false;
         if (m_store && it != m_follows.end() && it->generation == generation) {
             it->busy = false;
             if (!path.isEmpty() && !logs(*m_store).paths.contains(id)) {
+                found = true;
                 logs(*m_store).paths.insert(id, path);
                 logs(*m_store).offsets.insert(id, 0);
                 it->opened = true;
@@ -133,6 +126,8 @@ void CodexFollower::search(const TaskItem &task, Follow &follow)
                     read(*t, *it);
             }
         }
+        if (found)
+            keepOnRecord(id, path);
         Q_EMIT settledChanged();
     });
     watcher->setFuture(QtConcurrent::run(
@@ -170,12 +165,17 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
         --m_busy;
         const Outcome outcome = watcher->result();
         const auto it = m_follows.find(id);
+        // What the task's record is to say of its log once this read is
+        // applied: the log the task's Codex was found writing, or none.
+        std::optional<std::optional<QString>> record;
         if (m_store && it != m_follows.end() && it->generation == generation) {
             it->busy = false;
             if (outcome.dropped && logs(*m_store).paths.value(id) == path) {
                 // Searched for again at the next tick.
                 logs(*m_store).paths.remove(id);
                 logs(*m_store).offsets.remove(id);
+                if (const std::optional<TaskItem> t = m_store->task(id); t && t->codexLog == path)
+                    record = std::optional<QString>();
             } else if (logs(*m_store).paths.value(id) == path) {
                 Follow &f = *it;
                 f.opened = outcome.read.opened;
@@ -193,6 +193,7 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
                     again->left.remove(outcome.switchedTo);
                     logs(*m_store).paths.insert(id, outcome.switchedTo);
                     logs(*m_store).offsets.insert(id, outcome.switched.offset);
+                    record = std::optional<QString>(outcome.switchedTo);
                     again->opened = true;
                     again->id = outcome.switched.id;
                     again->skipping = outcome.switched.skipping;
@@ -201,6 +202,8 @@ void CodexFollower::read(const TaskItem &task, Follow &follow)
                 }
             }
         }
+        if (record && m_store)
+            keepOnRecord(id, *record);
         Q_EMIT settledChanged();
     });
     watcher->setFuture(QtConcurrent::run([path, offset, known, skipping, rescan, worktree, home, after, processes, left] {
@@ -334,6 +337,15 @@ CodexFollower::Read CodexFollower::readLog(const QString &path, quint64 offset, 
     r.offset = cursor.offset;
     r.skipping = cursor.skipping;
     return r;
+}
+
+void CodexFollower::keepOnRecord(const QUuid &taskID, const std::optional<QString> &path)
+{
+    const std::optional<TaskItem> task = m_store->task(taskID);
+    if (!task || task->codexLog == path)
+        return;
+    m_store->update(taskID, [&path](TaskItem &t) { t.codexLog = path; });
+    m_store->save();
 }
 
 void CodexFollower::answerStale(const QUuid &taskID)

@@ -144,6 +144,10 @@ private:
     void search(const TaskItem &task, Follow &follow);
     void read(const TaskItem &task, Follow &follow);
     void applyRead(const QUuid &taskID, const Read &r, bool &first);
+    // Keeps the log the task's own Codex was found writing on the task's
+    // record (saved with it), so its usage is still read once the terminal
+    // is gone, after a restart too; none once that log was replaced.
+    void keepOnRecord(const QUuid &taskID, const std::optional<QString> &path);
     void answerStale(const QUuid &taskID);
 
     QPointer<AppStore> m_store;

@@ -2,7 +2,9 @@
 
 #include "Foundation/LogFile.h"
 #include "Model/TextRules.h"
+#include "Model/TokenCount.h"
 #include "Terminal/ProcessTree.h"
+#include "Usage/CodexHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,9 +153,8 @@ std::optional<QString> cwdOf(const QByteArray &bytes)
 
 QString sessionsRootOf(const std::optional<QString> &codexHome)
 {
-    const QString home = codexHome && !codexHome->isEmpty() ? *codexHome
-                                                            : QDir::home().filePath(QStringLiteral(".codex"));
-    return normalised(QDir(home).filePath(QStringLiteral("sessions")));
+    const QString home = codexHome && !codexHome->isEmpty() ? *codexHome : CodexHome::of(QString());
+    return normalised(CodexHome::sessions(home));
 }
 
 } // namespace
@@ -341,9 +342,13 @@ std::optional<Event> parse(const QJsonObject &line)
             if (!total.isObject())
                 return std::nullopt;
             const QJsonObject t = total.toObject();
-            const qint64 input = integerOf(t.value(QStringLiteral("input_tokens"))).value_or(0);
-            const qint64 cached = integerOf(t.value(QStringLiteral("cached_input_tokens"))).value_or(0);
-            const qint64 output = integerOf(t.value(QStringLiteral("output_tokens"))).value_or(0);
+            // Held to a sane range: the log cannot make the total negative.
+            const auto count = [&t](const char *key) {
+                return TokenCount::clamped(integerOf(t.value(QLatin1String(key))).value_or(0));
+            };
+            const qint64 input = count("input_tokens");
+            const qint64 cached = count("cached_input_tokens");
+            const qint64 output = count("output_tokens");
             return Event::tokenTotal(output + std::max<qint64>(0, input - cached));
         }
         return std::nullopt;

@@ -56,7 +56,8 @@ struct HeldLog
 // holds its own log while it runs (the logs it only reads do not count). Blocking: a walk of the process table.
 QList<HeldLog> heldLogs(const QList<qint64> &processes, const QString &sessionsRoot);
 
-// The newest session file under `codexHome` (else ~/.codex) that a process
+// The newest session file under `codexHome` (else the default one, see
+// CodexHome::of) that a process
 // of the task's terminal (`processes`, see Terminals::processes) holds open,
 // whose session runs in `worktree` and that was modified no earlier than
 // five seconds before `after`; empty when there is none. A file anyone else

@@ -4,6 +4,7 @@
 #include "Chat/CodexSessions.h"
 #include "Foundation/ConfinedFolder.h"
 #include "Foundation/LogFile.h"
+#include "Usage/CodexHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,11 +33,7 @@ QStringList of(AgentKind kind, const QString &profileConfigDir)
             folder = QDir::home().filePath(QStringLiteral(".claude"));
         return {QDir::cleanPath(QDir(folder).filePath(QStringLiteral("projects")))};
     case AgentKind::codex:
-        if (folder.isEmpty())
-            folder = qEnvironmentVariable("CODEX_HOME");
-        if (folder.isEmpty())
-            folder = QDir::home().filePath(QStringLiteral(".codex"));
-        return {QDir::cleanPath(QDir(folder).filePath(QStringLiteral("sessions")))};
+        return {CodexHome::sessions(CodexHome::of(profileConfigDir))};
     default: return {};
     }
 }

@@ -26,11 +26,13 @@ namespace {
 
 const QString kUnknownModel = u"desconhecido"_s;
 
-// A token count: a JSON number as a whole number, its fraction dropped.
-// Anything else, and a number that is not finite or does not fit, is 0.
+// A token count: a JSON number as a whole number, its fraction dropped,
+// held to 0 … TokenCount::kMax (a log cannot owe tokens, nor make the sums
+// built on its counts overflow). Anything else, and a number that is not
+// finite or does not fit, is 0.
 qint64 count(const LogJson &json, const LogJson::Value &object, QLatin1StringView key)
 {
-    return LogJson::whole(json.member(object, key)).value_or(0);
+    return TokenCount::clamped(LogJson::whole(json.member(object, key)).value_or(0));
 }
 
 bool digits(QByteArrayView text, qsizetype at, qsizetype n, int &value)
@@ -165,12 +167,11 @@ private:
                 return;
             m_seen.insert(key);
         }
-        // A transcript cannot owe tokens: a negative count counts 0.
         TokenKinds k;
-        k.input = std::max<qint64>(count(m_json, usage, "input_tokens"_L1), 0);
-        k.output = std::max<qint64>(count(m_json, usage, "output_tokens"_L1), 0);
-        k.cacheWrite = std::max<qint64>(count(m_json, usage, "cache_creation_input_tokens"_L1), 0);
-        k.cacheRead = std::max<qint64>(count(m_json, usage, "cache_read_input_tokens"_L1), 0);
+        k.input = count(m_json, usage, "input_tokens"_L1);
+        k.output = count(m_json, usage, "output_tokens"_L1);
+        k.cacheWrite = count(m_json, usage, "cache_creation_input_tokens"_L1);
+        k.cacheRead = count(m_json, usage, "cache_read_input_tokens"_L1);
         sum(dayOf(record, fallback), model) += k;
     }
 
@@ -203,11 +204,9 @@ private:
         const LogJson::Value &totals = m_json.member(info, "total_token_usage"_L1);
         if (!totals.isObject())
             return;
-        // Clamped so that sums of the counters cannot overflow.
-        constexpr qint64 cap = qint64(1) << 60;
-        const qint64 cached = std::clamp<qint64>(count(m_json, totals, "cached_input_tokens"_L1), -cap, cap);
-        const qint64 input = std::clamp<qint64>(count(m_json, totals, "input_tokens"_L1), -cap, cap);
-        const qint64 output = std::clamp<qint64>(count(m_json, totals, "output_tokens"_L1), -cap, cap);
+        const qint64 cached = count(m_json, totals, "cached_input_tokens"_L1);
+        const qint64 input = count(m_json, totals, "input_tokens"_L1);
+        const qint64 output = count(m_json, totals, "output_tokens"_L1);
         const qint64 fresh = std::max<qint64>(input - cached, 0);
 
         qint64 baseFresh = m_fresh, baseCached = m_cached, baseOutput = m_output;
@@ -218,10 +217,7 @@ private:
         const qint64 dOut = output - baseOutput;
         const qint64 dCached = cached - baseCached;
         if (dIn + dOut + dCached > 0) {
-            TokenKinds &k = sum(dayOf(record, fallback), m_model);
-            k.input += dIn;
-            k.output += dOut;
-            k.cacheRead += dCached;
+            sum(dayOf(record, fallback), m_model) += TokenKinds{dIn, dOut, 0, dCached};
         }
         m_fresh = fresh;
         m_cached = cached;

@@ -25,7 +25,7 @@ void CostReport::Sum::add(const UsageEntry &e)
         if (std::isfinite(c) && c > 0)
             cost += c;
     } else {
-        unpriced += e.kinds.total();
+        unpriced = TokenCount::plus(unpriced, e.kinds.total());
     }
 }
 

@@ -5,8 +5,8 @@
 #include "Costs/CostReader.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
+#include "Usage/CodexHome.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
@@ -29,18 +29,6 @@ QThreadPool *readerPool()
     return pool;
 }
 
-std::optional<QString> expandedHome(const QString &configDir)
-{
-    const QString trimmed = configDir.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    if (trimmed == QLatin1String("~"))
-        return QDir::homePath();
-    if (trimmed.startsWith(QLatin1String("~/")))
-        return QDir::homePath() + trimmed.mid(1);
-    return trimmed;
-}
-
 } // namespace
 
 namespace StoreCosts {
@@ -58,13 +46,17 @@ std::optional<Input> costInput(const AppStore &store, const TaskItem &task)
         break;
     case AgentKind::codex: {
         AppStore &s = const_cast<AppStore &>(store);
+        const std::optional<AgentProfile> profile = store.profile(task.profileID);
+        input.codexHome = CodexHome::of(profile ? profile->configDir : QString());
         input.path = CodexFollower::logs(s).paths.value(task.id);
+        if (input.path.isEmpty() && task.codexLog && !task.codexLog->isEmpty()) {
+            input.path = *task.codexLog;
+            input.confinedTo = input.codexHome;
+        }
         if (input.path.isEmpty()) {
             input.processes = Terminals::current().processes(task.id);
             if (input.processes.isEmpty())
                 return std::nullopt;
-            if (const auto profile = store.profile(task.profileID))
-                input.codexHome = expandedHome(profile->configDir);
             input.worktree = task.worktree;
             input.createdAt = task.createdAt;
         }
@@ -81,6 +73,11 @@ std::optional<Input> costInput(const AppStore &store, const TaskItem &task)
     return input;
 }
 
+bool mayRead(const QString &path, const std::optional<QString> &confinedTo)
+{
+    return !path.isEmpty() && (!confinedTo || CodexHome::holdsLog(*confinedTo, path));
+}
+
 CostReport buildReport(QList<Input> inputs, const QDateTime &now, QThreadPool *pool)
 {
     QThreadPool *on = pool ? pool : readerPool();
@@ -88,7 +85,7 @@ CostReport buildReport(QList<Input> inputs, const QDateTime &now, QThreadPool *p
     QtConcurrent::blockingMap(on, inputs, [](Input &input) {
         if (input.path.isEmpty())
             input.path = CodexSessions::find(input.worktree, input.codexHome, input.createdAt, input.processes);
-        if (!input.path.isEmpty())
+        if (mayRead(input.path, input.confinedTo))
             input.source.entries = CostReader::entries(input.path, input.source.agent);
     });
     QList<CostReport::Source> sources;

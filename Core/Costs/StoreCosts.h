@@ -27,20 +27,30 @@ struct Input
 {
     CostReport::Source source;
     QString path;
-    // A running Codex task's own processes and the Codex home its log
-    // would be under, when `path` is still to be found.
+    // The Codex home `path` must still lie in (CodexHome::holdsLog) when it
+    // is the one kept on the task's record, which is anyone's to have
+    // written; none for a log the app itself saw the task's Codex hold.
+    std::optional<QString> confinedTo;
+    // A running Codex task's own processes and its Codex home, when `path`
+    // is still to be found.
     QList<qint64> processes;
-    std::optional<QString> codexHome;
+    QString codexHome;
     QString worktree;
     QDateTime createdAt;
 };
 
 // The task's input; none for a demonstration or Maestro task, an agent
 // kind without a log, a Claude task whose transcript is not known yet, or a
-// Codex task whose log is not known and cannot be searched for (its
-// terminal is not running: only the task's own Codex proves a log is its).
-// Main thread.
+// Codex task whose log is not known and cannot be searched for. A Codex
+// task's log is the one its follower follows, else the one kept on its
+// record (running or not, archived too), else, while its terminal runs, the
+// one its own Codex holds open (only the task's own Codex proves a log is
+// its). Main thread.
 std::optional<Input> costInput(const AppStore &store, const TaskItem &task);
+
+// Whether the log at `path` may be read: with `confinedTo`, only while it
+// is a session log of that Codex home (CodexHome::holdsLog). Blocking.
+bool mayRead(const QString &path, const std::optional<QString> &confinedTo);
 
 // Reads the logs of these inputs (several at once) and builds the report at
 // `now`. Blocking: any thread but the window's.

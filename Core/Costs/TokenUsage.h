@@ -3,6 +3,8 @@
 // What a task's session log says it spent: the four token counts of a group
 // of model calls, and one model's counts on one local calendar day.
 
+#include "Model/TokenCount.h"
+
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QString>
@@ -14,19 +16,20 @@ struct TokenKinds
     qint64 cacheWrite = 0;
     qint64 cacheRead = 0;
 
-    // Every token, priced or not.
-    qint64 total() const { return input + output + cacheWrite + cacheRead; }
+    // Every token, priced or not. Sums here and below saturate: a hostile
+    // log can make them large, never wrap them around.
+    qint64 total() const { return TokenCount::plus(shown(), cacheRead); }
     // What the costs sheet calls tokens: cache reads left out.
-    qint64 shown() const { return input + output + cacheWrite; }
+    qint64 shown() const { return TokenCount::plus(TokenCount::plus(input, output), cacheWrite); }
     // What it calls cache: writes and reads.
-    qint64 cache() const { return cacheWrite + cacheRead; }
+    qint64 cache() const { return TokenCount::plus(cacheWrite, cacheRead); }
 
     TokenKinds &operator+=(const TokenKinds &other)
     {
-        input += other.input;
-        output += other.output;
-        cacheWrite += other.cacheWrite;
-        cacheRead += other.cacheRead;
+        input = TokenCount::plus(input, other.input);
+        output = TokenCount::plus(output, other.output);
+        cacheWrite = TokenCount::plus(cacheWrite, other.cacheWrite);
+        cacheRead = TokenCount::plus(cacheRead, other.cacheRead);
         return *this;
     }
     bool operator==(const TokenKinds &other) const = default;

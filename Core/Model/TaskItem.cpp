@@ -88,6 +88,7 @@ QJsonObject TaskItem::toJson() const
         return Json::arrayOf(notes, [](const PlanNote &n) { return n.toJson(); });
     });
     Json::putOptional(o, "transcriptPath", transcriptPath, text);
+    Json::putOptional(o, "codexLog", codexLog, text);
     Json::putOptional(o, "initialPrompt", initialPrompt, text);
     Json::putOptional(o, "demo", demo, flag);
     Json::putOptional(o, "tokens", tokens, integer);
@@ -150,6 +151,7 @@ std::optional<TaskItem> TaskItem::fromJson(const QJsonValue &value)
         return Json::listFrom<PlanNote>(v, PlanNote::fromJson);
     });
     t.transcriptPath = in.optional<QString>("transcriptPath", Json::textFrom);
+    t.codexLog = in.optional<QString>("codexLog", Json::textFrom);
     t.initialPrompt = in.optional<QString>("initialPrompt", Json::textFrom);
     t.demo = in.optional<bool>("demo", Json::boolFrom);
     t.tokens = in.optional<qint64>("tokens", Json::integerFrom);

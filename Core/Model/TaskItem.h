@@ -77,6 +77,10 @@ public:
     std::optional<bool> maestroFlag;
     std::optional<QList<PlanNote>> plan;
     std::optional<QString> transcriptPath;
+    // The Codex session log the task's own running Codex was seen writing,
+    // kept so that its usage is still read once the terminal is gone. Read
+    // only where it still lies in the Codex home.
+    std::optional<QString> codexLog;
     std::optional<QString> initialPrompt;
     std::optional<bool> demo;
     std::optional<qint64> tokens;

@@ -3,6 +3,7 @@
 #include "Costs/CostReader.h"
 #include "Costs/StoreCosts.h"
 #include "Model/TaskItem.h"
+#include "Model/TokenCount.h"
 #include "Model/WallClock.h"
 #include "Store/AppStore.h"
 
@@ -32,7 +33,7 @@ qint64 DailyReport::tokens() const
 {
     qint64 total = 0;
     for (const Entry &e : entries)
-        total += e.tokens.value_or(0);
+        total = TokenCount::plus(total, e.tokens.value_or(0));
     return total;
 }
 
@@ -47,7 +48,7 @@ QList<DailyReport::AgentTotal> DailyReport::agents() const
         }
         found->tasks += 1;
         found->steps += e.steps;
-        found->tokens += e.tokens.value_or(0);
+        found->tokens = TokenCount::plus(found->tokens, e.tokens.value_or(0));
     }
     std::stable_sort(totals.begin(), totals.end(),
                      [](const AgentTotal &a, const AgentTotal &b) { return a.steps > b.steps; });
@@ -115,7 +116,7 @@ QList<TokenSource> tokenSources(const AppStore &store, const DailyReport &report
             continue;
         const std::optional<StoreCosts::Input> input = StoreCosts::costInput(store, *task);
         if (input && !input->path.isEmpty())
-            sources.append({e.id, input->path, task->agent});
+            sources.append({e.id, input->path, task->agent, input->confinedTo});
     }
     return sources;
 }
@@ -124,12 +125,12 @@ DayTokens readDayTokens(const QList<TokenSource> &sources, const QDateTime &from
 {
     DayTokens result;
     for (const TokenSource &source : sources) {
-        if (!QFileInfo(source.log).isFile())
+        if (!StoreCosts::mayRead(source.log, source.confinedTo) || !QFileInfo(source.log).isFile())
             continue;
         qint64 spent = 0;
         for (const UsageEntry &entry : CostReader::entries(source.log, source.agent))
             if (entry.day >= from && entry.day < to)
-                spent += entry.kinds.shown();
+                spent = TokenCount::plus(spent, entry.kinds.shown());
         result.insert(source.id, spent);
     }
     return result;

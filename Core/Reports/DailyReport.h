@@ -84,12 +84,16 @@ struct TokenSource
     QUuid id;
     QString log;
     AgentKind agent = AgentKind::claude;
+    // The Codex home a log kept on a task's record must still lie in
+    // (StoreCosts::Input::confinedTo).
+    std::optional<QString> confinedTo = {};
 };
 QList<TokenSource> tokenSources(const AppStore &store, const DailyReport &report);
 
 // Blocking file reads: the tokens each source spent in [from, to), counted
 // as the costs sheet counts them (cache reads left out). Sources whose log
-// is not a readable file are left out.
+// is not a readable file, or may not be read (StoreCosts::mayRead), are
+// left out.
 DayTokens readDayTokens(const QList<TokenSource> &sources, const QDateTime &from, const QDateTime &to);
 
 } // namespace DailyReports

@@ -723,6 +723,7 @@ bool readTaskAt(Reader &r, TaskItem &t)
         "forkedFrom", "pendingPrompt", "lastMessage", "profileID", "parentID",   "maestroFlag", "plan",
         "transcriptPath", "initialPrompt", "demo",  "tokens",   "todos",        "issue",       "raceID",
         "prURL",      "prPushedTurn", "prSeen",     "deliveredAt", "port",      "planFirst",
+        "codexLog",
     };
     // Everything up to createdAt is always written.
     constexpr quint64 written = allOf<14>();
@@ -769,6 +770,7 @@ bool readTaskAt(Reader &r, TaskItem &t)
         case 31: return optionalDate(r, t.deliveredAt);
         case 32: return optionalInteger(r, t.port);
         case 33: return optionalBool(r, t.planFirst);
+        case 34: return optionalText(r, t.codexLog);
         default: return false;
         }
     });

@@ -4,6 +4,7 @@
 #include "Foundation/LogFile.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"
+#include "Usage/CodexHome.h"
 #include "Usage/RecentFiles.h"
 
 #include <QDir>
@@ -150,25 +151,21 @@ std::optional<UsageInfo> read(AgentKind kind, const QString &configDir)
 
 std::optional<UsageInfo> read(AgentKind kind, const QString &configDir, const QString &dataDir)
 {
-    // The same folder the launch exports as CLAUDE_CONFIG_DIR, so the key
-    // matches the one the script made.
-    QString folder = Launch::expandFolder(configDir);
-    // A profile without a folder runs the agent with the folder this app
-    // was started with, when one was exported: the agent inherits it, and
-    // the status-line script keys the account by it as it stands.
-    if (folder.isEmpty()) {
-        const char *inherited = kind == AgentKind::claude ? "CLAUDE_CONFIG_DIR"
-            : kind == AgentKind::codex                    ? "CODEX_HOME"
-                                                          : nullptr;
-        if (inherited && !qEnvironmentVariable(inherited).trimmed().isEmpty())
-            folder = qEnvironmentVariable(inherited);
-    }
-    const std::optional<QString> given = folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
     switch (kind) {
-    case AgentKind::claude:
-        return claude(given, dataDir);
+    case AgentKind::claude: {
+        // The same folder the launch exports as CLAUDE_CONFIG_DIR, so the
+        // key matches the one the script made.
+        QString folder = Launch::expandFolder(configDir);
+        // A profile without a folder runs the agent with the folder this
+        // app was started with, when one was exported: the agent inherits
+        // it, and the status-line script keys the account by it as it
+        // stands.
+        if (folder.isEmpty() && !qEnvironmentVariable("CLAUDE_CONFIG_DIR").trimmed().isEmpty())
+            folder = qEnvironmentVariable("CLAUDE_CONFIG_DIR");
+        return claude(folder.isEmpty() ? std::nullopt : std::optional<QString>(folder), dataDir);
+    }
     case AgentKind::codex:
-        return codex(given);
+        return codex(CodexHome::of(configDir));
     default:
         return std::nullopt;
     }
@@ -213,7 +210,7 @@ std::optional<UsageInfo> codex(const std::optional<QString> &codexHome)
     const QString home = codexHome && !codexHome->trimmed().isEmpty()
         ? *codexHome
         : QDir::home().filePath(QStringLiteral(".codex"));
-    for (const QString &path : recentFiles(QDir(home).filePath(QStringLiteral("sessions")), kCodexLogs)) {
+    for (const QString &path : recentFiles(CodexHome::sessions(home), kCodexLogs)) {
         if (std::optional<UsageInfo> info = lastCodexLimits(path))
             return info;
     }

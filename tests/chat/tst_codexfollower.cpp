@@ -11,7 +11,9 @@
 #include "support/TempGitRepo.h"
 
 #include "Chat/CodexFollower.h"
+#include "Costs/StoreCosts.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -198,6 +200,7 @@ private Q_SLOTS:
         appendLines(0, 7);
         QVERIFY(!tick()); // found now, read at once
         QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), logPath());
+        QCOMPARE(task().codexLog, std::optional(logPath()));
         QCOMPARE(task().status, TaskStatus::running);
         QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("CRIE um arquivo")));
         QVERIFY(task().launched);
@@ -377,6 +380,7 @@ private Q_SLOTS:
         appendLines(32, 40, second);
         tick();
         QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), second);
+        QCOMPARE(task().codexLog, std::optional(second));
         QCOMPARE(task().status, TaskStatus::running);
         QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("EDITE de novo")));
         appendLines(41, 50, second);
@@ -582,6 +586,54 @@ private Q_SLOTS:
         tick();
         QVERIFY(finished.isEmpty());
         QVERIFY(!CodexFollower::logs(*store).paths.contains(taskID));
+        // Nor is it kept as the task's log.
+        QCOMPARE(task().codexLog, std::nullopt);
+    }
+
+    // The log the task's own Codex was found writing is saved with the
+    // task: once the terminal is gone and the app started again, the costs
+    // and the day's tokens still read it.
+    void theLogOutlivesTheTerminal()
+    {
+        addTask();
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        appendLines(0, 31);
+        tick();
+        QCOMPARE(finished.size(), 1);
+        store->waitForWrites();
+        held.clear();
+        terminals->running.remove(taskID);
+        terminals->processIds.remove(taskID);
+
+        AppStore restarted;
+        restarted.load();
+        const std::optional<TaskItem> saved = restarted.task(taskID);
+        QVERIFY(saved);
+        QCOMPARE(saved->codexLog, std::optional(logPath()));
+        QVERIFY(!CodexFollower::logs(restarted).paths.contains(taskID));
+        const std::optional<StoreCosts::Input> input = StoreCosts::costInput(restarted, *saved);
+        QVERIFY(input);
+        QCOMPARE(input->path, logPath());
+        const CostReport report = QCoro::waitFor(StoreCosts::costReport(&restarted));
+        QCOMPARE(report.tasks.size(), 1);
+        QVERIFY(report.tasks.first().sum.kinds.output > 0);
+    }
+
+    // A profile without a folder runs Codex with the CODEX_HOME the app was
+    // started with (its terminal inherits it): the log is looked for there.
+    void inheritedCodexHome()
+    {
+        addTask();
+        AgentProfile profile = *store->profile(task().profileID);
+        profile.configDir.clear();
+        store->setProfiles({profile});
+        terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
+        appendLines(0, 7);
+        qputenv("CODEX_HOME", codexHome->path().toUtf8());
+        tick();
+        qunsetenv("CODEX_HOME");
+        QCOMPARE(CodexFollower::logs(*store).paths.value(taskID), logPath());
+        QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("CRIE um arquivo")));
     }
 
     void notFollowed()

@@ -104,6 +104,8 @@ private Q_SLOTS:
         QTest::newRow("tokens") << line("token_count") << std::optional(Event::tokenTotal(19));
         QTest::newRow("tokens cached above input") << tokens(1000, 1200, 50) << std::optional(Event::tokenTotal(50));
         QTest::newRow("tokens cached") << tokens(1000, 300, 50) << std::optional(Event::tokenTotal(750));
+        QTest::newRow("tokens with a negative output") << tokens(1000, 300, -50) << std::optional(Event::tokenTotal(700));
+        QTest::newRow("tokens with a negative cache") << tokens(1000, -500, 50) << std::optional(Event::tokenTotal(1050));
         QTest::newRow("tokens without info")
             << withPayload(line("token_count"), QStringLiteral("info"), QJsonValue()) << std::optional<Event>();
         QTest::newRow("complete") << line("task_complete")

@@ -1,9 +1,11 @@
 // Prices, the cost report and its CSV text as tables: the prefix table,
-// sums and their rounding-free arithmetic, periods and the 30-day series
-// across a change of clock under two time zones, the rows and their order,
+// sums and their rounding-free arithmetic (saturating, never wrapping),
+// periods and the 30-day series across a change of clock under two time
+// zones, the rows and their order,
 // the CSV's quoting and formula guard under the Brazilian locale, and which
 // of the store's tasks take part, read from real logs off the window's
-// thread.
+// thread, a Codex task's from the log on its record only while that lies
+// in its Codex home.
 
 #include "CostFixtures.h"
 #include "store/StoreTestEnv.h"
@@ -16,6 +18,8 @@
 #include "Foundation/IdText.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -164,6 +168,54 @@ private Q_SLOTS:
         QCOMPARE(sum.unpriced, unpriced);
         QCOMPARE(sum.kinds.total(), total);
         QVERIFY(sum.cost >= 0);
+    }
+
+    // Sums of hostile counts stay at the top (or bottom) of 64 bits
+    // instead of wrapping around.
+    void sumsSaturate_data()
+    {
+        constexpr qint64 top = std::numeric_limits<qint64>::max();
+        constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+        QTest::addColumn<QList<UsageEntry>>("entries");
+        QTest::addColumn<TokenKinds>("kinds");
+        QTest::addColumn<qint64>("unpriced");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("shown");
+        QTest::newRow("two counts at the top")
+            << QList<UsageEntry>{entry(u"gpt-4o"_s, {top, 0, 0, 0}), entry(u"gpt-4o"_s, {top, 0, 0, 0})}
+            << TokenKinds{top, 0, 0, 0} << top << top << top;
+        QTest::newRow("four kinds near the top")
+            << QList<UsageEntry>{entry(u"desconhecido"_s, {top - 1, top - 1, top - 1, top - 1})}
+            << TokenKinds{top - 1, top - 1, top - 1, top - 1} << top << top << top;
+        QTest::newRow("one past the top") << QList<UsageEntry>{entry(u"o3"_s, {top - 1, 0, 0, 0}), entry(u"o3"_s, {2, 0, 0, 0})}
+                                          << TokenKinds{top, 0, 0, 0} << qint64(0) << top << top;
+        QTest::newRow("cache at the top") << QList<UsageEntry>{entry(u"o3"_s, {1, 1, 0, top})}
+                                          << TokenKinds{1, 1, 0, top} << qint64(0) << top << qint64(2);
+        QTest::newRow("below the bottom")
+            << QList<UsageEntry>{entry(u"gpt-4o"_s, {bottom + 1, 0, 0, 0}), entry(u"gpt-4o"_s, {-5, 0, 0, 0})}
+            << TokenKinds{bottom, 0, 0, 0} << bottom << bottom << bottom;
+    }
+
+    void sumsSaturate()
+    {
+        QFETCH(QList<UsageEntry>, entries);
+        QFETCH(TokenKinds, kinds);
+        QFETCH(qint64, unpriced);
+        QFETCH(qint64, total);
+        QFETCH(qint64, shown);
+        CostReport::Sum sum;
+        for (const UsageEntry &e : entries)
+            sum.add(e);
+        QCOMPARE(sum.kinds, kinds);
+        QCOMPARE(sum.unpriced, unpriced);
+        QCOMPARE(sum.kinds.total(), total);
+        QCOMPARE(sum.kinds.shown(), shown);
+        QVERIFY(std::isfinite(sum.cost));
+        // The report's own sums and rows add the same way.
+        CostReport::Source s = source(u"t"_s, u"p"_s, entries);
+        const CostReport report = CostReport::build({s}, QDate(2026, 1, 10).startOfDay());
+        QCOMPARE(report.all.kinds, kinds);
+        QCOMPARE(report.tasks.first().sum.kinds, kinds);
     }
 
     void periods_data()
@@ -338,6 +390,12 @@ private Q_SLOTS:
         TaskItem unknown = StoreTest::makeTask(project.id, u"sem transcrição"_s);
         TaskItem codex = StoreTest::makeTask(project.id, u"codex"_s);
         codex.agent = AgentKind::codex;
+        // Its terminal is gone (after a restart, say): the log its Codex
+        // was seen writing is on its record.
+        TaskItem codexDone = StoreTest::makeTask(project.id, u"codex arquivada"_s);
+        codexDone.agent = AgentKind::codex;
+        codexDone.archived = true;
+        codexDone.codexLog = codexLog;
         TaskItem codexUnknown = StoreTest::makeTask(project.id, u"codex sem log"_s);
         codexUnknown.agent = AgentKind::codex;
         TaskItem shell = StoreTest::makeTask(project.id, u"terminal"_s);
@@ -345,7 +403,7 @@ private Q_SLOTS:
         shell.transcriptPath = log;
         TaskItem lost = StoreTest::makeTask(QUuid::createUuid(), u"sem projeto"_s);
         lost.transcriptPath = log;
-        store.setTasks({claude, archived, demo, maestro, unknown, codex, codexUnknown, shell, lost});
+        store.setTasks({claude, archived, demo, maestro, unknown, codex, codexDone, codexUnknown, shell, lost});
         CodexFollower::logs(store).paths.insert(codex.id, codexLog);
 
         QStringList taking;
@@ -353,7 +411,88 @@ private Q_SLOTS:
             if (const auto input = StoreCosts::costInput(store, t))
                 taking.append(input->source.title + u" "_s + input->path + u" "_s + input->source.project);
         QCOMPARE(taking, (QStringList{u"claude "_s + log + u" loja"_s, u"arquivada "_s + log + u" loja"_s,
-                                      u"codex "_s + codexLog + u" loja"_s, u"sem projeto "_s + log + u" "_s}));
+                                      u"codex "_s + codexLog + u" loja"_s, u"codex arquivada "_s + codexLog + u" loja"_s,
+                                      u"sem projeto "_s + log + u" "_s}));
+    }
+
+    // A Codex task whose terminal is gone is read from the log kept on its
+    // record, but only while that is a regular file in its Codex home's
+    // sessions folder: the record is the agent's side's to have planted.
+    void aCodexLogIsReadFromTheRecordOnlyInItsHome_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("counted");
+        const QString home = u"codex"_s;
+        const QString sessions = u"codex/sessions/2026/01/10/"_s;
+        QTest::newRow("the log in the home") << home << sessions + u"rollout-a.jsonl"_s << true;
+        // Codex's process names its log with the links resolved.
+        QTest::newRow("a home named through a link") << u"link-to-root/codex"_s << sessions + u"rollout-a.jsonl"_s
+                                                     << true;
+        QTest::newRow("a link in the sessions folder to a log outside") << home << sessions + u"link.jsonl"_s << false;
+        QTest::newRow("a folder link leading out") << home << u"codex/sessions/2026/01/out/rollout-b.jsonl"_s << false;
+        QTest::newRow("a log outside the home") << home << u"elsewhere/rollout-b.jsonl"_s << false;
+        QTest::newRow("a log in the home but not a session") << home << u"codex/rollout-d.jsonl"_s << false;
+        QTest::newRow("stepping out by ..") << home << sessions + u"../../../../../elsewhere/rollout-b.jsonl"_s
+                                            << false;
+        QTest::newRow("another account's home") << home << u"other/sessions/2026/01/10/rollout-c.jsonl"_s << false;
+        QTest::newRow("a folder under the log's name") << home << sessions + u"folder.jsonl"_s << false;
+        QTest::newRow("a log that is gone") << home << sessions + u"gone.jsonl"_s << false;
+        QTest::newRow("a relative path") << home << u"rollout-a.jsonl"_s << false;
+    }
+
+    void aCodexLogIsReadFromTheRecordOnlyInItsHome()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, record);
+        QFETCH(bool, counted);
+        StoreTest::resetCase();
+        CostReader::clear();
+        QTemporaryDir root;
+        const QByteArray log = file(u"codex-two-turns.jsonl"_s);
+        QVERIFY(!log.isEmpty());
+        const auto put = [&](const QString &relative) {
+            QVERIFY(QDir(root.path()).mkpath(QFileInfo(relative).path()));
+            QFile f(root.filePath(relative));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(log), log.size());
+        };
+        put(u"codex/sessions/2026/01/10/rollout-a.jsonl"_s);
+        put(u"codex/rollout-d.jsonl"_s);
+        put(u"elsewhere/rollout-b.jsonl"_s);
+        put(u"other/sessions/2026/01/10/rollout-c.jsonl"_s);
+        QVERIFY(QDir(root.path()).mkpath(u"codex/sessions/2026/01/10/folder.jsonl"_s));
+        QVERIFY(QFile::link(root.filePath(u"elsewhere/rollout-b.jsonl"_s),
+                            root.filePath(u"codex/sessions/2026/01/10/link.jsonl"_s)));
+        QVERIFY(QFile::link(root.filePath(u"elsewhere"_s), root.filePath(u"codex/sessions/2026/01/out"_s)));
+        QVERIFY(QFile::link(root.path(), root.filePath(u"link-to-root"_s)));
+
+        AppStore store;
+        const Project project = StoreTest::makeProject(u"loja"_s);
+        store.setProjects({project});
+        AgentProfile profile = AgentProfile::ofKind(AgentKind::codex);
+        profile.configDir = root.filePath(home);
+        store.setProfiles({profile});
+        TaskItem codex = StoreTest::makeTask(project.id, u"ola"_s);
+        codex.agent = AgentKind::codex;
+        codex.profileID = profile.id;
+        codex.archived = true;
+        codex.codexLog = record.startsWith(u"rollout"_s) ? record : root.filePath(record);
+        store.setTasks({codex});
+
+        const CostReport report = QCoro::waitFor(StoreCosts::costReport(&store));
+        if (!counted) {
+            QVERIFY(report.tasks.isEmpty());
+            QCOMPARE(report.all, CostReport::Sum{});
+            return;
+        }
+        QCOMPARE(report.tasks.size(), 1);
+        TokenKinds expected;
+        for (const UsageEntry &e : CostReader::parseCodex(log, QDateTime()))
+            expected += e.kinds;
+        QVERIFY(expected.output > 0);
+        QCOMPARE(report.tasks.first().sum.kinds, expected);
+        QCOMPARE(report.tasks.first().agent, AgentKind::codex);
     }
 
     void theStoresReportFromRealLogs()

@@ -84,6 +84,7 @@ TaskItem fullTask()
     t.maestroFlag = false;
     t.plan = QList<PlanNote>{{QUuid::createUuid(), at(15, 10), QStringLiteral("ler o código")}};
     t.transcriptPath = QStringLiteral("/home/ana/.claude/projects/x/abc.jsonl");
+    t.codexLog = QStringLiteral("/home/ana/.codex/sessions/2026/12/16/rollout-a.jsonl");
     t.initialPrompt = QStringLiteral("Corrija o botão de login");
     t.demo = false;
     t.tokens = 123456789012LL;
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(!t->archived);
         QVERIFY(t->createdAt >= before && t->createdAt <= QDateTime::currentDateTimeUtc());
         QVERIFY(!t->forkedFrom && !t->pendingPrompt && !t->lastMessage && !t->profileID
-                && !t->parentID && !t->maestroFlag && !t->plan && !t->transcriptPath
+                && !t->parentID && !t->maestroFlag && !t->plan && !t->transcriptPath && !t->codexLog
                 && !t->initialPrompt && !t->demo && !t->tokens && !t->todos && !t->issue
                 && !t->raceID && !t->pipeline && !t->prURL && !t->prPushedTurn && !t->prSeen
                 && !t->deliveredAt && !t->port && !t->planFirst);
@@ -151,7 +152,7 @@ private Q_SLOTS:
     {
         const TaskItem t = fullTask();
         const QJsonObject json = t.toJson();
-        QCOMPARE(json.size(), 35);
+        QCOMPARE(json.size(), 36);
         QCOMPARE(json.value("id").toString(), Json::uuidText(t.id));
         QVERIFY(json.value("id").toString() == json.value("id").toString().toUpper());
         QCOMPARE(json.value("deliveredAt").toString(), QStringLiteral("2026-12-16T05:00:00Z"));
@@ -231,6 +232,8 @@ private Q_SLOTS:
         QTest::newRow("issue number as text") << QByteArray("'issue':{'number':'12','title':'t','url':'u'}") << "issue" << "absent";
         QTest::newRow("todos fraction") << QByteArray("'todos':{'done':1.5,'total':3}") << "todos" << "absent";
         QTest::newRow("tokens text") << QByteArray("'tokens':'12'") << "tokens" << "absent";
+        QTest::newRow("codexLog number") << QByteArray("'codexLog':5") << "codexLog" << "absent";
+        QTest::newRow("codexLog kept") << QByteArray("'codexLog':'/c/sessions/a.jsonl'") << "codexLog" << "/c/sessions/a.jsonl";
         QTest::newRow("profileID lower case") << QByteArray("'profileID':'0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3'") << "profileID" << QString::fromLatin1(kProject);
         QTest::newRow("deliveredAt with fraction") << QByteArray("'deliveredAt':'2026-12-16T02:36:12.250Z'") << "deliveredAt" << "2026-12-16T02:36:12Z";
         QTest::newRow("deliveredAt not a date") << QByteArray("'deliveredAt':'amanhã'") << "deliveredAt" << "absent";

@@ -1,15 +1,20 @@
 // The day's report: which tasks a calendar day lists (a step of its own
 // that day, delivered that day, created that day) in the user's time zone,
 // the day's steps, lines and tokens, the pending and delivered ones, the
-// totals per agent, the plain text that is copied, and the day's tokens
-// read from a Claude transcript.
+// totals per agent (which never wrap around), the plain text that is
+// copied, and the day's tokens read from a Claude transcript and from the
+// Codex log kept on a task's record.
 
+#include "costs/CostFixtures.h"
 #include "store/StoreTestEnv.h"
 
+#include "Costs/CostReader.h"
 #include "Reports/DailyReport.h"
 #include "Reports/DailyText.h"
 #include "Store/AppStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -189,6 +194,19 @@ private Q_SLOTS:
         QCOMPARE(r.tokens(), 1732);
     }
 
+    void tokenTotalsSaturate()
+    {
+        constexpr qint64 top = std::numeric_limits<qint64>::max();
+        TaskItem a = task(u"a"_s, sp(18, 8));
+        a.tokens = top;
+        TaskItem b = task(u"b"_s, sp(18, 9));
+        b.tokens = top - 1;
+        const DailyReport r = report({a, b}, {{b.id, top}});
+        QCOMPARE(r.tokens(), top);
+        QCOMPARE(r.agents().size(), 1);
+        QCOMPARE(r.agents().first().tokens, top);
+    }
+
     void agentTotalsGroupByExactName()
     {
         AgentProfile other = AgentProfile::ofKind(AgentKind::claude);
@@ -324,6 +342,51 @@ private Q_SLOTS:
         const DailyReports::DayTokens later = DailyReports::readDayTokens({{read, path, AgentKind::claude}},
                                                                           sp(20, 0), sp(21, 0));
         QCOMPARE(later, (DailyReports::DayTokens{{read, 0}}));
+    }
+
+    // A Codex task whose terminal is gone (an archived task, after a
+    // restart): the day's tokens come from the log kept on its record, while
+    // that still lies in its Codex home.
+    void dayTokensOfACodexTaskFromItsRecord()
+    {
+        QTemporaryDir root;
+        const QByteArray bytes = CostFixtures::file(u"codex-two-turns.jsonl"_s);
+        QVERIFY(!bytes.isEmpty());
+        const QString log = root.filePath(u"codex/sessions/2026/12/16/rollout-a.jsonl"_s);
+        const QString outside = root.filePath(u"elsewhere/rollout-b.jsonl"_s);
+        const QString planted = root.filePath(u"codex/sessions/2026/12/16/rollout-b.jsonl"_s);
+        for (const QString &path : {log, outside}) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        QVERIFY(QFile::link(outside, planted));
+        AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
+        codex.configDir = root.filePath(u"codex"_s);
+        store->setProfiles({claude, codex});
+        const auto codexTask = [&](const QString &title, const QString &path) {
+            TaskItem t = task(title, sp(16, 8));
+            t.agent = AgentKind::codex;
+            t.profileID = codex.id;
+            t.archived = true;
+            t.codexLog = path;
+            return t;
+        };
+        const TaskItem own = codexTask(u"codex"_s, log);
+        const TaskItem linked = codexTask(u"codex com link"_s, planted);
+        store->setTasks({own, linked});
+
+        const DailyReport day = DailyReports::build(*store, sp(16, 12), {}, saoPaulo);
+        QCOMPARE(day.entries.size(), 2);
+        const DailyReports::DayTokens tokens = DailyReports::readDayTokens(
+            DailyReports::tokenSources(*store, day), DailyReports::dayStart(sp(16, 12), saoPaulo),
+            DailyReports::nextDayStart(sp(16, 12), saoPaulo));
+        qint64 expected = 0;
+        for (const UsageEntry &e : CostReader::parseCodex(bytes, QDateTime()))
+            expected += e.kinds.shown();
+        QVERIFY(expected > 0);
+        QCOMPARE(tokens, (DailyReports::DayTokens{{own.id, expected}}));
     }
 };
 

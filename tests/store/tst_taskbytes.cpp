@@ -74,6 +74,7 @@ TaskItem richTask(const QUuid &project)
     note.text = QStringLiteral("plano");
     t.plan = QList<PlanNote>{note};
     t.transcriptPath = QStringLiteral("/tmp/t.jsonl");
+    t.codexLog = QStringLiteral("/tmp/codex/sessions/2026/12/16/rollout-a.jsonl");
     t.initialPrompt = QStringLiteral("começo");
     t.demo = false;
     t.tokens = 182345;
