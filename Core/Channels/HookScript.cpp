@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -168,7 +169,13 @@ QByteArray HookScript::text(int answerTries)
 
 HookScript::AnswerChannel HookScript::channelFor(const QString &dataDir)
 {
-    return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("varnel")),
-            QCoreApplication::applicationFilePath(),
+    // The tool ships beside the app as "varnel" (or "varnel-cli" in packages
+    // that rename it); the copy in the data folder is not used, since the
+    // agents' own search path leads there.
+    const QDir folder(QCoreApplication::applicationDirPath());
+    QString tool = folder.filePath(QStringLiteral("varnel"));
+    if (!QFileInfo(tool).isFile() && QFileInfo(folder.filePath(QStringLiteral("varnel-cli"))).isFile())
+        tool = folder.filePath(QStringLiteral("varnel-cli"));
+    return {tool, QCoreApplication::applicationFilePath(),
             ApprovalPost::nameFor(QDir(dataDir).filePath(QStringLiteral("approvals")))};
 }
