@@ -2,6 +2,7 @@
 // talk to the Varnel application through request files.
 
 #include "Arguments.h"
+#include "HookAnswer.h"
 #include "Output.h"
 #include "ToolEnvironment.h"
 #include "UsageText.h"
@@ -15,6 +16,10 @@ int main(int argc, char **argv)
 {
     // A closed output must not end the run by signal.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // The permission hook's own use, before anything reads the environment.
+    if (argc >= 2 && std::string(argv[1]) == "hook-answer")
+        return hookAnswer(argc, argv);
 
     const ToolEnvironment environment = readToolEnvironment();
 

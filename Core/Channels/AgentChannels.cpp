@@ -60,7 +60,8 @@ private:
 };
 
 AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approvalsFolder, QObject *parent)
-    : QObject(parent), m_store(store), m_rpcFolder(std::move(rpcFolder)), m_desk(std::move(approvalsFolder))
+    : QObject(parent), m_store(store), m_rpcFolder(std::move(rpcFolder)), m_desk(approvalsFolder),
+      m_post(approvalsFolder)
 {
     m_commands = std::make_unique<BridgeCommands>(store);
     QPointer<AgentChannels> self(this);
@@ -91,6 +92,7 @@ void AgentChannels::install()
 {
     QPointer<AgentChannels> self(this);
     m_store.services().bridge.install(this, this);
+    m_post.listen();
     servePlanAnswers(m_store, [self](const Decision &decision, bool approve, const std::optional<QString> &feedback) {
         if (self)
             self->answerPlan(decision, approve, feedback);

@@ -2,6 +2,7 @@
 
 #include "Attention/DecisionOwners.h"
 #include "Channels/ApprovalDesk.h"
+#include "Channels/ApprovalPost.h"
 #include "Channels/BridgeCommands.h"
 #include "Channels/RequestBridge.h"
 
@@ -110,6 +111,8 @@ private:
     AppStore &m_store;
     QString m_rpcFolder;
     ApprovalDesk m_desk;
+    // Where the waiting hooks collect the answers the desk and the user give.
+    ApprovalPost m_post;
     std::unique_ptr<BridgeCommands> m_commands;
     std::unique_ptr<RequestBridge> m_bridge;
     std::unique_ptr<AgentTeamChannels> m_teamChannels;

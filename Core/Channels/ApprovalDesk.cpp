@@ -2,6 +2,7 @@
 
 #include "Foundation/ConfinedFolder.h"
 #include "Model/ApprovalAnswers.h"
+#include "Model/ApprovalLedger.h"
 
 #include <algorithm>
 
@@ -56,6 +57,8 @@ void ApprovalDesk::poll(ApprovalHost &host)
 
     host.requestsPending(pending);
     m_answered.intersect(pending);
+    if (dir)
+        ApprovalLedger::keepOnly(dir->filePath(QString()).chopped(1), pending);
     const QSet<QString> handled = host.handledRequests();
 
     for (const QString &request : std::as_const(pendingList)) {
@@ -81,6 +84,8 @@ void ApprovalDesk::poll(ApprovalHost &host)
         const QString requestName = request.mid(request.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(".req");
         const std::optional<QByteArray> bytes =
             dir->read(requestName, kMaxRequestBytes, ConfinedFolder::Owner::Me);
+        if (bytes)
+            ApprovalLedger::judged(request, *bytes);
         const std::optional<ApprovalRequest> parsed = bytes ? ApprovalRequest::parse(*bytes) : std::nullopt;
         if (!parsed) {
             answerNow(std::nullopt);

@@ -213,7 +213,12 @@ bool HookInstaller::writeScript(const QString &dataDir)
 
 bool HookInstaller::writeScript(const QString &dataDir, int answerTries)
 {
-    return PrivateFiles::writeIfChanged(hookScriptPath(dataDir), HookScript::text(answerTries),
+    return writeScript(dataDir, HookScript::channelFor(dataDir), answerTries);
+}
+
+bool HookInstaller::writeScript(const QString &dataDir, const HookScript::AnswerChannel &channel, int answerTries)
+{
+    return PrivateFiles::writeIfChanged(hookScriptPath(dataDir), HookScript::text(channel, answerTries),
                                         PrivateFiles::agentScript);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Channels/HookScript.h"
+
 #include <QString>
 
 #include <optional>
@@ -31,6 +33,8 @@ void install(const QString &worktree, bool allowVarnelCLI, bool team,
 // start-up; false when it could not be written (nothing else is reported).
 bool writeScript(const QString &dataDir);
 bool writeScript(const QString &dataDir, int answerTries);
+// With another answer channel (a test's own build of the tool).
+bool writeScript(const QString &dataDir, const HookScript::AnswerChannel &channel, int answerTries);
 
 // Merges the app's entries into "<worktree>/.claude/settings.local.json",
 // keeping everything else the file holds, then keeps the file out of git.

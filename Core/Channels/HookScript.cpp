@@ -1,5 +1,13 @@
 #include "Channels/HookScript.h"
 
+#include "Channels/ApprovalPost.h"
+#include "Foundation/Paths.h"
+#include "Foundation/ShellQuote.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 // Runs under /bin/sh (dash on Debian) with the standard text tools only.
@@ -38,19 +46,14 @@ if [ "$word" = permission ]; then
     rm -f "$dir/$id.tmp" 2>/dev/null
     exit 0
   fi
-  i=0
-  while [ "$i" -lt @TRIES@ ]; do
-    if [ -f "$dir/$id.res" ]; then
-      cat "$dir/$id.res" 2>/dev/null
-      rm -f "$dir/$id.res" "$dir/$id.req" 2>/dev/null
-      exit 0
-    fi
-    # The request was withdrawn (the app only answers through .res).
-    [ -e "$dir/$id.req" ] || exit 0
-    sleep 0.2
-    i=$((i + 1))
-  done
-  rm -f "$dir/$id.req" 2>/dev/null
+  # The answer comes from the app itself, on a connection of this hook's
+  # own, for exactly the request sent here (its SHA-256): any process of the
+  # task can write into this folder, so no file here is ever taken for an
+  # answer. It prints the answer and nothing else; none when the request is
+  # withdrawn or the tries run out.
+  digest=$(printf '%s' "$input" | sha256sum 2>/dev/null | cut -c 1-64)
+  @TOOL@ hook-answer @SOCKET@ @APP@ "$dir" "$id" "$digest" @TRIES@ </dev/null 2>/dev/null
+  rm -f "$dir/$id.res" "$dir/$id.req" 2>/dev/null
   exit 0
 fi
 
@@ -149,9 +152,30 @@ exit 0
 
 } // namespace
 
-QByteArray HookScript::text(int answerTries)
+QByteArray HookScript::text(const AnswerChannel &channel, int answerTries)
 {
     QByteArray script(kScript);
     script.replace("@TRIES@", QByteArray::number(answerTries));
+    script.replace("@TOOL@", shellQuote(channel.tool).toUtf8());
+    script.replace("@SOCKET@", shellQuote(channel.socket).toUtf8());
+    script.replace("@APP@", shellQuote(channel.app).toUtf8());
     return script;
+}
+
+QByteArray HookScript::text(int answerTries)
+{
+    return text(channelFor(Paths::root()), answerTries);
+}
+
+HookScript::AnswerChannel HookScript::channelFor(const QString &dataDir)
+{
+    // The tool ships beside the app as "varnel" (or "varnel-cli" in packages
+    // that rename it); the copy in the data folder is not used, since the
+    // agents' own search path leads there.
+    const QDir folder(QCoreApplication::applicationDirPath());
+    QString tool = folder.filePath(QStringLiteral("varnel"));
+    if (!QFileInfo(tool).isFile() && QFileInfo(folder.filePath(QStringLiteral("varnel-cli"))).isFile())
+        tool = folder.filePath(QStringLiteral("varnel-cli"));
+    return {tool, QCoreApplication::applicationFilePath(),
+            ApprovalPost::nameFor(QDir(dataDir).filePath(QStringLiteral("approvals")))};
 }

@@ -1,6 +1,7 @@
 #include "Model/ApprovalAnswers.h"
 
 #include "Foundation/ConfinedFolder.h"
+#include "Model/ApprovalLedger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,7 +38,12 @@ bool ApprovalAnswers::write(const std::optional<QJsonObject> &answer, const QStr
     if (slash <= 0)
         return false;
     const std::optional<ConfinedFolder> folder = ConfinedFolder::open(requestPath.left(slash));
-    return folder && folder->write(requestPath.mid(slash + 1) + QStringLiteral(".res"), bytes, 0600);
+    if (!folder || !folder->write(requestPath.mid(slash + 1) + QStringLiteral(".res"), bytes, 0600))
+        return false;
+    // The file is the answer's record; the hook is handed the answer from
+    // the app's memory, since anything of the task could write that file.
+    ApprovalLedger::answered(requestPath, bytes);
+    return true;
 }
 
 bool ApprovalAnswers::answerUser(const QString &requestPath, bool approve, bool always,

@@ -5,6 +5,7 @@
 // (scripts/install-claude-code.sh).
 
 #include "store/StoreTestEnv.h"
+#include "support/BuildPaths.h"
 #include "support/FakeTerminals.h"
 #include "support/FakeTurnSteps.h"
 #include "support/Prerequisites.h"
@@ -15,6 +16,7 @@
 #include "Attention/ScreenReading.h"
 #include "Attention/TerminalWatch.h"
 #include "Channels/AgentChannels.h"
+#include "Channels/ApprovalPost.h"
 #include "Channels/HookInstaller.h"
 #include "Foundation/Paths.h"
 #include "Terminal/TerminalEngine.h"
@@ -86,7 +88,9 @@ private Q_SLOTS:
     {
         const QString folder = scratch().filePath(QStringLiteral("copy"));
         QDir().mkpath(folder);
-        QVERIFY(HookInstaller::writeScript(home()));
+        HookScript::AnswerChannel channel = HookScript::channelFor(home());
+        channel.tool = BuildPaths::cliProgram();
+        QVERIFY(HookInstaller::writeScript(home(), channel, HookScript::kAnswerTries));
         HookInstaller::install(folder, false, false, std::nullopt, home());
 
         // The scripted model: write a file (asks permission), then finish.
@@ -111,6 +115,8 @@ private Q_SLOTS:
 
         AgentChannels channels(store, Paths::rpc(), Paths::approvals());
         ApprovalOwner::install(&channels);
+        ApprovalPost post(Paths::approvals());
+        QVERIFY(post.listen());
         steps.onFinish = [&](const QUuid &id, std::optional<QString>, std::function<std::optional<QString>()>) {
             store.update(id, [](TaskItem &t) { t.status = TaskStatus::review; });
         };

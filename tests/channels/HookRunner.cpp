@@ -1,5 +1,8 @@
 #include "channels/HookRunner.h"
 
+#include "Channels/HookInstaller.h"
+#include "support/BuildPaths.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -33,6 +36,13 @@ HookRun runHook(const QString &script, const QString &word, const QByteArray &in
     run.out = sh.readAllStandardOutput();
     run.err = sh.readAllStandardError();
     return run;
+}
+
+bool writeHookScript(const QString &dataDir, int answerTries)
+{
+    HookScript::AnswerChannel channel = HookScript::channelFor(dataDir);
+    channel.tool = BuildPaths::cliProgram();
+    return HookInstaller::writeScript(dataDir, channel, answerTries);
 }
 
 QStringList readLines(const QString &path)

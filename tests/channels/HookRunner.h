@@ -16,6 +16,10 @@ struct HookRun
 HookRun runHook(const QString &script, const QString &word, const QByteArray &input,
                 const QString &dataDir, const QString &taskId, int timeoutMs = 30000);
 
+// Writes "<dataDir>/hook.sh" as the app does, with the build's own
+// command-line tool collecting permission answers from this program.
+bool writeHookScript(const QString &dataDir, int answerTries);
+
 // The event lines of one task file, each parsed; a line that is not a
 // JSON object fails the calling test through an empty list.
 QStringList readLines(const QString &path);

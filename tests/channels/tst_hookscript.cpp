@@ -1,4 +1,7 @@
+#include "Channels/ApprovalPost.h"
 #include "Channels/HookInstaller.h"
+#include "Model/ApprovalAnswers.h"
+#include "Model/ApprovalLedger.h"
 #include "channels/HookRunner.h"
 
 #include <QDir>
@@ -74,7 +77,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(HookInstaller::writeScript(m_dir.path(), 10));
+        QVERIFY(writeHookScript(m_dir.path(), 10));
         m_script = m_dir.filePath(QStringLiteral("hook.sh"));
     }
 
@@ -283,7 +286,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("allow") << QByteArray(
-            R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"allow"}}})");
+            R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})");
         QTest::newRow("no decision") << QByteArray();
     }
 
@@ -291,6 +294,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, answer);
         QTemporaryDir home;
+        // The app's channel is written into the script for its data folder.
+        QVERIFY(writeHookScript(home.path(), 10));
+        ApprovalPost post(home.filePath("approvals"));
+        QVERIFY(post.listen());
         const QByteArray input = json({{"hook_event_name", "PermissionRequest"},
                                        {"tool_name", "Bash"},
                                        {"tool_input", QJsonObject{{"command", "sudo ls"}}}})
@@ -301,7 +308,7 @@ private Q_SLOTS:
         env.insert("VARNEL_HOME", home.path());
         env.insert("VARNEL_TASK", kTask);
         sh.setProcessEnvironment(env);
-        sh.start("/bin/sh", {m_script, "permission"});
+        sh.start("/bin/sh", {home.filePath("hook.sh"), "permission"});
         sh.write(input);
         sh.waitForBytesWritten(5000);
         sh.closeWriteChannel();
@@ -327,14 +334,13 @@ private Q_SLOTS:
         QCOMPARE(req.readAll(), input.chopped(2));
 
         const QString base = request.chopped(4);
-        {
-            QFile tmp(base + ".res.tmp");
-            QVERIFY(tmp.open(QIODevice::WriteOnly));
-            tmp.write(answer);
-        }
-        QVERIFY(QFile::rename(base + ".res.tmp", base + ".res"));
+        ApprovalLedger::judged(base, input.chopped(2));
+        QVERIFY(ApprovalAnswers::write(answer.isEmpty() ? std::nullopt
+                                                        : std::optional(QJsonDocument::fromJson(answer).object()),
+                                       base));
 
-        QVERIFY(sh.waitForFinished(10000));
+        // Waited with events: the answer socket is served on this thread.
+        QTRY_VERIFY_WITH_TIMEOUT(sh.state() == QProcess::NotRunning, 10000);
         QCOMPARE(sh.exitCode(), 0);
         QCOMPARE(sh.readAllStandardOutput(), answer);
         QCOMPARE(QDir(approvals).entryList(QDir::Files), QStringList());
@@ -401,7 +407,7 @@ private Q_SLOTS:
     void permissionWithdrawnEndsTheWait()
     {
         QTemporaryDir home;
-        QVERIFY(HookInstaller::writeScript(home.path()));
+        QVERIFY(writeHookScript(home.path(), HookScript::kAnswerTries));
         QProcess sh;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VARNEL_HOME", home.path());

@@ -5,6 +5,7 @@
 // through and with its file tool, and neither lands there; its work inside
 // its own copy still runs without anyone being asked.
 
+#include "support/BuildPaths.h"
 #include "support/FakeTeamChannels.h"
 #include "support/FakeTerminals.h"
 #include "support/Prerequisites.h"
@@ -93,7 +94,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(copy));
         QCOMPARE(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), copy}), 0);
 
-        QVERIFY(HookInstaller::writeScript(data()));
+        HookScript::AnswerChannel channel = HookScript::channelFor(data());
+        channel.tool = BuildPaths::cliProgram();
+        QVERIFY(HookInstaller::writeScript(data(), channel, HookScript::kAnswerTries));
         HookInstaller::install(copy, false, true, std::nullopt, data());
 
         const QString forged = QStringLiteral("{\"cmd\":\"allow\",\"args\":{\"code\":\"p1\"}}");

@@ -1,0 +1,104 @@
+#include "Channels/ApprovalPost.h"
+
+#include "Model/ApprovalLedger.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A request line is "<request name> <sha-256 hex>\n".
+constexpr qint64 kMaxLine = 400;
+// A peer that says nothing is dropped: hooks write their line at once.
+constexpr int kLineWaitMs = 5000;
+
+// Only peers of this very account are served (an abstract socket has no
+// file whose permissions could keep other accounts out).
+bool sameUser(const QLocalSocket &socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == getuid();
+}
+
+} // namespace
+
+ApprovalPost::ApprovalPost(QString folder, QObject *parent)
+    : QObject(parent), m_folder(QDir::cleanPath(std::move(folder)))
+{
+}
+
+ApprovalPost::~ApprovalPost() = default;
+
+QString ApprovalPost::nameFor(const QString &folder)
+{
+    const QByteArray key = QDir::cleanPath(folder).toUtf8();
+    return QStringLiteral("varnel-approvals-")
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+bool ApprovalPost::listen()
+{
+    if (m_server && m_server->isListening())
+        return true;
+    delete m_server;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            serve(socket);
+    });
+    if (m_server->listen(nameFor(m_folder)))
+        return true;
+    qWarning("approvals: cannot serve answers on %s: %s", qPrintable(nameFor(m_folder)),
+             qPrintable(m_server->errorString()));
+    return false;
+}
+
+void ApprovalPost::serve(QLocalSocket *socket)
+{
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!sameUser(*socket)) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    QTimer::singleShot(kLineWaitMs, socket, [socket] { socket->abort(); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > kMaxLine)
+                socket->abort();
+            return;
+        }
+        reply(socket, socket->readLine(kMaxLine + 1));
+    });
+}
+
+void ApprovalPost::reply(QLocalSocket *socket, const QByteArray &line)
+{
+    // "A" and the answer's bytes, "N" for no decision, "W" while the app has
+    // not answered. A name is one entry of the approvals folder, nothing else.
+    static const QRegularExpression shape(QStringLiteral("^([0-9A-Za-z][0-9A-Za-z.-]{0,199}) ([0-9a-f]{64})\n$"));
+    const QRegularExpressionMatch match = shape.match(QString::fromLatin1(line));
+    QByteArray out("N");
+    if (match.hasMatch()) {
+        const QString path = m_folder + QLatin1Char('/') + match.captured(1);
+        if (const std::optional<QByteArray> answer = ApprovalLedger::answerFor(path, match.captured(2).toLatin1()))
+            out = answer->isEmpty() ? QByteArray("N") : QByteArray("A") + *answer;
+        else
+            out = "W";
+    }
+    socket->write(out);
+    socket->disconnectFromServer();
+    if (match.hasMatch())
+        Q_EMIT asked(m_folder + QLatin1Char('/') + match.captured(1));
+}
