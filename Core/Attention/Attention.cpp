@@ -72,15 +72,19 @@ private:
 class StoreChecks final : public TaskChecks
 {
 public:
-    StoreChecks(AppStore *store, FolderWatch *eventWatch) : m_store(store), m_eventWatch(eventWatch) {}
+    StoreChecks(AppStore *store, FolderWatch *eventWatch, std::function<void()> moreEvents)
+        : m_store(store), m_eventWatch(eventWatch), m_moreEvents(std::move(moreEvents))
+    {
+    }
     void readEvents(const TaskItem &task) override
     {
         // The events folder may appear after start, or the watch may have
         // been lost with it: the tick keeps trying to hold it.
         if (m_eventWatch && !m_eventWatch->holds(Paths::events()))
             m_eventWatch->follow({Paths::events()});
-        if (m_store)
-            HookEvents::readEvents(*m_store, task.id);
+        // A backlog is read on in shares, each after the window had a turn.
+        if (m_store && HookEvents::readEvents(*m_store, task.id) && m_moreEvents)
+            m_moreEvents();
     }
     void checkIdle(const TaskItem &task) override
     {
@@ -96,6 +100,7 @@ public:
 private:
     QPointer<AppStore> m_store;
     QPointer<FolderWatch> m_eventWatch;
+    std::function<void()> m_moreEvents;
 };
 
 } // namespace
@@ -123,7 +128,7 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
     m_eventWatch = new FolderWatch(QStringLiteral(".jsonl"), this);
     connect(m_eventWatch, &FolderWatch::woke, this, &Attention::readEventsSoon);
     m_eventWatch->follow({Paths::events()});
-    m_checks = std::make_unique<StoreChecks>(store, m_eventWatch);
+    m_checks = std::make_unique<StoreChecks>(store, m_eventWatch, [this] { readEventsSoon(); });
     store->services().alerts.install(m_alerts.get(), this);
     store->services().checks.install(m_checks.get(), this);
     m_notifier->setup();
@@ -133,7 +138,8 @@ Attention::~Attention() = default;
 
 void Attention::readEventsSoon()
 {
-    // A burst of hook runs is one read, on the next turn of the event loop.
+    // A burst of hook runs is one read, on the next turn of the event loop;
+    // so is the next share of a backlog.
     if (m_eventsQueued)
         return;
     m_eventsQueued = true;

@@ -13,6 +13,7 @@
 #include "Store/StatusChanges.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QJsonDocument>
@@ -58,6 +59,14 @@ QSet<QUuid> &skippingLines()
 // file is written by a hook the agent runs, so it is bounded like a log.
 constexpr std::uint64_t kEventWindowBytes = 8000000;
 constexpr std::uint64_t kEventLineBytes = 8000000;
+// The GUI thread's time one read may spend on its lines (at most
+// eventsPerRead of them): a busy agent can write thousands of events between
+// two reads, and each event reaches every view that follows the task. The
+// rest waits for the next read, after the window had its turn.
+constexpr qint64 kReadBudgetMs = 10;
+// The lines a read handles whatever the time, so the few lines of an
+// ordinary moment are always one read.
+constexpr qsizetype kLinesAlwaysHandled = 8;
 
 QString upperText(const QUuid &id)
 {
@@ -66,6 +75,31 @@ QString upperText(const QUuid &id)
 
 void handleAt(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID,
               std::optional<quint64> at);
+
+struct Line
+{
+    QByteArray bytes;
+    quint64 start = 0;
+};
+
+struct Event
+{
+    QString name;
+    QJsonObject data;
+    quint64 start = 0; // where its line starts, and just past its end
+    quint64 end = 0;
+};
+
+// Whether an event after `at` ends the wait a notification there begins.
+bool settledLater(const QList<Event> &events, qsizetype at)
+{
+    for (qsizetype i = at + 1; i < events.size(); ++i) {
+        const QString &name = events.at(i).name;
+        if (name == QStringLiteral("done") || name == QStringLiteral("prompt") || name == QStringLiteral("stop"))
+            return true;
+    }
+    return false;
+}
 
 // Drops the task's questions, except those raised from a permission request
 // the agent's hook still waits on: such a question lives as long as its
@@ -178,8 +212,17 @@ void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)
             return;
         }
     }
+    // The agent's terminal shows one permission prompt at a time, and the
+    // answer goes to whichever it shows: a newer notification of the task
+    // rewords its question instead of stacking another one beside it.
     QList<Decision> next = store.decisions();
-    next.prepend(Decision::make(taskID, message, Decision::Kind::permission, store.now()));
+    const auto asked = std::find_if(next.begin(), next.end(), [&](const Decision &d) {
+        return d.taskID == taskID && d.kind == Decision::Kind::permission;
+    });
+    if (asked != next.end())
+        asked->text = message;
+    else
+        next.prepend(Decision::make(taskID, message, Decision::Kind::permission, store.now()));
     store.setDecisions(next);
     askForAttention();
 }
@@ -286,11 +329,11 @@ void forgetFile(const QUuid &taskID)
     skippingLines().remove(taskID);
 }
 
-void readEvents(AppStore &store, const QUuid &taskID)
+bool readEvents(AppStore &store, const QUuid &taskID)
 {
     LogFile file;
     if (!file.open(eventFile(taskID)))
-        return;
+        return false;
 
     quint64 offset = store.eventOffset(taskID);
     const quint64 end = file.size();
@@ -308,16 +351,29 @@ void readEvents(AppStore &store, const QUuid &taskID)
     fileIdentities().insert(taskID, identity);
 
     if (end <= offset)
-        return;
+        return false;
     LogCursor cursor{offset, skippingLines().contains(taskID)};
-    QList<std::pair<QByteArray, quint64>> lines;
-    const std::optional<LogLinesRead> read
-        = file.readLines(cursor, kEventWindowBytes, kEventLineBytes, [&lines](QByteArrayView line, std::uint64_t at) {
-              lines.append({line.toByteArray(), at});
-          });
+    QList<Line> lines;
+    // Only the first lines are kept; the cursor stops after the last one.
+    std::optional<quint64> leftAt;
+    const std::optional<LogLinesRead> read = file.readLines(
+        cursor, kEventWindowBytes, kEventLineBytes, [&lines, &leftAt](QByteArrayView line, std::uint64_t at) {
+            if (leftAt)
+                return;
+            if (lines.size() == eventsPerRead) {
+                leftAt = at;
+                return;
+            }
+            lines.append({line.toByteArray(), at});
+        });
     file.close();
     if (!read)
-        return;
+        return false;
+    if (leftAt) {
+        // The next read starts at a line's first byte.
+        cursor.offset = *leftAt;
+        cursor.skipping = false;
+    }
     if (cursor.skipping)
         skippingLines().insert(taskID);
     else
@@ -326,12 +382,13 @@ void readEvents(AppStore &store, const QUuid &taskID)
     // line be read twice.
     store.setEventOffset(taskID, cursor.offset);
 
-    for (const auto &[line, lineStart] : std::as_const(lines)) {
-        const quint64 lineEnd = lineStart + quint64(line.size()) + 1;
-        if (line.trimmed().isEmpty())
+    QList<Event> events;
+    events.reserve(lines.size());
+    for (const Line &line : std::as_const(lines)) {
+        if (line.bytes.trimmed().isEmpty())
             continue;
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(line.bytes, &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject())
             continue;
         const QJsonObject object = doc.object();
@@ -339,12 +396,34 @@ void readEvents(AppStore &store, const QUuid &taskID)
         if (!name.isString())
             continue;
         const QJsonValue data = object.value(QStringLiteral("d"));
+        events.append({name.toString(), data.isObject() ? data.toObject() : QJsonObject(), line.start,
+                       line.start + quint64(line.bytes.size()) + 1});
+    }
+    lines.clear();
+
+    QElapsedTimer spent;
+    spent.start();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const Event &event = events.at(i);
+        if (i >= kLinesAlwaysHandled && spent.elapsed() >= kReadBudgetMs) {
+            // Out of time: the rest is read again from its first line.
+            store.setEventOffset(taskID, event.start);
+            skippingLines().remove(taskID);
+            return true;
+        }
+        // A permission the agent asked for in its terminal and that was
+        // settled before this read got to it (the tool ran, a new turn began,
+        // the turn ended) is no question any more: raising it would only ring,
+        // notify and drop it again in the same breath.
+        if (event.name == QStringLiteral("notify") && settledLater(events, i))
+            continue;
         // While this line is handled, the lines after it are read but not
         // applied: a save made by its handler must not count them as done.
-        store.holdEvents(taskID, lineEnd);
-        handleAt(store, name.toString(), data.isObject() ? data.toObject() : QJsonObject(), taskID, lineStart);
-        store.releaseEvents(taskID, lineEnd);
+        store.holdEvents(taskID, event.end);
+        handleAt(store, event.name, event.data, taskID, event.start);
+        store.releaseEvents(taskID, event.end);
     }
+    return leftAt.has_value();
 }
 
 void handle(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID)

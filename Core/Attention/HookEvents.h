@@ -15,7 +15,13 @@ namespace HookEvents {
 // Reads the complete lines added to the task's event file since the last
 // call and handles each in order. A line still being written is left for
 // the next call; a file that shrank or was replaced is read from its start.
-void readEvents(AppStore &store, const QUuid &taskID);
+// One call handles a bounded share: at most eventsPerRead lines, and past its
+// first few lines no more than about a hundredth of a second of work.
+// Answers whether complete lines were left for the next call.
+bool readEvents(AppStore &store, const QUuid &taskID);
+
+// The most lines one call of readEvents handles.
+inline constexpr int eventsPerRead = 200;
 
 // One event: "prompt", "tool", "done", "notify" or "stop".
 void handle(AppStore &store, const QString &name, const QJsonObject &data, const QUuid &taskID);

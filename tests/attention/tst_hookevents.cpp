@@ -361,6 +361,80 @@ private Q_SLOTS:
         QCOMPARE(taskOf(id).status, TaskStatus::idle);
     }
 
+    // Each new permission notification of a task rewords its one question;
+    // a burst of them never stacks questions, rings or posts once each.
+    void permissionNotificationsFoldIntoOne()
+    {
+        const QUuid id = addTask();
+        for (int i = 0; i < 30; ++i) {
+            appendRaw(id, "{\"e\":\"notify\",\"d\":{\"message\":\"Claude needs your permission to use Bash "
+                              + QByteArray::number(i) + "\"}}\n");
+            HookEvents::readEvents(*store, id);
+        }
+        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->decisions().first().text, QStringLiteral("Claude needs your permission to use Bash 29"));
+        QCOMPARE(rec.requested.size(), 1);
+        QCOMPARE(taskOf(id).status, TaskStatus::waiting);
+    }
+
+    // A permission already settled when its lines are read (the tool ran,
+    // a turn began or ended after it) raises no question at all.
+    void settledPermissionRaisesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<TaskStatus>("status");
+        QTest::newRow("tool ran") << QByteArray("{\"e\":\"done\",\"d\":{}}") << TaskStatus::running;
+        QTest::newRow("new turn") << QByteArray("{\"e\":\"prompt\",\"d\":{\"prompt\":\"siga\"}}")
+                                  << TaskStatus::running;
+        QTest::newRow("turn ended") << QByteArray("{\"e\":\"stop\",\"d\":{}}") << TaskStatus::review;
+    }
+
+    void settledPermissionRaisesNothing()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(TaskStatus, status);
+        const QUuid id = addTask();
+        appendRaw(id, "{\"e\":\"prompt\",\"d\":{\"prompt\":\"corrija\"}}\n"
+                      "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Bash\",\"target\":\"make\"}}\n"
+                      "{\"e\":\"notify\",\"d\":{\"message\":\"Claude needs your permission to use Bash\"}}\n"
+                      + after + "\n");
+        HookEvents::readEvents(*store, id);
+        QVERIFY(rec.requested.isEmpty());
+        QVERIFY(rec.chimes.isEmpty());
+        QVERIFY(store->decisions().isEmpty());
+        QCOMPARE(taskOf(id).status, status);
+    }
+
+    // A backlog is handled a bounded share per read, from where the last
+    // read stopped, every line once and in order; the read says so while
+    // lines are left.
+    void backlogIsReadInShares()
+    {
+        const QUuid id = addTask();
+        const int count = HookEvents::eventsPerRead * 2 + 7;
+        QByteArray lines;
+        for (int i = 0; i < count; ++i)
+            lines += "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Read\",\"target\":\"/src/f" + QByteArray::number(i)
+                + ".ts\"}}\n";
+        appendRaw(id, lines);
+        const quint64 size = quint64(lines.size());
+        int reads = 0;
+        bool more = true;
+        while (more) {
+            const quint64 before = store->eventOffset(id);
+            more = HookEvents::readEvents(*store, id);
+            const quint64 after = store->eventOffset(id);
+            QVERIFY(after > before);
+            // Never more than one share's lines at once.
+            QVERIFY(lines.mid(qsizetype(before), qsizetype(after - before)).count('\n') <= HookEvents::eventsPerRead);
+            QVERIFY(++reads <= count);
+        }
+        QVERIFY(reads >= 3);
+        QCOMPARE(store->eventOffset(id), size);
+        QCOMPARE(store->activity().value(id), QStringLiteral("Lendo f%1.ts").arg(count - 1));
+        QVERIFY(!HookEvents::readEvents(*store, id));
+    }
+
     void partialLineWaitsForItsEnd()
     {
         const QUuid id = addTask();

@@ -1,0 +1,396 @@
+// What a burst of hook events costs the app: the main window over the
+// 2,000-task state plus a few Claude Code tasks (each in a git repository of
+// its own, so a finished turn saves a real step), while another thread
+// appends hook event lines to their event files exactly as the hook script
+// does, paced evenly: 10,000 events a minute by default, each turn a prompt,
+// tool calls, a permission notification (its wording naming the tool, so
+// the texts differ from turn to turn), the tools' ends and the stop. The app
+// reads them through its own tick and event-folder watch.
+//
+// Printed: this process's resident memory (RSS) before, its peak during the
+// burst, when the app had caught up, and some seconds later; the longest gap
+// between turns of the GUI thread's event loop (a 1 ms timer) and the 95th
+// and 99th percentiles of those gaps; how long the app took to catch up
+// after the last line was written; the sizes of what the app holds (open
+// questions, inbox, toasts, activity lines); what one announcement of a
+// task, an activity line and a question costs with this window; and the
+// GUI thread's time by receiver and event type, the most first.
+//
+// VARNEL_BENCH_EVENTS_PER_MINUTE, VARNEL_BENCH_SECONDS and VARNEL_BENCH_TASKS
+// change the burst; VARNEL_BENCH_NO_WINDOW=1 leaves the window out (to tell
+// the store's share from the views').
+
+#include "BenchWindow.h"
+
+#include "Attention/Attention.h"
+#include "Attention/HookEvents.h"
+#include "Store/AppStore.h"
+#include "Store/Navigation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <ctime>
+
+namespace {
+
+int envInt(const char *name, int otherwise)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : otherwise;
+}
+
+// This process's resident set and its peak so far, in MB.
+std::pair<double, double> residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {0, 0};
+    double rss = 0;
+    double peak = 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const auto kb = [&line] { return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble(); };
+        if (line.startsWith("VmRSS:"))
+            rss = kb() / 1024;
+        else if (line.startsWith("VmHWM:"))
+            peak = kb() / 1024;
+    }
+    return {rss, peak};
+}
+
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The heap's and the other anonymous mappings' resident size, in MB: the
+// first is malloc's, the second holds what allocates by pages itself (the
+// QML engine's garbage-collected heap, thread arenas).
+std::pair<double, double> heapAndAnonymousMb()
+{
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {0, 0};
+    double heap = 0;
+    double anonymous = 0;
+    int kind = 0; // 1 heap, 2 anonymous, 0 other
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (!fields.first().endsWith(':')) {
+            const QByteArray name = fields.size() >= 6 ? fields.at(5) : QByteArray();
+            kind = name == "[heap]" ? 1 : name.isEmpty() ? 2 : 0;
+            continue;
+        }
+        if (line.startsWith("Rss:")) {
+            const double mb = line.mid(4).trimmed().split(' ').first().toDouble() / 1024;
+            if (kind == 1)
+                heap += mb;
+            else if (kind == 2)
+                anonymous += mb;
+        }
+    }
+    return {heap, anonymous};
+}
+
+// Times each outermost event the GUI thread handles (its own CPU time), by
+// the class of its receiver.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool measuring = false;
+    QHash<QByteArray, std::pair<qint64, qint64>> byReceiver; // total, worst
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!measuring || depth > 0)
+            return QApplication::notify(receiver, event);
+        ++depth;
+        const QByteArray kind = receiver->metaObject()->className() + QByteArray("/")
+            + QByteArray::number(int(event->type()));
+        const qint64 start = threadCpuNs();
+        const bool result = QApplication::notify(receiver, event);
+        auto &entry = byReceiver[kind];
+        const qint64 spent = threadCpuNs() - start;
+        entry.first += spent;
+        entry.second = std::max(entry.second, spent);
+        --depth;
+        return result;
+    }
+
+private:
+    int depth = 0;
+};
+
+bool git(const QString &folder, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(QStringLiteral("git"), args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool makeRepository(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QFile readme(folder + QStringLiteral("/README.md"));
+    if (!readme.open(QIODevice::WriteOnly) || readme.write("# loja\n") < 0)
+        return false;
+    readme.close();
+    return git(folder, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")})
+        && git(folder, {QStringLiteral("add"), QStringLiteral(".")})
+        && git(folder, {QStringLiteral("-c"), QStringLiteral("user.name=Bench"), QStringLiteral("-c"),
+                        QStringLiteral("user.email=bench@example.com"), QStringLiteral("commit"), QStringLiteral("-q"),
+                        QStringLiteral("-m"), QStringLiteral("start")});
+}
+
+// One turn of a busy agent, as the hook script writes its lines ("d" is the
+// hook's input for prompt, notify and stop; the built payload for tool;
+// an empty object for done).
+QList<QByteArray> turnLines(int task, int turn, const QString &transcript)
+{
+    static const char *tools[] = {"Bash", "Edit", "Read", "Grep", "Write"};
+    const QByteArray tool = tools[(task + turn) % 5];
+    const QByteArray n = QByteArray::number(turn);
+    const QByteArray path = transcript.toUtf8();
+    const QByteArray common = "\"session_id\":\"5b1e0c1a-7d2f-4e0b-9a55-0c3f1b2e4d6a\",\"transcript_path\":\"" + path
+        + "\",\"cwd\":\"/home/ana/loja\"";
+    return {
+        "{\"e\":\"prompt\",\"d\":{" + common + ",\"hook_event_name\":\"UserPromptSubmit\",\"prompt\":\"Ajuste o teste "
+            + n + " do checkout\"}}",
+        "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Read\",\"target\":\"/home/ana/loja/src/checkout" + n + ".ts\"}}",
+        "{\"e\":\"done\",\"d\":{}}",
+        "{\"e\":\"tool\",\"d\":{\"tool_name\":\"" + tool + "\",\"target\":\"npm test -- checkout" + n + "\"}}",
+        "{\"e\":\"notify\",\"d\":{" + common + ",\"hook_event_name\":\"Notification\",\"message\":\"Claude needs your "
+            "permission to use " + tool + " (" + n + ")\"}}",
+        "{\"e\":\"done\",\"d\":{}}",
+        "{\"e\":\"stop\",\"d\":{" + common + ",\"hook_event_name\":\"Stop\",\"stop_hook_active\":false,"
+            "\"last_assistant_message\":\"Pronto: o teste " + n + " passa.\"}}",
+    };
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    BenchWindow::isolate(scratch);
+    TimedApplication app(argc, argv);
+    BenchWindow::nameApplication();
+
+    const int perMinute = envInt("VARNEL_BENCH_EVENTS_PER_MINUTE", 10000);
+    const int seconds = envInt("VARNEL_BENCH_SECONDS", 60);
+    const int taskCount = envInt("VARNEL_BENCH_TASKS", 4);
+    const bool withWindow = qgetenv("VARNEL_BENCH_NO_WINDOW") != "1";
+
+    QList<TaskItem> agents;
+    for (int i = 0; i < taskCount; ++i) {
+        TaskItem t;
+        t.title = QStringLiteral("Agente ocupado %1").arg(i + 1);
+        t.agent = AgentKind::claude;
+        t.status = TaskStatus::idle;
+        t.launched = true;
+        t.worktree = scratch.filePath(QStringLiteral("work/agent-%1").arg(i + 1));
+        t.branch = QStringLiteral("main");
+        t.createdAt = QDateTime::currentDateTimeUtc();
+        if (!makeRepository(t.worktree)) {
+            std::fprintf(stderr, "git could not make the task's repository\n");
+            return 1;
+        }
+        agents.append(t);
+    }
+    BenchState::write(agents);
+
+    BenchWindow::App bench;
+    bench.store->start();
+    QQuickWindow *window = nullptr;
+    if (withWindow) {
+        window = bench.load();
+        if (!window) {
+            std::fprintf(stderr, "the main window could not be made\n");
+            return 1;
+        }
+        bench.store->setSelectedProjectID(bench.store->projects().first().id);
+    }
+    const auto settle = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    };
+    settle(2000);
+
+    // What one announcement of each kind costs the GUI thread with this
+    // window: a task's field, its activity line, a question raised and
+    // dropped.
+    {
+        const QUuid id = agents.first().id;
+        const auto cost = [](const std::function<void(int)> &change) {
+            const qint64 start = threadCpuNs();
+            for (int i = 0; i < 20; ++i)
+                change(i);
+            return (threadCpuNs() - start) / 1e6 / 20;
+        };
+        const double update = cost([&](int i) { bench.store->update(id, [i](TaskItem &t) { t.tokens = i; }); });
+        const double activity = cost([&](int i) {
+            bench.store->editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Lendo %1").arg(i)); });
+        });
+        const double question = cost([&](int i) {
+            QList<Decision> next = bench.store->decisions();
+            if (i % 2 == 0)
+                next.prepend(Decision::make(id, QStringLiteral("permission %1").arg(i), Decision::Kind::permission,
+                                            bench.store->now()));
+            else
+                next.clear();
+            bench.store->setDecisions(next);
+        });
+        std::printf("one announcement: a task's field %.2f ms, an activity line %.2f ms, a question raised or "
+                    "dropped %.2f ms\n",
+                    update, activity, question);
+        settle(1000);
+    }
+
+    std::vector<QString> files;
+    for (const TaskItem &t : agents)
+        files.push_back(HookEvents::eventFile(t.id));
+    const QString transcript = scratch.filePath(QStringLiteral("transcript.jsonl"));
+    QDir().mkpath(QFileInfo(files.front()).absolutePath());
+
+    const auto [rssBefore, peakBefore] = residentMb();
+    Q_UNUSED(peakBefore);
+
+    // The GUI thread's heartbeat: every gap between two of its turns.
+    std::vector<qint64> gapsUs;
+    gapsUs.reserve(size_t(seconds + 120) * 1000);
+    QElapsedTimer beat;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        gapsUs.push_back(beat.nsecsElapsed() / 1000);
+        beat.restart();
+    });
+
+    // The hooks: another thread, as other processes, appending whole lines.
+    const long long total = (long long)perMinute * seconds / 60;
+    std::atomic<long long> written{0};
+    std::atomic<bool> feeding{true};
+    std::atomic<qint64> feedMs{0};
+    std::thread feeder([&] {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<int> turn(files.size(), 0);
+        std::vector<QList<QByteArray>> pending(files.size());
+        for (long long i = 0; i < total; ++i) {
+            const size_t task = size_t(i % (long long)files.size());
+            if (pending[task].isEmpty())
+                pending[task] = turnLines(int(task), ++turn[task], transcript);
+            const QByteArray line = pending[task].takeFirst() + '\n';
+            QFile f(files[task]);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+                f.write(line);
+            f.close();
+            written = i + 1;
+            std::this_thread::sleep_until(start + std::chrono::microseconds((i + 1) * 60000000LL / perMinute));
+        }
+        feedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        feeding = false;
+    });
+
+    std::printf("%s over %d tasks, %d busy Claude Code tasks; %lld hook events in %d s (%d a minute)\n",
+                withWindow ? "main window" : "store without a window", BenchState::taskCount + taskCount, taskCount,
+                total, seconds, perMinute);
+    std::fflush(stdout);
+
+    QElapsedTimer clock;
+    clock.start();
+    beat.start();
+    heartbeat.start();
+    app.measuring = true;
+    double peakRss = rssBefore;
+    QTimer sampler;
+    sampler.setInterval(200);
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peakRss = std::max(peakRss, residentMb().first); });
+    sampler.start();
+    const auto caughtUp = [&] {
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (bench.store->eventOffset(agents.at(int(i)).id) < quint64(QFileInfo(files[i]).size()))
+                return false;
+        }
+        return true;
+    };
+    int lastReport = 0;
+    while (feeding) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        const int s = int(clock.elapsed() / 10000);
+        if (s > lastReport) {
+            lastReport = s;
+            const auto [heap, anonymous] = heapAndAnonymousMb();
+            std::printf("  %3d s: %lld written, RSS %.0f MB (malloc heap %.0f MB, other anonymous %.0f MB)\n", s * 10,
+                        written.load(), residentMb().first, heap, anonymous);
+            std::fflush(stdout);
+        }
+    }
+    feeder.join();
+    QElapsedTimer catchUp;
+    catchUp.start();
+    while (!caughtUp() && catchUp.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    const qint64 catchUpMs = std::max<qint64>(0, clock.elapsed() - feedMs.load());
+    const bool done = caughtUp();
+    app.measuring = false;
+    const double rssCaughtUp = residentMb().first;
+    settle(10000);
+    heartbeat.stop();
+    sampler.stop();
+    const auto [rssAfter, peakHwm] = residentMb();
+    const auto [heapAfter, anonymousAfter] = heapAndAnonymousMb();
+
+    std::vector<qint64> sorted = gapsUs;
+    std::sort(sorted.begin(), sorted.end());
+    const auto pct = [&sorted](double p) {
+        return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))] / 1000.0;
+    };
+    long long over100 = 0;
+    for (qint64 g : gapsUs)
+        over100 += g > 100000 ? 1 : 0;
+
+    std::printf("fed in %.1f s; the app %s %.1f s after the last line\n", feedMs.load() / 1000.0,
+                done ? "had read every line" : "had NOT read every line", catchUpMs / 1000.0);
+    std::printf("RSS: before %.0f MB, peak %.0f MB (high-water mark %.0f MB), caught up %.0f MB, 10 s later %.0f MB\n",
+                rssBefore, std::max(peakRss, rssCaughtUp), peakHwm, rssCaughtUp, rssAfter);
+    std::printf("  10 s later: malloc heap %.0f MB, other anonymous %.0f MB\n", heapAfter, anonymousAfter);
+    std::printf("GUI thread: longest stall %.1f ms, gaps p95 %.1f ms, p99 %.1f ms, %lld over 100 ms\n",
+                sorted.empty() ? 0.0 : sorted.back() / 1000.0, pct(0.95), pct(0.99), over100);
+    std::printf("held: %lld open questions, %lld inbox events, %lld toasts, %lld activity lines\n",
+                (long long)bench.store->decisions().size(),
+                (long long)bench.services->attention().inbox()->events().size(),
+                (long long)bench.store->toasts().items.size(), (long long)bench.store->activity().size());
+    std::printf("GUI thread CPU by receiver/event type, the most in all:\n");
+    QList<std::pair<QByteArray, std::pair<qint64, qint64>>> receivers;
+    for (auto it = app.byReceiver.cbegin(); it != app.byReceiver.cend(); ++it)
+        receivers.append({it.key(), it.value()});
+    std::sort(receivers.begin(), receivers.end(),
+              [](const auto &a, const auto &b) { return a.second.first > b.second.first; });
+    for (const auto &[name, cost] : receivers.mid(0, 8))
+        std::printf("  %-50s %8.0f ms in all, worst %.1f ms\n", name.constData(), cost.first / 1e6, cost.second / 1e6);
+    std::fflush(stdout);
+    return 0;
+}
