@@ -265,9 +265,8 @@ void Notifier::post(const QString &requestID, const Content &content, std::optio
                 if (reply.isError())
                     return; // no service, or it refused: nothing to do
                 const uint id = reply.value();
-                m_posted.insert(id, Posted{requestID, decision, task});
+                remember(id, Posted{requestID, decision, task});
                 if (decision) {
-                    m_byDecision.insert(*decision, id);
                     if (m_withdrawn.remove(*decision)) {
                         close(id);
                         return;
@@ -275,6 +274,24 @@ void Notifier::post(const QString &requestID, const Content &content, std::optio
                 }
                 Q_EMIT posted(id, requestID);
             });
+}
+
+void Notifier::remember(uint notificationID, const Posted &posted)
+{
+    while (m_posted.size() >= kRememberedMax) {
+        // The service numbers its notifications upwards: the lowest is oldest.
+        auto oldest = m_posted.begin();
+        for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
+            if (it.key() < oldest.key())
+                oldest = it;
+        }
+        if (oldest->decision)
+            m_byDecision.remove(*oldest->decision);
+        m_posted.erase(oldest);
+    }
+    m_posted.insert(notificationID, posted);
+    if (posted.decision)
+        m_byDecision.insert(*posted.decision, notificationID);
 }
 
 void Notifier::close(uint notificationID)

@@ -69,6 +69,13 @@ public:
     // for a click), for the notification the service numbered so.
     void respond(uint notificationID, const QString &action);
 
+    // How many posted notifications it remembers for their buttons. A service
+    // that never reports a notification closed would otherwise make the list
+    // grow with every question an agent raises; past the bound the oldest is
+    // forgotten, and a press on it then does nothing.
+    static constexpr qsizetype kRememberedMax = 200;
+    qsizetype rememberedCount() const { return m_posted.size(); }
+
 Q_SIGNALS:
     // A notification was accepted by the service (its number) — for tests
     // and diagnostics.
@@ -89,6 +96,7 @@ private:
     void post(const QString &requestID, const Content &content, std::optional<QUuid> decision,
               std::optional<QUuid> task);
     void close(uint notificationID);
+    void remember(uint notificationID, const Posted &posted);
 
     AppStore *m_store;
     Inbox *m_inbox;

@@ -36,6 +36,8 @@ bool TaskListTracker::apply(const QJsonObject &payload)
     const QString name = tool.toString();
 
     if (name == QLatin1String("TaskCreate")) {
+        if (order.size() >= kItemsMax)
+            return false;
         qint64 largest = 0;
         bool any = false;
         for (const QString &id : std::as_const(order)) {
@@ -61,7 +63,7 @@ bool TaskListTracker::apply(const QJsonObject &payload)
             return false;
         const QString id = trimBlanks(rawId.toString());
         const QString status = rawStatus.toString();
-        if (id.isEmpty() || status.isEmpty())
+        if (id.isEmpty() || status.isEmpty() || id.size() > kWordMax || status.size() > kWordMax)
             return false;
         if (status == QLatin1String("deleted")) {
             if (!items.remove(id))
@@ -69,8 +71,11 @@ bool TaskListTracker::apply(const QJsonObject &payload)
             order.removeAll(id);
             return true;
         }
-        if (!items.contains(id))
+        if (!items.contains(id)) {
+            if (order.size() >= kItemsMax)
+                return false;
             order.append(id);
+        }
         else if (items.value(id) == status)
             return false;
         items.insert(id, status);

@@ -173,6 +173,22 @@ private Q_SLOTS:
         Q_UNUSED(d);
     }
 
+    void aServiceThatNeverClosesCannotGrowTheList()
+    {
+        // Many questions, none of them closed by the service: only the newest
+        // are remembered, and the newest still answer their buttons.
+        const int count = int(Notifier::kRememberedMax) + 40;
+        for (int i = 0; i < count; ++i)
+            raise(Decision::Kind::permission);
+        QTRY_COMPARE(service->posted.size(), count);
+        QTRY_COMPARE(notifier->rememberedCount(), Notifier::kRememberedMax);
+        store->setDecisions({});
+        service->invoke(service->posted.first().id, QStringLiteral("default"));
+        service->invoke(service->posted.last().id, QStringLiteral("default"));
+        QTRY_COMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
+        QCOMPARE(alerts.raised, 1);
+    }
+
     void frontmostPostsNothingButKeepsInbox()
     {
         active = true;

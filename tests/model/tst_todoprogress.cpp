@@ -169,6 +169,22 @@ private Q_SLOTS:
         QCOMPARE(t, before);
     }
 
+    void trackerStaysBoundedWhateverTheAgentSends()
+    {
+        TaskListTracker t;
+        for (int i = 0; i < TaskListTracker::kItemsMax + 50; ++i)
+            t.apply(create());
+        for (int i = 0; i < 50; ++i)
+            t.apply(update(QStringLiteral("x%1").arg(i), QStringLiteral("pending")));
+        QCOMPARE(t.order.size(), TaskListTracker::kItemsMax);
+        QCOMPARE(t.items.size(), TaskListTracker::kItemsMax);
+        // Items already on the list still change.
+        QVERIFY(t.apply(update(QStringLiteral("1"), QStringLiteral("completed"))));
+        QCOMPARE(t.progress(), progress(1, TaskListTracker::kItemsMax));
+        QVERIFY(!t.apply(update(QString(TaskListTracker::kWordMax + 1, QLatin1Char('7')), QStringLiteral("pending"))));
+        QVERIFY(!t.apply(update(QStringLiteral("2"), QString(TaskListTracker::kWordMax + 1, QLatin1Char('z')))));
+    }
+
     void trackerNumberingAtTheTopOfTheRange()
     {
         TaskListTracker t;
