@@ -18,6 +18,7 @@ public:
     QString problem() const { return m_problem; }
     QString hostAddress() const { return m_prefix + QStringLiteral("1"); }
     QString phoneAddress(int n) const { return m_prefix + QString::number(1 + n); }
+    QString name() const { return m_name; }
     // The namespace, open, for PhoneClient.
     int fd() const { return m_fd; }
 
