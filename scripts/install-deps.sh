@@ -43,6 +43,9 @@ PACKAGES=(
   bubblewrap socat
   # the phone remote's page tried in a real browser, headless (its DevTools protocol)
   chromium
+  # `ip`: the phone server's tests put a phone on another machine (a network
+  # namespace joined by a veth pair)
+  iproute2
   # checks the installed desktop entry
   desktop-file-utils
   # the transparency check Codex is asked to run on a generated avatar

@@ -125,6 +125,7 @@ QString HTTPResponse::reason(qint64 status)
     switch (status) {
     case 200: return QStringLiteral("OK");
     case 204: return QStringLiteral("No Content");
+    case 303: return QStringLiteral("See Other");
     case 400: return QStringLiteral("Bad Request");
     case 401: return QStringLiteral("Unauthorized");
     case 403: return QStringLiteral("Forbidden");

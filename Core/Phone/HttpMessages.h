@@ -22,11 +22,12 @@ struct HTTPRequest
     QMap<QString, QString> headers;  // by lower-cased name; repeats joined
     QByteArray body;                 // exactly the announced content length
 
-    // Whether this request may answer a decision. The parser leaves it false;
-    // the listener sets it once it knows the peer is not one of the app's own
-    // agents (an agent must never approve its own request). The router
-    // refuses decisions when it is false.
-    bool mayDecide = false;
+    // Whether the peer is another computer (a phone). The parser leaves it
+    // false; the listener sets it once the peer's address is none of this
+    // computer's own. Anything running here, an agent included, can read the
+    // access token, so the router lets only another computer answer a
+    // decision or type into a task.
+    bool fromAnotherComputer = false;
 
     // The value stored under the lower-cased name.
     std::optional<QString> header(QStringView name) const;

@@ -19,10 +19,13 @@ struct PhoneListener::Connection
     QTimer *timer = nullptr;
     QByteArray buffer;
     QString remote;
+    QString share;              // the key its place is counted under
     QHostAddress peer;
-    quint16 peerPort = 0;
-    QHostAddress local;
+    QHostAddress local;         // our end of the connection
     quint16 localPort = 0;
+    bool thisComputer = true;   // until the peer is known to be another one
+    bool headersIn = false;     // the header block has arrived
+    bool pastHeaderDeadline = false;
     bool answering = false;
     bool sending = false;
     bool closed = false;
@@ -67,6 +70,15 @@ bool peerOf(qintptr descriptor, QHostAddress *address, quint16 *port)
     return true;
 }
 
+QHostAddress localOf(qintptr descriptor)
+{
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getsockname(int(descriptor), reinterpret_cast<sockaddr *>(&storage), &length) != 0)
+        return {};
+    return QHostAddress(reinterpret_cast<sockaddr *>(&storage));
+}
+
 QString remoteText(const QHostAddress &address)
 {
     QString text = address.toString();
@@ -77,8 +89,9 @@ QString remoteText(const QHostAddress &address)
 
 } // namespace
 
-PhoneListener::PhoneListener(Callbacks callbacks, int deadlineMs, PeerPolicy policy)
-    : m_callbacks(std::move(callbacks)), m_deadlineMs(deadlineMs), m_policy(std::move(policy))
+PhoneListener::PhoneListener(Callbacks callbacks, int deadlineMs, PeerPolicy policy, int headerMs)
+    : m_callbacks(std::move(callbacks)), m_deadlineMs(deadlineMs), m_headerMs(qBound(1, headerMs, deadlineMs)),
+      m_policy(std::move(policy))
 {
     if (!m_policy)
         m_policy = &Tailscale::isAllowedPeer;
@@ -181,10 +194,13 @@ void PhoneListener::admit(qintptr descriptor, Server *server)
         return;
     }
     const QString remote = remoteText(peer);
+    const QHostAddress local = localOf(descriptor);
+    const bool thisComputer = PhoneListenerPeer::isThisComputer(peer, local, PhoneListenerPeer::ownAddresses());
+    const QString share = PhoneListenerPeer::shareKey(peer, thisComputer);
     // Refused peers and connections over the caps are closed at once,
     // without an answer and without reading what they sent.
-    if (m_connections.size() >= maxConnections || m_perPeer.value(remote) >= maxPerPeer
-        || !m_policy(remote, tailscalePeers.load())) {
+    if (!m_policy(remote, tailscalePeers.load()) || m_perPeer.value(share) >= maxPerPeer
+        || (m_connections.size() >= maxConnections && !makeRoomFor(share))) {
         ::close(int(descriptor));
         return;
     }
@@ -199,22 +215,17 @@ void PhoneListener::admit(qintptr descriptor, Server *server)
     c->id = m_nextId++;
     c->socket = socket;
     c->remote = remote;
+    c->share = share;
     c->peer = peer;
-    c->peerPort = peerPort;
-    c->local = server->served();
+    c->local = local;
     c->localPort = server->serverPort();
+    c->thisComputer = thisComputer;
     c->timer = new QTimer(socket);
     c->timer->setSingleShot(true);
     m_connections.insert(c->id, c);
-    m_perPeer[remote] += 1;
+    m_perPeer[share] += 1;
 
-    // The deadline counts from the start, whatever arrives meanwhile. Once
-    // the answer is being written it bounds the write as well, so a peer that
-    // never reads cannot keep its place.
-    connect(c->timer, &QTimer::timeout, socket, [this, c] {
-        if (!c->answering || c->sending)
-            close(c);
-    });
+    connect(c->timer, &QTimer::timeout, socket, [this, c] { onDeadline(c); });
     connect(socket, &QTcpSocket::readyRead, socket, [this, c] { read(c); });
     connect(socket, &QTcpSocket::disconnected, socket, [this, c] { close(c); });
     connect(socket, &QTcpSocket::errorOccurred, socket, [this, c](QAbstractSocket::SocketError) {
@@ -229,9 +240,48 @@ void PhoneListener::admit(qintptr descriptor, Server *server)
             ::shutdown(int(c->socket->socketDescriptor()), SHUT_WR);
         }
     });
-    c->timer->start(m_deadlineMs);
+    c->timer->start(m_headerMs);
     if (socket->bytesAvailable() > 0)
         read(c);
+}
+
+// The deadline counts from the start, whatever arrives meanwhile: the header
+// block within the first part of it, the whole request within all of it.
+// Once the answer is being written it bounds the write as well, so a peer
+// that never reads cannot keep its place.
+void PhoneListener::onDeadline(Connection *c)
+{
+    if (c->answering && !c->sending)
+        return;
+    if (c->sending || !c->headersIn || c->pastHeaderDeadline) {
+        close(c);
+        return;
+    }
+    c->pastHeaderDeadline = true;
+    c->timer->start(qMax(1, m_deadlineMs - m_headerMs));
+}
+
+bool PhoneListener::makeRoomFor(const QString &key)
+{
+    // Only a connection still being read gives way: one being answered has
+    // done its part.
+    Connection *victim = nullptr;
+    int most = 0;
+    for (Connection *c : std::as_const(m_connections)) {
+        if (c->answering || c->sending || c->closed)
+            continue;
+        const int held = m_perPeer.value(c->share);
+        if (held > most || (held == most && victim && c->id < victim->id)) {
+            most = held;
+            victim = c;
+        }
+    }
+    // Giving the place away must leave the newcomer with no more than the
+    // peer it is taken from.
+    if (!victim || most < m_perPeer.value(key) + 2)
+        return false;
+    close(victim);
+    return true;
 }
 
 void PhoneListener::read(Connection *c)
@@ -249,6 +299,7 @@ void PhoneListener::read(Connection *c)
             break;
         c->buffer += c->socket->read(qMin<qint64>(room, readChunk));
     }
+    c->headersIn = c->headersIn || c->buffer.contains("\r\n\r\n");
     const auto result = HTTPParser::parse(c->buffer);
     switch (result.kind) {
     case HTTPParser::Result::request:
@@ -297,14 +348,10 @@ void PhoneListener::handle(Connection *c, HTTPRequest request)
             return;
         }
     }
-    if (c->peer.isLoopback()) {
-        // Only a post can answer a decision; the process lookup is not done
-        // for the polling.
-        request.mayDecide = request.method == u"POST"
-            && PhoneListenerPeer::mayDecide(c->peer, c->peerPort, c->local, c->localPort);
-    } else {
-        request.mayDecide = true;
-    }
+    // Looked at again as the request arrives: an address this computer
+    // took meanwhile is its own all the same.
+    request.fromAnotherComputer =
+        !c->thisComputer && !PhoneListenerPeer::isThisComputer(c->peer, c->local, PhoneListenerPeer::ownAddresses());
     m_callbacks.request(c->id, std::move(request), c->remote);
 }
 
@@ -331,8 +378,8 @@ void PhoneListener::close(Connection *c)
         return;
     c->closed = true;
     m_connections.remove(c->id);
-    if (int &n = m_perPeer[c->remote]; --n <= 0)
-        m_perPeer.remove(c->remote);
+    if (int &n = m_perPeer[c->share]; --n <= 0)
+        m_perPeer.remove(c->share);
     c->timer->stop();
     QTcpSocket *socket = c->socket;
     socket->disconnect(this);

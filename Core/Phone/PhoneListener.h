@@ -19,9 +19,14 @@ class QTimer;
 
 // The phone server's network side. Lives on the server's own thread
 // ("varnel.phone"): it listens on the addresses served (never on every
-// interface), admits at most 32 connections (8 per peer address), refuses a
-// peer outside the policy before reading a byte, reads and parses one request
-// per connection within the deadline, and writes the one answer it is given.
+// interface), admits at most 32 connections (4 per peer, this computer
+// counting as one), refuses a peer outside the policy before reading a byte,
+// reads and parses one request per connection within the deadline, and
+// writes the one answer it is given.
+//
+// A peer cannot keep the others out: headers must arrive within a short
+// deadline, and when every place is taken a newcomer takes the place of the
+// oldest connection still being read of the peer that holds the most.
 //
 // Every public operation runs on the listener's thread: the server calls
 // them through queued invocations and hears back through the callbacks,
@@ -30,7 +35,10 @@ class PhoneListener : public QObject
 {
 public:
     static constexpr int maxConnections = 32;
-    static constexpr int maxPerPeer = 8;
+    static constexpr int maxPerPeer = 4;
+    // How long a connection may take to send its whole header block, at
+    // most: a phone sends it in one go.
+    static constexpr int headerDeadlineMs = 3000;
     static constexpr int readChunk = 16384;
 
     struct Callbacks
@@ -47,7 +55,8 @@ public:
     // peers are accepted.
     using PeerPolicy = std::function<bool(const QString &address, bool tailscale)>;
 
-    PhoneListener(Callbacks callbacks, int deadlineMs, PeerPolicy policy);
+    // `headerMs`: the header deadline, never beyond `deadlineMs`.
+    PhoneListener(Callbacks callbacks, int deadlineMs, PeerPolicy policy, int headerMs = headerDeadlineMs);
     ~PhoneListener() override;
 
     // Listens on the port (0: one the system picks) on every address, the
@@ -80,11 +89,16 @@ private:
     void handle(Connection *c, HTTPRequest request);
     void send(Connection *c, const HTTPResponse &response);
     void close(Connection *c);
+    void onDeadline(Connection *c);
+    // Frees a place for a newcomer counted under `key`, if a fairer share
+    // allows it.
+    bool makeRoomFor(const QString &key);
     bool hostIsOurs(const HTTPRequest &request, quint16 port) const;
     bool listenOn(const QHostAddress &address, quint16 port, QString *error, bool *inUse);
 
     Callbacks m_callbacks;
     int m_deadlineMs;
+    int m_headerMs;
     PeerPolicy m_policy;
     QList<Server *> m_servers;
     quint16 m_port = 0;

@@ -1,31 +1,30 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QList>
 #include <QString>
 
-#include <optional>
-
-// Who is at the other end of a loopback connection. An agent in a task
-// terminal runs as the same user and can read the access token from the data
-// folder, so a loopback peer may answer decisions only when its process is
-// known and nothing ties it to the app's tasks.
+// Who is at the other end of a phone connection. A process on this computer
+// (an agent in a task terminal among them) runs as the person and can read
+// the access token in the data folder, and no trace it leaves in the system
+// survives a double fork with an emptied environment; so a peer counts as a
+// phone only when its address is none of this computer's own.
 class PhoneListenerPeer
 {
 public:
     PhoneListenerPeer() = delete;
 
-    // The process that holds the peer's end of this TCP connection (the
-    // kernel's socket tables, then each process's open files). Nothing when
-    // it cannot be found, for example when it belongs to another user.
-    static std::optional<qint64> owner(const QHostAddress &peer, quint16 peerPort, const QHostAddress &local,
-                                       quint16 localPort, const QString &procRoot = QStringLiteral("/proc"));
+    // This computer's addresses now: every interface's, loopback included.
+    static QList<QHostAddress> ownAddresses();
 
-    // Whether the process may answer decisions: false when it or any
-    // ancestor is the app itself (its terminals, its web engine), a
-    // terminal-session server, or carries a task's environment, and false
-    // whenever one of them cannot be read.
-    static bool outsideTasks(qint64 pid, qint64 appPid, const QString &procRoot = QStringLiteral("/proc"));
+    // Whether the peer is this computer: a loopback address (all of
+    // 127.0.0.0/8, ::1), the connection's own local address, or any address
+    // in `own`. IPv4 addresses mapped into IPv6 count as IPv4.
+    static bool isThisComputer(const QHostAddress &peer, const QHostAddress &localEnd,
+                               const QList<QHostAddress> &own);
 
-    // Both, for a connection whose peer is on loopback.
-    static bool mayDecide(const QHostAddress &peer, quint16 peerPort, const QHostAddress &local, quint16 localPort);
+    // The key under which a peer's connections are counted against its
+    // share: one for this computer whatever address it uses, the /64 network
+    // of an IPv6 peer (one device holds a whole /64), else the address.
+    static QString shareKey(const QHostAddress &peer, bool thisComputer);
 };

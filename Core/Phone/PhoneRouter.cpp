@@ -21,6 +21,12 @@ const QString kBadToken = QStringLiteral("Código inválido. Escaneie o QR de no
 const QString kNoTask = QStringLiteral("Tarefa não encontrada.");
 const QString kAnswered = QStringLiteral("Esse pedido já foi respondido.");
 const QString kNotFound = QStringLiteral("Not Found");
+const QString kNotFromHereAnswer = QStringLiteral(
+    "Deste computador não dá pra responder pedidos pela página do celular. Responda no próprio Varnel ou "
+    "pelo celular.");
+const QString kNotFromHereMessage = QStringLiteral(
+    "Deste computador não dá pra mandar mensagem pela página do celular. Escreva no terminal da tarefa, no "
+    "Varnel, ou mande pelo celular.");
 
 HTTPResponse error(const QString &text, qint64 status)
 {
@@ -48,6 +54,26 @@ QString limitText(const QString &prefix)
     return prefix + QString::number(maxMessage) + QStringLiteral(" letras).");
 }
 
+// The token's cookie, sent back only to the phone page's own address:
+// cookies ignore ports, so on "/" every other server of the same host (an
+// agent's preview server among them) would receive it too.
+QString tokenCookie(const QString &token)
+{
+    return kTokenCookie + QLatin1Char('=') + token + QStringLiteral("; Path=") + pagePath
+        + QStringLiteral("; HttpOnly; SameSite=Strict; Max-Age=31536000");
+}
+
+// The pairing address carries the token in its query: the browser is sent
+// on to the page's clean address with the cookie, so the address with the
+// token is never the page it keeps.
+HTTPResponse pairing(const QString &token)
+{
+    HTTPResponse response{303, {}, {}};
+    response.headers.append({QStringLiteral("Location"), pagePath});
+    response.headers.append({QStringLiteral("Set-Cookie"), tokenCookie(token)});
+    return response;
+}
+
 HTTPResponse page(const QString &token)
 {
     const std::optional<QString> nonce = PhoneToken::generate();
@@ -63,9 +89,7 @@ HTTPResponse page(const QString &token)
     filled.replace(QStringLiteral("{{TOKEN}}"), token);
     HTTPResponse response = HTTPResponse::html(filled, 200);
     response.headers.append({QStringLiteral("Content-Security-Policy"), pagePolicy(*nonce)});
-    response.headers.append({QStringLiteral("Set-Cookie"), kTokenCookie + QLatin1Char('=') + token
-                                                                + QStringLiteral("; Path=/; HttpOnly; SameSite=Strict; "
-                                                                                 "Max-Age=31536000")});
+    response.headers.append({QStringLiteral("Set-Cookie"), tokenCookie(token)});
     return response;
 }
 
@@ -107,10 +131,8 @@ QCoro::Task<HTTPResponse> api(HTTPRequest request, PhoneSource *source)
         // An agent of this computer reaches the server too, with the token
         // it can read in the data folder: it must never answer its own
         // question.
-        if (!request.mayDecide)
-            co_return error(QStringLiteral("Deste endereço não dá pra responder pedidos. Responda pelo celular "
-                                           "ou no próprio Varnel."),
-                            403);
+        if (!request.fromAnotherComputer)
+            co_return error(kNotFromHereAnswer, 403);
         const std::optional<QJsonObject> body = jsonObject(request.body);
         if (!body || !body->value(QLatin1String("approve")).isBool())
             co_return error(QStringLiteral("Mande {\"approve\": true} ou {\"approve\": false}."), 400);
@@ -137,6 +159,9 @@ QCoro::Task<HTTPResponse> api(HTTPRequest request, PhoneSource *source)
         const std::optional<QUuid> id = uuidOf(segments.at(2));
         if (!id)
             co_return error(kNoTask, 404);
+        // Nor type into a task, its own or another project's.
+        if (!request.fromAnotherComputer)
+            co_return error(kNotFromHereMessage, 403);
         const std::optional<QJsonObject> body = jsonObject(request.body);
         if (!body || !body->value(QLatin1String("text")).isString())
             co_return error(QStringLiteral("Mande {\"text\": \"…\"}."), 400);
@@ -210,7 +235,8 @@ QCoro::Task<Outcome> route(HTTPRequest request, QString token, PhoneSource *sour
 {
     bool isPage = false;
     if (request.method == QLatin1String("GET"))
-        isPage = request.path == QLatin1String("/") || request.path == QLatin1String("/index.html");
+        isPage = request.path == QLatin1String("/") || request.path == QLatin1String("/index.html")
+            || request.path == pagePath;
     else if (request.method != QLatin1String("POST")) {
         HTTPResponse refused = error(QStringLiteral("Method Not Allowed"), 405);
         refused.headers.append({QStringLiteral("Allow"), QStringLiteral("GET, POST")});
@@ -221,9 +247,11 @@ QCoro::Task<Outcome> route(HTTPRequest request, QString token, PhoneSource *sour
     // may also carry the token in the pairing address or its cookie. An
     // API call is judged by the header alone.
     std::optional<QString> presented = request.header(kTokenHeader);
+    bool fromQuery = false;
     if (!presented && isPage) {
         const auto query = request.query.constFind(kTokenQuery);
-        if (query != request.query.cend())
+        fromQuery = query != request.query.cend();
+        if (fromQuery)
             presented = *query;
         else
             presented = request.cookie(kTokenCookie);
@@ -236,6 +264,8 @@ QCoro::Task<Outcome> route(HTTPRequest request, QString token, PhoneSource *sour
         }
         co_return Outcome{error(kBadToken, 401), false};
     }
+    if (isPage && fromQuery)
+        co_return Outcome{pairing(token), true};
     if (isPage)
         co_return Outcome{page(token), true};
     QCoro::Task<HTTPResponse> answering = api(std::move(request), source);

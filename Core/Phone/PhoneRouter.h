@@ -25,6 +25,10 @@ struct Outcome
     bool authorized = false;
 };
 
+// The phone page's own address: the token's cookie is scoped to it, and the
+// pairing address leads there. The page answers at "/" and "/index.html" too.
+inline const QString pagePath = QStringLiteral("/varnel");
+
 // The longest message or plan feedback, in user-perceived characters.
 inline constexpr int maxMessage = 4000;
 

@@ -3,6 +3,7 @@
 #include "Attention/DesktopAlerts.h"
 #include "Foundation/Paths.h"
 #include "Phone/PhoneListener.h"
+#include "Phone/PhoneRouter.h"
 #include "Phone/PhoneServerResponder.h"
 #include "Phone/PhoneToken.h"
 
@@ -88,7 +89,8 @@ PhoneServer::PhoneServer(Options options, QObject *parent)
             if (self) PhoneServerCalls::respond(self, id, request, remote);
         }, Qt::QueuedConnection);
     };
-    m_listener = new PhoneListener(std::move(callbacks), m_options.deadlineMs, m_options.allowPeer);
+    m_listener = new PhoneListener(std::move(callbacks), m_options.deadlineMs, m_options.allowPeer,
+                                   m_options.headerDeadlineMs);
     m_listener->tailscalePeers.store(m_settings.remote);
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("varnel.phone"));
@@ -457,15 +459,16 @@ std::optional<QUrl> PhoneServer::remotePageURL() const
     if (!m_settings.remote || m_state.kind != Kind::on || !m_tailscale)
         return std::nullopt;
     const QString host = m_tailscale->dnsName.value_or(m_tailscale->ip);
-    return QUrl(QStringLiteral("http://%1:%2/").arg(host).arg(m_state.port));
+    // The page's own address, where the cookie the pairing set is sent.
+    return QUrl(QStringLiteral("http://%1:%2").arg(host).arg(m_state.port) + PhoneRouter::pagePath);
 }
 
 std::optional<QUrl> PhoneServer::remoteURL() const
 {
-    const auto page = remotePageURL();
-    if (!page)
+    if (!remotePageURL())
         return std::nullopt;
-    return QUrl(page->toString() + QStringLiteral("?t=") + m_settings.token);
+    const QString host = m_tailscale->dnsName.value_or(m_tailscale->ip);
+    return QUrl(QStringLiteral("http://%1:%2/?t=%3").arg(host).arg(m_state.port).arg(m_settings.token));
 }
 
 void PhoneServer::recordSeen(const QString &remote)

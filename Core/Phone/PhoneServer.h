@@ -45,6 +45,8 @@ public:
         // Answers the requests; none: every request gets 503.
         PhoneServerResponder *responder = nullptr;
         int deadlineMs = 10000;
+        // Within which the header block must have arrived (at most deadlineMs).
+        int headerDeadlineMs = 3000;
         // This computer's address on the local network; the system's
         // interfaces when not given. Tests pass none.
         std::function<std::optional<QString>()> lanAddress;

@@ -8,8 +8,8 @@
 
 // What the phone server asks of its routes: the answer to one parsed request
 // that passed the listener's checks (peer, Host, Origin), on the main thread.
-// `request.mayDecide` tells whether this request may answer a decision; an
-// answer to one must be refused when it is false.
+// `request.fromAnotherComputer` tells whether the peer is a phone; answering
+// a decision or sending a message must be refused when it is false.
 struct PhoneReply
 {
     HTTPResponse response;

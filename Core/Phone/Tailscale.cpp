@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
-#include <QStandardPaths>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
@@ -50,19 +49,52 @@ std::optional<TailscaleInfo> Tailscale::detect(const std::optional<QString> &pro
 const QStringList &Tailscale::fixedPaths()
 {
     static const QStringList paths = {QStringLiteral("/usr/bin/tailscale"), QStringLiteral("/usr/sbin/tailscale"),
+                                      QStringLiteral("/bin/tailscale"), QStringLiteral("/sbin/tailscale"),
                                       QStringLiteral("/usr/local/bin/tailscale"), QStringLiteral("/snap/bin/tailscale")};
     return paths;
 }
 
+namespace {
+
+// Owned by root and writable by no one else, the file and every folder up
+// to the root alike, through links too: what a program of the person's (an
+// agent among them) could put in place is never run.
+bool systemOwned(const QString &path)
+{
+    const QFileInfo target(QFileInfo(path).canonicalFilePath());
+    if (target.filePath().isEmpty() || !target.isFile() || !target.isExecutable())
+        return false;
+    const auto unsafe = [](const QFileInfo &info) {
+        return info.ownerId() != 0 || info.permission(QFile::WriteGroup) || info.permission(QFile::WriteOther);
+    };
+    if (unsafe(target))
+        return false;
+    // The link itself sits in a folder of the list, checked the same way.
+    for (const QString &start : {target.absolutePath(), QFileInfo(path).absolutePath()}) {
+        for (QString folder = start;; folder = QFileInfo(folder).absolutePath()) {
+            if (unsafe(QFileInfo(folder)))
+                return false;
+            if (folder == u"/")
+                break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<QString> Tailscale::program()
 {
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("tailscale"));
-    if (!onPath.isEmpty())
-        return onPath;
-    for (const QString &path : fixedPaths()) {
-        const QFileInfo info(path);
-        if (info.isFile() && info.isExecutable())
-            return path;
+    return program(fixedPaths());
+}
+
+std::optional<QString> Tailscale::program(const QStringList &candidates)
+{
+    // Never looked up on PATH: a program there could name any host as this
+    // computer's and so widen the names the phone server answers to.
+    for (const QString &path : candidates) {
+        if (QFileInfo(path).exists())
+            return systemOwned(path) ? std::optional<QString>(path) : std::nullopt;
     }
     return std::nullopt;
 }

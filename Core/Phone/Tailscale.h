@@ -43,9 +43,11 @@ public:
     static std::optional<TailscaleInfo> detect(const std::optional<QString> &program,
                                                const QList<InterfaceAddress> &interfaces);
 
-    // The `tailscale` program: the first on PATH, else one of the places
-    // Linux packages put it.
+    // The `tailscale` program: the first of the places system packages put
+    // it that holds one, when that one is root's and writable by root only.
+    // Never looked up on PATH.
     static std::optional<QString> program();
+    static std::optional<QString> program(const QStringList &candidates);
     static const QStringList &fixedPaths();
 
     // `status --json` through the one process runner, ended after 4 seconds;

@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(r.value.query.isEmpty());
         QVERIFY(r.value.headers.isEmpty());
         QVERIFY(r.value.body.isEmpty());
-        QVERIFY(!r.value.mayDecide);
+        QVERIFY(!r.value.fromAnotherComputer);
     }
 
     void decodedPath()

@@ -11,6 +11,7 @@
 #include "store/StoreTestEnv.h"
 #include "support/FakeAppCommands.h"
 #include "support/FakeTerminals.h"
+#include "support/PhoneNetwork.h"
 #include "support/Prerequisites.h"
 
 #include "Channels/BridgeCommands.h"
@@ -49,6 +50,9 @@ class Browser : public QObject
 public:
     qint64 pid = 0;
     QWebSocket socket;
+    // Carries the DevTools connection into the phone's namespace, where the
+    // browser listens on loopback only.
+    QProcess relay;
     QString session;
     QList<QJsonObject> events;
     QHash<int, QJsonObject> replies;
@@ -57,6 +61,10 @@ public:
     ~Browser() override
     {
         socket.close();
+        if (relay.state() != QProcess::NotRunning) {
+            relay.kill();
+            relay.waitForFinished();
+        }
         if (pid > 0) {
             ::kill(pid_t(pid), SIGTERM);
             QDeadlineTimer deadline(5000);
@@ -67,7 +75,9 @@ public:
         }
     }
 
-    QString start(const QString &program, const QString &profile)
+    // In the phone's network namespace, as the phone's browser: only
+    // another computer may answer decisions and send messages.
+    QString start(const QString &program, const QString &profile, const PhoneNetwork &phone)
     {
         QStringList args{QStringLiteral("--headless=new"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
                          QStringLiteral("--no-default-browser-check"), QStringLiteral("--disable-extensions"),
@@ -80,11 +90,10 @@ public:
         // build user); anyone else keeps it.
         if (::geteuid() == 0)
             args.prepend(QStringLiteral("--no-sandbox"));
-        // Started apart from this program, as a phone's browser is: the
-        // server lets a loopback peer answer decisions only when nothing
-        // ties its process to the app (a child of the app could be an agent).
+        // `ip netns exec` becomes the browser, so its process is the one to end.
+        args = QStringList{QStringLiteral("netns"), QStringLiteral("exec"), phone.name(), program} + args;
         QProcess starter;
-        starter.setProgram(program);
+        starter.setProgram(QStringLiteral("ip"));
         starter.setArguments(args);
         starter.setStandardOutputFile(QProcess::nullDevice());
         starter.setStandardErrorFile(QProcess::nullDevice());
@@ -111,7 +120,22 @@ public:
             else
                 events.append(o);
         });
-        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:") + lines.at(0) + lines.at(1)));
+        relay.setProgram(QStringLiteral("ip"));
+        relay.setArguments({QStringLiteral("netns"), QStringLiteral("exec"), phone.name(), QStringLiteral("socat"),
+                            QStringLiteral("TCP-LISTEN:%1,bind=%2,reuseaddr,fork").arg(lines.at(0), phone.phoneAddress(1)),
+                            QStringLiteral("TCP:127.0.0.1:") + lines.at(0)});
+        relay.setStandardOutputFile(QProcess::nullDevice());
+        relay.start();
+        if (!relay.waitForStarted())
+            return QStringLiteral("O socat não abriu (scripts/install-deps.sh instala).");
+        // Connecting again until the relay listens.
+        QDeadlineTimer listening(10000);
+        do {
+            socket.abort();
+            socket.open(QUrl(QStringLiteral("ws://") + phone.phoneAddress(1) + u':' + lines.at(0) + lines.at(1)));
+            (void)QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState
+                                         || socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+        } while (socket.state() != QAbstractSocket::ConnectedState && !listening.hasExpired());
         QDeadlineTimer open(10000);
         while (socket.state() != QAbstractSocket::ConnectedState && !open.hasExpired())
             QTest::qWait(20);
@@ -307,6 +331,7 @@ class PageBrowserTest : public QObject
     std::unique_ptr<PhoneRoutes> routes;
     std::unique_ptr<PhoneServer> server;
     QTemporaryDir settingsDir;
+    std::unique_ptr<PhoneNetwork> phone;
     std::unique_ptr<Browser> browser;
     QTemporaryDir profile;
     TaskItem asking;
@@ -315,7 +340,10 @@ class PageBrowserTest : public QObject
     Decision longOne;
     ScriptedSource scripted;
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server->state().port); }
+    QString base() const
+    {
+        return QStringLiteral("http://%1:%2").arg(phone->hostAddress()).arg(server->state().port);
+    }
     QString token() const { return server->settings().token; }
 
     bool pendingQuestion() const
@@ -332,6 +360,9 @@ private Q_SLOTS:
         const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
         REQUIRE_PREREQUISITE(chromium.isEmpty() ? QStringLiteral("Sem o chromium (scripts/install-deps.sh instala).")
                                                 : QString());
+        phone = std::make_unique<PhoneNetwork>();
+        if (!phone->problem().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no phone on another machine: ") + phone->problem()));
         isolateProcess();
         store = std::make_unique<AppStore>();
         rec.install(*store);
@@ -375,14 +406,15 @@ private Q_SLOTS:
         PhoneServer::Options options;
         options.settingsPath = settingsPath;
         options.responder = routes.get();
-        options.lanAddress = [] { return std::optional<QString>(); };
+        const QString lan = phone->hostAddress();
+        options.lanAddress = [lan] { return std::optional<QString>(lan); };
         options.detectTailscale = []() -> QCoro::Task<std::optional<TailscaleInfo>> { co_return std::nullopt; };
         server = std::make_unique<PhoneServer>(std::move(options));
         server->startIfEnabled();
         QTRY_VERIFY_WITH_TIMEOUT(server->state().kind == PhoneServer::Kind::on, 10000);
         QVERIFY(profile.isValid());
         browser = std::make_unique<Browser>();
-        const QString failure = browser->start(chromium, profile.path());
+        const QString failure = browser->start(chromium, profile.path(), *phone);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -397,6 +429,7 @@ private Q_SLOTS:
         commands.reset();
         bridge.reset();
         store.reset();
+        phone.reset();
     }
 
     void wrongTokenGetsTheLockedPage()
@@ -415,8 +448,9 @@ private Q_SLOTS:
         browser->go(base() + QStringLiteral("/?t=") + token());
         QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelectorAll('.row').length")).toInt(), 3,
                                   20000);
-        // The token left the address bar and stays for the home-screen page.
-        QCOMPARE(browser->eval(QStringLiteral("location.href")).toString(), base() + QStringLiteral("/"));
+        // The token left the address bar (the pairing address led to the
+        // page's own) and stays for the home-screen page.
+        QCOMPARE(browser->eval(QStringLiteral("location.href")).toString(), base() + QStringLiteral("/varnel"));
         QCOMPARE(browser->eval(QStringLiteral("localStorage.getItem('varnel.token')")).toString(), token());
         QCOMPARE(browser->eval(QStringLiteral("document.querySelectorAll('.row .title')[0].textContent")).toString(),
                  QStringLiteral("Checkout novo"));

@@ -1,7 +1,10 @@
 #include "Attention/DesktopAlerts.h"
 #include "Phone/PhoneServer.h"
 #include "Phone/PhoneServerResponder.h"
+#include "Phone/PhoneListener.h"
+#include "Phone/PhoneListenerPeer.h"
 #include "Phone/PhoneToken.h"
+#include "support/PhoneClient.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -38,43 +41,13 @@ public:
         ++finished;
         const bool authorized = PhoneToken::matches(request.header(u"x-varnel-token"), token);
         QJsonObject body{{QStringLiteral("path"), request.path},
-                         {QStringLiteral("mayDecide"), request.mayDecide}};
+                         {QStringLiteral("fromAnotherComputer"), request.fromAnotherComputer}};
         co_return PhoneReply{HTTPResponse::json(body, authorized ? 200 : 401), authorized};
     }
 };
 
 // A client on loopback, from a chosen local address of the 127/8 range.
-class Client
-{
-public:
-    explicit Client(quint16 port, const QString &from = QStringLiteral("127.0.0.1"))
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { got += socket.readAll(); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
-        QObject::connect(&socket, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError) {
-            got += socket.readAll();
-            closed = true;
-        });
-        socket.bind(QHostAddress(from), 0);
-        socket.connectToHost(QHostAddress::LocalHost, port);
-    }
-
-    bool connected() { return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState || closed; }, 5000) && !closed; }
-    void send(const QByteArray &bytes)
-    {
-        connected();
-        socket.write(bytes);
-        socket.flush();
-    }
-    bool waitClosed(int ms = 20000) { return QTest::qWaitFor([this] { return closed; }, ms); }
-    void endSending() { ::shutdown(int(socket.socketDescriptor()), SHUT_WR); }
-    int status() const { return got.startsWith("HTTP/1.1 ") ? got.mid(9, 3).toInt() : 0; }
-    QByteArray body() const { return got.mid(got.indexOf("\r\n\r\n") + 4); }
-
-    QTcpSocket socket;
-    QByteArray got;
-    bool closed = false;
-};
+using Client = PhoneClient;
 
 // An ntfy server on loopback that answers 200 and keeps the bodies.
 class FakeNtfy : public QObject
@@ -128,23 +101,24 @@ class PhoneServerTest : public QObject
         QVERIFY(s.save(settingsPath()));
     }
 
-    PhoneServer &make(int deadlineMs = 1500)
+    PhoneServer &make(int deadlineMs = 1500, int headerDeadlineMs = 3000, std::optional<QString> lan = {})
     {
         PhoneServer::Options options;
         options.settingsPath = settingsPath();
         options.responder = m_responder.get();
         options.deadlineMs = deadlineMs;
-        options.lanAddress = [] { return std::optional<QString>(); };
+        options.headerDeadlineMs = headerDeadlineMs;
+        options.lanAddress = [lan] { return lan; };
         options.detectTailscale = []() -> QCoro::Task<std::optional<TailscaleInfo>> { co_return std::nullopt; };
         m_server = std::make_unique<PhoneServer>(std::move(options));
         return *m_server;
     }
 
     // A server switched on, on a port the system picks.
-    quint16 running(int deadlineMs = 1500)
+    quint16 running(int deadlineMs = 1500, int headerDeadlineMs = 3000, std::optional<QString> lan = {})
     {
         writeSettings(0);
-        PhoneServer &server = make(deadlineMs);
+        PhoneServer &server = make(deadlineMs, headerDeadlineMs, lan);
         server.startIfEnabled();
         if (!QTest::qWaitFor([&] { return server.state().kind == PhoneServer::Kind::on; }, 5000))
             return 0;
@@ -279,51 +253,43 @@ private Q_SLOTS:
         QCOMPARE(c.status(), 200);
     }
 
-    void connectionCaps()
+    // Every address of 127.0.0.0/8 is this computer: one peer, one share of
+    // the places, however many addresses it uses.
+    void thisComputerIsOnePeer()
     {
-        const quint16 port = running(60000);
+        const quint16 port = running(60000, 60000);
         std::vector<std::unique_ptr<Client>> open;
-        for (int i = 0; i < 32; ++i) {
-            open.push_back(std::make_unique<Client>(port, QStringLiteral("127.0.0.%1").arg(1 + i / 8)));
+        for (int i = 0; i < PhoneListener::maxPerPeer; ++i) {
+            open.push_back(std::make_unique<Client>(port, QStringLiteral("127.0.0.%1").arg(1 + i)));
             QVERIFY(open.back()->connected());
         }
-        QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == 32; }, 5000));
-
-        // The 33rd is closed without a byte of answer.
+        QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == PhoneListener::maxPerPeer; }, 5000));
         Client extra(port, QStringLiteral("127.0.0.9"));
         extra.send(authorized(port));
         QVERIFY(extra.waitClosed());
         QVERIFY(extra.got.isEmpty());
         QVERIFY(m_responder->seen.isEmpty());
-
         // Once one closes, the next is served.
         open.front()->socket.abort();
         open.erase(open.begin());
-        QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == 31; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == PhoneListener::maxPerPeer - 1; }, 5000));
         Client next(port, QStringLiteral("127.0.0.9"));
         next.send(authorized(port));
         QVERIFY(next.waitClosed());
         QCOMPARE(next.status(), 200);
     }
 
-    void capPerPeer()
+    // A connection that has not sent its headers within the header deadline
+    // goes, long before the request's own deadline.
+    void slowHeadersCut()
     {
-        const quint16 port = running(60000);
-        std::vector<std::unique_ptr<Client>> open;
-        for (int i = 0; i < 8; ++i) {
-            open.push_back(std::make_unique<Client>(port, QStringLiteral("127.0.0.7")));
-            QVERIFY(open.back()->connected());
-        }
-        QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == 8; }, 5000));
-        Client ninth(port, QStringLiteral("127.0.0.7"));
-        ninth.send(authorized(port));
-        QVERIFY(ninth.waitClosed());
-        QVERIFY(ninth.got.isEmpty());
-        // Another peer is still served.
-        Client other(port, QStringLiteral("127.0.0.8"));
-        other.send(authorized(port));
-        QVERIFY(other.waitClosed());
-        QCOMPARE(other.status(), 200);
+        const quint16 port = running(600000, 200);
+        Client slow(port);
+        slow.send("GET /api/status HTTP/1.1\r\nHost: 127.0.0.1:");
+        QVERIFY(slow.waitClosed());
+        QVERIFY(slow.got.isEmpty());
+        QVERIFY(m_responder->seen.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return m_server->openConnections() == 0; }, 5000));
     }
 
     void portTakenFallsBack()
@@ -422,72 +388,70 @@ private Q_SLOTS:
         QCOMPARE(m_responder->seen.size(), status == 200 ? 1 : 0);
     }
 
-    // A process in a task's terminal reads the token from the data folder;
-    // it must not be able to answer a decision, nor can a program it starts
-    // with the task's variables removed. A program started outside the app
-    // may; the app itself (its web engine, which agents drive) may not. The
-    // clients are detached from this test (which plays the app) as a program
-    // the person starts would be.
-    void agentsCannotDecide_data()
+    // Whatever runs on this computer can read the token in the data folder,
+    // and no mark in the process table survives a double fork with an
+    // emptied environment: no caller with one of this computer's addresses
+    // may answer or send, whichever address it comes from. Reading the
+    // status stays open to it.
+    void thisComputerCannotAct_data()
     {
-        QTest::addColumn<QString>("taskVariable");
-        QTest::addColumn<QString>("shell");
-        QTest::addColumn<bool>("mayDecide");
-        QTest::newRow("outside the app") << QString() << QStringLiteral("exec python3 \"$0\" \"$1\"") << true;
-        QTest::newRow("in a task terminal") << QStringLiteral("VARNEL_TASK") << QStringLiteral("exec python3 \"$0\" \"$1\"")
-                                            << false;
-        QTest::newRow("reaching the bridge") << QStringLiteral("VARNEL_RPC") << QStringLiteral("exec python3 \"$0\" \"$1\"")
-                                             << false;
-        QTest::newRow("the task's child without its variables")
-            << QStringLiteral("VARNEL_TASK") << QStringLiteral("env -u VARNEL_TASK python3 \"$0\" \"$1\"; true") << false;
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("detached");
+        QTest::newRow("loopback") << QStringLiteral("127.0.0.1") << false;
+        QTest::newRow("another loopback address") << QStringLiteral("127.0.0.9") << false;
+        QTest::newRow("double-forked, environment emptied") << QStringLiteral("127.0.0.1") << true;
+        QString lan;
+        for (const QHostAddress &a : PhoneListenerPeer::ownAddresses())
+            if (lan.isEmpty() && a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()
+                && Tailscale::isAllowedPeer(a.toString(), false))
+                lan = a.toString();
+        if (!lan.isEmpty())
+            QTest::newRow("the computer's network address") << lan << false;
+        else
+            qInfo("no local-network address here: the network-address case runs in phone.phonepeers only");
     }
 
-    void agentsCannotDecide()
+    void thisComputerCannotAct()
     {
-        QFETCH(QString, taskVariable);
-        QFETCH(QString, shell);
-        QFETCH(bool, mayDecide);
-        const quint16 port = running();
-        const QByteArray post = "POST /api/decisions/x HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
-            + "\r\nContent-Length: 2\r\n\r\n{}";
-        const QString scriptPath = m_dir->filePath(QStringLiteral("client.py"));
-        const QString requestPath = m_dir->filePath(QStringLiteral("request.bin"));
-        QFile script(scriptPath);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("import socket,sys\n"
-                     "s=socket.create_connection(('127.0.0.1'," + QByteArray::number(port) + "))\n"
-                     "s.sendall(open(sys.argv[1],'rb').read())\n"
-                     "while s.recv(65536): pass\n");
-        script.close();
-        QFile bytes(requestPath);
-        QVERIFY(bytes.open(QIODevice::WriteOnly));
-        bytes.write(post);
-        bytes.close();
-
-        QProcess client;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("VARNEL_TASK"));
-        env.remove(QStringLiteral("VARNEL_RPC"));
-        if (!taskVariable.isEmpty())
-            env.insert(taskVariable, QStringLiteral("1"));
-        client.setProcessEnvironment(env);
-        client.start(QStringLiteral("setsid"), {QStringLiteral("-f"), QStringLiteral("sh"), QStringLiteral("-c"), shell,
-                                                scriptPath, requestPath});
-        QVERIFY(client.waitForFinished());
+        QFETCH(QString, from);
+        QFETCH(bool, detached);
+        const bool loopback = QHostAddress(from).isLoopback();
+        const quint16 port = running(1500, 1500, loopback ? std::nullopt : std::optional<QString>(from));
+        const QString to = loopback ? QStringLiteral("127.0.0.1") : from;
+        const QByteArray head = " HTTP/1.1\r\nHost: " + to.toLatin1() + ':' + QByteArray::number(port)
+            + "\r\nX-Varnel-Token: " + m_server->settings().token.toLatin1() + "\r\n";
+        const QByteArray post = "POST /api/decisions/x" + head + "Content-Length: 16\r\n\r\n{\"approve\":true}";
+        if (detached) {
+            // A task's child that leaves the app's tree for init's and drops
+            // every variable on the way, then asks.
+            const QString requestPath = m_dir->filePath(QStringLiteral("request.bin"));
+            QFile bytes(requestPath);
+            QVERIFY(bytes.open(QIODevice::WriteOnly));
+            bytes.write(post);
+            bytes.close();
+            const QString script = QStringLiteral("import socket,sys\ns=socket.create_connection(('127.0.0.1',%1))\n"
+                                                  "s.sendall(open(sys.argv[1],'rb').read())\nwhile s.recv(65536): pass\n")
+                                       .arg(port);
+            QProcess client;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VARNEL_TASK"), QStringLiteral("1"));
+            client.setProcessEnvironment(env);
+            client.start(QStringLiteral("setsid"), {QStringLiteral("-f"), QStringLiteral("env"), QStringLiteral("-i"),
+                                                    QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), script,
+                                                    requestPath});
+            QVERIFY(client.waitForFinished());
+        } else {
+            Client c(port, from, to);
+            c.send(post);
+            QVERIFY(c.waitClosed());
+        }
         QVERIFY(QTest::qWaitFor([&] { return m_responder->seen.size() == 1; }, 20000));
-        QCOMPARE(m_responder->seen.first().mayDecide, mayDecide);
-
-        // From the app's own process: never.
-        Client own(port);
-        own.send(post);
-        QVERIFY(own.waitClosed());
-        QCOMPARE(m_responder->seen.size(), 2);
-        QCOMPARE(m_responder->seen.last().mayDecide, false);
-        // Reading the status never asks who is at the other end.
-        Client poll(port);
-        poll.send(request(port));
+        QCOMPARE(m_responder->seen.first().fromAnotherComputer, false);
+        Client poll(port, from, to);
+        poll.send("GET /api/status" + head + "\r\n");
         QVERIFY(poll.waitClosed());
-        QCOMPARE(m_responder->seen.last().mayDecide, false);
+        QCOMPARE(poll.status(), 200);
+        QCOMPARE(m_responder->seen.last().fromAnotherComputer, false);
     }
 
     // A peer outside the policy is closed before a byte is read; the policy

@@ -10,6 +10,8 @@
 #include "Phone/QRCode.h"
 
 #include <QClipboard>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -206,6 +208,30 @@ private Q_SLOTS:
         QCOMPARE(model.canTest(), canTest);
         // Typing alone stores nothing.
         QVERIFY(server.settings().ntfy.server.isEmpty());
+    }
+
+    // The sheet says what an alert takes off the computer, and the request
+    // carries that and nothing more: the first 80 letters of the task's
+    // name, the kind of alert, the topic, and a page address without the
+    // access token.
+    void alertsSayWhatLeaves()
+    {
+        PhoneServer &server = make();
+        PhoneSheetModel model(&server);
+        QVERIFY(model.alertsLeaving().contains(QStringLiteral("o nome da tarefa (até 80 letras)")));
+        QVERIFY(model.alertsLeaving().contains(QStringLiteral("sem o código")));
+        NtfySettings settings = server.settings().ntfy;
+        settings.server = QStringLiteral("https://n.example");
+        const auto request = NtfySender::request(settings, QString(200, u's'), PhoneAlertEvent::needsYou,
+                                                 QUrl(QStringLiteral("http://mesa.ts.net:8787/varnel")));
+        QVERIFY(request);
+        const QJsonObject body = QJsonDocument::fromJson(request->body).object();
+        const QStringList keys = body.keys();
+        QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()),
+                 (QSet<QString>{QStringLiteral("topic"), QStringLiteral("title"), QStringLiteral("message"),
+                                QStringLiteral("tags"), QStringLiteral("priority"), QStringLiteral("click")}));
+        QCOMPARE(body.value(u"title").toString().size(), NtfySender::titleLimit);
+        QVERIFY(!body.value(u"click").toString().contains(server.settings().token));
     }
 
     void alerts()

@@ -71,7 +71,7 @@ public:
 };
 
 HTTPRequest request(const QString &method, const QString &target, const QStringList &headers,
-                    const QByteArray &body, bool mayDecide = true)
+                    const QByteArray &body, bool fromAnotherComputer = true)
 {
     QByteArray wire = method.toUtf8() + ' ' + target.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1:8787\r\n";
     for (const QString &h : headers)
@@ -83,7 +83,7 @@ HTTPRequest request(const QString &method, const QString &target, const QStringL
     if (parsed.kind != HTTPParser::Result::request)
         qFatal("test request did not parse: %s", wire.constData());
     HTTPRequest r = parsed.value;
-    r.mayDecide = mayDecide;
+    r.fromAnotherComputer = fromAnotherComputer;
     return r;
 }
 
@@ -93,6 +93,11 @@ std::optional<QString> header(const HTTPResponse &r, const QString &name)
         if (h.first == name)
             return h.second;
     return std::nullopt;
+}
+
+QString cookieOf(const QString &token)
+{
+    return QStringLiteral("varnel_t=") + token + QStringLiteral("; Path=/varnel; HttpOnly; SameSite=Strict; Max-Age=31536000");
 }
 
 QString lower(const QUuid &id)
@@ -154,7 +159,12 @@ private Q_SLOTS:
                                               << "Method Not Allowed" << none;
         QTest::newRow("DELETE with the token") << "DELETE" << "/api/status" << QStringList{tk} << QByteArray() << 405
                                                << false << "Method Not Allowed" << none;
-        QTest::newRow("page with t") << "GET" << "/?t=" + kToken << none << QByteArray() << 200 << true << "page" << none;
+        QTest::newRow("page with t") << "GET" << "/?t=" + kToken << none << QByteArray() << 303 << true << "pairing"
+                                     << none;
+        QTest::newRow("page's own address with t") << "GET" << "/varnel?t=" + kToken << none << QByteArray() << 303
+                                                   << true << "pairing" << none;
+        QTest::newRow("page's own address with the cookie") << "GET" << "/varnel" << QStringList{cookie} << QByteArray()
+                                                            << 200 << true << "page" << none;
         QTest::newRow("page with the cookie") << "GET" << "/index.html" << QStringList{cookie} << QByteArray() << 200
                                               << true << "page" << none;
         QTest::newRow("page with a wrong t") << "GET" << "/?t=" + kWrong << none << QByteArray() << 401 << false
@@ -278,6 +288,12 @@ private Q_SLOTS:
         QCOMPARE(out.authorized, authorized);
         QCOMPARE(source.calls, calls);
         const std::optional<QString> type = header(out.response, QStringLiteral("Content-Type"));
+        if (error == QLatin1String("pairing")) {
+            QCOMPARE(header(out.response, QStringLiteral("Location")), std::optional<QString>(QStringLiteral("/varnel")));
+            QCOMPARE(header(out.response, QStringLiteral("Set-Cookie")), std::optional<QString>(cookieOf(kToken)));
+            QVERIFY(out.response.body.isEmpty());
+            return;
+        }
         if (error == QLatin1String("page") || error == QLatin1String("locked")) {
             QCOMPARE(type, std::optional<QString>(QStringLiteral("text/html; charset=utf-8")));
             const QString html = QString::fromUtf8(out.response.body);
@@ -328,26 +344,64 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(out.response.body), body);
     }
 
-    // A peer the listener could not tell apart from the app's own agents
-    // reads the status but never answers a question.
-    void agentsCannotDecide()
+    // A caller on this computer (an agent, which can read the token) reads
+    // the status but never answers a question or types into a task; the
+    // token is checked first, so without it the answer is the usual 401.
+    void thisComputerCannotAct_data()
     {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        const QString decision = QStringLiteral("/api/decisions/") + lower(kDecision);
+        const QString message = QStringLiteral("/api/tasks/") + lower(kTask) + QStringLiteral("/message");
+        const QByteArray text = R"({"text":"rm -rf ~"})";
+        QTest::newRow("decision") << decision << approveBody(true, {}) << kToken << 403
+                                  << QStringLiteral("não dá pra responder pedidos");
+        QTest::newRow("message") << message << text << kToken << 403 << QStringLiteral("não dá pra mandar mensagem");
+        QTest::newRow("decision, wrong token") << decision << approveBody(true, {}) << kWrong << 401
+                                               << QStringLiteral("Código inválido");
+        QTest::newRow("message, wrong token") << message << text << kWrong << 401 << QStringLiteral("Código inválido");
+    }
+
+    void thisComputerCannotAct()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, token);
+        QFETCH(int, status);
+        QFETCH(QString, says);
         const PhoneRouter::Outcome out =
-            route(request(QStringLiteral("POST"), QStringLiteral("/api/decisions/") + lower(kDecision),
-                          {QStringLiteral("X-Varnel-Token: ") + kToken}, approveBody(true, {}), false));
-        QCOMPARE(out.response.status, 403);
-        QVERIFY(out.authorized);
+            route(request(QStringLiteral("POST"), target, {QStringLiteral("X-Varnel-Token: ") + token}, body, false));
+        QCOMPARE(out.response.status, status);
+        QCOMPARE(out.authorized, status != 401);
         QVERIFY(QJsonDocument::fromJson(out.response.body).object().value(QStringLiteral("error")).toString().contains(
-            QStringLiteral("não dá pra responder")));
+            says));
         QVERIFY(source.calls.isEmpty());
-        const PhoneRouter::Outcome status = route(request(QStringLiteral("GET"), QStringLiteral("/api/status"),
+        const PhoneRouter::Outcome polled = route(request(QStringLiteral("GET"), QStringLiteral("/api/status"),
                                                           {QStringLiteral("X-Varnel-Token: ") + kToken}, {}, false));
-        QCOMPARE(status.response.status, 200);
+        QCOMPARE(polled.response.status, 200);
+    }
+
+    // The cookie goes back only to the page's own address, never to script,
+    // never to another site, and never to another server of the same host
+    // (cookies ignore ports) on any other path.
+    void cookieAttributes()
+    {
+        const QString set = *header(route(request(QStringLiteral("GET"), QStringLiteral("/?t=") + kToken, {}, {}))
+                                        .response,
+                                    QStringLiteral("Set-Cookie"));
+        QStringList attributes = set.split(QStringLiteral("; "));
+        QCOMPARE(attributes.takeFirst(), QStringLiteral("varnel_t=") + kToken);
+        QCOMPARE(QSet<QString>(attributes.cbegin(), attributes.cend()),
+                 (QSet<QString>{QStringLiteral("Path=/varnel"), QStringLiteral("HttpOnly"),
+                                QStringLiteral("SameSite=Strict"), QStringLiteral("Max-Age=31536000")}));
     }
 
     void pageNonces()
     {
-        const HTTPRequest r = request(QStringLiteral("GET"), QStringLiteral("/?t=") + kToken, {}, {});
+        const HTTPRequest r = request(QStringLiteral("GET"), QStringLiteral("/"), {QStringLiteral("X-Varnel-Token: ") + kToken}, {});
         const PhoneRouter::Outcome first = route(r);
         const PhoneRouter::Outcome second = route(r);
         QSet<QString> nonces;
@@ -363,9 +417,7 @@ private Q_SLOTS:
             QVERIFY(html.contains(QStringLiteral("\"") + kToken + QStringLiteral("\"")));
             QVERIFY(!html.contains(QStringLiteral("{{NONCE}}")));
             QVERIFY(!html.contains(QStringLiteral("{{TOKEN}}")));
-            QCOMPARE(header(out.response, QStringLiteral("Set-Cookie")),
-                     std::optional<QString>(QStringLiteral("varnel_t=") + kToken
-                                            + QStringLiteral("; Path=/; HttpOnly; SameSite=Strict; Max-Age=31536000")));
+            QCOMPARE(header(out.response, QStringLiteral("Set-Cookie")), std::optional<QString>(cookieOf(kToken)));
             nonces.insert(nonce);
         }
         QCOMPARE(nonces.size(), 2);
@@ -375,7 +427,8 @@ private Q_SLOTS:
     void pageIsSelfContained()
     {
         const QString html = QString::fromUtf8(
-            route(request(QStringLiteral("GET"), QStringLiteral("/?t=") + kToken, {}, {})).response.body);
+            route(request(QStringLiteral("GET"), QStringLiteral("/"), {QStringLiteral("X-Varnel-Token: ") + kToken}, {}))
+                .response.body);
         QVERIFY(!html.contains(QStringLiteral("innerHTML")));
         QVERIFY(!html.contains(QStringLiteral("outerHTML")));
         QVERIFY(!html.contains(QStringLiteral("insertAdjacentHTML")));

@@ -157,8 +157,9 @@ private Q_SLOTS:
         QCOMPARE(Tailscale::run(hang), std::nullopt);
     }
 
-    // The program is found on PATH, as a fake in the tests.
-    void programOnPath()
+    // A `tailscale` put first on PATH (by an agent, say) is never run: its
+    // word would widen the names the phone server answers to.
+    void programNeverFromPath()
     {
         QTemporaryDir bin;
         const QString fake = script(bin, QStringLiteral("tailscale"), "exit 0\n");
@@ -166,7 +167,31 @@ private Q_SLOTS:
         qputenv("PATH", QFile::encodeName(bin.path()) + ":" + old);
         const auto found = Tailscale::program();
         qputenv("PATH", old);
-        QCOMPARE(found, std::optional<QString>(fake));
+        QVERIFY(found != std::optional<QString>(fake));
+        if (found)
+            QVERIFY(Tailscale::fixedPaths().contains(*found));
+    }
+
+    // Only the first place that holds a program counts, and only when the
+    // program and its folders are root's and writable by root alone.
+    void programOnlyWhenSystemOwned_data()
+    {
+        QTest::addColumn<QStringList>("candidates");
+        QTest::addColumn<QString>("found");
+        const QString system = QStringLiteral("/usr/bin/true");
+        const QString planted = script(m_dir, QStringLiteral("tailscale"), "exit 0\n");
+        QTest::newRow("a system program") << QStringList{system} << system;
+        QTest::newRow("missing, then a system one") << QStringList{QStringLiteral("/nonexistent/tailscale"), system}
+                                                    << system;
+        QTest::newRow("in a folder others may write") << QStringList{planted} << QString();
+        QTest::newRow("an unsafe one stops the search") << QStringList{planted, system} << QString();
+    }
+
+    void programOnlyWhenSystemOwned()
+    {
+        QFETCH(QStringList, candidates);
+        QFETCH(QString, found);
+        QCOMPARE(Tailscale::program(candidates), found.isEmpty() ? std::nullopt : std::optional<QString>(found));
     }
 };
 

@@ -75,6 +75,17 @@ Item {
             wrapMode: Text.Wrap
         }
 
+        Text {
+            objectName: "phoneAlertsLeaving"
+            width: parent.width
+            visible: root.model.alertsOpen
+            text: root.model.alertsLeaving
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+            color: Theme.text3
+            wrapMode: Text.Wrap
+        }
+
         Row {
             width: parent.width
             visible: root.model.alertsOpen

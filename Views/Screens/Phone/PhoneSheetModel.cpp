@@ -197,6 +197,16 @@ QString PhoneSheetModel::downloadLabel() const
     return QString(downloadAddress).remove(QStringLiteral("https://"));
 }
 
+QString PhoneSheetModel::alertsLeaving() const
+{
+    // Exactly the fields of an alert's request: a task's name may hold
+    // whatever the person typed.
+    return QStringLiteral("Sai do computador, pro servidor ntfy: o tópico, o nome da tarefa (até %1 letras), o tipo "
+                          "do aviso e, com \"Fora de casa\", o endereço da página sem o código. Quem souber o tópico "
+                          "lê tudo isso: não ponha senhas nem segredos no nome de uma tarefa.")
+        .arg(NtfySender::titleLimit);
+}
+
 bool PhoneSheetModel::alertsEnabled() const
 {
     return server().settings().ntfy.enabled;

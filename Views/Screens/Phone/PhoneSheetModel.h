@@ -52,6 +52,8 @@ class PhoneSheetModel : public QObject
     Q_PROPERTY(bool setupCanAccept READ setupCanAccept NOTIFY changed)
     Q_PROPERTY(bool setupShowsLink READ setupShowsLink NOTIFY changed)
     Q_PROPERTY(QString downloadLabel READ downloadLabel CONSTANT)
+    // What an alert carries off the computer, and to whom.
+    Q_PROPERTY(QString alertsLeaving READ alertsLeaving CONSTANT)
     Q_PROPERTY(bool canRotate READ canRotate NOTIFY changed)
     Q_PROPERTY(bool alertsOpen READ alertsOpen NOTIFY changed)
     Q_PROPERTY(bool alertsEnabled READ alertsEnabled NOTIFY changed)
@@ -93,6 +95,7 @@ public:
     bool setupCanAccept() const;
     bool setupShowsLink() const;
     QString downloadLabel() const;
+    QString alertsLeaving() const;
     bool canRotate() const { return enabled(); }
     bool alertsOpen() const { return m_alertsOpen; }
     bool alertsEnabled() const;
