@@ -329,9 +329,8 @@ class PageBrowserTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("chromium")));
         const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-        REQUIRE_PREREQUISITE(chromium.isEmpty() ? QStringLiteral("Sem o chromium (scripts/install-deps.sh instala).")
-                                                : QString());
         isolateProcess();
         store = std::make_unique<AppStore>();
         rec.install(*store);
