@@ -170,10 +170,17 @@ say "unpacking the base root into $ROOT"
 tar -xf "$TARBALL" -C "$ROOT"
 mkdir -p "$ROOT.tmp" "$ROOT.binds"
 chmod 1777 "$ROOT.tmp"
-# Names resolve as on this machine.
+# Names resolve as on this machine, and the certificate authorities this
+# machine's administrator added locally (a network that inspects HTTPS signs
+# with its own) are trusted there too: ca-certificates, once install-deps.sh
+# installs it, adds them to the root's bundle as it does here.
 rm -f "$ROOT/etc/resolv.conf"
 cat /etc/resolv.conf >"$ROOT/etc/resolv.conf"
 [ -f /etc/hosts ] && cat /etc/hosts >"$ROOT/etc/hosts"
+if [ -d /usr/local/share/ca-certificates ]; then
+  mkdir -p "$ROOT/usr/local/share/ca-certificates"
+  cp -a /usr/local/share/ca-certificates/. "$ROOT/usr/local/share/ca-certificates/"
+fi
 
 add_bind() {
   local from="$1" to="$2"
