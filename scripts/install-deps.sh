@@ -36,6 +36,8 @@ PACKAGES=(
   # the end-to-end run of the real window: accessibility bus and its Python
   # client, synthetic clicks and keys, and closing the window as a desktop does
   at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi xdotool python3-xlib
+  # xset: key repeat off on the virtual display, so a held-up key is not typed twice
+  x11-xserver-utils
   # GitHub: pull requests, their checks and comments, issue import
   gh
   # the command sandbox of a Maestro's team members (Claude Code runs their
@@ -50,6 +52,10 @@ PACKAGES=(
   desktop-file-utils
   # the transparency check Codex is asked to run on a generated avatar
   file
+  # the update test signs its release with the test key
+  openssl
+  # npm's downloads of the pinned agents are over HTTPS
+  ca-certificates
   python3 locales
 )
 

@@ -3,6 +3,7 @@
 // that starts the app for varnel: links, and the app's icon.
 
 #include "support/BuildPaths.h"
+#include "support/Prerequisites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,9 +26,8 @@ class InstallTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("cmake")));
         const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
-        if (cmake.isEmpty())
-            QSKIP("cmake is not installed");
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start(cmake, {QStringLiteral("--install"), QDir::cleanPath(buildFolder()), QStringLiteral("--prefix"),
@@ -72,9 +72,8 @@ private Q_SLOTS:
                                  "Categories=Development;", "MimeType=x-scheme-handler/varnel;"})
             QVERIFY2(lines.contains(QString::fromLatin1(line)), line);
 
+        REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("desktop-file-validate")));
         const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-        if (validate.isEmpty())
-            QSKIP("desktop-file-validate is not installed (package desktop-file-utils)");
         QProcess check;
         check.setProcessChannelMode(QProcess::MergedChannels);
         check.start(validate, {file.fileName()});

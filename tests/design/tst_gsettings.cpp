@@ -1,5 +1,6 @@
 #include "Design/DesktopSettings.h"
 #include "Design/Motion.h"
+#include "support/Prerequisites.h"
 
 #include <QFile>
 #include <QProcess>
@@ -37,10 +38,10 @@ void TestGsettings::initTestCase()
     qputenv("PATH", m_bin.path().toLocal8Bit() + ':' + qgetenv("PATH"));
 
     // A private bus with no portal on it.
+    REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("dbus-daemon")));
     m_bus.start(QStringLiteral("dbus-daemon"),
                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    if (!m_bus.waitForStarted(5000))
-        QSKIP("dbus-daemon is not available");
+    QVERIFY(m_bus.waitForStarted(5000));
     QVERIFY(m_bus.waitForReadyRead(5000));
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.readLine().trimmed());
 }

@@ -1,6 +1,7 @@
 #include "Design/DesktopSettings.h"
 #include "Design/Motion.h"
 #include "Design/Theme.h"
+#include "support/Prerequisites.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -59,10 +60,10 @@ void TestPortal::initTestCase()
     QSettings().clear();
     // The bus is started before anything in this process touches D-Bus, so
     // the app's session-bus reads go to it and to nothing else.
+    REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("dbus-daemon")));
     m_bus.start(QStringLiteral("dbus-daemon"),
                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    if (!m_bus.waitForStarted(5000))
-        QSKIP("dbus-daemon is not available");
+    QVERIFY(m_bus.waitForStarted(5000));
     QVERIFY(m_bus.waitForReadyRead(5000));
     const QByteArray address = m_bus.readLine().trimmed();
     QVERIFY(!address.isEmpty());

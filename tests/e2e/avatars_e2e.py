@@ -24,7 +24,6 @@ import glob
 import hashlib
 import json
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -217,8 +216,7 @@ class AvatarsRun(base.Run):
         self.make_fixture()
         self.start_desktop()
         # Held keys must not repeat on a loaded machine.
-        if shutil.which("xset"):
-            subprocess.run(["xset", "r", "off"], env=self.env, capture_output=True)
+        subprocess.run([base.program("xset"), "r", "off"], env=self.env, capture_output=True)
 
         self.start_app()
         wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)

@@ -327,6 +327,8 @@ def main():
         failed = False
         log("PASS")
         return 0
+    except base.MissingProgram as e:
+        return base.missing_prerequisite(str(e))
     except (Failure, Interrupted, subprocess.SubprocessError, OSError) as e:
         log("FAIL: %s" % e)
         run.dump_logs()

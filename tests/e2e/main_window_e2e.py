@@ -102,20 +102,56 @@ def use_system_python():
             os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
 
 
+# The Debian package of each program an end-to-end run starts, named when
+# the program is missing (scripts/install-deps.sh installs each of them).
+PACKAGES = {
+    "Xvfb": "xvfb",
+    "xdotool": "xdotool",
+    "xset": "x11-xserver-utils",
+    "dbus-daemon": "dbus-daemon",
+    "dbus-send": "dbus-bin",
+    "at-spi-bus-launcher": "at-spi2-core",
+    "gnome-keyring-daemon": "gnome-keyring",
+    "git": "git",
+    "chromium": "chromium",
+}
+
+
+class MissingProgram(Exception):
+    """A program the run starts is not on the machine; the message names it
+    and its package. The run ends as a missing prerequisite."""
+
+
+def absent_programs(*names):
+    """What to say about those of `names` that are not on the search path
+    (their packages named), or None when every one is there."""
+    missing = [name for name in names if not shutil.which(name)]
+    return missing_text(missing) if missing else None
+
+
+def missing_text(names):
+    return "faltam no computador: %s (rode scripts/install-deps.sh)." % ", ".join(
+        "%s (pacote %s)" % (name, PACKAGES.get(name, "?")) for name in names)
+
+
+def program(name):
+    """The path of `name`, checked before a run starts it: raises
+    MissingProgram, naming the program and its package, when it is missing."""
+    path = shutil.which(name)
+    if not path:
+        raise MissingProgram(missing_text([name]))
+    return path
+
+
 def missing_tools(args):
-    needed = {
-        "Xvfb": shutil.which("Xvfb"),
-        "xdotool": shutil.which("xdotool"),
-        "dbus-daemon": shutil.which("dbus-daemon"),
-        "dbus-send": shutil.which("dbus-send"),
-        "git": shutil.which("git"),
-        "at-spi-bus-launcher": args.atspi_launcher if os.access(args.atspi_launcher, os.X_OK) else None,
-    }
-    missing = [name for name, path in needed.items() if not path]
-    if not pyatspi_here():
-        missing.append("python3-pyatspi/python3-xlib")
+    missing = [name for name in ("Xvfb", "xdotool", "dbus-daemon", "dbus-send", "git") if not shutil.which(name)]
+    if not os.access(args.atspi_launcher, os.X_OK):
+        missing.append("at-spi-bus-launcher")
     if missing:
-        return "faltam no computador: %s (rode scripts/install-deps.sh)." % ", ".join(missing)
+        return missing_text(missing)
+    if not pyatspi_here():
+        return ("faltam no computador o pyatspi e o Xlib do Python (pacotes python3-pyatspi e python3-xlib; "
+                "rode scripts/install-deps.sh).")
     if not claude_program(args.claude_folder):
         return "Claude Code não está instalado: rode scripts/install-claude-code.sh <build>."
     if not os.path.isfile(args.model):
@@ -791,6 +827,8 @@ def main(run_class=Run):
         failed = False
         log("PASS")
         return 0
+    except MissingProgram as e:
+        return missing_prerequisite(str(e))
     except (Failure, Interrupted, subprocess.SubprocessError, OSError) as e:
         log("FAIL: %s" % e)
         run.dump_logs()

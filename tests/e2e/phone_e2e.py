@@ -20,7 +20,6 @@ tool fails the run instead.
 import base64
 import json
 import os
-import shutil
 import socket
 import struct
 import subprocess
@@ -202,7 +201,7 @@ class PhoneRun(base.Run):
         return None
 
     def start_browser(self):
-        chromium = shutil.which("chromium")
+        chromium = base.program("chromium")
         profile = self.path("chromium")
         os.makedirs(profile)
         argv = [chromium, "--headless=new", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
@@ -282,6 +281,6 @@ class PhoneRun(base.Run):
 
 
 if __name__ == "__main__":
-    if not shutil.which("chromium"):
-        sys.exit(base.missing_prerequisite("sem o chromium (scripts/install-deps.sh instala)"))
+    if base.absent_programs("chromium"):
+        sys.exit(base.missing_prerequisite(base.absent_programs("chromium")))
     sys.exit(base.main(PhoneRun))

@@ -18,7 +18,6 @@ tool fails the run instead.
 
 import json
 import os
-import shutil
 import stat
 import subprocess
 import sys
@@ -262,8 +261,8 @@ class SecretsRun(palette.PaletteRun):
 
 
 def main():
-    if not shutil.which("gnome-keyring-daemon"):
-        return base.missing_prerequisite("gnome-keyring-daemon (o chaveiro do sistema) não está instalado")
+    if base.absent_programs("gnome-keyring-daemon"):
+        return base.missing_prerequisite(base.absent_programs("gnome-keyring-daemon"))
     return base.main(SecretsRun)
 
 

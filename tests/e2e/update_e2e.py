@@ -183,7 +183,7 @@ class UpdateRun(base.Run):
         self.install_tree()
         self.serve_release()
         self.start_desktop()
-        subprocess.run(["xset", "r", "off"], env=self.env, check=False)
+        subprocess.run([base.program("xset"), "r", "off"], env=self.env, check=False)
 
         self.args.app = os.path.join(self.prefix, "bin", "Varnel")
         self.start_app()

@@ -357,12 +357,13 @@ class PageBrowserTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("chromium")));
+        REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("ip")));
+        REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("socat")));
         const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-        REQUIRE_PREREQUISITE(chromium.isEmpty() ? QStringLiteral("Sem o chromium (scripts/install-deps.sh instala).")
-                                                : QString());
         phone = std::make_unique<PhoneNetwork>();
         if (!phone->problem().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no phone on another machine: ") + phone->problem()));
+            QSKIP(qPrintable(QStringLiteral("sem um celular em outra máquina: ") + phone->problem()));
         isolateProcess();
         store = std::make_unique<AppStore>();
         rec.install(*store);

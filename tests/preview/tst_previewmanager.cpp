@@ -6,6 +6,7 @@
 // tells the user, and the wait for the site.
 
 #include "PreviewFixture.h"
+#include "support/Prerequisites.h"
 
 #include "App/AppBrowsers.h"
 #include "Browser/Browsers.h"
@@ -54,7 +55,7 @@ private Q_SLOTS:
     {
         isolateProcess();
         if (!prepareProcess())
-            QSKIP("python3 não está instalado: é o site das cópias nestes testes.");
+            REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("python3")));
     }
 
     void init()

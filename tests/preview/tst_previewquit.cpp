@@ -5,6 +5,7 @@
 // survives it.
 
 #include "PreviewFixture.h"
+#include "support/Prerequisites.h"
 
 #include "AppServices.h"
 #include "App/QuitSignals.h"
@@ -106,7 +107,7 @@ private Q_SLOTS:
     {
         isolateProcess();
         if (!prepareProcess())
-            QSKIP("python3 não está instalado: é o site das cópias nestes testes.");
+            REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("python3")));
     }
 
     void quitEndsEveryPreviewTree()

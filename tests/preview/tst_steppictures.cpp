@@ -5,6 +5,7 @@
 // all.
 
 #include "PreviewFixture.h"
+#include "support/Prerequisites.h"
 
 #include "App/AppBrowsers.h"
 #include "Browser/Browsers.h"
@@ -126,7 +127,7 @@ private Q_SLOTS:
     {
         isolateProcess();
         if (!prepareProcess())
-            QSKIP("python3 não está instalado: é o site das cópias nestes testes.");
+            REQUIRE_PREREQUISITE(Prerequisites::missingProgram(QStringLiteral("python3")));
     }
 
     void init()

@@ -5,6 +5,7 @@
 // before it writes anything unmasked.
 
 #include "store/StoreTestEnv.h"
+#include "support/Prerequisites.h"
 
 #include "Export/TaskExporter.h"
 #include "Foundation/IdText.h"
@@ -108,9 +109,9 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QString::fromLatin1(busConfig).arg(scratch.path()).toUtf8());
         file.close();
+        REQUIRE_PREREQUISITE(Prerequisites::missingProgram(u"dbus-daemon"_s));
         bus.start(u"dbus-daemon"_s, {u"--config-file="_s + config, u"--nofork"_s, u"--print-address=1"_s});
-        if (!bus.waitForStarted(5000))
-            QSKIP("dbus-daemon is not installed here");
+        QVERIFY(bus.waitForStarted(5000));
         QVERIFY(bus.waitForReadyRead(5000));
         const QByteArray address = bus.readLine().trimmed();
         QVERIFY(!address.isEmpty());
@@ -142,8 +143,7 @@ private Q_SLOTS:
 
     void unlockedThenLocked()
     {
-        if (QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s).isEmpty())
-            QSKIP("gnome-keyring-daemon is not installed here");
+        REQUIRE_PREREQUISITE(Prerequisites::missingProgram(u"gnome-keyring-daemon"_s));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_DATA_HOME"_s, scratch.filePath(u"data"_s));
         env.insert(u"XDG_RUNTIME_DIR"_s, scratch.filePath(u"run"_s));

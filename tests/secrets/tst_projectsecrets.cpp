@@ -6,6 +6,7 @@
 #include "ProjectSecrets/ProjectSecretsModel.h"
 #include "Secrets/KeychainLock.h"
 #include "Secrets/SecretsStore.h"
+#include "support/Prerequisites.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -275,12 +276,13 @@ private Q_SLOTS:
             env.insert(u"XDG_DATA_HOME"_s, data.path());
             inner.setProcessEnvironment(env);
             inner.setProcessChannelMode(QProcess::MergedChannels);
+            REQUIRE_PREREQUISITE(Prerequisites::missingProgram(u"dbus-run-session"_s));
+            REQUIRE_PREREQUISITE(Prerequisites::missingProgram(u"gnome-keyring-daemon"_s));
             inner.start(u"dbus-run-session"_s,
                         {u"--"_s, u"sh"_s, u"-c"_s,
                          u"eval \"$(printf owned | gnome-keyring-daemon --unlock --components=secrets)\"; exec \"$0\" lockedKeychain"_s,
                          QCoreApplication::applicationFilePath()});
-            if (!inner.waitForStarted())
-                QSKIP("dbus-run-session não está instalado.");
+            QVERIFY(inner.waitForStarted());
             QVERIFY(inner.waitForFinished(60000));
             const QByteArray output = inner.readAll();
             if (output.contains("SKIP"))

@@ -13,6 +13,12 @@ namespace Prerequisites {
 // Whether a missing prerequisite fails the test here.
 bool required();
 
+// Empty when `program` is on the search path; else what is missing: the
+// program and the Debian package that has it (scripts/install-deps.sh
+// installs every one a test starts). Check it before starting the program:
+//     REQUIRE_PREREQUISITE(Prerequisites::missingProgram(u"dbus-daemon"_s));
+QString missingProgram(const QString &program);
+
 } // namespace Prerequisites
 
 // In a test function: when `why` (what is missing, or empty) says something,

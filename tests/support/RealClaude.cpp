@@ -1,5 +1,6 @@
 #include "support/RealClaude.h"
 #include "support/BuildPaths.h"
+#include "support/Prerequisites.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -52,7 +53,7 @@ QString RealClaude::missing()
     if (program().isEmpty())
         return QStringLiteral("Claude Code não está instalado: rode scripts/install-claude-code.sh <build>.");
     if (modelScript().isEmpty())
-        return QStringLiteral("python3 não encontrado: o modelo roteirizado dos testes roda nele.");
+        return Prerequisites::missingProgram(QStringLiteral("python3")) + QStringLiteral(" O modelo roteirizado dos testes roda nele.");
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "support/VirtualDisplay.h"
 
+#include <QStandardPaths>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -46,6 +47,11 @@ VirtualDisplay::~VirtualDisplay()
 
 bool VirtualDisplay::start(int width, int height)
 {
+    // Checked before the fork: the child could only say that exec failed.
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+        m_error = QStringLiteral("Falta o programa Xvfb (pacote xvfb): rode scripts/install-deps.sh.");
+        return false;
+    }
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
         m_error = QStringLiteral("no pipe for the display number");

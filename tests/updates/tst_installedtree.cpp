@@ -7,6 +7,7 @@
 
 #include "ReleaseFixture.h"
 #include "support/BuildPaths.h"
+#include "support/Prerequisites.h"
 
 #include "Updates/InstallSwap.h"
 #include "Updates/InstallTree.h"
@@ -62,8 +63,7 @@ private Q_SLOTS:
 
     void updateReplacesOnlyTheAppsTree()
     {
-        if (QStandardPaths::findExecutable("cmake").isEmpty())
-            QSKIP("cmake is not installed");
+        REQUIRE_PREREQUISITE(Prerequisites::missingProgram("cmake"));
         if (!QFileInfo(buildFolder() + "/bin/Varnel").isExecutable())
             QSKIP("the app is not built in this build folder");
         QTemporaryDir dir;
