@@ -1,5 +1,7 @@
 #include "AppServices.h"
 
+#include "Foundation/ProcessRunner.h"
+
 #include "App/AppAccounts.h"
 #include "App/AppLooks.h"
 #include "App/AppBrowsers.h"
@@ -52,6 +54,9 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // process its agent left behind.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, &terminals, [&terminals] { terminals.endDirectTerminals(); });
+    // An avatar still being generated has no one to show it to after quit.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, app, [] { ProcessRunner::endThrowawayGroups(); });
 
     // Agent accounts.
     store.services().accounts.install(&AppAccounts::shared());

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -24,6 +26,31 @@
 extern char **environ;
 
 namespace {
+
+// The groups of the throw-away runs now going, for the end at quit.
+QMutex throwawayLock;
+QSet<pid_t> &throwawayGroups()
+{
+    static QSet<pid_t> groups;
+    return groups;
+}
+
+struct ThrowawayMark
+{
+    pid_t group = 0;
+    explicit ThrowawayMark(pid_t g) : group(g)
+    {
+        const QMutexLocker lock(&throwawayLock);
+        throwawayGroups().insert(group);
+    }
+    ~ThrowawayMark()
+    {
+        const QMutexLocker lock(&throwawayLock);
+        throwawayGroups().remove(group);
+    }
+    ThrowawayMark(const ThrowawayMark &) = delete;
+    ThrowawayMark &operator=(const ThrowawayMark &) = delete;
+};
 
 using Clock = std::chrono::steady_clock;
 
@@ -210,6 +237,9 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
     outWrite.close();
     errWrite.close();
     Descriptor exitWatch(exitDescriptor(pid));
+    std::optional<ThrowawayMark> throwaway;
+    if (groupEnd == GroupEnd::always)
+        throwaway.emplace(pid);
 
     Output output;
     const auto start = Clock::now();
@@ -320,6 +350,17 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
     output.status = waitStatus == -1 ? -1 : statusOf(waitStatus);
     output.timedOut = terminateSent.has_value();
     return output;
+}
+
+void ProcessRunner::endThrowawayGroups()
+{
+    const QMutexLocker lock(&throwawayLock);
+    // The group's leader is the run's own child, not yet reaped while its
+    // run() waits on it, so the number still names that group.
+    for (const pid_t group : std::as_const(throwawayGroups())) {
+        ::kill(-group, SIGCONT);
+        ::kill(-group, SIGKILL);
+    }
 }
 
 Q_GLOBAL_STATIC(QThreadPool, runnerPool)

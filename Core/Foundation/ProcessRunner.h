@@ -68,6 +68,12 @@ public:
     // wider than the CPU count.
     static QThreadPool *pool();
 
+    // Ends the process groups of every run() still going with
+    // GroupEnd::always: throw-away work (an avatar's generation) whose result
+    // nobody will read once the app quits, and which must not outlive it.
+    // The blocked calls then return. Called as the app quits.
+    static void endThrowawayGroups();
+
     // How long a timed-out group may take to stop after SIGTERM before SIGKILL.
     static constexpr double killGraceSeconds = 2.0;
 };

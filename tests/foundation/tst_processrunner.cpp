@@ -198,6 +198,34 @@ private Q_SLOTS:
         QVERIFY2(stopsWithin(grandchild, 5000), "the grandchild survived the time-out");
     }
 
+    void throwawayWorkEndsAtQuitAndOtherWorkStays()
+    {
+        // Two runs wait on children that would sleep for long: at quit only
+        // the throw-away one is ended; the other goes on until it is done.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto start = [&dir](const QString &name, ProcessRunner::GroupEnd end) {
+            const QString script = QStringLiteral("sleep 60 & echo $! > %1.pid; wait").arg(name);
+            return QtConcurrent::run([script, cwd = dir.path(), end] {
+                return ProcessRunner::run(sh, {"-c", script}, cwd, std::nullopt, std::nullopt, end);
+            });
+        };
+        QFuture<ProcessRunner::Output> throwaway = start(QStringLiteral("avulso"), ProcessRunner::GroupEnd::always);
+        QFuture<ProcessRunner::Output> kept = start(QStringLiteral("mantido"), ProcessRunner::GroupEnd::onTimeout);
+        QTRY_VERIFY(pidFrom(dir.filePath(QStringLiteral("avulso.pid"))) > 0);
+        QTRY_VERIFY(pidFrom(dir.filePath(QStringLiteral("mantido.pid"))) > 0);
+        const pid_t sleeper = pidFrom(dir.filePath(QStringLiteral("avulso.pid")));
+        const pid_t other = pidFrom(dir.filePath(QStringLiteral("mantido.pid")));
+        ProcessRunner::endThrowawayGroups();
+        QTRY_VERIFY_WITH_TIMEOUT(throwaway.isFinished(), 10000);
+        QCOMPARE(throwaway.result().status, SIGKILL);
+        QVERIFY2(stopsWithin(sleeper, 5000), "the throw-away run's child outlived the quit");
+        QVERIFY(!kept.isFinished());
+        QCOMPARE(::kill(other, 0), 0);
+        ::kill(other, SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(kept.isFinished(), 10000);
+    }
+
     void backgroundProcessHoldingThePipeDoesNotHang()
     {
         QTemporaryDir dir;
