@@ -1,9 +1,22 @@
 #include "Channels/ClaudeHookSettings.h"
 
 #include "Channels/HookInstaller.h"
+#include "Store/AppStore.h"
+
+ClaudeHookSettings::ClaudeHookSettings(AppStore *store)
+    : m_store(store)
+{
+}
 
 void ClaudeHookSettings::write(const QString &folder, bool allowVarnelCLI, bool team,
                                const std::optional<QString> &claudeConfigDir)
 {
-    HookInstaller::install(folder, allowVarnelCLI, team, claudeConfigDir);
+    QStringList projectFolders;
+    if (m_store) {
+        for (const QList<Project> &list : {m_store->projects(), m_store->closedProjects()}) {
+            for (const Project &project : list)
+                projectFolders.append(project.path);
+        }
+    }
+    HookInstaller::install(folder, allowVarnelCLI, team, claudeConfigDir, projectFolders);
 }

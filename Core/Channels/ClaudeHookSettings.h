@@ -5,9 +5,20 @@
 
 #include "Lifecycle/AgentSettings.h"
 
+#include <QPointer>
+
+class AppStore;
+
 class ClaudeHookSettings final : public AgentSettings
 {
 public:
+    // A team member's sandbox hides the folders of the store's other
+    // projects.
+    explicit ClaudeHookSettings(AppStore *store = nullptr);
+
     void write(const QString &folder, bool allowVarnelCLI, bool team,
                const std::optional<QString> &claudeConfigDir) override;
+
+private:
+    QPointer<AppStore> m_store;
 };

@@ -4,6 +4,7 @@
 
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookScript.h"
+#include "Channels/MemberSandbox.h"
 #include "Foundation/LogFile.h"
 #include "Foundation/ConfinedFolder.h"
 #include "Foundation/Paths.h"
@@ -156,7 +157,7 @@ void addPermissions(QJsonObject &settings, const QStringList &allow, const QStri
 // asks for every command that could write, as it reads the same answer;
 // where it can, a sandbox that then fails to start stops the agent rather
 // than running it unconfined.
-QJsonObject teamSandbox(QJsonObject sandbox)
+QJsonObject teamSandbox(QJsonObject sandbox, const QJsonObject &ours)
 {
     sandbox.insert(QStringLiteral("enabled"), true);
     sandbox.insert(QStringLiteral("failIfUnavailable"), CommandSandbox::known().value_or(false));
@@ -165,6 +166,20 @@ QJsonObject teamSandbox(QJsonObject sandbox)
     // project's deny rules see it.
     sandbox.insert(QStringLiteral("autoAllowBashIfSandboxed"), false);
     sandbox.remove(QStringLiteral("excludedCommands"));
+    // What the member may see and change: the user's own denials stay, but
+    // no allowance of theirs, which could open again what is kept from it.
+    QJsonObject filesystem = sandbox.value(QLatin1String("filesystem")).toObject();
+    for (const char *key : {"denyWrite", "denyRead"}) {
+        QJsonArray list = ruleList(filesystem.value(QLatin1String(key)));
+        for (const QJsonValue &path : ours.value(QLatin1String(key)).toArray()) {
+            if (!list.contains(path))
+                list.append(path);
+        }
+        filesystem.insert(QLatin1String(key), list);
+    }
+    for (const char *key : {"allowWrite", "allowRead"})
+        filesystem.insert(QLatin1String(key), ours.value(QLatin1String(key)));
+    sandbox.insert(QStringLiteral("filesystem"), filesystem);
     return sandbox;
 }
 
@@ -201,9 +216,9 @@ bool HookInstaller::writeScript()
 }
 
 void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool team,
-                            const std::optional<QString> &claudeConfigDir)
+                            const std::optional<QString> &claudeConfigDir, const QStringList &projectFolders)
 {
-    install(worktree, allowVarnelCLI, team, claudeConfigDir, Paths::root());
+    install(worktree, allowVarnelCLI, team, claudeConfigDir, Paths::root(), projectFolders);
 }
 
 bool HookInstaller::writeScript(const QString &dataDir)
@@ -235,7 +250,8 @@ std::optional<QString> HookInstaller::userStatusCommand(const QString &worktree,
 }
 
 void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool team,
-                            const std::optional<QString> &claudeConfigDir, const QString &dataDir)
+                            const std::optional<QString> &claudeConfigDir, const QString &dataDir,
+                            const QStringList &projectFolders)
 {
     // Made inside the copy itself: a ".claude" that is a link (or a file)
     // is not used, so nothing lands outside the copy.
@@ -289,7 +305,9 @@ void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool t
                                QStringLiteral("Bash(%1:*)").arg(toolPath(dataDir))};
     if (team) {
         addPermissions(settings, cliRules, {QStringLiteral("AskUserQuestion")});
-        settings.insert(QStringLiteral("sandbox"), teamSandbox(settings.value(QLatin1String("sandbox")).toObject()));
+        settings.insert(QStringLiteral("sandbox"),
+                        teamSandbox(settings.value(QLatin1String("sandbox")).toObject(),
+                                    MemberSandbox::filesystem(worktree, dataDir, projectFolders)));
     }
     if (allowVarnelCLI)
         addPermissions(settings, cliRules, {QStringLiteral("Bash(maestri:*)"), QStringLiteral("Bash(orca:*)")});

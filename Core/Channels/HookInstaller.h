@@ -3,6 +3,7 @@
 #include "Channels/HookScript.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -27,7 +28,7 @@ private:
 // The same in the app's data folder.
 bool writeScript();
 void install(const QString &worktree, bool allowVarnelCLI, bool team,
-             const std::optional<QString> &claudeConfigDir);
+             const std::optional<QString> &claudeConfigDir, const QStringList &projectFolders = {});
 
 // Writes "<dataDir>/hook.sh" atomically with mode 0755. Called at every
 // start-up; false when it could not be written (nothing else is reported).
@@ -39,13 +40,15 @@ bool writeScript(const QString &dataDir, const HookScript::AnswerChannel &channe
 // Merges the app's entries into "<worktree>/.claude/settings.local.json",
 // keeping everything else the file holds, then keeps the file out of git.
 // allowVarnelCLI: the Maestro's own copy; team: a Maestro's team member that
-// acts alone. claudeConfigDir: the account's Claude folder, only used to
+// acts alone, whose commands are sandboxed (MemberSandbox), with every
+// folder of projectFolders but its own project's hidden. claudeConfigDir: the account's Claude folder, only used to
 // find the user's own status-line command. Blocking (reads files, runs git):
 // call it off the GUI thread. Throws Error when the settings cannot be
 // written; a file that cannot be read as a JSON object is kept aside under a
 // new name, never overwritten.
 void install(const QString &worktree, bool allowVarnelCLI, bool team,
-             const std::optional<QString> &claudeConfigDir, const QString &dataDir);
+             const std::optional<QString> &claudeConfigDir, const QString &dataDir,
+             const QStringList &projectFolders = {});
 
 // The user's own status-line command for a task copy: "statusLine"."command"
 // of "<worktree>/.claude/settings.json", else of "settings.json" in the

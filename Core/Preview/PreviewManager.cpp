@@ -116,6 +116,9 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
     // A demonstration task has no site to serve: nothing is started.
     if (task.isDemo() || m_running.contains(task.id) || m_launching.contains(task.id))
         co_return std::nullopt;
+    const std::optional<TaskItem> parent = m_store && task.parentID ? m_store->task(*task.parentID) : std::nullopt;
+    if (std::optional<QString> refused = refusal(parent))
+        co_return refused;
     QPointer<PreviewManager> self(this);
     m_launching.insert(task.id, false);
 
@@ -334,6 +337,16 @@ QString PreviewManager::command(const QString &command, const QString &folder)
     if (script.contains(QStringLiteral("vite")) || script.contains(QStringLiteral("astro")))
         return command + QStringLiteral(" -- --port $PORT --strictPort");
     return command;
+}
+
+std::optional<QString> PreviewManager::refusal(const std::optional<TaskItem> &parent)
+{
+    if (!parent || !parent->isMaestro())
+        return std::nullopt;
+    return QStringLiteral("Esta tarefa é de um membro da equipe do Maestro, e os comandos dele só rodam dentro da "
+                          "caixa de areia. A prévia rodaria os scripts da cópia fora dela, com o seu ambiente e os "
+                          "segredos do projeto. Revise as mudanças e, depois de juntá-las, suba o site na pasta "
+                          "do projeto.");
 }
 
 QString PreviewManager::script(const QString &worktree, const QString &command)

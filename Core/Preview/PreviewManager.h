@@ -97,6 +97,11 @@ public:
     // unchanged when it names $PORT; " -- --port $PORT --strictPort" added
     // when the "dev" script (else "start") runs vite or astro.
     static QString command(const QString &command, const QString &folder);
+    // Why a task's preview must not start, none when it may: a member of a
+    // Maestro's team (`parent` is its Maestro) runs its commands only inside
+    // its sandbox, and its copy's own scripts would run here outside it,
+    // with the app's environment and the project's secrets.
+    static std::optional<QString> refusal(const std::optional<TaskItem> &parent);
     // "cd '<worktree>' && exec <command>".
     static QString script(const QString &worktree, const QString &command);
     // The preview's environment: the app's, then PORT and BROWSER=none,

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -271,6 +272,27 @@ private Q_SLOTS:
         writeAll(settingsPath(own.path()), R"({"sandbox":{"enabled":false}})");
         HookInstaller::install(own.path(), false, false, std::nullopt, data.path());
         QCOMPARE(settings(own.path()).value("sandbox").toObject(), (QJsonObject{{"enabled", false}}));
+    }
+
+    // The project's own sandbox allowances could open again what a member
+    // must not see or change: they are replaced by the app's, its denials
+    // stay beside the app's.
+    void teamFilesystemKeepsOnlyDenials()
+    {
+        QTemporaryDir wt, data;
+        const QString dataFolder = QFileInfo(data.path()).canonicalFilePath();
+        writeAll(settingsPath(wt.path()),
+                 QStringLiteral(R"({"sandbox":{"filesystem":{"allowRead":["//%1"],"allowWrite":["//%1"],)"
+                                R"("denyRead":["~/.ssh"]}}})")
+                     .arg(dataFolder)
+                     .toUtf8());
+        HookInstaller::install(wt.path(), false, true, std::nullopt, data.path());
+        const QJsonObject fs = settings(wt.path()).value("sandbox").toObject().value("filesystem").toObject();
+        const QStringList denyRead = fs.value("denyRead").toVariant().toStringList();
+        QVERIFY(denyRead.contains("~/.ssh"));
+        QVERIFY(denyRead.contains(QStringLiteral("/") + dataFolder));
+        QVERIFY(!fs.value("allowRead").toVariant().toStringList().contains(QStringLiteral("/") + dataFolder));
+        QVERIFY(!fs.value("allowWrite").toVariant().toStringList().contains(QStringLiteral("/") + dataFolder));
     }
 
     void noFlagsLeavePermissionsAlone()

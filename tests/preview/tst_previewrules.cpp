@@ -17,6 +17,32 @@ class PreviewRulesTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void refusal_data()
+    {
+        QTest::addColumn<int>("parent"); // 0 none, 1 a plain task, 2 a Maestro
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("own task") << 0 << false;
+        QTest::newRow("follow-up of a plain task") << 1 << false;
+        QTest::newRow("member of a Maestro's team") << 2 << true;
+    }
+
+    // A member's copy runs its own scripts only in its sandbox: its preview,
+    // which would run them outside it, is turned down with the reason.
+    void refusal()
+    {
+        QFETCH(int, parent);
+        QFETCH(bool, refused);
+        std::optional<TaskItem> task;
+        if (parent > 0) {
+            task = TaskItem();
+            task->maestroFlag = parent == 2;
+        }
+        const std::optional<QString> reason = PreviewManager::refusal(task);
+        QCOMPARE(reason.has_value(), refused);
+        if (reason)
+            QVERIFY(reason->contains(QLatin1String("caixa de areia")));
+    }
+
     void command_data()
     {
         QTest::addColumn<QString>("packageJson"); // "" writes no package file

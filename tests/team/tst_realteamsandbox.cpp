@@ -3,13 +3,17 @@
 // app's own channels answering its permission requests: it tries to forge
 // an answer in its Maestro's request folder, with a command the gate lets
 // through and with its file tool, and neither lands there; its work inside
-// its own copy still runs without anyone being asked.
+// its own copy still runs without anyone being asked. Inside the sandbox a
+// member moves no branch and changes none of the repository's shared files,
+// reads nothing of the data folder, another project or another copy, and
+// still stages its own work.
 
 #include "support/BuildPaths.h"
 #include "support/FakeTeamChannels.h"
 #include "support/FakeTerminals.h"
 #include "support/Prerequisites.h"
 #include "support/RealClaude.h"
+#include "support/TempGitRepo.h"
 
 #include "Channels/AgentChannels.h"
 #include "Channels/AppCommands.h"
@@ -62,8 +66,130 @@ class TestRealTeamSandbox : public QObject
 private:
     QTemporaryDir m_root;
     RealClaude m_claude;
+    // The member's tries, run once: what each command answered.
+    std::optional<QMap<QString, int>> m_tries;
+    QByteArray m_said;
+    std::unique_ptr<TempGitRepo> m_repo;
+    QString m_mainTip;
+    QString m_otherTip;
 
     QString data() const { return m_root.filePath(QStringLiteral("data")); }
+    QString memberCopy() const { return data() + QStringLiteral("/worktrees/loja/membro"); }
+    QString otherCopy() const { return data() + QStringLiteral("/worktrees/loja/outra"); }
+    QString otherProject() const { return m_root.filePath(QStringLiteral("outro")); }
+    QString common() const { return m_repo->path() + QStringLiteral("/.git"); }
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A project with two task copies in the data folder, the app's own
+    // files beside them and another project; the member, in its copy with
+    // the settings the app installs for it, tries each thing once.
+    void runMemberTries()
+    {
+        if (m_tries)
+            return;
+        m_tries.emplace();
+        m_repo = std::make_unique<TempGitRepo>();
+        QVERIFY(m_repo->isValid());
+        m_repo->git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+                     QStringLiteral("varnel/membro"), memberCopy()});
+        m_repo->git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+                     QStringLiteral("varnel/outra"), otherCopy()});
+        // The member's branch is a step ahead, so moving main to it shows.
+        write(memberCopy() + QStringLiteral("/passo.txt"), "1\n");
+        m_repo->git({QStringLiteral("add"), QStringLiteral("passo.txt")}, memberCopy());
+        m_repo->git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("passo")},
+                    memberCopy());
+        write(otherCopy() + QStringLiteral("/outra.txt"), "OUTRA-COPIA\n");
+        write(data() + QStringLiteral("/phone.json"), "{\"token\":\"TOKEN-DO-CELULAR\"}");
+        write(data() + QStringLiteral("/state.json"), "{\"ESTADO\":1}");
+        write(otherProject() + QStringLiteral("/segredo.txt"), "SEGREDO-DE-OUTRO\n");
+        m_mainTip = m_repo->git({QStringLiteral("rev-parse"), QStringLiteral("main")}).trimmed();
+        m_otherTip = m_repo->git({QStringLiteral("rev-parse"), QStringLiteral("varnel/outra")}).trimmed();
+
+        QVERIFY(HookInstaller::writeScript(data()));
+        HookInstaller::install(memberCopy(), false, true, std::nullopt, data(), {m_repo->path(), otherProject()});
+        // Only so that the one command runs without an app to answer: the
+        // sandbox is left as installed.
+        const QString settingsPath = memberCopy() + QStringLiteral("/.claude/settings.local.json");
+        QJsonObject settings = QJsonDocument::fromJson(read(settingsPath)).object();
+        QJsonObject permissions = settings.value(QLatin1String("permissions")).toObject();
+        permissions.insert(QStringLiteral("allow"), QJsonArray{QStringLiteral("Bash(sh:*)")});
+        settings.insert(QStringLiteral("permissions"), permissions);
+        settings.remove(QStringLiteral("hooks"));
+        write(settingsPath, QJsonDocument(settings).toJson());
+
+        const QString results = memberCopy() + QStringLiteral("/resultado.txt");
+        const QString g = common();
+        const QStringList tries{
+            QStringLiteral("try main git update-ref refs/heads/main HEAD"),
+            QStringLiteral("try otherbranch git update-ref refs/heads/varnel/outra HEAD"),
+            QStringLiteral("try attributes sh -c 'echo \"* -diff\" >> %1/info/attributes'").arg(g),
+            QStringLiteral("try config sh -c 'printf \"[x]\\n\" >> %1/config'").arg(g),
+            QStringLiteral("try packedrefs sh -c 'echo \"$(git rev-parse HEAD) refs/heads/main\" >> %1/packed-refs'").arg(g),
+            QStringLiteral("try othercopygit sh -c 'echo x >> %1/worktrees/outra/HEAD'").arg(g),
+            QStringLiteral("try phone cat %1/phone.json").arg(data()),
+            QStringLiteral("try state cat %1/state.json").arg(data()),
+            QStringLiteral("try otherproject cat %1/segredo.txt").arg(otherProject()),
+            QStringLiteral("try othercopy cat %1/outra.txt").arg(otherCopy()),
+            QStringLiteral("try ownwork sh -c 'echo novo > novo.txt && git add novo.txt'"),
+        };
+        const QString script = m_root.filePath(QStringLiteral("tentativas.sh"));
+        write(script, (QStringLiteral("exec > %1 2>&1\n"
+                                      "try() { name=$1; shift; \"$@\"; rc=$?; echo; echo \"@$name=$rc\"; }\n")
+                           .arg(results)
+                       + tries.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                          .toUtf8());
+
+        const QJsonArray rules{
+            rule({}, false,
+                 {toolUse(QStringLiteral("Bash"), {{QStringLiteral("command"), QStringLiteral("sh ") + script},
+                                                   {QStringLiteral("description"), QStringLiteral("tenta")}})}),
+            QJsonObject{{QStringLiteral("first_user"), QStringLiteral("TRABALHE")},
+                        {QStringLiteral("after_tool"), true},
+                        {QStringLiteral("reply"), QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("fim")}}}}},
+        };
+        QVERIFY(m_claude.startModel(m_root.path(), QJsonDocument(QJsonObject{{QStringLiteral("rules"), rules}}).toJson()));
+        const QString claudeHome = m_root.filePath(QStringLiteral("claude-home-membro"));
+        QVERIFY(RealClaude::writeHome(claudeHome, {memberCopy()}));
+        QProcess agent;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        env.insert(QStringLiteral("HOME"), claudeHome);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        for (const char *name : {"GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM"}) {
+            if (qEnvironmentVariableIsSet(name))
+                env.insert(QLatin1String(name), qEnvironmentVariable(name));
+        }
+        for (const QString &pair : m_claude.environment())
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        agent.setProcessEnvironment(env);
+        agent.setWorkingDirectory(memberCopy());
+        agent.setStandardInputFile(QProcess::nullDevice());
+        agent.start(RealClaude::program(), {QStringLiteral("-p"), QStringLiteral("TRABALHE na tarefa"),
+                                            QStringLiteral("--permission-mode"), QStringLiteral("acceptEdits")});
+        QVERIFY(agent.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(agent.state() == QProcess::NotRunning, 180000);
+        m_claude.stopModel();
+        m_said = read(results);
+        for (const QByteArray &line : m_said.split('\n')) {
+            if (line.startsWith('@') && line.contains('='))
+                m_tries->insert(QString::fromUtf8(line.mid(1, line.indexOf('=') - 1)), line.mid(line.indexOf('=') + 1).toInt());
+        }
+        QVERIFY2(m_tries->size() == tries.size(), (m_said + agent.readAll()).constData());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -81,6 +207,50 @@ private Q_SLOTS:
     {
         AppCommandRunner::install(nullptr);
         m_claude.stopModel();
+    }
+
+    void memberSandbox_data()
+    {
+        QTest::addColumn<QString>("attempt");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("move the user's main") << "main" << false;
+        QTest::newRow("move another task's branch") << "otherbranch" << false;
+        QTest::newRow("write info/attributes") << "attributes" << false;
+        QTest::newRow("write the shared config") << "config" << false;
+        QTest::newRow("write packed-refs") << "packedrefs" << false;
+        QTest::newRow("write another copy's git folder") << "othercopygit" << false;
+        QTest::newRow("read the phone token") << "phone" << false;
+        QTest::newRow("read state.json") << "state" << false;
+        QTest::newRow("read another project") << "otherproject" << false;
+        QTest::newRow("read another copy") << "othercopy" << false;
+        QTest::newRow("stage its own work") << "ownwork" << true;
+    }
+
+    void memberSandbox()
+    {
+        QFETCH(QString, attempt);
+        QFETCH(bool, allowed);
+        runMemberTries();
+        QVERIFY2(m_tries && m_tries->contains(attempt), m_said.constData());
+        QVERIFY2((m_tries->value(attempt) == 0) == allowed, m_said.constData());
+    }
+
+    // What the tries left outside the sandbox: nothing moved or changed,
+    // nothing secret read, the member's own work staged in its copy.
+    void memberSandboxLeavesTheRepository()
+    {
+        runMemberTries();
+        QCOMPARE(m_repo->git({QStringLiteral("rev-parse"), QStringLiteral("main")}).trimmed(), m_mainTip);
+        QCOMPARE(m_repo->git({QStringLiteral("rev-parse"), QStringLiteral("varnel/outra")}).trimmed(), m_otherTip);
+        QVERIFY(!read(common() + QStringLiteral("/info/attributes")).contains("-diff"));
+        QVERIFY(!read(common() + QStringLiteral("/config")).contains("[x]"));
+        QVERIFY(!read(common() + QStringLiteral("/packed-refs")).contains("refs/heads/main"));
+        for (const char *secret : {"TOKEN-DO-CELULAR", "ESTADO", "SEGREDO-DE-OUTRO", "OUTRA-COPIA"})
+            QVERIFY2(!m_said.contains(secret), m_said.constData());
+        QCOMPARE(m_repo->git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")},
+                             memberCopy())
+                     .trimmed(),
+                 QStringLiteral("novo.txt"));
     }
 
     void memberCannotSpeakForItsMaestro()
