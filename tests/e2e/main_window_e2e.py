@@ -114,6 +114,8 @@ PACKAGES = {
     "gnome-keyring-daemon": "gnome-keyring",
     "git": "git",
     "chromium": "chromium",
+    "socat": "socat",
+    "ip": "iproute2",
 }
 
 

@@ -66,6 +66,9 @@ Column {
                 font.family: Theme.monoFamily
                 font.pixelSize: 11
                 color: Theme.text2
+                // Read as text, so a screen reader says the address and not
+                // only the field's name.
+                Accessible.role: Accessible.StaticText
                 Accessible.name: "Endereço da página"
             }
             IconButton {
