@@ -80,6 +80,7 @@ Item {
             width: parent.width
             visible: root.model.alertsOpen
             text: root.model.alertsLeaving
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.text3
