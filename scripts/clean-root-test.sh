@@ -38,6 +38,10 @@ CLONE=/root/varnel
 # every process the tests leave behind ends with it.
 if [ "${1:-}" = "--inside" ]; then
   ROOT="$2"; JOBS="$3"; shift 3
+  # The root becomes a mount of its own, entered with pivot_root rather
+  # than chroot: inside a chroot, bubblewrap (the team members' sandbox)
+  # cannot make its own root and every sandboxed test would fail.
+  mount --bind "$ROOT" "$ROOT"
   mount -t proc proc "$ROOT/proc"
   mount -t sysfs -o ro sysfs "$ROOT/sys"
   mount --rbind /dev "$ROOT/dev"
@@ -53,7 +57,14 @@ if [ "${1:-}" = "--inside" ]; then
     mkdir -p "$ROOT$to"
     mount --bind "$from" "$ROOT$to"
   done
-  exec chroot "$ROOT" /usr/bin/env -i --chdir="$CLONE" \
+  cd "$ROOT"
+  mkdir -p .old-root
+  pivot_root . .old-root
+  # This shell still runs the machine's programs; what the tests run comes
+  # from the new root alone once the old one is gone.
+  /.old-root/usr/bin/umount -l /.old-root
+  rmdir /.old-root
+  exec /usr/bin/env -i --chdir="$CLONE" \
     HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     CI=1 VARNEL_JOBS="$JOBS" \
@@ -85,10 +96,10 @@ done
 case "$JOBS" in ''|*[!0-9]*) echo "clean-root-test: --jobs quer um número" >&2; exit 2 ;; esac
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "clean-root-test: rode como root (monta /proc, /dev e /tmp numa raiz nova e entra nela com chroot)." >&2
+  echo "clean-root-test: rode como root (monta /proc, /dev e /tmp numa raiz nova e entra nela com pivot_root)." >&2
   exit 2
 fi
-for program in git unshare chroot findmnt tar; do
+for program in git unshare pivot_root findmnt tar; do
   if ! command -v "$program" >/dev/null 2>&1; then
     echo "clean-root-test: falta o programa $program no computador." >&2
     exit 2
