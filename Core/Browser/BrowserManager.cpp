@@ -6,6 +6,8 @@
 #include "Browser/BrowserPreviews.h"
 #include "Browser/BrowserTab.h"
 #include "Foundation/Paths.h"
+#include "Team/ActsAlone.h"
+#include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
@@ -16,6 +18,11 @@
 BrowserManager::BrowserManager(AppStore &store, BrowseApproval &approval, QObject *parent)
     : QObject(parent), m_store(store), m_approval(approval)
 {
+    // What a task's fenced pages reach follows the person's answers and the
+    // team setting at once.
+    connect(&m_store, &AppStore::browseAllowedChanged, this, &BrowserManager::refreshFences);
+    connect(&m_store, &AppStore::tasksChanged, this, &BrowserManager::refreshFences);
+    connect(&m_store.settings(), &AppSettings::teamActsAloneChanged, this, &BrowserManager::refreshFences);
 }
 
 BrowserManager::~BrowserManager() = default;
@@ -36,6 +43,7 @@ BrowserTab *BrowserManager::tab(const TaskItem &task)
     auto *made = new BrowserTab(task.id, shots, BrowserEngine::current().makePage(task.id, BrowserDevice::desktop), this);
     const QUuid id = task.id;
     made->setAgentRule([this, id](const QUrl &url) { return agentMayOpen(id, url); });
+    made->setFenceRule([this, id] { return fenceOf(id); });
     made->onPick = [this, id](BrowserTab *tab) {
         if (onPicked)
             onPicked(tab, id);
@@ -59,6 +67,23 @@ bool BrowserManager::agentMayOpen(const QUuid &taskID, const QUrl &url) const
     return BrowseApproval::mayActAlone(m_store, *task, url);
 }
 
+RequestFence BrowserManager::fenceOf(const QUuid &taskID) const
+{
+    RequestFence fence;
+    const std::optional<TaskItem> task = m_store.task(taskID);
+    if (!task || task->archived)
+        return fence;
+    fence.hosts = m_store.browseAllowed().value(taskID);
+    fence.anyWebSite = actsAlone(m_store, *task);
+    return fence;
+}
+
+void BrowserManager::refreshFences()
+{
+    for (BrowserTab *tab : std::as_const(m_taskTabs))
+        tab->refreshFence();
+}
+
 QCoro::Task<void> BrowserManager::askAndLoad(QPointer<BrowserTab> tab, QUuid taskID, QUrl url)
 {
     const std::optional<TaskItem> task = m_store.task(taskID);
@@ -76,7 +101,7 @@ QCoro::Task<void> BrowserManager::askAndLoad(QPointer<BrowserTab> tab, QUuid tas
     self->m_asking.remove(key);
     if (allowed && tab && !tab->closed()) {
         tab->approveOnce(url);
-        tab->load(url);
+        tab->loadForAgent(url);
     }
 }
 
@@ -134,7 +159,7 @@ void BrowserManager::afterTurn(const QUuid &task, const Turn &turn)
         if (!guarded)
             return;
         guarded->clearLastError();
-        guarded->reload();
+        guarded->reloadForAgent();
     });
 }
 

@@ -9,6 +9,7 @@
 // archived, and reloads a task's local page after a step changed files.
 
 #include "Browser/BrowserCompanions.h"
+#include "Browser/RequestFence.h"
 #include "Model/TaskItem.h"
 #include "Model/Turn.h"
 
@@ -55,6 +56,9 @@ public:
     std::optional<QUrl> previewURL(const QUuid &task) const;
     // Whether an agent of this task may open the address without asking.
     bool agentMayOpen(const QUuid &task, const QUrl &url) const;
+    // What the requests of the task's confined pages may reach: the hosts
+    // the person allowed it, and any site when its team acts alone.
+    RequestFence fenceOf(const QUuid &task) const;
 
     // ---- General tabs ----
     const QList<BrowserTab *> &general() const { return m_general; }
@@ -89,6 +93,7 @@ private:
     BrowserTab *makeGeneral();
     QCoro::Task<void> askAndLoad(QPointer<BrowserTab> tab, QUuid task, QUrl url);
     void dropTab(BrowserTab *tab);
+    void refreshFences();
 
     AppStore &m_store;
     BrowseApproval &m_approval;

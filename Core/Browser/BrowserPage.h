@@ -11,6 +11,7 @@
 // arguments, never spliced into script source.
 
 #include "Browser/BrowserDevice.h"
+#include "Browser/RequestFence.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -56,6 +57,13 @@ public:
     using NavigationPolicy = std::function<bool(const QUrl &url)>;
     void setNavigationPolicy(NavigationPolicy policy) { m_policy = std::move(policy); }
     bool navigationAllowed(const QUrl &url) const { return !m_policy || m_policy(url); }
+
+    // Keeps every request of the page's documents other than their own
+    // main-frame navigations (which the policy above decides) inside
+    // `fence`, for as long as those documents stay loaded, windows they
+    // opened included; each request refused is reported through
+    // requestRefused(). None: the documents fetch what they like.
+    virtual void setRequestFence(std::optional<RequestFence> fence) = 0;
 
     // Starts navigating; failures arrive through failed(). A file address
     // reads only files below its own folder.
@@ -129,6 +137,8 @@ Q_SIGNALS:
     void bridgeMessage(const QJsonObject &message);
     // A navigation the policy refused.
     void navigationRefused(const QUrl &url);
+    // A request of a fenced document that the fence did not let out.
+    void requestRefused(const QUrl &url);
     // The page called alert() or confirm(): kind "alert" or "confirm".
     void dialogShown(const QString &kind, const QString &message);
     // The page asked for a new window that opens as a tab (a link click

@@ -83,8 +83,11 @@ void BrowserTab::connectPage()
     connect(page, &BrowserPage::consoleMessage, this, &BrowserTab::appendConsole);
     connect(page, &BrowserPage::bridgeMessage, this, &BrowserTab::handleBridgeMessage);
     connect(page, &BrowserPage::navigationRefused, this, [this](const QUrl &url) {
-        if (m_agentDriving)
+        if (m_agentDriving || m_confined)
             Q_EMIT consentNeeded(url);
+    });
+    connect(page, &BrowserPage::requestRefused, this, [this](const QUrl &url) {
+        appendConsole(QStringLiteral("error"), refusedRequestText(url));
     });
     connect(page, &BrowserPage::dialogShown, this, [this](const QString &kind, const QString &message) {
         appendConsole(QStringLiteral("info"), (kind == QLatin1String("confirm") ? QStringLiteral("confirm: ")
@@ -104,23 +107,70 @@ QString siteOf(const QUrl &url)
 }
 } // namespace
 
+QString BrowserTab::refusedRequestText(const QUrl &url)
+{
+    QString address = url.toString(QUrl::FullyEncoded);
+    if (address.size() > kRefusedAddressMax)
+        address = address.left(kRefusedAddressMax) + QStringLiteral("…");
+    return QStringLiteral("Bloqueado: ") + address
+        + QStringLiteral(" (o usuário não liberou esse site pra esta tarefa)");
+}
+
 void BrowserTab::approveOnce(const QUrl &url)
 {
-    m_approvedSite = siteOf(url);
+    setApprovedSite(siteOf(url));
+}
+
+void BrowserTab::setApprovedSite(std::optional<QString> site)
+{
+    if (m_approvedSite == site)
+        return;
+    m_approvedSite = std::move(site);
+    refreshFence();
 }
 
 bool BrowserTab::navigationAllowed(const QUrl &url)
 {
     if (m_approvedSite && *m_approvedSite == siteOf(url))
         return true;
-    if (!m_agentDriving)
+    if (!m_agentDriving && !m_confined)
         return true;
     if (!m_mayOpen || !m_mayOpen(url))
         return false;
     // Moving on to a site the agent may open alone ends the person's
     // approval of the other one.
-    m_approvedSite.reset();
+    setApprovedSite(std::nullopt);
     return true;
+}
+
+void BrowserTab::setConfined(bool confined)
+{
+    // Only a task's pages are fenced: the general browser is the person's.
+    confined = confined && m_task.has_value();
+    if (m_confined == confined)
+        return;
+    m_confined = confined;
+    refreshFence();
+}
+
+void BrowserTab::personNavigates()
+{
+    if (!m_agentDriving)
+        setConfined(false);
+}
+
+void BrowserTab::refreshFence()
+{
+    if (!hasPage())
+        return;
+    if (!m_confined) {
+        m_page->setRequestFence(std::nullopt);
+        return;
+    }
+    RequestFence fence = m_fenceRule ? m_fenceRule() : RequestFence();
+    if (m_approvedSite)
+        fence.hosts.insert(*m_approvedSite);
+    m_page->setRequestFence(std::move(fence));
 }
 
 int BrowserTab::errorCount() const
@@ -230,6 +280,10 @@ void BrowserTab::setAgentDriving(bool driving)
     if (m_agentDriving == driving)
         return;
     m_agentDriving = driving;
+    // What the agent drives stays fenced after it lets go, until the person
+    // navigates.
+    if (driving)
+        setConfined(true);
     updateIdle();
     Q_EMIT agentDrivingChanged();
 }
@@ -273,6 +327,12 @@ void BrowserTab::setDevice(BrowserDevice device)
 
 void BrowserTab::load(const QUrl &url)
 {
+    personNavigates();
+    loadForAgent(url);
+}
+
+void BrowserTab::loadForAgent(const QUrl &url)
+{
     setLastError(std::nullopt);
     if (hasPage())
         m_page->load(url);
@@ -280,18 +340,26 @@ void BrowserTab::load(const QUrl &url)
 
 void BrowserTab::reload()
 {
+    personNavigates();
+    reloadForAgent();
+}
+
+void BrowserTab::reloadForAgent()
+{
     if (hasPage())
         m_page->reload();
 }
 
 void BrowserTab::goBack()
 {
+    personNavigates();
     if (hasPage())
         m_page->goBack();
 }
 
 void BrowserTab::goForward()
 {
+    personNavigates();
     if (hasPage())
         m_page->goForward();
 }

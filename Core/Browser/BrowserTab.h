@@ -48,6 +48,8 @@ public:
     // Time-outs of the scripts the app runs in the page.
     static constexpr int kScriptTimeoutMs = 30000;
     static constexpr int kToggleTimeoutMs = 10000;
+    // How much of a refused address its console line shows.
+    static constexpr int kRefusedAddressMax = 300;
 
     // `task` none: a tab of the general browser. `page` may be null when
     // there is no web engine: the tab then loads nothing and runs nothing.
@@ -77,6 +79,10 @@ public:
     std::optional<QString> lastError() const { return m_lastError; }
     std::optional<QUrl> pendingURL() const { return m_pendingURL; }
     bool agentDriving() const { return m_agentDriving; }
+    // The page holds a task's document that an agent drove: it stays within
+    // what the agent may reach (its navigations and every request it makes)
+    // until the person navigates the page themselves.
+    bool confined() const { return m_confined; }
     bool shown() const { return m_shown; }
     const std::optional<QList<FlowStep>> &recording() const { return m_recording; }
     std::optional<QUrl> recordStart() const { return m_recordStart; }
@@ -103,10 +109,16 @@ public:
     void setSideBySide(bool on);
 
     // Starts a load; failures arrive as lastError and a console line.
+    // While no agent drives the page, a load, a reload or a move in the
+    // history is the person's own: the page is no longer confined.
     void load(const QUrl &url);
     void reload();
     void goBack();
     void goForward();
+    // The same for the app, on an agent's behalf (an address the person
+    // allowed it, the reload after its step): a confined page stays so.
+    void loadForAgent(const QUrl &url);
+    void reloadForAgent();
     void stopLoading();
     // Loads the pending address when the tab has none yet.
     void loadPendingIfNeeded();
@@ -148,10 +160,19 @@ public:
     // The person allowed this address: navigations to its site (its own
     // redirects and links) go until the page moves to another site.
     void approveOnce(const QUrl &url);
+    // What a confined page's requests may reach beyond the local hosts and
+    // the site allowed once: the task's own allowances, asked afresh at
+    // every refresh. Unset: nothing more.
+    void setFenceRule(std::function<RequestFence()> rule) { m_fenceRule = std::move(rule); refreshFence(); }
+    // Hands the page its fence again (the task's allowances changed).
+    void refreshFence();
 
     // Ends the page's life: stops it, closes its windows, wakes every waiter.
     void close();
     bool closed() const { return m_closed; }
+
+    // The console line of a request the page's fence refused.
+    static QString refusedRequestText(const QUrl &url);
 
     // The text of a failed load, by the engine's network error code.
     static QString friendly(int errorCode, const QString &description);
@@ -184,6 +205,10 @@ Q_SIGNALS:
 private:
     void connectPage();
     bool navigationAllowed(const QUrl &url);
+    void setConfined(bool confined);
+    void setApprovedSite(std::optional<QString> site);
+    // The person navigates: a page no agent drives is theirs again.
+    void personNavigates();
     void setTitle(const QString &title);
     void setUrl(const QUrl &url);
     void setLoading(bool loading);
@@ -231,6 +256,8 @@ private:
     std::optional<QList<A11yIssue>> m_a11y;
 
     std::function<bool(const QUrl &)> m_mayOpen;
+    std::function<RequestFence()> m_fenceRule;
+    bool m_confined = false;
     std::optional<QString> m_approvedSite;
     QList<QPointer<BrowserGate>> m_waiters;
 };

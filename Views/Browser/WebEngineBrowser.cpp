@@ -1,4 +1,5 @@
 #include "Browser/WebEngineBrowser.h"
+#include "Browser/RequestGuard.h"
 #include "Browser/WebPage.h"
 
 #include <QCoreApplication>
@@ -102,10 +103,15 @@ void WebEngineShared::refreshHost()
         hostWindow->setVisible(live);
 }
 
-WebProfile::WebProfile(const QString &name, const QString &folder)
+WebProfile::WebProfile(const QString &name, const QString &folder, bool fenced)
     : profile(new QQuickWebEngineProfile)
     , folder(folder)
 {
+    // Before any page exists: no request of the profile goes unasked.
+    if (fenced) {
+        guard = new RequestGuard(profile);
+        profile->setUrlRequestInterceptor(guard);
+    }
     // The name first: it decides the default paths, which the two below
     // then replace. A profile with a name keeps its data on disk.
     profile->setStorageName(name);
@@ -165,13 +171,13 @@ std::shared_ptr<WebProfile> WebEngineBrowser::profile(std::optional<QUuid> task)
 {
     if (!task) {
         if (!m_general)
-            m_general = std::make_shared<WebProfile>(QStringLiteral("general"), profileFolder(std::nullopt));
+            m_general = std::make_shared<WebProfile>(QStringLiteral("general"), profileFolder(std::nullopt), false);
         return m_general;
     }
     std::shared_ptr<WebProfile> &entry = m_tasks[*task];
     if (!entry) {
         entry = std::make_shared<WebProfile>(
-            QStringLiteral("task-") + task->toString(QUuid::WithoutBraces).toUpper(), profileFolder(task));
+            QStringLiteral("task-") + task->toString(QUuid::WithoutBraces).toUpper(), profileFolder(task), true);
     }
     return entry;
 }

@@ -23,6 +23,7 @@
 class QQmlComponent;
 class QQmlEngine;
 class QQuickWebEngineProfile;
+class RequestGuard;
 class WebPage;
 
 // What every page of the engine shares: the QML engine that makes the
@@ -47,12 +48,15 @@ struct WebEngineShared
 // One profile and the folder it keeps on disk.
 struct WebProfile
 {
-    WebProfile(const QString &name, const QString &folder);
+    // A task's profile (`fenced`) has a request guard; the general one none.
+    WebProfile(const QString &name, const QString &folder, bool fenced);
     ~WebProfile();
     WebProfile(const WebProfile &) = delete;
     WebProfile &operator=(const WebProfile &) = delete;
 
     QQuickWebEngineProfile *profile = nullptr;
+    // Owned by the profile, which it outlives by nothing.
+    RequestGuard *guard = nullptr;
     QString folder;
     // The engine's own user agent, restored by the desktop device.
     QString ownUserAgent;

@@ -1,5 +1,6 @@
 #include "Browser/WebPage.h"
 #include "Browser/PageScripts.h"
+#include "Browser/RequestGuard.h"
 #include "Browser/Settled.h"
 #include "Browser/WebEngineBrowser.h"
 #include "Browser/WebPopup.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int abortedCode = -3;
 // Chromium's code for an operation that timed out (ERR_TIMED_OUT).
 constexpr int timedOutCode = -7;
+// Refused requests kept while a new document has not begun yet.
+constexpr qsizetype kHeldRefusalsMax = 400;
 // What a page's console line may hold; a longer one is cut here.
 constexpr qsizetype consoleLimit = 65536;
 // The view's lifecycle states (WebEngineView.LifecycleState).
@@ -93,7 +96,23 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     , m_device(device)
     , m_slot(QStringLiteral("__varnelCall") + randomName())
     , m_documentMarker(QStringLiteral("varnel-document-") + randomName())
+    , m_fenceKey(RequestGuard::newKey())
 {
+    if (RequestGuard *guard = m_profile->guard) {
+        connect(guard, &RequestGuard::refused, this, [this](const QUrl &url) {
+            if (!heldFence())
+                return;
+            // The new document's first requests can be refused before the
+            // page hears that the document began, which empties its
+            // console: they wait for that.
+            if (m_loading && !m_committed) {
+                if (m_laterRefusals.size() < kHeldRefusalsMax)
+                    m_laterRefusals.append(url);
+                return;
+            }
+            Q_EMIT requestRefused(url);
+        });
+    }
     m_answerTimer = new QTimer(this);
     m_answerTimer->setSingleShot(true);
     m_answerTimer->setInterval(60000);
@@ -155,6 +174,19 @@ WebPage::~WebPage()
     for (const QPointer<WebPopup> &popup : std::as_const(m_popups)) {
         if (popup)
             popup->deleteLater();
+    }
+    // The fence holds until the view that ran the documents is gone.
+    if (RequestGuard *guard = m_profile->guard) {
+        const quint64 key = m_fenceKey;
+        const QPointer<RequestGuard> held(guard);
+        const auto lift = [held, key] {
+            if (held)
+                held->setFence(key, std::nullopt);
+        };
+        if (m_item)
+            connect(m_item, &QObject::destroyed, guard, lift);
+        else
+            lift();
     }
     if (m_item) {
         m_item->setProperty("host", QVariant::fromValue<QObject *>(nullptr));
@@ -317,8 +349,10 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         reportTimeOut();
         break;
     }
-    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
         m_answerTimer->stop();
+        tellRefusals();
+    }
     onHistoryChanged();
 }
 
@@ -385,6 +419,14 @@ void WebPage::beginDocument()
     m_committed = true;
     m_picking = false;
     Q_EMIT committed();
+    tellRefusals();
+}
+
+void WebPage::tellRefusals()
+{
+    const QList<QUrl> refused = std::exchange(m_laterRefusals, {});
+    for (const QUrl &url : refused)
+        Q_EMIT requestRefused(url);
 }
 
 void WebPage::console(int level, const QString &message)
@@ -470,6 +512,10 @@ QQuickItem *WebPage::openPopup(QObject *request, QWindow *opener, bool hidden)
         return nullptr;
     }
     m_popups.append(popup);
+    if (heldFence()) {
+        m_fencedPopups.append(popup);
+        connect(popup, &QObject::destroyed, this, &WebPage::pushFence);
+    }
     return popup->view();
 }
 
@@ -675,6 +721,34 @@ void WebPage::setDevice(BrowserDevice device)
         m_item->setSize(BrowserDevices::size(device));
         m_shared->refreshHost();
     }
+}
+
+void WebPage::setRequestFence(std::optional<RequestFence> fence)
+{
+    if (fence)
+        m_lastFence = fence;
+    m_fence = std::move(fence);
+    pushFence();
+}
+
+std::optional<RequestFence> WebPage::heldFence() const
+{
+    if (m_fence)
+        return m_fence;
+    for (const QPointer<WebPopup> &popup : m_fencedPopups) {
+        if (popup)
+            return m_lastFence;
+    }
+    return std::nullopt;
+}
+
+void WebPage::pushFence()
+{
+    m_fencedPopups.removeAll(nullptr);
+    if (RequestGuard *guard = m_profile->guard)
+        guard->setFence(m_fenceKey, heldFence());
+    else if (m_fence)
+        qWarning("A page of a profile without a request guard cannot be fenced");
 }
 
 void WebPage::setIdle(bool idle)

@@ -66,6 +66,7 @@ public:
     QCoro::Task<QImage> snapshot(std::optional<QRectF> rect) override;
     void setDevice(BrowserDevice device) override;
     void setIdle(bool idle) override;
+    void setRequestFence(std::optional<RequestFence> fence) override;
     void close() override;
 
     // An idle page runs no script: a call made while it is idle waits until
@@ -141,6 +142,12 @@ private:
     void placeInHost();
     // Ends the view's following of a screen container's size.
     void leaveScreen();
+    // What the page and the windows it opened while fenced hold together:
+    // the page's fence, else the last one while such a window is open.
+    std::optional<RequestFence> heldFence() const;
+    void pushFence();
+    // Tells the refusals kept while the document had not begun.
+    void tellRefusals();
 
     struct Call;
 
@@ -180,4 +187,11 @@ private:
     bool m_canGoBack = false;
     bool m_canGoForward = false;
     bool m_keepsProfileAgent = false;
+
+    std::optional<RequestFence> m_fence;
+    std::optional<RequestFence> m_lastFence;
+    // The windows opened while the page was fenced: their documents stay so.
+    QList<QPointer<WebPopup>> m_fencedPopups;
+    quint64 m_fenceKey = 0;
+    QList<QUrl> m_laterRefusals;
 };

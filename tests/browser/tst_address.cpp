@@ -3,6 +3,7 @@
 // and look-alike hosts included) and how an address is shown.
 
 #include "Browser/BrowserAddress.h"
+#include "Browser/RequestFence.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,6 +193,37 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(QString, shown);
         QCOMPARE(BrowserAddress::display(url == "-" ? std::nullopt : std::optional<QUrl>(QUrl(url))), shown);
+    }
+    void whatAFencedPageMayFetch_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("anyWebSite");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("local site") << "http://localhost:3000/app.js" << false << true;
+        QTest::newRow("local socket") << "ws://127.0.0.1:3000/live" << false << true;
+        QTest::newRow("allowed host") << "https://shop.example/a.css" << false << true;
+        QTest::newRow("its socket") << "wss://shop.example/live" << false << true;
+        QTest::newRow("a sub-domain") << "https://api.shop.example/" << false << false;
+        QTest::newRow("outside") << "https://evil.example/?d=1" << false << false;
+        QTest::newRow("outside socket") << "ws://evil.example/" << false << false;
+        QTest::newRow("a name that starts like loopback") << "http://127.evil.example/" << false << false;
+        QTest::newRow("in memory") << "data:text/plain,oi" << false << true;
+        QTest::newRow("a file") << "file:///tmp/a.png" << false << true;
+        QTest::newRow("a file on another machine") << "file://evil.example/a.png" << false << false;
+        QTest::newRow("another scheme") << "ftp://evil.example/a" << false << false;
+        QTest::newRow("a team that acts alone") << "https://evil.example/" << true << true;
+        QTest::newRow("acting alone, another scheme") << "ftp://evil.example/a" << true << false;
+    }
+
+    void whatAFencedPageMayFetch()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, anyWebSite);
+        QFETCH(bool, allowed);
+        RequestFence fence;
+        fence.hosts = {QStringLiteral("shop.example")};
+        fence.anyWebSite = anyWebSite;
+        QCOMPARE(fence.allows(QUrl(address)), allowed);
     }
 };
 

@@ -47,6 +47,8 @@ public:
     QList<bool> idles;
     QList<std::optional<QRectF>> snapshots;
     bool closedDown = false;
+    // The fence the browser set last (none: the documents fetch freely).
+    std::optional<RequestFence> fence;
     // The container a screen showed the page in last (none: not on a
     // screen), and every move in or out, as "in" / "out" / "out-parked".
     QQuickItem *container = nullptr;
@@ -91,6 +93,7 @@ public:
     void setDevice(BrowserDevice device) override { devices.append(device); }
     void setIdle(bool idle) override { idles.append(idle); }
     void close() override { closedDown = true; }
+    void setRequestFence(std::optional<RequestFence> given) override { fence = std::move(given); }
 
 private:
     void start(const QUrl &url);

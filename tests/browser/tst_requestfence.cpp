@@ -1,0 +1,224 @@
+// What a task's page may fetch on the real web engine, against a local site
+// and a loopback site reached by a name that is not local: a document an
+// agent drives sends nothing to a site the person did not allow for the
+// task, and says so in its console, until the person allows it; what the
+// person opens themselves, and the general browser, fetch as before.
+
+#include "store/StoreTestEnv.h"
+
+#include "Browser/BrowseApproval.h"
+#include "Browser/BrowserManager.h"
+#include "Browser/BrowserTab.h"
+#include "Browser/WebEngineBrowser.h"
+#include "Browser/WebEngineSetup.h"
+#include "Store/AppSettings.h"
+#include "browser/OutsideSite.h"
+#include "browser/WebFixture.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <vector>
+
+class TestRequestFence : public QObject
+{
+    Q_OBJECT
+
+private:
+    WebFixture m_site;
+    OutsideSite m_outside;
+    QTemporaryDir m_data;
+    std::unique_ptr<WebEngineBrowser> m_engine;
+    std::unique_ptr<AppStore> m_store;
+    std::unique_ptr<BrowseApproval> m_approval;
+    std::unique_ptr<BrowserManager> m_manager;
+    TaskItem m_task;
+
+    // The local page that asks the outside site for each of `kinds`.
+    QUrl fetching(const QStringList &kinds) const
+    {
+        return m_site.url(QStringLiteral("outside.html?site=%1&kinds=%2").arg(m_outside.origin(), kinds.join(',')));
+    }
+
+    QString outsideAddress(const QString &kind) const
+    {
+        QString address = m_outside.origin() + QLatin1Char('/') + kind;
+        if (kind == QLatin1String("socket"))
+            address.replace(0, 4, QStringLiteral("ws"));
+        return address;
+    }
+
+    static bool loaded(BrowserTab *tab, const std::function<void()> &start)
+    {
+        QSignalSpy finished(tab->page(), &BrowserPage::finished);
+        start();
+        return finished.wait(20000);
+    }
+
+    static bool saysRefused(const BrowserTab *tab, const QString &address)
+    {
+        const QString line = BrowserTab::refusedRequestText(QUrl(address));
+        for (const ConsoleLine &each : tab->console()) {
+            if (each.level == QLatin1String("error") && each.text == line)
+                return true;
+        }
+        return false;
+    }
+
+    // What the agent's `varnel browser eval` runs.
+    static void fetchOutside(BrowserTab *tab, const QString &address)
+    {
+        const PageScriptResult result = QCoro::waitFor(
+            tab->call(QStringLiteral("fetch(to, {mode: 'no-cors'}).catch(() => {}); return true;"), {{"to", address}}));
+        QVERIFY2(result.ok, qPrintable(result.error));
+    }
+
+    static const QStringList &allKinds()
+    {
+        static const QStringList kinds = {"style", "script", "image", "frame", "fetch", "beacon", "socket"};
+        return kinds;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        StoreTest::isolateProcess();
+        QVERIFY2(m_site.start(), qPrintable(m_site.failure()));
+        QVERIFY(m_outside.start());
+        QVERIFY(m_data.isValid());
+        m_engine = std::make_unique<WebEngineBrowser>(m_data.path());
+        BrowserEngine::install(m_engine.get());
+    }
+
+    void cleanupTestCase()
+    {
+        BrowserEngine::install(nullptr);
+        m_engine.reset();
+    }
+
+    void init()
+    {
+        StoreTest::resetCase();
+        m_store = std::make_unique<AppStore>();
+        m_store->settings().setTeamActsAlone(false);
+        const Project project = StoreTest::makeProject(QStringLiteral("loja"));
+        m_task = StoreTest::makeTask(project.id, QStringLiteral("agente"), TaskStatus::running);
+        m_task.worktree = m_data.filePath(QStringLiteral("copia"));
+        m_store->setProjects({project});
+        m_store->setTasks({m_task});
+        m_approval = std::make_unique<BrowseApproval>(*m_store);
+        m_manager = std::make_unique<BrowserManager>(*m_store, *m_approval);
+    }
+
+    void cleanup()
+    {
+        m_manager.reset();
+        m_approval.reset();
+        m_store.reset();
+    }
+
+    void anAgentsPageSendsNothingOutsideUntilThePersonAllowsTheSite_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString &kind : allKinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+
+    void anAgentsPageSendsNothingOutsideUntilThePersonAllowsTheSite()
+    {
+        QFETCH(QString, kind);
+        const QString path = QLatin1Char('/') + kind;
+        const int before = m_outside.count(path);
+        BrowserTab *tab = m_manager->tab(m_task);
+        tab->setAgentDriving(true);
+        QVERIFY(loaded(tab, [&] { tab->load(fetching({kind})); }));
+        QTRY_VERIFY_WITH_TIMEOUT(saysRefused(tab, outsideAddress(kind)), 20000);
+        QCOMPARE(m_outside.count(path), before);
+
+        // The person allows the site for the task, through the question.
+        QCoro::Task<bool> asking = m_approval->askToBrowse(m_task, QUrl(m_outside.origin()));
+        QTRY_COMPARE(m_store->decisions().size(), 1);
+        const Decision question = m_store->decisions().first();
+        m_store->answerBrowse(question, true, true);
+        QVERIFY(QCoro::waitFor(std::move(asking)));
+        QVERIFY(loaded(tab, [&] { tab->reload(); }));
+        QVERIFY(tab->confined());
+        QTRY_VERIFY_WITH_TIMEOUT(m_outside.count(path) > before, 20000);
+        QVERIFY(!saysRefused(tab, outsideAddress(kind)));
+    }
+
+    void whatThePersonOpensFetchesAsBefore_data()
+    {
+        QTest::addColumn<bool>("general");
+        QTest::newRow("the task's page") << false;
+        QTest::newRow("a general page") << true;
+    }
+
+    void whatThePersonOpensFetchesAsBefore()
+    {
+        QFETCH(bool, general);
+        // Another task's page an agent drives fences its own task only.
+        BrowserTab *driven = m_manager->tab(StoreTest::makeTask(m_task.projectID, QStringLiteral("outra"),
+                                                                TaskStatus::running));
+        driven->setAgentDriving(true);
+        std::vector<int> before;
+        for (const QString &kind : allKinds())
+            before.push_back(m_outside.count(QLatin1Char('/') + kind));
+        BrowserTab *tab = general ? m_manager->newGeneralTab(std::nullopt, true) : m_manager->tab(m_task);
+        QVERIFY(loaded(tab, [&] { tab->load(fetching(allKinds())); }));
+        for (qsizetype i = 0; i < allKinds().size(); ++i) {
+            const QString path = QLatin1Char('/') + allKinds()[i];
+            QTRY_VERIFY2_WITH_TIMEOUT(m_outside.count(path) > before[size_t(i)], qPrintable(path), 20000);
+        }
+        QVERIFY(!tab->confined());
+    }
+
+    void aDrivenDocumentStaysFencedUntilThePersonNavigates()
+    {
+        BrowserTab *tab = m_manager->tab(m_task);
+        QVERIFY(loaded(tab, [&] { tab->load(m_site.url(QStringLiteral("plain.html"))); }));
+
+        // The person's page, then the agent takes it over.
+        tab->setAgentDriving(true);
+        fetchOutside(tab, outsideAddress(QStringLiteral("taken")));
+        QTRY_VERIFY_WITH_TIMEOUT(saysRefused(tab, outsideAddress(QStringLiteral("taken"))), 20000);
+
+        // The agent lets go (a flow run ends) while the person looks on:
+        // the document is still its.
+        tab->setShown(true);
+        tab->setAgentDriving(false);
+        fetchOutside(tab, outsideAddress(QStringLiteral("left")));
+        QTRY_VERIFY_WITH_TIMEOUT(saysRefused(tab, outsideAddress(QStringLiteral("left"))), 20000);
+
+        // The person navigates: the new document is theirs.
+        QVERIFY(loaded(tab, [&] { tab->load(m_site.url(QStringLiteral("plain.html"))); }));
+        fetchOutside(tab, outsideAddress(QStringLiteral("mine")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_outside.count(QStringLiteral("/mine")), 1, 20000);
+        QCOMPARE(m_outside.count(QStringLiteral("/taken")), 0);
+        QCOMPARE(m_outside.count(QStringLiteral("/left")), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    WebEngineSetup::prepare();
+    // The outside site's name leads to the loopback address, for the engine
+    // alone; Qt Test reads only the program's own arguments.
+    QByteArray rule = OutsideSite::resolverRule();
+    QByteArray separator("--webEngineArgs");
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments.push_back(separator.data());
+    arguments.push_back(rule.data());
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication app(count, arguments.data());
+    TestRequestFence test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_requestfence.moc"
