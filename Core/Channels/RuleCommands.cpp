@@ -374,13 +374,8 @@ bool movesGit(const QList<ShellLine::Command> &commands)
 
 } // namespace
 
-QStringList roughPieces(const QString &line)
+QStringList splitOn(const QString &line, const QStringList &separators)
 {
-    static const QStringList separators{
-        QStringLiteral("&&"), QStringLiteral("||"), QStringLiteral(";"),  QStringLiteral("|"),
-        QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("&"),  QStringLiteral("$("),
-        QStringLiteral("<("), QStringLiteral(">("), QStringLiteral("`"),  QStringLiteral(")"),
-    };
     QStringList chunks{line};
     for (const QString &separator : separators) {
         QStringList next;
@@ -392,8 +387,21 @@ QStringList roughPieces(const QString &line)
     for (QString chunk : std::as_const(chunks)) {
         chunk = chunk.trimmed();
         chunk.replace(QLatin1String("  "), QLatin1String(" "));
-        if (chunk.isEmpty())
-            continue;
+        if (!chunk.isEmpty())
+            out << chunk;
+    }
+    return out;
+}
+
+QStringList roughPieces(const QString &line)
+{
+    static const QStringList separators{
+        QStringLiteral("&&"), QStringLiteral("||"), QStringLiteral(";"),  QStringLiteral("|"),
+        QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("&"),  QStringLiteral("$("),
+        QStringLiteral("<("), QStringLiteral(">("), QStringLiteral("`"),  QStringLiteral(")"),
+    };
+    QStringList out;
+    for (const QString &chunk : splitOn(line, separators)) {
         out << chunk;
         // The same piece without the quotes that kept it one word.
         QString bare = chunk;

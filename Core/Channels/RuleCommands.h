@@ -38,6 +38,10 @@ using AliasSource = std::function<const GitAliases::Aliases &()>;
 
 Walk walk(const QList<ShellLine::Command> &commands, const AliasSource &aliases);
 
+// The pieces of `line` between any of `separators`, trimmed, runs of two
+// spaces halved, empty ones left out.
+QStringList splitOn(const QString &line, const QStringList &separators);
+
 // A cut of a text at every character that could start another command,
 // quotes ignored.
 QStringList roughPieces(const QString &line);

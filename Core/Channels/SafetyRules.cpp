@@ -39,24 +39,6 @@ QString halved(QString text)
     return text;
 }
 
-QStringList splitAll(const QString &line, const QStringList &separators)
-{
-    QStringList chunks{line};
-    for (const QString &separator : separators) {
-        QStringList next;
-        for (const QString &chunk : std::as_const(chunks))
-            next += chunk.split(separator);
-        chunks = next;
-    }
-    QStringList out;
-    for (const QString &chunk : std::as_const(chunks)) {
-        const QString piece = halved(chunk);
-        if (!piece.isEmpty())
-            out.append(piece);
-    }
-    return out;
-}
-
 // The words of a command without what only wraps the program it runs
 // ("sudo" behind "env", "exec", "then", a path, assignments...).
 QStringList bareWords(QStringList words)
@@ -486,7 +468,7 @@ QStringList SafetyRules::segments(const QString &line)
 {
     static const QStringList separators{QStringLiteral("&&"), QStringLiteral("||"), QStringLiteral(";"),
                                         QStringLiteral("|"), QStringLiteral("\n")};
-    return splitAll(line, separators);
+    return RuleCommands::splitOn(line, separators);
 }
 
 const QStringList &SafetyRules::defaultDeny()
