@@ -2,12 +2,16 @@
 // /bin/true, and how long one `varnel tasks` takes from start to exit against
 // a stand-in app (a small process of the app's own store and channels that
 // holds the app's lock): woken by the request folder as the app is, and with
-// only the 0.25 s poll the app falls back on; beside them, the reference: a
-// raw request answered on a file-system wake by this process.
+// only the 0.25 s poll the app falls back on; from the shared folder and, as
+// an agent asks, from its own task copy's folder (where the app first checks
+// with git that the request file is not one the repository carries); beside
+// them, the reference: a raw request answered on a file-system wake by this
+// process.
 
 #include "Channels/AgentChannels.h"
 #include "Foundation/AppLock.h"
 #include "Foundation/Paths.h"
+#include "Model/TaskItem.h"
 #include "Store/AppStore.h"
 
 #include <QCoreApplication>
@@ -168,7 +172,7 @@ void immediateBridge(const std::string &folder, const std::atomic<bool> &stop, s
 // of VARNEL_HOME, holding its lock, polling every 0.25 s like the app and,
 // unless told to poll only, woken by the folders. Says "ready" on its output
 // and serves until it is stopped.
-int standIn(int argc, char **argv, bool watch)
+int standIn(int argc, char **argv, bool watch, const char *taskCopy)
 {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
@@ -178,6 +182,13 @@ int standIn(int argc, char **argv, bool watch)
         return 1;
     }
     AppStore store;
+    if (taskCopy) {
+        TaskItem task;
+        task.id = QUuid::fromString(qEnvironmentVariable("VARNEL_TASK"));
+        task.title = QStringLiteral("Tela de login");
+        task.worktree = QString::fromLocal8Bit(taskCopy);
+        store.setTasks({task});
+    }
     AgentChannels channels(store, Paths::rpc(), Paths::approvals());
     channels.install();
     channels.watchFolders(watch);
@@ -206,7 +217,7 @@ Figures figures(const std::vector<double> &values)
 
 // Round trips of `varnel tasks` against a stand-in app started from this
 // program.
-Figures againstStandIn(const char *self, bool watch)
+Figures againstStandIn(const char *self, bool watch, const char *taskCopy = nullptr)
 {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
@@ -219,7 +230,7 @@ Figures againstStandIn(const char *self, bool watch)
     char standInWord[] = "--stand-in";
     char mode[16];
     std::snprintf(mode, sizeof mode, "%s", watch ? "wake" : "poll");
-    char *argv[] = {const_cast<char *>(self), standInWord, mode, nullptr};
+    char *argv[] = {const_cast<char *>(self), standInWord, mode, const_cast<char *>(taskCopy), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, self, &actions, nullptr, argv, environ) != 0) {
         std::perror("posix_spawn");
@@ -259,8 +270,8 @@ void printTrip(const char *what, const Figures &f)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--stand-in")
-        return standIn(argc, argv, std::string(argv[2]) == "wake");
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--stand-in")
+        return standIn(argc, argv, std::string(argv[2]) == "wake", argc == 4 ? argv[3] : nullptr);
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
         std::perror("readlink");
@@ -334,8 +345,26 @@ int main(int argc, char **argv)
 
     const Figures polled = againstStandIn(self, false);
 
+    // An agent's request from its own task copy: a real project and a copy
+    // made by git where the app makes them, the request folder in the copy.
+    const std::string project = std::string(home) + "/project";
+    const std::string copy = std::string(home) + "/worktrees/Projeto/tela-de-login";
+    const std::string makeCopy = "set -e; export GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME=b GIT_AUTHOR_EMAIL=b@b "
+                                 "GIT_COMMITTER_NAME=b GIT_COMMITTER_EMAIL=b@b; git init -q '" + project
+        + "'; cd '" + project + "'; for i in $(seq 1 200); do echo $i > f$i.txt; done; git add -A; "
+          "git commit -qm base; git worktree add -q -b tela '" + copy + "'; mkdir -p '" + copy + "/.varnel/rpc'";
+    if (std::system(makeCopy.c_str()) != 0) {
+        std::fprintf(stderr, "could not make the task copy\n");
+        return 1;
+    }
+    const std::string copyFolder = copy + "/.varnel/rpc";
+    setenv("VARNEL_RPC", copyFolder.c_str(), 1);
+    const Figures fromCopy = againstStandIn(self, true, copy.c_str());
+    setenv("VARNEL_RPC", folder.c_str(), 1);
+
     std::printf("varnel tasks, start to exit (%d runs each)            median      p90      p99 (ms)\n", kRuns);
     printTrip("the app's bridge, woken by the folder", woken);
+    printTrip("the same from the agent's own task copy", fromCopy);
     printTrip("reference: raw request answered on a wake", reference);
     printTrip("the app's bridge, 0.25 s poll only", polled);
     std::printf("  reference, start-up to request published: median %.2f ms\n", median(toPublish));

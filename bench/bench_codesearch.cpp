@@ -1,10 +1,13 @@
 // The palette's code search across 50 task copies (git worktrees, their
 // files not checked out: the search reads the committed tree) of a
 // 10,000-file repository, made in a temporary folder and removed
-// afterwards, beside `git grep -F` run over the same copies one after
-// another. Prints, for a rare word and a common one, the time of the
-// search over all 50 copies, of the palette's own search (the first 12),
-// and of the plain greps.
+// afterwards. The reference is git grep with the search's own flags (the
+// same matches, the same limit on what it prints) run over the same copies
+// one after another; a plain `git grep -F` that prints every match follows
+// only for scale (for a common word it prints millions of lines, which the
+// search never reads). Prints, for a rare word and a common one, the time
+// of the search over all 50 copies, of the palette's own search (the first
+// 12), the reference, and the search's time over the reference's.
 //
 //   bench_codesearch [files] [copies]   (default 10000 50)
 
@@ -21,6 +24,7 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -123,15 +127,18 @@ int main(int argc, char **argv)
         std::printf("  code search, the palette's 12:    %.0f ms (%d lines kept)\n", twelve, lines);
         QElapsedTimer clock;
         clock.start();
+        for (const TaskItem &t : tasks)
+            ProcessRunner::run(Git::program(), CodeSearch::arguments(query, commit), t.worktree);
+        const double reference = ms(clock);
+        std::printf("  reference: git grep, the search's flags, %d copies in turn: %.0f ms\n", copies, reference);
+        std::printf("  code search, all copies / reference: %.2f x\n", everyCopy / std::max(reference, 1.0));
+        clock.restart();
         qsizetype printed = 0;
         for (const TaskItem &t : tasks)
             printed += ProcessRunner::run(Git::program(), {QStringLiteral("grep"), QStringLiteral("-F"), QStringLiteral("-e"), query, commit}, t.worktree)
                            .out.count('\n');
-        std::printf("  git grep -F, %d copies in turn:   %.0f ms (%lld lines)\n", copies, ms(clock), qlonglong(printed));
-        clock.restart();
-        for (const TaskItem &t : tasks)
-            ProcessRunner::run(Git::program(), CodeSearch::arguments(query, commit), t.worktree);
-        std::printf("  git grep, our flags, in turn:     %.0f ms\n\n", ms(clock));
+        std::printf("  for scale, git grep -F printing every match: %.0f ms (%lld lines)\n\n", ms(clock),
+                    qlonglong(printed));
     }
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "Channels/RequestBridge.h"
 
-#include "Git/Git.h"
-#include "Git/GitError.h"
-#include "Git/TaskCopyCheck.h"
+#include "Channels/TrackedFiles.h"
+
 #include "Model/TaskItem.h"
 #include "Projects/AgentFolder.h"
 
@@ -22,33 +21,6 @@ const QString kUnchecked = QStringLiteral(
     "O Varnel não conseguiu conferir com o git os pedidos desta tarefa, então não rodou este. Confira se a "
     "cópia da tarefa ainda é um repositório git e tente de novo.");
 
-// The request folder of a task copy, relative to the copy.
-
-// The files git tracks directly in the folder, listed once for the whole
-// folder (no file name is handed to git, so no name can change what git
-// does, and any number of files fits). Runs on a worker thread. Nothing when
-// git cannot tell: the caller then runs nothing, and answers with `refusal`
-// (git's own refusal when the copy was altered).
-std::optional<QSet<QString>> trackedNames(const QString &folder, QString &refusal)
-{
-    QString listed;
-    try {
-        listed = Git::run({QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--cached")}, folder);
-    } catch (const TaskCopyCheck::Altered &error) {
-        qWarning("Not listing the tracked files of %s: %s", qPrintable(folder), qPrintable(error.message()));
-        refusal = error.message();
-        return std::nullopt;
-    } catch (const GitError &error) {
-        qWarning("Could not list the tracked files of %s: %s", qPrintable(folder), qPrintable(error.message()));
-        refusal = kUnchecked;
-        return std::nullopt;
-    }
-    QSet<QString> tracked;
-    for (const QString &name : listed.split(QLatin1Char('\0'), Qt::SkipEmptyParts))
-        tracked.insert(name);
-    return tracked;
-}
-
 QCoro::Task<> serve(RequestBridge::Handler handler, std::shared_ptr<ConfinedFolder> dir, QString responseName,
                     QString command, QJsonObject args, std::optional<QUuid> caller)
 {
@@ -65,7 +37,7 @@ QCoro::Task<> serve(RequestBridge::Handler handler, std::shared_ptr<ConfinedFold
 } // namespace
 
 RequestBridge::RequestBridge(Handler handler, QObject *parent)
-    : QObject(parent), m_handler(std::move(handler))
+    : QObject(parent), m_handler(std::move(handler)), m_trackedFiles(std::make_shared<TrackedFiles>())
 {
 }
 
@@ -141,9 +113,9 @@ void RequestBridge::vetThenClaim(const RequestFolder &folder, const QStringList 
     // The git check runs on a worker; the claim comes back to the main
     // thread, where the bridge may be gone by then.
     QPointer<RequestBridge> self(this);
-    QThreadPool::globalInstance()->start([self, folder, requestNames] {
+    QThreadPool::globalInstance()->start([self, folder, requestNames, trackedFiles = m_trackedFiles] {
         QString refusal;
-        std::optional<QSet<QString>> tracked = trackedNames(folder.path, refusal);
+        std::optional<QSet<QString>> tracked = trackedFiles->in(folder.path, refusal);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, folder, requestNames, tracked = std::move(tracked), refusal] {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class TrackedFiles;
 struct TaskItem;
 
 // One folder the bridge polls for request files.
@@ -75,6 +76,9 @@ public:
     // seconds; ".req" files stay.
     static void sweep(const ConfinedFolder &folder, const QStringList &names, const QDateTime &now);
 
+    // The git check's kept listings.
+    const TrackedFiles &trackedFiles() const { return *m_trackedFiles; }
+
 
 private:
     void claimAll(const RequestFolder &folder, const QStringList &requestNames);
@@ -90,4 +94,6 @@ private:
     quint64 m_polls = 0;
     QSet<QString> m_vetting;          // task folders whose git check runs now
     QSet<QString> m_tracked;          // request files git tracks: never served
+    // Shared with the worker threads that list.
+    std::shared_ptr<TrackedFiles> m_trackedFiles;
 };

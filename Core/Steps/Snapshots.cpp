@@ -228,13 +228,20 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     const QString parent = task.turns.isEmpty() ? task.baseCommit : task.turns.last().commit;
     const qint64 n = task.turns.isEmpty() ? 1 : task.turns.last().index + 1;
     const Environment env = indexEnv(task.id);
+    // The copy's settings are read once for the whole save rather than
+    // before each of its git programs: a save is several programs moments
+    // apart, and each read is a program of its own.
+    const Git::Settings settings = Git::readSettings(folder);
+    const auto git = [&folder, &settings](const QStringList &arguments, const Environment &environment) {
+        return Git::run(arguments, folder, environment, Git::Hooks::none, settings);
+    };
 
     // A missing private index starts from the parent's tree, so that the
     // first save only records what changed.
     const QString index = env.value(QStringLiteral("GIT_INDEX_FILE"));
     if (!index.isEmpty() && !QFileInfo::exists(index)) {
         QDir().mkpath(QFileInfo(index).absolutePath());
-        Git::run({QStringLiteral("read-tree"), parent}, folder, env);
+        git({QStringLiteral("read-tree"), parent}, env);
     }
 
     // A save asked for by hand (before a delivery or a rewind) usually
@@ -243,11 +250,11 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     // agent's turn nearly always changed files, so its save goes straight
     // to `add -A`, which walks the copy once either way.
     const QString parentTree = CommitFacts::tree(parent, folder);
-    if (!force && kind == TurnKind::manual && matchesHeldTree(task.id, folder, parentTree))
+    if (!force && kind == TurnKind::manual && matchesHeldTree(task.id, folder, parentTree, &settings))
         return std::nullopt;
 
     keepAppFolderOut(folder);
-    Git::run({QStringLiteral("add"), QStringLiteral("-A")}, folder, env);
+    git({QStringLiteral("add"), QStringLiteral("-A")}, env);
 
     // The agent settings the app writes into a copy stay out of steps
     // unless the project itself tracks them. (Naming the file in a pathspec
@@ -258,9 +265,9 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     if ((settingsFile.exists() || settingsFile.isSymLink())
         && !CommitFacts::holds(task.baseCommit, agentSettings, folder)) {
         try {
-            Git::run({QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-q"),
-                      QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), agentSettings},
-                     folder, env);
+            git({QStringLiteral("rm"), QStringLiteral("--cached"), QStringLiteral("-q"),
+                 QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), agentSettings},
+                env);
         } catch (const GitError &) {
         }
     }
@@ -274,26 +281,26 @@ std::optional<Turn> take(const TaskItem &task, TurnKind kind, const std::optiona
     // The line counts compare the parent's tree with the index, which holds
     // exactly the tree the step is made of; they are read while that tree
     // is written and the commit and its ref are made.
-    std::future<LineCounts> counting = std::async(std::launch::async, [folder, env, parentTree] {
-        return parseNumstat(Git::run({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--numstat"),
-                                      QStringLiteral("-M"), parentTree},
-                                     folder, readingOnly(env)));
+    std::future<LineCounts> counting = std::async(std::launch::async, [git, env, parentTree] {
+        return parseNumstat(git({QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--numstat"),
+                                 QStringLiteral("-M"), parentTree},
+                                readingOnly(env)));
     });
     QString tree;
     if (held) {
         tree = *held;
     } else {
-        tree = trimmedOutput(Git::run({QStringLiteral("write-tree")}, folder, env));
+        tree = trimmedOutput(git({QStringLiteral("write-tree")}, env));
         rememberIndex(task.id, index, tree);
     }
     if (tree == parentTree && !force)
         return std::nullopt; // the counts are not needed: nothing is made
 
-    const QString commit = trimmedOutput(Git::run({QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), parent,
-                                                   QStringLiteral("-m"), message(n, prompt)},
-                                                  folder, env));
+    const QString commit = trimmedOutput(
+        git({QStringLiteral("commit-tree"), tree, QStringLiteral("-p"), parent, QStringLiteral("-m"), message(n, prompt)},
+            env));
     CommitFacts::rememberTree(commit, tree);
-    Git::run({QStringLiteral("update-ref"), refName(task.id, n), commit}, folder);
+    git({QStringLiteral("update-ref"), refName(task.id, n), commit}, {});
     const LineCounts counts = counting.get();
 
     Turn turn;

@@ -1,4 +1,5 @@
 #include "Channels/RequestBridge.h"
+#include "Channels/TrackedFiles.h"
 #include "Projects/AgentFolder.h"
 #include "Foundation/Paths.h"
 #include "Git/Worktrees.h"
@@ -453,6 +454,49 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith("A cópia da tarefa em " + copy.path + " foi alterada"), qPrintable(text));
         QVERIFY(m_seen.isEmpty());
         QVERIFY2(!QFile::exists(marker), "the planted monitor ran");
+    }
+
+    // The check's listing is kept while the copy's index stays the same, and
+    // made anew once it changes: a request file staged after the first
+    // listing is still never run, and a copy altered after it is refused.
+    void aCopysListingLastsUntilItsIndexChanges()
+    {
+        Paths::ensure();
+        TempGitRepo project;
+        const Worktrees::Created copy =
+            Worktrees::create(project.path(), QStringLiteral("Projeto"), QStringLiteral("Cópia guardada"));
+        const QString folder = copy.path + "/.varnel/rpc";
+        QVERIFY(QDir().mkpath(folder));
+        auto bridge = makeBridge();
+        const RequestFolder target{folder, kTask, copy.path};
+
+        writeRequest(folder, "one", json({{"cmd", "tasks"}}));
+        bridge->poll({target});
+        QTRY_VERIFY(QFile::exists(folder + "/one.res"));
+        QCOMPARE(bridge->trackedFiles().listings(), 1);
+        writeRequest(folder, "two", json({{"cmd", "status"}}));
+        bridge->poll({target});
+        QTRY_VERIFY(QFile::exists(folder + "/two.res"));
+        QCOMPARE(bridge->trackedFiles().listings(), 1);
+        QCOMPARE(m_seen.size(), 2);
+
+        writeRequest(folder, "staged", json({{"cmd", "memory"}}));
+        QCOMPARE(git(copy.path, {"add", "-f", ".varnel/rpc/staged.req"}), 0);
+        bridge->poll({target});
+        QTRY_COMPARE(bridge->trackedFiles().listings(), 2);
+        bridge->poll({target});
+        QTest::qWait(200);
+        QCOMPARE(m_seen.size(), 2);
+        QVERIFY(QFile::exists(folder + "/staged.req"));
+
+        QVERIFY(QFile::remove(copy.path + "/.git"));
+        QCOMPARE(git(copy.path, {"init", "-q"}), 0);
+        writeRequest(folder, "three", json({{"cmd", "tasks"}}));
+        bridge->poll({target});
+        QTRY_VERIFY(QFile::exists(folder + "/three.res"));
+        QCOMPARE(response(folder, "three").value("ok"), QJsonValue(false));
+        QVERIFY(response(folder, "three").value("text").toString().contains("foi alterada"));
+        QCOMPARE(m_seen.size(), 2);
     }
 
     // Names are names: one that starts with ":" is served in its folder, not
