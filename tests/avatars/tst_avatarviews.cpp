@@ -257,6 +257,44 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !layerOf(screen, u"eyesIdle"_s)->moving(); }, u"a hidden avatar still"_s));
     }
 
+    // A moving avatar asks for a frame only when its picture would look
+    // different: with the clock held, none; through a whole slow breath of
+    // a small one (no eyes, so no blinks), a few, where it used to ask for
+    // one every 16 ms. Every frame redraws the whole window.
+    void aPictureThatDoesNotChangeAsksForNoFrame()
+    {
+        ScreenTest screen;
+        QByteArray qml = R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.panel
+    AgentAvatar { objectName: "breathing"; x: 20; y: 20; file: "EYELESS"; size: 28; mood: "idle" }
+}
+)";
+        QVERIFY(screen.loadText(qml.replace("EYELESS", eyeless.toUtf8()), {120, 120}));
+        AvatarLayerItem *layer = layerOf(screen, u"breathing"_s);
+        QVERIFY(screen.waitUntil([&] { return layer->moving() && layer->pictureStatus() == u"ready"; },
+                                 u"a live avatar"_s));
+        int frames = 0;
+        connect(screen.window(), &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
+
+        // The held picture is drawn once, then nothing more.
+        const double start = AvatarClock::shared().now();
+        AvatarClock::shared().freeze(start);
+        QTest::qWait(150);
+        frames = 0;
+        QTest::qWait(400); // some 25 ticks of the clock
+        QCOMPARE(frames, 0);
+
+        for (double t = start; t < start + 2.8; t += 0.016) {
+            AvatarClock::shared().freeze(t);
+            QTest::qWait(17);
+        }
+        QVERIFY2(frames > 0 && frames <= 24, qPrintable(QString::number(frames) + u" frames"_s));
+    }
+
     void momentsPlayOnceWhileFresh()
     {
         ScreenTest screen;

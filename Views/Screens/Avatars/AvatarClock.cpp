@@ -11,8 +11,10 @@ AvatarClock &AvatarClock::shared()
 AvatarClock::AvatarClock()
 {
     m_clock.start();
-    // About one frame: the scene graph draws at most this often anyway.
-    m_timer.setInterval(16);
+    // Two frames of a 60 Hz display: an avatar's moves are a few pixels
+    // (a blink still shows in four steps), and every frame an avatar asks
+    // for redraws the whole window.
+    m_timer.setInterval(33);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &AvatarClock::tick);
 }

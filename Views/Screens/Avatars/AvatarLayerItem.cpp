@@ -448,7 +448,7 @@ void AvatarLayerItem::look(const GazePose &pose, bool animated)
 bool AvatarLayerItem::onScreen() const
 {
     const QQuickWindow *win = window();
-    if (!win)
+    if (!win || !win->isExposed())
         return false;
     const QRectF mine = mapRectToScene(boundingRect());
     if (!mine.intersects(QRectF(0, 0, win->width(), win->height())))
@@ -460,10 +460,19 @@ bool AvatarLayerItem::onScreen() const
     return true;
 }
 
-void AvatarLayerItem::tick(double)
+void AvatarLayerItem::tick(double now)
 {
-    if (onScreen())
+    // A frame only when the picture would look different from the one on
+    // screen: between blinks, and while a slow breath has not yet moved an
+    // edge by a visible step, the window is left alone (every frame redraws
+    // all of it).
+    if (!onScreen() || m_scaled.isNull() || !isFree())
+        return;
+    const QList<qint32> key = keyOf(frameAt(now));
+    if (key != m_shownKey) {
+        m_shownKey = key;
         update();
+    }
 }
 
 void AvatarLayerItem::prepareImages()
@@ -529,76 +538,28 @@ void AvatarLayerItem::prepareImages()
     }
 }
 
-void AvatarLayerItem::paint(QPainter *p)
+AvatarLayerItem::Frame AvatarLayerItem::frameAt(double now)
 {
-
+    Frame f;
     const double s = m_size;
-    if (m_scaled.isNull() || s <= 0 || (isFree() && m_sprite.isNull()))
-        return;
-    const double now = AvatarClock::shared().now();
     const QPointF mid(width() / 2, height() / 2);
-    p->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 
-    if (!isFree()) {
-        const QRectF box(mid.x() - s / 2, mid.y() - s / 2, s, s);
-        QPainterPath circle;
-        circle.addEllipse(box);
-        p->setClipPath(circle);
-        p->drawImage(box, m_scaled);
-        return;
-    }
-
-    // The glow behind it.
-    double glow = m_moodClips.glowStill;
+    f.glow = m_moodClips.glowStill;
     if (m_moodClips.glow) {
         Keyframes::Values v;
         Keyframes::apply(*m_moodClips.glow, now - m_moodStart, v);
-        glow = v.get(Property::opacity, glow);
-    }
-    if (glow > 0.001) {
-        const QColor c = m_mood == AvatarMood::waiting ? m_amber : m_tint;
-        if (m_glow.isNull() || c != m_glowColour) {
-            // Drawn once per colour and size, then only laid down.
-            const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-            const int side = std::max(1, int(std::ceil(1.2 * s * ratio)));
-            m_glow = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-            m_glow.fill(Qt::transparent);
-            QPainter g(&m_glow);
-            g.setRenderHint(QPainter::Antialiasing);
-            QRadialGradient gradient(QPointF(side / 2.0, side / 2.0), side / 2.0);
-            gradient.setColorAt(0, withAlpha(c, 0.55));
-            gradient.setColorAt(1, withAlpha(c, 0));
-            g.setPen(Qt::NoPen);
-            g.setBrush(gradient);
-            g.drawEllipse(QRectF(0, 0, side, side));
-            m_glowColour = c;
-        }
-        p->setOpacity(glow);
-        p->setRenderHint(QPainter::Antialiasing, false);
-        p->drawImage(QRectF(mid.x() - 0.6 * s, mid.y() - 0.6 * s, 1.2 * s, 1.2 * s), m_glow);
-        p->setRenderHint(QPainter::Antialiasing, true);
+        f.glow = v.get(Property::opacity, f.glow);
     }
 
-    // The dashed ring running round it while working.
     if (m_moodClips.orbitOpacity > 0 && m_moodClips.orbit) {
         const AvatarMotion::Orbit ring = AvatarMotion::orbit(mid, s);
         Keyframes::Values v;
         Keyframes::apply(*m_moodClips.orbit, now - m_moodStart, v);
-        QPen pen(towardWhite(m_tint, 0.45), ring.lineWidth);
-        pen.setCapStyle(Qt::RoundCap);
-        p->setOpacity(m_moodClips.orbitOpacity);
-        p->setPen(pen);
-        p->setBrush(Qt::NoBrush);
-        // The one dash, 22 % of the ring, drawn as an arc of the ellipse
-        // (stroking a dash pattern costs many times more); its phase runs it
-        // once round the ring a period.
         const double period = ring.dash + ring.gap;
-        const double along = std::fmod(-v.get(Property::dashPhase, 0) / period, 1.0);
-        const double share = ring.dash / period;
-        // Qt's angles run anticlockwise from three o'clock, in sixteenths of a degree.
-        p->drawArc(ring.ellipse, int(std::lround(-along * 360 * 16)), int(std::lround(-share * 360 * 16)));
+        f.orbit = true;
+        f.orbitAlong = std::fmod(-v.get(Property::dashPhase, 0) / period, 1.0);
+        f.orbitShare = ring.dash / period;
     }
-    p->setOpacity(1);
 
     // The jumper carries the moment, the gazer the lean, the picture the mood;
     // each turns and scales about its feet.
@@ -626,21 +587,12 @@ void AvatarLayerItem::paint(QPainter *p)
     t.translate(0.5 * s, s);
     applyLayer(t, mood);
     t.translate(-0.5 * s, -s);
+    f.transform = t;
+    f.opacity = jump.get(Property::opacity, 1);
 
-    p->save();
-    p->setTransform(t, true);
-    const double opacity = jump.get(Property::opacity, 1);
-    p->setOpacity(opacity);
-    // The sprite's border is clear, so its edge needs no antialiasing; with
-    // it every row breaks into many spans, which the raster engine then
-    // hands to its thread pool, costing more than the drawing.
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->drawImage(m_spritePlace, m_sprite);
-    p->setRenderHint(QPainter::Antialiasing, true);
-
-    // The eyelids, drawn only while they cover part of an eye.
+    // Later animations cover earlier ones; ended ones write nothing and go.
+    f.lidDown.reserve(m_lids.size());
     for (qsizetype i = 0; i < m_lids.size(); ++i) {
-        // Later animations cover earlier ones; ended ones write nothing and go.
         Keyframes::Values ordered;
         QList<Running> &clips = m_lidClips[i];
         for (qsizetype k = 0; k < clips.size();) {
@@ -649,7 +601,135 @@ void AvatarLayerItem::paint(QPainter *p)
             else
                 ++k;
         }
-        const double down = ordered.get(Property::translateY, 0);
+        f.lidDown.append(ordered.get(Property::translateY, 0));
+    }
+
+    if (!m_sparks.isEmpty()) {
+        const double q = std::max(0.08 * s, 2.0);
+        for (const AvatarMotion::Spark &spark : std::as_const(m_sparks)) {
+            Keyframes::Values v;
+            if (Keyframes::apply(spark.clip, now - m_sparksStart, v) == State::ended)
+                continue;
+            const double along = v.get(Property::translateX, 0);
+            f.sparks.append({mid + spark.from + (spark.to - spark.from) * along, q * v.get(Property::scale, 1),
+                             v.get(Property::opacity, 0)});
+        }
+        if (f.sparks.isEmpty())
+            m_sparks.clear();
+    }
+    // Queued: a frame is also worked out while the scene graph paints.
+    if (m_roomy && !m_moment && m_sparks.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { setRoomy(false); }, Qt::QueuedConnection);
+
+    for (qsizetype i = 0; i < m_moodClips.dots.size(); ++i) {
+        Keyframes::Values v;
+        Keyframes::apply(m_moodClips.dots[i], now - m_moodStart, v);
+        f.dots.append(v.get(Property::opacity, 0));
+    }
+    return f;
+}
+
+QList<qint32> AvatarLayerItem::keyOf(const Frame &f) const
+{
+    // Places in halves of a device pixel, opacities in 64ths: finer
+    // differences do not show at an avatar's size (a breath moves the top of
+    // a 28-point avatar by less than a pixel), and with many avatars shown
+    // each step of each one is a frame.
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const double px = 2 * ratio;
+    const double s = std::max(m_size, 1.0);
+    const auto place = [px](double v) { return qint32(std::lround(v * px)); };
+    const auto shade = [](double v) { return qint32(std::lround(v * 64)); };
+    QList<qint32> key;
+    key.reserve(12 + f.lidDown.size() + 4 * f.sparks.size() + f.dots.size());
+    const QTransform &t = f.transform;
+    key << place(t.m11() * s) << place(t.m12() * s) << place(t.m21() * s) << place(t.m22() * s) << place(t.dx())
+        << place(t.dy()) << shade(f.opacity) << shade(f.glow) << qint32(f.orbit);
+    if (f.orbit)
+        key << place(f.orbitAlong * M_PI * s);
+    for (const double down : f.lidDown)
+        key << (down <= 0.01 ? -1 : place(down));
+    for (const SparkDot &spark : f.sparks)
+        key << place(spark.at.x()) << place(spark.at.y()) << place(spark.side) << shade(spark.opacity);
+    for (const double dot : f.dots)
+        key << shade(dot);
+    return key;
+}
+
+void AvatarLayerItem::paint(QPainter *p)
+{
+    const double s = m_size;
+    if (m_scaled.isNull() || s <= 0 || (isFree() && m_sprite.isNull()))
+        return;
+    const QPointF mid(width() / 2, height() / 2);
+    p->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+
+    if (!isFree()) {
+        const QRectF box(mid.x() - s / 2, mid.y() - s / 2, s, s);
+        QPainterPath circle;
+        circle.addEllipse(box);
+        p->setClipPath(circle);
+        p->drawImage(box, m_scaled);
+        return;
+    }
+
+    const Frame f = frameAt(AvatarClock::shared().now());
+    m_shownKey = keyOf(f);
+
+    // The glow behind it.
+    if (f.glow > 0.001) {
+        const QColor c = m_mood == AvatarMood::waiting ? m_amber : m_tint;
+        if (m_glow.isNull() || c != m_glowColour) {
+            // Drawn once per colour and size, then only laid down.
+            const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+            const int side = std::max(1, int(std::ceil(1.2 * s * ratio)));
+            m_glow = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+            m_glow.fill(Qt::transparent);
+            QPainter g(&m_glow);
+            g.setRenderHint(QPainter::Antialiasing);
+            QRadialGradient gradient(QPointF(side / 2.0, side / 2.0), side / 2.0);
+            gradient.setColorAt(0, withAlpha(c, 0.55));
+            gradient.setColorAt(1, withAlpha(c, 0));
+            g.setPen(Qt::NoPen);
+            g.setBrush(gradient);
+            g.drawEllipse(QRectF(0, 0, side, side));
+            m_glowColour = c;
+        }
+        p->setOpacity(f.glow);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->drawImage(QRectF(mid.x() - 0.6 * s, mid.y() - 0.6 * s, 1.2 * s, 1.2 * s), m_glow);
+        p->setRenderHint(QPainter::Antialiasing, true);
+    }
+
+    // The dashed ring running round it while working.
+    if (f.orbit) {
+        const AvatarMotion::Orbit ring = AvatarMotion::orbit(mid, s);
+        QPen pen(towardWhite(m_tint, 0.45), ring.lineWidth);
+        pen.setCapStyle(Qt::RoundCap);
+        p->setOpacity(m_moodClips.orbitOpacity);
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        // The one dash, 22 % of the ring, drawn as an arc of the ellipse
+        // (stroking a dash pattern costs many times more); its phase runs it
+        // once round the ring a period. Qt's angles run anticlockwise from
+        // three o'clock, in sixteenths of a degree.
+        p->drawArc(ring.ellipse, int(std::lround(-f.orbitAlong * 360 * 16)), int(std::lround(-f.orbitShare * 360 * 16)));
+    }
+    p->setOpacity(1);
+
+    p->save();
+    p->setTransform(f.transform, true);
+    p->setOpacity(f.opacity);
+    // The sprite's border is clear, so its edge needs no antialiasing; with
+    // it every row breaks into many spans, which the raster engine then
+    // hands to its thread pool, costing more than the drawing.
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->drawImage(m_spritePlace, m_sprite);
+    p->setRenderHint(QPainter::Antialiasing, true);
+
+    // The eyelids, drawn only while they cover part of an eye.
+    for (qsizetype i = 0; i < m_lids.size() && i < f.lidDown.size(); ++i) {
+        const double down = f.lidDown[i];
         if (down <= 0.01)
             continue;
         const AvatarMotion::Lid &lid = m_lids[i];
@@ -677,37 +757,24 @@ void AvatarLayerItem::paint(QPainter *p)
     p->restore();
 
     // The sparks of a celebration.
-    if (!m_sparks.isEmpty()) {
-        bool any = false;
-        const double q = std::max(0.08 * s, 2.0);
+    if (!f.sparks.isEmpty()) {
         const double radius = std::max(0.04 * s, 1.0);
         p->setPen(Qt::NoPen);
         p->setBrush(towardWhite(m_tint, 0.35));
-        for (const AvatarMotion::Spark &spark : std::as_const(m_sparks)) {
-            Keyframes::Values v;
-            if (Keyframes::apply(spark.clip, now - m_sparksStart, v) == State::ended)
-                continue;
-            any = true;
-            const double along = v.get(Property::translateX, 0);
-            const QPointF at = mid + spark.from + (spark.to - spark.from) * along;
-            const double side = q * v.get(Property::scale, 1);
-            p->setOpacity(v.get(Property::opacity, 0));
-            p->drawRoundedRect(QRectF(at.x() - side / 2, at.y() - side / 2, side, side), radius, radius);
+        for (const SparkDot &spark : f.sparks) {
+            p->setOpacity(spark.opacity);
+            p->drawRoundedRect(QRectF(spark.at.x() - spark.side / 2, spark.at.y() - spark.side / 2, spark.side,
+                                      spark.side),
+                               radius, radius);
         }
-        if (!any)
-            m_sparks.clear();
     }
-    if (m_roomy && !m_moment && m_sparks.isEmpty())
-        QMetaObject::invokeMethod(this, [this] { setRoomy(false); }, Qt::QueuedConnection);
 
     // Three dots lighting up in turn while waiting.
     const double d = std::max(0.1 * s, 2.5);
     p->setPen(Qt::NoPen);
     p->setBrush(m_amber);
-    for (qsizetype i = 0; i < m_moodClips.dots.size(); ++i) {
-        Keyframes::Values v;
-        Keyframes::apply(m_moodClips.dots[i], now - m_moodStart, v);
-        p->setOpacity(v.get(Property::opacity, 0));
+    for (qsizetype i = 0; i < f.dots.size(); ++i) {
+        p->setOpacity(f.dots[i]);
         p->drawEllipse(QPointF(mid.x() + 0.22 * s + 1.45 * d * double(i), mid.y() - 0.56 * s), d / 2, d / 2);
     }
     p->setOpacity(1);

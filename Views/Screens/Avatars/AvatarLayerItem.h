@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QTransform>
 #include <QUuid>
 
 #include <algorithm>
@@ -135,6 +136,29 @@ private:
         Keyframes::Clip clip;
         double start = 0;
     };
+    struct SparkDot
+    {
+        QPointF at;
+        double side = 0;
+        double opacity = 0;
+    };
+    // What one frame shows, worked out from the clips at a moment.
+    struct Frame
+    {
+        double glow = 0;
+        bool orbit = false;
+        double orbitAlong = 0;
+        double orbitShare = 0;
+        QTransform transform;
+        double opacity = 1;
+        QList<double> lidDown;
+        QList<SparkDot> sparks;
+        QList<double> dots;
+    };
+    // Works the frame out; drops the clips that have ended.
+    Frame frameAt(double now);
+    // The frame as it shows at the window's pixels: equal keys look the same.
+    QList<qint32> keyOf(const Frame &frame) const;
 
     void askPicture();
     void takePicture(const QString &path, const QImage &picture);
@@ -200,6 +224,8 @@ private:
     QImage m_sprite;
     QRectF m_spritePlace;
     QImage m_glow;
+    // The key of the frame last painted.
+    QList<qint32> m_shownKey;
     QColor m_glowColour;
     qreal m_preparedFor = 0;
     QString m_preparedPath;
