@@ -4,10 +4,12 @@
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
-#include "Delivery/DeliveryQueueStore.h"
 #include "Foundation/Paths.h"
+#include "Model/StoredQueue.h"
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
+#include "Store/StateWriter.h"
+#include "Store/StepFiles.h"
 #include "Terminal/Terminals.h"
 #include "Foundation/PrivateFiles.h"
 
@@ -33,17 +35,16 @@ struct AppStore::SaveSlot
     QMap<QUuid, quint64> nextOffsets;
     quint64 nextNumber = 0;
     bool writerScheduled = false;
+    // Used by the one writer job at a time, and by the load before any.
+    StateWriter writer{Paths::state()};
 };
 
-namespace {
-
-// Encodes and writes one document; an empty text on success, else why not.
-QString writeState(const PersistedState &doc)
+AppStore::SaveSlot &AppStore::saveSlot()
 {
-    return PrivateFiles::replace(Paths::state(), doc.encode());
+    if (!m_saveSlot)
+        m_saveSlot = std::make_shared<SaveSlot>();
+    return *m_saveSlot;
 }
-
-} // namespace
 
 AppStore::Persistable AppStore::persistable(const QList<Project> &projects,
                                             const QList<TaskItem> &tasks,
@@ -101,15 +102,18 @@ void AppStore::save(std::function<void(bool)> done)
         if (keptProjects.contains(s.projectID))
             doc.scheduled.append(s);
     }
-    doc.deliveryQueues = DeliveryQueues::saved(*this, keptProjects);
+    const IdValueMap &queues = deliveryQueues();
+    for (auto it = queues.constBegin(); it != queues.constEnd(); ++it) {
+        if (keptProjects.contains(it.key()) && it->canConvert<StoredQueue>())
+            doc.deliveryQueues.append(it->value<StoredQueue>());
+    }
 
     const quint64 number = ++m_saveNumber;
     if (done)
         m_saveWaiters.emplace_back(number, std::move(done));
     m_offsetsQueued = settledOffsets();
 
-    if (!m_saveSlot)
-        m_saveSlot = std::make_shared<SaveSlot>();
+    saveSlot();
     const std::shared_ptr<SaveSlot> slot = m_saveSlot;
     QMutexLocker lock(&slot->mutex);
     slot->next = std::move(doc);
@@ -132,7 +136,7 @@ void AppStore::save(std::function<void(bool)> done)
             const QMap<QUuid, quint64> offsets = slot->nextOffsets;
             const quint64 number = slot->nextNumber;
             guard.unlock();
-            const QString failure = writeState(doc);
+            const QString failure = slot->writer.write(doc);
             if (failure.isEmpty())
                 EventOffsets::save(offsets);
             // The store outlives this job: it waits for the file thread
@@ -278,7 +282,22 @@ void AppStore::load()
     setProfiles(doc->profiles);
     setMaestroProfileID(doc->maestroProfileID);
     setScheduled(doc->scheduled);
-    setDeliveryQueues(DeliveryQueues::restored(doc->deliveryQueues));
+    IdValueMap queues;
+    for (const StoredQueue &queue : std::as_const(doc->deliveryQueues))
+        queues.insert(queue.projectID, QVariant::fromValue(queue));
+    setDeliveryQueues(std::move(queues));
+
+    // What is on disk now needs no writing again. A step file of a task the
+    // state file does not hold is a crash's leftover, removed by the next
+    // save; after a load that could not read everything, every file stays
+    // as it is.
+    QSet<QUuid> orphans;
+    if (doc->unreadParts == 0) {
+        orphans = StepFiles::present(StepFiles::folder(path));
+        for (const TaskItem &t : std::as_const(doc->tasks))
+            orphans.remove(t.id);
+    }
+    saveSlot().writer.knowOnDisk(doc->tasks, doc->stepFiles, orphans);
 
     // The offsets are set before the selection: its change handler saves,
     // and what it saves carries the offsets with the state.
