@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 
 #include "Store/PersistedState.h"
+#include "Store/StepFiles.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -79,7 +81,14 @@ int main(int argc, char **argv)
                     parseMs, decodeMs, encodeMs, rewriteMs);
         Q_UNUSED(doc);
     }
-    std::printf("state file: %d tasks x 20 steps, %lld bytes\n", taskCount, bytes);
+    qint64 stepBytes = 0;
+    for (const QFileInfo &file : QDir(StepFiles::folder(Paths::state())).entryInfoList(QDir::Files))
+        stepBytes += file.size();
+    std::printf("state file: %d tasks x 20 steps, %lld bytes as first written; after the saves %lld bytes, "
+                "step files %lld bytes\n",
+                taskCount, bytes, qint64(QFileInfo(Paths::state()).size()), stepBytes);
+    std::printf("reference, the whole file rewritten on every save: 2,000 tasks 768 ms until on disk, "
+                "10,000 tasks 4,236 ms\n");
     std::printf("start-up (create, load, ready): %.1f ms (mean of %d)\n", startMs / rounds, rounds);
     std::printf("one save: %.1f ms on the main thread, %.1f ms until on disk (mean of %d)\n",
                 mainMs / rounds, saveMs / rounds, rounds);

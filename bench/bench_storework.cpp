@@ -116,6 +116,6 @@ int main(int argc, char **argv)
                 "%.1f s of wall time saving\n",
                 cpu, written / 1e6, chars / 1e6, wall.nsecsElapsed() / 1e9 / minutes);
     std::printf("reference, the whole state file rewritten on every save (2,000 tasks, 10 agents): "
-                "35.4 s of processor time and 1,150 MB written per minute\n");
+                "27.6 s of processor time and 1,151 MB written per minute\n");
     return 0;
 }

@@ -22,6 +22,8 @@
 
 #include <QCoroFuture>
 
+#include <algorithm>
+
 // The state waiting to be written, handed from the main thread to the file
 // thread. Only the latest one matters: a newer save replaces an older one
 // that has not been written yet, and holds every change the older one held.
@@ -37,6 +39,8 @@ struct AppStore::SaveSlot
     bool writerScheduled = false;
     // Used by the one writer job at a time, and by the load before any.
     StateWriter writer{Paths::state()};
+    // The offsets last written, by the writer job.
+    std::optional<QMap<QUuid, quint64>> offsetsWritten;
 };
 
 AppStore::SaveSlot &AppStore::saveSlot()
@@ -55,9 +59,14 @@ AppStore::Persistable AppStore::persistable(const QList<Project> &projects,
         if (!p.isDemo())
             out.projects.append(p);
     }
-    for (const TaskItem &t : tasks) {
-        if (!t.isDemo())
-            out.tasks.append(t);
+    // Without a demonstration task the list is shared as it is, not copied.
+    if (std::none_of(tasks.cbegin(), tasks.cend(), [](const TaskItem &t) { return t.isDemo(); })) {
+        out.tasks = tasks;
+    } else {
+        for (const TaskItem &t : tasks) {
+            if (!t.isDemo())
+                out.tasks.append(t);
+        }
     }
     if (selected) {
         for (const Project &p : out.projects) {
@@ -137,8 +146,11 @@ void AppStore::save(std::function<void(bool)> done)
             const quint64 number = slot->nextNumber;
             guard.unlock();
             const QString failure = slot->writer.write(doc);
-            if (failure.isEmpty())
-                EventOffsets::save(offsets);
+            // Written again only when they moved: most saves change no task's
+            // read position, and the file holds one for every task.
+            if (failure.isEmpty() && (!slot->offsetsWritten || *slot->offsetsWritten != offsets)
+                && EventOffsets::save(offsets))
+                slot->offsetsWritten = offsets;
             // The store outlives this job: it waits for the file thread
             // before it goes away, and a report still queued then is dropped
             // with it.

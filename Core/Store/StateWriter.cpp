@@ -1,9 +1,12 @@
 #include "Store/StateWriter.h"
 
+#include "Foundation/IdText.h"
 #include "Foundation/PrivateFiles.h"
 #include "Store/StepFiles.h"
 
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,11 @@ QByteArray indentedElement(const TaskItem &task)
         bytes.chop(1);
     bytes.replace("\n", "\n        ");
     return QByteArrayLiteral("        ") + bytes;
+}
+
+QByteArray quoted(const QUuid &id)
+{
+    return '"' + IdText::of(id).toLatin1() + '"';
 }
 
 } // namespace
@@ -54,7 +62,7 @@ const QByteArray &StateWriter::elementOf(Written &written, const TaskItem &task)
 }
 
 QByteArray StateWriter::assemble(const PersistedState &doc, const QList<const QByteArray *> &elements,
-                                 const QSet<QUuid> &named) const
+                                 QList<const QByteArray *> named)
 {
     PersistedState rest;
     rest.projects = doc.projects;
@@ -63,15 +71,32 @@ QByteArray StateWriter::assemble(const PersistedState &doc, const QList<const QB
     rest.maestroProfileID = doc.maestroProfileID;
     rest.scheduled = doc.scheduled;
     rest.deliveryQueues = doc.deliveryQueues;
-    rest.stepFiles = named;
     QByteArray bytes = rest.encodeWithoutTasks();
-    if (elements.isEmpty() || !bytes.endsWith(emptyTasks))
-        return bytes;
-    qsizetype size = bytes.size() - emptyTasks.size() + 32;
+    // "tasks" is the document's last member; were it not, the whole
+    // document with the steps inside its tasks still reads the same.
+    if (!bytes.endsWith(emptyTasks))
+        return doc.encode();
+    // "stepFiles" sorts right before "tasks": no member lies between them.
+    std::sort(named.begin(), named.end(), [](const QByteArray *a, const QByteArray *b) { return *a < *b; });
+    qsizetype size = bytes.size() + 64;
     for (const QByteArray *element : elements)
         size += element->size() + 2;
+    size += named.size() * 50;
+    // The member before keeps its comma: another member still follows.
     bytes.chop(emptyTasks.size());
     bytes.reserve(size);
+    if (!named.isEmpty()) {
+        bytes.append("    \"stepFiles\": [\n");
+        for (qsizetype i = 0; i < named.size(); ++i) {
+            bytes.append("        ").append(*named.at(i));
+            bytes.append(i + 1 < named.size() ? ",\n" : "\n");
+        }
+        bytes.append("    ],\n");
+    }
+    if (elements.isEmpty()) {
+        bytes.append(emptyTasks);
+        return bytes;
+    }
     bytes.append("    \"tasks\": [\n");
     for (qsizetype i = 0; i < elements.size(); ++i) {
         bytes.append(*elements.at(i));
@@ -85,47 +110,59 @@ QByteArray StateWriter::encode(const PersistedState &doc) const
 {
     QList<QByteArray> made;
     made.reserve(doc.tasks.size());
-    QList<const QByteArray *> elements;
-    QSet<QUuid> named;
+    QList<QByteArray> ids;
     for (const TaskItem &task : doc.tasks) {
         made.append(indentedElement(task));
         const auto it = m_written.constFind(task.id);
         if (!task.turns.isEmpty() || (it != m_written.constEnd() && it->hasFile))
-            named.insert(task.id);
+            ids.append(quoted(task.id));
     }
+    QList<const QByteArray *> elements;
     for (const QByteArray &element : std::as_const(made))
         elements.append(&element);
+    QList<const QByteArray *> named;
+    for (const QByteArray &id : std::as_const(ids))
+        named.append(&id);
     return assemble(doc, elements, named);
 }
 
 QString StateWriter::write(const PersistedState &doc)
 {
+    const quint64 write = ++m_writes;
+    // Every entry first: an insertion can move the others, so the pointers
+    // below are taken only once none is inserted any more.
+    for (const TaskItem &task : doc.tasks)
+        m_written[task.id];
+    QList<Written *> entries;
+    entries.reserve(doc.tasks.size());
+    QList<const QByteArray *> named;
     // The steps first: a state file never names steps that are not on disk.
-    QSet<QUuid> named;
     for (const TaskItem &task : doc.tasks) {
-        Written &w = m_written[task.id];
-        const bool needsFile = !task.turns.isEmpty() || w.hasFile;
-        if (needsFile) {
-            named.insert(task.id);
-            const bool onDisk = w.stepsKnown && w.hasFile && w.task.turns == task.turns;
-            if (!onDisk) {
-                const QString failure = StepFiles::write(m_folder, task.id, StepFiles::encode(task.turns));
-                if (!failure.isEmpty())
-                    return failure;
-                w.hasFile = true;
-            }
+        Written &w = *m_written.find(task.id);
+        entries.append(&w);
+        w.seenIn = write;
+        if (w.quotedId.isEmpty())
+            w.quotedId = quoted(task.id);
+        if (task.turns.isEmpty() && !w.hasFile)
+            continue;
+        named.append(&w.quotedId);
+        const bool onDisk = w.stepsKnown && w.hasFile && w.task.turns == task.turns;
+        if (!onDisk) {
+            const QString failure = StepFiles::write(m_folder, task.id, StepFiles::encode(task.turns));
+            if (!failure.isEmpty())
+                return failure;
+            w.hasFile = true;
         }
     }
 
     QList<const QByteArray *> elements;
     elements.reserve(doc.tasks.size());
-    QSet<QUuid> kept;
-    for (const TaskItem &task : doc.tasks) {
-        Written &w = m_written[task.id];
+    for (qsizetype i = 0; i < doc.tasks.size(); ++i) {
+        Written &w = *entries.at(i);
+        const TaskItem &task = doc.tasks.at(i);
         elements.append(&elementOf(w, task));
         w.task = task;
         w.stepsKnown = true;
-        kept.insert(task.id);
     }
     const QString failure = PrivateFiles::replace(m_statePath, assemble(doc, elements, named));
     if (!failure.isEmpty())
@@ -133,7 +170,7 @@ QString StateWriter::write(const PersistedState &doc)
 
     // Only now that no state file names them: the files of tasks gone.
     for (auto it = m_written.begin(); it != m_written.end();) {
-        if (kept.contains(it.key())) {
+        if (it->seenIn == write) {
             ++it;
             continue;
         }
@@ -142,7 +179,8 @@ QString StateWriter::write(const PersistedState &doc)
         it = m_written.erase(it);
     }
     for (const QUuid &orphan : std::as_const(m_orphans)) {
-        if (!kept.contains(orphan))
+        const auto it = m_written.constFind(orphan);
+        if (it == m_written.constEnd())
             StepFiles::remove(m_folder, orphan);
     }
     m_orphans.clear();

@@ -48,15 +48,22 @@ private:
         // The task's element in the state file's task list, indented;
         // empty until made.
         QByteArray element;
+        // The task's id as the state file writes it, quoted.
+        QByteArray quotedId;
+        // The last write that found the task in the document.
+        quint64 seenIn = 0;
     };
 
     // The element of one task, made again when the task changed.
-    const QByteArray &elementOf(Written &written, const TaskItem &task);
-    QByteArray assemble(const PersistedState &doc, const QList<const QByteArray *> &elements,
-                        const QSet<QUuid> &named) const;
+    static const QByteArray &elementOf(Written &written, const TaskItem &task);
+    // The state file: every member but the tasks through QJsonDocument, the
+    // list of step files and the task elements added to its text.
+    static QByteArray assemble(const PersistedState &doc, const QList<const QByteArray *> &elements,
+                               QList<const QByteArray *> named);
 
     QString m_statePath;
     QString m_folder;
     QHash<QUuid, Written> m_written;
     QSet<QUuid> m_orphans;
+    quint64 m_writes = 0;
 };

@@ -7,6 +7,7 @@
 #include "store/StoreTestEnv.h"
 #include "support/FakeTerminals.h"
 
+#include "Delivery/DeliveryQueue.h"
 #include "Foundation/IdText.h"
 #include "Store/Navigation.h"
 #include "Store/PersistedState.h"
@@ -85,6 +86,20 @@ PersistedState oldState(int tasks, int steps)
     for (int n = 0; n < tasks; ++n)
         state.tasks.append(taskOf(project.id, n, steps));
     return state;
+}
+
+// The text of one top-level member of a pretty-printed document, from its
+// first line to its last.
+QByteArray memberText(const QByteArray &document, const QByteArray &name)
+{
+    const QByteArray head = "\n    \"" + name + "\": ";
+    const qsizetype from = document.indexOf(head);
+    if (from < 0)
+        return {};
+    qsizetype to = document.indexOf("\n    \"", from + head.size());
+    if (to < 0)
+        to = document.lastIndexOf("\n}");
+    return document.mid(from, to - from);
 }
 
 struct FileMark
@@ -184,6 +199,38 @@ private Q_SLOTS:
         again->load();
         QCOMPARE(again->tasks(), old.tasks);
         QVERIFY(!again->navigation().errorMessage());
+    }
+
+    void queueTextSurvivesTheMove_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("a paused queue") << false;
+        QTest::newRow("a queue the app's end stopped") << true;
+    }
+
+    void queueTextSurvivesTheMove()
+    {
+        QFETCH(bool, running);
+        PersistedState old = oldState(2, 2);
+        DeliveryQueue queue = DeliveryQueue::make(old.projects.first().id, {old.tasks.at(0).id, old.tasks.at(1).id},
+                                                  DeliverMode::merge, true,
+                                                  {{old.tasks.at(1).id, QStringLiteral("Cupom: validação")}});
+        queue.items[0].state = running ? DeliveryQueue::State::running() : DeliveryQueue::State::merged("main");
+        queue.running = running;
+        QJsonObject root = QJsonDocument::fromJson(old.encode()).object();
+        root.insert(QLatin1String("deliveryQueues"), QJsonArray{queue.toJson()});
+        const QByteArray before = QJsonDocument(root).toJson(QJsonDocument::Indented);
+        writeFile(statePath(), before);
+
+        auto store = freshStore();
+        store->load();
+        QVERIFY(!store->navigation().errorMessage());
+        store->save();
+        store->waitForWrites();
+        const QByteArray after = readAll(statePath());
+        QVERIFY(!memberText(before, "deliveryQueues").isEmpty());
+        QCOMPARE(memberText(after, "deliveryQueues"), memberText(before, "deliveryQueues"));
+        QVERIFY(memberText(after, "tasks") != memberText(before, "tasks")); // the steps moved out
     }
 
     void stateFileIsWhatQJsonDocumentWrites()
