@@ -11,7 +11,6 @@
 #include "Store/StateWriter.h"
 #include "Store/StepFiles.h"
 #include "Terminal/Terminals.h"
-#include "Foundation/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
