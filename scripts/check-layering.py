@@ -8,10 +8,7 @@ the application. The layers are the README's; a move that needs a new edge
 upwards is a seam to make (an interface in the lower folder, implemented
 above), not an entry to add here.
 
-The inclusions that still go upwards are listed, one `file -> folder` a
-line, in scripts/layering-exceptions.txt: the list only shrinks. A new
-upward inclusion fails the check; so does an entry that no longer happens,
-so the list stays true.
+Every upward inclusion fails the check: there is no list of exceptions.
 """
 
 import argparse
@@ -97,7 +94,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), ".."))
     parser.add_argument("--print-upward", action="store_true",
-                        help="print every upward inclusion in the exceptions file's form")
+                        help="print every upward inclusion, one `file -> folder` a line")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     core = os.path.join(root, "Core")
@@ -122,22 +119,14 @@ def main():
         print("\n".join(sorted(upward)))
         return 0
 
-    listed = set()
-    exceptions = os.path.join(root, "scripts", "layering-exceptions.txt")
-    if os.path.exists(exceptions):
-        with open(exceptions, encoding="utf-8") as f:
-            listed = {line.strip() for line in f if line.strip() and not line.startswith("#")}
-
-    for entry in sorted(upward - listed):
+    for entry in sorted(upward):
         problems.append(f"{entry}: includes a folder in a higher layer")
-    for entry in sorted(listed - upward):
-        problems.append(f"{entry}: listed in layering-exceptions.txt but no longer included; remove the line")
-    for cycle in cycles([e for e in same_layer if f"{e[0]} -> {e[2]}" not in listed]):
+    for cycle in cycles(same_layer):
         problems.append("same-layer folders include each other: " + " -> ".join(cycle))
 
     for p in problems:
         print(p)
-    print(f"check-layering: {len(upward)} upward inclusions left in the exceptions list" if not problems
+    print("check-layering: no folder includes one above it" if not problems
           else f"check-layering: {len(problems)} problems")
     return 1 if problems else 0
 

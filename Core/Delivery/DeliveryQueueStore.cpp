@@ -168,15 +168,15 @@ namespace DeliveryQueues {
 std::optional<DeliveryQueue> queue(const AppStore &store, const QUuid &projectID)
 {
     const auto it = store.deliveryQueues().constFind(projectID);
-    if (it == store.deliveryQueues().constEnd() || !it->canConvert<DeliveryQueue>())
+    if (it == store.deliveryQueues().constEnd() || !it->canConvert<StoredQueue>())
         return std::nullopt;
-    return it->value<DeliveryQueue>();
+    return fromStored(it->value<StoredQueue>());
 }
 
 void put(AppStore &store, const DeliveryQueue &queue)
 {
     IdValueMap queues = store.deliveryQueues();
-    queues.insert(queue.projectID, QVariant::fromValue(queue));
+    queues.insert(queue.projectID, QVariant::fromValue(stored(queue)));
     store.setDeliveryQueues(std::move(queues));
     store.save();
 }
@@ -309,33 +309,29 @@ void sheetClosed(AppStore &store, const QUuid &projectID)
     queuePause(store, projectID, blocked->id, closedNotice(record ? record->title : QStringLiteral("a tarefa")));
 }
 
-QList<DeliveryQueue> saved(const AppStore &store, const QSet<QUuid> &projects)
+StoredQueue stored(const DeliveryQueue &queue)
 {
-    QList<DeliveryQueue> out;
-    for (auto it = store.deliveryQueues().constBegin(); it != store.deliveryQueues().constEnd(); ++it) {
-        if (projects.contains(it.key()) && it->canConvert<DeliveryQueue>())
-            out.append(it->value<DeliveryQueue>());
-    }
-    return out;
+    return StoredQueue{queue.projectID, queue.toJson(), false};
 }
 
-QMap<QUuid, QVariant> restored(const QList<DeliveryQueue> &queues)
+std::optional<DeliveryQueue> fromStored(const StoredQueue &record)
 {
-    QMap<QUuid, QVariant> out;
-    for (DeliveryQueue queue : queues) {
-        bool interrupted = queue.running;
-        for (DeliveryQueue::Item &item : queue.items) {
-            if (item.state.kind == Kind::running) {
-                item.state = State::waiting();
-                interrupted = true;
-            }
+    std::optional<DeliveryQueue> queue = DeliveryQueue::fromJson(record.form);
+    if (!queue || queue->projectID != record.projectID)
+        return std::nullopt;
+    if (!record.fromLastRun)
+        return queue;
+    bool interrupted = queue->running;
+    for (DeliveryQueue::Item &item : queue->items) {
+        if (item.state.kind == Kind::running) {
+            item.state = State::waiting();
+            interrupted = true;
         }
-        queue.running = false;
-        if (interrupted)
-            queue.notice = restartNotice();
-        out.insert(queue.projectID, QVariant::fromValue(queue));
     }
-    return out;
+    queue->running = false;
+    if (interrupted)
+        queue->notice = restartNotice();
+    return queue;
 }
 
 QString closedNotice(const QString &title)

@@ -9,6 +9,7 @@
 // git work runs on the store's serial git queue.
 
 #include "Delivery/DeliveryQueue.h"
+#include "Model/StoredQueue.h"
 
 #include <QList>
 #include <QMap>
@@ -55,13 +56,17 @@ void clearDeliveryQueue(AppStore &store, const QUuid &projectID);
 // merge undone) so the project's checkout is not left mid-merge unseen.
 void sheetClosed(AppStore &store, const QUuid &projectID);
 
-// The queues as the state file keeps them (those of the given projects).
-QList<DeliveryQueue> saved(const AppStore &store, const QSet<QUuid> &projects);
-// The queues read back at start-up, keyed by project. A queue that was
-// being driven when the app ended is paused: its item in delivery goes back
-// to waiting (delivering it again is safe: a delivered branch merges as
-// "already up to date") and a notice says so.
-QMap<QUuid, QVariant> restored(const QList<DeliveryQueue> &queues);
+// The store holds each queue as the record the state file keeps
+// (Model/StoredQueue.h): the queue's own stored form, which only this code
+// reads and writes.
+StoredQueue stored(const DeliveryQueue &queue);
+// The queue a record holds; none when its form cannot be read (the record
+// then stays as it was written until a new queue of the project replaces
+// it). A queue read back at start-up that was being driven when the app
+// ended is paused: its item in delivery goes back to waiting (delivering it
+// again is safe: a delivered branch merges as "already up to date") and a
+// notice says so.
+std::optional<DeliveryQueue> fromStored(const StoredQueue &record);
 
 // The notices the queue shows, for the sheet.
 QString closedNotice(const QString &title);

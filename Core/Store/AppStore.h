@@ -383,6 +383,7 @@ private:
     bool m_saveBlocked = false;
     struct SaveSlot;
     std::shared_ptr<SaveSlot> m_saveSlot;
+    SaveSlot &saveSlot();
     quint64 m_saveNumber = 0;
     std::deque<std::pair<quint64, std::function<void(bool)>>> m_saveWaiters;
     QMap<QUuid, quint64> m_offsetsQueued;

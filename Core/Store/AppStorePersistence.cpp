@@ -4,12 +4,13 @@
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
-#include "Delivery/DeliveryQueueStore.h"
 #include "Foundation/Paths.h"
+#include "Model/StoredQueue.h"
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
+#include "Store/StateWriter.h"
+#include "Store/StepFiles.h"
 #include "Terminal/Terminals.h"
-#include "Foundation/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
+
+#include <algorithm>
 
 // The state waiting to be written, handed from the main thread to the file
 // thread. Only the latest one matters: a newer save replaces an older one
@@ -33,17 +36,18 @@ struct AppStore::SaveSlot
     QMap<QUuid, quint64> nextOffsets;
     quint64 nextNumber = 0;
     bool writerScheduled = false;
+    // Used by the one writer job at a time, and by the load before any.
+    StateWriter writer{Paths::state()};
+    // The offsets last written, by the writer job.
+    std::optional<QMap<QUuid, quint64>> offsetsWritten;
 };
 
-namespace {
-
-// Encodes and writes one document; an empty text on success, else why not.
-QString writeState(const PersistedState &doc)
+AppStore::SaveSlot &AppStore::saveSlot()
 {
-    return PrivateFiles::replace(Paths::state(), doc.encode());
+    if (!m_saveSlot)
+        m_saveSlot = std::make_shared<SaveSlot>();
+    return *m_saveSlot;
 }
-
-} // namespace
 
 AppStore::Persistable AppStore::persistable(const QList<Project> &projects,
                                             const QList<TaskItem> &tasks,
@@ -54,9 +58,14 @@ AppStore::Persistable AppStore::persistable(const QList<Project> &projects,
         if (!p.isDemo())
             out.projects.append(p);
     }
-    for (const TaskItem &t : tasks) {
-        if (!t.isDemo())
-            out.tasks.append(t);
+    // Without a demonstration task the list is shared as it is, not copied.
+    if (std::none_of(tasks.cbegin(), tasks.cend(), [](const TaskItem &t) { return t.isDemo(); })) {
+        out.tasks = tasks;
+    } else {
+        for (const TaskItem &t : tasks) {
+            if (!t.isDemo())
+                out.tasks.append(t);
+        }
     }
     if (selected) {
         for (const Project &p : out.projects) {
@@ -101,15 +110,18 @@ void AppStore::save(std::function<void(bool)> done)
         if (keptProjects.contains(s.projectID))
             doc.scheduled.append(s);
     }
-    doc.deliveryQueues = DeliveryQueues::saved(*this, keptProjects);
+    const IdValueMap &queues = deliveryQueues();
+    for (auto it = queues.constBegin(); it != queues.constEnd(); ++it) {
+        if (keptProjects.contains(it.key()) && it->canConvert<StoredQueue>())
+            doc.deliveryQueues.append(it->value<StoredQueue>());
+    }
 
     const quint64 number = ++m_saveNumber;
     if (done)
         m_saveWaiters.emplace_back(number, std::move(done));
     m_offsetsQueued = settledOffsets();
 
-    if (!m_saveSlot)
-        m_saveSlot = std::make_shared<SaveSlot>();
+    saveSlot();
     const std::shared_ptr<SaveSlot> slot = m_saveSlot;
     QMutexLocker lock(&slot->mutex);
     slot->next = std::move(doc);
@@ -132,9 +144,12 @@ void AppStore::save(std::function<void(bool)> done)
             const QMap<QUuid, quint64> offsets = slot->nextOffsets;
             const quint64 number = slot->nextNumber;
             guard.unlock();
-            const QString failure = writeState(doc);
-            if (failure.isEmpty())
-                EventOffsets::save(offsets);
+            const QString failure = slot->writer.write(doc);
+            // Written again only when they moved: most saves change no task's
+            // read position, and the file holds one for every task.
+            if (failure.isEmpty() && (!slot->offsetsWritten || *slot->offsetsWritten != offsets)
+                && EventOffsets::save(offsets))
+                slot->offsetsWritten = offsets;
             // The store outlives this job: it waits for the file thread
             // before it goes away, and a report still queued then is dropped
             // with it.
@@ -278,7 +293,22 @@ void AppStore::load()
     setProfiles(doc->profiles);
     setMaestroProfileID(doc->maestroProfileID);
     setScheduled(doc->scheduled);
-    setDeliveryQueues(DeliveryQueues::restored(doc->deliveryQueues));
+    IdValueMap queues;
+    for (const StoredQueue &queue : std::as_const(doc->deliveryQueues))
+        queues.insert(queue.projectID, QVariant::fromValue(queue));
+    setDeliveryQueues(std::move(queues));
+
+    // What is on disk now needs no writing again. A step file of a task the
+    // state file does not hold is a crash's leftover, removed by the next
+    // save; after a load that could not read everything, every file stays
+    // as it is.
+    QSet<QUuid> orphans;
+    if (doc->unreadParts == 0) {
+        orphans = StepFiles::present(StepFiles::folder(path));
+        for (const TaskItem &t : std::as_const(doc->tasks))
+            orphans.remove(t.id);
+    }
+    saveSlot().writer.knowOnDisk(doc->tasks, doc->stepFiles, orphans);
 
     // The offsets are set before the selection: its change handler saves,
     // and what it saves carries the offsets with the state.

@@ -2,6 +2,7 @@
 
 #include "Model/JsonFields.h"
 #include "Model/ReadBack.h"
+#include "Store/StepFiles.h"
 #include "Store/TaskBytes.h"
 
 #include <QJsonArray>
@@ -64,6 +65,46 @@ QList<T> readList(const QJsonValue &member, int &unread, bool parallel = false)
     return out;
 }
 
+// The delivery queues, each kept as written: only its project is read here.
+QList<StoredQueue> readQueues(const QJsonValue &member, int &unread)
+{
+    if (Json::isAbsent(member))
+        return {};
+    if (!member.isArray()) {
+        ++unread;
+        return {};
+    }
+    QList<StoredQueue> out;
+    for (const QJsonValue &element : member.toArray()) {
+        const std::optional<QUuid> project =
+            element.isObject() ? Json::uuidFrom(element.toObject().value(QLatin1String("projectID"))) : std::nullopt;
+        if (!project) {
+            ++unread;
+            continue;
+        }
+        out.append(StoredQueue{*project, element.toObject(), true});
+    }
+    return out;
+}
+
+QSet<QUuid> readIdSet(const QJsonValue &member, int &unread)
+{
+    if (Json::isAbsent(member))
+        return {};
+    if (!member.isArray()) {
+        ++unread;
+        return {};
+    }
+    QSet<QUuid> out;
+    for (const QJsonValue &element : member.toArray()) {
+        if (const std::optional<QUuid> id = Json::uuidFrom(element))
+            out.insert(*id);
+        else
+            ++unread;
+    }
+    return out;
+}
+
 std::optional<QUuid> readId(const QJsonValue &member, int &unread)
 {
     const std::optional<QUuid> id = Json::uuidFrom(member);
@@ -88,12 +129,14 @@ std::optional<PersistedState> PersistedState::decodeGeneral(const QByteArray &by
     state.tasks = readList<TaskItem>(root.value(QLatin1String("tasks")), unread, true);
     state.profiles = readList<AgentProfile>(root.value(QLatin1String("profiles")), unread);
     state.scheduled = readList<ScheduledRequest>(root.value(QLatin1String("scheduled")), unread);
-    state.deliveryQueues = readList<DeliveryQueue>(root.value(QLatin1String("deliveryQueues")), unread);
+    state.deliveryQueues = readQueues(root.value(QLatin1String("deliveryQueues")), unread);
+    state.stepFiles = readIdSet(root.value(QLatin1String("stepFiles")), unread);
     state.selectedProjectID = readId(root.value(QLatin1String("selectedProjectID")), unread);
     state.maestroProfileID = readId(root.value(QLatin1String("maestroProfileID")), unread);
     static const QStringList members = {
         QStringLiteral("deliveryQueues"),   QStringLiteral("maestroProfileID"), QStringLiteral("profiles"), QStringLiteral("projects"),
-        QStringLiteral("scheduled"),        QStringLiteral("selectedProjectID"), QStringLiteral("tasks")};
+        QStringLiteral("scheduled"),        QStringLiteral("selectedProjectID"), QStringLiteral("stepFiles"),
+        QStringLiteral("tasks")};
     for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
         if (!members.contains(it.key()) && !Json::isAbsent(it.value()))
             ++unread;
@@ -146,7 +189,9 @@ std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
     return decodeGeneral(bytes);
 }
 
-std::optional<PersistedState> PersistedState::read(QFile &file)
+namespace {
+
+std::optional<PersistedState> readDocument(QFile &file)
 {
     bool readFailed = false;
     if (std::optional<PersistedState> state = decodeSplit(TaskBytes::split(file, readFailed)))
@@ -156,18 +201,46 @@ std::optional<PersistedState> PersistedState::read(QFile &file)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return decodeGeneral(bytes);
+    return PersistedState::decodeGeneral(bytes);
 }
 
-QByteArray PersistedState::encode() const
+} // namespace
+
+std::optional<PersistedState> PersistedState::read(QFile &file)
 {
+    std::optional<PersistedState> state = readDocument(file);
+    if (!state)
+        return std::nullopt;
+    QSet<QUuid> fromFiles;
+    state->unreadParts += StepFiles::attach(state->tasks, state->stepFiles, StepFiles::folder(file.fileName()),
+                                            fromFiles);
+    state->stepFiles = std::move(fromFiles);
+    return state;
+}
+
+namespace {
+
+QJsonObject rootOf(const PersistedState &state, bool withTasks)
+{
+    const auto &[projects, tasks, selectedProjectID, profiles, maestroProfileID, scheduled, deliveryQueues, stepFiles,
+                 unread] = state;
+    Q_UNUSED(unread);
     QJsonObject root;
     QJsonArray projectArray;
     for (const Project &p : projects)
         projectArray.append(p.toJson());
     QJsonArray taskArray;
-    for (const TaskItem &t : tasks)
-        taskArray.append(t.toJson());
+    if (withTasks) {
+        for (const TaskItem &t : tasks)
+            taskArray.append(t.toJson());
+    } else if (!stepFiles.isEmpty()) {
+        QStringList named;
+        named.reserve(stepFiles.size());
+        for (const QUuid &id : stepFiles)
+            named.append(Json::uuidText(id));
+        named.sort();
+        root.insert(QLatin1String("stepFiles"), QJsonArray::fromStringList(named));
+    }
     QJsonArray profileArray;
     for (const AgentProfile &p : profiles)
         profileArray.append(p.toJson());
@@ -180,14 +253,26 @@ QByteArray PersistedState::encode() const
     root.insert(QLatin1String("scheduled"), scheduledArray);
     if (!deliveryQueues.isEmpty()) {
         QJsonArray queueArray;
-        for (const DeliveryQueue &q : deliveryQueues)
-            queueArray.append(q.toJson());
+        for (const StoredQueue &q : deliveryQueues)
+            queueArray.append(q.form);
         root.insert(QLatin1String("deliveryQueues"), queueArray);
     }
     if (selectedProjectID)
         root.insert(QLatin1String("selectedProjectID"), Json::uuidText(*selectedProjectID));
     if (maestroProfileID)
         root.insert(QLatin1String("maestroProfileID"), Json::uuidText(*maestroProfileID));
-    // QJsonObject keeps its keys sorted, at every level.
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return root;
+}
+
+} // namespace
+
+// QJsonObject keeps its keys sorted, at every level.
+QByteArray PersistedState::encode() const
+{
+    return QJsonDocument(rootOf(*this, true)).toJson(QJsonDocument::Indented);
+}
+
+QByteArray PersistedState::encodeWithoutTasks() const
+{
+    return QJsonDocument(rootOf(*this, false)).toJson(QJsonDocument::Indented);
 }

@@ -6,16 +6,21 @@
 // Read tolerantly (a member that cannot be read gives its empty value, an
 // element that cannot be read is dropped); written pretty-printed with the
 // keys of every object sorted, so equal states give identical bytes.
+//
+// The app writes each task's steps into a file of its own beside it
+// (StepFiles.h, StateWriter.h); a document with the steps inside its tasks,
+// as encode() writes it and as earlier versions did, reads the same.
 
-#include "Delivery/DeliveryQueue.h"
 #include "Model/AgentProfile.h"
 #include "Model/Project.h"
 #include "Model/ScheduledRequest.h"
+#include "Model/StoredQueue.h"
 #include "Model/TaskItem.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QSet>
 #include <QUuid>
 
 #include <optional>
@@ -29,8 +34,12 @@ struct PersistedState
     std::optional<QUuid> maestroProfileID;
     QList<ScheduledRequest> scheduled;
     // Written only when there is one, so a state without queues reads as
-    // before.
-    QList<DeliveryQueue> deliveryQueues;
+    // before. Kept as the delivery code wrote them; an element without a
+    // readable project is dropped.
+    QList<StoredQueue> deliveryQueues;
+    // The tasks whose steps are in their own file. After read(), the tasks
+    // whose steps were read from one.
+    QSet<QUuid> stepFiles;
 
     // How many parts of the document were not read as written: records of
     // the four lists dropped or read only in part (a step, a plan note or a
@@ -44,10 +53,14 @@ struct PersistedState
     // the bytes (TaskBytes); the result is decodeGeneral's in every case.
     static std::optional<PersistedState> decode(const QByteArray &bytes);
     // The state document of an open file, read a piece at a time where the
-    // tasks are in the app's own form; none when the file cannot be read or
-    // decode would give none.
+    // tasks are in the app's own form, with each task's steps from its file
+    // beside it; none when the file cannot be read or decode would give none.
     static std::optional<PersistedState> read(QFile &file);
     // The same reading with every member through QJsonDocument.
     static std::optional<PersistedState> decodeGeneral(const QByteArray &bytes);
+    // The whole document with every task's steps inside it.
     QByteArray encode() const;
+    // The document as StateWriter writes it, the tasks aside: every member
+    // but "tasks", whose list is left empty, and "stepFiles".
+    QByteArray encodeWithoutTasks() const;
 };

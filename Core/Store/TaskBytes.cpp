@@ -937,4 +937,22 @@ std::optional<Split> split(const QByteArray &document)
     return split(device, failed);
 }
 
+std::optional<QList<Turn>> readTurns(QByteArrayView array, const QString &baseCommit)
+{
+    Reader r(array.data(), array.data() + array.size());
+    QList<Turn> turns;
+    const Turn &blank = blankTurn();
+    const bool read = readArray(r, [&] {
+        const QString before = turns.isEmpty() ? baseCommit : turns.constLast().commit;
+        turns.append(blank);
+        return readTurn(r, turns.last(), before);
+    });
+    if (!read)
+        return std::nullopt;
+    r.ws();
+    if (r.p != r.e)
+        return std::nullopt;
+    return turns;
+}
+
 } // namespace TaskBytes

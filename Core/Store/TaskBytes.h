@@ -57,4 +57,9 @@ std::optional<Split> split(const QByteArray &document);
 // none otherwise. Exposed for tests.
 std::optional<TaskItem> readTask(QByteArrayView element);
 
+// A task's steps as one JSON array (a step file) in the form the app
+// writes; none when they are in any other form. `baseCommit` is the task's,
+// shared by the first step's parent when equal.
+std::optional<QList<Turn>> readTurns(QByteArrayView array, const QString &baseCommit);
+
 } // namespace TaskBytes

@@ -317,11 +317,18 @@ private Q_SLOTS:
         if (store->flash())
             QCOMPARE(store->flash()->kind, IslandFlash::Kind::blocked);
 
-        // The results are in the state file.
+        // The results are saved with the step: in the task's step file
+        // beside the state file.
         store->waitForWrites();
         QFile state(home() + QStringLiteral("/state.json"));
         QVERIFY(state.open(QIODevice::ReadOnly));
-        QVERIFY(state.readAll().contains("\"flows\""));
+        QByteArray saved = state.readAll();
+        for (const QFileInfo &stepFile : QDir(home() + QStringLiteral("/steps")).entryInfoList(QDir::Files)) {
+            QFile steps(stepFile.filePath());
+            QVERIFY(steps.open(QIODevice::ReadOnly));
+            saved += steps.readAll();
+        }
+        QVERIFY(saved.contains("\"flows\""));
     }
 
     void noFlowsRunAfterAStepUnlessTheProjectAsks_data()

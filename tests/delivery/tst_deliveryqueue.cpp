@@ -3,6 +3,7 @@
 // agent's request and the stored form.
 
 #include "Delivery/DeliveryQueue.h"
+#include "Delivery/DeliveryQueueStore.h"
 #include "Store/PersistedState.h"
 
 #include <QJsonArray>
@@ -491,11 +492,12 @@ private Q_SLOTS:
         PersistedState state;
         QVERIFY(!state.encode().contains("deliveryQueues")); // a state without queues reads as before
         Queue q = queueOf(QStringLiteral("MCW"));
-        state.deliveryQueues = {q};
+        state.deliveryQueues = {DeliveryQueues::stored(q)};
         const std::optional<PersistedState> back = PersistedState::decode(state.encode());
         QVERIFY(back);
         QCOMPARE(back->unreadParts, 0);
-        QCOMPARE(back->deliveryQueues, QList<Queue>{q});
+        QCOMPARE(back->deliveryQueues.size(), 1);
+        QCOMPARE(DeliveryQueues::fromStored(back->deliveryQueues.first()), std::optional<Queue>(q));
 
         // A damaged queue is left out and counted, so the file is kept aside
         // before a save could lose it.

@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(runHostAndSignal(t.id, SIGTERM), QStringLiteral("ready 1 review"));
         QFile state(statePath());
         QVERIFY(state.open(QIODevice::ReadOnly));
-        const std::optional<PersistedState> saved = PersistedState::decode(state.readAll());
+        const std::optional<PersistedState> saved = PersistedState::read(state);
         QVERIFY(saved);
         QCOMPARE(saved->tasks.size(), 1);
         QCOMPARE(saved->tasks.first().turns.size(), 1);

@@ -107,7 +107,9 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("\"2026-03-01T14:05:09Z\"")));
         // The store keeps its own selection; the file names the first kept project.
         QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(demo.id));
-        const auto doc = PersistedState::decode(first);
+        QFile file(statePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto doc = PersistedState::read(file);
         QVERIFY(doc);
         QCOMPARE(doc->selectedProjectID, std::optional<QUuid>(p.id));
         QCOMPARE(doc->tasks, QList<TaskItem>{t});
@@ -264,17 +266,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QJsonValue, value);
-        {
-            auto writer = freshStore();
-            const Project p = makeProject(QStringLiteral("loja"));
-            TaskItem t = makeTask(p.id, QStringLiteral("cupom"), TaskStatus::review);
-            t.turns = {makeTurn(1, 3, 1), makeTurn(2, 5, 0)};
-            writer->setProjects({p});
-            writer->setTasks({t});
-            writer->save();
-            writer->waitForWrites();
-        }
-        QJsonObject root = QJsonDocument::fromJson(readAll(statePath())).object();
+        // The whole document, every step inside its task.
+        PersistedState written;
+        const Project p = makeProject(QStringLiteral("loja"));
+        TaskItem t = makeTask(p.id, QStringLiteral("cupom"), TaskStatus::review);
+        t.turns = {makeTurn(1, 3, 1), makeTurn(2, 5, 0)};
+        written.projects = {p};
+        written.tasks = {t};
+        written.selectedProjectID = p.id;
+        QJsonObject root = QJsonDocument::fromJson(written.encode()).object();
         // Sets the value at a path of object keys and array positions.
         std::function<QJsonValue(QJsonValue, QStringList)> put = [&](QJsonValue at, QStringList keys) {
             if (keys.isEmpty())
