@@ -173,6 +173,11 @@ void RoutinesModel::cancelDelete()
     Q_EMIT questionChanged();
 }
 
+void RoutinesModel::questionClosed()
+{
+    QMetaObject::invokeMethod(this, &RoutinesModel::cancelDelete, Qt::QueuedConnection);
+}
+
 void RoutinesModel::newRequest()
 {
     if (!m_store)

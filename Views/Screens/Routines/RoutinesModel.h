@@ -65,6 +65,9 @@ public:
     Q_INVOKABLE void confirmDelete(int row);
     Q_INVOKABLE void confirmAsked();
     Q_INVOKABLE void cancelDelete();
+    // The question's dialog closed: drops the mark once an answer given in
+    // the same turn (the dialog closes before it tells of "Apagar") is taken.
+    Q_INVOKABLE void questionClosed();
     QString question() const;
     // "Novo pedido": closes the sheet and shows the home screen.
     Q_INVOKABLE void newRequest();

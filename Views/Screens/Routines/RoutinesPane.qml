@@ -134,9 +134,7 @@ Item {
         actionText: "Apagar"
         destructive: true
         onAccepted: root.model.confirmAsked()
-        // The dialog closes before it tells of "Apagar", so the mark is
-        // dropped only once the answer was taken.
-        onClosed: Qt.callLater(root.model.cancelDelete)
+        onClosed: root.model.questionClosed()
     }
     Connections {
         target: root.model
