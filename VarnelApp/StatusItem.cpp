@@ -1,6 +1,7 @@
 #include "StatusItem.h"
 
 #include "Design/Motion.h"
+#include "Tray/PanelPlacement.h"
 #include "Store/AppStore.h"
 
 #include <QCursor>
@@ -10,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QtMath>
 
 StatusItem::StatusItem(AppStore &store, QQmlEngine &engine, QObject *parent)
     : QObject(parent)
@@ -54,8 +56,12 @@ void StatusItem::setVisible(bool visible)
         m_tray = std::make_unique<QSystemTrayIcon>();
         m_tray->setContextMenu(&m_menu);
         connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                // Where the pointer is now, at the click, stands for the icon
+                // on trays that do not say where their icons are.
+                m_pointerAtActivation = QCursor::pos();
                 togglePanel();
+            }
         });
         m_state.setActive(true);
         showPicture();
@@ -122,24 +128,25 @@ void StatusItem::openPanel()
             closePanel();
     });
 
-    // Under the icon where the tray says where it is, else at the pointer;
-    // kept on the screen either way. Some sessions place it themselves.
-    const QSize size(int(view->rootObject()->width()), int(view->rootObject()->height()));
-    QRect anchor = m_tray ? m_tray->geometry() : QRect();
-    if (!anchor.isValid())
-        anchor = QRect(QCursor::pos(), QSize(1, 1));
-    QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    QPoint at(anchor.center().x() - size.width() / 2, anchor.bottom() + 4);
-    if (screen) {
-        const QRect room = screen->availableGeometry();
-        if (at.y() + size.height() > room.bottom())
-            at.setY(anchor.top() - 4 - size.height());
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
-    }
-    view->setPosition(at);
+    // By the icon where the tray says where it is, else where the pointer
+    // was at the click; kept on the screen either way, also as the panel
+    // grows once its rows are in. Some sessions place it themselves.
+    const QRect icon = m_tray ? m_tray->geometry() : QRect();
+    const QPoint pointer = m_pointerAtActivation.value_or(QCursor::pos());
+    m_pointerAtActivation.reset();
+    const auto place = [view, icon, pointer] {
+        QQuickItem *root = view->rootObject();
+        if (!root)
+            return;
+        QList<PanelPlacement::Screen> screens;
+        for (QScreen *s : QGuiApplication::screens())
+            screens.append({s->geometry(), s->availableGeometry()});
+        const QSize size(qCeil(root->width()), qCeil(root->height()));
+        view->setPosition(PanelPlacement::place(icon, pointer, size, screens));
+    };
+    place();
+    connect(view->rootObject(), &QQuickItem::heightChanged, view, place);
+    connect(view->rootObject(), &QQuickItem::widthChanged, view, place);
     view->show();
     view->raise();
     view->requestActivate();

@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 
 #include <memory>
+#include <optional>
 
 class AppStore;
 class QQmlEngine;
@@ -61,5 +62,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QMenu m_menu;
     QPointer<QQuickView> m_panel;
+    // Where the pointer was when the icon was last clicked.
+    std::optional<QPoint> m_pointerAtActivation;
     bool m_hostAvailable = false;
 };

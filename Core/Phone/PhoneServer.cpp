@@ -174,6 +174,10 @@ void PhoneServer::startIfEnabled()
         return;
     m_triedFallback = false;
     listen(m_settings.port);
+    // With remote access on, the Tailscale address and name are served as
+    // soon as they are known, not only once the phone sheet is opened.
+    if (m_settings.remote)
+        refreshTailscale();
 }
 
 void PhoneServer::setEnabled(bool enabled)
@@ -229,6 +233,9 @@ void PhoneServer::listenerStarted(quint64 generation, quint16 port)
         m_settings.port = port;
         save();
     }
+    // What was learnt while the listener started (Tailscale found meanwhile)
+    // is served now.
+    updateServed();
     m_addressCheck.start();
     Q_EMIT changed();
 }

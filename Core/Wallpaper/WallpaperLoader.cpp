@@ -112,6 +112,7 @@ void WallpaperLoader::located(int generation, WallpaperSource source, const Loca
         Q_EMIT settled();
         return;
     }
+    setDesktopMissing(source == WallpaperSource::mac && found.path.isEmpty());
     if (found.path.isEmpty()) {
         m_key.clear();
         m_store->setWallpaperImage(WallpaperPicture{});
@@ -205,6 +206,14 @@ void WallpaperLoader::importPicture(const QString &path)
                 m_store->settings().setWallpaperSource(WallpaperSource::custom);
             Q_EMIT settled();
         });
+}
+
+void WallpaperLoader::setDesktopMissing(bool missing)
+{
+    if (missing == m_desktopMissing)
+        return;
+    m_desktopMissing = missing;
+    Q_EMIT desktopPictureMissingChanged();
 }
 
 void WallpaperLoader::setHasCustom(bool has)

@@ -30,6 +30,9 @@ class WallpaperLoader : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool hasCustomWallpaper READ hasCustomWallpaper NOTIFY hasCustomWallpaperChanged)
+    // The desktop's picture is the source and the desktop named none (or
+    // one that is not there), so there is no backdrop.
+    Q_PROPERTY(bool desktopPictureMissing READ desktopPictureMissing NOTIFY desktopPictureMissingChanged)
 
 public:
     struct Options
@@ -49,6 +52,7 @@ public:
     static void setShared(WallpaperLoader *loader);
 
     bool hasCustomWallpaper() const { return m_hasCustom; }
+    bool desktopPictureMissing() const { return m_desktopMissing; }
     QString key() const { return m_key; }
     QString folder() const { return m_options.folder; }
     // How many pictures were processed (not read from the cache).
@@ -64,6 +68,7 @@ public:
 
 Q_SIGNALS:
     void hasCustomWallpaperChanged();
+    void desktopPictureMissingChanged();
     // A reload or an import finished its work (tests wait on it).
     void settled();
 
@@ -84,6 +89,7 @@ private:
     void located(int generation, WallpaperSource source, const Located &found);
     void finished(const QString &key, WallpaperSource source, const Result &result);
     void setHasCustom(bool has);
+    void setDesktopMissing(bool missing);
 
     QPointer<AppStore> m_store;
     Options m_options;
@@ -93,4 +99,5 @@ private:
     int m_jobs = 0;
     int m_processed = 0;
     bool m_hasCustom = false;
+    bool m_desktopMissing = false;
 };

@@ -486,6 +486,62 @@ private Q_SLOTS:
         QCOMPARE(accepted.status(), 200);
     }
 
+    // A start with remote access on finds Tailscale by itself: its address
+    // is served and its name accepted, whether the detection ends before
+    // the listener is up or after. 127.0.0.2 stands for the Tailscale
+    // address here: the tests talk over loopback only.
+    void startWithRemoteOnServesTailscale_data()
+    {
+        QTest::addColumn<bool>("afterListening");
+        QTest::newRow("found at once") << false;
+        QTest::newRow("found once listening") << true;
+    }
+
+    void startWithRemoteOnServesTailscale()
+    {
+        QFETCH(bool, afterListening);
+        PhoneSettings settings = PhoneSettings::defaults();
+        settings.enabled = true;
+        settings.remote = true;
+        settings.port = 0;
+        QVERIFY(settings.save(settingsPath()));
+        int detections = 0;
+        PhoneServer::Options options;
+        options.settingsPath = settingsPath();
+        options.responder = m_responder.get();
+        options.lanAddress = [] { return std::optional<QString>(); };
+        options.detectTailscale = [this, &detections, afterListening]() -> QCoro::Task<std::optional<TailscaleInfo>> {
+            ++detections;
+            while (afterListening && !(m_server && m_server->state().kind == PhoneServer::Kind::on)) {
+                QTimer tick;
+                tick.start(5);
+                co_await tick;
+            }
+            co_return TailscaleInfo{QStringLiteral("mesa.tail1234.ts.net"), QStringLiteral("127.0.0.2")};
+        };
+        m_server = std::make_unique<PhoneServer>(std::move(options));
+        m_server->startIfEnabled();
+        QVERIFY(QTest::qWaitFor([&] {
+            return m_server->state().kind == PhoneServer::Kind::on && m_server->tailscaleChecked();
+        }, 5000));
+        QCOMPARE(detections, 1);
+        const quint16 port = m_server->state().port;
+        QCOMPARE(m_server->remotePageURL(),
+                 std::optional<QUrl>(QUrl(QStringLiteral("http://mesa.tail1234.ts.net:%1/varnel").arg(port))));
+
+        // The phone reaches the Tailscale address by the Tailscale name.
+        QVERIFY(QTest::qWaitFor([&] {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.2"), port);
+            return probe.waitForConnected(500);
+        }, 5000));
+        Client phone(port, QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"));
+        phone.send("GET /api/status HTTP/1.1\r\nHost: mesa.tail1234.ts.net:" + QByteArray::number(port)
+                   + "\r\nX-Varnel-Token: " + m_server->settings().token.toLatin1() + "\r\n\r\n");
+        QVERIFY(phone.waitClosed());
+        QCOMPARE(phone.status(), 200);
+    }
+
     void noSecureRandomNoServer()
     {
         PhoneToken::setSourceForTesting([](qsizetype) { return std::optional<QByteArray>(); });

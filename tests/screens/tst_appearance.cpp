@@ -182,6 +182,9 @@ private Q_SLOTS:
         QVERIFY(!shown(u"appearanceImport"_s));
         QVERIFY(screen->click(u"appearanceSource_mac"_s));
         QVERIFY(screen->waitUntil([&] { return shown(u"appearanceDim"_s); }, u"the rows back"_s));
+        // This desktop names no picture: the popover says why and what to do.
+        QVERIFY(screen->waitUntil([&] { return shown(u"appearanceSourceNote"_s); }, u"the note"_s));
+        QVERIFY(screen->render(u"appearance"_s, u"no-desktop-picture"_s));
     }
 
     void ownPictureChipImportsFirstThenSwitches()

@@ -90,6 +90,35 @@ private Q_SLOTS:
         QVERIFY(look.showsEffects());
     }
 
+    // "Wallpaper do sistema" with no desktop picture says why the backdrop
+    // is plain and what to do; another source, or a picture found, says
+    // nothing.
+    void noDesktopPictureIsSaid()
+    {
+        std::optional<QString> desktop;
+        store = std::make_unique<AppStore>();
+        WallpaperLoader::Options options;
+        options.folder = QDir(home()).filePath(u"wallpaper"_s);
+        options.desktopPicture = [&desktop] { return desktop; };
+        loader = std::make_unique<WallpaperLoader>(*store, options);
+        WallpaperLoader::setShared(loader.get());
+        AppearanceModel look(store.get());
+        const QString said = u"A área de trabalho não informou nenhum wallpaper, por isso o fundo fica liso. Escolha "
+                             u"um nas configurações do sistema ou use \"Imagem minha\" e importe uma imagem."_s;
+        QTRY_COMPARE(look.sourceNote(), said);
+        look.chooseSource(u"off"_s);
+        QTRY_COMPARE(look.sourceNote(), QString());
+        look.chooseSource(u"mac"_s);
+        QTRY_COMPARE(look.sourceNote(), said);
+        QImage picture(32, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path = QDir(home()).filePath(u"desktop.png"_s);
+        QVERIFY(picture.save(path));
+        desktop = path;
+        loader->reload();
+        QTRY_COMPARE(look.sourceNote(), QString());
+    }
+
     void theOwnPictureChipImportsWhenThereIsNone()
     {
         start();

@@ -2,7 +2,8 @@
 // one-time requests left out, symbols, detail and status lines, the pause
 // button's words), one store change keeping the rows, and the real sheet:
 // pausing, resuming, a run by hand whose project is gone, deleting only
-// after the question, "Novo pedido" and "Fechar".
+// after the question (asked over the sheet dimmed), "Novo pedido" and
+// "Fechar".
 
 #include "store/StoreTestEnv.h"
 #include "support/ItemTree.h"
@@ -182,6 +183,36 @@ private Q_SLOTS:
         QCOMPARE(store->scheduled().size(), 4);
     }
 
+    // The question names the routine; the answer deletes the routine asked
+    // about even when its row moved meanwhile, and a routine deleted
+    // elsewhere takes its question along.
+    void theQuestionFollowsTheRoutine()
+    {
+        RoutinesModel model(store.get());
+        QSignalSpy questions(&model, &RoutinesModel::questionChanged);
+        QCOMPARE(model.question(), QString());
+        model.askDelete(1);
+        QCOMPARE(model.question(), u"Apagar a rotina \u201cLimpar branches velhos\u201d?"_s);
+        // Pausing the first routine and resuming it after its time moves it
+        // below the asked one.
+        model.togglePaused(0);
+        now = at(2, 9, 30);
+        model.togglePaused(0);
+        QCOMPARE(role(model, 0, RoutinesModel::TitleRole), u"Limpar branches velhos"_s);
+        model.confirmAsked();
+        QCOMPARE(model.question(), QString());
+        QCOMPARE(model.rowCount(), 3);
+        for (const ScheduledRequest &r : store->scheduled())
+            QVERIFY(r.id != paused.id);
+
+        model.askDelete(0);
+        QVERIFY(!model.question().isEmpty());
+        const int before = int(questions.size());
+        store->setScheduled({once});
+        QCOMPARE(model.question(), QString());
+        QCOMPARE(questions.size(), before + 1);
+    }
+
     void theSheet()
     {
         store->navigation().setShowingRoutines(true);
@@ -191,6 +222,10 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return visibleNamed(screen, u"routineRow"_s).size() == 4; }, u"four rows"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"routines"_s, u"four"_s));
+        // The way to a new routine, as the composer's menu names it.
+        QCOMPARE(screen.item(u"routinesExplanation"_s)->property("text").toString(),
+                 u"Pedidos que repetem sozinhos. Pra criar uma, escreva o pedido na tela inicial e use + → "
+                 u"Rodar depois → Repetir…"_s);
 
         QList<QQuickItem *> rows = visibleNamed(screen, u"routineRow"_s);
         // A run by hand whose project is gone says so and records nothing.
@@ -203,9 +238,29 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return screen.item(rows[0], u"routinePause"_s)->property("help") == u"Retomar"_s; },
                                  u"the resume button"_s));
 
+        // The question stands over the sheet dimmed, as every sheet does,
+        // and "Cancelar" keeps the routine.
+        const QPoint behind = rows[3]->mapToScene({rows[3]->width() / 2, 3}).toPoint();
+        const int before = qGray(screen.window()->grabWindow().pixel(behind));
         QVERIFY(screen.click(screen.item(rows[1], u"routineDelete"_s)));
         QVERIFY(screen.waitUntil([&] { return visibleNamed(screen, u"routineDeleteConfirm"_s).size() == 1; }, u"the question"_s));
+        QObject *question = screen.rootObject()->findChild<QObject *>(u"routineDeleteQuestion"_s);
+        QVERIFY(question);
+        QVERIFY(question->property("modal").toBool());
+        QCOMPARE(screen.item(u"routineDeleteMessage"_s)->property("text").toString(),
+                 u"Ela para de rodar e sai da lista de rotinas. Não dá pra desfazer."_s);
+        QCOMPARE(question->property("title").toString(), u"Apagar a rotina \u201cLimpar branches velhos\u201d?"_s);
+        QVERIFY(screen.nextFrame());
+        QVERIFY2(qGray(screen.window()->grabWindow().pixel(behind)) < before - 3, "the sheet is not dimmed");
+        QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"routines"_s, u"asking"_s));
+        QVERIFY(screen.click(u"routineDeleteCancel"_s));
+        QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); }, u"the question closed"_s));
+        QVERIFY(screen.waitUntil([&] { return !rows[1]->property("confirming").toBool(); }, u"the mark dropped"_s));
+        QCOMPARE(store->scheduled().size(), 5);
+
+        QVERIFY(screen.click(screen.item(rows[1], u"routineDelete"_s)));
+        QVERIFY(screen.waitUntil([&] { return visibleNamed(screen, u"routineDeleteConfirm"_s).size() == 1; }, u"the question"_s));
         QCOMPARE(store->scheduled().size(), 5);
         QVERIFY(screen.click(u"routineDeleteConfirm"_s));
         QVERIFY(screen.waitUntil([&] { return visibleNamed(screen, u"routineRow"_s).size() == 3; }, u"three rows"_s));

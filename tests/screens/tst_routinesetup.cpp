@@ -1,7 +1,9 @@
 // The routine set-up sheet: the rule it starts from, what each choice makes
 // of it (kind, time, weekdays, interval) with its preview and whether it can
 // be created, and the real sheet: switching kinds, choosing days, creating
-// the routine, and closing without one.
+// the routine, and closing without one. The time is typed: digits are
+// taken, a time out of range is refused in words, the arrows wrap, and
+// Return saves the time shown.
 
 #include "store/StoreTestEnv.h"
 #include "support/ItemTree.h"
@@ -177,6 +179,111 @@ private Q_SLOTS:
         QCOMPARE(rule.weekdays, (QList<qint64>{2, 3, 4, 5, 6, 7}));
     }
 
+    // What is typed into the time boxes is the time of the rule, or is
+    // refused in words; a refused time creates nothing (the time does not
+    // matter every so many hours).
+    void typedTime_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("hourText");
+        QTest::addColumn<QString>("minuteText");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("canCreate");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+
+        QTest::newRow("two digits each") << "daily" << "14" << "05"
+                                         << "Todo dia às 14:05 · primeira vez hoje às 14:05" << true << 14 << 5;
+        QTest::newRow("one digit each") << "daily" << "7" << "5"
+                                        << "Todo dia às 7:05 · primeira vez amanhã às 07:05" << true << 7 << 5;
+        QTest::newRow("midnight") << "weekdays" << "00" << "00"
+                                  << "Seg a sex às 0:00 · primeira vez amanhã às 00:00" << true << 0 << 0;
+        QTest::newRow("last minute of the day") << "daily" << "23" << "59"
+                                                << "Todo dia às 23:59 · primeira vez hoje às 23:59" << true << 23 << 59;
+        QTest::newRow("hour 24") << "daily" << "24" << "00" << "Digite uma hora de 00 a 23." << false << 9 << 0;
+        QTest::newRow("hour 99") << "weekdays" << "99" << "30" << "Digite uma hora de 00 a 23." << false << 9 << 30;
+        QTest::newRow("minute 60") << "daily" << "10" << "60" << "Digite os minutos de 00 a 59." << false << 10 << 0;
+        QTest::newRow("no hour") << "daily" << "" << "30" << "Digite uma hora de 00 a 23." << false << 9 << 30;
+        QTest::newRow("no minute") << "daily" << "10" << "" << "Digite os minutos de 00 a 59." << false << 10 << 0;
+        QTest::newRow("letters") << "daily" << "1a" << "00" << "Digite uma hora de 00 a 23." << false << 9 << 0;
+        QTest::newRow("a sign") << "daily" << "-1" << "00" << "Digite uma hora de 00 a 23." << false << 9 << 0;
+        QTest::newRow("three digits") << "daily" << "010" << "00" << "Digite uma hora de 00 a 23." << false << 9 << 0;
+        QTest::newRow("every so many hours") << "hours" << "99" << "99"
+                                             << "A cada 4 horas · primeira vez hoje às 12:30" << true << 9 << 0;
+    }
+
+    void typedTime()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, hourText);
+        QFETCH(QString, minuteText);
+        QFETCH(QString, next);
+        QFETCH(bool, canCreate);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        RoutineSetupModel setup;
+        setup.clock = [] { return monday(); };
+        setup.setKind(kind);
+        setup.setHourText(hourText);
+        setup.setMinuteText(minuteText);
+        QCOMPARE(setup.hourText(), hourText);
+        QCOMPARE(setup.minuteText(), minuteText);
+        QCOMPARE(setup.nextText(), next);
+        QCOMPARE(setup.canCreate(), canCreate);
+        QCOMPARE(setup.hour(), hour);
+        QCOMPARE(setup.minute(), minute);
+        QSignalSpy created(&setup, &RoutineSetupModel::created);
+        QCOMPARE(setup.create(), canCreate);
+        QCOMPARE(created.size(), canCreate ? 1 : 0);
+        if (canCreate) {
+            const RepeatRule rule = created.first().first().value<RepeatRule>();
+            QCOMPARE(int(rule.hour), hour);
+            QCOMPARE(int(rule.minute), minute);
+        }
+    }
+
+    // The arrows step from the time shown and wrap at both ends; a box
+    // left shows its number in two digits.
+    void arrowsWrap_data()
+    {
+        QTest::addColumn<QString>("hourText");
+        QTest::addColumn<QString>("minuteText");
+        QTest::addColumn<int>("hourStep");
+        QTest::addColumn<int>("minuteStep");
+        QTest::addColumn<QString>("hourShown");
+        QTest::addColumn<QString>("minuteShown");
+
+        QTest::newRow("up") << "9" << "00" << 1 << 1 << "10" << "01";
+        QTest::newRow("down at 00 wraps") << "00" << "00" << -1 << -1 << "23" << "59";
+        QTest::newRow("up at the end wraps") << "23" << "59" << 1 << 1 << "00" << "00";
+        QTest::newRow("refused steps from the last time") << "77" << "61" << 1 << -1 << "10" << "59";
+        QTest::newRow("left alone") << "7" << "5" << 0 << 0 << "07" << "05";
+    }
+
+    void arrowsWrap()
+    {
+        QFETCH(QString, hourText);
+        QFETCH(QString, minuteText);
+        QFETCH(int, hourStep);
+        QFETCH(int, minuteStep);
+        QFETCH(QString, hourShown);
+        QFETCH(QString, minuteShown);
+        RoutineSetupModel setup;
+        setup.clock = [] { return monday(); };
+        setup.setHourText(hourText);
+        setup.setMinuteText(minuteText);
+        if (hourStep)
+            setup.stepHour(hourStep);
+        if (minuteStep)
+            setup.stepMinute(minuteStep);
+        setup.settleTime();
+        QCOMPARE(setup.hourText(), hourShown);
+        QCOMPARE(setup.minuteText(), minuteShown);
+        QCOMPARE(setup.hour(), hourShown.toInt());
+        QCOMPARE(setup.minute(), minuteShown.toInt());
+        QVERIFY(setup.timeError().isEmpty());
+    }
+
     void clickThroughTheSheet()
     {
         ScreenTest screen;
@@ -212,6 +319,50 @@ private Q_SLOTS:
         QCOMPARE(rule.kind, RepeatRule::Kind::hours);
         QCOMPARE(rule.everyHours, 4);
         QCOMPARE(rule.weekdays, (QList<qint64>{1}));
+    }
+
+    // Digits typed into the boxes are the time saved by Return; a time out
+    // of range is refused on screen and Return then saves nothing.
+    void typedTimeIsSaved()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sheetQml, {760, 640}));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"routineHourInput"_s); }, u"the hour box"_s));
+        QQuickItem *next = named(screen, u"routineNext"_s);
+
+        QVERIFY(screen.click(u"routineHourInput"_s));
+        QVERIFY(screen.type(u"25"_s));
+        QCOMPARE(next->property("text").toString(), u"Digite uma hora de 00 a 23."_s);
+        QVERIFY(named(screen, u"routineHour"_s)->property("wrong").toBool());
+        QVERIFY(!named(screen, u"routineCreate"_s)->isEnabled());
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"routine"_s, u"time-refused"_s));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QCOMPARE(screen.rootObject()->property("closes").toInt(), 0);
+
+        // Down at 00 wraps to 23, up wraps back.
+        QVERIFY(screen.click(u"routineHourInput"_s));
+        QVERIFY(screen.type(u"00"_s));
+        QVERIFY(screen.key(Qt::Key_Down));
+        QCOMPARE(named(screen, u"routineHourInput"_s)->property("text").toString(), u"23"_s);
+        QVERIFY(screen.key(Qt::Key_Up));
+        QCOMPARE(named(screen, u"routineHourInput"_s)->property("text").toString(), u"00"_s);
+
+        QVERIFY(screen.click(u"routineHourInput"_s));
+        QVERIFY(screen.type(u"14"_s));
+        QVERIFY(screen.click(u"routineMinuteInput"_s));
+        QVERIFY(screen.type(u"5"_s));
+        QCOMPARE(named(screen, u"routineHourInput"_s)->property("text").toString(), u"14"_s);
+        QCOMPARE(next->property("text").toString().left(18), u"Todo dia às 14:05 "_s);
+        QVERIFY(screen.render(u"routine"_s, u"time-typed"_s));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.waitUntil([&] { return screen.rootObject()->property("closes").toInt() == 1; },
+                                 u"the sheet closed"_s));
+        const RepeatRule rule = screen.rootObject()->property("rule").value<RepeatRule>();
+        QCOMPARE(rule.kind, RepeatRule::Kind::daily);
+        QCOMPARE(int(rule.hour), 14);
+        QCOMPARE(int(rule.minute), 5);
+        QCOMPARE(rule.label(), u"Todo dia às 14:05"_s);
     }
 
     void escapeClosesWithoutARoutine()

@@ -10,6 +10,7 @@
 #include "Store/Navigation.h"
 #include "support/ScreenTest.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -33,6 +34,18 @@ QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpp
 
 // The item named `name` anywhere under `root` in the item tree (list
 // delegates are items of their list, not QObject children), or null.
+// The names of the entries of the accessibility tree under `node` that
+// have `role`, as a screen reader walks it.
+void spokenOfRole(QAccessibleInterface *node, QAccessible::Role role, QStringList &names, int depth = 0)
+{
+    if (!node || depth > 60)
+        return;
+    if (node->role() == role)
+        names.append(node->text(QAccessible::Name));
+    for (int i = 0; i < node->childCount(); ++i)
+        spokenOfRole(node->child(i), role, names, depth + 1);
+}
+
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
     if (root->objectName() == name)
@@ -407,6 +420,11 @@ private Q_SLOTS:
         QVERIFY(screen.loadText(sidebarQml, sidebarSize));
         QQuickItem *row = screen.item(u"scheduledRow-Resumo do dia"_s);
         QCOMPARE(screen.item(row, u"scheduledLine"_s)->property("text").toString(), u"Todo dia · pausada"_s);
+        // A screen reader finds each row and reads what it says.
+        QStringList spoken;
+        spokenOfRole(QAccessible::queryAccessibleInterface(screen.window()), QAccessible::ListItem, spoken);
+        QVERIFY2(spoken.contains(u"Resumo do dia, Todo dia · pausada"_s), qPrintable(spoken.join(u" | "_s)));
+        QCOMPARE(spoken.filter(u"Resumo do dia"_s).size(), 1);
         QCOMPARE(screen.item(row, u"scheduledSymbol"_s)->property("symbol").toString(), u"repeat"_s);
         // The buttons show only under the pointer.
         QVERIFY(!row->findChild<QQuickItem *>(u"runNow"_s)->isVisible());

@@ -69,7 +69,7 @@ class StartPageTest : public QObject
         return out;
     }
     QList<QUrl> loads() const { return static_cast<FakeBrowserPage *>(tab->page())->loads; }
-    static QStringList docs() { return {"MDN", "Apple Developer", "GitHub", "Can I use"}; }
+    static QStringList docs() { return {"MDN", "GNOME Developer", "GitHub", "Can I use"}; }
 
 private Q_SLOTS:
     void initTestCase() { isolateProcess(); }
@@ -166,6 +166,9 @@ private Q_SLOTS:
         // A reference site.
         QVERIFY(model.open(QStringLiteral("doc:GitHub")));
         QCOMPARE(loads().last(), QUrl("https://github.com/"));
+        // The platform's documentation is the Linux desktop's.
+        QVERIFY(model.open(QStringLiteral("doc:GNOME Developer")));
+        QCOMPARE(loads().last(), QUrl("https://developer.gnome.org/documentation/"));
     }
 
     void search_data()

@@ -185,6 +185,15 @@ private Q_SLOTS:
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"traypanel"_s, u"many-waiting"_s));
 
+        // The todo bar tells its progress in words under the pointer.
+        const QList<QQuickItem *> todos = named(root, u"trayTodo"_s);
+        QCOMPARE(todos.size(), 1);
+        QVERIFY(screen.hover(todos[0]));
+        QObject *tip = todos[0]->findChild<QObject *>(u"trayTodoTip"_s);
+        QVERIFY(tip);
+        QVERIFY(screen.waitUntil([&] { return tip->property("visible").toBool(); }, u"the todo tooltip"_s));
+        QCOMPARE(tip->property("text").toString(), u"2 de 5 itens da lista feitos"_s);
+
         // The first row alone shows the shortcuts' caps.
         const QList<QQuickItem *> denies = named(root, u"trayDeny"_s);
         QCOMPARE(denies.size(), 3);

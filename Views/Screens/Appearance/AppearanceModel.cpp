@@ -63,8 +63,10 @@ AppearanceModel::AppearanceModel(AppStore *store, QObject *parent)
             connect(settings, signal, this, &AppearanceModel::refresh);
         connect(store, &AppStore::wallpaperBusyChanged, this, &AppearanceModel::refresh);
     }
-    if (WallpaperLoader *l = loader())
+    if (WallpaperLoader *l = loader()) {
         connect(l, &WallpaperLoader::hasCustomWallpaperChanged, this, &AppearanceModel::refresh);
+        connect(l, &WallpaperLoader::desktopPictureMissingChanged, this, &AppearanceModel::refresh);
+    }
     refresh();
 }
 
@@ -99,6 +101,15 @@ void AppearanceModel::setGlass(const QString &raw)
 {
     if (m_store)
         m_store->settings().setWindowGlassText(raw);
+}
+
+QString AppearanceModel::sourceNote() const
+{
+    const WallpaperLoader *l = loader();
+    if (!m_store || !l || m_store->settings().wallpaperSource() != WallpaperSource::mac || !l->desktopPictureMissing())
+        return {};
+    return QStringLiteral("A área de trabalho não informou nenhum wallpaper, por isso o fundo fica liso. Escolha um "
+                          "nas configurações do sistema ou use \"Imagem minha\" e importe uma imagem.");
 }
 
 bool AppearanceModel::showsImage() const

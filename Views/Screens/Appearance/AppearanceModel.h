@@ -29,6 +29,8 @@ class AppearanceModel : public QObject
     Q_PROPERTY(AppearanceChipsModel *effects READ effects CONSTANT)
     // The "Imagem" row (only with the own picture as the source) and its
     // button's words.
+    // Why "Wallpaper do sistema" shows nothing, and what to do; else empty.
+    Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY changed)
     Q_PROPERTY(bool showsImage READ showsImage NOTIFY changed)
     Q_PROPERTY(QString imageButton READ imageButton NOTIFY changed)
     // The effect, dim and living rows (not with the source "off").
@@ -62,6 +64,7 @@ public:
     void setGlass(const QString &raw);
     AppearanceChipsModel *sources() const { return m_sources; }
     AppearanceChipsModel *effects() const { return m_effects; }
+    QString sourceNote() const;
     bool showsImage() const;
     QString imageButton() const;
     bool showsEffects() const;

@@ -80,6 +80,19 @@ Column {
                 }
             }
         }
+        Text {
+            objectName: "appearanceSourceNote"
+            x: 12
+            width: root.width - 24
+            bottomPadding: 10
+            visible: root.look.sourceNote.length > 0
+            text: root.look.sourceNote
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+            color: Theme.text3
+        }
         PrefDivider { visible: root.look.showsImage }
         AppearanceLine {
             width: root.width

@@ -31,8 +31,10 @@ const QList<StartPageModel::Site> &StartPageModel::docs()
 {
     static const QList<Site> sites = {
         {QStringLiteral("MDN"), QStringLiteral("https://developer.mozilla.org/"), QStringLiteral("book")},
-        {QStringLiteral("Apple Developer"), QStringLiteral("https://developer.apple.com/documentation"),
-         QStringLiteral("applelogo")},
+        // The documentation of the desktop this app is made for, as the
+        // platform maker's own.
+        {QStringLiteral("GNOME Developer"), QStringLiteral("https://developer.gnome.org/documentation/"),
+         QStringLiteral("desktopcomputer")},
         {QStringLiteral("GitHub"), QStringLiteral("https://github.com/"),
          QStringLiteral("chevron.left.forwardslash.chevron.right")},
         {QStringLiteral("Can I use"), QStringLiteral("https://caniuse.com/"), QStringLiteral("checkmark.seal")},

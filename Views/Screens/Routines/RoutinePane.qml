@@ -174,18 +174,17 @@ Column {
             font.pixelSize: 13
             color: Theme.text3
         }
-        SpinBox {
-            palette.base: Theme.well
-            palette.text: Theme.text
+        RoutineTimeField {
             objectName: "routineHour"
             anchors.verticalCenter: parent.verticalCenter
-            from: 0
-            to: 23
-            value: pane.setup.hour
-            editable: false
-            textFromValue: (value, locale) => (value < 10 ? "0" : "") + value
-            Accessible.name: "Hora"
-            onValueModified: pane.setup.hour = value
+            text: pane.setup.hourText
+            wrong: pane.setup.hourWrong
+            label: "Hora"
+            upHelp: "Hora seguinte"
+            downHelp: "Hora anterior"
+            onTyped: text => pane.setup.hourText = text
+            onStepped: delta => pane.setup.stepHour(delta)
+            onFinished: pane.setup.settleTime()
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -194,18 +193,17 @@ Column {
             font.pixelSize: 13
             color: Theme.text3
         }
-        SpinBox {
-            palette.base: Theme.well
-            palette.text: Theme.text
+        RoutineTimeField {
             objectName: "routineMinute"
             anchors.verticalCenter: parent.verticalCenter
-            from: 0
-            to: 59
-            value: pane.setup.minute
-            editable: false
-            textFromValue: (value, locale) => (value < 10 ? "0" : "") + value
-            Accessible.name: "Minuto"
-            onValueModified: pane.setup.minute = value
+            text: pane.setup.minuteText
+            wrong: pane.setup.minuteWrong
+            label: "Minuto"
+            upHelp: "Minuto seguinte"
+            downHelp: "Minuto anterior"
+            onTyped: text => pane.setup.minuteText = text
+            onStepped: delta => pane.setup.stepMinute(delta)
+            onFinished: pane.setup.settleTime()
         }
     }
 
@@ -224,7 +222,8 @@ Column {
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
-            color: Theme.text3
+            // A time refused is said here, in red, in place of the first run.
+            color: pane.setup.timeRefused ? Theme.red : Theme.text3
         }
     }
 

@@ -3,8 +3,9 @@ import Varnel.Design
 import Varnel.Screens
 
 // One routine: its symbol, title, project and rule, next and last run, and
-// "Rodar agora", "Pausar"/"Retomar" and "Apagar a rotina". After the trash
-// the row asks before anything is deleted. The tooltip is the whole request.
+// "Rodar agora", "Pausar"/"Retomar" and "Apagar a rotina". The trash only
+// asks (the sheet shows the question); the row asked about is outlined in
+// red meanwhile. The tooltip is the whole request.
 Rectangle {
     id: row
 
@@ -21,14 +22,12 @@ Rectangle {
     signal runRequested(int row)
     signal pauseRequested(int row)
     signal deleteRequested(int row)
-    signal deleteConfirmed(int row)
-    signal deleteCancelled()
 
     objectName: "routineRow"
     height: 62
     radius: 12
     color: Theme.raised
-    border.color: Theme.hairline
+    border.color: row.confirming ? Theme.red : Theme.hairline
     border.width: 1
     Accessible.role: Accessible.ListItem
     Accessible.name: title
@@ -81,13 +80,13 @@ Rectangle {
         Text {
             objectName: "routineStatus"
             width: parent.width
-            text: row.confirming ? "Apagar esta rotina? Não dá pra desfazer." : row.status
+            text: row.status
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.fontFamily
             font.pixelSize: 11
-            color: row.confirming ? Theme.red : Theme.text4
+            color: Theme.text4
         }
     }
 
@@ -97,7 +96,6 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 0
-        visible: !row.confirming
         IconButton {
             objectName: "routineRun"
             symbol: "play.fill"
@@ -118,26 +116,6 @@ Rectangle {
             help: "Apagar a rotina"
             size: 26
             onClicked: row.deleteRequested(row.index)
-        }
-    }
-
-    Row {
-        anchors.right: parent.right
-        anchors.rightMargin: 12
-        anchors.verticalCenter: parent.verticalCenter
-        spacing: 6
-        visible: row.confirming
-        CapsuleButton {
-            objectName: "routineKeep"
-            kind: "secondary"
-            text: "Manter"
-            onClicked: row.deleteCancelled()
-        }
-        CapsuleButton {
-            objectName: "routineDeleteConfirm"
-            kind: "primary"
-            text: "Apagar"
-            onClicked: row.deleteConfirmed(row.index)
         }
     }
 }

@@ -7,6 +7,13 @@
 // hours; every field keeps its value while the kind changes, so the rule
 // handed over carries them all.
 //
+// The time is typed into two boxes, hour and minute: what a box shows is
+// its text (hourText, minuteText), taken as it is typed. A text that is not
+// a number in range is kept as typed and refused in words (timeError):
+// while one is shown nothing can be created, so a routine never runs at a
+// time other than the one on screen. The arrows step the time and wrap at
+// both ends (23 -> 00, 00 -> 23).
+//
 // `days` roles: day (1 Sunday ... 7 Saturday), name ("seg" ...), chosen;
 // Monday first.
 
@@ -20,6 +27,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 class RoutineDaysModel : public KeyedRowsModel
 {
@@ -45,6 +53,16 @@ class RoutineSetupModel : public QObject
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY ruleChanged)
     Q_PROPERTY(int hour READ hour WRITE setHour NOTIFY ruleChanged)
     Q_PROPERTY(int minute READ minute WRITE setMinute NOTIFY ruleChanged)
+    // The hour and minute boxes as shown ("09", "7", "" or "99" while typed).
+    Q_PROPERTY(QString hourText READ hourText WRITE setHourText NOTIFY ruleChanged)
+    Q_PROPERTY(QString minuteText READ minuteText WRITE setMinuteText NOTIFY ruleChanged)
+    // Why the time shown cannot be used, in words; empty when it can.
+    Q_PROPERTY(QString timeError READ timeError NOTIFY ruleChanged)
+    // Whether that refusal stands in the way (the time is not used every
+    // so many hours).
+    Q_PROPERTY(bool timeRefused READ timeRefused NOTIFY ruleChanged)
+    Q_PROPERTY(bool hourWrong READ hourWrong NOTIFY ruleChanged)
+    Q_PROPERTY(bool minuteWrong READ minuteWrong NOTIFY ruleChanged)
     Q_PROPERTY(int everyHours READ everyHours WRITE setEveryHours NOTIFY ruleChanged)
     // "A cada hora", "A cada 4 horas".
     Q_PROPERTY(QString everyText READ everyText NOTIFY ruleChanged)
@@ -75,6 +93,18 @@ public:
     void setHour(int value);
     int minute() const { return int(m_rule.minute); }
     void setMinute(int value);
+    QString hourText() const { return m_hourText; }
+    void setHourText(const QString &text);
+    QString minuteText() const { return m_minuteText; }
+    void setMinuteText(const QString &text);
+    QString timeError() const;
+    bool timeRefused() const { return timeMatters() && !timeError().isEmpty(); }
+    bool hourWrong() const { return !timePart(m_hourText, 23); }
+    bool minuteWrong() const { return !timePart(m_minuteText, 59); }
+    // The number a box's text stands for: one or two digits, at most `max`.
+    static std::optional<int> timePart(const QString &text, int max);
+    // A box's text for a value: two digits.
+    static QString twoDigits(int value);
     int everyHours() const { return int(m_rule.everyHours); }
     void setEveryHours(int value);
     QString everyText() const;
@@ -82,11 +112,18 @@ public:
     bool canCreate() const;
     RoutineDaysModel *days() const { return m_days; }
 
+    // The arrows: a step up or down (+1 / -1), wrapping at both ends; a box
+    // whose text is refused steps from the last time it showed rightly.
+    Q_INVOKABLE void stepHour(int delta);
+    Q_INVOKABLE void stepMinute(int delta);
+    // A box left: its number in two digits ("7" becomes "07").
+    Q_INVOKABLE void settleTime();
     // Chooses a weekday, or takes every occurrence of it out.
     Q_INVOKABLE void toggleDay(int day);
     // Works the preview out again from the current time.
     Q_INVOKABLE void refresh() { Q_EMIT ruleChanged(); }
-    // Hands the rule to created() when it has a first run; false otherwise.
+    // Hands the rule to created() when it has a first run and the time shown
+    // is a time; false otherwise.
     Q_INVOKABLE bool create();
 
 Q_SIGNALS:
@@ -97,11 +134,14 @@ Q_SIGNALS:
 
 private:
     std::optional<QDateTime> firstRun() const;
+    bool timeMatters() const { return m_rule.kind != RepeatRule::Kind::hours; }
     QDateTime now() const;
     void changed();
 
     QString m_prompt;
     QString m_projectName;
     RepeatRule m_rule;
+    QString m_hourText;
+    QString m_minuteText;
     RoutineDaysModel *m_days;
 };

@@ -95,8 +95,10 @@ void RoutinesModel::sync()
         }
     }
     // A routine that went (deleted elsewhere) takes its question with it.
-    if (m_confirming && std::none_of(next.cbegin(), next.cend(), [&](const Row &r) { return r.confirming; }))
+    if (m_confirming && std::none_of(next.cbegin(), next.cend(), [&](const Row &r) { return r.confirming; })) {
         m_confirming.reset();
+        Q_EMIT questionChanged();
+    }
     const int before = int(m_rows.size());
     syncRows(m_rows, next, [](const Row &r) { return r.request.id; });
     if (before != m_rows.size())
@@ -127,7 +129,29 @@ void RoutinesModel::askDelete(int row)
     if (const std::optional<QUuid> id = idAt(row)) {
         m_confirming = *id;
         sync();
+        Q_EMIT questionChanged();
     }
+}
+
+QString RoutinesModel::question() const
+{
+    if (!m_confirming)
+        return {};
+    for (const Row &row : m_rows)
+        if (row.request.id == *m_confirming)
+            return QStringLiteral("Apagar a rotina \u201c") + HookEvents::title(row.request.prompt)
+                + QStringLiteral("\u201d?");
+    return {};
+}
+
+void RoutinesModel::confirmAsked()
+{
+    if (!m_confirming || !m_store)
+        return;
+    const QUuid id = *m_confirming;
+    m_confirming.reset();
+    Q_EMIT questionChanged();
+    Schedules::cancelSchedule(*m_store, id);
 }
 
 void RoutinesModel::confirmDelete(int row)
@@ -136,6 +160,7 @@ void RoutinesModel::confirmDelete(int row)
     if (!id || !m_store || m_confirming != id)
         return;
     m_confirming.reset();
+    Q_EMIT questionChanged();
     Schedules::cancelSchedule(*m_store, *id);
 }
 
@@ -145,6 +170,12 @@ void RoutinesModel::cancelDelete()
         return;
     m_confirming.reset();
     sync();
+    Q_EMIT questionChanged();
+}
+
+void RoutinesModel::questionClosed()
+{
+    QMetaObject::invokeMethod(this, &RoutinesModel::cancelDelete, Qt::QueuedConnection);
 }
 
 void RoutinesModel::newRequest()

@@ -2,8 +2,8 @@
 
 // The routines sheet's rows: every routine of the store in run-time order,
 // with its title, project and rule, when it runs next and last ran, and its
-// three actions. Deleting asks first: the row's trash only marks it, and
-// the row then offers "Apagar" and "Manter". Rows follow the store's
+// three actions. Deleting asks first: the row's trash only marks it and
+// words the question; only the answer "Apagar" removes the routine. Rows follow the store's
 // scheduled list (one change, one dataChanged) and the clock through
 // refresh(). Main thread only.
 
@@ -25,6 +25,8 @@ class RoutinesModel : public StoreListModel
     QML_ELEMENT
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
+    // "Apagar a rotina “Resumo do dia”?" while a delete is asked; else empty.
+    Q_PROPERTY(QString question READ question NOTIFY questionChanged)
 
 public:
     enum Role {
@@ -57,10 +59,16 @@ public:
     // "Rodar agora": false when nothing could start (the error says why).
     Q_INVOKABLE bool runNow(int row);
     Q_INVOKABLE void togglePaused(int row);
-    // The trash marks the row; only confirmDelete() removes the routine.
+    // The trash marks the row; only confirmDelete() (of that row) or
+    // confirmAsked() (wherever the row moved meanwhile) removes the routine.
     Q_INVOKABLE void askDelete(int row);
     Q_INVOKABLE void confirmDelete(int row);
+    Q_INVOKABLE void confirmAsked();
     Q_INVOKABLE void cancelDelete();
+    // The question's dialog closed: drops the mark once an answer given in
+    // the same turn (the dialog closes before it tells of "Apagar") is taken.
+    Q_INVOKABLE void questionClosed();
+    QString question() const;
     // "Novo pedido": closes the sheet and shows the home screen.
     Q_INVOKABLE void newRequest();
     Q_INVOKABLE void close();
@@ -73,6 +81,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void questionChanged();
 
 private:
     struct Row

@@ -59,8 +59,9 @@ Item {
         }
 
         Text {
+            objectName: "routinesExplanation"
             width: parent.width
-            text: "Pedidos que repetem sozinhos. Pra criar uma, escreva o pedido na tela inicial e use o relógio → Repetir…"
+            text: "Pedidos que repetem sozinhos. Pra criar uma, escreva o pedido na tela inicial e use + → Rodar depois → Repetir…"
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 12
@@ -83,9 +84,10 @@ Item {
                         width: list.width - 12
                         onRunRequested: row => root.model.runNow(row)
                         onPauseRequested: row => root.model.togglePaused(row)
-                        onDeleteRequested: row => root.model.askDelete(row)
-                        onDeleteConfirmed: row => root.model.confirmDelete(row)
-                        onDeleteCancelled: root.model.cancelDelete()
+                        onDeleteRequested: row => {
+                            root.model.askDelete(row)
+                            deleteQuestion.open()
+                        }
                     }
                 }
             }
@@ -119,6 +121,27 @@ Item {
                 text: "Fechar"
                 onClicked: root.model.close()
             }
+        }
+    }
+
+    // The question before a routine is deleted, over the sheet dimmed.
+    ConfirmDialog {
+        id: deleteQuestion
+        objectName: "routineDeleteQuestion"
+        namePrefix: "routineDelete"
+        title: root.model.question
+        message: "Ela para de rodar e sai da lista de rotinas. Não dá pra desfazer."
+        actionText: "Apagar"
+        destructive: true
+        onAccepted: root.model.confirmAsked()
+        onClosed: root.model.questionClosed()
+    }
+    Connections {
+        target: root.model
+        // A routine deleted elsewhere takes its question along.
+        function onQuestionChanged() {
+            if (root.model.question.length === 0 && deleteQuestion.opened)
+                deleteQuestion.close()
         }
     }
 }

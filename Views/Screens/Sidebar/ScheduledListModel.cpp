@@ -32,6 +32,11 @@ ScheduledListModel::Row ScheduledListModel::rowFor(const ScheduledRequest &reque
     return row;
 }
 
+QString ScheduledListModel::spoken(const Row &row)
+{
+    return row.line.isEmpty() ? row.title : row.title + QStringLiteral(", ") + row.line;
+}
+
 void ScheduledListModel::sync()
 {
     QList<Row> next;
@@ -66,6 +71,8 @@ QVariant ScheduledListModel::data(const QModelIndex &index, int role) const
         return row.prompt;
     case RepeatsRole:
         return row.repeats;
+    case SpokenRole:
+        return spoken(row);
     default:
         return {};
     }
@@ -74,5 +81,6 @@ QVariant ScheduledListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ScheduledListModel::roleNames() const
 {
     return {{IdRole, "requestId"}, {SymbolRole, "symbol"}, {TitleRole, "title"},
-            {LineRole, "line"},    {PromptRole, "prompt"}, {RepeatsRole, "repeats"}};
+            {LineRole, "line"},    {PromptRole, "prompt"}, {RepeatsRole, "repeats"},
+            {SpokenRole, "spoken"}};
 }

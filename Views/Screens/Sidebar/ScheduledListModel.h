@@ -2,7 +2,8 @@
 
 // The scheduled and repeating requests as the sidebar lists them, in the
 // store's order: the symbol of the kind, the title made from the prompt,
-// the summary line (label and next run) and the whole prompt.
+// the summary line (label and next run), the whole prompt, and what a
+// screen reader says of the row (the title, then the summary line).
 
 #include "Shared/StoreListModel.h"
 
@@ -20,7 +21,7 @@ class ScheduledListModel : public StoreListModel
     QML_ELEMENT
 
 public:
-    enum Role { IdRole = Qt::UserRole, SymbolRole, TitleRole, LineRole, PromptRole, RepeatsRole };
+    enum Role { IdRole = Qt::UserRole, SymbolRole, TitleRole, LineRole, PromptRole, RepeatsRole, SpokenRole };
     Q_ENUM(Role)
 
     struct Row
@@ -42,6 +43,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     static Row rowFor(const ScheduledRequest &request, const QDateTime &now);
+    // "Resumo do dia, Todo dia · pausada".
+    static QString spoken(const Row &row);
 
     // Brings the "next run" texts up to date ("hoje" turns into "amanhã").
     Q_INVOKABLE void refresh() { sync(); }

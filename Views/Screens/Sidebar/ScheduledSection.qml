@@ -35,7 +35,11 @@ Column {
             required property string line
             required property string prompt
             required property bool repeats
+            required property string spoken
             objectName: "scheduledRow-" + title
+            Accessible.role: Accessible.ListItem
+            Accessible.name: row.spoken
+            Accessible.description: row.prompt
             width: root.width
             height: content.implicitHeight + 10
 

@@ -121,6 +121,12 @@ Item {
                     host.children[0].forceActiveFocus()
             }
 
+            TerminalBacking {
+                objectName: "terminalBacking"
+                anchors.fill: parent
+                visible: hosts.count > 0
+            }
+
             Repeater {
                 id: hosts
                 model: terminalLayer.hostKey !== "" ? [terminalLayer.hostKey] : []

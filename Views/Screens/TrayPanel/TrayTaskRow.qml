@@ -31,7 +31,7 @@ PressButton {
     implicitHeight: 30 + 8
     Accessible.role: Accessible.Button
     Accessible.name: title + " · " + Facts.metaLine(meta || [])
-    ToolTip.visible: hovered
+    ToolTip.visible: hovered && !todoHover.hovered
     ToolTip.delay: 600
     ToolTip.text: help
     onClicked: opened(taskId)
@@ -86,9 +86,17 @@ PressButton {
         }
         Row {
             id: todo
+            objectName: "trayTodo"
             visible: root.hasTodos
             spacing: 5
             anchors.verticalCenter: parent.verticalCenter
+            // The progress in words ("2 de 5 itens da lista feitos").
+            HoverHandler { id: todoHover }
+            PlainToolTip {
+                objectName: "trayTodoTip"
+                visible: todoHover.hovered
+                text: root.todoHelp
+            }
             Rectangle {
                 width: 26
                 height: 3
