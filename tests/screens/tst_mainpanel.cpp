@@ -601,47 +601,6 @@ private Q_SLOTS:
         AppStore::setShared(nullptr);
     }
 
-    // A bright wallpaper does not show through the agent's terminal: under
-    // it lies the plain panel colour, on the task screen and the Maestro's.
-    void theTerminalStandsOnThePanel_data()
-    {
-        QTest::addColumn<bool>("maestroScreen");
-        QTest::newRow("task") << false;
-        QTest::newRow("maestro") << true;
-    }
-
-    void theTerminalStandsOnThePanel()
-    {
-        QFETCH(bool, maestroScreen);
-        QTemporaryDir folder;
-        const QUuid shown = maestroScreen ? maestro.id : task.id;
-        store->update(shown, [&](TaskItem &item) {
-            item.agent = AgentKind::shell;
-            item.worktree = folder.path();
-        });
-        QImage picture(64, 40, QImage::Format_RGB32);
-        picture.fill(QColor(255, 40, 40));
-        store->setWallpaperImage(WallpaperPicture{picture});
-        store->navigation().setSelectedTaskID(shown);
-        AppStore::setShared(store.get());
-        ScreenTest screen;
-        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
-        QVERIFY(screen.waitUntil([&] { return TerminalViews::shared().item(shown) != nullptr; }, u"the terminal"_s));
-        QQuickItem *host = screen.item(u"terminalHost"_s);
-        QVERIFY(host);
-        QVERIFY(screen.nextFrame());
-        // The terminal's lower right corner holds no text.
-        const QPoint corner = host->mapToScene({host->width() - 12, host->height() - 12}).toPoint();
-        const QColor seen = screen.window()->grabWindow().pixelColor(corner);
-        const QColor panel = Theme::instance()->panel();
-        QVERIFY2(qAbs(seen.red() - panel.red()) <= 2 && qAbs(seen.green() - panel.green()) <= 2
-                     && qAbs(seen.blue() - panel.blue()) <= 2,
-                 qPrintable(u"under the terminal: "_s + seen.name() + u", the panel: "_s + panel.name()));
-        QVERIFY(screen.render(u"mainpanel"_s, maestroScreen ? u"terminal-maestro"_s : u"terminal-task"_s));
-        TerminalManager::shared().close(shown);
-        AppStore::setShared(nullptr);
-    }
-
     // A toast raised while a message is being typed stays clear of the
     // composer: the click meant for the send button sends.
     void aToastLeavesTheComposerFree()

@@ -97,12 +97,6 @@ Item {
             anchors.right: inspector.left
             anchors.rightMargin: 14
 
-            TerminalBacking {
-                objectName: "terminalBacking"
-                anchors.fill: parent
-                visible: hosts.count > 0
-            }
-
             // A restart gives the terminal a new identity: the host is made anew.
             Repeater {
                 id: hosts

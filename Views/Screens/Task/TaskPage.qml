@@ -121,12 +121,6 @@ Item {
                     host.children[0].forceActiveFocus()
             }
 
-            TerminalBacking {
-                objectName: "terminalBacking"
-                anchors.fill: parent
-                visible: hosts.count > 0
-            }
-
             Repeater {
                 id: hosts
                 model: terminalLayer.hostKey !== "" ? [terminalLayer.hostKey] : []
