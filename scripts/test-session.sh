@@ -19,4 +19,12 @@ fi
 # cores: on two cores the suite would otherwise sit mostly idle.
 JOBS="$(nproc)"
 if [ "$JOBS" -lt 4 ]; then JOBS=4; fi
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" "$@"
+# The end-to-end runs (a virtual display, the whole app and a real agent
+# each) take one "desktop" each: half the cores, at least one, so they run
+# side by side while the other tests keep the rest of the jobs.
+DESKTOPS=$(( $(nproc) / 2 ))
+if [ "$DESKTOPS" -lt 1 ]; then DESKTOPS=1; fi
+RESOURCES="$XDG_RUNTIME_DIR/ctest-resources.json"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"desktops": [{"id": "0", "slots": %d}]}]}\n' \
+  "$DESKTOPS" >"$RESOURCES"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --resource-spec-file "$RESOURCES" "$@"

@@ -21,8 +21,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the set-up, the window helpers and the ending)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 AGENTS_ROW = "Agentes e contas"
 ADD = "Adicionar agente"
@@ -41,35 +41,11 @@ PRINTED = "ECO-DO-PERFIL-42"
 
 class AgentsRun(base.Run):
 
-    def saved_state(self):
-        try:
-            with open(os.path.join(self.data, "state.json")) as f:
-                return json.load(f)
-        except (OSError, ValueError):
-            return {}
-
     def saved_profile(self):
         return next((p for p in self.saved_state().get("profiles", []) if p.get("name") == NAME), None)
 
-    def field_text(self, node):
-        if node is None:
-            return None
-        try:
-            return node.queryText().getText(0, -1)
-        except Exception:
-            return None
-
-    def type_text(self, text):
-        subprocess.run(["xdotool", "type", "--delay", "30", text], env=self.env, check=True)
-
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
 
         self.click(AGENTS_ROW, timeout=60)
         self.click(ADD, self.atspi.ROLE_PUSH_BUTTON, timeout=30)

@@ -23,9 +23,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the set-up, the window helpers and the ending)
-from browser_e2e import BrowserRun, write_png  # noqa: E402
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import write_png  # noqa: E402
+from e2e_harness import log, wait_until  # noqa: E402
 
 BUTTON = "Aparência e sons"
 GLASS = "Transparente"
@@ -86,13 +86,7 @@ class AppearanceRun(base.Run):
         return first if self.window_picture() == first else None
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for(BUTTON, self.atspi.ROLE_PUSH_BUTTON, timeout=60)
         first = wait_until("o fundo canelado ser processado e guardado", self.cached, 60, self.app_alive)
         log("the backdrop is cached as %s" % os.path.basename(first[0]))
@@ -110,7 +104,7 @@ class AppearanceRun(base.Run):
         log("the dotted backdrop is cached too")
         wait_until("a imagem da janela mudar", lambda: self.window_picture() != before, 20, self.app_alive)
         log("the window's picture changed")
-        BrowserRun.save_screen(self, "appearance.png")
+        self.save_screen("appearance.png")
 
         self.quit_app(from_menu=True)
 

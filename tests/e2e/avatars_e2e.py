@@ -32,9 +32,9 @@ import uuid
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the set-up, the window helpers and the ending)
-from browser_e2e import write_png  # noqa: E402
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import write_png  # noqa: E402
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 AGENTS_ROW = "Agentes e contas"
 NAME = "Rosto Novo"
@@ -212,14 +212,7 @@ class AvatarsRun(base.Run):
                       % (looks, seconds, opened_share))
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.make_fixture()
-        self.start_desktop()
-        # Held keys must not repeat on a loaded machine.
-        subprocess.run([base.program("xset"), "r", "off"], env=self.env, capture_output=True)
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch(model=False)
 
         # The profile's card, on its default avatar.
         self.click(AGENTS_ROW, timeout=60)

@@ -28,14 +28,12 @@ import os
 import re
 import shlex
 import shutil
-import struct
 import subprocess
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -83,19 +81,6 @@ def rules(data):
     return json.loads(text.replace("@VARNEL@", tool_path(data)))
 
 
-def write_png(path, width, height, rgb):
-    """`rgb` (rows of width * 3 bytes, top first) as a PNG file."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    stride = width * 3
-    rows = b"".join(b"\0" + rgb[y * stride:(y + 1) * stride] for y in range(height))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(rows, 6)))
-        f.write(chunk(b"IEND", b""))
-
-
 class BrowserRun(base.Run):
     def __init__(self, args):
         super().__init__(args)
@@ -134,17 +119,7 @@ class BrowserRun(base.Run):
         with open(os.path.join(self.data, "state.json"), "w") as f:
             json.dump(state, f)
 
-        # Every task copy lies under the data folder, which Claude Code
-        # trusts; running commands is allowed, so no approval stops the run.
-        with open(self.path("home", ".claude.json")) as f:
-            claude = json.load(f)
-        claude["projects"] = {self.data: {"hasTrustDialogAccepted": True},
-                              os.path.join(self.data, "worktrees"): {"hasTrustDialogAccepted": True}}
-        with open(self.path("home", ".claude.json"), "w") as f:
-            json.dump(claude, f)
-        os.makedirs(self.path("home", ".claude"), exist_ok=True)
-        with open(self.path("home", ".claude", "settings.json"), "w") as f:
-            json.dump({"permissions": {"allow": ["Bash"]}}, f)
+        self.trust_task_copies(allow=("Bash",))
         return state
 
     def start_model(self):
@@ -185,25 +160,6 @@ class BrowserRun(base.Run):
     def profile_folder(self, task):
         """Where the app keeps a task's web page data once it has a page."""
         return os.path.join(self.data, "browser", "profiles", "task-" + task["id"].upper())
-
-    def save_screen(self, name):
-        """The whole display as a PNG in the shots folder."""
-        if not self.args.shots:
-            return
-        from Xlib import X, display
-        screen = display.Display(self.env["DISPLAY"])
-        root = screen.screen().root
-        size = root.get_geometry()
-        image = root.get_image(0, 0, size.width, size.height, X.ZPixmap, 0xFFFFFFFF)
-        screen.close()
-        raw = image.data if isinstance(image.data, bytes) else image.data.encode("latin-1")
-        # 24-bit colour, 4 bytes a pixel: blue, green, red, unused.
-        rgb = bytearray(size.width * size.height * 3)
-        rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]
-        os.makedirs(self.args.shots, exist_ok=True)
-        path = os.path.join(self.args.shots, name)
-        write_png(path, size.width, size.height, bytes(rgb))
-        log("screen saved in %s" % path)
 
     # -- the scenario --
 
@@ -327,13 +283,7 @@ class BrowserRun(base.Run):
         log("the second task and the outside were refused; the first task's page stayed as it was")
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         self.start_tasks()

@@ -16,18 +16,16 @@ on the machine; the reason is printed). Where the CI variable is set, a missing
 tool fails the run instead.
 """
 
-import argparse
 import json
 import os
-import signal
 import subprocess
 import sys
 import time
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-from main_window_e2e import Failure, Interrupted, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 # Plain ASCII: the keyboard of the virtual display types it as is under any
 # locale. Each turn writes a file, then runs a command that reads it back.
@@ -91,6 +89,8 @@ def codex_program(build_folder):
 
 
 class ChatRun(base.Run):
+    rules = RULES
+
     def __init__(self, args):
         super().__init__(args)
         self.codex = codex_program(args.build)
@@ -103,18 +103,7 @@ class ChatRun(base.Run):
 
     def make_fixture(self):
         super().make_fixture()
-        # Claude Code: every task copy lies under the data folder, which it
-        # trusts (the trust of a folder covers those inside); writing files and
-        # running commands is allowed, so no approval stops the run.
-        with open(self.path("home", ".claude.json")) as f:
-            claude = json.load(f)
-        claude["projects"] = {self.data: {"hasTrustDialogAccepted": True},
-                              os.path.join(self.data, "worktrees"): {"hasTrustDialogAccepted": True}}
-        with open(self.path("home", ".claude.json"), "w") as f:
-            json.dump(claude, f)
-        os.makedirs(self.path("home", ".claude"), exist_ok=True)
-        with open(self.path("home", ".claude", "settings.json"), "w") as f:
-            json.dump({"permissions": {"allow": ["Write", "Edit", "Bash"]}}, f)
+        self.trust_task_copies()
 
         # Codex: a throw-away home for the scripted model, the task copies trusted.
         subprocess.run([sys.executable, self.args.model, "--codex-home", self.path("codex-home"), "--port", str(self.port),
@@ -133,11 +122,6 @@ class ChatRun(base.Run):
         self.project_id = state["projects"][0]["id"]
         with open(os.path.join(self.data, "state.json"), "w") as f:
             json.dump(state, f)
-
-    def start_model(self):
-        base.RULES.clear()
-        base.RULES.update(RULES)
-        super().start_model()
 
     # -- reading what the app and the agents did --
 
@@ -243,13 +227,7 @@ class ChatRun(base.Run):
         log("%s task is ready for review" % agent)
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         claude = self.new_task("Claude Code", CLAUDE_ONE)
@@ -288,56 +266,11 @@ class ChatRun(base.Run):
             self.task_id = None
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--app", required=True, help="the built Varnel program")
-    parser.add_argument("--cli", required=True, help="the built varnel tool")
-    parser.add_argument("--pty", required=True, help="the built varnel-pty")
-    parser.add_argument("--build", required=True, help="the build folder (Claude Code and Codex are installed there)")
-    parser.add_argument("--model", default=base.SCRIPTED_MODEL, help="the scripted model server")
-    parser.add_argument("--atspi-launcher", default="/usr/libexec/at-spi-bus-launcher")
-    parser.add_argument("--keep", action="store_true", help="keep the run's folder after a failure")
-    parser.add_argument("--deadline", type=int, default=420, help="seconds the whole run may take")
-    args = parser.parse_args()
-    args.claude_folder = os.path.join(args.build, "claude-code")
-    for name in ("app", "cli", "pty", "build", "claude_folder", "model", "atspi_launcher"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
-
-    base.use_system_python()
-    why = base.missing_tools(args)
-    if not why and not codex_program(args.build):
-        why = "o Codex não está instalado: rode scripts/install-codex.sh <build>."
-    if why:
-        return base.missing_prerequisite(why)
-    if base.unbuilt_programs(args):
-        print("FAIL: programas não construídos: %s (rode scripts/build.sh)." % ", ".join(base.unbuilt_programs(args)))
-        return 1
-
-    def interrupted(signum, _frame):
-        raise Interrupted("o teste passou do prazo de %d s" % args.deadline if signum == signal.SIGALRM
-                          else "sinal %d" % signum)
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGALRM):
-        signal.signal(sig, interrupted)
-    signal.alarm(args.deadline)
-
-    run = ChatRun(args)
-    failed = True
-    try:
-        run.scenario()
-        failed = False
-        log("PASS")
-        return 0
-    except base.MissingProgram as e:
-        return base.missing_prerequisite(str(e))
-    except (Failure, Interrupted, subprocess.SubprocessError, OSError) as e:
-        log("FAIL: %s" % e)
-        run.dump_logs()
-        return 1
-    finally:
-        signal.alarm(0)
-        signal.signal(signal.SIGTERM, signal.SIG_IGN)
-        run.cleanup(keep=failed and args.keep)
+def codex_missing(args):
+    if not (args.build and codex_program(args.build)):
+        return "o Codex não está instalado: rode scripts/install-codex.sh <build>."
+    return None
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(base.main(ChatRun, prerequisites=codex_missing))

@@ -20,9 +20,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
 import deliver_e2e as deliver  # noqa: E402  (two agents changing one file)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 COMPARE_WITH = "Comparar com…"
 COMPARING = "Comparando"
@@ -68,13 +68,7 @@ class CompareRun(deliver.DeliverRun):
             raise Failure("o projeto mudou sem que nada fosse levado pra ele")
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         first = self.new_task(deliver.ONE_REQUEST)

@@ -22,8 +22,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chat_e2e as chat  # noqa: E402  (the two agents' run and its helpers)
-import main_window_e2e as base  # noqa: E402
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 
 def token_cell(count):
@@ -143,13 +143,7 @@ class CostsRun(chat.ChatRun):
         self.click("Fechar")
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         claude = self.new_task("Claude Code", chat.CLAUDE_ONE)
@@ -174,5 +168,4 @@ class CostsRun(chat.ChatRun):
 
 
 if __name__ == "__main__":
-    chat.ChatRun = CostsRun
-    sys.exit(chat.main())
+    sys.exit(base.main(CostsRun, prerequisites=chat.codex_missing))

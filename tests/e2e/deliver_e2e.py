@@ -16,15 +16,14 @@ on the machine; the reason is printed). Where the CI variable is set, a missing
 tool fails the run instead.
 """
 
-import json
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 FILE_NAME = "preco.txt"
 BASE_TEXT = "preco: 10\n"
@@ -85,17 +84,7 @@ class DeliverRun(base.Run):
         self.git("remote", "add", "origin", self.remote)
         self.git("push", "-q", "-u", "origin", "main")
 
-        # Claude Code: every task copy lies under the data folder, which it
-        # trusts; running commands is allowed, so no approval stops the run.
-        with open(self.path("home", ".claude.json")) as f:
-            claude = json.load(f)
-        claude["projects"] = {self.data: {"hasTrustDialogAccepted": True},
-                              os.path.join(self.data, "worktrees"): {"hasTrustDialogAccepted": True}}
-        with open(self.path("home", ".claude.json"), "w") as f:
-            json.dump(claude, f)
-        os.makedirs(self.path("home", ".claude"), exist_ok=True)
-        with open(self.path("home", ".claude", "settings.json"), "w") as f:
-            json.dump({"permissions": {"allow": ["Write", "Edit", "Bash"]}}, f)
+        self.trust_task_copies()
 
     # -- reading what the app, the agent and git did --
 
@@ -246,13 +235,7 @@ class DeliverRun(base.Run):
         log("the project holds both merges and the chosen text")
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         # Both tasks start from the same commit, so their changes collide.

@@ -28,9 +28,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
 import browser_e2e  # noqa: E402  (the site fixture, the screen picture)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -242,13 +242,7 @@ class FlowsRun(browser_e2e.BrowserRun):
         time.sleep(0.3)
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         self.start_task()

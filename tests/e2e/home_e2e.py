@@ -23,8 +23,8 @@ import sys
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the set-up, the window helpers and the ending)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 # Plain ASCII, so the virtual keyboard types it as is under any locale.
 REQUEST = "PEDIDO DA TELA INICIAL diga oi"
@@ -77,13 +77,6 @@ class HomeRun(base.Run):
         }
         with open(os.path.join(self.data, "state.json"), "w") as f:
             json.dump(state, f)
-
-    def saved_state(self):
-        try:
-            with open(os.path.join(self.data, "state.json")) as f:
-                return json.load(f)
-        except (OSError, ValueError):
-            return {}
 
     def saved_project(self):
         projects = self.saved_state().get("projects", [])
@@ -142,14 +135,6 @@ class HomeRun(base.Run):
                 if attempt == 2:
                     raise
 
-    def field_text(self, node):
-        if node is None:
-            return None
-        try:
-            return node.queryText().getText(0, -1)
-        except Exception:
-            return None
-
     # -- the scenario --
 
     def open_task(self, title):
@@ -161,13 +146,7 @@ class HomeRun(base.Run):
         self.show_task_terminal()
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
 
         # No project yet: the home screen offers to add one.
         self.click(CHOOSE_FOLDER, self.atspi.ROLE_PUSH_BUTTON, timeout=60)
@@ -194,15 +173,7 @@ class HomeRun(base.Run):
         log("the task's row is in the sidebar")
 
         self.open_task(task["title"])
-        asked = wait_until("o agente receber o pedido ou perguntar se confia na pasta",
-                           lambda: ("heard" if self.model_heard("PEDIDO DA TELA INICIAL")
-                                    else "trust" if base.TRUST_CHOICE in self.screen() else None), 90,
-                           self.app_alive)
-        if asked == "trust":
-            self.click(base.TERMINAL_NAME)
-            subprocess.run(["xdotool", "key", "Down", "Return"], env=self.env, check=True)
-            wait_until("o agente receber o pedido depois da resposta de confiança",
-                       lambda: self.model_heard("PEDIDO DA TELA INICIAL"), 60, self.app_alive)
+        self.answer_trust_in_terminal("PEDIDO DA TELA INICIAL")
         wait_until("a resposta aparecer no terminal da tarefa", lambda: REPLY in self.screen(), 60,
                    self.app_alive)
         log("the agent answered in the task's terminal")

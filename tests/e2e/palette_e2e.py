@@ -24,9 +24,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
 import deliver_e2e as deliver  # noqa: E402  (two tasks started and answered)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 # Plain ASCII: the keyboard of the virtual display types it as is under any
 # locale. The word looked for is in the older reply only: neither request,
@@ -54,20 +54,6 @@ BUSY_NAME = "Procurando"
 
 class PaletteRun(deliver.DeliverRun):
     rules = RULES
-
-    def start_desktop(self):
-        super().start_desktop()
-        # No key repeat on the virtual display: on a loaded machine xdotool
-        # can be held up between a key's press and its release for longer
-        # than the repeat delay, and the server then types the key again
-        # ("girassol" became "giraassol").
-        from Xlib import X, display
-        screen = display.Display(self.env["DISPLAY"])
-        screen.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
-        repeats = screen.get_keyboard_control().global_auto_repeat
-        screen.close()
-        if repeats:
-            raise Failure("não consegui desligar a repetição de teclas da tela virtual")
 
     def wait_reply(self, task, reply):
         """The agent answered and the app holds the answer as the task's
@@ -109,12 +95,6 @@ class PaletteRun(deliver.DeliverRun):
             except Exception:
                 continue
         return None
-
-    def field_text(self, node):
-        try:
-            return node.queryText().getText(0, -1)
-        except Exception:
-            return None
 
     def open_palette(self):
         """The palette's key, pressed with the terminal taking the keys:
@@ -191,13 +171,7 @@ class PaletteRun(deliver.DeliverRun):
         log("clicked the hit at %d,%d" % (x + w // 2, y + h // 2))
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         # The older task answers before the newer one is started.

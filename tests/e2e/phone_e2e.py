@@ -36,8 +36,8 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-from main_window_e2e import Failure, Interrupted, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, Interrupted, log, wait_until  # noqa: E402
 
 # Plain ASCII: the keyboard of the virtual display types it as is under any
 # locale.
@@ -245,14 +245,8 @@ class PhoneRun(base.Run):
 
     def make_fixture(self):
         super().make_fixture()
-        # The task copies lie under the data folder, which Claude Code
-        # trusts; no permission rule lets the command through, so it asks.
-        with open(self.path("home", ".claude.json")) as f:
-            claude = json.load(f)
-        claude["projects"] = {self.data: {"hasTrustDialogAccepted": True},
-                              os.path.join(self.data, "worktrees"): {"hasTrustDialogAccepted": True}}
-        with open(self.path("home", ".claude.json"), "w") as f:
-            json.dump(claude, f)
+        # No permission rule lets the command through, so it asks.
+        self.trust_task_copies(allow=None)
 
     def phone_settings(self):
         try:
@@ -362,12 +356,7 @@ class PhoneRun(base.Run):
         return text if text.startswith("http://") else None
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         result = self.tool("new", "--project", "loja", "--agent", "Claude Code", REQUEST)

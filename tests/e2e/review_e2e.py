@@ -16,15 +16,14 @@ on the machine; the reason is printed). Where the CI variable is set, a missing
 tool fails the run instead.
 """
 
-import json
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 # Plain ASCII: the keyboard of the virtual display types it as is under any
 # locale.
@@ -77,56 +76,9 @@ class ReviewRun(base.Run):
             f.write(NOTES)
         self.git("add", "-A")
         self.git("commit", "-q", "-m", "Arquivos")
-        # Every task copy lies under the data folder, which Claude Code
-        # trusts; running commands is allowed, so no approval stops the run.
-        with open(self.path("home", ".claude.json")) as f:
-            claude = json.load(f)
-        claude["projects"] = {self.data: {"hasTrustDialogAccepted": True},
-                              os.path.join(self.data, "worktrees"): {"hasTrustDialogAccepted": True}}
-        with open(self.path("home", ".claude.json"), "w") as f:
-            json.dump(claude, f)
-        os.makedirs(self.path("home", ".claude"), exist_ok=True)
-        with open(self.path("home", ".claude", "settings.json"), "w") as f:
-            json.dump({"permissions": {"allow": ["Write", "Edit", "Bash"]}}, f)
+        self.trust_task_copies()
 
     # -- the window --
-
-    def shown(self, name, role=None):
-        """A showing control called `name` (of `role`, when given), found
-        walking only what is on screen."""
-        app = self.application()
-        if app is None:
-            return None
-        started = time.monotonic()
-        found = next((n for n in self.showing(app)
-                      if n.name == name and (role is None or n.getRole() == role) and self.extents(n)[2] > 0), None)
-        if time.monotonic() - started > 5:
-            log("a walk of the tree for \"%s\" took %.1f s" % (name, time.monotonic() - started))
-        return found
-
-    def wait_shown(self, name, what, timeout=60, role=None):
-        return wait_until("%s (\"%s\" na árvore de acessibilidade)" % (what, name),
-                          lambda: self.shown(name, role), timeout, self.app_alive)
-
-    def press(self, node, name):
-        """Clicks `node` at its middle once it has come to rest."""
-        x, y, w, h = self.extents(node)
-        for _ in range(20):
-            time.sleep(0.1)
-            now = self.extents(node)
-            if now == (x, y, w, h):
-                break
-            x, y, w, h = now
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
-                       env=self.env, check=True)
-        log("clicked \"%s\" at %d,%d" % (name, x + w // 2, y + h // 2))
-
-    def hover(self, node):
-        x, y, w, h = self.extents(node)
-        # Away and back, so the row sees the pointer enter.
-        subprocess.run(["xdotool", "mousemove", "--sync", "5", "5"], env=self.env, check=True)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + min(w // 2, 200)), str(y + h // 2)],
-                       env=self.env, check=True)
 
     def hover_then(self, line, control, what, timeout=30):
         """Rests the pointer on the diff line `line` until `control` shows."""
@@ -157,13 +109,7 @@ class ReviewRun(base.Run):
     # -- the scenario --
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         result = self.tool("new", "--project", "loja", "--agent", "Claude Code", REQUEST)

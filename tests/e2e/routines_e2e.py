@@ -19,14 +19,13 @@ tool fails the run instead.
 import datetime
 import json
 import os
-import subprocess
 import sys
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the set-up, the window helpers and the ending)
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
 import home_e2e  # noqa: E402  (opening a task from the sidebar)
-from main_window_e2e import log, wait_until  # noqa: E402
+from e2e_harness import log, wait_until  # noqa: E402
 
 # Plain ASCII, so every locale shows it the same.
 REQUEST = "PEDIDO DA ROTINA diga oi"
@@ -78,13 +77,7 @@ class RoutineRun(home_e2e.HomeRun):
         return next((r for r in self.saved_state().get("scheduled", []) if r.get("id") == self.routine_id), None)
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         if self.saved_tasks():
             raise base.Failure("uma tarefa existia antes da hora da rotina")
 
@@ -106,15 +99,7 @@ class RoutineRun(home_e2e.HomeRun):
         log("the routine stays, next run %s" % routine["runAt"])
 
         self.open_task(task["title"])
-        asked = wait_until("o agente receber o pedido ou perguntar se confia na pasta",
-                           lambda: ("heard" if self.model_heard("PEDIDO DA ROTINA")
-                                    else "trust" if base.TRUST_CHOICE in self.screen() else None), 90,
-                           self.app_alive)
-        if asked == "trust":
-            self.click(base.TERMINAL_NAME)
-            subprocess.run(["xdotool", "key", "Down", "Return"], env=self.env, check=True)
-            wait_until("o agente receber o pedido depois da resposta de confiança",
-                       lambda: self.model_heard("PEDIDO DA ROTINA"), 60, self.app_alive)
+        self.answer_trust_in_terminal("PEDIDO DA ROTINA")
         wait_until("a resposta aparecer no terminal da tarefa", lambda: REPLY in self.screen(), 60,
                    self.app_alive)
         log("the agent answered in the task's terminal")

@@ -24,10 +24,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-import browser_e2e as browser  # noqa: E402  (pictures of the display)
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
 import palette_e2e as palette  # noqa: E402  (the palette opened by its key)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 # Plain ASCII: the keyboard of the virtual display types it as is under any
 # locale.
@@ -42,11 +41,11 @@ ADD_NAME = "Adicionar segredo"
 NAME_FIELD = "Nome do segredo"
 KEEP_NAME = "Guardar no Chaveiro"
 SAVE_NAME = "Salvar"
-KEYRING_PASSWORD = "varnel-e2e"  # guards a throwaway keyring, not a secret
 
 
 class SecretsRun(palette.PaletteRun):
     rules = {"rules": []}
+    keyring = True
 
     def __init__(self, args):
         super().__init__(args)
@@ -72,19 +71,6 @@ class SecretsRun(palette.PaletteRun):
             "maxParallel": 2, "autonomy": "ask", "enabled": True, "version": ""})
         with open(state_path, "w") as f:
             json.dump(state, f)
-
-    def start_keyring(self):
-        """An unlocked keychain on the run's session bus, its files in the
-        run's own data folder."""
-        self.start(["sh", "-c", "printf '%s' \"$1\" | exec gnome-keyring-daemon --foreground --unlock "
-                                "--components=secrets", "keyring", KEYRING_PASSWORD], "keyring")
-
-        def owned():
-            reply = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
-                                    "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                                    "string:org.freedesktop.secrets"], env=self.env, capture_output=True, text=True)
-            return "true" in reply.stdout
-        wait_until("o chaveiro (gnome-keyring) responder no barramento da sessão", owned, 20)
 
     # -- the settings sheet --
 
@@ -234,13 +220,7 @@ class SecretsRun(palette.PaletteRun):
                 raise Failure("o valor do segredo foi escrito em state.json")
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.make_fixture()
-        self.start_desktop()
-        self.start_keyring()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch(model=False)
         self.wait_for("Tarefa")
 
         self.open_settings()
@@ -249,12 +229,6 @@ class SecretsRun(palette.PaletteRun):
         self.quit_app()
 
     def dump_logs(self):
-        if self.args.shots and self.env and self.env.get("DISPLAY"):
-            try:
-                browser.BrowserRun.save_screen(self, "secrets-failed.png")
-                print("---- a picture of the display: %s ----" % os.path.join(self.args.shots, "secrets-failed.png"))
-            except Exception as e:  # a picture is a help, never the failure
-                print("---- no picture of the display: %s ----" % e)
         super().dump_logs()
         if self.app and self.app.poll() is None and self.atspi and self.find(SHEET_HEADING, self.atspi.ROLE_HEADING):
             print("---- the settings sheet, scrolled away or not ----\n" + self.sheet_outline())

@@ -26,8 +26,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -85,13 +85,7 @@ class TeamRun(base.Run):
         # task copies lie under it) and the project itself, which the Maestro
         # is given to read. No permission rule lets a command through: every
         # command raises a permission request, which the team gate decides.
-        with open(self.path("home", ".claude.json")) as f:
-            claude = json.load(f)
-        claude["projects"] = {folder: {"hasTrustDialogAccepted": True}
-                              for folder in (self.data, os.path.join(self.data, "worktrees"),
-                                             os.path.join(self.data, "maestro"), self.repo)}
-        with open(self.path("home", ".claude.json"), "w") as f:
-            json.dump(claude, f)
+        self.trust_task_copies(allow=None, also=(os.path.join(self.data, "maestro"), self.repo))
 
         # The Maestro and its two subagents run on the one account at once.
         with open(os.path.join(self.data, "state.json")) as f:
@@ -252,13 +246,7 @@ class TeamRun(base.Run):
         return "Equipe conferida" in self.screen()
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         self.hand_mission()

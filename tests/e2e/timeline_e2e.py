@@ -18,15 +18,14 @@ on the machine; the reason is printed). Where the CI variable is set, a missing
 tool fails the run instead.
 """
 
-import json
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 # Plain ASCII: the keyboard of the virtual display types it as is under any
 # locale.
@@ -70,44 +69,9 @@ class TimelineRun(base.Run):
 
     def make_fixture(self):
         super().make_fixture()
-        # Every task copy lies under the data folder, which Claude Code
-        # trusts; running commands is allowed, so no approval stops the run.
-        with open(self.path("home", ".claude.json")) as f:
-            claude = json.load(f)
-        claude["projects"] = {self.data: {"hasTrustDialogAccepted": True},
-                              os.path.join(self.data, "worktrees"): {"hasTrustDialogAccepted": True}}
-        with open(self.path("home", ".claude.json"), "w") as f:
-            json.dump(claude, f)
-        os.makedirs(self.path("home", ".claude"), exist_ok=True)
-        with open(self.path("home", ".claude", "settings.json"), "w") as f:
-            json.dump({"permissions": {"allow": ["Write", "Edit", "Bash"]}}, f)
+        self.trust_task_copies()
 
     # -- the window --
-
-    def shown_where(self, test):
-        app = self.application()
-        if app is None:
-            return None
-        return next((n for n in self.showing(app) if test(n) and self.extents(n)[2] > 0), None)
-
-    def shown(self, name):
-        return self.shown_where(lambda n: n.name == name)
-
-    def enabled(self, node):
-        return node is not None and node.getState().contains(self.atspi.STATE_ENABLED)
-
-    def press(self, node, name):
-        """Clicks `node` at its middle once it has come to rest."""
-        x, y, w, h = self.extents(node)
-        for _ in range(20):
-            time.sleep(0.1)
-            now = self.extents(node)
-            if now == (x, y, w, h):
-                break
-            x, y, w, h = now
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
-                       env=self.env, check=True)
-        log("clicked \"%s\" at %d,%d" % (name, x + w // 2, y + h // 2))
 
     def press_step(self, index):
         """Clicks the bar of step `index` on the open track."""
@@ -153,13 +117,7 @@ class TimelineRun(base.Run):
     # -- the scenario --
 
     def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
-
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+        self.launch()
         self.wait_for("Tarefa")
 
         first = STEPS[0]

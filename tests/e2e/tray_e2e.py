@@ -21,7 +21,6 @@ import json
 import os
 import subprocess
 import sys
-import time
 
 WATCHER_NAME = "org.kde.StatusNotifierWatcher"
 WATCHER_XML = """
@@ -89,9 +88,9 @@ if __name__ == "__main__" and "--watcher" in sys.argv:
     sys.exit(0)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the display, buses and window helpers)
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
 import deliver_e2e as deliver  # noqa: E402  (tasks handed in with the tool)
-from main_window_e2e import Failure, log, wait_until  # noqa: E402
+from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 REQUEST = "BANDEJA rode o comando"
 DONE = "FEITO-BANDEJA"
@@ -215,15 +214,13 @@ class TrayRun(deliver.DeliverRun):
                 continue
         return None
 
-    def scenario(self):
-        self.env = self.base_environment()
-        self.start_model()
-        self.make_fixture()
-        self.start_desktop()
+    def start_desktop(self):
+        super().start_desktop()
+        # The tray is there before the app starts, as on a desktop.
         self.start_watcher()
 
-        self.start_app()
-        wait_until("a janela do Varnel aparecer na árvore de acessibilidade", self.application, 60, self.app_alive)
+    def scenario(self):
+        self.launch()
         self.wait_for("Tarefa")
         item = wait_until("o item do Varnel se registrar na bandeja", self.item, 30, self.app_alive)
         log("tray item %s%s; tooltip \"%s\"" % (item["bus"], item["path"], self.tooltip()))

@@ -36,8 +36,8 @@ import threading
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import main_window_e2e as base  # noqa: E402  (the set-up, the window helpers and the ending)
-from main_window_e2e import Failure, alive, log, process_table, wait_until  # noqa: E402
+import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
+from e2e_harness import Failure, alive, log, process_table, wait_until  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEST_KEY = os.path.join(HERE, "update", "TEST-ONLY-release-key.pem")
@@ -183,7 +183,6 @@ class UpdateRun(base.Run):
         self.install_tree()
         self.serve_release()
         self.start_desktop()
-        subprocess.run([base.program("xset"), "r", "off"], env=self.env, check=False)
 
         self.args.app = os.path.join(self.prefix, "bin", "Varnel")
         self.start_app()
