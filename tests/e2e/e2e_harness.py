@@ -53,6 +53,27 @@ class Interrupted(BaseException):
     pass
 
 
+
+def read_state(data):
+    """The app's saved state in `data` as one document: state.json, with each
+    task's steps read back from steps/<id>.json, where the app keeps them
+    apart from the state file. Empty when nothing readable is saved yet."""
+    try:
+        with open(os.path.join(data, "state.json")) as f:
+            state = json.load(f)
+    except (OSError, ValueError):
+        return {}
+    for task in state.get("tasks", []):
+        name = str(task.get("id", ""))
+        for candidate in (name, name.upper(), name.lower()):
+            try:
+                with open(os.path.join(data, "steps", candidate + ".json")) as f:
+                    task["turns"] = json.load(f)
+                break
+            except (OSError, ValueError):
+                continue
+    return state
+
 def log(text):
     print("[%s] %s" % (time.strftime("%H:%M:%S"), text), flush=True)
 
@@ -349,11 +370,7 @@ class Run:
             json.dump(state, f)
 
     def saved_state(self):
-        try:
-            with open(os.path.join(self.data, "state.json")) as f:
-                return json.load(f)
-        except (OSError, ValueError):
-            return {}
+        return read_state(self.data)
 
     def edit_state(self, change):
         """Changes the fixture's state.json through `change(state)`, before the
@@ -518,11 +535,7 @@ class Run:
         return result.stdout if result.returncode == 0 else ""
 
     def saved_task(self):
-        try:
-            with open(os.path.join(self.data, "state.json")) as f:
-                tasks = json.load(f).get("tasks", [])
-        except (OSError, ValueError):
-            return None
+        tasks = read_state(self.data).get("tasks", [])
         return tasks[0] if tasks else None
 
     def socket_path(self):
@@ -575,11 +588,7 @@ class Run:
     # -- what the app saved, and what is on screen --
 
     def saved_tasks(self):
-        try:
-            with open(os.path.join(self.data, "state.json")) as f:
-                return json.load(f).get("tasks", [])
-        except (OSError, ValueError):
-            return []
+        return read_state(self.data).get("tasks", [])
 
     def saved(self, task_id):
         return next((t for t in self.saved_tasks() if t.get("id") == task_id), None)
