@@ -124,6 +124,8 @@ public:
         bool loading = false;
         bool blocks = false;
         bool acknowledged = false;
+        // The task's branch holds a change, or its copy work not yet saved.
+        bool hasChange = true;
     };
     // Empty when the run button may run; else why not.
     static QString disabledReason(const RunGate &gate);
@@ -174,6 +176,7 @@ private:
     std::optional<QString> m_target;
     bool m_hasRemote = false;
     std::optional<Delivery::ChangeSize> m_stat;
+    bool m_unsaved = false;
     bool m_resolving = false;
     QList<DeliveryWarning> m_warnings;
     bool m_acknowledged = false;
