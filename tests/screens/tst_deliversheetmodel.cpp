@@ -166,11 +166,14 @@ private Q_SLOTS:
         QCOMPARE(m->filesText(), u"0 arquivos"_s);
         QCOMPARE(m->addedText(), u"+0"_s);
         QVERIFY(!m->canRun());
+        QVERIFY(m->nothingToDeliver());
         QCOMPARE(m->runDisabledReason(), u"Sem mudanças pra levar pro projeto: a tarefa não mudou nenhum arquivo."_s);
+        QCOMPARE(m->explanation(), m->runDisabledReason());
 
         c.write(u"b.txt"_s, "ainda não salvo\n");
         auto again = sheet(c);
         QVERIFY(loaded(*again));
+        QVERIFY(!again->nothingToDeliver());
         QVERIFY(again->canRun());
     }
 

@@ -177,6 +177,8 @@ QString DeliverSheetModel::failureText() const
 
 QString DeliverSheetModel::explanation() const
 {
+    if (nothingToDeliver())
+        return QStringLiteral("Sem mudanças pra levar pro projeto: a tarefa não mudou nenhum arquivo.");
     if (m_mode == DeliverMode::pullRequest)
         return QStringLiteral("O passo atual vira um commit, o branch é enviado pro origin e o PR abre no navegador.");
     return QStringLiteral("O passo atual vira um commit no branch da tarefa e é juntado em %1.")
@@ -200,7 +202,7 @@ QString DeliverSheetModel::runDisabledReason() const
     gate.loading = m_loading;
     gate.blocks = blocks();
     gate.acknowledged = m_acknowledged;
-    gate.hasChange = !(m_stat && m_stat->files == 0 && !m_unsaved);
+    gate.hasChange = !nothingToDeliver();
     return disabledReason(gate);
 }
 
