@@ -33,6 +33,7 @@ public:
     {
         m_notifier->finished(task, agent, text);
     }
+    std::shared_ptr<ReviewAlerts> kept() const override { return std::make_shared<NotifierAlerts>(m_notifier); }
 
 private:
     Notifier *m_notifier;

@@ -1,5 +1,6 @@
 #include "Attention/IslandText.h"
 
+#include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
 
 #include <QTextBoundaryFinder>
@@ -52,14 +53,9 @@ QString line(const TaskItem &task, const AppStore &store)
     case TaskStatus::waiting:
         return QStringLiteral("Precisa da sua permissão");
     case TaskStatus::review: {
-        qint64 added = 0;
-        qint64 deleted = 0;
-        for (const Turn &turn : task.ownTurns()) {
-            added += turn.added;
-            deleted += turn.deleted;
-        }
-        return QStringLiteral("Pronto pra revisar") + dot + u'+' + QString::number(added)
-               + QStringLiteral(" \u2212") + QString::number(deleted);
+        const LineChange change = TaskChanges::of(store).lines(task);
+        return QStringLiteral("Pronto pra revisar") + dot + u'+' + QString::number(change.added)
+               + QStringLiteral(" \u2212") + QString::number(change.deleted);
     }
     case TaskStatus::idle:
         break;

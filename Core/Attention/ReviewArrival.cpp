@@ -1,8 +1,11 @@
 #include "Attention/ReviewArrival.h"
 
 #include "Model/TaskStatusChange.h"
+#include "Steps/TaskChanges.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+
+#include <QPointer>
 
 namespace ReviewArrival {
 
@@ -19,15 +22,31 @@ void react(AppStore &store, ReviewAlerts &alerts, const QUuid &taskID, TaskStatu
 
     alerts.playChime(ChimeKind::done, store.settings().sounds(), store.now());
 
-    qint64 added = 0;
-    qint64 deleted = 0;
-    for (const Turn &turn : task->ownTurns()) {
-        added += turn.added;
-        deleted += turn.deleted;
+    // The lines are the task's one count, git's net diff of its branch. The
+    // step that just arrived is counted in a moment, off this thread; the
+    // flash and the notification wait for it rather than say other numbers.
+    TaskChanges &changes = TaskChanges::of(store);
+    const auto announce = [](AppStore &store, ReviewAlerts &alerts, const TaskItem &task, const LineChange &change) {
+        const QString counts = lineCounts(change.added, change.deleted);
+        store.showFlash(task.id, QStringLiteral("Pronto · ") + counts, IslandFlash::Kind::done);
+        alerts.notifyFinished(task, store.agentName(task), QStringLiteral("pronto pra revisar · ") + counts);
+    };
+    const std::shared_ptr<ReviewAlerts> later = alerts.kept();
+    if (changes.known(*task) || !changes.countable(*task) || !later) {
+        announce(store, alerts, *task, changes.lines(*task));
+        return;
     }
-    store.showFlash(taskID, QStringLiteral("Pronto · ") + lineCounts(added, deleted), IslandFlash::Kind::done);
-    alerts.notifyFinished(*task, store.agentName(*task),
-                    QStringLiteral("pronto pra revisar · ") + lineCounts(added, deleted));
+    auto *waiting = new QObject(&changes);
+    QPointer<AppStore> held(&store);
+    QObject::connect(&changes, &TaskChanges::counted, waiting, [&changes, waiting, taskID, held, later, announce](const QUuid &id) {
+        if (id != taskID)
+            return;
+        waiting->deleteLater();
+        if (!held)
+            return;
+        if (const std::optional<TaskItem> now = held->task(taskID))
+            announce(*held, *later, *now, changes.lines(*now));
+    });
 }
 
 } // namespace ReviewArrival

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
+
 class AppStore;
 
 class ReviewAlerts
@@ -22,6 +24,9 @@ public:
     virtual ~ReviewAlerts() = default;
     virtual void playChime(ChimeKind kind, bool enabled, const QDateTime &now) = 0;
     virtual void notifyFinished(const TaskItem &task, const QString &agent, const QString &text) = 0;
+    // A copy that may be kept for later, when the announcement waits for the
+    // task's change count; none makes it announce at once.
+    virtual std::shared_ptr<ReviewAlerts> kept() const { return nullptr; }
 
 protected:
     ReviewAlerts() = default;

@@ -53,10 +53,60 @@ bool ChatTool::changesFile() const
     return kind == Kind::edit || kind == Kind::write || kind == Kind::delete_;
 }
 
+namespace {
+
+// The verb of an action not (yet) taken, from the past tense the readers
+// give: "Escreveu" becomes "escrever".
+QString infinitive(const QString &verb)
+{
+    static const QHash<QString, QString> table{
+        {QStringLiteral("Editou"), QStringLiteral("editar")},
+        {QStringLiteral("Escreveu"), QStringLiteral("escrever")},
+        {QStringLiteral("Criou"), QStringLiteral("criar")},
+        {QStringLiteral("Apagou"), QStringLiteral("apagar")},
+        {QStringLiteral("Leu"), QStringLiteral("ler")},
+        {QStringLiteral("Listou"), QStringLiteral("listar")},
+        {QStringLiteral("Rodou"), QStringLiteral("rodar")},
+        {QStringLiteral("Buscou"), QStringLiteral("buscar")},
+        {QStringLiteral("Procurou"), QStringLiteral("procurar")},
+        {QStringLiteral("Abriu"), QStringLiteral("abrir")},
+        {QStringLiteral("Pesquisou"), QStringLiteral("pesquisar")},
+        {QStringLiteral("Delegou"), QStringLiteral("delegar")},
+        {QStringLiteral("Atualizou a lista de tarefas"), QStringLiteral("atualizar a lista de tarefas")},
+        {QStringLiteral("Propôs um plano"), QStringLiteral("propor um plano")},
+        {QStringLiteral("Perguntou"), QStringLiteral("perguntar")},
+        {QStringLiteral("Parou um comando"), QStringLiteral("parar um comando")},
+        {QStringLiteral("Usou"), QStringLiteral("usar")},
+    };
+    return table.value(verb, QStringLiteral("usar"));
+}
+
+} // namespace
+
+QString ChatTool::shownVerb() const
+{
+    switch (state) {
+    case State::waiting:
+        return QStringLiteral("Quer ") + infinitive(verb);
+    case State::refused:
+        return QStringLiteral("Quis ") + infinitive(verb);
+    case State::done:
+        break;
+    }
+    return verb;
+}
+
+QString ChatTool::outcomeText() const
+{
+    if (state == State::refused)
+        return QStringLiteral("negado");
+    return failed ? QStringLiteral("falhou") : QString();
+}
+
 size_t qHash(const ChatTool &tool, size_t seed) noexcept
 {
     return qHashMulti(seed, int(tool.kind), tool.verb, tool.target, tool.added, tool.deleted, tool.failed,
-                      tool.path.has_value(), tool.path.value_or(QString()));
+                      tool.path.has_value(), tool.path.value_or(QString()), int(tool.state));
 }
 
 size_t qHash(const ChatFile &file, size_t seed) noexcept
@@ -104,7 +154,8 @@ QList<ChatFile> ChatTurn::files() const
         if (!item.isTools())
             continue;
         for (const ChatTool &tool : item.tools) {
-            if (!tool.changesFile() || !tool.path)
+            // A call still waiting, refused or failed changed nothing.
+            if (!tool.changedFile())
                 continue;
             auto at = index.constFind(*tool.path);
             if (at == index.constEnd()) {

@@ -29,11 +29,19 @@ struct ChatTool
     // What it was about: a relative path, a shortened command, a pattern,
     // an address, a description or a tool name; may be empty.
     QString target;
+    // The lines the change adds and removes, as the call asked for them;
+    // they count only once the call is done and did not fail.
     qint64 added = 0;
     qint64 deleted = 0;
     bool failed = false;
     // The file the tool changed; only for edits, writes and deletions.
     std::optional<QString> path;
+
+    // Where the call stands. An agent asks for a call before it runs, and
+    // it may wait for the person's permission: until its result arrives it
+    // only wants to act, and a refused call never acted.
+    enum class State { waiting, done, refused };
+    State state = State::done;
 
     static QString rawText(Kind kind);
     // Exactly the ten case names; anything else gives none.
@@ -42,6 +50,20 @@ struct ChatTool
 
     // True for the kinds that change a file: edit, write, delete.
     bool changesFile() const;
+    // True when the call ran and succeeded: only then did its lines and its
+    // file change.
+    bool tookEffect() const { return state == State::done && !failed; }
+    // A change of a file that took effect, with its path: what a turn's
+    // files and line counts are made of.
+    bool changedFile() const { return changesFile() && path && tookEffect(); }
+    // The line counts as shown: none for a call that did not take effect.
+    qint64 shownAdded() const { return tookEffect() ? added : 0; }
+    qint64 shownDeleted() const { return tookEffect() ? deleted : 0; }
+    // The verb as the row reads it: the past tense once done, the wish
+    // ("Quer escrever") while waiting, "Quis escrever" once refused.
+    QString shownVerb() const;
+    // The word after the line: "falhou", "negado", or nothing.
+    QString outcomeText() const;
 
     bool operator==(const ChatTool &) const = default;
 };

@@ -142,8 +142,18 @@ void AgentChatBuilder::feedObject(const QJsonObject &line)
 
 void AgentChatBuilder::startTurn(const QString &prompt, const std::optional<QDateTime> &date)
 {
-    if (!m_chat.turns.isEmpty())
-        m_chat.turns.last().finished = true;
+    if (!m_chat.turns.isEmpty()) {
+        ChatTurn &last = m_chat.turns.last();
+        last.finished = true;
+        // A call that never got its result is over with the turn: it did
+        // not complete.
+        for (ChatItem &item : last.items)
+            for (ChatTool &tool : item.tools)
+                if (tool.state == ChatTool::State::waiting) {
+                    tool.state = ChatTool::State::done;
+                    tool.failed = true;
+                }
+    }
     ChatTurn turn;
     turn.id = m_chat.turns.size();
     turn.prompt = prompt;

@@ -87,7 +87,8 @@ public:
 
     void feedClaude(const QJsonObject &line, const std::optional<QDateTime> &date);
     ChatTool describeClaude(const QString &name, const QJsonObject &input) const;
-    void applyClaudeResult(const QString &id, bool isError, const std::optional<QJsonObject> &extra);
+    // `refused`: the line tells that the call was refused, not run.
+    void applyClaudeResult(const QString &id, bool isError, const std::optional<QJsonObject> &extra, bool refused);
     // The prompt to show for a user text, or none when it is not a prompt
     // (reminders, caveats, local command output...).
     static std::optional<QString> claudePrompt(const QString &text);

@@ -32,6 +32,21 @@ ChatTool tool(ChatTool::Kind kind, const QString &verb, const QString &target = 
     return t;
 }
 
+// Whether a tool-result line tells of a call that was refused rather than
+// run: Claude Code names the kind of refusal and records the permission
+// decision as rejected.
+bool isRefusal(const QJsonObject &line)
+{
+    const QJsonValue kind = line.value(QLatin1String("toolDenialKind"));
+    if (kind.isString() && !kind.toString().isEmpty())
+        return true;
+    const QJsonValue decision = line.value(QLatin1String("permissionDecision"));
+    if (!decision.isObject())
+        return false;
+    const QString verdict = decision.toObject().value(QLatin1String("decision")).toString();
+    return verdict == QLatin1String("reject") || verdict == QLatin1String("deny");
+}
+
 // The last piece of an MCP tool's name: "mcp__github__create_issue" reads
 // "issue"; the whole name when every piece is empty.
 QString mcpTarget(const QString &name)
@@ -71,9 +86,13 @@ void AgentChatBuilder::feedClaude(const QJsonObject &line, const std::optional<Q
                 } else if (kind == QLatin1String("tool_use")) {
                     const QJsonValue input = block.value(QLatin1String("input"));
                     const QJsonValue id = block.value(QLatin1String("id"));
-                    appendTools({describeClaude(textOf(block, QLatin1String("name")),
-                                                input.isObject() ? input.toObject() : QJsonObject())},
-                                id.isString() ? std::optional<QString>(id.toString()) : std::nullopt, date);
+                    ChatTool use = describeClaude(textOf(block, QLatin1String("name")),
+                                                  input.isObject() ? input.toObject() : QJsonObject());
+                    // Asked for, not carried out: it may still wait for the
+                    // person's permission. Its result line settles it.
+                    if (id.isString())
+                        use.state = ChatTool::State::waiting;
+                    appendTools({use}, id.isString() ? std::optional<QString>(id.toString()) : std::nullopt, date);
                 }
             }
         }
@@ -118,7 +137,10 @@ void AgentChatBuilder::feedClaude(const QJsonObject &line, const std::optional<Q
             std::optional<QJsonObject> extra;
             if (position == 0 && extraValue.isObject())
                 extra = extraValue.toObject();
-            applyClaudeResult(id.toString(), isTrue(block, QLatin1String("is_error")), extra);
+            // The line says when the call was refused (by the person, a
+            // rule or the permission hook); it is about its first result.
+            const bool refused = position == 0 && isRefusal(line);
+            applyClaudeResult(id.toString(), isTrue(block, QLatin1String("is_error")), extra, refused);
         }
         touch(date);
         return;
@@ -223,14 +245,19 @@ ChatTool AgentChatBuilder::describeClaude(const QString &name, const QJsonObject
     return tool(Kind::other, QStringLiteral("Usou"), name);
 }
 
-void AgentChatBuilder::applyClaudeResult(const QString &id, bool isError, const std::optional<QJsonObject> &extra)
+void AgentChatBuilder::applyClaudeResult(const QString &id, bool isError, const std::optional<QJsonObject> &extra,
+                                         bool refused)
 {
     const auto places = m_calls.constFind(id);
     if (places == m_calls.constEnd() || places->isEmpty())
         return;
     mutateTool(places->first(), [&](ChatTool &t) {
+        // A refused call comes back as an error too, but it never ran.
+        t.state = refused ? ChatTool::State::refused : ChatTool::State::done;
         if (isError)
             t.failed = true;
+        if (refused)
+            return;
         if (!extra || (t.kind != ChatTool::Kind::edit && t.kind != ChatTool::Kind::write))
             return;
         const QJsonValue patch = extra->value(QLatin1String("structuredPatch"));

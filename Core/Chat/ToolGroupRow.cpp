@@ -11,8 +11,9 @@ QString ToolGroupRow::overview(const QList<ChatTool> &tools)
     qint64 reads = 0;
     qint64 searches = 0;
     qint64 failures = 0;
+    qint64 refusals = 0;
     for (const ChatTool &tool : tools) {
-        if (tool.changesFile() && tool.path)
+        if (tool.changedFile())
             files.insert(*tool.path);
         if (tool.kind == Kind::run)
             ++runs;
@@ -20,7 +21,9 @@ QString ToolGroupRow::overview(const QList<ChatTool> &tools)
             ++reads;
         if (tool.kind == Kind::search || tool.kind == Kind::web)
             ++searches;
-        if (tool.failed)
+        if (tool.state == ChatTool::State::refused)
+            ++refusals;
+        else if (tool.failed)
             ++failures;
     }
     QStringList pieces;
@@ -35,5 +38,8 @@ QString ToolGroupRow::overview(const QList<ChatTool> &tools)
     if (failures > 0)
         pieces.append(QStringLiteral("%1 %2").arg(failures).arg(failures == 1 ? QStringLiteral("falhou")
                                                                               : QStringLiteral("falharam")));
+    if (refusals > 0)
+        pieces.append(QStringLiteral("%1 %2").arg(refusals).arg(refusals == 1 ? QStringLiteral("negado")
+                                                                              : QStringLiteral("negados")));
     return pieces.join(QStringLiteral(" \u00b7 "));
 }

@@ -4,6 +4,7 @@
 #include "Delivery/PullRequestShots.h"
 #include "Delivery/StepFirst.h"
 
+#include "Git/Git.h"
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
 #include "Lifecycle/StepJobs.h"
@@ -71,7 +72,22 @@ struct MergeWork
 {
     Delivery::MergeResult result;
     QString target;
+    // The merge moved the checkout: it brought something in.
+    bool broughtIn = true;
 };
+
+// The checkout's commit, or empty when it has none yet.
+QString headOf(const QString &repo)
+{
+    try {
+        return Git::run({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"),
+                         QStringLiteral("HEAD")},
+                        repo)
+            .trimmed();
+    } catch (const GitError &) {
+        return {};
+    }
+}
 
 struct PullRequestWork
 {
@@ -179,6 +195,7 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     if (squashFailure)
         std::rethrow_exception(squashFailure);
     Delivery::moveBranch(*squash);
+    const QString before = headOf(repo);
     // The copy's index and the checkout are apart: the copy is brought in
     // line while the merge runs.
     std::future<void> resetting = std::async(
@@ -186,7 +203,9 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     const Delivery::MergeResult result
         = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, read.merge);
     resetting.get();
-    return MergeWork{result, *checkout.branch};
+    const bool broughtIn = result.kind != Delivery::MergeResult::Kind::merged || before.isEmpty()
+        || result.commit != before;
+    return MergeWork{result, *checkout.branch, broughtIn};
 }
 
 } // namespace
@@ -346,7 +365,10 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     auto merged = [&](const MergeWork &done) {
         if (done.result.kind == Delivery::MergeResult::Kind::conflict)
             return leave(DeliverOutcome::conflict(done.result.files, done.target));
-        store->showFlash(taskID, QStringLiteral("Juntado em ") + done.target, IslandFlash::Kind::merged);
+        // A merge that found nothing to bring in merged nothing: it is not
+        // announced as one.
+        if (done.broughtIn)
+            store->showFlash(taskID, QStringLiteral("Juntado em ") + done.target, IslandFlash::Kind::merged);
         finishDelivery(*store, taskID, archiveAfter);
         return leave(DeliverOutcome::merged(done.target));
     };

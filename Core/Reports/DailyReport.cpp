@@ -5,6 +5,7 @@
 #include "Model/TaskItem.h"
 #include "Model/TokenCount.h"
 #include "Model/WallClock.h"
+#include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
 
 #include <QFileInfo>
@@ -85,6 +86,14 @@ DailyReport build(const AppStore &store, const QDateTime &day, const DayTokens &
             entry.added += turn.added;
             entry.deleted += turn.deleted;
         }
+        // A task's change is one count everywhere: git's net diff of its
+        // branch, once counted (a line written and undone, or a rewind, is
+        // no change). Until then, the day's steps.
+        if (entry.steps > 0)
+            if (const std::optional<TaskChange> net = TaskChanges::of(store).known(task)) {
+                entry.added = net->added;
+                entry.deleted = net->deleted;
+            }
         entry.delivered = task.deliveredAt && onDay(*task.deliveredAt);
         const bool createdToday = onDay(task.createdAt);
         if (entry.steps == 0 && !entry.delivered && !createdToday)

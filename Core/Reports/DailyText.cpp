@@ -30,6 +30,16 @@ QString tokensColumn(qint64 tokens)
     return tokens >= 1 ? tokenText(tokens) : QStringLiteral("–");
 }
 
+bool readsDelivered(const DailyReport::Entry &entry)
+{
+    return entry.delivered && entry.status != TaskStatus::running && entry.status != TaskStatus::waiting;
+}
+
+QString statusText(const DailyReport::Entry &entry)
+{
+    return readsDelivered(entry) ? QStringLiteral("No projeto") : statusLabel(entry.status);
+}
+
 QString subtitle(const DailyReport::Entry &entry)
 {
     QStringList parts;
@@ -74,7 +84,11 @@ QString plainText(const DailyReport &report, const QTimeZone &zone)
         for (const DailyReport::Entry &e : report.entries) {
             QString line = QStringLiteral("- ") + e.title + QStringLiteral(" (") + e.project + QStringLiteral(" · ")
                 + e.agent + QStringLiteral("): +") + QString::number(e.added) + QStringLiteral(" −")
-                + QString::number(e.deleted) + QStringLiteral(", ") + statusLabel(e.status).toLower();
+                + QString::number(e.deleted);
+            // A task taken to the project says so once, not also that it
+            // waits for a review.
+            if (!readsDelivered(e))
+                line += QStringLiteral(", ") + statusLabel(e.status).toLower();
             if (e.delivered)
                 line += QStringLiteral(", levada pro projeto");
             if (e.pr)

@@ -22,6 +22,13 @@ QString tokensTile(qint64 tokens);
 // An agent's tokens column: the token text from 1 up, else "–".
 QString tokensColumn(qint64 tokens);
 
+// Whether a task line reads as taken to the project: delivered that day and
+// not at work again since.
+bool readsDelivered(const DailyReport::Entry &entry);
+// The status of a task line: "No projeto" for one taken to the project,
+// else its task's status ("Pronto pra revisar"...).
+QString statusText(const DailyReport::Entry &entry);
+
 // The subtitle of a task line: project and agent, the empty ones left out.
 QString subtitle(const DailyReport::Entry &entry);
 

@@ -85,10 +85,10 @@ private Q_SLOTS:
         const QString b = QStringLiteral("b.txt");
         QTest::newRow("read, run and search change nothing")
             << QList<QList<ChatTool>>{{tool(Kind::read, a), tool(Kind::run), tool(Kind::search)}} << QList<ChatFile>{};
-        QTest::newRow("a write and two edits of one file, summed at the first")
+        QTest::newRow("a write and an edit of one file, summed at the first; a failed edit changed nothing")
             << QList<QList<ChatTool>>{{tool(Kind::write, a, 3, 0), tool(Kind::edit, b, 1, 1)},
                                       {tool(Kind::edit, a, 2, 1), tool(Kind::edit, a, 0, 4, true)}}
-            << QList<ChatFile>{{a, 5, 5}, {b, 1, 1}};
+            << QList<ChatFile>{{a, 5, 1}, {b, 1, 1}};
         QTest::newRow("a deletion counts; an edit without a path does not")
             << QList<QList<ChatTool>>{{tool(Kind::edit, std::nullopt, 9, 9), tool(Kind::delete_, b, 0, 7)}}
             << QList<ChatFile>{{b, 0, 7}};
@@ -219,8 +219,8 @@ private Q_SLOTS:
         QTest::newRow("a failed read and a failed run")
             << QList<ChatTool>{tool(Kind::read, {}, 0, 0, true), tool(Kind::run, {}, 0, 0, true)}
             << "rodou 1 comando · leu 1 · 2 falharam";
-        QTest::newRow("one failed edit")
-            << QList<ChatTool>{tool(Kind::edit, a, 1, 0, true)} << "editou 1 arquivo · 1 falhou";
+        QTest::newRow("one failed edit edited nothing")
+            << QList<ChatTool>{tool(Kind::edit, a, 1, 0, true)} << "1 falhou";
         QTest::newRow("every piece, in order")
             << QList<ChatTool>{tool(Kind::search), tool(Kind::delete_, b), tool(Kind::run), tool(Kind::run),
                                tool(Kind::read), tool(Kind::other, {}, 0, 0, true)}

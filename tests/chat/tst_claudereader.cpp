@@ -3,6 +3,7 @@
 // cases a short offline run does not produce.
 
 #include "Chat/AgentChatBuilder.h"
+#include "Chat/ToolGroupRow.h"
 
 #include "support/BuildPaths.h"
 
@@ -11,6 +12,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -140,11 +143,12 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("deleted");
         QTest::addColumn<bool>("failed");
         QTest::addColumn<QString>("path"); // "-" for none
+        QTest::addColumn<int>("state");
 
         auto row = [](const char *name, int index, Kind kind, const char *verb, const QString &target, qint64 added,
-                      qint64 deleted, bool failed, const char *path) {
+                      qint64 deleted, bool failed, const char *path, ChatTool::State state = ChatTool::State::done) {
             QTest::newRow(name) << index << int(kind) << QString::fromUtf8(verb) << target << added << deleted
-                                << failed << QString::fromUtf8(path);
+                                << failed << QString::fromUtf8(path) << int(state);
         };
         row("MultiEdit (refused)", 0, Kind::edit, "Editou", QStringLiteral("a.txt"), 3, 2, true, "a.txt");
         row("Edit, counts from the result's patch", 1, Kind::edit, "Editou", QStringLiteral("a.txt"), 2, 1, false,
@@ -152,8 +156,8 @@ private Q_SLOTS:
         row("NotebookEdit", 2, Kind::edit, "Editou", QStringLiteral("n.ipynb"), 0, 0, true, "n.ipynb");
         row("Glob", 3, Kind::search, "Procurou", QStringLiteral("**/*.txt"), 0, 0, false, "-");
         row("LS on the task folder", 4, Kind::read, "Listou", QStringLiteral("."), 0, 0, true, "-");
-        row("WebFetch", 5, Kind::web, "Abriu", QStringLiteral("https://example.com/doc"), 0, 0, true, "-");
-        row("WebSearch", 6, Kind::web, "Pesquisou", QStringLiteral("qt 6.4 json"), 0, 0, true, "-");
+        row("WebFetch (refused)", 5, Kind::web, "Abriu", QStringLiteral("https://example.com/doc"), 0, 0, true, "-", ChatTool::State::refused);
+        row("WebSearch (refused)", 6, Kind::web, "Pesquisou", QStringLiteral("qt 6.4 json"), 0, 0, true, "-", ChatTool::State::refused);
         row("Task", 7, Kind::delegate, "Delegou", QStringLiteral("Revisar código"), 0, 0, false, "-");
         row("TodoWrite", 8, Kind::plan, "Atualizou a lista de tarefas", QString(), 0, 0, true, "-");
         row("ExitPlanMode", 9, Kind::plan, "Propôs um plano", QString(), 0, 0, true, "-");
@@ -176,6 +180,7 @@ private Q_SLOTS:
         QFETCH(qint64, deleted);
         QFETCH(bool, failed);
         QFETCH(QString, path);
+        QFETCH(int, state);
 
         AgentChatBuilder b(AgentChat::Format::claude, QStringLiteral("/tmp/cc-run2/repo/"));
         for (const QByteArray &line : fixtureLines(QStringLiteral("claude-tools.jsonl")))
@@ -198,6 +203,7 @@ private Q_SLOTS:
         QCOMPARE(t.deleted, deleted);
         QCOMPARE(t.failed, failed);
         QCOMPARE(t.path, path == QLatin1String("-") ? std::nullopt : std::optional<QString>(path));
+        QCOMPARE(int(t.state), state);
     }
 
     // A whole real session: two prompts (the second a resumed run), reply
@@ -253,6 +259,74 @@ private Q_SLOTS:
         QCOMPARE(later.at(1).added, 0);
         QCOMPARE(later.at(1).deleted, 2);
         QCOMPARE(chat.turns.at(0).tools().at(0).deleted, 0);
+    }
+
+    // A real run whose permission hook allowed an edit, refused a write and
+    // let a failing command through, read up to a point: a call reads as
+    // done only once its result is in, and only a call that took effect
+    // counts lines and names its file.
+    void callOutcomes_data()
+    {
+        QTest::addColumn<QString>("until");     // the tool-use id of the last line fed; empty: all
+        QTest::addColumn<bool>("thenPrompt");   // a new prompt follows
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("verb");      // as the row reads it
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<qint64>("added");      // as the row shows it
+        QTest::addColumn<QStringList>("files"); // "path +a -d"
+        QTest::addColumn<QString>("overview");
+
+        const QStringList edited{QStringLiteral("index.html +1 -0")};
+        QTest::newRow("edit waiting for permission")
+            << u"toolu_0003"_s << false << 1 << u"Quer editar"_s << QString() << qint64(0) << QStringList()
+            << u"leu 1"_s;
+        QTest::newRow("edit allowed") << u"toolu_0005"_s << false << 1 << u"Editou"_s << QString() << qint64(1)
+                                      << edited << u"editou 1 arquivo · leu 1"_s;
+        QTest::newRow("write waiting for permission")
+            << u"toolu_0005"_s << false << 2 << u"Quer escrever"_s << QString() << qint64(0) << edited
+            << u"editou 1 arquivo · leu 1"_s;
+        QTest::newRow("write refused") << QString() << false << 2 << u"Quis escrever"_s << u"negado"_s << qint64(0)
+                                       << edited << u"editou 1 arquivo · rodou 1 comando · leu 1 · 1 falhou · 1 negado"_s;
+        QTest::newRow("command failed") << QString() << false << 3 << u"Rodou"_s << u"falhou"_s << qint64(0) << edited
+                                        << u"editou 1 arquivo · rodou 1 comando · leu 1 · 1 falhou · 1 negado"_s;
+        QTest::newRow("write never answered, next prompt")
+            << u"toolu_0005"_s << true << 2 << u"Escreveu"_s << u"falhou"_s << qint64(0) << edited
+            << u"editou 1 arquivo · leu 1 · 1 falhou"_s;
+    }
+
+    void callOutcomes()
+    {
+        QFETCH(QString, until);
+        QFETCH(bool, thenPrompt);
+        QFETCH(int, index);
+        QFETCH(QString, verb);
+        QFETCH(QString, outcome);
+        QFETCH(qint64, added);
+        QFETCH(QStringList, files);
+        QFETCH(QString, overview);
+
+        AgentChatBuilder b(AgentChat::Format::claude, u"/tmp/cc-run3/repo"_s);
+        for (const QByteArray &line : fixtureLines(u"claude-permissions.jsonl"_s)) {
+            b.feed(line);
+            if (!until.isEmpty() && line.contains("\"tool_use\"") && line.contains(until.toUtf8()))
+                break;
+        }
+        if (thenPrompt)
+            b.feed(text(prompt(u"de novo"_s, "2026-12-19T19:10:00.000Z")));
+        const ChatTurn &turn = b.chat().turns.first();
+        QCOMPARE(turn.prompt, u"TAREFA: mexa no site"_s);
+        const QList<ChatTool> tools = turn.tools();
+        QVERIFY(index < tools.size());
+        const ChatTool &tool = tools.at(index);
+        QCOMPARE(tool.shownVerb(), verb);
+        QCOMPARE(tool.outcomeText(), outcome);
+        QCOMPARE(tool.shownAdded(), added);
+        QCOMPARE(tool.shownDeleted(), 0);
+        QStringList shown;
+        for (const ChatFile &file : turn.files())
+            shown.append(u"%1 +%2 -%3"_s.arg(file.path).arg(file.added).arg(file.deleted));
+        QCOMPARE(shown, files);
+        QCOMPARE(ToolGroupRow::overview(tools), overview);
     }
 
     void subagentLinesAreIgnored()

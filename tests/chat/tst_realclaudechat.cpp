@@ -13,6 +13,10 @@
 #include "support/TempGitRepo.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -118,6 +122,133 @@ private Q_SLOTS:
 
         const std::optional<qint64> tokens = ClaudeUsage::tokens(transcript);
         QVERIFY(tokens && *tokens > 0);
+    }
+    // A write that waits for the permission hook's answer reads as wanted,
+    // with no lines and no file, while the hook holds it; once answered it
+    // reads as done, or as refused with nothing counted.
+    void writeWaitsForPermission_data()
+    {
+        QTest::addColumn<bool>("allow");
+        QTest::newRow("allowed") << true;
+        QTest::newRow("refused") << false;
+    }
+
+    void writeWaitsForPermission()
+    {
+        QFETCH(bool, allow);
+        TempGitRepo repo;
+        QVERIFY(repo.isValid());
+        QTemporaryDir scratch;
+        const QString folder = repo.path();
+        const QString page = repo.filePath(QStringLiteral("contato.html"));
+        const QByteArray rules = QStringLiteral(
+            "{\"rules\": ["
+            "{\"first_user\": \"SITE\", \"after_tool\": false, \"times\": 1, \"reply\": ["
+            "  {\"tool_use\": {\"name\": \"Write\", \"input\": {\"file_path\": \"%1\", \"content\": \"a\\nb\\nc\\n\"}}}]},"
+            "{\"first_user\": \"SITE\", \"after_tool\": true, \"reply\": [{\"text\": \"Fim.\"}]}"
+            "]}")
+                                     .arg(page)
+                                     .toUtf8();
+        QVERIFY(claude.startModel(scratch.path(), rules));
+        const QString home = scratch.filePath(QStringLiteral("home"));
+        QVERIFY(RealClaude::writeHome(home, {folder}));
+
+        // The permission hook says it was asked, then holds the agent until
+        // the test writes the answer, as the app's own hook does.
+        const QString asked = scratch.filePath(QStringLiteral("asked"));
+        const QString answer = scratch.filePath(QStringLiteral("answer"));
+        const QString hook = scratch.filePath(QStringLiteral("hook.sh"));
+        {
+            QFile script(hook);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("cat >/dev/null\n: > \"$1\"\nwhile [ ! -f \"$2\" ]; do sleep 0.05; done\ncat \"$2\"\n");
+        }
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.claude")));
+        {
+            const QString command = QStringLiteral("/bin/sh '%1' '%2' '%3'").arg(hook, asked, answer);
+            const QJsonObject group{{QStringLiteral("hooks"),
+                                     QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("command")},
+                                                            {QStringLiteral("command"), command}}}}};
+            const QJsonObject settings{
+                {QStringLiteral("hooks"), QJsonObject{{QStringLiteral("PermissionRequest"), QJsonArray{group}}}}};
+            QFile file(home + QStringLiteral("/.claude/settings.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(settings).toJson());
+        }
+
+        QProcess agent;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        for (const QString &pair : claude.environment())
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        agent.setProcessEnvironment(env);
+        agent.setWorkingDirectory(folder);
+        agent.setProcessChannelMode(QProcess::MergedChannels);
+        agent.start(RealClaude::program(), {QStringLiteral("-p"), QStringLiteral("SITE: página de contato")});
+        QVERIFY(agent.waitForStarted());
+        auto finish = qScopeGuard([&agent, &answer] {
+            QFile release(answer);
+            if (!release.exists() && release.open(QIODevice::WriteOnly))
+                release.close();
+            agent.waitForFinished(30000);
+        });
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(asked), 60000);
+        // The program writes its transcript in batches: the tool use shows
+        // up a moment after the hook was asked.
+        QString transcript;
+        AgentChatCache cache;
+        std::optional<AgentChat> chat;
+        auto toolRead = [&] {
+            if (transcript.isEmpty()) {
+                QDirIterator it(home + QStringLiteral("/.claude/projects"), {QStringLiteral("*.jsonl")}, QDir::Files,
+                                QDirIterator::Subdirectories);
+                if (it.hasNext())
+                    transcript = it.next();
+            }
+            if (!transcript.isEmpty())
+                chat = cache.chat(transcript, AgentChat::Format::claude, folder);
+            return chat && !chat->turns.isEmpty() && !chat->turns.last().tools().isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(toolRead(), 30000);
+        QCOMPARE(chat->turns.last().tools().size(), 1);
+        ChatTool write = chat->turns.last().tools().first();
+        QCOMPARE(write.state, ChatTool::State::waiting);
+        QCOMPARE(write.shownVerb(), QStringLiteral("Quer escrever"));
+        QCOMPARE(write.target, QStringLiteral("contato.html"));
+        QCOMPARE(write.shownAdded(), 0);
+        QVERIFY(chat->turns.last().files().isEmpty());
+
+        {
+            QFile reply(answer + QStringLiteral(".tmp"));
+            QVERIFY(reply.open(QIODevice::WriteOnly));
+            reply.write(allow ? R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"allow"}}})"
+                              : R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"deny","message":"O usuário negou pelo Varnel."}}})");
+            reply.close();
+            QVERIFY(QFile::rename(answer + QStringLiteral(".tmp"), answer));
+        }
+        QVERIFY(agent.waitForFinished(60000));
+        QVERIFY2(agent.exitCode() == 0, agent.readAll().constData());
+
+        chat = cache.chat(transcript, AgentChat::Format::claude, folder);
+        QVERIFY(chat);
+        write = chat->turns.last().tools().first();
+        QCOMPARE(QFileInfo::exists(page), allow);
+        if (allow) {
+            QCOMPARE(write.state, ChatTool::State::done);
+            QCOMPARE(write.shownVerb(), QStringLiteral("Criou"));
+            QCOMPARE(write.shownAdded(), 3);
+            QCOMPARE(chat->turns.last().files(), (QList<ChatFile>{{QStringLiteral("contato.html"), 3, 0}}));
+        } else {
+            QCOMPARE(write.state, ChatTool::State::refused);
+            QCOMPARE(write.shownVerb(), QStringLiteral("Quis escrever"));
+            QCOMPARE(write.outcomeText(), QStringLiteral("negado"));
+            QCOMPARE(write.shownAdded(), 0);
+            QVERIFY(chat->turns.last().files().isEmpty());
+            QCOMPARE(ToolGroupRow::overview(chat->turns.last().tools()), QStringLiteral("1 negado"));
+        }
     }
 };
 

@@ -194,10 +194,14 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("Antes de levar pro projeto")));
         QCOMPARE(readFile(c.repo->filePath(QStringLiteral("a.txt"))), QByteArray("2\n"));
 
-        // Delivered again unchanged: no step, nothing new to merge.
+        QCOMPARE(recorder.flashed.size(), 2);
+
+        // Delivered again unchanged: no step, nothing new to merge, and no
+        // word of a merge that brought nothing in.
         delivered(QStringLiteral("terceira"));
         QCOMPARE(store->task(c.task.id)->turns.size(), 2);
         QVERIFY(idle());
+        QCOMPARE(recorder.flashed.size(), 2);
     }
 
     void theUsersCheckoutIsRefusedAndKept_data()

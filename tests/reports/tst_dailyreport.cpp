@@ -7,10 +7,12 @@
 
 #include "costs/CostFixtures.h"
 #include "store/StoreTestEnv.h"
+#include "support/TempGitRepo.h"
 
 #include "Costs/CostReader.h"
 #include "Reports/DailyReport.h"
 #include "Reports/DailyText.h"
+#include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
 
 #include <QDir>
@@ -146,6 +148,90 @@ private Q_SLOTS:
         QCOMPARE(titles(r.delivered()), (QStringList{u"levada hoje"_s}));
     }
 
+    // A task's lines are git's net change of its branch, the same count the
+    // deliver sheet shows: a line written and undone is no change, and so
+    // is a rewind to the start, whatever the steps' own counts say.
+    void linesAreTheNetChange_data()
+    {
+        QTest::addColumn<QString>("story");
+        QTest::addColumn<qint64>("added");
+        QTest::addColumn<qint64>("deleted");
+        QTest::newRow("a write, then an undo") << u"undo"_s << qint64(0) << qint64(0);
+        QTest::newRow("a rewind to the first step") << u"rewind"_s << qint64(0) << qint64(0);
+        QTest::newRow("two writes of one file") << u"grow"_s << qint64(3) << qint64(0);
+    }
+
+    void linesAreTheNetChange()
+    {
+        QFETCH(QString, story);
+        QFETCH(qint64, added);
+        QFETCH(qint64, deleted);
+        TempGitRepo repo;
+        QVERIFY(repo.isValid());
+        repo.writeFile(u"a.txt"_s, "um\n");
+        const QString base = repo.commitAll(u"base"_s);
+        QList<Turn> turns;
+        auto save = [&](const QByteArray &content, qint64 plus, qint64 minus) {
+            repo.writeFile(u"a.txt"_s, content);
+            turns.append(step(turns.size() + 1, sp(18, 9 + int(turns.size())), plus, minus));
+            turns.last().commit = repo.commitAll(u"passo"_s);
+        };
+        if (story == u"undo"_s) {
+            save("um\ndois\ntres\n", 2, 0);
+            save("um\n", 0, 2);
+        } else if (story == u"rewind"_s) {
+            save("um\n" + QByteArray("x\n").repeated(10), 10, 0);
+            // The rewind writes the first state back as a step of its own.
+            save("um\n", 0, 10);
+        } else {
+            save("um\ndois\n", 1, 0);
+            save("um\ndois\ntres\nquatro\n", 3, 1);
+        }
+        TaskItem t = task(u"com git"_s, sp(10, 9), turns);
+        t.worktree = repo.path();
+        t.baseCommit = base;
+        store->setTasks({t});
+
+        TaskChanges &changes = TaskChanges::of(*store);
+        QSignalSpy counted(&changes, &TaskChanges::counted);
+        QVERIFY(!changes.known(t));
+        QVERIFY(counted.wait(10000));
+        QCOMPARE(changes.known(t), (std::optional<TaskChange>{TaskChange{added > 0 ? 1 : 0, added, deleted}}));
+        const DailyReport r = DailyReports::build(*store, sp(18, 12), {}, saoPaulo);
+        QCOMPARE(r.entries.size(), 1);
+        QCOMPARE(r.entries[0].added, added);
+        QCOMPARE(r.entries[0].deleted, deleted);
+    }
+
+    // A task taken to the project today reads as such, not also as waiting
+    // for a review; one at work again since reads as at work.
+    void aDeliveredTaskReadsDelivered_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("review") << int(TaskStatus::review) << u"No projeto"_s
+                                << u"- levada (loja · Claude): +1 −0, levada pro projeto"_s;
+        QTest::newRow("idle") << int(TaskStatus::idle) << u"No projeto"_s
+                              << u"- levada (loja · Claude): +1 −0, levada pro projeto"_s;
+        QTest::newRow("running again") << int(TaskStatus::running) << u"Trabalhando"_s
+                                       << u"- levada (loja · Claude): +1 −0, trabalhando, levada pro projeto"_s;
+    }
+
+    void aDeliveredTaskReadsDelivered()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        TaskItem delivered = task(u"levada"_s, sp(10, 9), {step(1, sp(18, 9))});
+        delivered.deliveredAt = sp(18, 15);
+        delivered.status = TaskStatus(status);
+        const DailyReport r = report({delivered});
+        QCOMPARE(r.entries.size(), 1);
+        QCOMPARE(DailyText::statusText(r.entries[0]), text);
+        QVERIFY2(DailyText::plainText(r).split(u'\n').contains(line), qPrintable(DailyText::plainText(r)));
+    }
+
     void theDayFollowsTheTimeZone()
     {
         // 23:30 on the 18th in São Paulo is 03:30 on the 19th in Berlin.
@@ -262,7 +348,7 @@ private Q_SLOTS:
             << u"Resumo do dia — sexta-feira, 18 de dezembro\n"
                "1 passo · 1 tarefa · 1 levada pro projeto · 532 tokens\n\n"
                "Por agente\n- Claude: 1 tarefa, 1 passo, 532 tokens\n\n"
-               "Tarefas\n- Login <b> & \"aspas\" ( · Claude): +3 −1, pronto pra revisar, levada pro projeto, PR https://github.com/o/r/pull/7"_s
+               "Tarefas\n- Login <b> & \"aspas\" ( · Claude): +3 −1, levada pro projeto, PR https://github.com/o/r/pull/7"_s
             << 1;
         QTest::newRow("pending and plural")
             << u"Resumo do dia — sexta-feira, 18 de dezembro\n"

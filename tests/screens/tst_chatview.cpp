@@ -7,12 +7,14 @@
 #include "store/StoreTestEnv.h"
 #include "Store/Navigation.h"
 #include "support/FakeAppCommands.h"
+#include "support/BuildPaths.h"
 #include "support/FakeTerminals.h"
 #include "support/ScreenTest.h"
 #include "support/ShownText.h"
 
 #include "Channels/AppCommands.h"
 #include "Channels/BridgeCommands.h"
+#include "Chat/AgentChatBuilder.h"
 #include "Chat/AgentChatFeed.h"
 #include "Steps/Transcript.h"
 
@@ -299,6 +301,46 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return store->navigation().focusFile() == std::optional<QString>(u"src/auth/login.ts"_s); },
                                  u"the focused file"_s));
         QCOMPARE(store->navigation().tab(), PanelTab::changes);
+    }
+
+    // A real run whose permission hook let an edit through and refused a
+    // write: while the write waits it reads as wanted, once refused as
+    // refused; either way only the edit's file is a chip under the turn.
+    void aCallWaitingOrRefusedChangesNothing_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("waiting") << false << u"Quer escrever contato.html"_s;
+        QTest::newRow("refused") << true << u"Quis escrever contato.html, negado"_s;
+    }
+
+    void aCallWaitingOrRefusedChangesNothing()
+    {
+        QFETCH(bool, answered);
+        QFETCH(QString, line);
+        QFile fixture(BuildPaths::source(u"/tests/chat/fixtures/claude-permissions.jsonl"_s));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        AgentChatBuilder builder(AgentChat::Format::claude, u"/tmp/cc-run3/repo"_s);
+        for (const QByteArray &text : fixture.readAll().split('\n')) {
+            builder.feed(text);
+            if (!answered && text.contains("\"tool_use\"") && text.contains("toolu_0005"))
+                break;
+        }
+        task = add(answered ? TaskStatus::review : TaskStatus::waiting);
+        AgentChatFeed::shared().publish(task.id, builder.chat());
+
+        ScreenTest screen;
+        QVERIFY(show(screen, u"normal"_s, {820, 900}));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.click(u"toolGroupHeader"_s));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.waitUntil([&] { return accessiblyNamed(screen.window()->contentItem(), line); },
+                                 u"the write's line"_s));
+        QVERIFY(screen.waitUntil([&] { return visibleNamed(screen, u"fileChip"_s) == 1; }, u"one chip"_s));
+        for (QQuickItem *chip : visibleItems(screen.window()->contentItem(), u"fileChip"_s))
+            QCOMPARE(chip->property("path").toString(), u"index.html"_s);
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"chat"_s, answered ? u"write-refused"_s : u"write-waiting"_s));
     }
 
     void loadingEmptyAndWaiting()

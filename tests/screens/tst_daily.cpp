@@ -162,6 +162,8 @@ private Q_SLOTS:
         QCOMPARE(entries->data(entries->index(0), DailyEntriesModel::SubtitleRole).toString(), u"loja · Claude"_s);
         QCOMPARE(entries->data(entries->index(0), DailyEntriesModel::AddedRole).toString(), u"16"_s);
         QCOMPARE(entries->data(entries->index(1), DailyEntriesModel::BadgeRole).toString(), u"delivered"_s);
+        // Taken to the project: it says so, not that it waits for a review.
+        QCOMPARE(entries->data(entries->index(1), DailyEntriesModel::StatusTextRole).toString(), u"No projeto"_s);
         QCOMPARE(model.pending()->rowCount(), 2);
         DailyAgentsModel *agents = model.agents();
         QCOMPARE(agents->rowCount(), 2);
@@ -225,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return screen.item(u"dailyCopy"_s)->property("text") == u"Copiado"_s; }, u"Copiado"_s));
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY(copied.startsWith(u"Resumo do dia — sexta-feira, 18 de dezembro\n4 passos · 3 tarefas · 1 levada pro projeto · 12 mil tokens"_s));
-        QVERIFY(copied.contains(u"- Atualizar a documentação (loja · Codex): +30 −0, parado, levada pro projeto, PR https://github.com/o/loja/pull/12"_s));
+        QVERIFY(copied.contains(u"- Atualizar a documentação (loja · Codex): +30 −0, levada pro projeto, PR https://github.com/o/loja/pull/12"_s));
         QVERIFY(copied.endsWith(u"Ficou pendente\n- Consertar o login (Claude): pronto pra revisar\n- Corrigir o cache (Codex): precisa de você"_s));
 
         QVERIFY(screen.click(visibleNamed(screen, u"dailyEntry"_s)[2]));

@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QQuickWindow>
 #include <QSemaphore>
+#include "Steps/Snapshots.h"
+
 #include <QtTest>
 
 using namespace DeliverFixture;
@@ -153,6 +155,26 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !delivering(screen); }, u"the sheet closed"_s, 60000));
         QCOMPARE(c.repo->git({u"log"_s, u"-1"_s, u"--format=%s"_s}).trimmed().left(8), u"Varnel: "_s);
         QVERIFY(!env.store->task(c.task.id)->archived);
+    }
+
+    // A task whose steps wrote a file and took it back has nothing to
+    // deliver: the sheet offers no "Juntar" and says so.
+    void nothingToDeliver()
+    {
+        TaskCopy c = env.addCopy();
+        env.step(c, u"a.txt"_s, "1\n");
+        QVERIFY(QFile::remove(c.task.worktree + u"/a.txt"_s));
+        const std::optional<Turn> undo = Snapshots::take(c.task, TurnKind::manual, std::nullopt, std::nullopt, true);
+        QVERIFY(undo);
+        env.store->update(c.task.id, [turn = *undo](TaskItem &t) { t.turns.append(turn); });
+        ScreenTest screen;
+        QVERIFY(open(screen, c));
+        QVERIFY(loadedAll(screen));
+        QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) == nullptr; }, u"no run button"_s));
+        QCOMPARE(textOf(screen, u"deliverExplanation"_s),
+                 u"Sem mudanças pra levar pro projeto: a tarefa não mudou nenhum arquivo."_s);
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"deliversheet"_s, u"nothing-to-deliver"_s));
     }
 
     void blockingWarningsGateTheRunButton()

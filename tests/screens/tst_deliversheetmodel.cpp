@@ -6,6 +6,7 @@
 #include "screens/DeliverFixture.h"
 
 #include "Deliver/DeliverSheetModel.h"
+#include "Steps/Snapshots.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,8 @@ private Q_SLOTS:
         QTest::newRow("blocking warnings acknowledged") << G{.blocks = true, .acknowledged = true} << QString();
         QTest::newRow("conflict stored") << G{.conflicted = true} << u"O merge está esperando você decidir."_s;
         QTest::newRow("no task") << G{.taskFound = false} << u"Tarefa não encontrada."_s;
+        QTest::newRow("no change") << G{.hasChange = false}
+                                   << u"Sem mudanças pra levar pro projeto: a tarefa não mudou nenhum arquivo."_s;
     }
 
     void whenTheRunButtonMayRun()
@@ -142,6 +145,36 @@ private Q_SLOTS:
         QCOMPARE(m->deletedText(), u"\u22120"_s);
         QCOMPARE(m->subtitle(), env.store->agentName(c.task) + u" · "_s + c.task.branch);
         QVERIFY(m->canRun());
+    }
+
+    // A task whose steps wrote a file and then took it back holds no change:
+    // there is nothing to merge, and the sheet says so instead of offering
+    // "Juntar". Work in the copy not yet saved as a step is a change.
+    void aTaskWithNoChangeOffersNothingToMerge()
+    {
+        TaskCopy c = env.addCopy();
+        env.step(c, u"a.txt"_s, "1\n");
+        QVERIFY(QFile::remove(c.task.worktree + u"/a.txt"_s));
+        const std::optional<Turn> undo = Snapshots::take(c.task, TurnKind::manual, std::nullopt, std::nullopt, true);
+        QVERIFY(undo);
+        env.store->update(c.task.id, [turn = *undo](TaskItem &t) { t.turns.append(turn); });
+        // The steps' own counts say +1 −1; git's net diff says nothing.
+        QCOMPARE(env.store->task(c.task.id)->totalChange(), (LineChange{1, 1}));
+
+        auto m = sheet(c);
+        QVERIFY(loaded(*m));
+        QCOMPARE(m->filesText(), u"0 arquivos"_s);
+        QCOMPARE(m->addedText(), u"+0"_s);
+        QVERIFY(!m->canRun());
+        QVERIFY(m->nothingToDeliver());
+        QCOMPARE(m->runDisabledReason(), u"Sem mudanças pra levar pro projeto: a tarefa não mudou nenhum arquivo."_s);
+        QCOMPARE(m->explanation(), m->runDisabledReason());
+
+        c.write(u"b.txt"_s, "ainda não salvo\n");
+        auto again = sheet(c);
+        QVERIFY(loaded(*again));
+        QVERIFY(!again->nothingToDeliver());
+        QVERIFY(again->canRun());
     }
 
     void pullRequestOnlyWithOrigin()

@@ -5,14 +5,17 @@
 // change.
 
 #include "store/StoreTestEnv.h"
+#include "support/TempGitRepo.h"
 #include "Store/Navigation.h"
 #include "support/ModelColumn.h"
 
 #include "Attention/Inbox.h"
+#include "Attention/IslandText.h"
 #include "Attention/ReviewArrival.h"
 #include "Attention/ToastTiming.h"
 #include "Shared/Models.h"
 #include "Store/StatusChanges.h"
+#include "Steps/TaskChanges.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -88,6 +91,56 @@ private Q_SLOTS:
     }
 
     void cleanup() { store.reset(); }
+
+    // The sidebar's rows and the island read one count of a task's change:
+    // git's net diff of its branch, not the sum of its steps' counts. A
+    // file written and then taken back is no change; a rewind neither.
+    void rowsAndIslandReadTheNetChange_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("contents"); // a.txt at each step
+        QTest::addColumn<qint64>("added");
+        QTest::addColumn<qint64>("deleted");
+        QTest::newRow("a write, then an undo") << QList<QByteArray>{"um\ndois\n", "um\n"} << 0LL << 0LL;
+        QTest::newRow("ten lines, then a rewind")
+            << QList<QByteArray>{"um\n" + QByteArray("x\n").repeated(10), "um\n"} << 0LL << 0LL;
+        QTest::newRow("an edit of an edit") << QList<QByteArray>{"dois\n", "tres\n"} << 1LL << 1LL;
+    }
+
+    void rowsAndIslandReadTheNetChange()
+    {
+        QFETCH(QList<QByteArray>, contents);
+        QFETCH(qint64, added);
+        QFETCH(qint64, deleted);
+        TempGitRepo repo;
+        QVERIFY(repo.isValid());
+        repo.writeFile(QStringLiteral("a.txt"), "um\n");
+        TaskItem t = makeTask(project.id, QStringLiteral("com git"), TaskStatus::review);
+        t.worktree = repo.path();
+        t.baseCommit = repo.commitAll(QStringLiteral("base"));
+        qint64 index = 0;
+        for (const QByteArray &content : contents) {
+            repo.writeFile(QStringLiteral("a.txt"), content);
+            // Each step's own counts, as a step saved them: they add up
+            // to more than the task changed.
+            Turn turn = makeTurn(++index, 5, 5);
+            turn.commit = repo.commitAll(QStringLiteral("passo"));
+            t.turns.append(turn);
+        }
+        store->setTasks({t});
+
+        TaskListModel model(store.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        // Asked before git counted: the steps' own sum, for now.
+        QCOMPARE(model.data(model.index(0), TaskListModel::AddedRole).toLongLong(), 10);
+        QVERIFY(changed.wait(10000));
+        QCOMPARE(changed.last().at(2).value<QList<int>>(),
+                 (QList<int>{TaskListModel::AddedRole, TaskListModel::DeletedRole}));
+        QCOMPARE(model.data(model.index(0), TaskListModel::AddedRole).toLongLong(), added);
+        QCOMPARE(model.data(model.index(0), TaskListModel::DeletedRole).toLongLong(), deleted);
+        QCOMPARE(IslandText::line(t, *store),
+                 QStringLiteral("Pronto pra revisar \u00b7 +%1 \u2212%2").arg(added).arg(deleted));
+    }
 
     void tasksFollowTheStoreById_data()
     {

@@ -8,6 +8,7 @@
 #include "Store/Navigation.h"
 #include "Store/StatusChanges.h"
 #include "store/StoreTestEnv.h"
+#include "support/TempGitRepo.h"
 #include "support/FakeStoreServices.h"
 #include "support/FakeTerminals.h"
 
@@ -28,6 +29,7 @@ public:
     {
         m_rec.finished.append({task.id, agent, text});
     }
+    std::shared_ptr<ReviewAlerts> kept() const override { return std::make_shared<RecordedAlerts>(m_rec); }
 
 private:
     Recorder &m_rec;
@@ -202,6 +204,32 @@ private Q_SLOTS:
         store->setTasks({t});
         store->update(t.id, [](TaskItem &item) { item.status = TaskStatus::review; });
         QCOMPARE(std::get<2>(rec.finished.first()), QStringLiteral("pronto pra revisar · +0 \u22120"));
+    }
+
+    // The flash and the notification of a task arriving in review carry its
+    // one count, git's net diff of its branch: they wait the moment git
+    // takes, rather than say the steps' sum (+10 −10 for a write undone).
+    void reviewWaitsForTheNetCount()
+    {
+        TempGitRepo repo;
+        QVERIFY(repo.isValid());
+        repo.writeFile(QStringLiteral("a.txt"), "um\n");
+        TaskItem t = makeTask(projectID, QStringLiteral("com git"), TaskStatus::running);
+        t.worktree = repo.path();
+        t.baseCommit = repo.commitAll(QStringLiteral("base"));
+        for (const QByteArray &content : {QByteArray("um\ndois\n"), QByteArray("um\n")}) {
+            repo.writeFile(QStringLiteral("a.txt"), content);
+            Turn turn = makeTurn(t.turns.size() + 1, 5, 5);
+            turn.commit = repo.commitAll(QStringLiteral("passo"));
+            t.turns.append(turn);
+        }
+        store->setTasks({t});
+        store->update(t.id, [](TaskItem &item) { item.status = TaskStatus::review; });
+        QCOMPARE(rec.chimes.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.finished.size(), 1, 10000);
+        QCOMPARE(std::get<2>(rec.finished.first()), QStringLiteral("pronto pra revisar · +0 \u22120"));
+        QVERIFY(store->flash());
+        QCOMPARE(store->flash()->text, QStringLiteral("Pronto · +0 \u22120"));
     }
 
     void agentNameComesFromProfileElseKind()

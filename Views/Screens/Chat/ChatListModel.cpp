@@ -277,11 +277,12 @@ QVariant ChatListModel::value(const ChatRow &row, int role) const
     case SingleRole: return row.single;
     case OverviewRole: return row.overview;
     case ToolSymbolRole: return symbol(tool.kind);
-    case ToolVerbRole: return tool.verb;
+    case ToolVerbRole: return tool.shownVerb();
     case ToolTargetRole: return tool.target;
-    case ToolAddedRole: return qint64(tool.added);
-    case ToolDeletedRole: return qint64(tool.deleted);
+    case ToolAddedRole: return tool.shownAdded();
+    case ToolDeletedRole: return tool.shownDeleted();
     case ToolFailedRole: return tool.failed;
+    case ToolOutcomeRole: return tool.outcomeText();
     case LastRole: return row.last;
     case StepIndexRole: return row.stepIndex ? QVariant(*row.stepIndex) : QVariant(qint64(-1));
     case StepTitleRole: return row.stepTitle;
@@ -322,6 +323,7 @@ QHash<int, QByteArray> ChatListModel::roleNames() const
             {ToolAddedRole, "toolAdded"},
             {ToolDeletedRole, "toolDeleted"},
             {ToolFailedRole, "toolFailed"},
+            {ToolOutcomeRole, "toolOutcome"},
             {LastRole, "last"},
             {StepIndexRole, "stepIndex"},
             {StepTitleRole, "stepTitle"},

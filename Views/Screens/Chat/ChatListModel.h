@@ -53,6 +53,7 @@ public:
         ToolAddedRole,
         ToolDeletedRole,
         ToolFailedRole,
+        ToolOutcomeRole,
         LastRole,
         StepIndexRole,
         StepTitleRole,

@@ -38,7 +38,7 @@ Item {
     required property string toolTarget
     required property int toolAdded
     required property int toolDeleted
-    required property bool toolFailed
+    required property string toolOutcome
     required property bool last
     required property int stepIndex
     required property string stepTitle
@@ -207,7 +207,7 @@ Item {
             target: mine ? row.toolTarget : ""
             added: mine ? row.toolAdded : 0
             deleted: mine ? row.toolDeleted : 0
-            failed: mine && row.toolFailed
+            outcome: mine ? row.toolOutcome : ""
             onToggle: row.chat.toggleOpen(row.key)
         }
     }
@@ -235,7 +235,7 @@ Item {
                 target: toolRowPart.mine ? row.toolTarget : ""
                 added: toolRowPart.mine ? row.toolAdded : 0
                 deleted: toolRowPart.mine ? row.toolDeleted : 0
-                failed: toolRowPart.mine && row.toolFailed
+                outcome: toolRowPart.mine ? row.toolOutcome : ""
             }
         }
     }

@@ -211,7 +211,8 @@ private:
                 text = *activity;
             } else if (!tools.isEmpty()) {
                 const ChatTool &lastTool = tools.last();
-                text = lastTool.target.isEmpty() ? lastTool.verb : lastTool.verb + QLatin1Char(' ') + lastTool.target;
+                const QString verb = lastTool.shownVerb();
+                text = lastTool.target.isEmpty() ? verb : verb + QLatin1Char(' ') + lastTool.target;
             }
             addWorking(turn, text);
             return;

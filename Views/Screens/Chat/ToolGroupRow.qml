@@ -18,7 +18,7 @@ Item {
     property string target
     property int added: 0
     property int deleted: 0
-    property bool failed: false
+    property string outcome
 
     signal toggle()
 
@@ -33,7 +33,7 @@ Item {
         target: root.target
         added: root.added
         deleted: root.deleted
-        failed: root.failed
+        outcome: root.outcome
     }
 
     AbstractButton {
@@ -90,7 +90,7 @@ Item {
                 target: root.target
                 added: root.added
                 deleted: root.deleted
-                failed: root.failed
+                outcome: root.outcome
             }
             MetaLine {
                 visible: !root.open && !root.live

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Varnel.Design
 
 // One tool use in words: the verb, the target in a chip (cut in its middle,
-// whole in its tooltip), the line counts and "falhou" when it failed.
+// whole in its tooltip), the line counts and how it ended when it did not
+// take effect ("falhou", "negado").
 Row {
     id: root
 
@@ -11,12 +12,12 @@ Row {
     property string target
     property int added: 0
     property int deleted: 0
-    property bool failed: false
+    property string outcome
 
     spacing: 6
-    // The line is read out whole: what was done, to what, and whether it failed.
+    // The line is read out whole: what was done, to what, and how it ended.
     Accessible.role: Accessible.StaticText
-    Accessible.name: root.verb + (root.target !== "" ? " " + root.target : "") + (root.failed ? ", falhou" : "")
+    Accessible.name: root.verb + (root.target !== "" ? " " + root.target : "") + (root.outcome !== "" ? ", " + root.outcome : "")
 
     Text {
         id: verbText
@@ -65,9 +66,9 @@ Row {
     }
     Text {
         id: failure
-        visible: root.failed
+        visible: root.outcome !== ""
         anchors.verticalCenter: parent.verticalCenter
-        text: "falhou"
+        text: root.outcome
         font.family: Theme.fontFamily
         font.pixelSize: 11
         font.weight: Font.Medium

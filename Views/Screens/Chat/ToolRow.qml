@@ -11,7 +11,7 @@ Row {
     property alias target: line.target
     property alias added: line.added
     property alias deleted: line.deleted
-    property alias failed: line.failed
+    property alias outcome: line.outcome
 
     spacing: 8
 

@@ -1,6 +1,7 @@
 #include "DailySummaryModel.h"
 
 #include "Reports/DailyText.h"
+#include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
@@ -35,7 +36,7 @@ QVariant DailyEntriesModel::data(const QModelIndex &index, int role) const
     case AddedRole: return QString::number(e.added);
     case DeletedRole: return QString::number(e.deleted);
     case StatusRole: return rawText(e.status);
-    case StatusTextRole: return statusLabel(e.status);
+    case StatusTextRole: return DailyText::statusText(e);
     }
     return {};
 }
@@ -111,6 +112,8 @@ DailySummaryModel::DailySummaryModel(AppStore *store, TokenReader reader, QObjec
             m_tokenDelay.start();
         });
         connect(store, &AppStore::projectsChanged, this, &DailySummaryModel::rebuild);
+        // The change counts arrive from git after the task changed.
+        connect(&TaskChanges::of(*store), &TaskChanges::counted, this, &DailySummaryModel::rebuild);
         connect(store, &AppStore::profilesChanged, this, &DailySummaryModel::rebuild);
     }
     refresh();

@@ -306,6 +306,9 @@ Item {
                         objectName: "deliverRun"
                         kind: "approve"
                         text: root.model.runLabel
+                        // Nothing to deliver: no "Juntar" is offered, the
+                        // explanation beside says why.
+                        visible: !root.model.nothingToDeliver
                         enabled: root.model.canRun
                         ToolTip.visible: hovered && !enabled && root.model.runDisabledReason.length > 0
                         ToolTip.text: root.model.runDisabledReason

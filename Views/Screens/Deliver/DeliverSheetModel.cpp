@@ -5,6 +5,7 @@
 #include "Delivery/RepoChecks.h"
 #include "DeliveryWarningsModel.h"
 #include "Foundation/IdText.h"
+#include "Steps/Snapshots.h"
 #include "Store/AppStore.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct Checkout
     std::optional<QString> branch;
     bool remote = false;
     std::optional<Delivery::ChangeSize> stat;
+    bool unsaved = false;
 };
 
 struct Shots
@@ -175,6 +177,8 @@ QString DeliverSheetModel::failureText() const
 
 QString DeliverSheetModel::explanation() const
 {
+    if (nothingToDeliver())
+        return QStringLiteral("Sem mudanças pra levar pro projeto: a tarefa não mudou nenhum arquivo.");
     if (m_mode == DeliverMode::pullRequest)
         return QStringLiteral("O passo atual vira um commit, o branch é enviado pro origin e o PR abre no navegador.");
     return QStringLiteral("O passo atual vira um commit no branch da tarefa e é juntado em %1.")
@@ -198,6 +202,7 @@ QString DeliverSheetModel::runDisabledReason() const
     gate.loading = m_loading;
     gate.blocks = blocks();
     gate.acknowledged = m_acknowledged;
+    gate.hasChange = !nothingToDeliver();
     return disabledReason(gate);
 }
 
@@ -211,6 +216,8 @@ QString DeliverSheetModel::disabledReason(const RunGate &gate)
         return QStringLiteral("O merge está esperando você decidir.");
     if (!gate.hasSteps)
         return QStringLiteral("Essa tarefa ainda não tem nenhum passo salvo.");
+    if (!gate.hasChange)
+        return QStringLiteral("Sem mudanças pra levar pro projeto: a tarefa não mudou nenhum arquivo.");
     if (gate.mergeMode && !gate.hasTarget)
         return gate.loading ? QStringLiteral("Vendo em que branch o projeto está…")
                             : QStringLiteral("O projeto não está num branch: faça checkout de um branch pra juntar.");
@@ -280,6 +287,9 @@ QCoro::Task<void> DeliverSheetModel::load()
             out.remote = Delivery::hasRemote(repo, QStringLiteral("origin"));
         }
         out.stat = Delivery::stat(task);
+        // Work in the copy after the last step is saved as a step before
+        // delivering: the task has a change even when its steps have none.
+        out.unsaved = out.stat && out.stat->files == 0 && !Snapshots::unchangedSinceLastStep(task);
         return out;
     };
     const Checkout found = co_await m_store->runGit(std::move(checkout));
@@ -288,6 +298,7 @@ QCoro::Task<void> DeliverSheetModel::load()
     m_target = found.branch;
     m_hasRemote = found.remote;
     m_stat = found.stat;
+    m_unsaved = found.unsaved;
     m_loading = false;
     Q_EMIT changed();
 

@@ -56,6 +56,7 @@ class DeliverSheetModel : public QObject
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
     Q_PROPERTY(QString runLabel READ runLabel NOTIFY changed)
     Q_PROPERTY(bool canRun READ canRun NOTIFY changed)
+    Q_PROPERTY(bool nothingToDeliver READ nothingToDeliver NOTIFY changed)
     Q_PROPERTY(QString runDisabledReason READ runDisabledReason NOTIFY changed)
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(int sheetWidth READ sheetWidth NOTIFY changed)
@@ -108,6 +109,9 @@ public:
     QString shotsText() const;
     QString failureText() const;
     QString explanation() const;
+    // The task's branch holds no change and its copy no unsaved work: there
+    // is nothing to merge or to open a pull request for.
+    bool nothingToDeliver() const { return m_stat && m_stat->files == 0 && !m_unsaved; }
     QString runLabel() const;
     bool canRun() const { return runDisabledReason().isEmpty(); }
     // Empty when the run button may run; else why not, in words.
@@ -124,6 +128,8 @@ public:
         bool loading = false;
         bool blocks = false;
         bool acknowledged = false;
+        // The task's branch holds a change, or its copy work not yet saved.
+        bool hasChange = true;
     };
     // Empty when the run button may run; else why not.
     static QString disabledReason(const RunGate &gate);
@@ -174,6 +180,7 @@ private:
     std::optional<QString> m_target;
     bool m_hasRemote = false;
     std::optional<Delivery::ChangeSize> m_stat;
+    bool m_unsaved = false;
     bool m_resolving = false;
     QList<DeliveryWarning> m_warnings;
     bool m_acknowledged = false;

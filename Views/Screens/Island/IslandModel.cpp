@@ -8,6 +8,7 @@
 #include "Attention/IslandDrop.h"
 #include "Attention/IslandMode.h"
 #include "Attention/IslandText.h"
+#include "Steps/TaskChanges.h"
 #include "Model/TokenText.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
@@ -48,6 +49,7 @@ IslandModel::IslandModel(AppStore *store, QObject *parent)
         connect(m_store, &AppStore::runningSinceChanged, this, again);
         connect(m_store, &AppStore::projectsChanged, this, again);
         connect(m_store, &AppStore::profilesChanged, this, again);
+        connect(&TaskChanges::of(*m_store), &TaskChanges::counted, this, again);
         connect(&m_store->navigation(), &Navigation::attachTargetChanged, this, again);
         connect(&m_store->navigation(), &Navigation::showingAgentsChanged, this, again);
         connect(&m_store->navigation(), &Navigation::showingBrowserChanged, this, again);

@@ -1,6 +1,7 @@
 #include "TaskListModel.h"
 
 #include "Store/AppStore.h"
+#include "Steps/TaskChanges.h"
 #include "Store/TaskRepository.h"
 
 #include "Model/TodoProgress.h"
@@ -29,6 +30,12 @@ TaskListModel::TaskListModel(AppStore *store, QObject *parent)
     const TaskRepository *repository = &store->taskRepository();
     connect(repository, &TaskRepository::taskChanged, this, &TaskListModel::taskChanged);
     connect(repository, &TaskRepository::taskListChanged, this, &TaskListModel::listChanged);
+    // The change counts arrive from git after the task changed.
+    connect(&TaskChanges::of(*store), &TaskChanges::counted, this, [this](const QUuid &id) {
+        for (int row = 0; row < m_rows.size(); ++row)
+            if (m_rows[row].id == id)
+                Q_EMIT dataChanged(index(row), index(row), {AddedRole, DeletedRole});
+    });
     // Agents' names come from the profiles.
     connect(store, &AppStore::profilesChanged, this, [this] {
         if (!m_rows.isEmpty())
@@ -74,9 +81,9 @@ QVariant TaskListModel::value(const TaskItem &task, int role) const
     case StepsRole:
         return int(task.turns.size());
     case AddedRole:
-        return task.totalChange().added;
+        return m_store ? TaskChanges::of(*m_store).lines(task).added : task.totalChange().added;
     case DeletedRole:
-        return task.totalChange().deleted;
+        return m_store ? TaskChanges::of(*m_store).lines(task).deleted : task.totalChange().deleted;
     case ArchivedRole:
         return task.archived;
     case MaestroRole:

@@ -4,6 +4,7 @@
 #include "Delivery/PullRequestStatus.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
+#include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
@@ -67,6 +68,11 @@ BranchBarModel::BranchBarModel(QObject *parent)
     if (AppStore *s = store()) {
         connect(m_followed, &FollowedTask::changed, this, &BranchBarModel::refresh);
         connect(s, &AppStore::prStatusChanged, this, &BranchBarModel::changed);
+        // The change counts arrive from git after the task changed.
+        connect(&TaskChanges::of(*s), &TaskChanges::counted, this, [this](const QUuid &id) {
+            if (m_task && m_task->id == id)
+                Q_EMIT changed();
+        });
     }
 }
 
@@ -280,4 +286,14 @@ void BranchBarModel::openPullRequest()
         || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return;
     QDesktopServices::openUrl(url);
+}
+
+int BranchBarModel::added() const
+{
+    return m_task && store() ? int(TaskChanges::of(*store()).lines(*m_task).added) : 0;
+}
+
+int BranchBarModel::deleted() const
+{
+    return m_task && store() ? int(TaskChanges::of(*store()).lines(*m_task).deleted) : 0;
 }

@@ -44,8 +44,8 @@ public:
 
     QString targetLabel() const;
     QString branch() const { return m_task ? m_task->branch : QString(); }
-    int added() const { return m_task ? int(m_task->totalChange().added) : 0; }
-    int deleted() const { return m_task ? int(m_task->totalChange().deleted) : 0; }
+    int added() const;
+    int deleted() const;
     QString branchTooltip() const;
     // "" (nothing), "pr", "delivered" or "deliver".
     QString action() const;

@@ -3,6 +3,7 @@
 #include "Attention/DecisionAnswering.h"
 #include "Lifecycle/TaskStops.h"
 #include "Lifecycle/StepJobs.h"
+#include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Model/QmlValue.h"
@@ -41,6 +42,10 @@ void TaskRowModel::connectStore()
     // hears them: a row looks again only when its own entry moved.
     for (auto signal : {&AppStore::busyChanged, &AppStore::runningSinceChanged, &AppStore::activityChanged})
         connect(s, signal, this, &TaskRowModel::refreshIfOwnChanged);
+    connect(&TaskChanges::of(*s), &TaskChanges::counted, this, [this](const QUuid &id) {
+        if (m_followed->id() == id)
+            refresh();
+    });
     connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, [this] {
         const bool selected = m_task && m_store && m_store->navigation().selectedTaskID() == m_followed->id();
         if (selected == m_selected)
@@ -156,7 +161,7 @@ TaskRowMeta TaskRowModel::metaFor(const AppStore &store, const TaskItem &task, b
             meta.project = p->name;
     }
     meta.branch = shownBranch(task.branch);
-    const LineChange change = task.totalChange();
+    const LineChange change = TaskChanges::of(store).lines(task);
     meta.added = change.added;
     meta.deleted = change.deleted;
     meta.showDiff = !showProject;
