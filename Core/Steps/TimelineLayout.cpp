@@ -84,4 +84,28 @@ double contentWidth(const QList<Bar> &bars)
     return bars.isEmpty() ? 0 : bars.last().x + bars.last().width;
 }
 
+QList<Bar> fitTitles(const QList<Bar> &bars, const QList<double> &wanted, double trackWidth)
+{
+    const auto lackOf = [&](qsizetype i) {
+        const double need = wanted.value(i, 0);
+        return need > bars[i].width ? need - bars[i].width : 0.0;
+    };
+    double lacking = 0;
+    for (qsizetype i = 0; i < bars.size(); ++i)
+        lacking += lackOf(i);
+    const double spare = trackWidth - contentWidth(bars);
+    if (!(spare > 0) || !(lacking > 0))
+        return bars;
+    const double share = std::min(1.0, spare / lacking);
+    QList<Bar> out = bars;
+    double shift = 0;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const double extra = lackOf(i) * share;
+        out[i].x += shift;
+        out[i].width += extra;
+        shift += extra;
+    }
+    return out;
+}
+
 } // namespace TimelineLayout

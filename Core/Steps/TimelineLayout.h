@@ -15,7 +15,7 @@ namespace TimelineLayout {
 struct Bar
 {
     double x = 0;        // left edge, from the first bar's left edge
-    double width = 84;   // always from 84 to 280
+    double width = 84;   // from 84 to 280, wider only when fitted to its title
     double elapsed = 0;  // since the first step (negative before it)
     double duration = 0; // 60 for the first step, else since the previous, never below 0
 
@@ -48,5 +48,14 @@ QList<Tick> rulerTicks(const QList<Bar> &bars, double minSpacing);
 
 // The last bar's right edge; 0 for none.
 double contentWidth(const QList<Bar> &bars);
+
+// The bars widened for their titles where the track has room to spare:
+// `wanted` is the width each bar needs to show its title whole (a missing
+// entry needs nothing more). While the bars together are narrower than
+// `trackWidth`, that spare room goes to the bars too narrow for their
+// titles, in proportion to what each lacks and never more, and every bar
+// after a widened one moves right with it. Without spare room the bars keep
+// the widths of their times.
+QList<Bar> fitTitles(const QList<Bar> &bars, const QList<double> &wanted, double trackWidth);
 
 } // namespace TimelineLayout

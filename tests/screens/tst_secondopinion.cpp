@@ -67,6 +67,16 @@ bool showing(QQuickWindow *window, const QString &name)
     return false;
 }
 
+// Whether the window behind a sheet is dimmed the way every sheet dims it.
+bool dimmedBehind(QQuickWindow *window)
+{
+    for (QQuickItem *item : ItemTree::descendants(window->contentItem())) {
+        if (ItemTree::typeName(item) == u"SheetBackdrop"_s && item->isVisible() && item->opacity() > 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class SecondOpinionTest : public QObject
@@ -381,6 +391,7 @@ private Q_SLOTS:
         QVERIFY(screen.choose(u"taskActions"_s, u"secondOpinion"_s));
         QVERIFY(screen.waitUntil([&] { return showing(screen.window(), u"requestButton"_s); }, u"the sheet"_s));
         QCOMPARE(store->navigation().reviewingTaskID(), std::optional<QUuid>(task.id));
+        QVERIFY(screen.waitUntil([&] { return dimmedBehind(screen.window()); }, u"the window dimmed behind the sheet"_s));
         QVERIFY(screen.render(u"secondopinion"_s, u"main-window"_s));
         QVERIFY(screen.click(u"cancelButton"_s));
         QVERIFY(screen.waitUntil([&] { return !showing(screen.window(), u"requestButton"_s); }, u"the sheet closed"_s));
@@ -406,6 +417,7 @@ private Q_SLOTS:
         QCOMPARE(store->navigation().reviewingTaskID(), std::optional<QUuid>(task.id));
         QVERIFY(main.nextFrame());
         QVERIFY(!showing(main.window(), u"requestButton"_s));
+        QVERIFY(detached.waitUntil([&] { return dimmedBehind(detached.window()); }, u"the window dimmed"_s));
         QVERIFY(detached.render(u"secondopinion"_s, u"detached-window"_s));
         QVERIFY(detached.key(Qt::Key_Escape));
         QVERIFY(detached.waitUntil([&] { return !showing(detached.window(), u"requestButton"_s); },

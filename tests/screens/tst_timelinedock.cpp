@@ -225,6 +225,62 @@ private Q_SLOTS:
         QCOMPARE(store->navigation().tab(), PanelTab::changes);
     }
 
+    // A title is cut only where it does not fit: while the steps leave part
+    // of the track free (few, short steps), a bar too narrow for its title
+    // widens into it, up to the track's end; without free room every bar
+    // keeps the width of its time.
+    void barTitlesUseTheFreeRoom_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QList<bool>>("cut");
+        QTest::addColumn<QList<bool>>("widened");
+        const QString login = QStringLiteral("PÁGINA DE LOGIN COM VALIDAÇÃO");
+        QTest::newRow("one step") << QStringList{login} << QList<bool>{false} << QList<bool>{true};
+        QTest::newRow("two steps") << QStringList{login, QStringLiteral("Cadastro")} << QList<bool>{false, false}
+                                   << QList<bool>{true, false};
+        QTest::newRow("no room left") << QStringList{login, login, login, login} << QList<bool>{true, true, true, true}
+                                      << QList<bool>{false, false, false, false};
+        QTest::newRow("longer than the track")
+            << QStringList{login + QStringLiteral(", E-MAIL, SENHA FORTE, LEMBRAR DE MIM, RECUPERAÇÃO POR SMS E OUTRAS")}
+            << QList<bool>{true} << QList<bool>{true};
+        QTest::newRow("short title") << QStringList{QStringLiteral("Ok")} << QList<bool>{false} << QList<bool>{false};
+    }
+
+    void barTitlesUseTheFreeRoom()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QList<bool>, cut);
+        QFETCH(QList<bool>, widened);
+        store->update(task.id, [&](TaskItem &t) {
+            for (int i = 0; i < titles.size(); ++i)
+                t.turns.append(step(i + 1, 30 * i, TurnKind::agent, titles[i]));
+        });
+        ScreenTest screen;
+        QVERIFY(screen.loadText(dockQml(), {900, 320}));
+        QVERIFY(screen.click(QStringLiteral("dockExpand")));
+        QQuickItem *track = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            track = screen.rootObject()->findChild<QQuickItem *>(QStringLiteral("timelineTrack"));
+            return track && track->opacity() > 0.99 && track->scale() > 0.999;
+        }, QStringLiteral("the track in place")));
+        QQuickItem *scroll = screen.item(QStringLiteral("trackScroll"));
+        QVERIFY(scroll);
+        for (int i = 0; i < titles.size(); ++i) {
+            QQuickItem *bar = screen.item(QStringLiteral("stepBar%1").arg(i + 1));
+            QVERIFY(bar);
+            QQuickItem *title = screen.item(bar, QStringLiteral("stepTitle"));
+            QVERIFY(title);
+            QCOMPARE(title->property("text").toString(), titles[i]);
+            const QString what = QStringLiteral("bar %1, %2 wide").arg(i + 1).arg(bar->width());
+            QVERIFY2(title->property("truncated").toBool() == cut[i], qPrintable(what));
+            QVERIFY2((bar->width() > 84.0) == widened[i], qPrintable(what));
+            // Never past the track's visible end.
+            const QRectF inTrack = bar->mapRectToItem(scroll, QRectF(0, 0, bar->width(), bar->height()));
+            QVERIFY2(inTrack.right() <= scroll->width(), qPrintable(what));
+        }
+        QVERIFY(screen.render(QStringLiteral("timelinedock"), QStringLiteral("titles-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+    }
+
     // "Voltar aqui" asks first; the answer records the rewind at once and
     // the sweep runs. There is no copy to bring back, so the restore says
     // why and the sweep stops.

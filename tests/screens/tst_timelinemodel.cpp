@@ -100,7 +100,12 @@ private Q_SLOTS:
         QCOMPARE(role(m, 2, TimelineStepsModel::IsLastRole).toBool(), true);
         QCOMPARE(role(m, 1, TimelineStepsModel::AccessibleNameRole).toString(),
                  QStringLiteral("Passo 2: ") + store->task(task.id)->turns[1].title());
-        QCOMPARE(role(m, 1, TimelineStepsModel::BarXRole).toDouble(), 88.0);
+        // The three short steps leave most of the track free: the first
+        // bar, too narrow for its title, widened into it and the next
+        // follows 4 after it.
+        const double first = role(m, 0, TimelineStepsModel::BarWidthRole).toDouble();
+        QVERIFY2(first > 84.0, qPrintable(QString::number(first)));
+        QCOMPARE(role(m, 1, TimelineStepsModel::BarXRole).toDouble(), first + 4);
         QCOMPARE(model.ticks()->rowCount(), 3);
         QCOMPARE(model.summary(), QStringLiteral("3 passos \u00B7 4m"));
         QCOMPARE(model.currentLabel(), QStringLiteral("3 \u00B7 ") + store->task(task.id)->turns[2].title());

@@ -6,6 +6,7 @@
 #include "support/FakeMenuServices.h"
 #include "support/FakeStoreServices.h"
 #include "support/ScreenTest.h"
+#include "support/UnreadTexts.h"
 
 #include "App/MenuCommands.h"
 #include "Design/Motion.h"
@@ -13,6 +14,7 @@
 #include "Tour/TourModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtTest>
@@ -225,6 +227,31 @@ private Q_SLOTS:
             QVERIFY(screen.key(Qt::Key_Return));
         QVERIFY(screen.waitUntil([&] { return !store->navigation().tourOpen(); }, u"the tour to close"_s));
         QVERIFY(seen());
+    }
+
+    // A screen reader reads each page's title and its text, page after page.
+    void everyPageIsReadOut()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Tour/TourSheet.qml"_s), {520, 420}));
+        auto *tour = screen.rootObject()->property("tour").value<TourModel *>();
+        QVERIFY(tour);
+        for (int page = 0; page < tour->rowCount(); ++page) {
+            QVERIFY(screen.waitUntil([&] { return tour->page() == page; }, u"page %1"_s.arg(page)));
+            QVERIFY(screen.nextFrame());
+            const QStringList unread = unreadTexts(screen.window()->contentItem());
+            QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
+            QAccessibleInterface *title = QAccessible::queryAccessibleInterface(screen.item(u"tourTitle"_s));
+            QVERIFY(title);
+            QCOMPARE(title->role(), QAccessible::Heading);
+            QCOMPARE(title->text(QAccessible::Name), tour->title());
+            QAccessibleInterface *text = QAccessible::queryAccessibleInterface(screen.item(u"tourText"_s));
+            QVERIFY(text);
+            QCOMPARE(text->role(), QAccessible::StaticText);
+            QCOMPARE(text->text(QAccessible::Name), tour->text());
+            if (page + 1 < tour->rowCount())
+                QVERIFY(screen.click(u"tourNextButton"_s));
+        }
     }
 };
 

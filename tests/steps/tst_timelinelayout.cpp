@@ -182,6 +182,48 @@ private Q_SLOTS:
         QCOMPARE(made[1].width, 180.0);
         QCOMPARE(made[2].width, 280.0);
     }
+
+    // Spare room on the track goes to the bars too narrow for their titles,
+    // as much as each lacks when there is enough, in proportion when not;
+    // later bars move right by what the earlier ones took; without spare
+    // room, or with every title fitting, nothing changes.
+    void titlesTakeTheSpareRoom_data()
+    {
+        QTest::addColumn<QList<double>>("wanted");
+        QTest::addColumn<double>("track");
+        QTest::addColumn<QList<double>>("xs");
+        QTest::addColumn<QList<double>>("widths");
+        // Three 84-point bars 4 apart: 260 of content.
+        QTest::newRow("enough for all") << QList<double>{150, 84, 120} << 400.0 << QList<double>{0, 154, 242}
+                                        << QList<double>{150, 84, 120};
+        QTest::newRow("shared in proportion") << QList<double>{184, 84, 134} << 335.0 << QList<double>{0, 138, 226}
+                                              << QList<double>{134, 84, 109};
+        QTest::newRow("no spare room") << QList<double>{184, 184, 184} << 260.0 << QList<double>{0, 88, 176}
+                                       << QList<double>{84, 84, 84};
+        QTest::newRow("every title fits") << QList<double>{40, 84, 60} << 400.0 << QList<double>{0, 88, 176}
+                                          << QList<double>{84, 84, 84};
+        QTest::newRow("a missing width needs nothing") << QList<double>{100} << 400.0 << QList<double>{0, 104, 192}
+                                                       << QList<double>{100, 84, 84};
+    }
+
+    void titlesTakeTheSpareRoom()
+    {
+        QFETCH(QList<double>, wanted);
+        QFETCH(double, track);
+        QFETCH(QList<double>, xs);
+        QFETCH(QList<double>, widths);
+        const QList<Bar> made = bars({at(QStringLiteral("10:00:00")), at(QStringLiteral("10:00:10")),
+                                      at(QStringLiteral("10:00:20"))});
+        const QList<Bar> fitted = fitTitles(made, wanted, track);
+        QCOMPARE(fitted.size(), made.size());
+        for (qsizetype i = 0; i < fitted.size(); ++i) {
+            QCOMPARE(fitted[i].x, xs[i]);
+            QCOMPARE(fitted[i].width, widths[i]);
+            QCOMPARE(fitted[i].elapsed, made[i].elapsed);
+            QCOMPARE(fitted[i].duration, made[i].duration);
+        }
+        QVERIFY(contentWidth(fitted) <= std::max(track, contentWidth(made)));
+    }
 };
 
 QTEST_APPLESS_MAIN(TimelineLayoutTest)

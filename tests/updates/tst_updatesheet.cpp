@@ -3,6 +3,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/ScreenTest.h"
+#include "support/UnreadTexts.h"
 
 #include "Foundation/Paths.h"
 #include "Update/UpdateSheetModel.h"
@@ -97,6 +98,9 @@ private Q_SLOTS:
         QVERIFY(screen.loadText(sheetQml, {640, 620}));
         QVERIFY(screen.waitUntil([&] { return screen.item(u"updatePrimary"_s) != nullptr; }, u"the sheet"_s));
         QVERIFY(screen.allControlsNamed());
+        // Every message of the phase is read out, not only seen.
+        const QStringList unread = unreadTexts(screen.window()->contentItem());
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
         QQuickItem *primary = screen.item(u"updatePrimary"_s);
         const bool busy = updater.busy();
         QCOMPARE(primary->isEnabled(), !busy);

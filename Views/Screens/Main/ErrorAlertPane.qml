@@ -9,6 +9,11 @@ Column {
 
     required property WindowModel model
 
+    objectName: "errorAlertPane"
+    // Announced as an alert: its title, then what went wrong.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.model.errorTitle
+    Accessible.description: root.model.errorText
     padding: 22
     spacing: 12
     width: 380
@@ -16,6 +21,8 @@ Column {
         objectName: "errorTitle"
         width: 336
         text: root.model.errorTitle
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
@@ -27,6 +34,8 @@ Column {
         objectName: "errorText"
         width: 336
         text: root.model.errorText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.fontFamily
@@ -39,6 +48,8 @@ Column {
         width: 336
         visible: text !== ""
         text: root.model.errorDetails
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         wrapMode: Text.WrapAnywhere
         font.family: Theme.monoFamily

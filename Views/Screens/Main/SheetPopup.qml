@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
+import Varnel.Screens
 
 // A modal sheet over the window's content, centred, dimming what is behind.
 // It is open while `shown` (bound to the store field that presents it) is
@@ -24,5 +25,5 @@ Popup {
         radius: 14
         border.color: Theme.hairline
     }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
+    Overlay.modal: SheetBackdrop {}
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
 
@@ -69,8 +70,10 @@ Column {
     SettingsSection {
         width: root.width
         title: "Dependências"
-        SettingsSwitch {
+        Switch {
             objectName: "settingsShareDeps"
+            font.pixelSize: 12
+            Accessible.name: text
             width: parent.width
             text: "Usar o node_modules / .venv do projeto nas cópias"
             checked: root.draft.shareDeps

@@ -27,8 +27,10 @@ Column {
     SettingsSection {
         width: root.width
         title: "Testes a cada passo"
-        SettingsSwitch {
+        Switch {
             objectName: "settingsRunTests"
+            font.pixelSize: 12
+            Accessible.name: text
             width: parent.width
             text: "Rodar os testes quando um agente terminar um passo com mudanças"
             checked: root.draft.runTests
@@ -173,8 +175,10 @@ Column {
     SettingsSection {
         width: root.width
         title: "Fluxos do navegador"
-        SettingsSwitch {
+        Switch {
             objectName: "settingsRunFlows"
+            font.pixelSize: 12
+            Accessible.name: text
             width: parent.width
             text: "Rodar os fluxos gravados a cada passo com mudanças"
             checked: root.draft.runFlows

@@ -69,18 +69,10 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "todos os projetos"
                     checked: block.global
-                    font.family: Theme.fontFamily
                     font.pixelSize: 11
+                    palette.windowText: Theme.text2
                     Accessible.name: text
                     onToggled: root.rows.setGlobal(block.draftId, checked)
-                    contentItem: Text {
-                        leftPadding: everywhere.indicator.width + 6
-                        text: everywhere.text
-                        textFormat: Text.PlainText
-                        font: everywhere.font
-                        color: Theme.text2
-                        verticalAlignment: Text.AlignVCenter
-                    }
                     PlainToolTip {
                         visible: everywhere.hovered
                         text: "Ligado: aparece em qualquer projeto. Desligado: só neste."

@@ -26,6 +26,8 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Item {}
+    // Dims the window behind it, as every sheet does.
+    Overlay.modal: SheetBackdrop {}
 
     function follow() {
         if (!root.made)

@@ -88,6 +88,7 @@ PressButton {
                 }
             }
             Text {
+                objectName: "stepTitle"
                 width: parent.width
                 text: root.title
                 textFormat: Text.PlainText

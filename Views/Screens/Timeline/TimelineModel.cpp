@@ -79,11 +79,7 @@ void TimelineModel::refresh()
     const TimelineRow *after = hoveredStep();
     const std::optional<TimelineRow> hoveredAfter = after ? std::optional<TimelineRow>(*after) : std::nullopt;
 
-    QList<QDateTime> dates;
-    dates.reserve(shown.turns.size());
-    for (const Turn &t : shown.turns)
-        dates.append(t.date);
-    const QList<TimelineLayout::Bar> bars = TimelineLayout::bars(dates);
+    const QList<TimelineLayout::Bar> bars = TimelineRows::barsOf(shown);
     m_ticks->sync(TimelineLayout::rulerTicks(bars, 56));
 
     const bool atLatest = (current ? std::optional<QUuid>(current->id) : std::nullopt)

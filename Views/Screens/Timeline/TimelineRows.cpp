@@ -1,6 +1,12 @@
 #include "TimelineRows.h"
 
+#include "Design/Theme.h"
+
+#include <QFont>
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
+
+#include <cmath>
 
 namespace TimelineRows {
 
@@ -83,13 +89,28 @@ QString tooltipOf(const TimelineRow &row, const QLocale &locale)
                        locale);
 }
 
-QList<TimelineRow> build(const TaskItem &task, const Context &context)
+QList<TimelineLayout::Bar> barsOf(const TaskItem &task)
 {
     QList<QDateTime> dates;
     dates.reserve(task.turns.size());
     for (const Turn &t : task.turns)
         dates.append(t.date);
-    const QList<TimelineLayout::Bar> bars = TimelineLayout::bars(dates);
+    // The title as a bar shows it (11 pixels, medium), with the bar's
+    // padding of 8 on each side.
+    QFont font(Theme::instance()->fontFamily());
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    const QFontMetricsF metrics(font);
+    QList<double> wanted;
+    wanted.reserve(task.turns.size());
+    for (const Turn &t : task.turns)
+        wanted.append(std::ceil(metrics.horizontalAdvance(t.title())) + 16);
+    return TimelineLayout::fitTitles(TimelineLayout::bars(dates), wanted, narrowestTrack);
+}
+
+QList<TimelineRow> build(const TaskItem &task, const Context &context)
+{
+    const QList<TimelineLayout::Bar> bars = barsOf(task);
     const qint64 inheritedUpTo = task.forkedFrom ? task.forkedFrom->turnIndex : 0;
     const QUuid lastId = task.turns.isEmpty() ? QUuid() : task.turns.last().id;
 

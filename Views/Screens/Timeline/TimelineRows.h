@@ -73,6 +73,16 @@ struct Context
 
 QList<TimelineRow> build(const TaskItem &task, const Context &context);
 
+// The track's width while its panel is at its narrowest (360 wide, less
+// 14 of margin and 2 of inset on each side): bars may grow into what the
+// steps leave free of it.
+inline constexpr double narrowestTrack = 360 - 32;
+
+// Each step's bar, as wide as its time, widened to show its title whole
+// where the narrowest track has room to spare (titles are cut only where
+// they truly do not fit).
+QList<TimelineLayout::Bar> barsOf(const TaskItem &task);
+
 // The first `count` user-perceived characters of a text.
 QString firstCharacters(const QString &text, int count);
 

@@ -62,6 +62,8 @@ Rectangle {
             objectName: "tourTitle"
             Layout.alignment: Qt.AlignHCenter
             text: root.tour.title
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 20
@@ -73,6 +75,8 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 380
             text: root.tour.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 13

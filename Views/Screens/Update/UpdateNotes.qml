@@ -37,6 +37,7 @@ Column {
             Text {
                 text: "·"
                 textFormat: Text.PlainText
+                Accessible.ignored: true
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 color: Theme.text4
@@ -44,6 +45,8 @@ Column {
             Text {
                 width: parent.width - 14
                 text: parent.display
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily

@@ -55,6 +55,8 @@ Item {
                 Text {
                     width: parent.width
                     text: pane.model.subtitle
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: Theme.fontFamily
@@ -135,6 +137,8 @@ Item {
             visible: text !== ""
             width: parent.width
             text: pane.model.folderNotice
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
@@ -154,6 +158,8 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: pane.model.sourceMode ? pane.model.sourceUpToDate : pane.model.upToDate
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
@@ -165,6 +171,8 @@ Item {
             visible: text !== ""
             width: parent.width
             text: pane.model.checkNotice
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
@@ -188,6 +196,8 @@ Item {
                 width: parent.width - buttons.implicitWidth - 12
                 visible: text !== ""
                 text: pane.model.sessionsWarning
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily

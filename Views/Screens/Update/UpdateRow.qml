@@ -13,6 +13,8 @@ Row {
     Text {
         width: 90
         text: row.label
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12

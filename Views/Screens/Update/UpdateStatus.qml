@@ -40,6 +40,8 @@ Item {
             Text {
                 objectName: "updateBuilding"
                 text: block.model.statusText + "  " + block.model.elapsed(block.now)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
@@ -50,6 +52,8 @@ Item {
                 objectName: "updateLastLine"
                 width: parent.width
                 text: block.model.lastLine
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.monoFamily
@@ -73,6 +77,8 @@ Item {
             objectName: "updateStatusLine"
             anchors.verticalCenter: parent.verticalCenter
             text: block.model.statusText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
@@ -89,6 +95,8 @@ Item {
         Text {
             objectName: "updateDownloading"
             text: block.model.statusText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
@@ -119,6 +127,8 @@ Item {
         spacing: 6
         Text {
             text: block.model.failureHeading
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
