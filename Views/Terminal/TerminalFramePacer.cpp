@@ -1,0 +1,78 @@
+#include "Terminal/TerminalFramePacer.h"
+
+#include <QQuickWindow>
+
+#include <algorithm>
+
+TerminalFramePacer::TerminalFramePacer(std::function<void()> draw, QObject *parent)
+    : QObject(parent)
+    , m_draw(std::move(draw))
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &TerminalFramePacer::tryFrame);
+}
+
+void TerminalFramePacer::setWindow(QQuickWindow *window)
+{
+    if (m_window == window)
+        return;
+    disconnect(m_swapped);
+    m_window = window;
+    m_inFlight = false;
+    // Sent from the render thread; handled here on the item's thread.
+    if (window)
+        m_swapped = connect(window, &QQuickWindow::frameSwapped, this, &TerminalFramePacer::onFrameSwapped,
+                            Qt::QueuedConnection);
+}
+
+void TerminalFramePacer::request()
+{
+    m_wanted = true;
+    if (!m_timer.isActive())
+        tryFrame();
+}
+
+void TerminalFramePacer::now()
+{
+    m_wanted = true;
+    m_timer.stop();
+    m_inFlight = false;
+    m_sinceFrame.invalidate();
+    tryFrame();
+}
+
+int TerminalFramePacer::interval() const
+{
+    const qint64 costMs = m_frameCostNs.load() * kCostShare / 1000000;
+    return int(std::clamp<qint64>(costMs, kFrameMs, kSlowestFrameMs));
+}
+
+void TerminalFramePacer::tryFrame()
+{
+    if (!m_wanted)
+        return;
+    const qint64 since = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : qint64(kLostFrameMs);
+    if (m_inFlight && since < kLostFrameMs) {
+        m_timer.start(int(kLostFrameMs - since));
+        return;
+    }
+    const int pace = interval();
+    if (since < pace) {
+        m_timer.start(int(pace - since));
+        return;
+    }
+    m_wanted = false;
+    m_inFlight = m_window != nullptr;
+    m_sinceFrame.start();
+    m_draw();
+}
+
+void TerminalFramePacer::onFrameSwapped()
+{
+    m_inFlight = false;
+    if (m_wanted) {
+        m_timer.stop();
+        tryFrame();
+    }
+}
