@@ -436,6 +436,7 @@ void TestItem::framesComeOneAtATime()
     QTRY_COMPARE(draws, 2);
     QVERIFY(swapsAtDraw > firstSwaps);
 
+    pacer.setFrameCost(1000000); // a cheap frame keeps the fastest pace
     QCOMPARE(pacer.interval(), TerminalFramePacer::kFrameMs);
     pacer.setFrameCost(8 * 1000000);
     QCOMPARE(pacer.interval(), 8 * TerminalFramePacer::kCostShare);
