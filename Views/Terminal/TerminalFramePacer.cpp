@@ -1,8 +1,18 @@
 #include "Terminal/TerminalFramePacer.h"
 
 #include <QQuickWindow>
+#include <QThread>
 
 #include <algorithm>
+#include <chrono>
+
+namespace {
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
 
 TerminalFramePacer::TerminalFramePacer(std::function<void()> draw, QObject *parent)
     : QObject(parent)
@@ -18,12 +28,29 @@ void TerminalFramePacer::setWindow(QQuickWindow *window)
     if (m_window == window)
         return;
     disconnect(m_swapped);
+    disconnect(m_syncStarts);
+    disconnect(m_swapTimed);
     m_window = window;
     m_inFlight = false;
+    m_syncStartNs = -1;
+    if (!window)
+        return;
     // Sent from the render thread; handled here on the item's thread.
-    if (window)
-        m_swapped = connect(window, &QQuickWindow::frameSwapped, this, &TerminalFramePacer::onFrameSwapped,
-                            Qt::QueuedConnection);
+    m_swapped = connect(window, &QQuickWindow::frameSwapped, this, &TerminalFramePacer::onFrameSwapped,
+                        Qt::QueuedConnection);
+    // Timed where they happen; a frame rendered on this thread costs it
+    // from its synchronizing to its swap.
+    m_syncStarts = connect(
+        window, &QQuickWindow::beforeSynchronizing, this, [this] { m_syncStartNs = monotonicNs(); },
+        Qt::DirectConnection);
+    m_swapTimed = connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            const qint64 start = m_syncStartNs.exchange(-1);
+            if (start >= 0 && QThread::currentThread() == thread())
+                m_frameCostNs = std::max(m_frameCostNs.load(), monotonicNs() - start);
+        },
+        Qt::DirectConnection);
 }
 
 void TerminalFramePacer::request()

@@ -18,6 +18,8 @@ class QQuickWindow;
 // instead of waiting for the render thread to finish the previous one.
 // Frames that cost much to draw (a flood moves every line each frame) come
 // further apart, so drawing never takes more than a fraction of the time.
+// Where the window renders on the item's own thread (the software renderer,
+// the basic render loop) the whole frame is that thread's cost and counts.
 class TerminalFramePacer : public QObject
 {
     Q_OBJECT
@@ -53,6 +55,9 @@ private:
     std::function<void()> m_draw;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_swapped;
+    QMetaObject::Connection m_syncStarts;
+    QMetaObject::Connection m_swapTimed;
+    std::atomic<qint64> m_syncStartNs{-1};
     QTimer m_timer;
     QElapsedTimer m_sinceFrame;
     bool m_wanted = false;
