@@ -267,7 +267,9 @@ void TerminalItem::itemChange(ItemChange change, const ItemChangeData &data)
     if (change == ItemSceneChange) {
         m_pacer.setWindow(data.window);
         repaintAll();
-    } else if (change == ItemVisibleHasChanged && data.boolValue) {
+    } else if (change == ItemVisibleHasChanged) {
+        // A terminal not shown keeps its lines, not pictures of them: its
+        // blocks go in the next update, and come back drawn afresh.
         repaintAll();
     }
 }
@@ -275,7 +277,7 @@ void TerminalItem::itemChange(ItemChange change, const ItemChangeData &data)
 QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
     auto *node = static_cast<TerminalRowsNode *>(oldNode);
-    if (!m_engine || width() <= 0 || height() <= 0 || !window()) {
+    if (!m_engine || width() <= 0 || height() <= 0 || !window() || !isVisible()) {
         delete node;
         m_allDirty = true;
         return nullptr;

@@ -36,10 +36,9 @@ protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override
     {
         QSGNode *node = TerminalItem::updatePaintNode(old, data);
-        if (auto *rows = dynamic_cast<TerminalRowsNode *>(node)) {
-            drawn = rows->blocksDrawn();
-            shown = rows->blocksShown();
-        }
+        auto *rows = dynamic_cast<TerminalRowsNode *>(node);
+        drawn = rows ? rows->blocksDrawn() : 0;
+        shown = rows ? rows->blocksShown() : 0;
         ++frames;
         return node;
     }
@@ -406,6 +405,14 @@ void TestItem::aFrameDrawsTheChangedLinesOnly()
     QVERIFY(nextFrame());
     QVERIFY2(item->drawn <= 2, QByteArray::number(item->drawn.load()));
     QVERIFY(item->shown >= blocks - 1);
+
+    // A terminal not shown keeps no drawing of its lines; shown again, it
+    // draws them afresh.
+    item->setVisible(false);
+    QTRY_COMPARE(item->shown.load(), 0);
+    item->setVisible(true);
+    QTRY_VERIFY(item->shown >= blocks - 1);
+    QCOMPARE(item->drawn.load(), item->shown.load());
 }
 
 // Frames are asked for one at a time: no new one before the window showed
