@@ -27,9 +27,6 @@ int g_winchPipe[2] = {-1, -1};
 namespace {
 
 constexpr std::size_t kReadSize = 65536;
-// Session output is read in larger pieces: a flood then takes a few reads
-// for several frames.
-constexpr std::size_t kOutputReadSize = 256 * 1024;
 // A viewer quiet this long after output gives back the room it no longer
 // uses (the replay and a flood's buffers).
 constexpr int kIdleReleaseMs = 500;
@@ -222,8 +219,8 @@ void attach(const std::string &sock)
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             if (!output)
-                output.reset(new char[kOutputReadSize]);
-            const ssize_t n = ::read(fd, output.get(), kOutputReadSize);
+                output.reset(new char[kReadSize]);
+            const ssize_t n = ::read(fd, output.get(), kReadSize);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
