@@ -1,7 +1,6 @@
 #include "Terminal/TerminalFramePacer.h"
 
 #include <QQuickWindow>
-#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -38,8 +37,10 @@ void TerminalFramePacer::setWindow(QQuickWindow *window)
     // Sent from the render thread; handled here on the item's thread.
     m_swapped = connect(window, &QQuickWindow::frameSwapped, this, &TerminalFramePacer::onFrameSwapped,
                         Qt::QueuedConnection);
-    // Timed where they happen; a frame rendered on this thread costs it
-    // from its synchronizing to its swap.
+    // Timed where they happen, from the frame's synchronizing to its swap:
+    // on this thread (software renderer, basic loop) that is this thread's
+    // time; on a render thread it is time a software rasterizer takes from
+    // every core, the processes that bring the output included.
     m_syncStarts = connect(
         window, &QQuickWindow::beforeSynchronizing, this, [this] { m_syncStartNs = monotonicNs(); },
         Qt::DirectConnection);
@@ -47,7 +48,7 @@ void TerminalFramePacer::setWindow(QQuickWindow *window)
         window, &QQuickWindow::frameSwapped, this,
         [this] {
             const qint64 start = m_syncStartNs.exchange(-1);
-            if (start >= 0 && QThread::currentThread() == thread())
+            if (start >= 0)
                 m_frameCostNs = std::max(m_frameCostNs.load(), monotonicNs() - start);
         },
         Qt::DirectConnection);

@@ -18,8 +18,7 @@ class QQuickWindow;
 // instead of waiting for the render thread to finish the previous one.
 // Frames that cost much to draw (a flood moves every line each frame) come
 // further apart, so drawing never takes more than a fraction of the time.
-// Where the window renders on the item's own thread (the software renderer,
-// the basic render loop) the whole frame is that thread's cost and counts.
+// A frame's cost is the window's whole frame, from synchronizing to swap.
 class TerminalFramePacer : public QObject
 {
     Q_OBJECT
