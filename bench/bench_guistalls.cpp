@@ -11,17 +11,26 @@
 // clock, and the GUI thread's own CPU time in each gap, since the machine
 // may be running other work meanwhile), the frames drawn and the gaps
 // between them, and the longest single events by who received them.
+//
+// It runs twice, each in a child process of its own: on the offscreen
+// platform, and on xcb with OpenGL (Mesa) under a private Xvfb with Qt's
+// default (threaded) render loop, the way a desktop draws the window.
+//
+//   bench_guistalls                     both
+//   bench_guistalls --platform NAME     one (offscreen or xcb)
 
 #include "AgentOutput.h"
 #include "BenchTerminals.h"
 #include "BenchWindow.h"
 
 #include "Store/Navigation.h"
+#include "support/VirtualDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -99,6 +108,26 @@ struct Phase
 
 int main(int argc, char **argv)
 {
+    if (argc < 3 || qstrcmp(argv[1], "--platform") != 0) {
+        // Each platform in a process of its own.
+        QCoreApplication parent(argc, argv);
+        for (const char *each : {"offscreen", "xcb"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--platform"), QString::fromLatin1(each)});
+            child.waitForFinished(-1);
+        }
+        return 0;
+    }
+    VirtualDisplay display;
+    if (qstrcmp(argv[2], "xcb") == 0) {
+        if (!display.start(1440, 900)) {
+            std::printf("xcb: no virtual display (%s)\n", qPrintable(display.error()));
+            return 0;
+        }
+    } else {
+        qputenv("QT_QPA_PLATFORM", argv[2]);
+    }
     QTemporaryDir scratch;
     BenchWindow::isolate(scratch);
     BenchTerminals::plainShell();

@@ -1,37 +1,46 @@
-// Throughput of the terminal with typical agent output, and how long the GUI
-// thread is kept busy in one go while it arrives.
+// Throughput of the terminal on the app's own path, and how long the GUI
+// thread is kept busy in one go while output floods in.
 //
-//   1. engine only: the bytes parsed straight through the engine;
-//   2. the whole path: `cat` of the same bytes in a real pseudo-terminal, the
-//      reader thread, the engine's time slices and the view item repainting
-//      in a window, with a 1 ms timer measuring the longest gap between two
-//      turns of the GUI event loop, and the longest single block of GUI work
-//      by who did it (engine slice, our paint, the scene graph's frame).
+//   1. references: libvterm's parser alone with callbacks that do nothing
+//      (no engine built on it can be faster), and xterm under the same
+//      virtual display when it is installed;
+//   2. engine only: the bytes parsed straight through the engine;
+//   3. the whole path, as a task terminal runs: `varnel-pty open` in a real
+//      pseudo-terminal, its session server running the program in another,
+//      the reader thread, the engine's slices and the view shown in a
+//      window; for `cat` of a file and for `seq 1 10000000`. It is measured
+//      twice, each in a child process of its own: on the offscreen platform,
+//      and on xcb with OpenGL (Mesa) under a private Xvfb, the way a desktop
+//      draws it with Qt's default (threaded) render loop.
 //
-// For reference it also runs libvterm's parser alone with callbacks that do
-// nothing: no engine built on libvterm 0.1.4 can be faster than that.
+// Each case runs three times; the figures are min / median / max.
 //
-// Each figure is also given per second of the GUI thread's own CPU time: on
-// a shared, loaded machine the wall clock counts the time other programs
-// had the core, while the CPU time is what the work itself costs, and what
-// bounds the throughput on an idle machine.
+//   bench_terminal [MB]        everything (50 MB of agent-like output)
+//   bench_terminal --path PLATFORM MB   the whole path on one platform only
 
 #include "AgentOutput.h"
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalItem.h"
 #include "Terminal/TerminalSession.h"
+#include "support/VirtualDisplay.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QQuickWindow>
-#include <QTemporaryFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -47,51 +56,51 @@ qint64 threadCpuNs()
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// Times every event the GUI thread handles, by the kind of receiver.
+struct Spread {
+    std::vector<double> values;
+    void add(double v) { values.push_back(v); }
+    QByteArray text(const char *format = "%.1f") const
+    {
+        if (values.empty())
+            return "-";
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const auto one = [format](double x) {
+            char out[32];
+            std::snprintf(out, sizeof out, format, x);
+            return QByteArray(out);
+        };
+        return one(v.front()) + " / " + one(v[v.size() / 2]) + " / " + one(v.back());
+    }
+};
+
+// Times every event the GUI thread handles, by the kind of receiver. The
+// kind is read before the event is delivered: delivering it may delete the
+// receiver (a deferred delete), and then nothing may be read from it.
 class TimedApplication : public QApplication
 {
 public:
     using QApplication::QApplication;
     bool measuring = false;
     qint64 longestEngineNs = 0; // parsing slices
-    qint64 longestWindowNs = 0; // scene graph: sync, our paint, rendering
+    qint64 longestWindowNs = 0; // the window's events: polish, sync with the render thread
     qint64 longestOtherNs = 0;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
         if (!measuring)
             return QApplication::notify(receiver, event);
-        const qint64 start = threadCpuNs();
-        const bool result = QApplication::notify(receiver, event);
-        const qint64 spent = threadCpuNs() - start;
         qint64 &slot = qobject_cast<TerminalEngine *>(receiver) ? longestEngineNs
             : qobject_cast<QQuickWindow *>(receiver)           ? longestWindowNs
                                                                : longestOtherNs;
-        slot = std::max(slot, spent);
+        const qint64 start = threadCpuNs();
+        const bool result = QApplication::notify(receiver, event);
+        slot = std::max(slot, threadCpuNs() - start);
         return result;
     }
 };
 
-class TimedItem : public TerminalItem
-{
-public:
-    qint64 longestPaintNs = 0;
-    bool measuring = false;
-    void paint(QPainter *painter) override
-    {
-        const qint64 start = threadCpuNs();
-        TerminalItem::paint(painter);
-        if (measuring)
-            longestPaintNs = std::max(longestPaintNs, threadCpuNs() - start);
-    }
-};
-
-struct Rate {
-    double wall = 0; // MB/s
-    double cpu = 0;  // MB per second of this thread's CPU time
-};
-
-Rate parserOnly(const QByteArray &data)
+double parserOnly(const QByteArray &data)
 {
     VTerm *vt = vterm_new(50, 160);
     vterm_set_utf8(vt, 1);
@@ -106,127 +115,200 @@ Rate parserOnly(const QByteArray &data)
     vterm_state_reset(state, 1);
     QElapsedTimer clock;
     clock.start();
-    const qint64 cpuStart = threadCpuNs();
     for (qsizetype at = 0; at < data.size(); at += 65536)
         vterm_input_write(vt, data.constData() + at, size_t(std::min<qsizetype>(65536, data.size() - at)));
     const double seconds = clock.nsecsElapsed() / 1e9;
-    const double cpuSeconds = (threadCpuNs() - cpuStart) / 1e9;
     vterm_free(vt);
-    return {mb(data.size()) / seconds, mb(data.size()) / cpuSeconds};
+    return mb(data.size()) / seconds;
+}
+
+double engineOnly(const QByteArray &data)
+{
+    TerminalEngine engine(50, 160);
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype chunk = 64 * 1024;
+    for (qsizetype at = 0; at < data.size(); at += chunk)
+        engine.feed(QByteArray::fromRawData(data.constData() + at, std::min(chunk, data.size() - at)));
+    return mb(data.size()) / (clock.nsecsElapsed() / 1e9);
+}
+
+// The bytes `seq 1 N` writes.
+qsizetype seqBytes(qint64 n)
+{
+    qsizetype total = 0;
+    for (qint64 digits = 1, low = 1; low <= n; ++digits, low *= 10)
+        total += qsizetype((std::min(n, low * 10 - 1) - low + 1) * (digits + 1));
+    return total;
+}
+
+struct Case {
+    const char *name;
+    QString program;
+    QStringList arguments;
+    qsizetype bytes;
+};
+
+// xterm drawing the same output under the same display, for comparison.
+Spread xtermRates(const QString &xterm, const Case &c)
+{
+    Spread rate;
+    for (int run = 0; run < 3; ++run) {
+        QProcess process;
+        QStringList args{QStringLiteral("-geometry"), QStringLiteral("160x50"), QStringLiteral("-fa"),
+                         QStringLiteral("JetBrains Mono"), QStringLiteral("-fs"), QStringLiteral("12"),
+                         QStringLiteral("-sl"), QStringLiteral("10000"), QStringLiteral("-e"), c.program};
+        args += c.arguments;
+        QElapsedTimer clock;
+        clock.start();
+        process.start(xterm, args);
+        if (!process.waitForFinished(600000))
+            return {};
+        rate.add(mb(c.bytes) / (clock.nsecsElapsed() / 1e9));
+    }
+    return rate;
+}
+
+int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size)
+{
+    QTemporaryDir scratch(QStringLiteral("/tmp/vbt-XXXXXX")); // a short socket path
+    const QString file = scratch.filePath(QStringLiteral("output.txt"));
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(agentOutput(size)) < 0)
+            return 1;
+    }
+    const QString server = QCoreApplication::applicationDirPath() + QStringLiteral("/varnel-pty");
+    if (!QFile::exists(server)) {
+        std::printf("no varnel-pty next to the bench (%s); build the bench_companions target\n", qPrintable(server));
+        return 1;
+    }
+    const qint64 seqCount = 10000000;
+    const QList<Case> cases{
+        {"cat", QStringLiteral("/bin/cat"), {file}, QFile(file).size()},
+        {"seq", QStringLiteral("/usr/bin/seq"), {QStringLiteral("1"), QString::number(seqCount)}, seqBytes(seqCount)},
+    };
+
+    QQuickWindow window;
+    window.resize(1400, 860);
+    auto *item = new TerminalItem;
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    window.show();
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; });
+    const auto waitFrame = [&] {
+        const int seen = frames;
+        item->update();
+        QElapsedTimer limit;
+        limit.start();
+        while (frames == seen && limit.elapsed() < 5000)
+            app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+
+    std::printf("%s: %s, window 1400x860, JetBrains Mono 12\n", platform.constData(),
+                platform == "xcb" ? "OpenGL (Mesa) under Xvfb, default render loop" : "software");
+    const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));
+    for (const Case &c : cases) {
+        Spread rate, cpuRate, frameCount, busy, engineBlock, windowBlock;
+        for (int run = 0; run < 3; ++run) {
+            TerminalSession session(50, 160);
+            item->setEngine(session.engine());
+            waitFrame();
+            bool done = false;
+            QObject::connect(&session, &TerminalSession::finished, &session, [&done] { done = true; });
+            qint64 longestBusy = 0;
+            qint64 lastCpu = threadCpuNs();
+            QTimer heartbeat;
+            heartbeat.setTimerType(Qt::PreciseTimer);
+            heartbeat.setInterval(1);
+            QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+                const qint64 cpu = threadCpuNs();
+                longestBusy = std::max(longestBusy, cpu - lastCpu);
+                lastCpu = cpu;
+            });
+            app.longestEngineNs = app.longestWindowNs = app.longestOtherNs = 0;
+            const QString sock = scratch.filePath(QStringLiteral("s%1%2").arg(QLatin1String(c.name)).arg(run));
+            QStringList args{QStringLiteral("open"), sock, QStringLiteral("--home"), scratch.path(),
+                             QStringLiteral("--"), c.program};
+            args += c.arguments;
+            const int framesBefore = frames;
+            const qint64 cpuStart = threadCpuNs();
+            QElapsedTimer clock;
+            clock.start();
+            app.measuring = true;
+            heartbeat.start();
+            session.start(server, args, {QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("TERM=xterm-256color")},
+                          scratch.path());
+            while (!done || session.engine()->pendingBytes() > 0)
+                app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+            waitFrame(); // the last of it shown
+            const double seconds = clock.nsecsElapsed() / 1e9;
+            heartbeat.stop();
+            app.measuring = false;
+            rate.add(mb(c.bytes) / seconds);
+            cpuRate.add(mb(c.bytes) / ((threadCpuNs() - cpuStart) / 1e9));
+            frameCount.add(frames - framesBefore);
+            busy.add(longestBusy / 1e6);
+            engineBlock.add(app.longestEngineNs / 1e6);
+            windowBlock.add(app.longestWindowNs / 1e6);
+            item->setEngine(nullptr);
+        }
+        std::printf("  %s (%.1f MB) through varnel-pty into the shown view: %s MB/s (min / median / max)\n", c.name,
+                    mb(c.bytes), rate.text().constData());
+        std::printf("    per CPU second of the GUI thread: %s MB; frames drawn %s\n", cpuRate.text().constData(),
+                    frameCount.text("%.0f").constData());
+        std::printf("    longest GUI busy stretch %s ms; longest engine slice %s ms; longest window event %s ms\n",
+                    busy.text().constData(), engineBlock.text().constData(), windowBlock.text().constData());
+        if (platform == "xcb") {
+            if (xterm.isEmpty())
+                std::printf("    xterm: not installed here; the reference is libvterm's parser alone (above)\n");
+            else
+                std::printf("    xterm (160x50, same font, 10000 lines of history): %s MB/s\n",
+                            xtermRates(xterm, c).text().constData());
+        }
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    const bool pathOnly = argc > 3 && qstrcmp(argv[1], "--path") == 0;
+    const QByteArray platform = pathOnly ? QByteArray(argv[2]) : QByteArray("offscreen");
+    VirtualDisplay display;
+    if (pathOnly && platform == "xcb") {
+        if (!display.start(1440, 900)) {
+            std::printf("xcb: no virtual display (%s)\n", qPrintable(display.error()));
+            return 0;
+        }
+    } else {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
     TimedApplication app(argc, argv);
-    // The size in MB may be given as the first argument (64 by default).
-    const qsizetype size = qsizetype(argc > 1 ? std::max(1, atoi(argv[1])) : 64) * 1024 * 1024;
+    const int sizeMb = pathOnly ? std::max(1, atoi(argv[3])) : (argc > 1 ? std::max(1, atoi(argv[1])) : 50);
+    const qsizetype size = qsizetype(sizeMb) * 1024 * 1024;
+    if (pathOnly)
+        return wholePath(app, platform, size);
+
     const QByteArray data = agentOutput(size);
     std::printf("input: %.1f MB of agent-like output; terminal 50 rows x 160 columns\n", mb(data.size()));
-    const Rate parser = parserOnly(data);
-    std::printf("libvterm 0.1.4 parser alone (no-op callbacks, the ceiling): %.1f MB/s (%.1f MB per CPU second)\n",
-                parser.wall, parser.cpu);
-
-    {
-        TerminalEngine engine(50, 160);
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 cpuStart = threadCpuNs();
-        const qsizetype chunk = 64 * 1024;
-        for (qsizetype at = 0; at < data.size(); at += chunk)
-            engine.feed(QByteArray::fromRawData(data.constData() + at, std::min(chunk, data.size() - at)));
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        const double cpuSeconds = (threadCpuNs() - cpuStart) / 1e9;
-        std::printf("engine only: %.1f MB/s (%.2f s; %.1f MB per CPU second)\n", mb(data.size()) / seconds, seconds,
-                    mb(data.size()) / cpuSeconds);
+    Spread parser, engine;
+    for (int run = 0; run < 3; ++run) {
+        parser.add(parserOnly(data));
+        engine.add(engineOnly(data));
     }
-
-    QTemporaryFile file;
-    if (!file.open() || file.write(data) != data.size())
-        return 1;
-    file.flush();
-
-    QQuickWindow window;
-    window.resize(1400, 860);
-    auto *item = new TimedItem;
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
-    TerminalSession session(50, 160);
-    item->setEngine(session.engine());
-    window.show();
-    // Start-up (scene graph, fonts, the glyph cache of each style) is not
-    // part of the measurement: one frame with such text is drawn first.
-    QByteArray ascii;
-    for (char c = 0x21; c < 0x7f; ++c)
-        ascii += c;
-    QElapsedTimer warm;
-    warm.start();
-    session.engine()->feed(ascii + "\r\n\x1b[1m" + ascii + "\r\n\x1b[0;3m" + ascii + "\r\n\x1b[1m" + ascii
-                           + "\x1b[0m\r\nação 日本 \xf0\x9f\x98\x80\r\n");
-    {
-        bool drawn = false;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
-        while (!drawn)
-            app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    std::printf("libvterm parser alone (no-op callbacks, the ceiling): %s MB/s (min / median / max)\n",
+                parser.text().constData());
+    std::printf("engine only: %s MB/s\n", engine.text().constData());
+    std::fflush(stdout);
+    for (const char *each : {"offscreen", "xcb"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--path"), QString::fromLatin1(each),
+                                                               QString::number(sizeMb)});
+        child.waitForFinished(-1);
     }
-    std::printf("first frame of the window (start-up, not measured below): %lld ms\n", (long long)warm.elapsed());
-
-    QElapsedTimer clock;
-    // Wall-clock gaps include time the machine gave to other processes; the
-    // thread's own CPU time in a gap is what the GUI thread really spent.
-    int frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
-    qint64 longestGapNs = 0;
-    qint64 longestBusyNs = 0;
-    qint64 gapsOver16 = 0;
-    qint64 busyOver16 = 0;
-    qint64 lastCpu = threadCpuNs();
-    QElapsedTimer beat;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 gap = beat.nsecsElapsed() - 1000000;
-        longestGapNs = std::max(longestGapNs, gap);
-        if (gap > 16000000)
-            ++gapsOver16;
-        const qint64 cpu = threadCpuNs();
-        longestBusyNs = std::max(longestBusyNs, cpu - lastCpu);
-        if (cpu - lastCpu > 16000000)
-            ++busyOver16;
-        lastCpu = cpu;
-        beat.restart();
-    });
-
-
-    bool done = false;
-    QObject::connect(&session, &TerminalSession::finished, [&] { done = true; });
-    clock.start();
-    beat.start();
-    lastCpu = threadCpuNs();
-    const qint64 pathCpuStart = lastCpu;
-    app.measuring = true;
-    item->measuring = true;
-    heartbeat.start();
-    session.start(QStringLiteral("/bin/cat"), {file.fileName()}, {QStringLiteral("PATH=/usr/bin:/bin")}, QString());
-    while (!done || session.engine()->pendingBytes() > 0)
-        app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    const double pathCpuSeconds = (threadCpuNs() - pathCpuStart) / 1e9;
-    heartbeat.stop();
-    app.measuring = false;
-    item->measuring = false;
-    std::printf("pty + engine + view: %.1f MB/s (%.2f s, %d frames drawn; %.1f MB per CPU second of the GUI thread)\n",
-                mb(data.size()) / seconds, seconds, frames, mb(data.size()) / pathCpuSeconds);
-    std::printf("longest GUI thread busy stretch: %.1f ms of CPU (%lld over 16 ms)\n", longestBusyNs / 1e6,
-                (long long)busyOver16);
-    std::printf("longest single block of GUI work: engine slice %.1f ms, our paint %.1f ms, whole scene-graph frame "
-                "%.1f ms, anything else %.1f ms\n",
-                app.longestEngineNs / 1e6, item->longestPaintNs / 1e6, app.longestWindowNs / 1e6,
-                app.longestOtherNs / 1e6);
-    std::printf("longest event-loop gap, wall clock: %.1f ms (%lld over 16 ms; includes time the machine ran others)\n",
-                longestGapNs / 1e6, (long long)gapsOver16);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -25,6 +27,9 @@ int g_winchPipe[2] = {-1, -1};
 namespace {
 
 constexpr std::size_t kReadSize = 65536;
+// A viewer quiet this long after output gives back the room it no longer
+// uses (the replay and a flood's buffers).
+constexpr int kIdleReleaseMs = 500;
 constexpr int kSpawnAttempts = 100;
 constexpr long kSpawnPauseMs = 30;
 
@@ -166,16 +171,39 @@ void attach(const std::string &sock)
     sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
+    // Large buffers (the replay, a frame cut across reads) come from
+    // mappings of their own that go back to the system when freed.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     writeAll(fd, frame(Frame::Attach, {}) + resizeFrame());
 
-    std::vector<char> buffer(kReadSize);
+    // Not filled in advance: a page of them takes memory only once a read
+    // reaches it. The output buffer goes while the session is quiet.
+    const std::unique_ptr<char[]> input(new char[kReadSize]);
+    std::unique_ptr<char[]> output;
     FrameReader reader;
+    const auto handleFrame = [](std::uint8_t type, std::string_view payload) {
+        if (type == std::uint8_t(Frame::Output)) {
+            writeOutput(payload);
+        } else if (type == std::uint8_t(Frame::Exit)) {
+            restoreTerminal();
+            std::exit(payload.size() == 4 ? int(readU32(payload.data())) : 0);
+        }
+    };
+    bool spare = false;
     for (;;) {
         pollfd fds[3] = {{fd, POLLIN, 0}, {g_winchPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0) {
+        const int ready = ::poll(fds, 3, spare ? kIdleReleaseMs : -1);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             break;
+        }
+        if (ready == 0) {
+            spare = false;
+            output.reset();
+            reader.releaseSpare();
+            ::malloc_trim(0);
+            continue;
         }
         if (fds[1].revents & POLLIN) {
             char drained[64];
@@ -183,26 +211,22 @@ void attach(const std::string &sock)
             writeAll(fd, resizeFrame());
         }
         if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+            const ssize_t n = ::read(STDIN_FILENO, input.get(), kReadSize);
             if (n > 0)
-                writeAll(fd, frame(Frame::Input, std::string_view(buffer.data(), std::size_t(n))));
+                writeAll(fd, frame(Frame::Input, std::string_view(input.get(), std::size_t(n))));
             else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
                 std::exit(0); // a non-blocking standard input that had nothing after all is no end
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (!output)
+                output.reset(new char[kReadSize]);
+            const ssize_t n = ::read(fd, output.get(), kReadSize);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
-            for (const auto &f : reader.feed(std::string_view(buffer.data(), std::size_t(n)))) {
-                if (f.type == std::uint8_t(Frame::Output)) {
-                    writeOutput(f.payload);
-                } else if (f.type == std::uint8_t(Frame::Exit)) {
-                    restoreTerminal();
-                    std::exit(f.payload.size() == 4 ? int(readU32(f.payload.data())) : 0);
-                }
-            }
+            reader.feedEach(std::string_view(output.get(), std::size_t(n)), handleFrame);
+            spare = true;
         }
     }
     restoreTerminal();

@@ -78,9 +78,17 @@ std::uint16_t readU16(const char *p)
 
 std::vector<DecodedFrame> FrameReader::feed(std::string_view bytes)
 {
-    // Frames are decoded where they lie in `bytes`; only a frame cut by the
-    // end of a feed is kept, and finished from the start of the next one.
     std::vector<DecodedFrame> frames;
+    feedEach(bytes, [&frames](std::uint8_t type, std::string_view payload) {
+        frames.push_back({type, Bytes(payload)});
+    });
+    return frames;
+}
+
+void FrameReader::feedEach(std::string_view bytes, const FrameHandler &handle)
+{
+    // Frames are handled where they lie in `bytes`; only a frame cut by the
+    // end of a feed is kept, and finished from the start of the next one.
     std::size_t pos = 0;
     const auto take = [&](std::size_t wanted) {
         const std::size_t n = std::min(wanted, bytes.size() - pos);
@@ -90,17 +98,17 @@ std::vector<DecodedFrame> FrameReader::feed(std::string_view bytes)
     };
     if (!m_buffer.empty()) {
         if (m_buffer.size() < kFrameHeaderSize && !take(kFrameHeaderSize - m_buffer.size()))
-            return frames;
+            return;
         const std::uint32_t length = readU32(m_buffer.data() + 1);
         if (length > m_limit) {
             // No attempt to resynchronise: the rest of this read goes too.
             m_buffer.clear();
             m_overflowed = true;
-            return frames;
+            return;
         }
         if (!take(kFrameHeaderSize + length - m_buffer.size()))
-            return frames;
-        frames.push_back({std::uint8_t(m_buffer[0]), m_buffer.substr(kFrameHeaderSize)});
+            return;
+        handle(std::uint8_t(m_buffer[0]), std::string_view(m_buffer).substr(kFrameHeaderSize));
         m_buffer.clear();
     }
     while (bytes.size() - pos >= kFrameHeaderSize) {
@@ -108,15 +116,14 @@ std::vector<DecodedFrame> FrameReader::feed(std::string_view bytes)
         if (length > m_limit) {
             m_buffer.clear();
             m_overflowed = true;
-            return frames;
+            return;
         }
         if (bytes.size() - pos - kFrameHeaderSize < length)
             break;
-        frames.push_back({std::uint8_t(bytes[pos]), Bytes(bytes.substr(pos + kFrameHeaderSize, length))});
+        handle(std::uint8_t(bytes[pos]), bytes.substr(pos + kFrameHeaderSize, length));
         pos += kFrameHeaderSize + length;
     }
     m_buffer.append(bytes.data() + pos, bytes.size() - pos);
-    return frames;
 }
 
 bool writeAll(int fd, std::string_view bytes)

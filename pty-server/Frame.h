@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,8 +59,20 @@ public:
     // A frame announcing a longer payload drops everything buffered, and
     // the rest of that feed, and marks the reader as overflowed.
     std::vector<DecodedFrame> feed(std::string_view bytes);
+    // The same, handing each frame's payload over where it lies (in `bytes`,
+    // or in the reader for a frame finished from an earlier feed), valid
+    // only during the call: nothing is copied for a frame that arrived whole.
+    using FrameHandler = std::function<void(std::uint8_t type, std::string_view payload)>;
+    void feedEach(std::string_view bytes, const FrameHandler &handle);
     const Bytes &buffer() const { return m_buffer; }
     void clear() { m_buffer.clear(); }
+    // Gives back the room of a buffer that once held a large frame, when it
+    // holds nothing now.
+    void releaseSpare()
+    {
+        if (m_buffer.empty())
+            Bytes().swap(m_buffer);
+    }
 
     void setLimit(std::uint32_t limit) { m_limit = limit; }
     // True once a frame over the limit was announced: a peer that does so

@@ -1,6 +1,7 @@
 #include "Terminal/TerminalHistory.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -63,6 +64,12 @@ size_t TerminalHistory::usedCells(const TerminalLine &line)
         const TerminalCell plain;
         std::memcpy(blank, &plain, sizeof blank);
     }
+    // A line of short output is mostly such blanks: they go a run at a time
+    // first (one wide compare), then the cells one by one.
+    static const std::array<TerminalCell, 8> blankRun{};
+    while (used >= blankRun.size()
+           && std::memcmp(&line.cells[used - blankRun.size()], blankRun.data(), sizeof blankRun) == 0)
+        used -= blankRun.size();
     while (used > 0) {
         const TerminalCell &cell = line.cells[used - 1];
         uint64_t bytes[2];

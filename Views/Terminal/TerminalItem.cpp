@@ -2,19 +2,19 @@
 #include "Terminal/TerminalFonts.h"
 
 #include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalRowsNode.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QStyleHints>
 
-#include <QPainter>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <sys/mman.h>
 
 namespace {
 
@@ -61,30 +61,6 @@ bool specialKey(int key, bool keypad, TerminalEngine::Key *out, int *number)
     return false;
 }
 
-// The screen's picture in memory of its own, given back to the system as
-// soon as the picture goes: from the heap, a picture a few MB large would
-// leave a hole there that a hidden terminal goes on costing.
-QImage pictureOfSize(QSize pixels)
-{
-    struct Mapping {
-        void *data;
-        size_t bytes;
-    };
-    const qsizetype line = qsizetype(pixels.width()) * 4;
-    const size_t bytes = size_t(line) * size_t(pixels.height());
-    void *data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data == MAP_FAILED)
-        return QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    return QImage(
-        static_cast<uchar *>(data), pixels.width(), pixels.height(), line, QImage::Format_ARGB32_Premultiplied,
-        [](void *info) {
-            const auto *mapping = static_cast<Mapping *>(info);
-            ::munmap(mapping->data, mapping->bytes);
-            delete mapping;
-        },
-        new Mapping{data, bytes});
-}
-
 bool isAppShortcut(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
@@ -96,15 +72,15 @@ bool isAppShortcut(const QKeyEvent *event)
 } // namespace
 
 TerminalItem::TerminalItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
+    , m_pacer([this] { update(); })
 {
+    setFlag(ItemHasContents, true);
     setFlag(ItemAcceptsInputMethod, true);
     setFlag(ItemIsFocusScope, false);
     setAcceptedMouseButtons(Qt::AllButtons);
     setAcceptHoverEvents(true);
     setActiveFocusOnTab(true);
-    setOpaquePainting(false);
-    setFillColor(Qt::transparent);
     setImplicitSize(900, 520);
     m_font = TerminalFonts::font(QStringLiteral("JetBrains Mono"), 12);
     updateMetrics();
@@ -121,6 +97,7 @@ void TerminalItem::setEngine(TerminalEngine *engine)
     clearSelection();
     if (m_engine) {
         m_lastHistoryEnd = m_engine->historyEnd();
+        m_markedHistoryEnd = m_lastHistoryEnd;
         connect(m_engine, &TerminalEngine::screenChanged, this, &TerminalItem::onScreenChanged);
         connect(m_engine, &TerminalEngine::screenScrolled, this, &TerminalItem::onScreenScrolled);
         connect(m_engine, &TerminalEngine::sizeChanged, this, [this] { repaintAll(); });
@@ -177,7 +154,7 @@ void TerminalItem::setBackgroundColor(const QColor &color)
 
 void TerminalItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         fitEngineToSize();
 }
@@ -209,9 +186,15 @@ void TerminalItem::onScreenChanged(int firstRow, int lastRow)
         return;
     }
     m_lastHistoryEnd = end;
-    markPictureRows(firstRow, lastRow);
-    // Only the rows that changed are painted again.
-    update(QRectF(0, firstRow * m_painter.cellHeight(), width(), (lastRow - firstRow + 1) * m_painter.cellHeight()).toAlignedRect());
+    if (end != m_markedHistoryEnd) {
+        // The screen's rows took other lines' numbers without a scroll that
+        // told how: nothing drawn can be trusted.
+        m_markedHistoryEnd = end;
+        repaintAll();
+        return;
+    }
+    // Only the rows that changed are drawn again.
+    markRows(firstRow, lastRow);
 }
 
 void TerminalItem::setScrollOffset(int lines)
@@ -232,126 +215,107 @@ void TerminalItem::scrollToBottom()
 
 void TerminalItem::onScreenScrolled(int rows)
 {
+    if (!m_engine)
+        return;
+    const qint64 end = m_engine->historyEnd();
+    const qint64 moved = end - m_markedHistoryEnd;
+    m_markedHistoryEnd = end;
     if (m_scrollOffset > 0)
-        return; // the lines shown stay where they are; they are all drawn again
-    m_pictureScroll += rows;
-    // Rows still to draw again move up with the screen; those that left it
-    // are gone.
-    if (m_pictureLast - rows < 0) {
-        m_pictureFirst = m_engine ? m_engine->rows() : 0;
-        m_pictureLast = -1;
-    } else {
-        m_pictureFirst = std::max(0, m_pictureFirst - rows);
-        m_pictureLast -= rows;
+        return; // the lines shown stay where they are; the change that follows draws them all again
+    if (moved != rows) {
+        // Not lines going into the history (a scroll region, the alternate
+        // screen): the rows' contents moved under the lines' numbers.
+        repaintAll();
+        return;
     }
-    updateWhole(); // everything shown moved
+    // The lines that stay keep their numbers and their drawing; the rows
+    // that came in at the bottom are new.
+    const int shown = m_engine->rows();
+    markRows(std::max(0, shown - rows), shown - 1);
 }
 
 void TerminalItem::repaintAll()
 {
-    m_pictureValid = false;
-    updateWhole();
+    m_allDirty = true;
+    m_dirtyBlocks.clear();
+    m_pacer.request();
 }
 
-void TerminalItem::updateWhole()
+void TerminalItem::markLine(qint64 line)
 {
-    // The whole area given as such: a plain update() followed by one of a
-    // few rows before the next frame would repaint those rows only.
-    update(boundingRect().toAlignedRect());
+    if (!m_allDirty)
+        m_dirtyBlocks.insert(TerminalRowsNode::blockOf(line));
 }
 
-void TerminalItem::markPictureRows(int first, int last)
+void TerminalItem::markRows(int first, int last)
 {
-    m_pictureFirst = std::min(m_pictureFirst, first);
-    m_pictureLast = std::max(m_pictureLast, last);
-}
-
-void TerminalItem::dropScreenPicture()
-{
-    m_picture = QImage();
-    m_pictureValid = false;
+    if (!m_engine || last < first)
+        return;
+    if (!m_allDirty) {
+        const qint64 top = m_engine->historyEnd() - m_scrollOffset;
+        const qint64 from = TerminalRowsNode::blockOf(top + first);
+        const qint64 to = TerminalRowsNode::blockOf(top + last);
+        for (qint64 b = from; b <= to; ++b)
+            m_dirtyBlocks.insert(b);
+    }
+    m_pacer.request();
 }
 
 void TerminalItem::itemChange(ItemChange change, const ItemChangeData &data)
 {
-    QQuickPaintedItem::itemChange(change, data);
-    // A terminal not shown keeps its lines, not pictures of them.
-    if ((change == ItemSceneChange && !data.window) || (change == ItemVisibleHasChanged && !data.boolValue))
-        dropScreenPicture();
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange) {
+        m_pacer.setWindow(data.window);
+        repaintAll();
+    } else if (change == ItemVisibleHasChanged) {
+        // A terminal not shown keeps its lines, not pictures of them: its
+        // blocks go in the next update, and come back drawn afresh.
+        repaintAll();
+    }
 }
 
-void TerminalItem::releaseResources()
+QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    QQuickPaintedItem::releaseResources();
-    dropScreenPicture();
-}
-
-bool TerminalItem::paintFromScreenPicture(QPainter *painter)
-{
-    if (m_scrollOffset != 0 || hasSelection() || !painter->device()) {
-        m_pictureValid = false;
-        return false;
+    auto *node = static_cast<TerminalRowsNode *>(oldNode);
+    if (!m_engine || width() <= 0 || height() <= 0 || !window() || !isVisible()) {
+        delete node;
+        m_allDirty = true;
+        return nullptr;
     }
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const QSize pixels = (size() * ratio).toSize();
-    const int rows = m_engine->rows();
-    const qreal rowPixels = m_painter.cellHeight() * ratio;
-    if (pixels.isEmpty() || rows <= 0)
-        return false;
-
-    bool whole = !m_pictureValid || m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio;
-    if (!whole && m_pictureScroll > 0) {
-        if (m_pictureScroll >= rows || rowPixels != std::floor(rowPixels)) {
-            whole = true;
-        } else {
-            // Move the rows that stay up; the rest of the picture (below the
-            // last row) does not move.
-            const int shift = int(rowPixels) * m_pictureScroll;
-            const int used = std::min(m_picture.height(), int(rowPixels) * rows);
-            if (used > shift) {
-                const qsizetype line = m_picture.bytesPerLine();
-                uchar *bits = m_picture.bits();
-                std::memmove(bits, bits + shift * line, size_t((used - shift) * line));
-            }
-            markPictureRows(rows - m_pictureScroll, rows - 1);
-            if (m_pictureCursorRow >= m_pictureScroll)
-                markPictureRows(m_pictureCursorRow - m_pictureScroll, m_pictureCursorRow - m_pictureScroll);
-        }
+    if (!node) {
+        node = new TerminalRowsNode;
+        m_allDirty = true;
     }
-    m_pictureScroll = 0;
-    if (whole) {
-        if (m_picture.size() != pixels)
-            m_picture = pictureOfSize(pixels);
-        m_picture.setDevicePixelRatio(ratio);
+    QElapsedTimer cost;
+    cost.start();
+    // The cursor's old and new places are drawn again.
+    const QPoint cursor = m_engine->cursor();
+    const qint64 cursorLine = m_engine->cursorVisible() && cursor.y() + m_scrollOffset < m_engine->rows()
+        ? m_engine->historyEnd() + cursor.y()
+        : -1;
+    if (cursorLine != m_drawnCursorLine) {
+        if (m_drawnCursorLine >= 0)
+            markLine(m_drawnCursorLine);
+        if (cursorLine >= 0)
+            markLine(cursorLine);
+        m_drawnCursorLine = cursorLine;
     }
-    const int first = whole ? 0 : std::max(0, m_pictureFirst);
-    const int last = whole ? rows - 1 : std::min(rows - 1, m_pictureLast);
-    if (first <= last) {
-        QPainter picture(&m_picture);
-        const QRectF area = whole ? QRectF(QPointF(0, 0), size())
-                                  : QRectF(0, first * m_painter.cellHeight(), width(),
-                                           (last - first + 1) * m_painter.cellHeight());
-        picture.setClipRect(area);
-        picture.setCompositionMode(QPainter::CompositionMode_Source);
-        picture.fillRect(area, Qt::transparent);
-        picture.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_painter.paint(&picture, *m_engine, m_palette, m_selection, 0, hasActiveFocus(), size());
-    }
-    m_pictureValid = true;
-    m_pictureFirst = rows;
-    m_pictureLast = -1;
-    m_pictureCursorRow = m_engine->cursorVisible() ? m_engine->cursor().y() : -1;
-    painter->drawImage(QPointF(0, 0), m_picture);
-    return true;
-}
-
-void TerminalItem::paint(QPainter *painter)
-{
-    if (!m_engine)
-        return;
-    if (paintFromScreenPicture(painter))
-        return;
-    m_painter.paint(painter, *m_engine, m_palette, m_selection, m_scrollOffset, hasActiveFocus(), size());
+    TerminalRowsNode::Frame frame;
+    frame.engine = m_engine;
+    frame.painter = &m_painter;
+    frame.palette = &m_palette;
+    frame.selection = &m_selection;
+    frame.scrollOffset = m_scrollOffset;
+    frame.focused = hasActiveFocus();
+    frame.size = size();
+    frame.pixelRatio = window()->effectiveDevicePixelRatio();
+    frame.dirty = &m_dirtyBlocks;
+    frame.all = m_allDirty;
+    node->update(window(), frame);
+    m_dirtyBlocks.clear();
+    m_allDirty = false;
+    m_pacer.setFrameCost(cost.nsecsElapsed());
+    return node;
 }
 
 // ---- selection ------------------------------------------------------------
@@ -427,7 +391,7 @@ bool TerminalItem::event(QEvent *event)
             return true;
         }
     }
-    return QQuickPaintedItem::event(event);
+    return QQuickItem::event(event);
 }
 
 void TerminalItem::keyPressEvent(QKeyEvent *event)
@@ -525,7 +489,7 @@ QVariant TerminalItem::inputMethodQuery(Qt::InputMethodQuery query) const
         return true;
     if (query == Qt::ImFont)
         return m_font;
-    return QQuickPaintedItem::inputMethodQuery(query);
+    return QQuickItem::inputMethodQuery(query);
 }
 
 bool TerminalItem::reportsMouse(Qt::KeyboardModifiers modifiers) const
@@ -618,7 +582,7 @@ void TerminalItem::mouseReleaseEvent(QMouseEvent *event)
 void TerminalItem::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (!m_engine || reportsMouse(event->modifiers()) || event->button() != Qt::LeftButton) {
-        QQuickPaintedItem::mouseDoubleClickEvent(event);
+        QQuickItem::mouseDoubleClickEvent(event);
         return;
     }
     // Select the word under the pointer.
@@ -671,7 +635,7 @@ void TerminalItem::wheelEvent(QWheelEvent *event)
 
 void TerminalItem::focusInEvent(QFocusEvent *event)
 {
-    QQuickPaintedItem::focusInEvent(event);
+    QQuickItem::focusInEvent(event);
     if (m_engine)
         m_engine->focusIn();
     repaintAll();
@@ -679,7 +643,7 @@ void TerminalItem::focusInEvent(QFocusEvent *event)
 
 void TerminalItem::focusOutEvent(QFocusEvent *event)
 {
-    QQuickPaintedItem::focusOutEvent(event);
+    QQuickItem::focusOutEvent(event);
     if (m_engine)
         m_engine->focusOut();
     repaintAll();

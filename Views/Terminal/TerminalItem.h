@@ -1,21 +1,27 @@
 #pragma once
 
 #include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalFramePacer.h"
 #include "Terminal/TerminalPainter.h"
 #include "Terminal/TerminalPalette.h"
 #include "Terminal/TerminalSelection.h"
 
 #include <QFont>
-#include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 // Draws a terminal engine's screen and history, and turns keys, mouse,
 // wheel and pastes into the engine's input. Plain Ctrl keys belong to the
 // program in the terminal; Ctrl+Shift keys are left to the application,
 // except Ctrl+Shift+C and Ctrl+Shift+V (copy and paste).
-class TerminalItem : public QQuickPaintedItem
+//
+// The lines are drawn in blocks of a few lines, a texture each, in the scene
+// graph (TerminalRowsNode): a frame draws the blocks whose lines changed and
+// moves the others, and frames come at most once per frame interval however
+// fast the output arrives (TerminalFramePacer).
+class TerminalItem : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -67,8 +73,6 @@ public:
     Q_INVOKABLE void copy();
     Q_INVOKABLE void paste();
 
-    void paint(QPainter *painter) override;
-
 Q_SIGNALS:
     void engineChanged();
     void fontChanged();
@@ -91,7 +95,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
-    void releaseResources() override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
     using Position = TerminalSelection::Position;
@@ -100,13 +104,12 @@ private:
     void fitEngineToSize();
     void onScreenChanged(int firstRow, int lastRow);
     void onScreenScrolled(int rows);
-    // Everything drawn afresh: the look, the selection or the lines shown
-    // changed in a way the rows' changes do not tell.
+    // Everything drawn afresh, in the next frame: the look, the selection
+    // or the lines shown changed in a way the rows' changes do not tell.
     void repaintAll();
-    void updateWhole();
-    bool paintFromScreenPicture(QPainter *painter);
-    void markPictureRows(int first, int last);
-    void dropScreenPicture();
+    // Screen rows first..last changed; drawn in a frame to come.
+    void markRows(int first, int last);
+    void markLine(qint64 line);
     Position positionAt(QPointF point) const;
     QPoint cellAt(QPointF point) const;
     bool reportsMouse(Qt::KeyboardModifiers modifiers) const;
@@ -124,15 +127,13 @@ private:
     TerminalSelection m_selection;
     int m_pressedButton = 0;
 
-    // The live screen as drawn last, kept while the item is shown: a screen
-    // that scrolls is moved up in it and only its new and changed rows are
-    // drawn, so a flood of output costs a few rows a frame, not the whole
-    // screen. It is not used (and goes stale) while the history is shown or
-    // text is selected, and goes when the item leaves its window.
-    QImage m_picture;
-    bool m_pictureValid = false;
-    int m_pictureScroll = 0; // rows the screen moved up since it was drawn
-    int m_pictureFirst = 0;  // rows to draw again in it
-    int m_pictureLast = -1;
-    int m_pictureCursorRow = -1; // where the cursor was drawn in it
+    // The blocks of lines to draw again in the next frame (by their lines'
+    // numbers, which stay with the lines as the screen scrolls), or all.
+    QSet<qint64> m_dirtyBlocks;
+    bool m_allDirty = true;
+    // The history's end the marks were made against: lines keep their
+    // numbers only while it moves with the screen's scrolling.
+    qint64 m_markedHistoryEnd = 0;
+    qint64 m_drawnCursorLine = -1; // where the cursor was drawn, if anywhere
+    TerminalFramePacer m_pacer;
 };

@@ -124,6 +124,44 @@ private Q_SLOTS:
         }
         QCOMPARE(runPty({"alive", sock}).exitCode, 1);
     }
+
+    // After a flood of output the viewer, once quiet, holds no more memory
+    // than before it: its buffers and the room of the frames it passed on
+    // go back to the system.
+    void viewerGivesBackItsRoomAfterAFlood()
+    {
+        QTemporaryDir dir(QStringLiteral("/tmp/vpt-XXXXXX"));
+        const QString sock = dir.filePath(QStringLiteral("s.sock"));
+        PtyProcess viewer;
+        QVERIFY(viewer.start({ptyBinary(), "open", sock, "--", "/bin/sh", "-c",
+                              "echo started; read x; head -c 8000000 /dev/urandom | base64; echo FLOOD'ENDED'; read y"}));
+        QVERIFY2(viewer.waitFor("started"), viewer.output().constData());
+        const qint64 before = anonymousKb(viewer.pid());
+        QVERIFY(before > 0);
+        viewer.write("go\r");
+        QVERIFY(viewer.waitFor("FLOODENDED", 60000));
+        QTRY_VERIFY2_WITH_TIMEOUT(anonymousKb(viewer.pid()) <= before + 64,
+                                  qPrintable(QStringLiteral("%1 kB before, %2 kB after")
+                                                 .arg(before)
+                                                 .arg(anonymousKb(viewer.pid()))),
+                                  10000);
+        viewer.write("y\r");
+        QCOMPARE(viewer.waitExit(), std::optional<int>(0));
+    }
+
+private:
+    // The process's own memory in use (its heap and private mappings).
+    static qint64 anonymousKb(pid_t pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("RssAnon:"))
+                return line.mid(8).trimmed().split(' ').first().toLongLong();
+        }
+        return -1;
+    }
 };
 
 QTEST_GUILESS_MAIN(OpenTest)

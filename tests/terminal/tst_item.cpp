@@ -2,6 +2,8 @@
 
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalItem.h"
+#include "Terminal/TerminalFramePacer.h"
+#include "Terminal/TerminalRowsNode.h"
 
 #include <QFontInfo>
 #include <algorithm>
@@ -17,7 +19,30 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+
 namespace {
+
+// The item, telling what each of its frames drew.
+class CountingItem : public TerminalItem
+{
+public:
+    using TerminalItem::TerminalItem;
+    std::atomic<int> frames{0};
+    std::atomic<int> drawn{0}; // blocks drawn by the last frame
+    std::atomic<int> shown{0};
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override
+    {
+        QSGNode *node = TerminalItem::updatePaintNode(old, data);
+        auto *rows = dynamic_cast<TerminalRowsNode *>(node);
+        drawn = rows ? rows->blocksDrawn() : 0;
+        shown = rows ? rows->blocksShown() : 0;
+        ++frames;
+        return node;
+    }
+};
 
 // A window with one terminal item filling it, focused.
 struct Fixture {
@@ -63,6 +88,8 @@ private Q_SLOTS:
     void plainCtrlKeysBeatShortcuts();
     void selectionAndCopy();
     void wheelScrollsHistoryAndStaysAnchored();
+    void aFrameDrawsTheChangedLinesOnly();
+    void framesComeOneAtATime();
 };
 
 void TestItem::initTestCase()
@@ -335,6 +362,93 @@ void TestItem::wheelScrollsHistoryAndStaysAnchored()
     f.sink.takeInput();
     QGuiApplication::sendEvent(&f.window, &up);
     QCOMPARE(f.sink.takeInput(), QByteArray("\x1b[A\x1b[A\x1b[A"));
+}
+
+// A frame draws the blocks of lines that changed; the others keep their
+// drawing, also when the screen scrolls under them.
+void TestItem::aFrameDrawsTheChangedLinesOnly()
+{
+    QQuickWindow window;
+    window.resize(640, 400);
+    TerminalEngine engine(10, 40);
+    RecordingSink sink;
+    engine.setSink(&sink);
+    auto *item = new CountingItem(window.contentItem());
+    item->setSize(window.size());
+    item->setEngine(&engine);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(engine.rows() > 2 * TerminalRowsNode::kBlockLines);
+    QByteArray screen;
+    for (int row = 0; row < engine.rows(); ++row)
+        screen += "\x1b[3" + QByteArray::number(1 + row % 6) + "mrow " + QByteArray::number(row) + "\x1b[0m\r\n";
+    engine.feed(screen + "\x1b[3;1H");
+    QTRY_VERIFY(item->frames > 0);
+    const auto nextFrame = [&] {
+        const int seen = item->frames;
+        return QTest::qWaitFor([&] { return item->frames > seen; });
+    };
+    QVERIFY(nextFrame() || true); // whatever the first frames still drew
+    const int blocks = item->shown;
+    QVERIFY(blocks >= 3);
+
+    // One changed line, the cursor on it: one block.
+    engine.feed("changed");
+    QVERIFY(nextFrame());
+    QCOMPARE(item->drawn.load(), 1);
+
+    // Three lines scroll in at the bottom: only the blocks that hold them
+    // (and the cursor's) are drawn, the rest just move.
+    engine.feed(QByteArray::number(engine.rows()).prepend("\x1b[").append(";1H"));
+    QVERIFY(nextFrame());
+    engine.feed("one\r\ntwo\r\nthree\r\n");
+    QVERIFY(nextFrame());
+    QVERIFY2(item->drawn <= 2, QByteArray::number(item->drawn.load()));
+    QVERIFY(item->shown >= blocks - 1);
+
+    // A terminal not shown keeps no drawing of its lines; shown again, it
+    // draws them afresh.
+    item->setVisible(false);
+    QTRY_COMPARE(item->shown.load(), 0);
+    item->setVisible(true);
+    QTRY_VERIFY(item->shown >= blocks - 1);
+    QCOMPARE(item->drawn.load(), item->shown.load());
+}
+
+// Frames are asked for one at a time: no new one before the window showed
+// the last, and further apart when they cost much to draw.
+void TestItem::framesComeOneAtATime()
+{
+    QQuickWindow window;
+    window.resize(200, 100);
+    auto *item = new QQuickItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    int draws = 0;
+    int swapsAtDraw = -1;
+    TerminalFramePacer pacer([&] {
+        ++draws;
+        swapsAtDraw = int(swapped.count());
+        item->update();
+        window.update();
+    });
+    pacer.setWindow(&window);
+    pacer.request();
+    QCOMPARE(draws, 1);
+    const int firstSwaps = swapsAtDraw;
+    for (int i = 0; i < 10; ++i)
+        pacer.request();
+    QCOMPARE(draws, 1); // held until the frame is shown
+    QTRY_COMPARE(draws, 2);
+    QVERIFY(swapsAtDraw > firstSwaps);
+
+    pacer.setFrameCost(1000000); // a cheap frame keeps the fastest pace
+    QCOMPARE(pacer.interval(), TerminalFramePacer::kFrameMs);
+    pacer.setFrameCost(8 * 1000000);
+    QCOMPARE(pacer.interval(), 8 * TerminalFramePacer::kCostShare);
+    pacer.setFrameCost(100 * 1000000);
+    QCOMPARE(pacer.interval(), TerminalFramePacer::kSlowestFrameMs);
 }
 
 QTEST_MAIN(TestItem)
