@@ -245,12 +245,16 @@ QCoro::Task<CommandReply> BrowserCommands::run(QJsonObject args, std::optional<T
     QPointer<BrowserTab> tab = m_manager.tab(target);
     if (!tab->hasPage())
         co_return CommandReply{false, QStringLiteral("O navegador das tarefas não está disponível nesta versão do Varnel.")};
-    tab->setAgentDriving(true);
+    // The page is the agent's while the command runs; the document it
+    // leaves stays confined until the person navigates.
+    tab->beginAgentDrive();
     tab->page()->park();
 
     QPointer<BrowserCommands> self(this);
     QCoro::Task<CommandReply> handling = dispatch(sub, words, target, tab);
     CommandReply reply = co_await std::move(handling);
+    if (tab)
+        tab->endAgentDrive();
     if (self)
         self->clearActivity(target.id);
     co_return reply;
@@ -270,7 +274,7 @@ QCoro::Task<CommandReply> BrowserCommands::dispatch(QString sub, QStringList wor
         co_return co_await open(words, target, tab);
     if (is({"reload"})) {
         tab->clearLastError();
-        tab->reload();
+        tab->reloadForAgent();
         co_return co_await afterLoad(tab, QString());
     }
     if (is({"back"})) {

@@ -7,6 +7,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -164,6 +165,8 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     connect(m_item, SIGNAL(canGoForwardChanged()), this, SLOT(onHistoryChanged()));
 
     setDevice(device);
+    // The person's input reaches the view's inner items, not the page.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 WebPage::~WebPage()
@@ -297,12 +300,39 @@ void WebPage::onNavigation(QWebEngineNavigationRequest *request)
     const QUrl url = request->url();
     // load() asked already; every other main-frame navigation, the page's
     // own and redirects included, asks now.
-    if (request->navigationType() == QWebEngineNavigationRequest::TypedNavigation && url == m_approvedLoad) {
+    const auto type = request->navigationType();
+    if (type == QWebEngineNavigationRequest::TypedNavigation && url == m_approvedLoad) {
         m_approvedLoad.clear();
         return;
     }
+    // A link or a form right after the person's own click or key is theirs;
+    // one gesture speaks for one navigation.
+    if ((type == QWebEngineNavigationRequest::LinkClickedNavigation
+         || type == QWebEngineNavigationRequest::FormSubmittedNavigation)
+        && m_personInput.isValid() && m_personInput.elapsed() <= kPersonActionMs) {
+        m_personInput.invalidate();
+        Q_EMIT personNavigating();
+    }
     if (!allowNavigation(url))
         request->reject();
+}
+
+bool WebPage::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+    case QEvent::TouchEnd:
+        break;
+    default:
+        return false;
+    }
+    auto *item = qobject_cast<QQuickItem *>(watched);
+    if (item && m_item && !m_closed && (item == m_item || m_item->isAncestorOf(item)))
+        m_personInput.start();
+    return false;
 }
 
 void WebPage::setLoading(bool loading)
