@@ -463,8 +463,12 @@ private Q_SLOTS:
         engine->answer = [&findings](const FakeBrowserPage::Call &call) {
             return call.body == A11yAudit::script() ? value(findings) : value("?");
         };
+        activity.clear();
         QCOMPARE(run(request("a11y"), agent),
                  (CommandReply{true, "[erro] Imagem sem texto alternativo (alt). (#logo)\n[aviso] A página não tem <title>."}));
+        // Said while the check ran, gone when it answered.
+        QCOMPARE(activity, QStringList{"Navegador: checando acessibilidade"});
+        QVERIFY(!store->activity().contains(agent.id));
         QVERIFY(tab(agent)->a11y());
         QCOMPARE(tab(agent)->a11y()->size(), 2);
         QCOMPARE(tab(agent)->a11y()->at(0).selector, QString("#logo"));
