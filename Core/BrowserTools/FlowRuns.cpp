@@ -7,6 +7,7 @@
 #include "BrowserTools/FlowRunner.h"
 #include "BrowserTools/FlowStore.h"
 #include "Store/AppStore.h"
+#include "Store/Previews.h"
 
 #include <QCoroSignal>
 
@@ -78,6 +79,9 @@ QCoro::Task<QList<FlowResult>> FlowRuns::runFlows(QUuid taskID, std::optional<QU
     if (!self)
         co_return QList<FlowResult>();
     if (!base) {
+        // The start failed: its line goes, and the result says why.
+        if (self->m_store.activity().value(taskID) == Previews::startingLine)
+            self->m_store.editActivity([&](IdTextMap &map) { map.remove(taskID); });
         self->giveTurn(taskID);
         co_return QList<FlowResult>{FlowResult{QStringLiteral("Fluxos"), false,
                                                QStringLiteral("Não consegui subir o site da cópia.")}};

@@ -22,6 +22,7 @@
 #include "BrowserTools/FlowStore.h"
 #include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Previews.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -267,8 +268,11 @@ private Q_SLOTS:
     {
         FlowStore::saveFlow(*store, flow(QStringLiteral("A")), project.id);
         sites->site.reset();
+        // What the site's start said while it tried.
+        store->editActivity([&](IdTextMap &map) { map.insert(task.id, Previews::startingLine); });
         const CommandReply reply = await(browsers->commands().run(QJsonObject{{"sub", "flow"}}, task));
         QCOMPARE(reply, (CommandReply{false, QStringLiteral("FALHOU · Fluxos: Não consegui subir o site da cópia.")}));
+        QVERIFY(!store->activity().contains(task.id));
     }
 
     void theMenusRunStateKeepsTheLastResults()
