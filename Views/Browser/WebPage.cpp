@@ -825,7 +825,8 @@ QCoro::Task<QImage> WebPage::snapshot(std::optional<QRectF> rect)
     }
     QRectF area(QPointF(0, 0), m_item->size());
     if (rect) {
-        area = rect->adjusted(-8, -8, 8, 8).intersected(area);
+        // The caller's rectangle as it is: the tab already added its margin.
+        area = rect->intersected(area);
         if (area.isEmpty()) {
             setIdle(wasIdle);
             co_return QImage();

@@ -3,6 +3,7 @@
 // dialogs, console lines, the picker and recorder's isolated bridge,
 // pictures and the idle state.
 
+#include "Browser/BrowserTab.h"
 #include "Browser/WebEngineBrowser.h"
 #include "Browser/WebEngineSetup.h"
 #include "Browser/WebPage.h"
@@ -490,12 +491,25 @@ private Q_SLOTS:
         // The page's white background, away from the button.
         QCOMPARE(whole.pixelColor(whole.width() - 5, whole.height() - 5), QColor(Qt::white));
 
-        // Grown by 8 on every side, and cut at the page's edge.
+        // The rectangle as given, cut at the page's edge.
         const QImage button = QCoro::waitFor(page->snapshot(QRectF(100, 100, 200, 80)));
-        QCOMPARE(button.size(), QSize(qRound(216 * scale), qRound(96 * scale)));
+        QCOMPARE(button.size(), QSize(qRound(200 * scale), qRound(80 * scale)));
         const QImage corner = QCoro::waitFor(page->snapshot(QRectF(-4, -4, 10, 10)));
-        QCOMPARE(corner.size(), QSize(qRound(14 * scale), qRound(14 * scale)));
+        QCOMPARE(corner.size(), QSize(qRound(6 * scale), qRound(6 * scale)));
         QVERIFY(QCoro::waitFor(page->snapshot(QRectF(5000, 5000, 10, 10))).isNull());
+    }
+
+    // A tab's picture of an element has one margin of 8 around it.
+    void anElementsPictureHasOneMargin()
+    {
+        QTemporaryDir shots;
+        BrowserTab tab(QUuid::createUuid(), ShotsFolder(shots.path()), loaded(m_site.url(QStringLiteral("pick.html"))));
+        const QString path = shots.filePath(QStringLiteral("trecho.png"));
+        QVERIFY(QCoro::waitFor(tab.snapshot(QRectF(100, 100, 200, 80), path)));
+        const QImage picture(path);
+        const QImage whole = QCoro::waitFor(tab.page()->snapshot(std::nullopt));
+        const qreal scale = whole.width() / 1280.0;
+        QCOMPARE(picture.size(), QSize(qRound(216 * scale), qRound(96 * scale)));
     }
 
     void theDeviceSetsTheHostsSizeAndTheAgent()
