@@ -97,6 +97,7 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     , m_device(device)
     , m_slot(QStringLiteral("__varnelCall") + randomName())
     , m_documentMarker(QStringLiteral("varnel-document-") + randomName())
+    , m_consoleMarker(QStringLiteral("varnel-console-") + randomName())
     , m_fenceKey(RequestGuard::newKey())
 {
     if (RequestGuard *guard = m_profile->guard) {
@@ -148,8 +149,15 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
     bridge.setWorldId(PageScripts::bridgeWorld);
     bridge.setRunsOnSubFrames(false);
+    QWebEngineScript console;
+    console.setName(QStringLiteral("varnel-console"));
+    console.setSourceCode(PageScripts::consoleSource(m_consoleMarker));
+    console.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    console.setWorldId(QWebEngineScript::MainWorld);
+    console.setRunsOnSubFrames(false);
     QObject *scripts = m_item->property("userScripts").value<QObject *>();
-    if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, bridge)))
+    if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, bridge))
+        || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, console)))
         qWarning("The page bridge could not be installed");
 
     // A page a screen takes no longer keeps the hidden host drawing.
@@ -465,8 +473,22 @@ void WebPage::console(int level, const QString &message)
         beginDocument();
         return;
     }
-    // Info, Warning, Error: the page's log and info, its warnings, and its
-    // errors (uncaught errors and unhandled rejections among them).
+    // The page's own calls, as its console script words them: the marker,
+    // the level and the text.
+    static const QStringList captured{QStringLiteral("log"), QStringLiteral("info"), QStringLiteral("warn"),
+                                      QStringLiteral("error"), QStringLiteral("debug")};
+    if (message.startsWith(m_consoleMarker + QLatin1Char(' '))) {
+        const QString rest = message.mid(m_consoleMarker.size() + 1);
+        const qsizetype space = rest.indexOf(QLatin1Char(' '));
+        const QString name = space < 0 ? rest : rest.left(space);
+        if (captured.contains(name)) {
+            const QString text = space < 0 ? QString() : rest.mid(space + 1);
+            Q_EMIT consoleMessage(name, text.size() > consoleLimit ? text.left(consoleLimit) : text);
+            return;
+        }
+    }
+    // What the engine says by itself (a frame's calls, a refused resource):
+    // Info, Warning, Error.
     static const QString levels[] = {QStringLiteral("log"), QStringLiteral("warn"), QStringLiteral("error")};
     const QString &name = levels[qBound(0, level, 2)];
     Q_EMIT consoleMessage(name, message.size() > consoleLimit ? message.left(consoleLimit) : message);

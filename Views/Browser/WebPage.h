@@ -180,6 +180,8 @@ private:
     QString m_slot;
     // The console line the bridge writes first in every new document.
     QString m_documentMarker;
+    // What begins each console line the page's console script sends.
+    QString m_consoleMarker;
 
     // Since the person's last click or key in the view; invalid when none
     // is pending.

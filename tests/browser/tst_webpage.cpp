@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -406,27 +407,43 @@ private Q_SLOTS:
         QTRY_COMPARE(page->popupWindows().first()->title(), QStringLiteral("accepted"));
     }
 
+    // Each console call keeps its level, and its arguments are worded as
+    // text: a string as it is, an object as its JSON text, an error as its
+    // stack, a cyclic object as its plain text, nothing for undefined.
     void consoleLinesKeepTheirLevel()
     {
         std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
         QSignalSpy lines(page.get(), &BrowserPage::consoleMessage);
-        run(*page, QStringLiteral("console.log('um'); console.info('dois'); console.warn('três'); "
-                                  "console.error('quatro'); setTimeout(() => { throw new Error('boom') }); "
-                                  "Promise.reject(new Error('nope'))"));
-        QTRY_COMPARE(lines.count(), 6);
-        QCOMPARE(lines.at(0), (QVariantList{QStringLiteral("log"), QStringLiteral("um")}));
-        QCOMPARE(lines.at(1), (QVariantList{QStringLiteral("log"), QStringLiteral("dois")}));
-        QCOMPARE(lines.at(2), (QVariantList{QStringLiteral("warn"), QStringLiteral("três")}));
+        run(*page, QStringLiteral("console.log('um', {b: 1}); console.info('dois'); console.warn('três', [1, 'x']); "
+                                  "console.error('quatro'); console.debug('cinco'); console.log(undefined); "
+                                  "const o = {}; o.o = o; console.log(o); console.log(new Error('falhou')); "
+                                  // The page's own script, as a site runs it.
+                                  "const s = document.createElement('script'); "
+                                  "s.textContent = \"setTimeout(() => { throw new Error('boom') }); "
+                                  "Promise.reject(new Error('nope'));\"; document.body.appendChild(s);"));
+        QTRY_COMPARE(lines.count(), 10);
+        QCOMPARE(lines.at(0), (QVariantList{QStringLiteral("log"), QStringLiteral("um {\"b\":1}")}));
+        QCOMPARE(lines.at(1), (QVariantList{QStringLiteral("info"), QStringLiteral("dois")}));
+        QCOMPARE(lines.at(2), (QVariantList{QStringLiteral("warn"), QStringLiteral("três [1,\"x\"]")}));
         QCOMPARE(lines.at(3), (QVariantList{QStringLiteral("error"), QStringLiteral("quatro")}));
+        QCOMPARE(lines.at(4), (QVariantList{QStringLiteral("debug"), QStringLiteral("cinco")}));
+        QCOMPARE(lines.at(5), (QVariantList{QStringLiteral("log"), QString()}));
+        QCOMPARE(lines.at(6), (QVariantList{QStringLiteral("log"), QStringLiteral("[object Object]")}));
+        QCOMPARE(lines.at(7).at(0).toString(), QStringLiteral("log"));
+        QVERIFY2(lines.at(7).at(1).toString().startsWith(QStringLiteral("Error: falhou\n    at ")),
+                 qPrintable(lines.at(7).at(1).toString()));
         QStringList errors;
-        for (int i = 4; i < 6; ++i) {
+        for (int i = 8; i < 10; ++i) {
             QCOMPARE(lines.at(i).at(0).toString(), QStringLiteral("error"));
             errors.append(lines.at(i).at(1).toString());
         }
-        // As the engine words them: "Uncaught Error: boom" and
-        // "Uncaught (in promise) Error: nope".
-        QVERIFY2(errors.filter(QStringLiteral("Error: boom")).size() == 1, qPrintable(errors.join(u'|')));
-        QVERIFY2(errors.filter(QStringLiteral("Error: nope")).size() == 1, qPrintable(errors.join(u'|')));
+        // Once each, in the console script's words, not the engine's.
+        QVERIFY2(errors.filter(QRegularExpression(QStringLiteral("^Uncaught Error: boom"))).size() == 1,
+                 qPrintable(errors.join(u'|')));
+        QVERIFY2(errors.filter(QRegularExpression(QStringLiteral("^Promise rejeitada: Error: nope"))).size() == 1,
+                 qPrintable(errors.join(u'|')));
+        QTest::qWait(300);
+        QCOMPARE(lines.count(), 10);
     }
 
     void aRealClickPicksAndAFakeOneDoesNot()
