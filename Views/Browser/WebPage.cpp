@@ -317,12 +317,18 @@ void WebPage::onNavigation(QWebEngineNavigationRequest *request)
     // one gesture speaks for one navigation.
     if ((type == QWebEngineNavigationRequest::LinkClickedNavigation
          || type == QWebEngineNavigationRequest::FormSubmittedNavigation)
-        && m_personInput.isValid() && m_personInput.elapsed() <= kPersonActionMs) {
-        m_personInput.invalidate();
+        && personJustActed())
         Q_EMIT personNavigating();
-    }
     if (!allowNavigation(url))
         request->reject();
+}
+
+bool WebPage::personJustActed()
+{
+    if (!m_personInput.isValid() || m_personInput.elapsed() > kPersonActionMs)
+        return false;
+    m_personInput.invalidate();
+    return true;
 }
 
 bool WebPage::eventFilter(QObject *watched, QEvent *event)
@@ -541,6 +547,9 @@ QObject *WebPage::openWindow(QObject *request)
         && !sized
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
             || url.scheme() == QLatin1String("file"));
+    // A link to a new tab right after the person's own click is theirs too.
+    if (asTab && personJustActed())
+        Q_EMIT personNavigating();
     if (!allowNavigation(url))
         return nullptr;
     if (asTab) {

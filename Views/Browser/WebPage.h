@@ -137,6 +137,9 @@ private Q_SLOTS:
     void onHistoryChanged();
 
 private:
+    // Whether the person's own click or key came just now; one gesture
+    // answers once.
+    bool personJustActed();
     void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);
     void runBridge(const QString &call);
     void pollCall(int call, int delayMs);
