@@ -12,6 +12,7 @@
 
 #include "Palette/PaletteHitSource.h"
 #include "Palette/PaletteModel.h"
+#include "Store/AppSettings.h"
 #include "Store/Navigation.h"
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalItem.h"
@@ -256,6 +257,23 @@ private Q_SLOTS:
         QVERIFY(screen.click(u"paletteOpen"_s));
         QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
         QCOMPARE(store->navigation().selectedTaskID(), tasks[0].id);
+    }
+
+    // The menus' items are found by their words and run from the palette.
+    void menuItemsAreFoundAndRun()
+    {
+        ScreenTest screen;
+        QVERIFY(load(screen));
+        store->navigation().setPaletteOpen(true);
+        QVERIFY(paletteUp(screen));
+        QVERIFY(screen.type(u"tema claro"_s));
+        QVERIFY(screen.waitUntil([&] { return rowOf(screen.window(), u"a-menu-theme-light"_s) != nullptr; },
+                                 u"the theme row"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"palette"_s, u"menu-commands"_s));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
+        QCOMPARE(store->settings().theme(), AppTheme::light);
     }
 
     void foundPassageIsShownEscaped()
