@@ -273,6 +273,12 @@ private Q_SLOTS:
         const CommandReply reply = await(browsers->commands().run(QJsonObject{{"sub", "flow"}}, task));
         QCOMPARE(reply, (CommandReply{false, QStringLiteral("FALHOU · Fluxos: Não consegui subir o site da cópia.")}));
         QVERIFY(!store->activity().contains(task.id));
+
+        // A replay after a step (no command around it) takes the line down too.
+        store->editActivity([&](IdTextMap &map) { map.insert(task.id, Previews::startingLine); });
+        QCOMPARE(summary(await(runs->runFlows(task.id, std::nullopt))),
+                 (QStringList{"Fluxos falhou: Não consegui subir o site da cópia."}));
+        QVERIFY(!store->activity().contains(task.id));
     }
 
     void theMenusRunStateKeepsTheLastResults()
