@@ -245,12 +245,16 @@ QCoro::Task<CommandReply> BrowserCommands::run(QJsonObject args, std::optional<T
     QPointer<BrowserTab> tab = m_manager.tab(target);
     if (!tab->hasPage())
         co_return CommandReply{false, QStringLiteral("O navegador das tarefas não está disponível nesta versão do Varnel.")};
-    tab->setAgentDriving(true);
+    // The page is the agent's while the command runs; the document it
+    // leaves stays confined until the person navigates.
+    tab->beginAgentDrive();
     tab->page()->park();
 
     QPointer<BrowserCommands> self(this);
     QCoro::Task<CommandReply> handling = dispatch(sub, words, target, tab);
     CommandReply reply = co_await std::move(handling);
+    if (tab)
+        tab->endAgentDrive();
     if (self)
         self->clearActivity(target.id);
     co_return reply;
@@ -270,7 +274,7 @@ QCoro::Task<CommandReply> BrowserCommands::dispatch(QString sub, QStringList wor
         co_return co_await open(words, target, tab);
     if (is({"reload"})) {
         tab->clearLastError();
-        tab->reload();
+        tab->reloadForAgent();
         co_return co_await afterLoad(tab, QString());
     }
     if (is({"back"})) {
@@ -298,7 +302,7 @@ QCoro::Task<CommandReply> BrowserCommands::dispatch(QString sub, QStringList wor
     if (is({"size", "device"}))
         co_return co_await size(words, tab);
     if (is({"a11y", "acessibilidade"}))
-        co_return co_await audit(tab);
+        co_return co_await audit(target, tab);
     if (is({"flows", "flow"}))
         co_return co_await flows(sub == QLatin1String("flow"), words, target);
     co_return CommandReply{false, QStringLiteral("Subcomando desconhecido: %1. Veja: varnel browser help").arg(sub)};
@@ -558,10 +562,11 @@ QCoro::Task<CommandReply> BrowserCommands::eval(QStringList words, QPointer<Brow
 
 // The page's accessibility findings: kept in the tab, where the browser's
 // panel shows them, and answered as their summary.
-QCoro::Task<CommandReply> BrowserCommands::audit(QPointer<BrowserTab> tab)
+QCoro::Task<CommandReply> BrowserCommands::audit(TaskItem target, QPointer<BrowserTab> tab)
 {
     if (!tab->url())
         co_return CommandReply{false, kNothingOpen};
+    setActivity(target.id, QStringLiteral("Navegador: checando acessibilidade"));
     QCoro::Task<std::optional<QList<A11yIssue>>> checking = PageAudits::current().audit(tab);
     const std::optional<QList<A11yIssue>> issues = co_await std::move(checking);
     if (!tab)
@@ -575,57 +580,42 @@ QCoro::Task<CommandReply> BrowserCommands::audit(QPointer<BrowserTab> tab)
 QCoro::Task<CommandReply> BrowserCommands::flows(bool one, QStringList words, TaskItem target)
 {
     const QList<BrowserFlow> stored = BrowserFlows::current().flows(target.projectID);
-    QStringList names;
-    for (const BrowserFlow &flow : stored)
-        names.append(QLatin1Char('"') + flow.name + QLatin1Char('"'));
-    const QString known = names.isEmpty() ? QStringLiteral("Nenhum fluxo gravado neste projeto.")
-                                          : QStringLiteral("Fluxos deste projeto: ") + names.join(QStringLiteral(", "));
+    // "flows" lists them; "flow" replays one by its name, or all of them.
+    if (!one) {
+        if (stored.isEmpty())
+            co_return CommandReply{true, QStringLiteral("Nenhum fluxo gravado neste projeto. O usuário grava pelo botão "
+                                                        "de gravar na aba Navegador.")};
+        QStringList lines;
+        for (const BrowserFlow &flow : stored)
+            lines.append(QStringLiteral("%1: %2 passos, começa em %3").arg(flow.name).arg(flow.steps.size()).arg(flow.startPath));
+        co_return CommandReply{true, cut(lines.join(QLatin1Char('\n')), kCutMarker)};
+    }
 
     std::optional<QUuid> only;
-    if (one) {
-        const QString name = TextRules::trimmed(words.join(QLatin1Char(' ')));
-        if (name.isEmpty())
-            co_return CommandReply{false, QStringLiteral("Diga o nome do fluxo: varnel browser flow <nome>. ") + known};
-        // The exact name first; else the one flow whose name differs only in
-        // letter case.
-        QList<BrowserFlow> matching;
+    const QString name = TextRules::trimmed(words.join(QLatin1Char(' ')));
+    if (!name.isEmpty()) {
+        // A plain comparison in lower case, no locale rules: the first one.
+        const QString wanted = name.toLower();
         for (const BrowserFlow &flow : stored) {
-            if (flow.name == name)
-                matching = {flow};
-        }
-        if (matching.isEmpty()) {
-            for (const BrowserFlow &flow : stored) {
-                if (flow.name.compare(name, Qt::CaseInsensitive) == 0)
-                    matching.append(flow);
+            if (flow.name.toLower() == wanted) {
+                only = flow.id;
+                break;
             }
         }
-        if (matching.size() != 1)
-            co_return CommandReply{false, QStringLiteral("Não achei o fluxo \"%1\". ").arg(name) + known};
-        only = matching.first().id;
-    } else if (stored.isEmpty()) {
-        co_return CommandReply{false, known};
+        if (!only)
+            co_return CommandReply{false, QStringLiteral("Não achei o fluxo \"%1\". Veja: varnel browser flows").arg(name)};
     }
 
     QCoro::Task<QList<FlowResult>> running = BrowserFlows::current().runFlows(target.id, only);
     const QList<FlowResult> results = co_await std::move(running);
     if (results.isEmpty())
-        co_return CommandReply{false, known};
-    const qsizetype total = results.size();
-    qsizetype failed = 0;
+        co_return CommandReply{false, QStringLiteral("Nenhum fluxo gravado neste projeto.")};
+    bool allPassed = true;
     QStringList lines;
     for (const FlowResult &result : results) {
-        if (!result.passed)
-            ++failed;
-        lines.append((result.passed ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) + result.name
-                     + QStringLiteral(": ") + result.message);
+        allPassed = allPassed && result.passed;
+        lines.append((result.passed ? QStringLiteral("passou") : QStringLiteral("FALHOU")) + QStringLiteral(" · ")
+                     + result.name + QStringLiteral(": ") + result.message);
     }
-    QString head;
-    if (failed == 0)
-        head = total == 1 ? QStringLiteral("O fluxo passou.") : QStringLiteral("Os %1 fluxos passaram.").arg(total);
-    else if (total == 1)
-        head = QStringLiteral("O fluxo falhou.");
-    else
-        head = QStringLiteral("%1 de %2 fluxos %3.").arg(failed).arg(total).arg(failed == 1 ? QStringLiteral("falhou")
-                                                                                        : QStringLiteral("falharam"));
-    co_return CommandReply{failed == 0, cut(head + QLatin1Char('\n') + lines.join(QLatin1Char('\n')), kCutMarker)};
+    co_return CommandReply{allPassed, cut(lines.join(QLatin1Char('\n')), kCutMarker)};
 }

@@ -76,7 +76,7 @@ private:
     QCoro::Task<CommandReply> type(QStringList words, TaskItem target, QPointer<BrowserTab> tab);
     QCoro::Task<CommandReply> submit(QStringList words, QPointer<BrowserTab> tab);
     QCoro::Task<CommandReply> eval(QStringList words, QPointer<BrowserTab> tab);
-    QCoro::Task<CommandReply> audit(QPointer<BrowserTab> tab);
+    QCoro::Task<CommandReply> audit(TaskItem target, QPointer<BrowserTab> tab);
     CommandReply console(const QStringList &words, const BrowserTab &tab) const;
     // "flows" replays every flow of the project, "flow <name>" one of them.
     QCoro::Task<CommandReply> flows(bool one, QStringList words, TaskItem target);

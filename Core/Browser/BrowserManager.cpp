@@ -155,12 +155,30 @@ void BrowserManager::afterTurn(const QUuid &task, const Turn &turn)
     if (!url.isLocalFile() && !BrowserAddress::isLocalHost(url.host()))
         return;
     QPointer<BrowserTab> guarded(tab);
-    QTimer::singleShot(afterTurnDelayMs, tab, [guarded] {
-        if (!guarded)
-            return;
-        guarded->clearLastError();
-        guarded->reloadForAgent();
-    });
+    QTimer::singleShot(afterTurnDelayMs, tab, [this, guarded] { reloadWhenFree(guarded); });
+}
+
+void BrowserManager::reloadWhenFree(QPointer<BrowserTab> tab)
+{
+    if (!tab || tab->closed())
+        return;
+    // A flow replay or an agent's command holds the page: a reload now would
+    // pull it from under them. It follows once they let go.
+    if (tab->agentDriving()) {
+        // One reload waits, however many steps asked for it meanwhile.
+        if (!m_reloadsWaiting.contains(tab->id())) {
+            m_reloadsWaiting.insert(tab->id());
+            connect(tab.data(), &BrowserTab::agentDrivingChanged, this,
+                    [this, tab, id = tab->id()] {
+                        m_reloadsWaiting.remove(id);
+                        reloadWhenFree(tab);
+                    },
+                    Qt::SingleShotConnection);
+        }
+        return;
+    }
+    tab->clearLastError();
+    tab->reloadForAgent();
 }
 
 std::optional<QUrl> BrowserManager::previewURL(const QUuid &task) const

@@ -92,6 +92,8 @@ Q_SIGNALS:
 private:
     BrowserTab *makeGeneral();
     QCoro::Task<void> askAndLoad(QPointer<BrowserTab> tab, QUuid task, QUrl url);
+    // The reload after a step, once nothing drives the page.
+    void reloadWhenFree(QPointer<BrowserTab> tab);
     void dropTab(BrowserTab *tab);
     void refreshFences();
 
@@ -105,4 +107,5 @@ private:
     // Questions raised by a page's own navigations and still open, by tab
     // and site: a page that keeps trying asks once.
     QSet<QString> m_asking;
+    QSet<QUuid> m_reloadsWaiting;
 };

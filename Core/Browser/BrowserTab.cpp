@@ -13,6 +13,7 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,9 +84,10 @@ void BrowserTab::connectPage()
     connect(page, &BrowserPage::consoleMessage, this, &BrowserTab::appendConsole);
     connect(page, &BrowserPage::bridgeMessage, this, &BrowserTab::handleBridgeMessage);
     connect(page, &BrowserPage::navigationRefused, this, [this](const QUrl &url) {
-        if (m_agentDriving || m_confined)
+        if (agentDriving() || m_confined)
             Q_EMIT consentNeeded(url);
     });
+    connect(page, &BrowserPage::personNavigating, this, &BrowserTab::personNavigates);
     connect(page, &BrowserPage::requestRefused, this, [this](const QUrl &url) {
         appendConsole(QStringLiteral("error"), refusedRequestText(url));
     });
@@ -133,7 +135,7 @@ bool BrowserTab::navigationAllowed(const QUrl &url)
 {
     if (m_approvedSite && *m_approvedSite == siteOf(url))
         return true;
-    if (!m_agentDriving && !m_confined)
+    if (!agentDriving() && !m_confined)
         return true;
     if (!m_mayOpen || !m_mayOpen(url))
         return false;
@@ -155,7 +157,7 @@ void BrowserTab::setConfined(bool confined)
 
 void BrowserTab::personNavigates()
 {
-    if (!m_agentDriving)
+    if (!agentDriving())
         setConfined(false);
 }
 
@@ -275,15 +277,31 @@ void BrowserTab::setRecordingField(std::optional<QList<FlowStep>> steps)
     Q_EMIT recordingChanged();
 }
 
+void BrowserTab::beginAgentDrive()
+{
+    setDrives(m_drives + 1);
+}
+
+void BrowserTab::endAgentDrive()
+{
+    setDrives(std::max(0, m_drives - 1));
+}
+
 void BrowserTab::setAgentDriving(bool driving)
 {
-    if (m_agentDriving == driving)
-        return;
-    m_agentDriving = driving;
+    setDrives(driving ? std::max(1, m_drives) : 0);
+}
+
+void BrowserTab::setDrives(int drives)
+{
+    const bool was = agentDriving();
+    m_drives = drives;
     // What the agent drives stays fenced after it lets go, until the person
     // navigates.
-    if (driving)
+    if (agentDriving())
         setConfined(true);
+    if (was == agentDriving())
+        return;
     updateIdle();
     Q_EMIT agentDrivingChanged();
 }
@@ -308,7 +326,7 @@ void BrowserTab::setSideBySide(bool on)
 void BrowserTab::updateIdle()
 {
     if (hasPage())
-        m_page->setIdle(!m_agentDriving && !m_shown);
+        m_page->setIdle(!agentDriving() && !m_shown);
 }
 
 void BrowserTab::setDevice(BrowserDevice device)
@@ -514,7 +532,7 @@ void BrowserTab::newTab(const QUrl &url)
     if (onOpenNewTab)
         onOpenNewTab(url);
     else
-        load(url);
+        loadForAgent(url); // the page asked, not the person: a confined page stays so
 }
 
 QString BrowserTab::friendly(int code, const QString &description)

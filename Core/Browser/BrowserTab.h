@@ -78,7 +78,7 @@ public:
     const std::optional<PickedElement> &picked() const { return m_picked; }
     std::optional<QString> lastError() const { return m_lastError; }
     std::optional<QUrl> pendingURL() const { return m_pendingURL; }
-    bool agentDriving() const { return m_agentDriving; }
+    bool agentDriving() const { return m_drives > 0; }
     // The page holds a task's document that an agent drove: it stays within
     // what the agent may reach (its navigations and every request it makes)
     // until the person navigates the page themselves.
@@ -98,8 +98,13 @@ public:
     void setPicked(std::optional<PickedElement> picked);
     void setA11y(std::optional<QList<A11yIssue>> issues);
     void clearLastError() { setLastError(std::nullopt); }
-    // An agent drives the page (its commands, a flow run): while it does,
-    // the page keeps to what the agent may open.
+    // An agent drives the page (one of its commands, a flow run) from
+    // begin to end; drives may overlap, and the page is driven while any
+    // is under way. While it is, the page stays live and keeps to what the
+    // agent may open; the document it leaves stays confined after.
+    void beginAgentDrive();
+    void endAgentDrive();
+    // Starts (true) or ends (false) every drive at once.
     void setAgentDriving(bool driving);
     // A screen shows the page.
     void setShown(bool shown);
@@ -207,8 +212,11 @@ private:
     bool navigationAllowed(const QUrl &url);
     void setConfined(bool confined);
     void setApprovedSite(std::optional<QString> site);
-    // The person navigates: a page no agent drives is theirs again.
+    // The person navigates (the address they typed, Back, Reload, a link
+    // or form of theirs): a page no agent drives is theirs again, and so
+    // is the next document.
     void personNavigates();
+    void setDrives(int drives);
     void setTitle(const QString &title);
     void setUrl(const QUrl &url);
     void setLoading(bool loading);
@@ -248,7 +256,7 @@ private:
     std::optional<PickedElement> m_picked;
     std::optional<QString> m_lastError;
     std::optional<QUrl> m_pendingURL;
-    bool m_agentDriving = false;
+    int m_drives = 0;
     bool m_shown = false;
     std::optional<QList<FlowStep>> m_recording;
     std::optional<QUrl> m_recordStart;

@@ -7,6 +7,7 @@
 #include "BrowserTools/FlowRunner.h"
 #include "BrowserTools/FlowStore.h"
 #include "Store/AppStore.h"
+#include "Store/Previews.h"
 
 #include <QCoroSignal>
 
@@ -78,6 +79,9 @@ QCoro::Task<QList<FlowResult>> FlowRuns::runFlows(QUuid taskID, std::optional<QU
     if (!self)
         co_return QList<FlowResult>();
     if (!base) {
+        // The start failed: its line goes, and the result says why.
+        if (self->m_store.activity().value(taskID) == Previews::startingLine)
+            self->m_store.editActivity([&](IdTextMap &map) { map.remove(taskID); });
         self->giveTurn(taskID);
         co_return QList<FlowResult>{FlowResult{QStringLiteral("Fluxos"), false,
                                                QStringLiteral("Não consegui subir o site da cópia.")}};
@@ -86,24 +90,26 @@ QCoro::Task<QList<FlowResult>> FlowRuns::runFlows(QUuid taskID, std::optional<QU
     // The task may have gone while its site started.
     const std::optional<TaskItem> still = m_store.task(taskID);
     QPointer<BrowserTab> tab = m_manager.tab(still.value_or(*task));
-    // An agent's command may already hold the page: its mark stays after the run.
-    const bool wasDriving = tab->agentDriving();
-    tab->setAgentDriving(true);
+    // An agent's command may hold the page too: its drive outlasts this one.
+    tab->beginAgentDrive();
 
     QList<FlowResult> results;
     for (const BrowserFlow &flow : std::as_const(chosen)) {
         self->m_store.editActivity([&](IdTextMap &map) { map.insert(taskID, kActivityPrefix + flow.name); });
         QCoro::Task<FlowResult> running = FlowRunner::run(flow, tab, *base);
         FlowResult result = co_await std::move(running);
-        if (!self)
+        if (!self) {
+            if (tab)
+                tab->endAgentDrive();
             co_return results;
+        }
         results.append(std::move(result));
     }
 
     if (self->m_store.activity().value(taskID).startsWith(kActivityPrefix))
         self->m_store.editActivity([&](IdTextMap &map) { map.remove(taskID); });
     if (tab)
-        tab->setAgentDriving(wasDriving);
+        tab->endAgentDrive();
     self->giveTurn(taskID);
     co_return results;
 }

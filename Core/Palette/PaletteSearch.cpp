@@ -136,6 +136,83 @@ QList<PaletteItem> commands(const AppStore &store, const std::optional<Project> 
     return out;
 }
 
+// The menus' symbols, by command; a plain circle for the others.
+QString menuSymbol(const QString &command)
+{
+    static const QHash<QString, QString> symbols{
+        {QString::fromLatin1(MenuCommand::costs), QStringLiteral("dollarsign.circle")},
+        {QString::fromLatin1(MenuCommand::theme), QStringLiteral("paintbrush.fill")},
+        {QString::fromLatin1(MenuCommand::windowGlass), QStringLiteral("paintbrush.fill")},
+        {QString::fromLatin1(MenuCommand::menuBarIcon), QStringLiteral("eye")},
+        {QString::fromLatin1(MenuCommand::quit), QStringLiteral("xmark.circle.fill")},
+        {QString::fromLatin1(MenuCommand::updateApp), QStringLiteral("arrow.down.circle.fill")},
+        {QString::fromLatin1(MenuCommand::closeProject), QStringLiteral("xmark")},
+        {QString::fromLatin1(MenuCommand::reopenProject), QStringLiteral("arrow.clockwise")},
+        {QString::fromLatin1(MenuCommand::exportTask), QStringLiteral("square.and.arrow.up")},
+        {QString::fromLatin1(MenuCommand::newBrowserTab), QStringLiteral("globe")},
+        {QString::fromLatin1(MenuCommand::nextBrowserTab), QStringLiteral("globe")},
+        {QString::fromLatin1(MenuCommand::previousBrowserTab), QStringLiteral("globe")},
+        {QString::fromLatin1(MenuCommand::showAgent), QStringLiteral("eye")},
+        {QString::fromLatin1(MenuCommand::showChanges), QStringLiteral("eye")},
+        {QString::fromLatin1(MenuCommand::showTaskBrowser), QStringLiteral("globe")},
+        {QString::fromLatin1(MenuCommand::markReviewed), QStringLiteral("checkmark.circle")},
+        {QString::fromLatin1(MenuCommand::markAllReviewed), QStringLiteral("checkmark.circle")},
+        {QString::fromLatin1(MenuCommand::saveSnapshot), QStringLiteral("camera")},
+        {QString::fromLatin1(MenuCommand::stopAllAgents), QStringLiteral("stop.fill")},
+        {QString::fromLatin1(MenuCommand::stopDemo), QStringLiteral("stop")},
+    };
+    return symbols.value(command, QStringLiteral("circle"));
+}
+
+// The menus' items that the palette's own commands already stand for (the
+// palette itself among them).
+bool paletteHasItsOwn(const QString &command, const QList<PaletteItem> &own)
+{
+    static const QStringList covered{
+        QString::fromLatin1(MenuCommand::search),         QString::fromLatin1(MenuCommand::newRequest),
+        QString::fromLatin1(MenuCommand::addProject),     QString::fromLatin1(MenuCommand::dailySummary),
+        QString::fromLatin1(MenuCommand::routines),       QString::fromLatin1(MenuCommand::phoneRemote),
+        QString::fromLatin1(MenuCommand::agents),         QString::fromLatin1(MenuCommand::browser),
+        QString::fromLatin1(MenuCommand::toggleSidebar),  QString::fromLatin1(MenuCommand::tour),
+        QString::fromLatin1(MenuCommand::cleanUpCopies),  QString::fromLatin1(MenuCommand::startDemo),
+        QString::fromLatin1(MenuCommand::projectTimeline), QString::fromLatin1(MenuCommand::deliverSeveral),
+    };
+    if (covered.contains(command))
+        return true;
+    // The selected task's own export row, when the palette has one.
+    if (command == QLatin1String(MenuCommand::exportTask))
+        return std::any_of(own.cbegin(), own.cend(), [](const PaletteItem &i) { return i.id == QLatin1String("a-export"); });
+    return false;
+}
+
+void addMenuCommands(const MenuItemsModel *menu, const QString &within, const QList<PaletteItem> &own,
+                     QList<PaletteItem> &out)
+{
+    if (!menu)
+        return;
+    for (const MenuEntry &e : menu->entries()) {
+        if (e.kind == MenuEntry::Kind::submenu) {
+            if (e.available)
+                addMenuCommands(e.submenu, e.label, own, out);
+            continue;
+        }
+        if (e.kind != MenuEntry::Kind::action || !e.available || paletteHasItsOwn(e.command, own))
+            continue;
+        QString id = QStringLiteral("a-menu-") + e.command;
+        if (!e.argument.isEmpty())
+            id += QLatin1Char('-') + e.argument;
+        const QString title = within.isEmpty() ? e.label : within + QStringLiteral(": ") + e.label;
+        const QString name = e.command;
+        const QString argument = e.argument;
+        out.append(command(id, title, menuSymbol(name),
+                           [name, argument](const PaletteContext &c) {
+                               if (c.menus)
+                                   c.menus->trigger(name, argument);
+                           },
+                           e.keys.isEmpty() ? std::nullopt : std::optional<QString>(e.keys)));
+    }
+}
+
 QString projectName(const AppStore &store, const QUuid &id)
 {
     const std::optional<Project> p = store.project(id);
@@ -250,7 +327,7 @@ void appendBest(QList<PaletteItem> &out, const QList<PaletteItem> &items, int ke
 }
 } // namespace
 
-QList<PaletteItem> results(const QString &rawQuery, const AppStore &store, int keepPerGroup)
+QList<PaletteItem> results(const QString &rawQuery, const AppStore &store, int keepPerGroup, const MenuCommands *menus)
 {
     const QString query = trimmed(rawQuery);
     const std::optional<Project> current = store.currentProject();
@@ -258,7 +335,15 @@ QList<PaletteItem> results(const QString &rawQuery, const AppStore &store, int k
 
     QList<PaletteItem> out;
     const Folded foldedQuery = PaletteText::fold(query);
-    for (PaletteItem &c : commands(store, current)) {
+    QList<PaletteItem> all = commands(store, current);
+    if (menus) {
+        QList<PaletteItem> fromMenus;
+        for (const MenuEntry &bar : menus->menuBar()->entries())
+            if (bar.kind == MenuEntry::Kind::submenu && bar.available)
+                addMenuCommands(bar.submenu, QString(), all, fromMenus);
+        all.append(fromMenus);
+    }
+    for (PaletteItem &c : all) {
         if (c.alias && !query.isEmpty() && PaletteText::fold(*c.alias).text == foldedQuery.text) {
             c.score = 100;
             out.append(std::move(c));

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AppStore;
+class MenuCommands;
 
 namespace PaletteSearch {
 
@@ -40,7 +41,12 @@ std::optional<int> score(QStringView text, const Query &query, PaletteText::Fold
 // With `keepPerGroup`, only the rows the ranking can keep of each group (the
 // best so many, ties in store order) are made: the ranked sections are the
 // same, and a query that matches 2,000 tasks makes 8 task rows, not 2,000.
-QList<PaletteItem> results(const QString &query, const AppStore &store, int keepPerGroup = -1);
+// With `menus`, every item the menus offer now that no command above
+// stands for follows the commands ("a-menu-" + its command, "-" and its
+// argument when it has one), titled with its name (a submenu's item after
+// the submenu's name and ": ") and run through the menu's own item.
+QList<PaletteItem> results(const QString &query, const AppStore &store, int keepPerGroup = -1,
+                           const MenuCommands *menus = nullptr);
 // What the ranking keeps of one group when there is a query.
 inline constexpr int rankedPerGroup = 8;
 

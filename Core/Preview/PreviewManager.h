@@ -63,6 +63,7 @@ public:
 
     // ---- TaskPreviews ----
     std::optional<Entry> entry(const QUuid &task) const override;
+    bool launching(const QUuid &task) const override { return m_launching.contains(task); }
     QCoro::Task<std::optional<QString>> start(TaskItem task, QString command) override;
     void stop(const QUuid &task) override;
 

@@ -101,11 +101,19 @@ QCoro::Task<std::optional<QUrl>> ensure(AppStore &store, TaskItem task)
     const std::optional<QString> command = co_await finding;
     if (!alive || !command)
         co_return std::nullopt;
-    if (!TaskPreviews::current().entry(task.id)) {
+    // A start under way (the preview button's, another command's) is
+    // awaited below, not started twice.
+    if (!TaskPreviews::current().entry(task.id) && !TaskPreviews::current().launching(task.id)) {
         alive->editActivity([&](IdTextMap &activity) { activity.insert(task.id, startingLine); });
         // A failed launch leaves no entry, which the wait below reads as none.
         QCoro::Task<std::optional<QString>> starting = TaskPreviews::current().start(task, *command);
         co_await starting;
+        if (!alive)
+            co_return std::nullopt;
+    }
+    // A launch that is still under way has no entry yet: it is not "no site".
+    for (int wait = 0; wait < 600 && TaskPreviews::current().launching(task.id); ++wait) {
+        co_await QCoro::sleepFor(100ms);
         if (!alive)
             co_return std::nullopt;
     }

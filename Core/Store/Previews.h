@@ -40,6 +40,12 @@ public:
 
     // The task's preview, none when it has none.
     virtual std::optional<Entry> entry(const QUuid &task) const = 0;
+    // A start of the task's preview is under way and has no entry yet.
+    virtual bool launching(const QUuid &task) const
+    {
+        Q_UNUSED(task);
+        return false;
+    }
     // Launches the task's preview with the command unless it has one; the
     // platform's description of a failed launch, none otherwise.
     virtual QCoro::Task<std::optional<QString>> start(TaskItem task, QString command) = 0;

@@ -287,4 +287,45 @@ QString bridgeSource(const QString &marker)
     return QStringLiteral("console.info(%1);\n").arg(literal(marker)) + source;
 }
 
+QString consoleSource(const QString &marker)
+{
+    // Runs in the page's own world before its scripts. Each captured call
+    // reaches the engine's console once, as the marker, the level and the
+    // text, through the method the page had; the engine's own reports of an
+    // uncaught error or rejection give way to this one.
+    static const char *const body = R"JS(
+(() => {
+  const c = window.console;
+  const send = c.log.bind(c);
+  const fmt = (v) => {
+    if (typeof v === 'string') return v;
+    if (v instanceof Error) return v.stack || v.message;
+    try { return JSON.stringify(v); } catch (e) { return String(v); }
+  };
+  const say = (level, text) => { try { send(mark + ' ' + level + ' ' + text); } catch (e) {} };
+  for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
+    if (typeof c[level] !== 'function') continue;
+    c[level] = function (...args) {
+      let text = '';
+      try { text = args.map(fmt).join(' ').slice(0, 4000); } catch (e) {}
+      say(level, text);
+    };
+  }
+  window.addEventListener('error', (e) => {
+    if (!e.message) return;
+    say('error', e.message + (e.filename ? ' (' + e.filename + ':' + e.lineno + ')' : ''));
+    e.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', (e) => {
+    const r = e.reason;
+    let text;
+    try { text = (r && r.stack) || (r && r.message) || String(r); } catch (x) { text = ''; }
+    say('error', 'Promise rejeitada: ' + text);
+    e.preventDefault();
+  });
+})();
+)JS";
+    return QStringLiteral("{\nconst mark = %1;\n").arg(literal(marker)) + QString::fromUtf8(body) + QStringLiteral("}\n");
+}
+
 } // namespace PageScripts

@@ -64,5 +64,13 @@ std::optional<QJsonObject> checkedBridgeMessage(const QJsonObject &message);
 // page's console is another object, so the page can neither see nor fake
 // it), then the web channel's client and the picker and recorder.
 QString bridgeSource(const QString &marker);
+// The page's console as the agents read it, for the page's own world: the
+// log, info, warn, error and debug calls with their level and their
+// arguments worded as text (a string as it is, an error as its stack,
+// anything else as its JSON text, else its plain text), cut to 4000
+// characters, and the uncaught errors and unhandled rejections; each sent
+// to the engine's console as `marker`, a space, the level, a space and the
+// text.
+QString consoleSource(const QString &marker);
 
 } // namespace PageScripts

@@ -7,6 +7,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -96,6 +97,7 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     , m_device(device)
     , m_slot(QStringLiteral("__varnelCall") + randomName())
     , m_documentMarker(QStringLiteral("varnel-document-") + randomName())
+    , m_consoleMarker(QStringLiteral("varnel-console-") + randomName())
     , m_fenceKey(RequestGuard::newKey())
 {
     if (RequestGuard *guard = m_profile->guard) {
@@ -147,8 +149,15 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
     bridge.setWorldId(PageScripts::bridgeWorld);
     bridge.setRunsOnSubFrames(false);
+    QWebEngineScript console;
+    console.setName(QStringLiteral("varnel-console"));
+    console.setSourceCode(PageScripts::consoleSource(m_consoleMarker));
+    console.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    console.setWorldId(QWebEngineScript::MainWorld);
+    console.setRunsOnSubFrames(false);
     QObject *scripts = m_item->property("userScripts").value<QObject *>();
-    if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, bridge)))
+    if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, bridge))
+        || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, console)))
         qWarning("The page bridge could not be installed");
 
     // A page a screen takes no longer keeps the hidden host drawing.
@@ -164,6 +173,8 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     connect(m_item, SIGNAL(canGoForwardChanged()), this, SLOT(onHistoryChanged()));
 
     setDevice(device);
+    // The person's input reaches the view's inner items, not the page.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 WebPage::~WebPage()
@@ -297,12 +308,45 @@ void WebPage::onNavigation(QWebEngineNavigationRequest *request)
     const QUrl url = request->url();
     // load() asked already; every other main-frame navigation, the page's
     // own and redirects included, asks now.
-    if (request->navigationType() == QWebEngineNavigationRequest::TypedNavigation && url == m_approvedLoad) {
+    const auto type = request->navigationType();
+    if (type == QWebEngineNavigationRequest::TypedNavigation && url == m_approvedLoad) {
         m_approvedLoad.clear();
         return;
     }
+    // A link or a form right after the person's own click or key is theirs;
+    // one gesture speaks for one navigation.
+    if ((type == QWebEngineNavigationRequest::LinkClickedNavigation
+         || type == QWebEngineNavigationRequest::FormSubmittedNavigation)
+        && personJustActed())
+        Q_EMIT personNavigating();
     if (!allowNavigation(url))
         request->reject();
+}
+
+bool WebPage::personJustActed()
+{
+    if (!m_personInput.isValid() || m_personInput.elapsed() > kPersonActionMs)
+        return false;
+    m_personInput.invalidate();
+    return true;
+}
+
+bool WebPage::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+    case QEvent::TouchEnd:
+        break;
+    default:
+        return false;
+    }
+    auto *item = qobject_cast<QQuickItem *>(watched);
+    if (item && m_item && !m_closed && (item == m_item || m_item->isAncestorOf(item)))
+        m_personInput.start();
+    return false;
 }
 
 void WebPage::setLoading(bool loading)
@@ -435,8 +479,22 @@ void WebPage::console(int level, const QString &message)
         beginDocument();
         return;
     }
-    // Info, Warning, Error: the page's log and info, its warnings, and its
-    // errors (uncaught errors and unhandled rejections among them).
+    // The page's own calls, as its console script words them: the marker,
+    // the level and the text.
+    static const QStringList captured{QStringLiteral("log"), QStringLiteral("info"), QStringLiteral("warn"),
+                                      QStringLiteral("error"), QStringLiteral("debug")};
+    if (message.startsWith(m_consoleMarker + QLatin1Char(' '))) {
+        const QString rest = message.mid(m_consoleMarker.size() + 1);
+        const qsizetype space = rest.indexOf(QLatin1Char(' '));
+        const QString name = space < 0 ? rest : rest.left(space);
+        if (captured.contains(name)) {
+            const QString text = space < 0 ? QString() : rest.mid(space + 1);
+            Q_EMIT consoleMessage(name, text.size() > consoleLimit ? text.left(consoleLimit) : text);
+            return;
+        }
+    }
+    // What the engine says by itself (a frame's calls, a refused resource):
+    // Info, Warning, Error.
     static const QString levels[] = {QStringLiteral("log"), QStringLiteral("warn"), QStringLiteral("error")};
     const QString &name = levels[qBound(0, level, 2)];
     Q_EMIT consoleMessage(name, message.size() > consoleLimit ? message.left(consoleLimit) : message);
@@ -489,6 +547,9 @@ QObject *WebPage::openWindow(QObject *request)
         && !sized
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
             || url.scheme() == QLatin1String("file"));
+    // A link to a new tab right after the person's own click is theirs too.
+    if (asTab && personJustActed())
+        Q_EMIT personNavigating();
     if (!allowNavigation(url))
         return nullptr;
     if (asTab) {
@@ -795,7 +856,8 @@ QCoro::Task<QImage> WebPage::snapshot(std::optional<QRectF> rect)
     }
     QRectF area(QPointF(0, 0), m_item->size());
     if (rect) {
-        area = rect->adjusted(-8, -8, 8, 8).intersected(area);
+        // The caller's rectangle as it is: the tab already added its margin.
+        area = rect->intersected(area);
         if (area.isEmpty()) {
             setIdle(wasIdle);
             co_return QImage();

@@ -236,9 +236,11 @@ private Q_SLOTS:
     void everySubcommandParksADrivenPage()
     {
         QCOMPARE(run(request("help"), agent), (CommandReply{false, "Subcomando desconhecido: help. Veja: varnel browser help"}));
-        QVERIFY(tab(agent)->agentDriving());
+        // Driven while the command ran; what it leaves stays the agent's.
+        QVERIFY(page(agent)->idles.contains(false));
+        QVERIFY(!tab(agent)->agentDriving());
+        QVERIFY(tab(agent)->confined());
         QCOMPARE(page(agent)->parks, 1);
-        QCOMPARE(page(agent)->idles.last(), false);
         QCOMPARE(run(QJsonObject{}, agent), (CommandReply{true, "(nada aberto)"}));
     }
 
@@ -461,8 +463,12 @@ private Q_SLOTS:
         engine->answer = [&findings](const FakeBrowserPage::Call &call) {
             return call.body == A11yAudit::script() ? value(findings) : value("?");
         };
+        activity.clear();
         QCOMPARE(run(request("a11y"), agent),
                  (CommandReply{true, "[erro] Imagem sem texto alternativo (alt). (#logo)\n[aviso] A página não tem <title>."}));
+        // Said while the check ran, gone when it answered.
+        QCOMPARE(activity, QStringList{"Navegador: checando acessibilidade"});
+        QVERIFY(!store->activity().contains(agent.id));
         QVERIFY(tab(agent)->a11y());
         QCOMPARE(tab(agent)->a11y()->size(), 2);
         QCOMPARE(tab(agent)->a11y()->at(0).selector, QString("#logo"));
@@ -605,6 +611,37 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(p->loads.size(), 4);
         QVERIFY(!p->navigate(QUrl("https://outra.example/")));
+    }
+
+    void thePersonsNavigationsAfterACommandAreTheirs_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typed address") << "typed";
+        QTest::newRow("their own link") << "link";
+    }
+
+    void thePersonsNavigationsAfterACommandAreTheirs()
+    {
+        QFETCH(QString, how);
+        store->update(agent.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        run(request("open", {"localhost:3000"}), agent);
+        BrowserTab *t = tab(agent);
+        FakeBrowserPage *p = page(agent);
+        QVERIFY(!t->agentDriving());
+        const QUrl away("https://shop.example/");
+        if (how == "typed") {
+            t->load(away);
+        } else {
+            Q_EMIT p->personNavigating();
+            QVERIFY(p->navigate(away));
+        }
+        QCOMPARE(p->loads.last(), away);
+        QVERIFY(!t->confined());
+        // What the new page does by itself is the person's too.
+        QVERIFY(p->navigate(QUrl("https://outra.example/")));
+        QTest::qWait(50);
+        QVERIFY(browseQuestions().isEmpty());
+        QCOMPARE(store->task(agent.id)->status, TaskStatus::review);
     }
 
     void aPageNobodyDrivesGoesWhereThePersonClicks()

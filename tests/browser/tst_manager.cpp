@@ -253,6 +253,26 @@ private Q_SLOTS:
             QVERIFY(tab->lastError());
         }
     }
+
+    // A step's reload waits for a flow replay (or an agent's command) that
+    // holds the page, then comes once.
+    void aStepsReloadWaitsForThePageToBeLetGo()
+    {
+        Turn turn = StoreTest::makeTurn(1, 3, 0);
+        turn.files = 1;
+        manager->afterTurnDelayMs = 0;
+        BrowserTab *tab = manager->tab(task);
+        pageOf(tab)->finishAt(QUrl(QStringLiteral("http://localhost:3000/")));
+        tab->beginAgentDrive();
+        manager->afterTurn(task.id, turn);
+        manager->afterTurn(task.id, turn);
+        QTest::qWait(300);
+        QCOMPARE(pageOf(tab)->reloads, 0);
+        tab->endAgentDrive();
+        QTRY_COMPARE(pageOf(tab)->reloads, 1);
+        QTest::qWait(200);
+        QCOMPARE(pageOf(tab)->reloads, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(ManagerTest)

@@ -16,6 +16,7 @@
 #include "browser/WebFixture.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,6 +202,72 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_outside.count(QStringLiteral("/mine")), 1, 20000);
         QCOMPARE(m_outside.count(QStringLiteral("/taken")), 0);
         QCOMPARE(m_outside.count(QStringLiteral("/left")), 0);
+    }
+
+    // The agent's mark lies on the document it drove, not on the tab: what
+    // it planted there stays held after its command, while the person's own
+    // link, Back and typed address go where they asked, ask nothing in the
+    // agent's name, and leave the task's status alone.
+    void thePersonsOwnNavigationsGoWhereTheyAsked()
+    {
+        m_store->update(m_task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        BrowserTab *tab = m_manager->tab(m_task);
+        // On a screen, where the person reaches it.
+        QQuickWindow screen;
+        screen.resize(400, 300);
+        screen.show();
+        tab->page()->showIn(screen.contentItem());
+        tab->setShown(true);
+        QVERIFY(loaded(tab, [&] { tab->load(m_site.url(QStringLiteral("plain.html"))); }));
+        const QString out = m_outside.origin() + QStringLiteral("/fora.html");
+        const auto drive = [&](const QString &script) {
+            tab->beginAgentDrive();
+            const PageScriptResult planted = QCoro::waitFor(tab->call(script, {{"out", out}}));
+            tab->endAgentDrive();
+            QVERIFY2(planted.ok, qPrintable(planted.error));
+        };
+        drive(QStringLiteral(
+            "window.later = () => { location.href = out; };"
+            "const a = Object.assign(document.createElement('a'), {id: 'out', href: out, textContent: 'fora'});"
+            "a.style.cssText = 'position:fixed;left:0;top:0;width:200px;height:100px;display:block';"
+            "document.body.appendChild(a); return true;"));
+        QVERIFY(!tab->agentDriving());
+        QVERIFY(tab->confined());
+
+        // What the agent planted runs after its command: held, and asked.
+        QSignalSpy refused(tab->page(), &BrowserPage::navigationRefused);
+        QVERIFY(QCoro::waitFor(tab->call(QStringLiteral("later(); return true;"), {})).ok);
+        QTRY_COMPARE(m_store->decisions().size(), 1);
+        QCOMPARE(refused.count(), 1);
+        m_store->answerBrowse(m_store->decisions().first(), false, false);
+        QTRY_VERIFY(m_store->decisions().isEmpty());
+        m_store->update(m_task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+
+        // The person's click on the link.
+        QVERIFY(loaded(tab, [&] { QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(40, 40)); }));
+        QCOMPARE(tab->url(), std::optional<QUrl>(QUrl(out)));
+        QVERIFY(!tab->confined());
+
+        // The agent drives the outside page on to a local one; the person
+        // goes back.
+        const QUrl local = m_site.url(QStringLiteral("plain.html?agent"));
+        tab->beginAgentDrive();
+        QVERIFY(loaded(tab, [&] { tab->loadForAgent(local); }));
+        tab->endAgentDrive();
+        QVERIFY(tab->confined());
+        QVERIFY(loaded(tab, [&] { tab->goBack(); }));
+        QCOMPARE(tab->url(), std::optional<QUrl>(QUrl(out)));
+
+        // And types an outside address over a driven page.
+        drive(QStringLiteral("return true;"));
+        const QUrl typed(m_outside.origin() + QStringLiteral("/digitado.html"));
+        QVERIFY(loaded(tab, [&] { tab->load(typed); }));
+        QCOMPARE(tab->url(), std::optional<QUrl>(typed));
+
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(m_store->decisions().isEmpty());
+        QCOMPARE(m_store->task(m_task.id)->status, TaskStatus::review);
+        tab->page()->leave(screen.contentItem(), false);
     }
 };
 

@@ -3,6 +3,7 @@
 // dialogs, console lines, the picker and recorder's isolated bridge,
 // pictures and the idle state.
 
+#include "Browser/BrowserTab.h"
 #include "Browser/WebEngineBrowser.h"
 #include "Browser/WebEngineSetup.h"
 #include "Browser/WebPage.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +278,7 @@ private Q_SLOTS:
         QSignalSpy refused(page.get(), &BrowserPage::navigationRefused);
         QSignalSpy failed(page.get(), &BrowserPage::failed);
         QSignalSpy popups(page.get(), &BrowserPage::popupOpened);
+        QSignalSpy person(page.get(), &BrowserPage::personNavigating);
         const QUrl away = m_site.away(QStringLiteral("plain.html"));
         const QUrl here = m_site.url(QStringLiteral("nav.html"));
 
@@ -293,6 +296,8 @@ private Q_SLOTS:
         refusedAway(QStringLiteral("window.open(away)"));
         QCOMPARE(popups.count(), 0);
         QVERIFY(page->popupWindows().isEmpty());
+        // None of it was the person's.
+        QCOMPARE(person.count(), 0);
 
         // A redirect from an allowed address to a refused one stops there.
         refused.clear();
@@ -324,12 +329,15 @@ private Q_SLOTS:
         std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("nav.html")));
         allowOnlyTheSite(*page);
         QSignalSpy tabs(page.get(), &BrowserPage::newTabRequested);
+        QSignalSpy person(page.get(), &BrowserPage::personNavigating);
         const QJsonObject box = value(*page, QStringLiteral(
             "const r = document.getElementById('blank').getBoundingClientRect(); return {x: r.x + 5, y: r.y + 5}"))
                                     .toObject();
         click(*page, QPoint(qRound(box.value(QStringLiteral("x")).toDouble()), qRound(box.value(QStringLiteral("y")).toDouble())));
         QTRY_COMPARE(tabs.count(), 1);
         QCOMPARE(tabs.first().at(0).toUrl(), m_site.url(QStringLiteral("plain.html?blank")));
+        // The person's own click: theirs.
+        QCOMPARE(person.count(), 1);
         QVERIFY(page->popupWindows().isEmpty());
     }
 
@@ -405,27 +413,43 @@ private Q_SLOTS:
         QTRY_COMPARE(page->popupWindows().first()->title(), QStringLiteral("accepted"));
     }
 
+    // Each console call keeps its level, and its arguments are worded as
+    // text: a string as it is, an object as its JSON text, an error as its
+    // stack, a cyclic object as its plain text, nothing for undefined.
     void consoleLinesKeepTheirLevel()
     {
         std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
         QSignalSpy lines(page.get(), &BrowserPage::consoleMessage);
-        run(*page, QStringLiteral("console.log('um'); console.info('dois'); console.warn('três'); "
-                                  "console.error('quatro'); setTimeout(() => { throw new Error('boom') }); "
-                                  "Promise.reject(new Error('nope'))"));
-        QTRY_COMPARE(lines.count(), 6);
-        QCOMPARE(lines.at(0), (QVariantList{QStringLiteral("log"), QStringLiteral("um")}));
-        QCOMPARE(lines.at(1), (QVariantList{QStringLiteral("log"), QStringLiteral("dois")}));
-        QCOMPARE(lines.at(2), (QVariantList{QStringLiteral("warn"), QStringLiteral("três")}));
+        run(*page, QStringLiteral("console.log('um', {b: 1}); console.info('dois'); console.warn('três', [1, 'x']); "
+                                  "console.error('quatro'); console.debug('cinco'); console.log(undefined); "
+                                  "const o = {}; o.o = o; console.log(o); console.log(new Error('falhou')); "
+                                  // The page's own script, as a site runs it.
+                                  "const s = document.createElement('script'); "
+                                  "s.textContent = \"setTimeout(() => { throw new Error('boom') }); "
+                                  "Promise.reject(new Error('nope'));\"; document.body.appendChild(s);"));
+        QTRY_COMPARE(lines.count(), 10);
+        QCOMPARE(lines.at(0), (QVariantList{QStringLiteral("log"), QStringLiteral("um {\"b\":1}")}));
+        QCOMPARE(lines.at(1), (QVariantList{QStringLiteral("info"), QStringLiteral("dois")}));
+        QCOMPARE(lines.at(2), (QVariantList{QStringLiteral("warn"), QStringLiteral("três [1,\"x\"]")}));
         QCOMPARE(lines.at(3), (QVariantList{QStringLiteral("error"), QStringLiteral("quatro")}));
+        QCOMPARE(lines.at(4), (QVariantList{QStringLiteral("debug"), QStringLiteral("cinco")}));
+        QCOMPARE(lines.at(5), (QVariantList{QStringLiteral("log"), QString()}));
+        QCOMPARE(lines.at(6), (QVariantList{QStringLiteral("log"), QStringLiteral("[object Object]")}));
+        QCOMPARE(lines.at(7).at(0).toString(), QStringLiteral("log"));
+        QVERIFY2(lines.at(7).at(1).toString().startsWith(QStringLiteral("Error: falhou\n    at ")),
+                 qPrintable(lines.at(7).at(1).toString()));
         QStringList errors;
-        for (int i = 4; i < 6; ++i) {
+        for (int i = 8; i < 10; ++i) {
             QCOMPARE(lines.at(i).at(0).toString(), QStringLiteral("error"));
             errors.append(lines.at(i).at(1).toString());
         }
-        // As the engine words them: "Uncaught Error: boom" and
-        // "Uncaught (in promise) Error: nope".
-        QVERIFY2(errors.filter(QStringLiteral("Error: boom")).size() == 1, qPrintable(errors.join(u'|')));
-        QVERIFY2(errors.filter(QStringLiteral("Error: nope")).size() == 1, qPrintable(errors.join(u'|')));
+        // Once each, in the console script's words, not the engine's.
+        QVERIFY2(errors.filter(QRegularExpression(QStringLiteral("^Uncaught Error: boom"))).size() == 1,
+                 qPrintable(errors.join(u'|')));
+        QVERIFY2(errors.filter(QRegularExpression(QStringLiteral("^Promise rejeitada: Error: nope"))).size() == 1,
+                 qPrintable(errors.join(u'|')));
+        QTest::qWait(300);
+        QCOMPARE(lines.count(), 10);
     }
 
     void aRealClickPicksAndAFakeOneDoesNot()
@@ -490,12 +514,25 @@ private Q_SLOTS:
         // The page's white background, away from the button.
         QCOMPARE(whole.pixelColor(whole.width() - 5, whole.height() - 5), QColor(Qt::white));
 
-        // Grown by 8 on every side, and cut at the page's edge.
+        // The rectangle as given, cut at the page's edge.
         const QImage button = QCoro::waitFor(page->snapshot(QRectF(100, 100, 200, 80)));
-        QCOMPARE(button.size(), QSize(qRound(216 * scale), qRound(96 * scale)));
+        QCOMPARE(button.size(), QSize(qRound(200 * scale), qRound(80 * scale)));
         const QImage corner = QCoro::waitFor(page->snapshot(QRectF(-4, -4, 10, 10)));
-        QCOMPARE(corner.size(), QSize(qRound(14 * scale), qRound(14 * scale)));
+        QCOMPARE(corner.size(), QSize(qRound(6 * scale), qRound(6 * scale)));
         QVERIFY(QCoro::waitFor(page->snapshot(QRectF(5000, 5000, 10, 10))).isNull());
+    }
+
+    // A tab's picture of an element has one margin of 8 around it.
+    void anElementsPictureHasOneMargin()
+    {
+        QTemporaryDir shots;
+        BrowserTab tab(QUuid::createUuid(), ShotsFolder(shots.path()), loaded(m_site.url(QStringLiteral("pick.html"))));
+        const QString path = shots.filePath(QStringLiteral("trecho.png"));
+        QVERIFY(QCoro::waitFor(tab.snapshot(QRectF(100, 100, 200, 80), path)));
+        const QImage picture(path);
+        const QImage whole = QCoro::waitFor(tab.page()->snapshot(std::nullopt));
+        const qreal scale = whole.width() / 1280.0;
+        QCOMPARE(picture.size(), QSize(qRound(216 * scale), qRound(96 * scale)));
     }
 
     void theDeviceSetsTheHostsSizeAndTheAgent()

@@ -22,9 +22,16 @@
 #include "BrowserTools/FlowStore.h"
 #include "Lifecycle/StepJobs.h"
 #include "Store/AppStore.h"
+#include "Store/Previews.h"
 
 #include <QJsonArray>
 #include <QtTest>
+
+// Shown when a reply differs.
+char *toString(const CommandReply &reply)
+{
+    return QTest::toString(QString("{%1, \"%2\"}").arg(reply.ok ? "true" : "false", reply.text));
+}
 
 using namespace StepsTest;
 
@@ -223,30 +230,54 @@ private Q_SLOTS:
         QVERIFY(!tab()->agentDriving());
     }
 
-    void theAgentsCommandsRunFlowsByName()
+    // "flows" lists the project's flows; "flow" replays the one named (in
+    // any letter case) or, bare, every one; the replies say each result.
+    void theAgentsListFlowsAndRunThemByName()
     {
         BrowserCommands &commands = browsers->commands();
         auto run = [&](const QString &sub, const QStringList &words) {
             return await(commands.run(QJsonObject{{"sub", sub}, {"args", QJsonArray::fromStringList(words)}}, task));
         };
-        CommandReply reply = run(QStringLiteral("flows"), {});
-        QCOMPARE(reply.ok, false);
-        QCOMPARE(reply.text, QStringLiteral("Nenhum fluxo gravado neste projeto."));
+        QCOMPARE(run(QStringLiteral("flows"), {}),
+                 (CommandReply{true, QStringLiteral("Nenhum fluxo gravado neste projeto. O usuário grava pelo botão de "
+                                                    "gravar na aba Navegador.")}));
+        QCOMPARE(run(QStringLiteral("flow"), {}), (CommandReply{false, QStringLiteral("Nenhum fluxo gravado neste projeto.")}));
 
         FlowStore::saveFlow(*store, flow(QStringLiteral("Login")), project.id);
-        FlowStore::saveFlow(*store, flow(QStringLiteral("Compra"), QStringLiteral("quebra")), project.id);
-        reply = run(QStringLiteral("flow"), {QStringLiteral("Pagar")});
-        QCOMPARE(reply.ok, false);
-        QCOMPARE(reply.text, QStringLiteral("Não achei o fluxo \"Pagar\". Fluxos deste projeto: \"Login\", \"Compra\""));
+        BrowserFlow buying = flow(QStringLiteral("Compra"), QStringLiteral("quebra"));
+        buying.startPath = QStringLiteral("/loja");
+        buying.steps.append(buying.steps.first());
+        FlowStore::saveFlow(*store, buying, project.id);
+        const int loads = int(engine->pageOf(task.id) ? engine->pageOf(task.id)->loads.size() : 0);
+        QCOMPARE(run(QStringLiteral("flows"), {}),
+                 (CommandReply{true, QStringLiteral("Login: 1 passos, começa em /\nCompra: 2 passos, começa em /loja")}));
+        // Listing replays nothing.
+        QCOMPARE(engine->pageOf(task.id) ? int(engine->pageOf(task.id)->loads.size()) : 0, loads);
 
-        reply = run(QStringLiteral("flow"), {QStringLiteral("login")});
-        QCOMPARE(reply.ok, true);
-        QCOMPARE(reply.text, QStringLiteral("O fluxo passou.\n\u2713 Login: 1 passo ok"));
+        QCOMPARE(run(QStringLiteral("flow"), {QStringLiteral("Pagar")}),
+                 (CommandReply{false, QStringLiteral("Não achei o fluxo \"Pagar\". Veja: varnel browser flows")}));
+        QCOMPARE(run(QStringLiteral("flow"), {QStringLiteral("LOGIN")}),
+                 (CommandReply{true, QStringLiteral("passou · Login: 1 passo ok")}));
+        QCOMPARE(run(QStringLiteral("flow"), {}),
+                 (CommandReply{false, QStringLiteral("passou · Login: 1 passo ok\nFALHOU · Compra: No fim não apareceu "
+                                                     "\"quebra\"")}));
+        QVERIFY(!store->activity().contains(task.id));
+    }
 
-        reply = run(QStringLiteral("flows"), {});
-        QCOMPARE(reply.ok, false);
-        QCOMPARE(reply.text, QStringLiteral("1 de 2 fluxos falhou.\n\u2713 Login: 1 passo ok\n\u2717 Compra: No fim não "
-                                            "apareceu \"quebra\""));
+    void aFlowOnASiteThatCannotStartSaysSo()
+    {
+        FlowStore::saveFlow(*store, flow(QStringLiteral("A")), project.id);
+        sites->site.reset();
+        // What the site's start said while it tried.
+        store->editActivity([&](IdTextMap &map) { map.insert(task.id, Previews::startingLine); });
+        const CommandReply reply = await(browsers->commands().run(QJsonObject{{"sub", "flow"}}, task));
+        QCOMPARE(reply, (CommandReply{false, QStringLiteral("FALHOU · Fluxos: Não consegui subir o site da cópia.")}));
+        QVERIFY(!store->activity().contains(task.id));
+
+        // A replay after a step (no command around it) takes the line down too.
+        store->editActivity([&](IdTextMap &map) { map.insert(task.id, Previews::startingLine); });
+        QCOMPARE(summary(await(runs->runFlows(task.id, std::nullopt))),
+                 (QStringList{"Fluxos falhou: Não consegui subir o site da cópia."}));
         QVERIFY(!store->activity().contains(task.id));
     }
 

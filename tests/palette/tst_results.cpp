@@ -216,6 +216,63 @@ private Q_SLOTS:
         }
     }
 
+    // Every command the menus offer now is found by the words of its name,
+    // folded as the palette folds them; the best command comes first.
+    void menuCommandsAreFoundByTheirWords_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected"); // the first command row's id
+        QTest::newRow("custos") << u"custos"_s << u"a-menu-costs"_s;
+        QTest::newRow("rotina") << u"rotina"_s << u"a-routines"_s;
+        QTest::newRow("celular") << u"celular"_s << u"a-phone"_s;
+        QTest::newRow("resumo do dia") << u"resumo do dia"_s << u"a-daily"_s;
+        QTest::newRow("tema") << u"tema"_s << u"a-menu-theme-dark"_s;
+        QTest::newRow("tema claro") << u"tema claro"_s << u"a-menu-theme-light"_s;
+        QTest::newRow("exportar") << u"exportar"_s << u"a-export"_s;
+        QTest::newRow("sair") << u"sair"_s << u"a-menu-quit"_s;
+        QTest::newRow("atualiza") << u"atualiza"_s << u"a-menu-updateApp"_s;
+        QTest::newRow("SOLIDO without its accent") << u"SOLIDO"_s << u"a-menu-windowGlass-solid"_s;
+        QTest::newRow("icone") << u"icone"_s << u"a-menu-menuBarIcon"_s;
+        QTest::newRow("snapshot") << u"snapshot"_s << u"a-menu-saveSnapshot"_s;
+        QTest::newRow("parar todos") << u"parar todos"_s << u"a-menu-stopAllAgents"_s;
+        QTest::newRow("ver mudanças") << u"ver mudancas"_s << u"a-menu-showChanges"_s;
+        QTest::newRow("fechar") << u"fechar"_s << u"a-menu-closeProject"_s;
+        QTest::newRow("nova aba") << u"nova aba"_s << u"a-menu-newBrowserTab"_s;
+    }
+
+    void menuCommandsAreFoundByTheirWords()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        store->setSelectedProjectID(loja.id);
+        const TaskItem task = add(makeTask(loja.id, u"checkout"_s, TaskStatus::review));
+        store->navigation().setSelectedTaskID(task.id);
+        const QList<PaletteItem> got = PaletteSearch::results(query, *store, -1, menus.get());
+        const QList<PaletteItem> ranked = PaletteRanking::flat(PaletteRanking::sections(got, query));
+        const QStringList commands = ids(ranked, PaletteGroup::actions);
+        QVERIFY2(!commands.isEmpty(), "nothing found");
+        QCOMPARE(commands.first(), expected);
+    }
+
+    // A menu command runs through the menu's own item; one the menu does not
+    // offer now is not a row, and the palette's own commands are not twice.
+    void menuCommandsRunThroughTheirItem()
+    {
+        const QList<PaletteItem> got = PaletteSearch::results(u""_s, *store, -1, menus.get());
+        const QStringList all = ids(got, PaletteGroup::actions);
+        QVERIFY(!all.contains(u"a-menu-search"_s));
+        QVERIFY(!all.contains(u"a-menu-dailySummary"_s));
+        QVERIFY(!all.contains(u"a-menu-closeProject"_s)); // no current project
+        QVERIFY(!all.contains(u"a-menu-showAgent"_s));    // no task selected
+        QCOMPARE(find(got, u"a-menu-theme-light"_s)->title, u"Tema: Claro"_s);
+        run(find(got, u"a-menu-theme-light"_s)->action);
+        QCOMPARE(store->settings().theme(), AppTheme::light);
+        run(find(got, u"a-menu-costs"_s)->action);
+        QVERIFY(store->navigation().showingCosts());
+        // Without the menus, only the palette's own commands.
+        QVERIFY(!ids(results(u""_s), PaletteGroup::actions).contains(u"a-menu-costs"_s));
+    }
+
     void sidebarCommandFollowsTheSidebar()
     {
         QCOMPARE(find(results(u"s"_s), u"a-sidebar"_s)->title, u"Recolher a barra lateral"_s);

@@ -348,6 +348,24 @@ http.server.HTTPServer(("127.0.0.1", int(os.environ["PORT"])), http.server.Simpl
         QCOMPARE(QCoro::waitFor(Previews::ensure(*store, failing)), std::nullopt);
         QVERIFY(clock.elapsed() < 20000);
     }
+
+    // A second caller while the first one's start is still under way waits
+    // for that start, instead of reading it as no site.
+    void aStartUnderWayIsAwaited()
+    {
+        store->editProjects([](QList<Project> &projects) { projects[0].previewCommand = QStringLiteral("python3 -m http.server $PORT"); });
+        std::optional<std::optional<QUrl>> first;
+        std::optional<std::optional<QUrl>> second;
+        const auto into = [](QCoro::Task<std::optional<QUrl>> running, std::optional<std::optional<QUrl>> *out) -> QCoro::Task<void> {
+            *out = co_await std::move(running);
+        };
+        QCoro::Task<void> a = into(Previews::ensure(*store, task), &first);
+        QTRY_VERIFY_WITH_TIMEOUT(manager->launching(task.id) || manager->entry(task.id), 20000);
+        QCoro::Task<void> b = into(Previews::ensure(*store, task), &second);
+        QTRY_VERIFY_WITH_TIMEOUT(first && second, 60000);
+        QVERIFY(*first);
+        QCOMPARE(*second, *first);
+    }
 };
 
 QTEST_GUILESS_MAIN(PreviewManagerTest)

@@ -6,6 +6,9 @@
 // query.
 
 #include "store/StoreTestEnv.h"
+#include "support/FakeMenuServices.h"
+
+#include "App/MenuCommands.h"
 
 #include "Palette/PaletteHitSource.h"
 #include "Palette/PaletteModel.h"
@@ -195,6 +198,44 @@ private Q_SLOTS:
 
     // An alias shows as its caps while nothing is typed; the shortcut's
     // caps once something is; a row with neither shows its kind.
+    // Typing a word of a menu's item finds that item first among the
+    // commands, the palette's own or the menus'.
+    void menuWordsFindTheirCommand_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("custos") << u"custos"_s << u"a-menu-costs"_s;
+        QTest::newRow("rotina") << u"rotina"_s << u"a-routines"_s;
+        QTest::newRow("celular") << u"celular"_s << u"a-phone"_s;
+        QTest::newRow("resumo do dia") << u"resumo do dia"_s << u"a-daily"_s;
+        QTest::newRow("tema") << u"tema"_s << u"a-menu-theme-dark"_s;
+        QTest::newRow("exportar") << u"exportar"_s << u"a-export"_s;
+        QTest::newRow("sair") << u"sair"_s << u"a-menu-quit"_s;
+        QTest::newRow("atualiza") << u"atualiza"_s << u"a-menu-updateApp"_s;
+        QTest::newRow("Vidro with capitals") << u"VIDRO"_s << u"a-menu-windowGlass-solid"_s;
+    }
+
+    void menuWordsFindTheirCommand()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        store->navigation().setSelectedTaskID(tasks.first().id);
+        FakeMenuServices services;
+        services.offerAll();
+        MenuCommands menus(*store);
+        menus.setServices(&services);
+        store->navigation().setPaletteOpen(true);
+        PaletteModel m(*store, &menus);
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.setQuery(query);
+        QStringList commands;
+        for (const QString &id : rowIds(m))
+            if (id.startsWith(u"a-"_s))
+                commands.append(id);
+        QVERIFY2(!commands.isEmpty(), "nothing found");
+        QCOMPARE(commands.first(), expected);
+    }
+
     void trailingKeysAndLabels()
     {
         auto m = open();

@@ -11,6 +11,8 @@
 #include "terminal/RecordingSink.h"
 
 #include "Palette/PaletteHitSource.h"
+#include "Palette/PaletteModel.h"
+#include "Store/AppSettings.h"
 #include "Store/Navigation.h"
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalItem.h"
@@ -257,6 +259,23 @@ private Q_SLOTS:
         QCOMPARE(store->navigation().selectedTaskID(), tasks[0].id);
     }
 
+    // The menus' items are found by their words and run from the palette.
+    void menuItemsAreFoundAndRun()
+    {
+        ScreenTest screen;
+        QVERIFY(load(screen));
+        store->navigation().setPaletteOpen(true);
+        QVERIFY(paletteUp(screen));
+        QVERIFY(screen.type(u"tema claro"_s));
+        QVERIFY(screen.waitUntil([&] { return rowOf(screen.window(), u"a-menu-theme-light"_s) != nullptr; },
+                                 u"the theme row"_s));
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"palette"_s, u"menu-commands"_s));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
+        QCOMPARE(store->settings().theme(), AppTheme::light);
+    }
+
     void foundPassageIsShownEscaped()
     {
         ScreenTest screen;
@@ -382,7 +401,12 @@ private Q_SLOTS:
         QVERIFY(screen.nextFrame());
         const qreal contentY = list->property("contentY").toReal();
         QVERIFY(contentY > 0);
-        QQuickItem *last = rowOf(screen.window(), u"a-window"_s);
+        // The last command row: the menus' commands follow the palette's own.
+        auto *items = qobject_cast<QAbstractItemModel *>(model);
+        QVERIFY(items);
+        const QString lastId = items->data(items->index(rows - 1, 0), PaletteModel::ItemIdRole).toString();
+        QVERIFY2(lastId.startsWith(u"a-"_s), qPrintable(lastId));
+        QQuickItem *last = rowOf(screen.window(), lastId);
         QVERIFY(last);
         const QPointF bottom = last->mapToItem(list, QPointF(0, last->height()));
         QVERIFY2(bottom.y() <= list->height() + 0.5, qPrintable(QString::number(bottom.y())));
@@ -390,7 +414,10 @@ private Q_SLOTS:
         for (int i = 0; i < rows; ++i)
             QVERIFY(screen.key(Qt::Key_Up));
         QVERIFY(screen.nextFrame());
-        QVERIFY2(list->property("contentY").toReal() <= 0.5, qPrintable(list->property("contentY").toString()));
+        // Back at the top (a list of rows of several heights may have moved
+        // its origin while it scrolled).
+        const qreal fromTop = list->property("contentY").toReal() - list->property("originY").toReal();
+        QVERIFY2(fromTop <= 0.5, qPrintable(QString::number(fromTop)));
     }
 
     // In the real main window, with its menus: the palette key opens the

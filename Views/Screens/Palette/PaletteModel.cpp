@@ -210,7 +210,7 @@ void PaletteModel::rebuild()
 {
     if (!m_store || m_telling)
         return;
-    QList<PaletteItem> items = PaletteSearch::results(m_query, *m_store, PaletteSearch::rankedPerGroup);
+    QList<PaletteItem> items = PaletteSearch::results(m_query, *m_store, PaletteSearch::rankedPerGroup, m_menus.data());
     bool searching = false;
     for (const auto &source : m_sources) {
         items.append(source->hits());
