@@ -22,7 +22,12 @@ Fusion.MenuBarItem {
     property bool barTurning: false
     onTriggered: {
         control.barTurning = true
-        Qt.callLater(() => control.barTurning = false)
+        turnEnds.restart()
+    }
+    Timer {
+        id: turnEnds
+        interval: 0
+        onTriggered: control.barTurning = false
     }
 
     // A press on this title is the bar's to handle (it closes the open
@@ -37,12 +42,17 @@ Fusion.MenuBarItem {
         target: control.menu
         function onAboutToHide() {
             if (!control.barTurning && control.hovered && control.highlighted)
-                Qt.callLater(control.settleBar)
+                settle.restart()
         }
     }
-    function settleBar() {
-        if (control.menu && !control.menu.visible && control.highlighted)
-            control.triggered()
+    // On the next turn, once the menu has closed.
+    Timer {
+        id: settle
+        interval: 0
+        onTriggered: {
+            if (control.menu && !control.menu.visible && control.highlighted)
+                control.triggered()
+        }
     }
 
     contentItem: Text {

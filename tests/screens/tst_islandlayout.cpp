@@ -11,7 +11,9 @@
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
+#include "Island/IslandPlace.h"
 #include "Phone/PhoneServer.h"
+#include "Task/TaskScreenModel.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -171,6 +173,60 @@ private Q_SLOTS:
         AppStore::setShared(nullptr);
         store.reset();
         repo.reset();
+    }
+
+    void sheetBoxLeavesTheIsland_data()
+    {
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<QSizeF>("sheet");
+        QTest::addColumn<QRectF>("island");
+        QTest::addColumn<QRectF>("box");
+        const QRectF question(240, 34, 560, 150);
+        QTest::newRow("no island: centred") << QSizeF(1040, 640) << QSizeF(560, 400) << QRectF() << QRectF(240, 120, 560, 400);
+        QTest::newRow("compact island above the centred sheet") << QSizeF(1440, 900) << QSizeF(560, 400)
+                                                                << QRectF(580, 34, 280, 46) << QRectF(440, 250, 560, 400);
+        QTest::newRow("below a question, whole") << QSizeF(1040, 640) << QSizeF(560, 300) << question
+                                                 << QRectF(240, 194 + 68, 560, 300);
+        // 436 of room below the question: drawn at 436 / 525 of its size.
+        QTest::newRow("below a question, smaller") << QSizeF(1040, 640) << QSizeF(560, 525) << question
+                                                   << QRectF(520 - 560 * 436.0 / 525 / 2, 194, 560 * 436.0 / 525, 436);
+        QTest::newRow("never under the least scale") << QSizeF(1040, 400) << QSizeF(560, 525) << question
+                                                     << QRectF(520 - 168, 194, 336, 315);
+    }
+
+    // Where a sheet goes beside the island: the rule alone.
+    void sheetBoxLeavesTheIsland()
+    {
+        QFETCH(QSizeF, area);
+        QFETCH(QSizeF, sheet);
+        QFETCH(QRectF, island);
+        QFETCH(QRectF, box);
+        const QRectF got = IslandPlace::sheetBox(area, sheet, island);
+        QVERIFY2(std::abs(got.x() - box.x()) < 0.01 && std::abs(got.y() - box.y()) < 0.01
+                     && std::abs(got.width() - box.width()) < 0.01 && std::abs(got.height() - box.height()) < 0.01,
+                 qPrintable(rectText(got)));
+    }
+
+    void trailingForms_data()
+    {
+        QTest::addColumn<double>("room");
+        QTest::addColumn<double>("preview");
+        QTest::addColumn<QString>("forms");
+        // Titled tabs 316 wide; the preview button 100 with its title, 27
+        // with its symbol, 8 before the tabs.
+        QTest::newRow("all titled") << 500.0 << 100.0 << u"full"_s;
+        QTest::newRow("exactly titled") << 424.0 << 100.0 << u"full"_s;
+        QTest::newRow("the preview's symbol") << 378.0 << 100.0 << u"tabs"_s;
+        QTest::newRow("symbols only") << 300.0 << 100.0 << u"compact"_s;
+        QTest::newRow("no preview button") << 316.0 << 0.0 << u"full"_s;
+    }
+
+    void trailingForms()
+    {
+        QFETCH(double, room);
+        QFETCH(double, preview);
+        QFETCH(QString, forms);
+        QCOMPARE(TaskScreenModel::trailingForms(room, 316, preview, preview > 0 ? 27 : 0), forms);
     }
 
     void tabsAndCardAroundTheIsland_data()

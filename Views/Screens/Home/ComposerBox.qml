@@ -36,7 +36,12 @@ Item {
         if (root.home && root.home.takeFocusRequest())
             editor.forceActiveFocus()
     }
-    Component.onCompleted: Qt.callLater(root.takeFocusRequest)
+    Component.onCompleted: focusLater.start()
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: root.takeFocusRequest()
+    }
     Connections {
         target: root.home
         function onFocusRequested() { root.takeFocusRequest() }

@@ -19,8 +19,25 @@ CapsuleButton {
     // title then heads its help text.
     property bool compactForm: false
     // The two forms' widths, whichever shows, for a bar choosing one.
-    readonly property real fullWidth: 11 + 12 + symbol.implicitWidth + 5 + title.implicitWidth
-    readonly property real compactWidth: 8 + 8 + symbol.implicitWidth
+    readonly property real fullWidth: 11 + 12 + symbolMetrics.advanceWidth + 5 + titleMetrics.advanceWidth
+    readonly property real compactWidth: 8 + 8 + symbolMetrics.advanceWidth
+    TextMetrics {
+        id: titleMetrics
+        font: root.font
+        text: root.text
+    }
+    TextMetrics {
+        id: symbolMetrics
+        font: symbolSample.font
+        text: symbolSample.text
+    }
+    // Measured only, never shown.
+    SymbolIcon {
+        id: symbolSample
+        visible: false
+        symbol: preview.symbol
+        size: 11
+    }
 
     visible: preview.shown
     kind: "secondary"
@@ -39,7 +56,6 @@ CapsuleButton {
     contentItem: Row {
         spacing: 5
         SymbolIcon {
-            id: symbol
             objectName: "previewSymbol"
             symbol: preview.symbol
             size: 11
@@ -47,7 +63,6 @@ CapsuleButton {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
-            id: title
             objectName: "previewTitle"
             visible: !root.compactForm
             text: root.text
