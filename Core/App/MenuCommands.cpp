@@ -166,6 +166,8 @@ void MenuCommands::run(const QString &command, const QString &argument)
         m_services->quit();
     } else if (is(MenuCommand::newRequest)) {
         store.goHome();
+        // Where the new request is written, ready for typing.
+        store.navigation().setComposerFocusWanted(true);
     } else if (is(MenuCommand::addProject)) {
         m_services->addProjectViaPanel();
     } else if (is(MenuCommand::closeProject)) {

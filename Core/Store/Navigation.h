@@ -60,6 +60,9 @@ class Navigation : public QObject
     STORE_FIELD(std::optional<QString>, homeDraft, HomeDraft)
     STORE_FIELD(std::optional<QString>, homeNotice, HomeNotice)
     STORE_FIELD(std::optional<QString>, homeAttach, HomeAttach)
+    // The home composer's request field is to take the keyboard when it
+    // shows ("Novo pedido"); the composer clears it as it does.
+    STORE_FIELD(bool, composerFocusWanted, ComposerFocusWanted)
 
     Q_PROPERTY(QVariant attachTarget READ attachTargetValue NOTIFY attachTargetChanged)
 

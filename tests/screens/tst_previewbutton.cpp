@@ -169,8 +169,9 @@ private Q_SLOTS:
                                                "TaskTopBar { anchors.left: parent.left; anchors.right: parent.right;"
                                                " model: TaskScreenModel { taskId: \"%1\" } } }")
                                     .arg(IdText::of(task.id)).toUtf8(),
-                                // Room under the bar for the button's help.
-                                {900, 120}));
+                                // Room under the bar for the button's help, and
+                                // beside the island for the button's title.
+                                {1700, 120}));
         QQuickItem *button = screen.item(QStringLiteral("previewButton"));
         QVERIFY(button);
         QQuickItem *title = screen.item(button, QStringLiteral("previewTitle"));

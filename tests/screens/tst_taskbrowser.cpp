@@ -323,6 +323,68 @@ private Q_SLOTS:
 
     // ---- On screen ----
 
+    void toolbarControlsNeverOverlap_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 560;
+        QTest::newRow("smallest window") << 736;
+        QTest::newRow("wide") << 1180;
+    }
+
+    // Before the site is up (no address yet, the preview button offering to
+    // start it), every control of the toolbar has a place of its own inside
+    // the row, at any width.
+    void toolbarControlsNeverOverlap()
+    {
+        QFETCH(int, width);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(QStringLiteral("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                               "Rectangle { color: Theme.panel\n"
+                                               "TaskBrowserPane { anchors.fill: parent; taskId: \"%1\" } }")
+                                    .arg(IdText::of(task.id)).toUtf8(),
+                                {width, 480}));
+        QVERIFY(screen.item(QStringLiteral("taskBrowserEmpty")));
+        QQuickItem *bar = screen.item(QStringLiteral("taskBrowserToolbar"));
+        QVERIFY(bar);
+        const QStringList names{QStringLiteral("browserBack"), QStringLiteral("browserForward"),
+                                QStringLiteral("browserReload"), QStringLiteral("taskAddressField"),
+                                QStringLiteral("previewButton"), QStringLiteral("recordFlowButton"),
+                                QStringLiteral("flowsMenuButton"), QStringLiteral("deviceMenuButton"),
+                                QStringLiteral("pickerButton"), QStringLiteral("consoleButton"),
+                                QStringLiteral("askButton"), QStringLiteral("moreActionsButton")};
+        QString fault;
+        const auto apart = [&] {
+            const QRectF row = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).adjusted(-0.5, -0.5, 0.5, 0.5);
+            QList<QPair<QString, QRectF>> shown;
+            for (const QString &name : names) {
+                QQuickItem *item = screen.item(name);
+                if (!item)
+                    return false;
+                const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                // Drawn where it is laid out: a control squeezed below its
+                // content's width draws the content over its neighbours (the
+                // address field alone gives way, its text scrolling inside).
+                const bool givesWay = name == QStringLiteral("taskAddressField");
+                const QRectF drawn = givesWay ? rect
+                    : item->mapRectToScene(QRectF(0, 0, std::max(item->width(), item->implicitWidth()), item->height()));
+                if (!row.contains(drawn) || rect.width() < 1) {
+                    fault = name + QStringLiteral(" outside the row or squeezed to nothing");
+                    return false;
+                }
+                for (const auto &[other, at] : shown)
+                    if (drawn.adjusted(0.5, 0.5, -0.5, -0.5).intersects(at)) {
+                        fault = name + QStringLiteral(" over ") + other;
+                        return false;
+                    }
+                shown.append({name, drawn});
+            }
+            return true;
+        };
+        if (!screen.waitUntil(apart, QStringLiteral("the toolbar's controls apart")))
+            QFAIL(qPrintable(fault));
+        QVERIFY(screen.render(QStringLiteral("taskbrowser"), QStringLiteral("toolbar-%1").arg(width)));
+    }
+
     void thePaneOnScreen()
     {
         setActivity(QStringLiteral("Navegador: abrindo http://localhost:5173/carrinho"));

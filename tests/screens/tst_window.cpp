@@ -670,6 +670,85 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"window"_s, u"question-"_s + QString::fromLatin1(QTest::currentDataTag())));
     }
 
+    // "Novo pedido" by its keys puts the keyboard in the request field,
+    // whether it brings the home screen up or finds it shown: what is typed
+    // next is the request.
+    void newRequestKeysPutTheKeyboardInTheRequest_data()
+    {
+        QTest::addColumn<bool>("fromTask");
+        QTest::newRow("from a task") << true;
+        QTest::newRow("on the home screen") << false;
+    }
+
+    void newRequestKeysPutTheKeyboardInTheRequest()
+    {
+        QFETCH(bool, fromTask);
+        markTourSeen();
+        addProjectWithTasks();
+        if (fromTask)
+            store->navigation().setSelectedTaskID(tasks[2].id);
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        if (fromTask)
+            QVERIFY(screen.waitUntil([&] { return showing(screen, u"taskTopBar"_s); }, u"the task's bar"_s));
+        else
+            QVERIFY(screen.waitUntil([&] { return showing(screen, u"composerEditor"_s); }, u"the home screen"_s));
+        // Away from the composer first, as after any other work.
+        if (!fromTask) {
+            QQuickItem *sidebar = screen.item(u"sidebarPane"_s);
+            QVERIFY(sidebar);
+            sidebar->forceActiveFocus();
+        }
+        QVERIFY(screen.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier));
+        QQuickItem *editor = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            editor = shown(screen, u"composerEditor"_s);
+            return editor && editor->hasActiveFocus();
+        }, u"the request field to take the keyboard"_s));
+        QVERIFY(screen.type(u"Corrigir o login"_s));
+        QCOMPARE(editor->property("text").toString(), u"Corrigir o login"_s);
+        QVERIFY(!store->navigation().composerFocusWanted());
+    }
+
+    // After Escape closes a menu under the pointer, one click on another
+    // title opens that title's menu (Qt's bar otherwise took the click to
+    // close the menu it had opened as the pointer came by).
+    void aClickOpensAMenuAfterEscapeClosedAnother()
+    {
+        markTourSeen();
+        addProjectWithTasks();
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QObject *bar = screen.window()->findChild<QObject *>(u"menuBar"_s);
+        QVERIFY(bar);
+        QQuickItem *first = itemAt(bar, 0);
+        QQuickItem *second = itemAt(bar, 1);
+        QVERIFY(first && second);
+        // The titles follow the pointer as on a desktop (the offscreen
+        // platform offers no hover of its own).
+        for (QQuickItem *title : {first, second})
+            title->setProperty("hoverEnabled", true);
+        QObject *firstMenu = first->property("menu").value<QObject *>();
+        QObject *secondMenu = second->property("menu").value<QObject *>();
+        const auto centre = [](QQuickItem *item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        };
+        QTest::mouseMove(screen.window(), centre(first));
+        QTest::mouseClick(screen.window(), Qt::LeftButton, {}, centre(first));
+        QVERIFY(screen.waitUntil([&] { return firstMenu->property("opened").toBool(); }, u"the first menu"_s));
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !firstMenu->property("visible").toBool(); }, u"the first menu to close"_s));
+        QTest::mouseMove(screen.window(), centre(second));
+        QTest::mouseClick(screen.window(), Qt::LeftButton, {}, centre(second));
+        QVERIFY(screen.waitUntil([&] { return secondMenu->property("opened").toBool(); }, u"the second menu"_s));
+        QVERIFY(screen.nextFrame());
+        QVERIFY(secondMenu->property("visible").toBool());
+        QVERIFY(screen.render(u"window"_s, u"menu-after-escape"_s));
+        // A click on the open menu's own title still closes it.
+        QTest::mouseClick(screen.window(), Qt::LeftButton, {}, centre(second));
+        QVERIFY(screen.waitUntil([&] { return !secondMenu->property("visible").toBool(); }, u"the second menu to close"_s));
+    }
+
     void menuBarHoldsTheMenus()
     {
         markTourSeen();

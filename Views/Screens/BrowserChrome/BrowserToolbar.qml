@@ -35,6 +35,16 @@ RowLayout {
 
     spacing: 6
 
+    // Every control keeps its natural width; only the address field gives
+    // way. Where even then the row is too narrow, the preview button shows
+    // its symbol alone.
+    readonly property real fullNeeds: (root.navigation ? navigationSlot.implicitWidth : 0) + previewButton.fullWidth
+                                      + (flowControls.visible ? flowControls.implicitWidth : 0)
+                                      + deviceButton.implicitWidth + pickerButton.implicitWidth
+                                      + consoleButton.implicitWidth + askButton.implicitWidth
+                                      + moreButton.implicitWidth + 8 * root.spacing
+    readonly property bool narrow: previewButton.visible && root.width < root.fullNeeds
+
     RowLayout {
         id: navigationSlot
         objectName: "navigationSlot"
@@ -50,16 +60,21 @@ RowLayout {
     }
 
     PreviewButton {
+        id: previewButton
         objectName: "previewButton"
         // A general tab, or a task no longer in the store, has none.
         taskId: toolbar.taskShown ? root.taskId : ""
+        compactForm: root.narrow
         Layout.alignment: Qt.AlignVCenter
+        Layout.minimumWidth: implicitWidth
     }
     Row {
+        id: flowControls
         objectName: "flowControls"
         visible: toolbar.taskShown
         spacing: 0
         Layout.alignment: Qt.AlignVCenter
+        Layout.minimumWidth: implicitWidth
         Row {
             id: recordSlot
             objectName: "recordSlot"
@@ -80,9 +95,11 @@ RowLayout {
     }
 
     DeviceMenuButton {
+        id: deviceButton
         objectName: "deviceMenuButton"
         model: toolbar
         Layout.alignment: Qt.AlignVCenter
+        Layout.minimumWidth: implicitWidth
     }
 
     IconButton {
@@ -94,6 +111,7 @@ RowLayout {
         enabled: toolbar.hasAddress
         opacity: enabled ? 1 : 0.4
         Layout.alignment: Qt.AlignVCenter
+        Layout.minimumWidth: implicitWidth
         background: Rectangle {
             radius: width / 2
             color: toolbar.picking ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22)
@@ -103,10 +121,12 @@ RowLayout {
     }
 
     ConsoleButton {
+        id: consoleButton
         objectName: "consoleButton"
         model: toolbar
         shown: root.showConsole
         Layout.alignment: Qt.AlignVCenter
+        Layout.minimumWidth: implicitWidth
         onToggled: root.showConsole = !root.showConsole
     }
 
@@ -127,6 +147,7 @@ RowLayout {
         ToolTip.delay: 600
         ToolTip.text: toolbar.askHelp
         Layout.alignment: Qt.AlignVCenter
+        Layout.minimumWidth: implicitWidth
         onClicked: toolbar.ask()
         contentItem: Row {
             spacing: 5
@@ -148,8 +169,10 @@ RowLayout {
     }
 
     MoreActionsButton {
+        id: moreButton
         objectName: "moreActionsButton"
         model: toolbar
         Layout.alignment: Qt.AlignVCenter
+        Layout.minimumWidth: implicitWidth
     }
 }

@@ -48,14 +48,19 @@ Item {
             color: Theme.text4
         }
 
-        Row {
+        // The facts wrap onto another line where the card is too narrow for
+        // them, and a fact wider than the card (a long branch) is cut.
+        Flow {
+            id: chips
             objectName: "chips"
+            Layout.fillWidth: true
             visible: !card.maestro
             spacing: 6
 
             FactChip {
                 id: stepChip
                 objectName: "stepChip"
+                maximumWidth: chips.width
                 text: card.stepChip
                 symbol: "clock.arrow.circlepath"
                 ArriveIn { target: stepChip; index: 0 }
@@ -63,6 +68,7 @@ Item {
             FactChip {
                 id: linesChip
                 objectName: "linesChip"
+                maximumWidth: chips.width
                 visible: card.linesShown
                 text: card.linesChip
                 symbol: "plusminus"
@@ -72,6 +78,7 @@ Item {
             FactChip {
                 id: branchChip
                 objectName: "branchChip"
+                maximumWidth: chips.width
                 text: card.branchChip
                 symbol: "arrow.triangle.branch"
                 ArriveIn { target: branchChip; index: 2 }
@@ -79,6 +86,7 @@ Item {
             FactChip {
                 id: tokensChip
                 objectName: "tokensChip"
+                maximumWidth: chips.width
                 visible: card.tokensShown
                 text: card.tokensChip
                 symbol: "gauge.with.dots.needle.33percent"

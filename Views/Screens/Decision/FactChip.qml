@@ -9,9 +9,12 @@ Rectangle {
     property string symbol
     // Digits that change roll into place (the changed-lines count).
     property bool rolling: false
+    // The widest it is drawn; a longer text is cut at its end.
+    property real maximumWidth: Infinity
 
-    implicitWidth: row.implicitWidth + 18
+    implicitWidth: 9 + icon.implicitWidth + row.spacing + (rolling ? morph.implicitWidth : label.implicitWidth) + 9
     implicitHeight: 24
+    width: Math.min(implicitWidth, maximumWidth)
     radius: height / 2
     color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.07)
     Accessible.role: Accessible.StaticText
@@ -19,16 +22,20 @@ Rectangle {
 
     Row {
         id: row
-        anchors.centerIn: parent
+        anchors.verticalCenter: parent.verticalCenter
+        x: 9
+        width: root.width - 18
         spacing: 4
 
         SymbolIcon {
+            id: icon
             anchors.verticalCenter: parent.verticalCenter
             symbol: root.symbol
             size: 11
             color: Theme.text3
         }
         MorphText {
+            id: morph
             anchors.verticalCenter: parent.verticalCenter
             visible: root.rolling
             text: root.rolling ? root.text : ""
@@ -36,8 +43,11 @@ Rectangle {
             color: Theme.text3
         }
         Text {
+            id: label
             anchors.verticalCenter: parent.verticalCenter
             visible: !root.rolling
+            width: Math.min(implicitWidth, row.width - icon.implicitWidth - row.spacing)
+            elide: Text.ElideRight
             text: root.text
             textFormat: Text.PlainText
             font.family: Theme.fontFamily

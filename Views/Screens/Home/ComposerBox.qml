@@ -29,6 +29,24 @@ Item {
     implicitWidth: 560
     onHomeChanged: editor.follow()
 
+    // "Novo pedido" puts the keyboard in the request field, whether it
+    // brought the home screen up or found it shown (the screen is put in
+    // place first, so the field is taken on the next turn).
+    function takeFocusRequest() {
+        if (root.home && root.home.takeFocusRequest())
+            editor.forceActiveFocus()
+    }
+    Component.onCompleted: focusLater.start()
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: root.takeFocusRequest()
+    }
+    Connections {
+        target: root.home
+        function onFocusRequested() { root.takeFocusRequest() }
+    }
+
     // The composer hides its pop-ups while dictation listens, and a send
     // stops a listening dictation.
     Binding {

@@ -121,6 +121,10 @@ void HomeModel::connectStore()
     connect(&SavedPromptLibrary::shared(), &SavedPromptLibrary::globalChanged, this, derived);
     connect(&store->navigation(), &Navigation::homeDraftChanged, this, &HomeModel::takeDraft);
     connect(&store->navigation(), &Navigation::homeAttachChanged, this, &HomeModel::takeAttach);
+    connect(&store->navigation(), &Navigation::composerFocusWantedChanged, this, [this] {
+        if (AppStore *s = m_store; s && s->navigation().composerFocusWanted())
+            Q_EMIT focusRequested();
+    });
 }
 
 QDateTime HomeModel::now() const
@@ -784,6 +788,15 @@ void HomeModel::useLinkDraft(const LinkDraftQuestion::Draft &draft)
         }
     }
     setPrompt(draft.text);
+}
+
+bool HomeModel::takeFocusRequest()
+{
+    AppStore *store = m_store;
+    if (!store || !store->navigation().composerFocusWanted())
+        return false;
+    store->navigation().setComposerFocusWanted(false);
+    return true;
 }
 
 void HomeModel::takeAttach()

@@ -260,6 +260,9 @@ public:
     Q_INVOKABLE void takeDraft();
     // Appends the store's attachment to the composer's text.
     Q_INVOKABLE void takeAttach();
+    // Whether the request field is to take the keyboard now ("Novo
+    // pedido" asked for it); the request is cleared as it is taken.
+    Q_INVOKABLE bool takeFocusRequest();
     // Attaches a picked issue and puts its request text in the composer.
     Q_INVOKABLE void attachIssue(qint64 number, const QString &title, const QString &url, const QString &body);
     Q_INVOKABLE void clearIssue();
@@ -303,6 +306,8 @@ Q_SIGNALS:
     void sent(const QString &text);
     // Sending asks a listening dictation to stop.
     void dictationStopRequested();
+    // The request field is to take the keyboard (asked for while shown).
+    void focusRequested();
 
 private:
     void connectStore();

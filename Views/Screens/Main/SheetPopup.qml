@@ -15,7 +15,19 @@ Popup {
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
 
-    anchors.centerIn: Overlay.overlay
+    // Centred over the window, unless that covers the main window's island
+    // (a question waits there for its answer): then in the room below it,
+    // drawn smaller when it is taller than that room.
+    parent: Overlay.overlay
+    readonly property rect box: IslandPlace.sheetBox(Qt.size(parent ? parent.width : 0, parent ? parent.height : 0),
+                                                     Qt.size(implicitWidth, implicitHeight),
+                                                     IslandPlace.rect.width >= 0 ? IslandPlace.rectFor(parent) : Qt.rect(0, 0, 0, 0))
+    // Drawn smaller about its bottom edge, so that its full size still
+    // lies within the window (a popup reaching past it would be cut short).
+    x: box.x + (box.width - implicitWidth) / 2
+    y: box.y + box.height - implicitHeight
+    scale: implicitWidth > 0 ? box.width / implicitWidth : 1
+    transformOrigin: Popup.Bottom
     modal: true
     focus: true
     padding: 0

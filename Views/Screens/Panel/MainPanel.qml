@@ -295,4 +295,9 @@ Item {
             ChoreoAnchor { target: island; name: "island" }
         }
     }
+
+    // Sheets keep clear of the island too: its place in the window follows
+    // its size and the panel's own place.
+    readonly property var islandProbe: [island.x, island.width, island.height, islandSlot.x, root.x, root.y, root.width]
+    onIslandProbeChanged: IslandPlace.follow(island)
 }

@@ -15,19 +15,43 @@ CapsuleButton {
         taskId: root.taskId
     }
 
+    // With its symbol only, where a bar has no room for its title: the
+    // title then heads its help text.
+    property bool compactForm: false
+    // The two forms' widths, whichever shows, for a bar choosing one.
+    readonly property real fullWidth: 11 + 12 + symbolMetrics.advanceWidth + 5 + titleMetrics.advanceWidth
+    readonly property real compactWidth: 8 + 8 + symbolMetrics.advanceWidth
+    TextMetrics {
+        id: titleMetrics
+        font: root.font
+        text: root.text
+    }
+    TextMetrics {
+        id: symbolMetrics
+        font: symbolSample.font
+        text: symbolSample.text
+    }
+    // Measured only, never shown.
+    SymbolIcon {
+        id: symbolSample
+        visible: false
+        symbol: preview.symbol
+        size: 11
+    }
+
     visible: preview.shown
     kind: "secondary"
     text: preview.title
     font.pixelSize: 11
     topPadding: 5
     bottomPadding: 5
-    leftPadding: 11
-    rightPadding: 12
+    leftPadding: compactForm ? 8 : 11
+    rightPadding: compactForm ? 8 : 12
     Accessible.name: preview.title
     Accessible.description: preview.tooltip
     onClicked: preview.toggle()
     ToolTip.visible: hovered
-    ToolTip.text: preview.tooltip
+    ToolTip.text: compactForm ? preview.compactTooltip : preview.tooltip
 
     contentItem: Row {
         spacing: 5
@@ -40,6 +64,7 @@ CapsuleButton {
         }
         Text {
             objectName: "previewTitle"
+            visible: !root.compactForm
             text: root.text
             textFormat: Text.PlainText
             font: root.font

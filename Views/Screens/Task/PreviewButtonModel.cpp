@@ -72,6 +72,11 @@ QString PreviewButtonModel::tooltip() const
     return QStringLiteral("Para o site da cópia (") + m_entry->url().toString() + QStringLiteral(")");
 }
 
+QString PreviewButtonModel::compactTooltip() const
+{
+    return title() + QLatin1Char('\n') + tooltip();
+}
+
 void PreviewButtonModel::toggle()
 {
     if (AppStore *store = m_followed->store(); store && !m_followed->isNull())

@@ -30,6 +30,8 @@ class PreviewButtonModel : public QObject
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
     Q_PROPERTY(QString tooltip READ tooltip NOTIFY changed)
+    // The help of the form with the symbol alone: the title, then the help.
+    Q_PROPERTY(QString compactTooltip READ compactTooltip NOTIFY changed)
 
 public:
     explicit PreviewButtonModel(QObject *parent = nullptr);
@@ -42,6 +44,7 @@ public:
     QString title() const;
     QString symbol() const;
     QString tooltip() const;
+    QString compactTooltip() const;
 
     // Starts the preview, or stops it (while it starts, too).
     Q_INVOKABLE void toggle();

@@ -37,8 +37,9 @@ Item {
     // panel's top: the screen keeps its bar and its content out from under
     // it. The bar stays beside the island when its title and tabs fit there,
     // and the content opens a gap below the bar; otherwise the bar itself
-    // goes below the island. The main window's island only: a detached
-    // window has none.
+    // goes below the island, as it does whenever the island is too wide for
+    // the title and tabs beside it. The main window's island only: a
+    // detached window has none.
     function measureTop() {
         follow.top = root.mapToItem(null, 0, 0).y
     }
@@ -51,8 +52,10 @@ Item {
         islandWidth: Motion.islandWidth
         decisionId: screen.firstDecisionId
     }
-    readonly property bool makesRoom: !root.isDetachedWindow && screen.firstDecisionId !== ""
     readonly property bool barBeside: screen.besideIsland(root.width, Motion.islandWidth, topBar.narrowTabsWidth)
+    // The island wider than the bar leaves room for (its card, a long
+    // status) puts the bar below it too, question or not.
+    readonly property bool makesRoom: !root.isDetachedWindow && (screen.firstDecisionId !== "" || !root.barBeside)
 
     TaskTopBar {
         id: topBar

@@ -315,6 +315,17 @@ bool TaskScreenModel::besideIsland(double barWidth, double islandWidth, double t
     return side - 16 >= 140 && side - 54 >= std::max(90.0, tabsWidth);
 }
 
+QString TaskScreenModel::trailingForms(double room, double fullTabs, double fullPreview, double compactPreview)
+{
+    // The preview button stands 8 before the tabs.
+    const auto beside = [](double preview) { return preview > 0 ? preview + 8 : 0.0; };
+    if (fullTabs + beside(fullPreview) <= room)
+        return QStringLiteral("full");
+    if (fullTabs + beside(compactPreview) <= room)
+        return QStringLiteral("tabs");
+    return QStringLiteral("compact");
+}
+
 void TaskScreenModel::chooseTab(const QString &value)
 {
     const std::optional<PanelTab> tab = tabFromValue(value);

@@ -109,6 +109,13 @@ public:
     // beside an island `islandWidth` wide, clear of it, on a bar this wide;
     // when not, the bar has to go below the island.
     Q_INVOKABLE static bool besideIsland(double barWidth, double islandWidth, double tabsWidth);
+    // The forms of the tabs and of the preview button (0 wide when it is
+    // absent) in `room`, the width left of the actions button: "full" (both
+    // with their titles), "tabs" (titled tabs, the preview's symbol alone)
+    // or "compact" (both with symbols alone), the first that fits; "compact"
+    // when none does.
+    Q_INVOKABLE static QString trailingForms(double room, double fullTabs, double fullPreview,
+                                             double compactPreview);
     // The meta line's candidates, most facts first (the bar shows the first
     // that fits; only the last may be cut).
     QVariantList metaCandidates() const;

@@ -16,8 +16,17 @@ Item {
 
     readonly property real titleBudget: root.model.titleWidth(width > 0 ? width : 1000, islandWidth)
     readonly property real tabBudget: root.model.tabWidth(width > 0 ? width : 1000, islandWidth)
-    // The least room the tabs take (their form with symbols).
+    // What the tabs and the preview button have, left of the actions button
+    // and clear of the island, and the forms they take in it.
+    readonly property real trailingRoom: Math.max(0, Math.min(root.tabBudget,
+                                                              root.width - titleBlock.width - 16 - 12 - 32 - 12 - 24))
+    readonly property string trailingForms: root.model.trailingForms(root.trailingRoom, fullTabs.implicitWidth,
+                                                                     previewButton.visible ? previewButton.fullWidth : 0,
+                                                                     previewButton.visible ? previewButton.compactWidth : 0)
+    // The least room the tabs and the preview button take (their forms with
+    // symbols).
     readonly property real narrowTabsWidth: compactTabs.implicitWidth
+                                            + (previewButton.visible ? previewButton.compactWidth + 8 : 0)
 
     implicitHeight: 58
     height: 58
@@ -93,14 +102,14 @@ Item {
         }
     }
 
-    // The full switcher when it fits the slot, else the one with symbols.
+    // The full switcher when it fits beside the preview button's symbol,
+    // else the one with symbols.
     Item {
         id: tabSlot
         anchors.right: previewButton.visible ? previewButton.left : actions.left
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(0, Math.min(root.tabBudget, root.width - titleBlock.width - 16 - 12 - 32 - 12 - 24
-                                    - (previewButton.visible ? previewButton.width + 8 : 0)))
+        width: Math.max(0, root.trailingRoom - (previewButton.visible ? previewButton.width + 8 : 0))
         height: fullTabs.implicitHeight
 
         TabSwitcher {
@@ -108,7 +117,7 @@ Item {
             objectName: "tabSwitcher"
             model: root.model
             anchors.right: parent.right
-            visible: implicitWidth <= tabSlot.width
+            visible: root.trailingForms !== "compact"
         }
         TabSwitcher {
             id: compactTabs
@@ -125,6 +134,7 @@ Item {
         id: previewButton
         objectName: "previewButton"
         taskId: root.model.taskId
+        compactForm: root.trailingForms !== "full"
         anchors.right: actions.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter

@@ -46,13 +46,17 @@ Item {
                     tabId: pane.tabId
                     taskId: root.taskId
                     Layout.alignment: Qt.AlignVCenter
+                    Layout.minimumWidth: implicitWidth
                 },
                 BrowserAddressField {
                     objectName: "taskAddressField"
                     tabId: pane.tabId
                     taskId: root.taskId
                     glass: true
+                    // It takes what the other controls leave, down to this.
                     Layout.fillWidth: true
+                    Layout.minimumWidth: 80
+                    Layout.preferredWidth: 160
                     Layout.alignment: Qt.AlignVCenter
                 }
             ]

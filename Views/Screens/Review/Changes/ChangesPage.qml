@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Varnel.Design
 import Varnel.Screens
@@ -50,16 +51,36 @@ Item {
             anchors.left: parent.left
             spacing: 14
 
-            StepSummary {
-                objectName: "stepSummary"
+            // The step's summary takes what it needs while the file list
+            // keeps the room for its first rows; on a short screen (the
+            // island asking above it) the summary scrolls instead.
+            Flickable {
+                id: summaryScroll
+                objectName: "stepSummaryScroll"
                 Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
-                visible: implicitHeight > 0
-                taskId: changesModel.taskId
-                turnId: changesModel.turnId
+                Layout.preferredHeight: stepSummary.implicitHeight
+                Layout.maximumHeight: Math.max(0, left.height - scopePicker.implicitHeight - fileList.leastHeight
+                                                  - 2 * left.spacing)
+                visible: stepSummary.implicitHeight > 0
+                contentWidth: width
+                contentHeight: stepSummary.implicitHeight
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                StepSummary {
+                    id: stepSummary
+                    objectName: "stepSummary"
+                    width: summaryScroll.width
+                    height: implicitHeight
+                    taskId: changesModel.taskId
+                    turnId: changesModel.turnId
+                }
             }
 
             GlassSegments {
+                id: scopePicker
                 objectName: "scopePicker"
                 Layout.fillWidth: true
                 fill: true
@@ -69,8 +90,10 @@ Item {
             }
 
             FileList {
+                id: fileList
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.minimumHeight: fileList.leastHeight
                 changes: changesModel
             }
         }

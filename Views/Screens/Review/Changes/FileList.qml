@@ -12,6 +12,11 @@ Item {
     id: root
 
     required property ChangesModel changes
+    // The least height that shows the header and three rows whole (fewer
+    // when the step changed fewer files), for a screen short of room.
+    readonly property real rowPitch: list.count > 0 ? (list.contentHeight + list.spacing) / list.count : 36
+    readonly property real leastHeight: header.implicitHeight + list.anchors.topMargin
+                                        + Math.max(1, Math.min(3, list.count)) * rowPitch
 
     Text {
         id: header

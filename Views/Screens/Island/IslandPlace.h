@@ -1,0 +1,57 @@
+#pragma once
+
+// Where the main window's island is, in that window's coordinates, for what
+// is laid over the window (sheets) and has to keep clear of it: the main
+// panel writes it as the island moves or changes size. `sheetBox` places a
+// sheet of a given size in an area so that it leaves the island uncovered.
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+class IslandPlace : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // The island's rectangle in its window; empty while it is hidden.
+    Q_PROPERTY(QRectF rect READ rect NOTIFY placeChanged)
+
+public:
+    static IslandPlace *instance();
+    static IslandPlace *create(QQmlEngine *, QJSEngine *);
+
+    // Room kept between the island and a sheet, and between a sheet and the
+    // window's edge.
+    static constexpr double gap = 10;
+    // A sheet is never drawn smaller than this fraction of its size.
+    static constexpr double leastScale = 0.6;
+
+    QRectF rect() const { return m_rect; }
+    // The island of `island`'s window, measured now (the main panel calls
+    // it whenever the island's place or size changes).
+    Q_INVOKABLE void follow(QQuickItem *island);
+    // The island's rectangle when `item` is in the island's window, else an
+    // empty one (a sheet of a task's own window has no island to avoid).
+    Q_INVOKABLE QRectF rectFor(QQuickItem *item) const;
+
+    // Where a sheet of `sheet`'s size is drawn in an area of `area`'s size
+    // (both in the area's coordinates): centred, unless that covers the
+    // island; then centred in the room below the island, scaled down (never
+    // under leastScale) when it is taller than that room.
+    Q_INVOKABLE static QRectF sheetBox(QSizeF area, QSizeF sheet, QRectF island);
+
+Q_SIGNALS:
+    void placeChanged();
+
+private:
+    QRectF m_rect;
+    QPointer<QQuickWindow> m_window;
+};
