@@ -17,15 +17,23 @@ Popup {
 
     // Centred over the window, unless that covers the main window's island
     // (a question waits there for its answer): then in the room below it,
-    // drawn smaller when it is taller than that room.
-    parent: Overlay.overlay
-    readonly property rect box: IslandPlace.sheetBox(Qt.size(parent ? parent.width : 0, parent ? parent.height : 0),
+    // drawn smaller when it is taller than that room. The popup keeps the
+    // parent it is declared in (its handlers may name `parent`); the place
+    // is worked out over the window's overlay and mapped into that parent.
+    readonly property Item area: Overlay.overlay
+    readonly property rect box: IslandPlace.sheetBox(Qt.size(area ? area.width : 0, area ? area.height : 0),
                                                      Qt.size(implicitWidth, implicitHeight),
-                                                     IslandPlace.rect.width >= 0 ? IslandPlace.rectFor(parent) : Qt.rect(0, 0, 0, 0))
+                                                     IslandPlace.rect.width >= 0 && area ? IslandPlace.rectFor(area)
+                                                                                         : Qt.rect(0, 0, 0, 0))
+    // The overlay's corner in the parent; the arguments make it read again
+    // when the parent moves or the window changes size.
+    readonly property point origin: parent && area ? overlayCorner(parent.x, parent.y, area.width, area.height)
+                                                   : Qt.point(0, 0)
+    function overlayCorner(...moved) { return parent.mapFromItem(area, 0, 0) }
     // Drawn smaller about its bottom edge, so that its full size still
     // lies within the window (a popup reaching past it would be cut short).
-    x: box.x + (box.width - implicitWidth) / 2
-    y: box.y + box.height - implicitHeight
+    x: origin.x + box.x + (box.width - implicitWidth) / 2
+    y: origin.y + box.y + box.height - implicitHeight
     scale: implicitWidth > 0 ? box.width / implicitWidth : 1
     transformOrigin: Popup.Bottom
     modal: true
