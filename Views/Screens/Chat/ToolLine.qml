@@ -69,6 +69,7 @@ Row {
         visible: root.outcome !== ""
         anchors.verticalCenter: parent.verticalCenter
         text: root.outcome
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 11
         font.weight: Font.Medium
