@@ -159,7 +159,10 @@ class ChatRun(base.Run):
         """Opens one folded group of tools; answers nothing, so a wait goes on."""
         folded = self.shown(", fechado")
         if folded is not None and folded.getRole() == self.atspi.ROLE_PUSH_BUTTON:
-            self.click(folded.name)
+            # At its start, where its words are: the island's card, open
+            # over the top of the chat after a step, may cover its middle.
+            x, y, w, h = self.at_rest(folded)
+            self.click_at(x + min(w // 2, 24), y + h // 2, folded.name)
         return None
 
     def wait_shown(self, text, what, timeout=90, in_chat=True):
