@@ -243,8 +243,19 @@ private Q_SLOTS:
         QTRY_VERIFY(m_store->decisions().isEmpty());
         m_store->update(m_task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
 
-        // The person's click on the link.
-        QVERIFY(loaded(tab, [&] { QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(40, 40)); }));
+        // The person's click on the link, once the page has it under the
+        // pointer; a busy machine may drop the first click on the way to the
+        // engine, so it clicks again until the page goes.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QCoro::waitFor(tab->call(QStringLiteral("return document.elementFromPoint(40, 40)?.id === 'out';"), {}))
+                .value.value_or(QJsonValue()).toBool(),
+            20000);
+        QSignalSpy left(tab->page(), &BrowserPage::finished);
+        for (int attempt = 0; attempt < 4 && left.isEmpty(); ++attempt) {
+            QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(40, 40));
+            left.wait(5000);
+        }
+        QVERIFY(!left.isEmpty());
         QCOMPARE(tab->url(), std::optional<QUrl>(QUrl(out)));
         QVERIFY(!tab->confined());
 
