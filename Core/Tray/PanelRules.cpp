@@ -134,7 +134,8 @@ QString changeText(const LineChange &change)
 }
 
 QStringList taskMeta(const TaskItem &task, const QString &agent,
-                     const std::optional<QDateTime> &runningSince, const QDateTime &now)
+                     const std::optional<QDateTime> &runningSince, const QDateTime &now,
+                     const LineChange &change)
 {
     QStringList parts;
     if (!agent.isEmpty())
@@ -146,9 +147,9 @@ QStringList taskMeta(const TaskItem &task, const QString &agent,
     if (task.status == TaskStatus::waiting)
         parts.append(QStringLiteral("esperando você"));
     if (task.status == TaskStatus::review) {
-        const QString change = changeText(task.totalChange());
-        if (!change.isEmpty())
-            parts.append(change);
+        const QString changed = changeText(change);
+        if (!changed.isEmpty())
+            parts.append(changed);
         parts.append(ageText(task.lastActivity().secsTo(now)));
     }
     return parts;

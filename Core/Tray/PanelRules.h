@@ -60,9 +60,11 @@ QString taskTitle(const TaskItem &task, const QString &projectName);
 QString stripeColor(TaskStatus status);
 // The meta line's parts, before the caller joins them with " · ": the agent,
 // then by status the running age, "esperando você", or the changed lines
-// and age of a task in review. `runningSince` only counts while running.
+// (`change`, the task's one count) and age of a task in review.
+// `runningSince` only counts while running.
 QStringList taskMeta(const TaskItem &task, const QString &agent,
-                     const std::optional<QDateTime> &runningSince, const QDateTime &now);
+                     const std::optional<QDateTime> &runningSince, const QDateTime &now,
+                     const LineChange &change);
 // "+12 −3": the changed lines of a task in review, empty when none.
 QString changeText(const LineChange &change);
 // The filled width of a todo bar `width` wide and `height` tall: at least

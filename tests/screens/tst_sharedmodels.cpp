@@ -16,6 +16,7 @@
 #include "Shared/Models.h"
 #include "Store/StatusChanges.h"
 #include "Steps/TaskChanges.h"
+#include "TrayPanel/TrayPanelModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -140,6 +141,12 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(0), TaskListModel::DeletedRole).toLongLong(), deleted);
         QCOMPARE(IslandText::line(t, *store),
                  QStringLiteral("Pronto pra revisar \u00b7 +%1 \u2212%2").arg(added).arg(deleted));
+        // The menu-bar panel's ready row says the same.
+        TrayPanelModel tray(store.get());
+        QCOMPARE(tray.ready()->rows().size(), 1);
+        const QString expected = added || deleted ? QStringLiteral("+%1 \u2212%2").arg(added).arg(deleted) : QString();
+        QCOMPARE(tray.ready()->rows().first().meta.contains(expected), !expected.isEmpty());
+        QVERIFY(!tray.ready()->rows().first().meta.contains(QStringLiteral("+10 \u221210")));
     }
 
     void tasksFollowTheStoreById_data()

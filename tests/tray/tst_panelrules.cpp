@@ -192,7 +192,7 @@ private Q_SLOTS:
         std::optional<QDateTime> since;
         if (runningFor >= 0)
             since = now.addSecs(-runningFor);
-        QTEST(PanelRules::taskMeta(t, u"Claude Code"_s, since, now), "parts");
+        QTEST(PanelRules::taskMeta(t, u"Claude Code"_s, since, now, t.totalChange()), "parts");
         QTEST(PanelRules::stripeColor(t.status), "stripe");
     }
 

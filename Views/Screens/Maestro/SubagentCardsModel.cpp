@@ -5,6 +5,7 @@
 #include "MaestroTexts.h"
 #include "Mission/Mission.h"
 #include "Mission/MissionRole.h"
+#include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
 
 #include <QVariantList>
@@ -12,6 +13,13 @@
 #include <limits>
 
 namespace {
+
+// The task's one count of its change, as the sidebar and the island show it.
+LineChange changeOf(const TaskItem &task)
+{
+    const AppStore *store = AppStore::shared();
+    return store ? TaskChanges::of(*store).lines(task) : task.totalChange();
+}
 
 int clampedInt(qint64 value)
 {
@@ -27,6 +35,12 @@ SubagentCardsModel::SubagentCardsModel(QObject *parent)
     connect(&m_tick, &QTimer::timeout, this, &SubagentCardsModel::tick);
     m_tick.start();
     if (AppStore *s = AppStore::shared()) {
+        // A card's change count arrives from git after its task changed.
+        connect(&TaskChanges::of(*s), &TaskChanges::counted, this, [this](const QUuid &id) {
+            for (int row = 0; row < rowCount(); ++row)
+                if (index(row).data(TaskIdRole).toString() == IdText::of(id))
+                    Q_EMIT dataChanged(index(row), index(row), {AddedRole, DeletedRole});
+        });
         connect(s, &AppStore::tasksChanged, this, &SubagentCardsModel::sync);
         connect(s, &AppStore::activityChanged, this, &SubagentCardsModel::sync);
         connect(s, &AppStore::profilesChanged, this, &SubagentCardsModel::sync);
@@ -111,8 +125,8 @@ QVariant SubagentCardsModel::data(const QModelIndex &index, int role) const
         parts.append(Theme::ageText(qint64(Mission::duration(t, now))));
         return parts;
     }
-    case AddedRole: return clampedInt(t.totalChange().added);
-    case DeletedRole: return clampedInt(t.totalChange().deleted);
+    case AddedRole: return clampedInt(changeOf(t).added);
+    case DeletedRole: return clampedInt(changeOf(t).deleted);
     case TooltipRole: return MaestroTexts::cardTooltip(t.title, row.agentName, t.status);
     case AccessibleNameRole: return MaestroTexts::cardAccessibleName(t.title, t.status);
     default: return {};

@@ -4,6 +4,7 @@
 #include "Attention/DecisionShortcuts.h"
 #include "Foundation/IdText.h"
 #include "Model/AgentKind.h"
+#include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
 #include "Tray/MenuBarStatus.h"
 #include "Tray/PanelRules.h"
@@ -25,7 +26,7 @@ TrayTaskRow taskRow(const AppStore &store, const TaskItem &task, const QDateTime
     std::optional<QDateTime> since;
     if (store.runningSince().contains(task.id))
         since = store.runningSince().value(task.id);
-    row.meta = PanelRules::taskMeta(task, store.agentName(task), since, now);
+    row.meta = PanelRules::taskMeta(task, store.agentName(task), since, now, TaskChanges::of(store).lines(task));
     const QString activity = store.activity().value(task.id);
     row.help = activity.isEmpty() ? QStringLiteral("Abrir no Varnel") : activity;
     if (task.todos) {
@@ -62,6 +63,8 @@ TrayPanelModel::TrayPanelModel(AppStore *store, QObject *parent)
                         &AppStore::profilesChanged, &AppStore::usageChanged, &AppStore::activityChanged,
                         &AppStore::runningSinceChanged})
         connect(store, signal, this, &TrayPanelModel::refresh);
+    // A task's change count arrives from git after the task changed.
+    connect(&TaskChanges::of(*store), &TaskChanges::counted, this, &TrayPanelModel::refresh);
     refresh();
 }
 
