@@ -25,11 +25,19 @@ Popup {
                                                      Qt.size(implicitWidth, implicitHeight),
                                                      IslandPlace.rect.width >= 0 && area ? IslandPlace.rectFor(area)
                                                                                          : Qt.rect(0, 0, 0, 0))
-    // The overlay's corner in the parent; the arguments make it read again
-    // when the parent moves or the window changes size.
-    readonly property point origin: parent && area ? overlayCorner(parent.x, parent.y, area.width, area.height)
-                                                   : Qt.point(0, 0)
-    function overlayCorner(...moved) { return parent.mapFromItem(area, 0, 0) }
+    // The overlay's corner in the parent, taken as the sheet opens and when
+    // the window changes size (the parent may sit deep in a layout that has
+    // moved since it was made).
+    property point origin: Qt.point(0, 0)
+    function takeOrigin() {
+        // Only once both are in the one window: before that there is no
+        // place to map (and mapping would throw while the sheet is made).
+        if (parent && area && parent.Window.window && parent.Window.window === area.Window.window)
+            origin = parent.mapFromItem(area, 0, 0)
+    }
+    onAboutToShow: takeOrigin()
+    readonly property size areaSize: area ? Qt.size(area.width, area.height) : Qt.size(0, 0)
+    onAreaSizeChanged: takeOrigin()
     // Drawn smaller about its bottom edge, so that its full size still
     // lies within the window (a popup reaching past it would be cut short).
     x: origin.x + box.x + (box.width - implicitWidth) / 2
