@@ -104,6 +104,7 @@ struct Figures {
     double percent = 0;    // of one core, all the app's threads
     double framesPerSecond = 0;
     double msPerFrame = 0; // the render thread's time for one frame
+    double passesPerFrame = 0; // the window's, and each layer or effect source drawn again
     std::map<QString, double> threads;
     bool alive = false;
 };
@@ -117,12 +118,23 @@ struct Case {
     bool openPage = true;
 };
 
-// The frames the render loop reported in `log` from `from` on: how many and
-// the milliseconds they took ("frame rendered in N ms").
-std::pair<int, double> framesIn(const QByteArray &log, qsizetype from)
+// The frames the render loop reported in `log` from `from` on: how many,
+// the milliseconds they took ("frame rendered in N ms") and the renderer's
+// passes in them ("time in renderer": one for the window, one for each
+// layer or effect source drawn again).
+struct Frames {
+    int frames = 0;
+    double ms = 0;
+    int passes = 0;
+};
+Frames framesIn(const QByteArray &log, qsizetype from)
 {
     int frames = 0;
     double ms = 0;
+    int passes = 0;
+    static const QByteArray pass = "time in renderer";
+    for (qsizetype at = log.indexOf(pass, from); at >= 0; at = log.indexOf(pass, at + pass.size()))
+        ++passes;
     static const QByteArray mark = "frame rendered in ";
     for (qsizetype at = log.indexOf(mark, from); at >= 0; at = log.indexOf(mark, at + mark.size())) {
         ++frames;
@@ -131,7 +143,7 @@ std::pair<int, double> framesIn(const QByteArray &log, qsizetype from)
             ++end;
         ms += log.mid(at + mark.size(), end - at - mark.size()).toDouble();
     }
-    return {frames, ms};
+    return {frames, ms, passes};
 }
 
 Figures measure(const Case &which, const QString &program, const QByteArray &displayName, int seconds)
@@ -156,7 +168,7 @@ Figures measure(const Case &which, const QString &program, const QByteArray &dis
     env.insert(u"LANG"_s, u"C.UTF-8"_s);
     env.insert(u"SHELL"_s, u"/bin/sh"_s);
     // The render loop reports each frame it renders and what it took.
-    env.insert(u"QT_LOGGING_RULES"_s, u"qt.scenegraph.time.renderloop.debug=true"_s);
+    env.insert(u"QT_LOGGING_RULES"_s, u"qt.scenegraph.time.renderloop.debug=true;qt.scenegraph.time.renderer.debug=true"_s);
 
     // One project, a real repository, and the tasks ready for review in
     // worktrees of it, each agent a program that only waits for input.
@@ -256,9 +268,10 @@ Figures measure(const Case &which, const QString &program, const QByteArray &dis
         if (delta > 0)
             figures.threads[name] = percent(delta);
     }
-    const auto [frames, frameMs] = framesIn(log, logBefore);
-    figures.framesPerSecond = double(frames) / seconds;
-    figures.msPerFrame = frames > 0 ? frameMs / frames : 0;
+    const Frames drawn = framesIn(log, logBefore);
+    figures.framesPerSecond = double(drawn.frames) / seconds;
+    figures.msPerFrame = drawn.frames > 0 ? drawn.ms / drawn.frames : 0;
+    figures.passesPerFrame = drawn.frames > 0 ? double(drawn.passes) / drawn.frames : 0;
     if (!figures.alive)
         std::printf("The app ended during the measurement (see %s)\n", qPrintable(at(u"app.log"_s)));
 
@@ -302,9 +315,10 @@ int main(int argc, char *argv[])
         }
         std::sort(all.begin(), all.end(), [](const Figures &a, const Figures &b) { return a.percent < b.percent; });
         const Figures &median = all[all.size() / 2];
-        std::printf("%-34s %6.2f %% of one core (min %.2f, max %.2f); %.1f frames/s, %.1f ms a frame\n", which.title,
-                    median.percent, all.first().percent, all.last().percent, median.framesPerSecond,
-                    median.msPerFrame);
+        std::printf("%-34s %6.2f %% of one core (min %.2f, max %.2f); %.1f frames/s, %.1f ms a frame, "
+                    "%.1f render passes a frame\n",
+                    which.title, median.percent, all.first().percent, all.last().percent, median.framesPerSecond,
+                    median.msPerFrame, median.passesPerFrame);
         for (const auto &[name, share] : median.threads)
             std::printf("    %-20s %.2f %%\n", qPrintable(name), share);
         std::fflush(stdout);
