@@ -11,11 +11,18 @@
 // what the window holds as what is left. VARNEL_BENCH_WINDOW_QML=<file>
 // loads another window root instead (a copy with a part left out, to weigh
 // that part).
+//
+// It runs on the desktop's path (xcb and Mesa on a virtual display) and
+// offscreen (the software renderer), each beside a bare Qt Quick window on
+// the same path, three runs each (VARNEL_BENCH_RUNS), and prints the app's
+// resident size over that floor.
 
+#include "BenchPlatforms.h"
 #include "BenchTerminals.h"
 #include "BenchWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -109,10 +116,108 @@ double mb(qint64 kb)
     return double(kb) / 1024.0;
 }
 
+// This process's resident size and its anonymous part, in kB.
+std::pair<qint64, qint64> residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/smaps_rollup"));
+    qint64 rss = 0;
+    qint64 anonymous = 0;
+    if (!f.open(QIODevice::ReadOnly))
+        return {0, 0};
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const auto value = [&line] { return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong(); };
+        if (line.startsWith("Rss:"))
+            rss = value();
+        else if (line.startsWith("Anonymous:"))
+            anonymous = value();
+    }
+    return {rss, anonymous};
+}
+
+bool quiet()
+{
+    return qEnvironmentVariableIntValue("VARNEL_BENCH_QUIET") != 0;
+}
+
+// The floor: a bare Qt Quick window, settled as long as the app's.
+int bareMain(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QQuickWindow *window = BenchPlatforms::bareWindow();
+    QElapsedTimer settle;
+    settle.start();
+    BenchTerminals::waitFor([&] { return settle.elapsed() > 1500; });
+    const auto [rss, anonymous] = residentKb();
+    if (!quiet())
+        std::printf("a bare Qt Quick window (%s, %s): RSS %.1f MB, %.1f MB of it anonymous\n",
+                    qPrintable(QGuiApplication::platformName()),
+                    window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software renderer"
+                                                                                                  : "hardware renderer",
+                    mb(rss), mb(anonymous));
+    BenchPlatforms::report(mb(rss));
+    delete window;
+    return 0;
+}
+
+// Both paths, the app's window beside the bare one, three runs each.
+int parentMain(int argc, char **argv)
+{
+    VirtualDisplay display;
+    const bool desktop = display.start(3400, 1500);
+    if (!desktop)
+        std::printf("no virtual display (%s): the offscreen path only\n", qPrintable(display.error()));
+    QCoreApplication app(argc, argv);
+    const int runs = std::max(1, qEnvironmentVariableIsSet("VARNEL_BENCH_RUNS")
+                                     ? qEnvironmentVariableIntValue("VARNEL_BENCH_RUNS") : 3);
+    struct Path {
+        QByteArray platform;
+        const char *title;
+    };
+    QList<Path> paths;
+    if (desktop)
+        paths.append(Path{"xcb", "desktop path (xcb, Mesa)"});
+    paths.append(Path{"offscreen", "offscreen (software renderer)"});
+    QStringList summary;
+    bool complete = true;
+    for (const Path &path : paths) {
+        std::printf("== %s\n", path.title);
+        QList<double> bare;
+        QList<double> window;
+        for (int i = 0; i < runs; ++i) {
+            qputenv("VARNEL_BENCH_QUIET", i == 0 ? "0" : "1");
+            if (const auto figure = BenchPlatforms::run(BenchPlatforms::Case{path.platform, true, {}}, display.name()))
+                bare.append(*figure);
+            if (const auto figure = BenchPlatforms::run(BenchPlatforms::Case{path.platform, false, {}}, display.name()))
+                window.append(*figure);
+        }
+        const auto b = BenchPlatforms::spread(bare, runs);
+        const auto w = BenchPlatforms::spread(window, runs);
+        if (!b.complete || !w.complete) {
+            complete = false;
+            summary.append(QStringLiteral("%1: a run failed").arg(QLatin1String(path.title)));
+            continue;
+        }
+        summary.append(QStringLiteral("%1: the window %2 MB RSS (min %3, max %4), a bare window %5 MB (min %6, max %7): "
+                                      "%8 MB over the floor")
+                           .arg(QLatin1String(path.title))
+                           .arg(w.median, 0, 'f', 1).arg(w.min, 0, 'f', 1).arg(w.max, 0, 'f', 1)
+                           .arg(b.median, 0, 'f', 1).arg(b.min, 0, 'f', 1).arg(b.max, 0, 'f', 1)
+                           .arg(w.median - b.median, 0, 'f', 1));
+    }
+    std::printf("== RSS, median of %d runs\n", runs);
+    for (const QString &line : std::as_const(summary))
+        std::printf("%s\n", qPrintable(line));
+    return complete ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!BenchPlatforms::isChild())
+        return parentMain(argc, argv);
+    if (BenchPlatforms::isBare())
+        return bareMain(argc, argv);
     QTemporaryDir scratch;
     BenchWindow::isolate(scratch);
     BenchTerminals::plainShell();
@@ -147,11 +252,18 @@ int main(int argc, char **argv)
         total.rssKb += m.rssKb;
         total.privateKb += m.privateKb;
     }
+    const auto [rssKb, anonymousKb] = residentKb();
+    BenchPlatforms::report(mb(rssKb));
+    if (quiet()) {
+        delete bench;
+        return 0;
+    }
     std::printf("the main window alone (10 shell tasks, none shown; %s, %s): %.1f MB PSS (RSS %.1f MB)\n",
                 qPrintable(QGuiApplication::platformName()),
                 window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software renderer"
                                                                                               : "hardware renderer",
                 mb(total.pssKb), mb(total.rssKb));
+    std::printf("  resident: %.1f MB, %.1f MB of it anonymous\n", mb(rssKb), mb(anonymousKb));
     // PSS moves with whatever else runs and shares the libraries; the pages
     // only this process maps do not.
     std::printf("  its own pages (private, shared with no other process): %.1f MB\n", mb(total.privateKb));

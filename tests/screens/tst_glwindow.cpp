@@ -199,6 +199,34 @@ private Q_SLOTS:
             QCOMPARE(ownThread.load(), forced == "threaded");
     }
 
+    // The panel's content is clipped to its outline by a mask, which every
+    // frame runs over each pixel it covers: only the bands the outline
+    // crosses (the bay and the corners) are masked, never the whole panel.
+    void panelMaskedAtItsEdgesOnly()
+    {
+        if (qgetenv("QT_QUICK_BACKEND") == "software")
+            QSKIP("the software scene graph clips the panel to its rectangle");
+        addProjectWithTasks();
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QVERIFY(panelDrawn(screen));
+        QQuickItem *surface = screen.item(u"panelSurface"_s);
+        QVERIFY(surface);
+        const QRectF panel = surface->mapRectToScene(surface->boundingRect());
+        qreal masked = 0;
+        int effects = 0;
+        for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
+            if (!item->inherits("QQuickShaderEffect") || !item->isVisible())
+                continue;
+            const QRectF area = item->mapRectToScene(item->boundingRect()) & panel;
+            masked += area.width() * area.height();
+            ++effects;
+        }
+        QVERIFY2(effects > 0, "the panel is not masked");
+        QVERIFY2(masked < 0.25 * panel.width() * panel.height(),
+                 qPrintable(u"masked: %1 of the panel's %2 square pixels"_s.arg(masked).arg(panel.width() * panel.height())));
+    }
+
     void panelShowsItsScreen_data()
     {
         QTest::addColumn<QString>("screenName");

@@ -76,6 +76,21 @@ bool settled(QQuickItem *list, qsizetype count)
     return list->height() == list->property("contentHeight").toReal();
 }
 
+// The endless animations under `item` that are running (each keeps the
+// window's render loop ticking, drawn or not).
+int runningLoops(QQuickItem *item)
+{
+    int running = 0;
+    for (QObject *child : item->children()) {
+        if (child->inherits("QQuickAbstractAnimation") && child->property("loops").toInt() < 0
+            && child->property("running").toBool())
+            ++running;
+    }
+    for (QQuickItem *child : item->childItems())
+        running += runningLoops(child);
+    return running;
+}
+
 } // namespace
 
 class TeamViewsTest : public QObject
@@ -196,6 +211,37 @@ private Q_SLOTS:
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(tester.id));
         QVERIFY(screen.click(QStringLiteral("boardMaestro")));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(maestro.id));
+    }
+
+    // The Maestro's page keeps both pictures and hides the one not chosen:
+    // the hidden one's crawling and breathing lines stand still, and move
+    // again once it is shown.
+    void hiddenPictureStill_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("constellation") << QStringLiteral("Constellation");
+        QTest::newRow("board") << QStringLiteral("TeamBoard");
+    }
+
+    void hiddenPictureStill()
+    {
+        QFETCH(QString, view);
+        ScreenTest screen;
+        const QByteArray text = QStringLiteral("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
+                                               "Rectangle {\n color: Theme.raised\n"
+                                               " Item { objectName: \"frame\"; anchors.fill: parent\n"
+                                               "  %1 { x: 16; y: 16; width: parent.width - 32; maestroId: \"%2\" }\n }\n}\n")
+                                    .arg(view, idText(maestro.id))
+                                    .toUtf8();
+        QVERIFY(screen.loadText(text, {340, 280}));
+        QQuickItem *frame = screen.item(QStringLiteral("frame"));
+        QVERIFY(frame);
+        // The planner's line crawls and the fixer's breathes.
+        QTRY_VERIFY(runningLoops(frame) > 0);
+        frame->setVisible(false);
+        QTRY_COMPARE(runningLoops(frame), 0);
+        frame->setVisible(true);
+        QTRY_VERIFY(runningLoops(frame) > 0);
     }
 
     void log()

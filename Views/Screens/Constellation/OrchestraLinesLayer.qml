@@ -77,18 +77,20 @@ Item {
                 duration: 500
                 easing.type: Easing.OutQuad
             }
-            // The dashes crawl from the Maestro's end towards the subagent.
+            // The dashes crawl from the Maestro's end towards the subagent;
+            // a hidden picture's lines stand still (a running loop keeps the
+            // window's render loop ticking, drawn or not).
             NumberAnimation {
                 target: line
                 property: "phase"
-                running: line.motion === "flow"
+                running: line.motion === "flow" && line.visible
                 from: 8
                 to: 0
                 duration: 450
                 loops: Animation.Infinite
             }
             SequentialAnimation on opacity {
-                running: line.motion === "pulse"
+                running: line.motion === "pulse" && line.visible
                 loops: Animation.Infinite
                 NumberAnimation { from: 0.35; to: 1; duration: 800 }
                 NumberAnimation { from: 1; to: 0.35; duration: 800 }

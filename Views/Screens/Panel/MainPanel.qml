@@ -43,46 +43,25 @@ Item {
         shadowOffsetY: 6
     }
 
+    // Where the scene graph has shader effects the screens are clipped to
+    // the panel's shape (the software one clips to the rectangle).
+    readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
+
     // What the screens are clipped to: the panel's shape drawn white, read
-    // by the mask through an effect source. A painted item hands out its
-    // own texture only on the render thread, which the threaded render loop
-    // keeps apart from this one, so the mask never takes the item itself.
+    // by the mask through effect sources.
     NotchedPanel {
         id: mask
         anchors.fill: parent
         notch: root.notch
         fillColor: "white"
-        visible: surface.layer.enabled
-    }
-    ShaderEffectSource {
-        id: maskTexture
-        anchors.fill: mask
-        sourceItem: mask
-        hideSource: true
-        visible: false
+        visible: root.masked
     }
 
     Item {
         id: surface
         objectName: "panelSurface"
         anchors.fill: parent
-        // Clipped to the panel's shape where the scene graph has shader
-        // effects; the software one clips to the rectangle.
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        // The layer hands the content to `maskedContent`; the mask itself
-        // is made from its own file only here, where it is used.
-        layer.samplerName: "maskedContent"
-        layer.effect: Component {
-            Loader {
-                id: masking
-                property var maskedContent
-                Component.onCompleted: masking.setSource("PanelMask.qml", {
-                    source: Qt.binding(() => masking.maskedContent),
-                    maskSource: maskTexture
-                })
-            }
-        }
-        clip: !layer.enabled
+        clip: !root.masked
 
         // The wallpaper behind every screen.
         PanelBackground {
@@ -94,6 +73,21 @@ Item {
             id: switcher
             anchors.fill: parent
         }
+    }
+    // The content drawn clipped to the shape; the mask's file is loaded
+    // only here, where it is used.
+    Loader {
+        anchors.fill: parent
+        active: root.masked
+        Component.onCompleted: setSource("PanelMaskBands.qml", {
+            content: surface,
+            shape: mask,
+            // The bay's depth with its roundings, and the corners, with a
+            // pixel for the edges' smoothing.
+            topReach: Qt.binding(() => Math.max(root.notchHeight + mask.notchRadius + mask.shoulderRadius,
+                                                mask.cornerRadius) + 2),
+            bottomReach: Qt.binding(() => mask.cornerRadius + 2)
+        })
     }
 
     // One screen, made for the record it shows: another task (or pair)
