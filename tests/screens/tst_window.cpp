@@ -837,7 +837,10 @@ private Q_SLOTS:
             // slide, below.
             if (reduce)
                 return true;
-            if (steps.size() < 8) {
+            // A step is a change of any of the four properties, so a frame
+            // may bring four: fewer than five frames' worth is too few to
+            // land one mid-way.
+            if (steps.size() < 20) {
                 qInfo("the swap was drawn in %d steps only: half-way not checked", int(steps.size()));
                 return true;
             }
