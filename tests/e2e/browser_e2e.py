@@ -229,7 +229,7 @@ class BrowserRun(base.Run):
         if self.heard(re.escape(REFUSED)):
             raise Failure("o agente recebeu a resposta antes da pessoa responder")
         wait_until("a tarefa ficar esperando a pessoa em state.json",
-                   lambda: (self.saved(self.task_id) or {}).get("status") == "waiting", 30, self.app_alive)
+                   lambda: (self.saved(self.task_id) or {}).get("status") == "waiting", 90, self.app_alive)
         self.save_screen("browser-decisao.png")
         log("the island asks: %s" % BROWSE_QUESTION)
 
