@@ -31,7 +31,19 @@ Rectangle {
 
     signal activated(var value)
 
-    implicitWidth: row.implicitWidth + pad * 2
+    // Filling the width it is given, its items take their share of that
+    // width; its own width then comes from the items' natural widths, not
+    // from those shares, which would feed the given width back into itself.
+    implicitWidth: (fill ? naturalRowWidth() : row.implicitWidth) + pad * 2
+    function naturalRowWidth() {
+        let sum = 0
+        for (let i = 0; i < repeater.count; ++i) {
+            const item = repeater.itemAt(i)
+            if (item)
+                sum += item.implicitWidth
+        }
+        return sum + row.spacing * Math.max(0, repeater.count - 1)
+    }
     implicitHeight: row.implicitHeight + pad * 2
     radius: height / 2
     color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, Theme.dark ? 0.07 : 0.05)
