@@ -327,7 +327,9 @@ class Run:
     def git(self, *argv):
         subprocess.run(["git", "-C", self.repo] + list(argv), env=self.env, check=True, capture_output=True)
 
-    def make_fixture(self):
+    def make_person_and_repository(self):
+        """The person's git identity, the project's repository with one
+        commit, and the app's tour already seen."""
         with open(self.path("home", ".gitconfig"), "w") as f:
             f.write("[user]\n\tname = Pessoa de Teste\n\temail = teste@example.com\n[init]\n\tdefaultBranch = main\n")
         os.makedirs(self.repo)
@@ -341,6 +343,9 @@ class Run:
         os.makedirs(self.path("config", "Varnel"))
         with open(self.path("config", "Varnel", "Varnel.conf"), "w") as f:
             f.write("[General]\nvarnel.tour.seen=true\n")
+
+    def make_fixture(self):
+        self.make_person_and_repository()
 
         # Claude Code: onboarding done and the key approved. The task copy is
         # a folder it has never seen: it asks whether to trust it, and the

@@ -43,18 +43,7 @@ class HomeRun(base.Run):
 
     def make_fixture(self):
         """A data folder without projects; the repository waits on disk."""
-        with open(self.path("home", ".gitconfig"), "w") as f:
-            f.write("[user]\n\tname = Pessoa de Teste\n\temail = teste@example.com\n[init]\n\tdefaultBranch = main\n")
-        os.makedirs(self.repo)
-        with open(os.path.join(self.repo, "LEIAME.md"), "w") as f:
-            f.write("# Loja\n")
-        self.git("init", "-q")
-        self.git("add", "-A")
-        self.git("commit", "-q", "-m", "Base")
-
-        os.makedirs(self.path("config", "Varnel"))
-        with open(self.path("config", "Varnel", "Varnel.conf"), "w") as f:
-            f.write("[General]\nvarnel.tour.seen=true\n")
+        self.make_person_and_repository()
 
         os.makedirs(self.data, mode=0o700)
         with open(self.path("home", ".claude.json"), "w") as f:
