@@ -75,6 +75,10 @@ private Q_SLOTS:
         resetCase();
         terminals.clear();
         store = std::make_unique<AppStore>();
+        // A fixed clock: the status carries the store's time, and two reads
+        // of a running clock can straddle a millisecond.
+        const QDateTime fixed = QDateTime::currentDateTimeUtc();
+        store->clock = [fixed] { return fixed; };
         rec = Recorder();
         rec.install(*store);
         project = makeProject(QStringLiteral("loja"));
