@@ -166,10 +166,13 @@ const std::vector<ProcessEntry> &ProgramTree::find(const std::vector<ProcessEntr
             if (spared.count(entry.pid) || entry.pid <= 1 || memberIs(entry))
                 continue;
             const ProcessEntry *parent = entryOf(entry.parent);
+            // Start times count whole clock ticks: a process started in the
+            // tick the ending began shares its tick, so it counts as earlier.
+            const bool startedBefore = entry.start <= m_began;
             const bool belongs = (entry.pid == m_program && entry.start == m_programStart)
-                || (entry.session == m_program && entry.start < m_began)
+                || (entry.session == m_program && startedBefore)
                 || (parent && memberIs(*parent))
-                || (entry.start < m_began && marked(entry));
+                || (startedBefore && marked(entry));
             if (belongs) {
                 m_members.push_back(entry);
                 grew = true;
