@@ -243,11 +243,7 @@ class BrowserRun(base.Run):
     def check_task_pane(self):
         """The person opens the task's "Navegador" tab and sees the very page
         the agent left, not the empty state or an error."""
-        link = base.subprocess.run([self.args.app, "varnel://abrir?tarefa=" + self.task_id[:8].lower()],
-                                   env=self.env, capture_output=True, text=True, timeout=30)
-        if link.returncode != 0:
-            raise Failure("o link para abrir a tarefa falhou (%d): %s" % (link.returncode, link.stderr))
-        self.wait_for(self.task["title"], self.atspi.ROLE_HEADING, 60)
+        self.open_task_link(self.task_id, self.task["title"])
         # "Ver navegador" in the menu.
         base.subprocess.run(["xdotool", "key", "ctrl+shift+3"], env=self.env, check=True)
         wait_until("a aba \"Navegador\" da tarefa mostrar uma página (\"%s\" ativo)" % ASK,

@@ -185,11 +185,7 @@ class ChatRun(base.Run):
 
     def open_chat(self, task):
         """The task's screen with its conversation ("Normal") showing."""
-        link = subprocess.run([self.args.app, "varnel://abrir?tarefa=" + task["id"][:8].lower()], env=self.env,
-                              capture_output=True, text=True, timeout=30)
-        if link.returncode != 0:
-            raise Failure("o link para abrir a tarefa falhou (%d): %s" % (link.returncode, link.stderr))
-        self.wait_for(task["title"], self.atspi.ROLE_HEADING, 60)
+        self.open_task_link(task["id"], task["title"])
         normal = self.wait_for("Normal")
         if not normal.getState().contains(self.atspi.STATE_SELECTED):
             self.click("Normal")

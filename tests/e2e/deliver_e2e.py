@@ -165,11 +165,7 @@ class DeliverRun(base.Run):
         log("task %s has a saved step" % task["id"][:8])
 
     def open_task(self, task):
-        link = subprocess.run([self.args.app, "varnel://abrir?tarefa=" + task["id"][:8].lower()], env=self.env,
-                              capture_output=True, text=True, timeout=30)
-        if link.returncode != 0:
-            raise Failure("o link para abrir a tarefa falhou (%d): %s" % (link.returncode, link.stderr))
-        self.wait_for(task["title"], self.atspi.ROLE_HEADING, 60)
+        self.open_task_link(task["id"], task["title"])
 
     def open_sheet(self, task):
         self.open_task(task)

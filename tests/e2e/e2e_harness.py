@@ -700,6 +700,17 @@ class Run:
             x, y, w, h = now
         return x, y, w, h
 
+    def open_task_link(self, task_id, title=None):
+        """Opens the task as a `varnel:` link from outside the window does
+        (the short id), and waits for its page's heading when `title` is
+        given."""
+        link = subprocess.run([self.args.app, "varnel://abrir?tarefa=" + task_id[:8].lower()], env=self.env,
+                              capture_output=True, text=True, timeout=30)
+        if link.returncode != 0:
+            raise Failure("o link para abrir a tarefa falhou (%d): %s" % (link.returncode, link.stderr))
+        if title is not None:
+            self.wait_for(title, self.atspi.ROLE_HEADING, 60)
+
     def click_at(self, x, y, name):
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], env=self.env, check=True)
         log("clicked \"%s\" at %d,%d" % (name, x, y))

@@ -79,10 +79,7 @@ class MainWindowRun(base.Run):
         self.start_app()
         wait_until("a janela do Varnel aparecer de novo", self.application, 60, self.app_alive)
         self.wait_for("Tarefa")
-        link = subprocess.run([self.args.app, "varnel://abrir?tarefa=" + self.task_id[:8].lower()], env=self.env,
-                              capture_output=True, text=True, timeout=30)
-        if link.returncode != 0:
-            raise Failure("o link para abrir a tarefa falhou (%d): %s" % (link.returncode, link.stderr))
+        self.open_task_link(self.task_id)
         self.show_task_terminal()
 
         same_server, same_below = self.session_processes()

@@ -131,11 +131,7 @@ class ReviewRun(base.Run):
         log("the agent changed the three files")
 
         # The task's changes.
-        link = subprocess.run([self.args.app, "varnel://abrir?tarefa=" + self.task_id[:8].lower()], env=self.env,
-                              capture_output=True, text=True, timeout=30)
-        if link.returncode != 0:
-            raise Failure("o link para abrir a tarefa falhou (%d): %s" % (link.returncode, link.stderr))
-        self.wait_for(self.task["title"], self.atspi.ROLE_HEADING, 60)
+        self.open_task_link(self.task_id, self.task["title"])
         self.press(self.wait_shown(CHANGES_TAB, "a aba de mudanças aparecer"), CHANGES_TAB)
         for name in FILES:
             self.wait_shown(name, "a aba \"%s\" listar o arquivo %s" % (CHANGES_TAB, name), 90)

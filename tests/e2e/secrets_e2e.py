@@ -21,7 +21,6 @@ import os
 import stat
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_harness as base  # noqa: E402  (the machine, the window helpers and the ending)
@@ -139,17 +138,9 @@ class SecretsRun(palette.PaletteRun):
                 return None
             x, y, w, h = self.extents(node)
             return (x, y, w, h) if band[0] <= y and y + h <= band[1] and w > 0 else None
-        x, y, w, h = wait_until("\"%s\" aparecer na parte visível da folha" % name, in_view, 20, self.app_alive)
+        wait_until("\"%s\" aparecer na parte visível da folha" % name, in_view, 20, self.app_alive)
         # Still while it scrolls: click where it rests.
-        for _ in range(20):
-            time.sleep(0.1)
-            now = self.extents(node)
-            if now == (x, y, w, h):
-                break
-            x, y, w, h = now
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
-                       env=self.env, check=True)
-        log("clicked \"%s\" at %d,%d" % (name, x + w // 2, y + h // 2))
+        self.press(node, name)
         return node
 
     def type_into(self, node, text, what):
