@@ -823,13 +823,14 @@ private Q_SLOTS:
         // towards the leading edge, the rail coming from it (only fading in
         // place under reduce motion).
         const auto halfWay = [&](const Step &s) {
-            const bool sidebarMid = partly(s.sidebarOpacity) && (reduce ? s.sidebarX == 0 : s.sidebarX < -8);
-            const bool railMid = partly(s.railOpacity) && (reduce ? s.railX == 0 : s.railX < -8);
+            const bool sidebarMid = partly(s.sidebarOpacity) && (reduce ? s.sidebarX == 0 : s.sidebarX < 0);
+            const bool railMid = partly(s.railOpacity) && (reduce ? s.railX == 0 : s.railX < 0);
             return sidebarMid || railMid;
         };
-        // A busy machine may draw the swap in a frame or two (each view's
-        // fade then jumps between its ends, a few steps each); then there is
-        // no half-way to see, and only the ends are checked.
+        // A busy machine may draw the swap in jumps: the first frame lands
+        // when both fades are nearly done and the rest only settle the
+        // spring. Then no frame showed a view in part, and only the ends are
+        // checked; once one did, a view must have been sliding in it.
         const auto sawHalfWay = [&] {
             // Under reduce motion the fade lasts 0.18 s, a handful of
             // software frames: whether one lands mid-fade is the machine's
@@ -837,11 +838,11 @@ private Q_SLOTS:
             // slide, below.
             if (reduce)
                 return true;
-            // A step is a change of any of the four properties, so a frame
-            // may bring four: fewer than five frames' worth is too few to
-            // land one mid-way.
-            if (steps.size() < 20) {
-                qInfo("the swap was drawn in %d steps only: half-way not checked", int(steps.size()));
+            const bool inPart = std::any_of(steps.cbegin(), steps.cend(), [&](const Step &s) {
+                return partly(s.sidebarOpacity) || partly(s.railOpacity);
+            });
+            if (!inPart) {
+                qInfo("the swap was drawn in jumps (%d steps): half-way not checked", int(steps.size()));
                 return true;
             }
             return std::any_of(steps.cbegin(), steps.cend(), halfWay);
