@@ -267,7 +267,12 @@ class AvatarsRun(base.Run):
                                          for look in opened for dx in range(-2, 3) for dy in range(-2, 3))
                              if c[0] >= 40), key=lambda c: c[1] / c[0], default=(0, 0))
         log("of the body outside the eyes %d of %d pixels changed across the blink" % (changed, rest))
-        if rest < 40 or changed > rest * 0.1:
+        # The looks are a grab apart: on a slow machine that is a hop frame
+        # or more, and the hop's squash moves the body's edge by a pixel (3 to
+        # 5 % of it changes on a quiet machine, up to 16 % seen on two busy
+        # cores). Lids drawn over the body, or another picture, change most
+        # of it.
+        if rest < 40 or changed > rest * 0.25:
             raise Failure("o corpo do avatar mudou entre as duas imagens (%d de %d pixels fora dos olhos), não só os "
                           "olhos" % (changed, rest))
 
