@@ -227,6 +227,37 @@ private Q_SLOTS:
                  qPrintable(u"masked: %1 of the panel's %2 square pixels"_s.arg(masked).arg(panel.width() * panel.height())));
     }
 
+    // Between the bands the outline crosses, the panel's content is drawn
+    // in the window itself: the textures it is drawn into (the effect
+    // sources over the panel's content) hold the bands alone, never a
+    // picture of the whole panel.
+    void panelContentTexturedAtItsEdgesOnly()
+    {
+        if (qgetenv("QT_QUICK_BACKEND") == "software")
+            QSKIP("the software scene graph clips the panel to its rectangle");
+        addProjectWithTasks();
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QVERIFY(panelDrawn(screen));
+        QQuickItem *surface = screen.item(u"panelSurface"_s);
+        QVERIFY(surface);
+        qreal textured = 0;
+        int sources = 0;
+        for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
+            if (!item->inherits("QQuickShaderEffectSource") || item->property("sourceItem").value<QQuickItem *>() != surface)
+                continue;
+            QRectF area = item->property("sourceRect").toRectF();
+            if (area.isEmpty())
+                area = surface->boundingRect();
+            textured += area.width() * area.height();
+            ++sources;
+        }
+        QVERIFY2(sources > 0, "the panel's content is not masked");
+        const qreal panel = surface->width() * surface->height();
+        QVERIFY2(textured < 0.25 * panel,
+                 qPrintable(u"textured: %1 of the panel's %2 square pixels"_s.arg(textured).arg(panel)));
+    }
+
     void panelShowsItsScreen_data()
     {
         QTest::addColumn<QString>("screenName");

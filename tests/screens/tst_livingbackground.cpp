@@ -238,6 +238,36 @@ private Q_SLOTS:
         store->setWallpaperImage(WallpaperPicture{});
         QVERIFY(screen->waitUntil([&] { return !living()->isVisible(); }, u"faded out"_s));
     }
+
+    // Hidden, the backdrop holds no drawing of the panel's size; shown again
+    // it draws the same as before.
+    void noDrawingHeldWhileHidden()
+    {
+        // Still, so both pictures are taken of the same drawing.
+        store->settings().setLivingBackground(false);
+        QVERIFY(open());
+        QVERIFY(screen->nextFrame());
+        QVERIFY(!holdsDrawing());
+        show(WallpaperFilter::original);
+        QVERIFY(screen->waitUntil([&] { return living()->opacity() == 1 && holdsDrawing(); }, u"drawn"_s));
+        QVERIFY(screen->nextFrame());
+        const QImage first = screen->window()->grabWindow();
+        const WallpaperPicture picture = store->wallpaperImage();
+        store->setWallpaperImage(WallpaperPicture{});
+        QVERIFY(screen->waitUntil([&] { return !living()->isVisible() && !holdsDrawing(); }, u"let go"_s));
+        store->setWallpaperImage(picture);
+        QVERIFY(screen->waitUntil([&] { return living()->opacity() == 1 && holdsDrawing(); }, u"drawn again"_s));
+        QVERIFY(screen->nextFrame());
+        QCOMPARE(screen->window()->grabWindow(), first);
+    }
+
+private:
+    bool holdsDrawing()
+    {
+        bool held = false;
+        QMetaObject::invokeMethod(living(), "holdsDrawing", Q_RETURN_ARG(bool, held));
+        return held;
+    }
 };
 
 QTEST_MAIN(LivingBackgroundTest)

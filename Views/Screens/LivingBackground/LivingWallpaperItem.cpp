@@ -74,6 +74,8 @@ LivingWallpaperItem::LivingWallpaperItem(QQuickItem *parent)
             connect(at, changed, this, &LivingWallpaperItem::refreshInputs);
     }
     connect(this, &QQuickItem::visibleChanged, this, &LivingWallpaperItem::restartSweep);
+    // Hidden, the drawing is let go on the next frame; shown, made again.
+    connect(this, &QQuickItem::visibleChanged, this, [this] { update(); });
     refreshPicture();
     refreshInputs();
 }
@@ -244,6 +246,21 @@ void LivingWallpaperItem::geometryChange(const QRectF &newGeometry, const QRectF
     m_scaled = QImage();
     applyTint(false);
     restartSweep();
+}
+
+QSGNode *LivingWallpaperItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+{
+    // A painted item keeps its image and texture, each of the panel's size,
+    // while it is hidden too; without a picture there is nothing to draw.
+    if (!isVisible() || m_picture.isNull()) {
+        delete oldNode;
+        m_scaled = QImage();
+        m_holdsDrawing = false;
+        return nullptr;
+    }
+    QSGNode *node = QQuickPaintedItem::updatePaintNode(oldNode, data);
+    m_holdsDrawing = node != nullptr;
+    return node;
 }
 
 void LivingWallpaperItem::restartSweep()

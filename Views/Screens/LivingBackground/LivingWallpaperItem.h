@@ -20,6 +20,8 @@
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
+
 class AppStore;
 
 class LivingWallpaperItem : public QQuickPaintedItem
@@ -73,6 +75,9 @@ public:
 
     // Tests: the clock of the sweep and the hour of the tint, fixed.
     Q_INVOKABLE void freezeAt(double sweepSeconds, int hour, int minute);
+    // Whether the scene graph holds its drawing (an image and a texture of
+    // the item's size) after the last frame (read by tests).
+    Q_INVOKABLE bool holdsDrawing() const { return m_holdsDrawing; }
 
     void paint(QPainter *painter) override;
 
@@ -83,6 +88,7 @@ Q_SIGNALS:
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
     void refreshPicture();
@@ -120,6 +126,7 @@ private:
     QTimer m_sweepTimer;
     QElapsedTimer m_sweepClock;
     QRectF m_lastBand;
+    std::atomic<bool> m_holdsDrawing = false; // written while the scene graph syncs
     std::optional<double> m_frozenSweep;
     std::optional<QTime> m_frozenTime;
 };

@@ -57,21 +57,48 @@ Item {
         visible: root.masked
     }
 
+    // The bands at the top and at the bottom that the shape's edge crosses:
+    // the bay's depth with its roundings, and the corners, with a pixel for
+    // the edges' smoothing.
+    readonly property int topBand: !masked ? 0 : Math.min(Math.ceil(height), Math.ceil(
+        Math.max(notchHeight + mask.notchRadius + mask.shoulderRadius, mask.cornerRadius) + 2))
+    readonly property int bottomBand: !masked ? 0 : Math.max(0, Math.min(Math.ceil(height) - topBand,
+                                                                         Math.ceil(mask.cornerRadius + 2)))
+
+    // The content is drawn as it is between the bands the shape's edge
+    // crosses, which the mask draws; in the software scene graph, clipped
+    // to the rectangle.
     Item {
-        id: surface
-        objectName: "panelSurface"
+        id: surfaceClip
         anchors.fill: parent
-        clip: !root.masked
-
-        // The wallpaper behind every screen.
-        PanelBackground {
-            anchors.fill: parent
-            notch: root.notch
+        anchors.topMargin: root.topBand
+        anchors.bottomMargin: root.bottomBand
+        clip: true
+        // A clipping item takes pointer events only inside itself: these
+        // reach the content in the bands too, as when nothing clipped it.
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                return root.masked || (point.x >= 0 && point.y >= 0 && point.x < surfaceClip.width
+                                       && point.y < surfaceClip.height)
+            }
         }
+        Item {
+            id: surface
+            objectName: "panelSurface"
+            y: -root.topBand
+            width: root.width
+            height: root.height
 
-        ScreenSwitcher {
-            id: switcher
-            anchors.fill: parent
+            // The wallpaper behind every screen.
+            PanelBackground {
+                anchors.fill: parent
+                notch: root.notch
+            }
+
+            ScreenSwitcher {
+                id: switcher
+                anchors.fill: parent
+            }
         }
     }
     // The content drawn clipped to the shape; the mask's file is loaded
@@ -82,11 +109,8 @@ Item {
         Component.onCompleted: setSource("PanelMaskBands.qml", {
             content: surface,
             shape: mask,
-            // The bay's depth with its roundings, and the corners, with a
-            // pixel for the edges' smoothing.
-            topReach: Qt.binding(() => Math.max(root.notchHeight + mask.notchRadius + mask.shoulderRadius,
-                                                mask.cornerRadius) + 2),
-            bottomReach: Qt.binding(() => mask.cornerRadius + 2)
+            topBand: Qt.binding(() => root.topBand),
+            bottomBand: Qt.binding(() => root.bottomBand)
         })
     }
 
