@@ -5,6 +5,7 @@
 #include "Delivery/StepFirst.h"
 
 #include "Git/Git.h"
+#include "Git/GitDirs.h"
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
 #include "Lifecycle/StepJobs.h"
@@ -76,9 +77,16 @@ struct MergeWork
     bool broughtIn = true;
 };
 
-// The checkout's commit, or empty when it has none yet.
+// The checkout's commit right before the merge, or empty when it has none
+// yet: from the HEAD and branch files where they hold it (what git itself
+// would answer, without a program of its own), else asked of git.
 QString headOf(const QString &repo)
 {
+    try {
+        if (const std::optional<QString> head = GitDirs::headCommit(GitDirs::of(repo)))
+            return *head;
+    } catch (const GitError &) {
+    }
     try {
         return Git::run({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"),
                          QStringLiteral("HEAD")},
