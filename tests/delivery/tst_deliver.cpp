@@ -423,6 +423,26 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("Tarefa não encontrada.")));
     }
 
+    void aMergeThatCannotStartLeavesTheCheckout()
+    {
+        // The merge would overwrite a file the person has not added: git
+        // refuses, the checkout stays as it was and git's words come back.
+        TaskCopy c = addCopy();
+        firstStep(c, QStringLiteral("novo.txt"), "da tarefa\n");
+        c.repo->writeFile(QStringLiteral("novo.txt"), "do usuário\n");
+        const QString head = c.repo->head();
+
+        const DeliverOutcome outcome = deliver(c.task.id, DeliverMode::merge, QStringLiteral("Junta"));
+        QCOMPARE(outcome.kind, DeliverOutcome::Kind::failed);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("git merge: ")), qPrintable(outcome.message));
+        QVERIFY(!merging(c.repo->path()));
+        QCOMPARE(c.repo->head(), head);
+        QCOMPARE(readFile(c.repo->filePath(QStringLiteral("novo.txt"))), QByteArray("do usuário\n"));
+        QVERIFY(!store->task(c.task.id)->deliveredAt);
+        QVERIFY(recorder.flashed.isEmpty());
+        QVERIFY(idle());
+    }
+
     void undoOnlyUndoesOurOwnMerge()
     {
         TaskCopy c = addCopy();
