@@ -5,6 +5,7 @@
 #include "Delivery/StepFirst.h"
 
 #include "Git/Git.h"
+#include "Git/GitDirs.h"
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
 #include "Lifecycle/StepJobs.h"
@@ -76,9 +77,16 @@ struct MergeWork
     bool broughtIn = true;
 };
 
-// The checkout's commit, or empty when it has none yet.
+// The checkout's commit right before the merge, or empty when it has none
+// yet: from the HEAD and branch files where they hold it (what git itself
+// would answer, without a program of its own), else asked of git.
 QString headOf(const QString &repo)
 {
+    try {
+        if (const std::optional<QString> head = GitDirs::headCommit(GitDirs::of(repo)))
+            return *head;
+    } catch (const GitError &) {
+    }
     try {
         return Git::run({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"),
                          QStringLiteral("HEAD")},
@@ -105,11 +113,13 @@ struct CopyRead
 };
 
 // What a delivery reads of the person's checkout: the checkout itself (none
-// when git cannot read it) and the merge command made ready.
+// when git cannot read it), the merge command made ready, and the settings
+// read for both, which the commands after a failed merge use too.
 struct CheckoutRead
 {
     std::optional<Delivery::Checkout> checkout;
     std::optional<Git::Invocation> merge;
+    std::optional<Git::Settings> settings;
 };
 
 // The copy's settings are read once for its status and its reset, both
@@ -138,16 +148,15 @@ CopyRead readCopy(const TaskItem &task, bool onlyIfKept)
 CheckoutRead readCheckout(const QString &repo, const QString &branch, const QString &mergeMessage)
 {
     CheckoutRead out;
-    std::optional<Git::Settings> settings;
     try {
-        settings = Git::readSettings(repo);
-        out.checkout = Delivery::readCheckout(repo, *settings);
+        out.settings = Git::readSettings(repo);
+        out.checkout = Delivery::readCheckout(repo, *out.settings);
     } catch (const std::exception &) {
         // A checkout git cannot read has no branch either.
         return out;
     }
     try {
-        out.merge = Delivery::prepareMerge(repo, branch, mergeMessage, *settings);
+        out.merge = Delivery::prepareMerge(repo, branch, mergeMessage, *out.settings);
     } catch (const std::exception &) {
         // The merge prepares itself again and reports what fails.
     }
@@ -201,7 +210,7 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     std::future<void> resetting = std::async(
         std::launch::async, [squash, reset = copy.reset] { Delivery::resetCopyIndex(*squash, reset); });
     const Delivery::MergeResult result
-        = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, read.merge);
+        = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, read.merge, read.settings);
     resetting.get();
     const bool broughtIn = result.kind != Delivery::MergeResult::Kind::merged || before.isEmpty()
         || result.commit != before;

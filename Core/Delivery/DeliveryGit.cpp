@@ -267,8 +267,14 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
 }
 
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts,
-                  const Checkout &checkout, const std::optional<Git::Invocation> &prepared)
+                  const Checkout &checkout, const std::optional<Git::Invocation> &prepared,
+                  const std::optional<Git::Settings> &settings)
 {
+    // The settings read for the merge serve the commands right after it.
+    const auto git = [&repo, &settings](const QStringList &arguments, const Git::Environment &env = {},
+                                        Git::Hooks hooks = Git::Hooks::none) {
+        return settings ? Git::run(arguments, repo, env, hooks, *settings) : Git::run(arguments, repo, env, hooks);
+    };
     // A junction still open in the checkout (one left by an earlier
     // delivery, or the user's own) is never stacked on or thrown away. It is
     // looked for again right before merging: the checkout was read before
@@ -292,7 +298,7 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
     for (;;) {
         try {
             if (withAppIdentity) {
-                Git::run(mergeArguments(branch, message), repo, Git::identity(), Git::Hooks::person);
+                git(mergeArguments(branch, message), Git::identity(), Git::Hooks::person);
             } else {
                 Git::run(prepared ? *prepared : prepareMerge(repo, branch, message), repo);
             }
@@ -300,9 +306,8 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
         } catch (const GitError &mergeError) {
             QStringList files;
             try {
-                const QString out = Git::run({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("-z"),
-                                              QStringLiteral("--diff-filter=U")},
-                                             repo);
+                const QString out = git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("-z"),
+                                         QStringLiteral("--diff-filter=U")});
                 files = out.split(QChar(u'\0'), Qt::SkipEmptyParts);
                 files.removeDuplicates();
             } catch (const std::exception &) {
@@ -311,7 +316,7 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
                 return MergeResult::conflict(files);
             // Only this merge is undone: none was in progress before it.
             try {
-                Git::run({QStringLiteral("merge"), QStringLiteral("--abort")}, repo);
+                git({QStringLiteral("merge"), QStringLiteral("--abort")});
             } catch (const std::exception &) {
             }
             if (!files.isEmpty())

@@ -101,9 +101,12 @@ MergeResult merge(const QString &repo, const QString &branch, const QString &mes
 
 // The same with the checkout as the caller just read it with readCheckout,
 // and the merge command as prepareMerge made it while the checkout was read
-// (none: it is prepared here).
+// (none: it is prepared here). With the checkout's settings as
+// Git::readSettings(repo) read them for that merge, the commands that
+// follow a merge that failed (the conflicted files, the undo) use them too.
 MergeResult merge(const QString &repo, const QString &branch, const QString &message, bool keepConflicts,
-                  const Checkout &checkout, const std::optional<Git::Invocation> &prepared = std::nullopt);
+                  const Checkout &checkout, const std::optional<Git::Invocation> &prepared = std::nullopt,
+                  const std::optional<Git::Settings> &settings = std::nullopt);
 
 // The merge command merge() runs first, with the repository's settings read
 // (a git program of its own): made beside the other work of a delivery, just

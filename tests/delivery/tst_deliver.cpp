@@ -204,6 +204,37 @@ private Q_SLOTS:
         QCOMPARE(recorder.flashed.size(), 2);
     }
 
+    // Whether a merge brought anything in is told by the checkout's commit
+    // right before it, wherever git keeps the branch.
+    void aMergeThatBringsNothingInIsNotAnnounced_data()
+    {
+        QTest::addColumn<bool>("packed");
+        QTest::newRow("branch in its own file") << false;
+        QTest::newRow("branch only in the packed list") << true;
+    }
+
+    void aMergeThatBringsNothingInIsNotAnnounced()
+    {
+        QFETCH(bool, packed);
+        TaskCopy c = addCopy();
+        firstStep(c, QStringLiteral("a.txt"), "1\n");
+        QCOMPARE(deliver(c.task.id, DeliverMode::merge, QStringLiteral("primeira")),
+                 DeliverOutcome::merged(QStringLiteral("main")));
+        QCOMPARE(recorder.flashed.size(), 1);
+        if (packed) {
+            c.repo->git({QStringLiteral("pack-refs"), QStringLiteral("--all"), QStringLiteral("--prune")});
+            QVERIFY(!QFileInfo::exists(c.repo->path() + QStringLiteral("/.git/refs/heads/main")));
+        }
+        const QString head = c.repo->head();
+
+        QCOMPARE(deliver(c.task.id, DeliverMode::merge, QStringLiteral("segunda")),
+                 DeliverOutcome::merged(QStringLiteral("main")));
+        QCOMPARE(c.repo->head(), head);
+        QVERIFY(store->task(c.task.id)->deliveredAt);
+        QCOMPARE(recorder.flashed.size(), 1);
+        QVERIFY(idle());
+    }
+
     void theUsersCheckoutIsRefusedAndKept_data()
     {
         QTest::addColumn<QString>("state");
@@ -390,6 +421,26 @@ private Q_SLOTS:
 
         QCOMPARE(await(ConflictedDeliveries::finishConflictMerge(store.get(), QUuid::createUuid(), {}, {}, false)),
                  std::optional<QString>(QStringLiteral("Tarefa não encontrada.")));
+    }
+
+    void aMergeThatCannotStartLeavesTheCheckout()
+    {
+        // The merge would overwrite a file the person has not added: git
+        // refuses, the checkout stays as it was and git's words come back.
+        TaskCopy c = addCopy();
+        firstStep(c, QStringLiteral("novo.txt"), "da tarefa\n");
+        c.repo->writeFile(QStringLiteral("novo.txt"), "do usuário\n");
+        const QString head = c.repo->head();
+
+        const DeliverOutcome outcome = deliver(c.task.id, DeliverMode::merge, QStringLiteral("Junta"));
+        QCOMPARE(outcome.kind, DeliverOutcome::Kind::failed);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("git merge: ")), qPrintable(outcome.message));
+        QVERIFY(!merging(c.repo->path()));
+        QCOMPARE(c.repo->head(), head);
+        QCOMPARE(readFile(c.repo->filePath(QStringLiteral("novo.txt"))), QByteArray("do usuário\n"));
+        QVERIFY(!store->task(c.task.id)->deliveredAt);
+        QVERIFY(recorder.flashed.isEmpty());
+        QVERIFY(idle());
     }
 
     void undoOnlyUndoesOurOwnMerge()
