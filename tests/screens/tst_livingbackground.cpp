@@ -257,8 +257,10 @@ private Q_SLOTS:
         QVERIFY(screen->waitUntil([&] { return !living()->isVisible() && !holdsDrawing(); }, u"let go"_s));
         store->setWallpaperImage(picture);
         QVERIFY(screen->waitUntil([&] { return living()->opacity() == 1 && holdsDrawing(); }, u"drawn again"_s));
-        QVERIFY(screen->nextFrame());
-        QCOMPARE(screen->window()->grabWindow(), first);
+        // The scaled copy is made again off the window's thread: a frame or
+        // two may come before it.
+        QVERIFY(screen->waitUntil([&] { return screen->nextFrame() && screen->window()->grabWindow() == first; },
+                                  u"the same drawing as before"_s));
     }
 
 private:
