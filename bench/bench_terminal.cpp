@@ -133,6 +133,18 @@ double engineOnly(const QByteArray &data)
     return mb(data.size()) / (clock.nsecsElapsed() / 1e9);
 }
 
+// What `seq 1 N` shows in a terminal: the line ends as the terminal's
+// output processing turns them (CR LF).
+QByteArray seqOutput(qint64 n)
+{
+    QByteArray out;
+    for (qint64 i = 1; i <= n; ++i) {
+        out += QByteArray::number(i);
+        out += "\r\n";
+    }
+    return out;
+}
+
 // The bytes `seq 1 N` writes.
 qsizetype seqBytes(qint64 n)
 {
@@ -294,14 +306,19 @@ int main(int argc, char **argv)
 
     const QByteArray data = agentOutput(size);
     std::printf("input: %.1f MB of agent-like output; terminal 50 rows x 160 columns\n", mb(data.size()));
-    Spread parser, engine;
+    const QByteArray seqData = seqOutput(10000000);
+    Spread parser, engine, seqParser, seqEngine;
     for (int run = 0; run < 3; ++run) {
         parser.add(parserOnly(data));
         engine.add(engineOnly(data));
+        seqParser.add(parserOnly(seqData));
+        seqEngine.add(engineOnly(seqData));
     }
     std::printf("libvterm parser alone (no-op callbacks, the ceiling): %s MB/s (min / median / max)\n",
                 parser.text().constData());
     std::printf("engine only: %s MB/s\n", engine.text().constData());
+    std::printf("seq 1 10000000 (%.1f MB): libvterm parser alone %s MB/s; engine only %s MB/s\n", mb(seqData.size()),
+                seqParser.text().constData(), seqEngine.text().constData());
     std::fflush(stdout);
     for (const char *each : {"offscreen", "xcb"}) {
         QProcess child;
