@@ -2,8 +2,11 @@
 // thread is kept busy in one go while output floods in.
 //
 //   1. references: libvterm's parser alone with callbacks that do nothing
-//      (no engine built on it can be faster), and xterm under the same
-//      virtual display when it is installed;
+//      (no engine built on it can be faster), each program writing into a
+//      bare pseudo-terminal whose output is read and dropped (no terminal
+//      can take it faster than the program gives it: `seq` writes a line at
+//      a time), and xterm under the same virtual display when it is
+//      installed;
 //   2. engine only: the bytes parsed straight through the engine;
 //   3. the whole path, as a task terminal runs: `varnel-pty open` in a real
 //      pseudo-terminal, its session server running the program in another,
@@ -35,6 +38,10 @@
 #include <QTimer>
 
 #include <vterm.h>
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -133,6 +140,18 @@ double engineOnly(const QByteArray &data)
     return mb(data.size()) / (clock.nsecsElapsed() / 1e9);
 }
 
+// What `seq 1 N` shows in a terminal: the line ends as the terminal's
+// output processing turns them (CR LF).
+QByteArray seqOutput(qint64 n)
+{
+    QByteArray out;
+    for (qint64 i = 1; i <= n; ++i) {
+        out += QByteArray::number(i);
+        out += "\r\n";
+    }
+    return out;
+}
+
 // The bytes `seq 1 N` writes.
 qsizetype seqBytes(qint64 n)
 {
@@ -148,6 +167,42 @@ struct Case {
     QStringList arguments;
     qsizetype bytes;
 };
+
+// The program writing into a pseudo-terminal of 50 x 160 that is read as
+// fast as it comes and dropped: how fast the program gives its output.
+Spread barePtyRates(const Case &c)
+{
+    QByteArrayList storage{QFile::encodeName(c.program)};
+    for (const QString &a : c.arguments)
+        storage << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Spread rate;
+    std::vector<char> buffer(64 * 1024);
+    for (int run = 0; run < 3; ++run) {
+        winsize size{};
+        size.ws_row = 50;
+        size.ws_col = 160;
+        int master = -1;
+        QElapsedTimer clock;
+        clock.start();
+        const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+        if (pid < 0)
+            return {};
+        if (pid == 0) {
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        while (::read(master, buffer.data(), buffer.size()) > 0) {
+        }
+        waitpid(pid, nullptr, 0);
+        ::close(master);
+        rate.add(mb(c.bytes) / (clock.nsecsElapsed() / 1e9));
+    }
+    return rate;
+}
 
 // xterm drawing the same output under the same display, for comparison.
 Spread xtermRates(const QString &xterm, const Case &c)
@@ -210,6 +265,8 @@ int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size)
                 platform == "xcb" ? "OpenGL (Mesa) under Xvfb, default render loop" : "software");
     const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));
     for (const Case &c : cases) {
+        std::printf("  %s into a bare pseudo-terminal, read and dropped (what it gives): %s MB/s\n", c.name,
+                    barePtyRates(c).text().constData());
         Spread rate, cpuRate, frameCount, busy, engineBlock, windowBlock;
         for (int run = 0; run < 3; ++run) {
             TerminalSession session(50, 160);
@@ -294,14 +351,19 @@ int main(int argc, char **argv)
 
     const QByteArray data = agentOutput(size);
     std::printf("input: %.1f MB of agent-like output; terminal 50 rows x 160 columns\n", mb(data.size()));
-    Spread parser, engine;
+    const QByteArray seqData = seqOutput(10000000);
+    Spread parser, engine, seqParser, seqEngine;
     for (int run = 0; run < 3; ++run) {
         parser.add(parserOnly(data));
         engine.add(engineOnly(data));
+        seqParser.add(parserOnly(seqData));
+        seqEngine.add(engineOnly(seqData));
     }
     std::printf("libvterm parser alone (no-op callbacks, the ceiling): %s MB/s (min / median / max)\n",
                 parser.text().constData());
     std::printf("engine only: %s MB/s\n", engine.text().constData());
+    std::printf("seq 1 10000000 (%.1f MB): libvterm parser alone %s MB/s; engine only %s MB/s\n", mb(seqData.size()),
+                seqParser.text().constData(), seqEngine.text().constData());
     std::fflush(stdout);
     for (const char *each : {"offscreen", "xcb"}) {
         QProcess child;

@@ -51,6 +51,12 @@ struct TerminalLine {
     // Extra code points (combining marks, variation selectors, joiners) of
     // the cells whose `combining` flag is set, by column.
     std::vector<std::pair<int, std::u32string>> extras;
+    // Every cell from this column on is a plain blank (TerminalCell{}); at
+    // or past the line's length when nothing is known. A row that held a
+    // short line is then blanked, and packed into the history, without
+    // going over every column of a wide screen: a flood of short lines
+    // (`seq`, logs) does that for each line.
+    uint32_t plainFrom = UINT32_MAX;
 
     std::u32string extraFor(int column) const;
     // The characters of columns [from, to) as text, wide characters once,

@@ -15,8 +15,10 @@ TerminalGrid::TerminalGrid(int rows, int columns)
 {
     for (auto &grid : m_grids) {
         grid.resize(size_t(m_rows));
-        for (TerminalLine &line : grid)
+        for (TerminalLine &line : grid) {
             line.cells.assign(size_t(m_columns), TerminalCell{});
+            line.plainFrom = 0;
+        }
     }
 }
 
@@ -55,7 +57,7 @@ void TerminalGrid::resize(int rows, int columns, int mainCursorRow, int *cursorR
     m_columns = columns;
     for (auto &grid : m_grids) {
         for (TerminalLine &line : grid) {
-            line.cells.resize(size_t(columns), TerminalCell{});
+            widenLine(line, columns);
             std::erase_if(line.extras, [columns](const auto &extra) { return extra.first >= columns; });
         }
     }
@@ -87,7 +89,7 @@ void TerminalGrid::resize(int rows, int columns, int mainCursorRow, int *cursorR
         while (missing > 0 && !m_history.empty()) {
             TerminalLine line = m_history.takeBack();
             --m_historyEnd;
-            line.cells.resize(size_t(columns), TerminalCell{});
+            widenLine(line, columns);
             std::erase_if(line.extras, [columns](const auto &extra) { return extra.first >= columns; });
             main.insert(main.begin(), std::move(line));
             --missing;
@@ -96,6 +98,7 @@ void TerminalGrid::resize(int rows, int columns, int mainCursorRow, int *cursorR
     }
     TerminalLine blank;
     blank.cells.assign(size_t(columns), TerminalCell{});
+    blank.plainFrom = 0;
     main.resize(size_t(rows), blank);
     m_grids[1].resize(size_t(rows), blank);
     if (cursorRowDelta && !m_altScreen)
@@ -155,10 +158,29 @@ static void fillCells(TerminalCell *from, TerminalCell *to, const TerminalCell &
 
 void TerminalGrid::blankLine(TerminalLine &line) const
 {
-    if (line.cells.size() != size_t(m_columns))
+    if (line.cells.size() != size_t(m_columns)) {
         line.cells.resize(size_t(m_columns));
-    fillCells(line.cells.data(), line.cells.data() + m_columns, blankCell());
+        line.plainFrom = UINT32_MAX;
+    }
+    const TerminalCell blank = blankCell();
+    if (blank == TerminalCell{}) {
+        // Only the cells written since the line was last plain.
+        fillCells(line.cells.data(), line.cells.data() + std::min<size_t>(line.plainFrom, size_t(m_columns)), blank);
+        line.plainFrom = 0;
+    } else {
+        fillCells(line.cells.data(), line.cells.data() + m_columns, blank);
+        line.plainFrom = uint32_t(m_columns);
+    }
     line.extras.clear();
+}
+
+// Cells added at the end of a line are plain blanks.
+void TerminalGrid::widenLine(TerminalLine &line, int columns)
+{
+    const size_t before = line.cells.size();
+    line.cells.resize(size_t(columns), TerminalCell{});
+    if (size_t(columns) > before)
+        line.plainFrom = std::min<uint32_t>(line.plainFrom, uint32_t(before));
 }
 
 static void dropExtra(TerminalLine &line, int column)
@@ -173,6 +195,9 @@ void TerminalGrid::putGlyphSlow(const uint32_t *chars, int width, int row, int c
     TerminalLine &line = rowAt(row);
     std::vector<TerminalCell> &cells = line.cells;
     width = width == 2 && column + 1 < m_columns ? 2 : 1;
+    // The character's cells, and the one after it that may lose the other
+    // half of a wide character, may no longer be plain.
+    line.plainFrom = std::max(line.plainFrom, uint32_t(column + width + 1));
 
     // Writing over half of a wide character blanks its other half.
     if (cells[size_t(column)].width == 0 && column > 0) {
@@ -307,6 +332,7 @@ void TerminalGrid::moveRect(int destRow, int destColumn, int srcRow, int srcColu
         }
         TerminalLine &dest = lines[size_t(to)];
         std::copy(m_scratch.begin(), m_scratch.end(), dest.cells.begin() + destColumn);
+        dest.plainFrom = std::max(dest.plainFrom, uint32_t(destColumn + columns));
         std::erase_if(dest.extras, [&](const auto &extra) {
             return extra.first >= destColumn && extra.first < destColumn + columns;
         });
@@ -323,9 +349,18 @@ void TerminalGrid::eraseRect(int top, int left, int bottom, int right)
     left = std::clamp(left, 0, m_columns);
     right = std::clamp(right, left, m_columns);
     const TerminalCell blank = blankCell();
+    const bool plain = blank == TerminalCell{};
     for (int row = top; row < bottom; ++row) {
         TerminalLine &line = rowAt(row);
         fillCells(line.cells.data() + left, line.cells.data() + right, blank);
+        // Plain cells that reach the plain end (or the line's) move it back
+        // to `left`; coloured ones move it past them. The cells mended
+        // below never change that: a wide character's halves are never
+        // plain, so they lie before it.
+        if (!plain)
+            line.plainFrom = std::max(line.plainFrom, uint32_t(right));
+        else if (uint32_t(right) >= std::min(line.plainFrom, uint32_t(m_columns)))
+            line.plainFrom = std::min(line.plainFrom, uint32_t(left));
         if (!line.extras.empty()) {
             std::erase_if(line.extras, [&](const auto &extra) { return extra.first >= left && extra.first < right; });
         }
@@ -375,6 +410,7 @@ void TerminalGrid::readLine(qint64 line, TerminalLine &out) const
     }
     out.extras.clear();
     out.cells.assign(size_t(m_columns), TerminalCell{});
+    out.plainFrom = 0;
 }
 
 TerminalLine TerminalGrid::screenLine(int row) const

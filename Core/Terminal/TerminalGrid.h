@@ -76,12 +76,15 @@ public:
         // written here, inline, as libvterm calls this once per character.
         if (width == 1 && (chars[0] == 0 || chars[1] == 0) && row >= 0 && row < m_rows && column >= 0
             && column < m_columns) {
-            TerminalCell &cell = rowAt(row).cells[size_t(column)];
+            TerminalLine &line = rowAt(row);
+            TerminalCell &cell = line.cells[size_t(column)];
             if (cell.width == 1 && !cell.combining) {
                 cell.ch = char32_t(chars[0]);
                 cell.fg = m_pen.fg;
                 cell.bg = m_pen.bg;
                 cell.attrs = m_pen.attrs;
+                if (uint32_t(column) >= line.plainFrom)
+                    line.plainFrom = uint32_t(column) + 1;
                 markRows(row, row);
                 return;
             }
@@ -133,6 +136,7 @@ private:
     void putGlyphSlow(const uint32_t *chars, int width, int row, int column);
     TerminalCell blankCell() const;
     void blankLine(TerminalLine &line) const;
+    static void widenLine(TerminalLine &line, int columns);
     void pushHistory(TerminalLine &row);
 
     std::vector<TerminalLine> m_grids[2];

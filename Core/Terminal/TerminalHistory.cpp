@@ -56,7 +56,7 @@ size_t TerminalHistory::usedCells(const TerminalLine &line)
 {
     constexpr uint16_t visibleOnBlank = TerminalCell::Inverse | TerminalCell::Underline | TerminalCell::DoubleUnderline
         | TerminalCell::CurlyUnderline | TerminalCell::Strike;
-    size_t used = line.cells.size();
+    size_t used = std::min<size_t>(line.cells.size(), line.plainFrom);
     // Most trailing cells are plain blanks, told apart by their 16 bytes.
     static_assert(sizeof(TerminalCell) == 16 && std::is_trivially_copyable_v<TerminalCell>);
     uint64_t blank[2];
@@ -186,12 +186,14 @@ void TerminalHistory::unpack(const uint8_t *data, TerminalLine &out)
 {
     out.cells.clear();
     out.extras.clear();
+    out.plainFrom = 0;
     if (!data)
         return;
     const uint8_t *p = data;
     takeNumber(p); // payload size
     const size_t count = takeNumber(p);
     out.cells.resize(count);
+    out.plainFrom = uint32_t(count);
 
     const uint32_t runCount = takeNumber(p);
     size_t col = 0;
@@ -268,6 +270,7 @@ void TerminalHistory::read(int index, TerminalLine &out) const
     if (index < 0 || index >= size()) {
         out.cells.clear();
         out.extras.clear();
+        out.plainFrom = 0;
         return;
     }
     unpack(m_lines[size_t(index)].get(), out);

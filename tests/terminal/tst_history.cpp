@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 // The history keeps lines packed; what comes back must be what scrolled off.
 class TestHistory : public QObject
 {
@@ -11,6 +13,8 @@ private Q_SLOTS:
     void lineReadsBackAsItScrolledOff_data();
     void lineReadsBackAsItScrolledOff();
     void lineAtFollowsTheHistory();
+    void reusedRowsKeepNothingOfBefore_data();
+    void reusedRowsKeepNothingOfBefore();
     void shortLinesTakeLittleMemory();
 };
 
@@ -122,6 +126,98 @@ void TestHistory::lineAtFollowsTheHistory()
 
     engine.clearHistory();
     QVERIFY(!engine.lineAt(last));
+}
+
+// Rows are reused as the screen scrolls, and only the cells written since a
+// row was last blank are blanked again: whatever wrote a row, a line that
+// comes back shows nothing of before, and the history keeps no more of a
+// line than its text (or its coloured blanks).
+void TestHistory::reusedRowsKeepNothingOfBefore_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("narrowTo"); // the screen made this narrow and wide again after `input`; 0: not
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("lines"); // history then screen, trailing blanks left out
+    QTest::addColumn<int>("colouredLine");  // the one line whose blanks have a blue background; -1: none
+
+    const QByteArray full(columns, 'x');
+    QTest::newRow("a long line's row comes back for a short one")
+        << full + "b\r\nc\r\nd" << 0 << QByteArray() << QStringList{QString(columns, u'x'), "b", "c", "d"} << -1;
+    QTest::newRow("a row erased in colour, then scrolled with the default pen")
+        << QByteArray("\x1b[44m\x1b[2K\x1b[0ma\r\nb\r\nc\r\nd") << 0 << QByteArray()
+        << QStringList{"a", "b", "c", "d"} << 0;
+    QTest::newRow("a row scrolled in in colour comes back plain")
+        << QByteArray("a\r\nb\r\nc\x1b[44m\r\n\x1b[0md\r\ne\r\nf\r\ng\r\nh") << 0 << QByteArray()
+        << QStringList{"a", "b", "c", "d", "e", "f", "g", "h"} << 3;
+    QTest::newRow("erased to the end after long text")
+        << QByteArray("abcdefghijklmnop\x1b[3G\x1b[K\r\n\r\n\r\nz") << 0 << QByteArray()
+        << QStringList{"ab", "", "", "z"} << -1;
+    QTest::newRow("erased from the start")
+        << QByteArray("abcdef\x1b[3G\x1b[1K\r\n\r\n\r\nz") << 0 << QByteArray()
+        << QStringList{"   def", "", "", "z"} << -1;
+    QTest::newRow("inserted blanks push text right")
+        << QByteArray("abcdefghijklmnopq\x1b[1G\x1b[5@\r\n\r\n\r\nz") << 0 << QByteArray()
+        << QStringList{"     abcdefghijklmno", "", "", "z"} << -1;
+    QTest::newRow("deleted characters pull text left")
+        << QByteArray("abcdefghijklmnopqrst\x1b[1G\x1b[3P\r\n\r\n\r\nz") << 0 << QByteArray()
+        << QStringList{"defghijklmnopqrst", "", "", "z"} << -1;
+    QTest::newRow("wide characters, then a short line in their row")
+        << QByteArray("日本語日本語日本語\r\nb\r\nc\r\nd") << 0 << QByteArray()
+        << QStringList{"日本語日本語日本語", "b", "c", "d"} << -1;
+    QTest::newRow("a wide character cut by a narrow one")
+        << QByteArray("ab日本語\x1b[3Gz\r\nb\r\nc\r\nd") << 0 << QByteArray()
+        << QStringList{"abz 本語", "b", "c", "d"} << -1;
+    QTest::newRow("narrower and wider again")
+        << full << 10 << QByteArray("\r\nb\r\nc\r\nd")
+        << QStringList{QString(10, u'x'), "b", "c", "d"} << -1;
+    QTest::newRow("the alternate screen starts blank again")
+        << QByteArray("\x1b[?1049h") + full + "\x1b[?1049l\x1b[?1049ha" << 0 << QByteArray()
+        << QStringList{"a", "", ""} << -1;
+}
+
+void TestHistory::reusedRowsKeepNothingOfBefore()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, narrowTo);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, lines);
+    QFETCH(int, colouredLine);
+
+    TerminalEngine engine(rows, columns);
+    engine.feed(input);
+    if (narrowTo > 0) {
+        engine.resize(rows, narrowTo);
+        engine.resize(rows, columns);
+    }
+    engine.feed(after);
+
+    QStringList read;
+    TerminalLine line;
+    for (qint64 id = engine.historyStart(); id < engine.historyEnd() + rows; ++id) {
+        engine.readLine(id, line);
+        QString text = line.text();
+        while (text.endsWith(u' '))
+            text.chop(1);
+        read << text;
+        const int index = int(read.size()) - 1;
+        const int width = int(text.toUcs4().size()) + int(std::count_if(line.cells.begin(), line.cells.end(),
+                                                                          [](const TerminalCell &c) { return c.width == 0; }));
+        for (int col = width; col < int(line.cells.size()); ++col) {
+            const TerminalCell &cell = line.cells[size_t(col)];
+            const QString where = QStringLiteral("line %1, column %2").arg(index).arg(col);
+            if (index == colouredLine) {
+                QVERIFY2(cell.ch == 0 && cell.bg == TerminalCell::indexed(4), qPrintable(where));
+            } else {
+                QVERIFY2(cell == TerminalCell{}, qPrintable(where));
+            }
+        }
+        // A history line keeps its text and no plain blanks after it.
+        if (id < engine.historyEnd() && index != colouredLine)
+            QVERIFY2(int(line.cells.size()) == width, qPrintable(QStringLiteral("line %1 kept %2 cells")
+                                                                     .arg(index)
+                                                                     .arg(line.cells.size())));
+    }
+    QCOMPARE(read, lines);
 }
 
 void TestHistory::shortLinesTakeLittleMemory()
