@@ -427,6 +427,47 @@ private Q_SLOTS:
         }, u"the pieces noted in the island's glide"_s));
     }
 
+    // The card is made only for the pointer or a decision: while the island
+    // shows another mode a change of the selection builds none, and the card
+    // made once it shows is the selected task's.
+    void hiddenCardIsNotBuilt()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(R"(
+            import QtQuick
+            import Varnel.Screens
+            Island {}
+            )", {520, 190}));
+        auto *root = qobject_cast<QQuickItem *>(screen.rootObject());
+        QVERIFY(root);
+        auto *model = root->property("model").value<IslandModel *>();
+        QVERIFY(model);
+        const auto cards = [&] {
+            int n = 0;
+            for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+                if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"IslandExpanded"_s))
+                    ++n;
+            }
+            return n;
+        };
+        const TaskItem first = add(QStringLiteral("login"), TaskStatus::running);
+        const TaskItem second = add(QStringLiteral("deploy"), TaskStatus::running);
+        for (const TaskItem &t : {first, second, first, second}) {
+            store->navigation().setSelectedTaskID(t.id);
+            QCOMPARE(root->property("mode").toString(), u"working"_s);
+            QVERIFY(screen.nextFrame());
+            QCOMPARE(cards(), 0);
+        }
+        model->setHovering(true);
+        QCOMPARE(root->property("mode").toString(), u"expanded"_s);
+        QCOMPARE(cards(), 1);
+        auto *card = root->findChild<QQuickItem *>(u"expandedCard"_s);
+        QVERIFY(card);
+        QCOMPARE(card->property("taskId").toString(), idText(second.id));
+        model->setHovering(false);
+        QVERIFY(screen.waitUntil([&] { return cards() == 0; }, u"the card gone once faded out"_s));
+    }
+
     // The real island, in each of its modes, in both appearances.
     void screenInEveryMode()
     {

@@ -517,6 +517,45 @@ private Q_SLOTS:
         AppStore::setShared(nullptr);
     }
 
+    // A task's page that was replaced goes once its own exit is over, even
+    // while the next change of screen still runs: under quick switching the
+    // pages left behind do not pile up, each following the store.
+    void aReplacedPageGoesOnceItsExitEnds()
+    {
+        store->navigation().setSelectedTaskID(task.id);
+        AppStore::setShared(store.get());
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
+        QQuickItem *switcher = nullptr;
+        for (QQuickItem *item : screen.window()->contentItem()->findChildren<QQuickItem *>()) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"ScreenSwitcher"_s))
+                switcher = item;
+        }
+        QVERIFY(switcher);
+        // Long enough that each change is still running when the one before
+        // it ends.
+        QVariantMap slow = switcher->property("motion").toMap();
+        slow.insert(u"duration"_s, 1500);
+        switcher->setProperty("motion", slow);
+        const auto current = [&] { return switcher->property("currentItem").value<QQuickItem *>(); };
+        const auto showNext = [&](const TaskItem &t) {
+            QQuickItem *before = current();
+            store->navigation().setSelectedTaskID(t.id);
+            return screen.waitUntil([&] { return current() != before; }, u"the next page up"_s);
+        };
+        QVERIFY(showNext(other));
+        QPointer<QObject> page = current()->property("content").value<QObject *>();
+        QVERIFY(page);
+        bool switchingWhenGone = false;
+        connect(page, &QObject::destroyed, this,
+                [&] { switchingWhenGone = switcher->property("busy").toBool(); });
+        QVERIFY(showNext(task));
+        QVERIFY(showNext(other));
+        QVERIFY(screen.waitUntil([&] { return page.isNull(); }, u"the replaced page gone"_s));
+        QVERIFY(switchingWhenGone);
+        AppStore::setShared(nullptr);
+    }
+
     // The browser shows the general browser screen, over the browser's own
     // general tabs (a blank one made when there is none); the agents screen
     // still has its slot.

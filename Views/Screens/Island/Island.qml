@@ -147,15 +147,26 @@ Item {
             }
         }
         ModeLayer {
+            id: expandedLayer
             objectName: "expandedContent"
             shown: island.mode === "expanded" || island.mode === "decision"
             arrival: true
-            // Built anew for another decision or task, never updated in place.
+            // Built anew for another decision or task, never updated in place,
+            // and there only while it shows or fades out: a card no one sees
+            // is not rebuilt on every change of the selection.
             Loader {
                 id: expanded
                 readonly property string key: island.decisionId !== "" ? island.decisionId : island.taskId
+                readonly property bool wanted: expandedLayer.shown || expandedLayer.visible
+                active: false
                 sourceComponent: card
-                onKeyChanged: { active = false; active = true; }
+                onKeyChanged: rebuild()
+                onWantedChanged: rebuild()
+                Component.onCompleted: rebuild()
+                function rebuild() {
+                    active = false;
+                    active = wanted;
+                }
             }
             Binding {
                 target: expanded.item

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Varnel.Design
 import Varnel.Screens
 
@@ -169,10 +170,21 @@ Item {
                 if (page.screen === "agents")
                     made.setSource("qrc:/Varnel/Screens/Agents/AgentsView.qml")
             }
+            // The screen goes as soon as its exit is over: the switcher drops
+            // the places it left only once no change of screen is running,
+            // and under quick switching that is seldom, while every screen
+            // left behind kept following the store.
+            StackView.onDeactivated: {
+                made.active = false
+                page.release()
+            }
             // The page was made apart from this one, so it goes with it.
-            Component.onDestruction: {
-                if (page.content)
+            Component.onDestruction: page.release()
+            function release() {
+                if (page.content) {
                     page.content.destroy()
+                    page.content = null
+                }
             }
         }
     }
