@@ -48,19 +48,26 @@ Item {
             : root.status === "review" ? Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.45)
             : root.idle ? Theme.hairline : Qt.rgba(Theme.blue.r, Theme.blue.g, Theme.blue.b, 0.16)
     }
-    SpinningRing {
+    // The rings are made only while the task runs: most marks are still.
+    Loader {
         anchors.centerIn: parent
-        visible: root.running && !root.hasProgress
-        color: Theme.blue
-        diameter: root.size - root.ring
+        active: root.running && !root.hasProgress
+        sourceComponent: SpinningRing {
+            objectName: "markSpinner"
+            color: Theme.blue
+            diameter: root.size - root.ring
+        }
     }
-    ProgressRing {
+    Loader {
         anchors.centerIn: parent
-        visible: root.running && root.hasProgress
-        done: root.done
-        total: root.total
-        color: Theme.blue
-        size: root.size
+        active: root.running && root.hasProgress
+        sourceComponent: ProgressRing {
+            objectName: "markProgress"
+            done: root.done
+            total: root.total
+            color: Theme.blue
+            size: root.size
+        }
     }
     Rectangle {
         id: badge

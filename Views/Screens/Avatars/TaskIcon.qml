@@ -19,12 +19,17 @@ Item {
         id: facts
         taskId: root.taskId
     }
-    TaskAvatar {
+    // Only a Maestro shows its avatar, which is made only for one: the
+    // sidebar holds many rows.
+    Loader {
         anchors.centerIn: parent
-        visible: facts.maestro
-        taskId: facts.maestro ? root.taskId : ""
-        size: root.size
-        badge: false
+        active: facts.maestro
+        sourceComponent: TaskAvatar {
+            objectName: "iconAvatar"
+            taskId: root.taskId
+            size: root.size
+            badge: false
+        }
     }
     AgentMark {
         id: mark
