@@ -13,20 +13,25 @@ Item {
     implicitWidth: diameter
     implicitHeight: diameter
 
+    // A loader of a set size gives its item that size.
     Loader {
         id: ring
         anchors.centerIn: parent
+        width: root.diameter
+        height: root.diameter
         active: root.visible
-        sourceComponent: RingItem {
-            width: root.diameter
-            height: root.diameter
-            color: root.color
-        }
+        sourceComponent: RingItem {}
+    }
+    Binding {
+        target: ring.item as RingItem
+        property: "color"
+        value: root.color
+        when: ring.item !== null
     }
 
     RotationAnimator {
         id: spin
-        target: ring.item
+        target: ring.item as RingItem
         from: 0
         to: 360
         duration: 1600

@@ -50,24 +50,46 @@ Item {
     }
     // The rings are made only while the task runs: most marks are still.
     Loader {
+        id: spinner
         anchors.centerIn: parent
         active: root.running && !root.hasProgress
         sourceComponent: SpinningRing {
             objectName: "markSpinner"
             color: Theme.blue
-            diameter: root.size - root.ring
         }
     }
+    Binding {
+        target: spinner.item as SpinningRing
+        property: "diameter"
+        value: root.size - root.ring
+        when: spinner.item !== null
+    }
     Loader {
+        id: progress
         anchors.centerIn: parent
         active: root.running && root.hasProgress
         sourceComponent: ProgressRing {
             objectName: "markProgress"
-            done: root.done
-            total: root.total
             color: Theme.blue
-            size: root.size
         }
+    }
+    Binding {
+        target: progress.item as ProgressRing
+        property: "done"
+        value: root.done
+        when: progress.item !== null
+    }
+    Binding {
+        target: progress.item as ProgressRing
+        property: "total"
+        value: root.total
+        when: progress.item !== null
+    }
+    Binding {
+        target: progress.item as ProgressRing
+        property: "size"
+        value: root.size
+        when: progress.item !== null
     }
     Rectangle {
         id: badge

@@ -22,14 +22,25 @@ Item {
     // Only a Maestro shows its avatar, which is made only for one: the
     // sidebar holds many rows.
     Loader {
+        id: avatar
         anchors.centerIn: parent
         active: facts.maestro
         sourceComponent: TaskAvatar {
             objectName: "iconAvatar"
-            taskId: root.taskId
-            size: root.size
             badge: false
         }
+    }
+    Binding {
+        target: avatar.item as TaskAvatar
+        property: "size"
+        value: root.size
+        when: avatar.item !== null
+    }
+    Binding {
+        target: avatar.item as TaskAvatar
+        property: "taskId"
+        value: root.taskId
+        when: avatar.item !== null
     }
     AgentMark {
         id: mark

@@ -15,15 +15,17 @@ SheetPopup {
     shown: question.open
     // Any way of closing that did not answer is a no.
     onClosed: question.answer(false)
-    onAboutToShow: pane.active = true
+    onAboutToShow: {
+        if (!root.pane.item)
+            root.pane.setSource("qrc:/Varnel/Screens/Export/ExportQuestionPane.qml", { question: root.question })
+    }
 
+    readonly property Loader pane: contentItem as Loader
     contentItem: Loader {
-        id: pane
-        active: false
         focus: true
-        sourceComponent: ExportQuestionPane {
-            question: root.question
-            onCancelled: root.close()
-        }
+    }
+    Connections {
+        target: root.pane.item as ExportQuestionPane
+        function onCancelled() { root.close() }
     }
 }

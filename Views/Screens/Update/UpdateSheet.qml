@@ -13,15 +13,13 @@ SheetPopup {
     objectName: "updateSheet"
     shown: model.open
     onClosed: model.close()
-    onAboutToShow: pane.active = true
+    onAboutToShow: {
+        if (!root.pane.item)
+            root.pane.setSource("qrc:/Varnel/Screens/Update/UpdatePane.qml", { model: root.model, focus: true })
+    }
 
+    readonly property Loader pane: contentItem as Loader
     contentItem: Loader {
-        id: pane
-        active: false
         focus: true
-        sourceComponent: UpdatePane {
-            model: root.model
-            focus: true
-        }
     }
 }
