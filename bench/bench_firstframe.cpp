@@ -1,5 +1,5 @@
 // Start-up of the main window over a state of 2,000 tasks with 20 steps
-// each: the store loading the state (with the app's services, as the app
+// each, and again over 10,000: the store loading the state (with the app's services, as the app
 // starts it), then MainWindow.qml from the start of its load until the
 // first frame is on screen.
 //
@@ -7,7 +7,7 @@
 // (an empty cache folder, so every shader is compiled) and warm (the cache a
 // start before left), and offscreen (the software renderer), each beside a
 // bare Qt Quick window on the same path, three runs each (VARNEL_BENCH_RUNS).
-// VARNEL_BENCH_TASKS sets the number of tasks (2,000 by default).
+// VARNEL_BENCH_TASKS measures one number of tasks only.
 
 #include "BenchPlatforms.h"
 #include "BenchWindow.h"
@@ -38,6 +38,15 @@ int taskCount()
 {
     return qEnvironmentVariableIsSet("VARNEL_BENCH_TASKS") ? std::max(1, qEnvironmentVariableIntValue("VARNEL_BENCH_TASKS"))
                                                             : BenchState::taskCount;
+}
+
+// The numbers of tasks the parent measures: the everyday long-used state,
+// and one five times larger.
+QList<int> taskCounts()
+{
+    if (qEnvironmentVariableIsSet("VARNEL_BENCH_TASKS"))
+        return {taskCount()};
+    return {BenchState::taskCount, 5 * BenchState::taskCount};
 }
 
 // The floor: a bare Qt Quick window from its making until its first frame
@@ -93,47 +102,53 @@ int parentMain(int argc, char **argv)
         paths.append(Path{"xcb", true, "desktop path (xcb, Mesa), warm"});
     }
     paths.append(Path{"offscreen", false, "offscreen (software renderer)"});
-    QStringList summary;
     bool complete = true;
-    for (const Path &path : paths) {
-        std::printf("== %s\n", path.title);
-        // A warm start finds the caches a start before left; the first
-        // start of each kind only fills them.
-        QTemporaryDir caches;
-        const auto cacheFor = [&](const QString &kind) {
-            return path.warm ? caches.filePath(kind) : QString();
-        };
-        if (path.warm) {
-            qputenv("VARNEL_BENCH_QUIET", "1");
-            complete = BenchPlatforms::run(BenchPlatforms::Case{path.platform, true, cacheFor(QStringLiteral("bare"))}, display.name())
-                && complete;
-            complete = BenchPlatforms::run(BenchPlatforms::Case{path.platform, false, cacheFor(QStringLiteral("app"))}, display.name())
-                && complete;
+    QStringList summaries;
+    for (const int tasks : taskCounts()) {
+        // Each child reads the number from its environment.
+        qputenv("VARNEL_BENCH_TASKS", QByteArray::number(tasks));
+        QStringList summary;
+        for (const Path &path : paths) {
+            std::printf("== %s, %d tasks\n", path.title, tasks);
+            // A warm start finds the caches a start before left; the first
+            // start of each kind only fills them.
+            QTemporaryDir caches;
+            const auto cacheFor = [&](const QString &kind) {
+                return path.warm ? caches.filePath(kind) : QString();
+            };
+            if (path.warm) {
+                qputenv("VARNEL_BENCH_QUIET", "1");
+                complete = BenchPlatforms::run(BenchPlatforms::Case{path.platform, true, cacheFor(QStringLiteral("bare"))}, display.name())
+                    && complete;
+                complete = BenchPlatforms::run(BenchPlatforms::Case{path.platform, false, cacheFor(QStringLiteral("app"))}, display.name())
+                    && complete;
+            }
+            QList<double> bare;
+            QList<double> window;
+            for (int i = 0; i < runs; ++i) {
+                qputenv("VARNEL_BENCH_QUIET", i == 0 ? "0" : "1");
+                if (const auto ms = BenchPlatforms::run(BenchPlatforms::Case{path.platform, true, cacheFor(QStringLiteral("bare"))}, display.name()))
+                    bare.append(*ms);
+                if (const auto ms = BenchPlatforms::run(BenchPlatforms::Case{path.platform, false, cacheFor(QStringLiteral("app"))}, display.name()))
+                    window.append(*ms);
+            }
+            const auto b = BenchPlatforms::spread(bare, runs);
+            const auto w = BenchPlatforms::spread(window, runs);
+            if (!b.complete || !w.complete) {
+                complete = false;
+                summary.append(QStringLiteral("%1: a run failed").arg(QLatin1String(path.title)));
+                continue;
+            }
+            summary.append(QStringLiteral("%1: store + window until the first frame %2 ms (min %3, max %4); "
+                                          "a bare window %5 ms (min %6, max %7)")
+                               .arg(QLatin1String(path.title))
+                               .arg(w.median, 0, 'f', 0).arg(w.min, 0, 'f', 0).arg(w.max, 0, 'f', 0)
+                               .arg(b.median, 0, 'f', 0).arg(b.min, 0, 'f', 0).arg(b.max, 0, 'f', 0));
         }
-        QList<double> bare;
-        QList<double> window;
-        for (int i = 0; i < runs; ++i) {
-            qputenv("VARNEL_BENCH_QUIET", i == 0 ? "0" : "1");
-            if (const auto ms = BenchPlatforms::run(BenchPlatforms::Case{path.platform, true, cacheFor(QStringLiteral("bare"))}, display.name()))
-                bare.append(*ms);
-            if (const auto ms = BenchPlatforms::run(BenchPlatforms::Case{path.platform, false, cacheFor(QStringLiteral("app"))}, display.name()))
-                window.append(*ms);
-        }
-        const auto b = BenchPlatforms::spread(bare, runs);
-        const auto w = BenchPlatforms::spread(window, runs);
-        if (!b.complete || !w.complete) {
-            complete = false;
-            summary.append(QStringLiteral("%1: a run failed").arg(QLatin1String(path.title)));
-            continue;
-        }
-        summary.append(QStringLiteral("%1: store + window until the first frame %2 ms (min %3, max %4); "
-                                      "a bare window %5 ms (min %6, max %7)")
-                           .arg(QLatin1String(path.title))
-                           .arg(w.median, 0, 'f', 0).arg(w.min, 0, 'f', 0).arg(w.max, 0, 'f', 0)
-                           .arg(b.median, 0, 'f', 0).arg(b.min, 0, 'f', 0).arg(b.max, 0, 'f', 0));
+        summaries.append(QStringLiteral("== %1 tasks, median of %2 runs").arg(tasks).arg(runs));
+        summaries.append(summary);
     }
-    std::printf("== %d tasks, median of %d runs\n", taskCount(), runs);
-    for (const QString &line : std::as_const(summary))
+    for (const QString &line : std::as_const(summaries))
         std::printf("%s\n", qPrintable(line));
     return complete ? 0 : 1;
 }

@@ -4,7 +4,8 @@ import QtQuick
 import Varnel.Design
 
 // Five small squares that show the share of added (green) and deleted (red)
-// lines of a change at a glance.
+// lines of a change at a glance. The squares are made once it first shows:
+// many wait hidden (one in each task row).
 Row {
     id: root
 
@@ -17,8 +18,11 @@ Row {
     Accessible.role: Accessible.StaticText
     Accessible.name: added + " linhas a mais, " + deleted + " a menos"
 
+    property bool squaresMade: visible
+    onVisibleChanged: if (visible) squaresMade = true
+
     Repeater {
-        model: 5
+        model: root.squaresMade ? 5 : 0
         delegate: Rectangle {
             required property int index
             width: root.block

@@ -3,6 +3,7 @@ import Varnel.Design
 
 // A ring with a tapering tail that turns once every 1.6 s; the turn runs on
 // the render thread and restarts from angle 0 when the diameter changes.
+// The ring is made only while shown: many wait hidden (one in each task row).
 Item {
     id: root
 
@@ -12,22 +13,30 @@ Item {
     implicitWidth: diameter
     implicitHeight: diameter
 
-    RingItem {
+    // A loader of a set size gives its item that size.
+    Loader {
         id: ring
         anchors.centerIn: parent
         width: root.diameter
         height: root.diameter
-        color: root.color
+        active: root.visible
+        sourceComponent: RingItem {}
+    }
+    Binding {
+        target: ring.item as RingItem
+        property: "color"
+        value: root.color
+        when: ring.item !== null
     }
 
     RotationAnimator {
         id: spin
-        target: ring
+        target: ring.item as RingItem
         from: 0
         to: 360
         duration: 1600
         loops: Animation.Infinite
-        running: root.visible
+        running: root.visible && ring.item !== null
     }
     onDiameterChanged: if (spin.running) spin.restart()
 }

@@ -40,6 +40,27 @@ private Q_SLOTS:
         answered = 0;
     }
 
+    // The pane is not made until the first question: few starts ask one.
+    void thePaneIsMadeOnTheFirstQuestion()
+    {
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sheetQml, {720, 420}));
+        QVERIFY(screen.nextFrame());
+        const auto save = [&] { return screen.rootObject()->findChild<QQuickItem *>(u"exportQuestionSave"_s); };
+        QVERIFY(!save());
+        const auto run = [this]() -> QCoro::Task<void> {
+            QCoro::Task<bool> asking = ExportQuestion::shared().ask(u"Consertar o login"_s);
+            answer = co_await std::move(asking);
+            ++answered;
+        };
+        QCoro::Task<void> job = run();
+        QVERIFY(screen.waitUntil([&] { return save() && save()->isVisible(); }, u"the question"_s));
+        QVERIFY(screen.item(u"exportQuestionMessage"_s)->property("text").toString().contains(u"\"Consertar o login\""_s));
+        QVERIFY(screen.click(u"exportQuestionCancel"_s));
+        QVERIFY(screen.waitUntil([&] { return answered == 1; }, u"the answer"_s));
+        QCOMPARE(answer, std::optional<bool>(false));
+    }
+
     void answers_data()
     {
         QTest::addColumn<QString>("how");

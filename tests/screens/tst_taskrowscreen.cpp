@@ -173,6 +173,80 @@ Rectangle {
                                  u"the selection fill"_s));
     }
 
+    // What a row shows only now and then (the busy spinner, the bar, the
+    // running mark's rings, the working clock's spinner, a Maestro's
+    // avatar) is not made until it shows: the sidebar holds many rows. Once
+    // it shows, it is made and drawn. A part counts as made when an item
+    // of that name holds something to draw: an item with no children that is
+    // neither a loader nor a repeater.
+    void partsAreMadeOnlyOnceShown_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("busy spinner") << u"taskRowSpinner"_s << u"busy"_s;
+        QTest::newRow("bar") << u"taskRowBar"_s << u"showProject"_s;
+        QTest::newRow("running ring") << u"markSpinner"_s << u"running"_s;
+        QTest::newRow("todo progress") << u"markProgress"_s << u"todos"_s;
+        QTest::newRow("clock spinner") << u"metaSpinner"_s << u"working"_s;
+        QTest::newRow("Maestro avatar") << u"iconAvatar"_s << u"maestro"_s;
+    }
+
+    void partsAreMadeOnlyOnceShown()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, change);
+        QByteArray qml = R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.panel
+    TaskRow { objectName: "row"; x: 6; y: 6; width: 268; taskId: "IDLE" }
+})";
+        qml.replace("IDLE", idText(idle.id).toUtf8());
+        ScreenTest screen;
+        QVERIFY(screen.loadText(qml, {280, 60}));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *row = screen.item(u"row"_s);
+        QVERIFY(row);
+        const auto made = [&] {
+            for (QQuickItem *item : ItemTree::descendants(row)) {
+                if (item->objectName() != part)
+                    continue;
+                for (QQuickItem *inside : ItemTree::descendants(item))
+                    if (inside->childItems().isEmpty() && !inside->inherits("QQuickLoader")
+                        && !inside->inherits("QQuickRepeater"))
+                        return true;
+            }
+            return false;
+        };
+        QVERIFY2(!made(), qPrintable(part + u" made while hidden"_s));
+
+        if (change == u"busy"_s) {
+            store->setBusy({idle.id});
+        } else if (change == u"showProject"_s) {
+            row->setProperty("showProject", true);
+        } else {
+            store->update(idle.id, [&](TaskItem &t) {
+                if (change == u"maestro"_s) {
+                    t.maestroFlag = true;
+                    return;
+                }
+                t.status = TaskStatus::running;
+                if (change == u"todos"_s)
+                    t.todos = TodoProgress{2, 5};
+            });
+            // Running with no start time known: the clock shows work.
+            if (change == u"working"_s)
+                store->setRunningSince({});
+        }
+        QVERIFY(screen.nextFrame());
+        QVERIFY(screen.waitUntil([&] { return named(row, part).size() == 1 && made(); }, part + u" shown"_s));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *shown = named(row, part).first();
+        QVERIFY(shown->width() > 0 && shown->height() > 0);
+    }
+
     void stateSections()
     {
         const QByteArray qml = R"(

@@ -124,6 +124,32 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return !updater.showing(); }, u"the sheet closing"_s));
     }
 
+    // The pane is not made while the sheet was never shown (most starts
+    // never show it); the first showing makes it, and it is kept for the
+    // next one.
+    void thePaneIsMadeOnTheFirstShowing()
+    {
+        Updater &updater = Updater::shared();
+        updater.showForTests({}, release({u"Mais rápido."_s}), QDateTime::currentDateTimeUtc(), std::nullopt);
+        ScreenTest screen;
+        QVERIFY(screen.loadText(sheetQml, {640, 620}));
+        QVERIFY(screen.nextFrame());
+        const auto pane = [&] { return screen.rootObject()->findChild<QQuickItem *>(u"updatePrimary"_s); };
+        QVERIFY(!pane());
+
+        updater.setShowing(true);
+        QVERIFY(screen.waitUntil([&] { return pane() && pane()->isVisible(); }, u"the sheet"_s));
+        QQuickItem *made = pane();
+        QCOMPARE(made->property("text").toString(), u"Baixar e instalar"_s);
+        QVERIFY(made->width() > 0);
+        QVERIFY(screen.click(u"updateClose"_s));
+        QVERIFY(screen.waitUntil([&] { return !updater.showing() && !made->isVisible(); }, u"the sheet closing"_s));
+
+        updater.setShowing(true);
+        QVERIFY(screen.waitUntil([&] { return made->isVisible(); }, u"the sheet again"_s));
+        QCOMPARE(pane(), made);
+    }
+
     void installRefusedWhereTheAppCannotReplaceItself()
     {
         Updater &updater = Updater::shared();

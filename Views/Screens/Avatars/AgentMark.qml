@@ -48,19 +48,48 @@ Item {
             : root.status === "review" ? Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.45)
             : root.idle ? Theme.hairline : Qt.rgba(Theme.blue.r, Theme.blue.g, Theme.blue.b, 0.16)
     }
-    SpinningRing {
+    // The rings are made only while the task runs: most marks are still.
+    Loader {
+        id: spinner
         anchors.centerIn: parent
-        visible: root.running && !root.hasProgress
-        color: Theme.blue
-        diameter: root.size - root.ring
+        active: root.running && !root.hasProgress
+        sourceComponent: SpinningRing {
+            objectName: "markSpinner"
+            color: Theme.blue
+        }
     }
-    ProgressRing {
+    Binding {
+        target: spinner.item as SpinningRing
+        property: "diameter"
+        value: root.size - root.ring
+        when: spinner.item !== null
+    }
+    Loader {
+        id: progress
         anchors.centerIn: parent
-        visible: root.running && root.hasProgress
-        done: root.done
-        total: root.total
-        color: Theme.blue
-        size: root.size
+        active: root.running && root.hasProgress
+        sourceComponent: ProgressRing {
+            objectName: "markProgress"
+            color: Theme.blue
+        }
+    }
+    Binding {
+        target: progress.item as ProgressRing
+        property: "done"
+        value: root.done
+        when: progress.item !== null
+    }
+    Binding {
+        target: progress.item as ProgressRing
+        property: "total"
+        value: root.total
+        when: progress.item !== null
+    }
+    Binding {
+        target: progress.item as ProgressRing
+        property: "size"
+        value: root.size
+        when: progress.item !== null
     }
     Rectangle {
         id: badge

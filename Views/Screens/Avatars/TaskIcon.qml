@@ -19,12 +19,28 @@ Item {
         id: facts
         taskId: root.taskId
     }
-    TaskAvatar {
+    // Only a Maestro shows its avatar, which is made only for one: the
+    // sidebar holds many rows.
+    Loader {
+        id: avatar
         anchors.centerIn: parent
-        visible: facts.maestro
-        taskId: facts.maestro ? root.taskId : ""
-        size: root.size
-        badge: false
+        active: facts.maestro
+        sourceComponent: TaskAvatar {
+            objectName: "iconAvatar"
+            badge: false
+        }
+    }
+    Binding {
+        target: avatar.item as TaskAvatar
+        property: "size"
+        value: root.size
+        when: avatar.item !== null
+    }
+    Binding {
+        target: avatar.item as TaskAvatar
+        property: "taskId"
+        value: root.taskId
+        when: avatar.item !== null
     }
     AgentMark {
         id: mark
