@@ -2,17 +2,20 @@
 
 #include "AvatarClock.h"
 #include "AvatarGazeTracker.h"
+#include "AvatarPane.h"
 
 #include "Avatars/AvatarFaces.h"
 #include "Avatars/AvatarImages.h"
 #include "Foundation/IdText.h"
 #include "Model/AgentKind.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QRadialGradient>
+#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +78,7 @@ AvatarLayerItem::~AvatarLayerItem()
 {
     AvatarClock::shared().remove(this);
     AvatarGazeTracker::shared().remove(this);
+    dropPane();
 }
 
 void AvatarLayerItem::setProfileId(const QString &id)
@@ -181,7 +185,7 @@ void AvatarLayerItem::setTint(const QColor &tint)
     if (tint == m_tint)
         return;
     m_tint = tint;
-    update();
+    repaint();
     Q_EMIT colorsChanged();
 }
 
@@ -190,7 +194,7 @@ void AvatarLayerItem::setAmber(const QColor &amber)
     if (amber == m_amber)
         return;
     m_amber = amber;
-    update();
+    repaint();
     Q_EMIT colorsChanged();
 }
 
@@ -202,6 +206,20 @@ void AvatarLayerItem::setMomentId(const QString &id)
     Q_EMIT momentChanged();
     // Its kind and date arrive beside it, in any order: look once all are set.
     QMetaObject::invokeMethod(this, &AvatarLayerItem::considerMoment, Qt::QueuedConnection);
+}
+
+void AvatarLayerItem::setOwnWindow(bool own)
+{
+    if (own == m_ownWindow)
+        return;
+    m_ownWindow = own;
+    placePane();
+    Q_EMIT ownWindowChanged();
+}
+
+AvatarPane *AvatarLayerItem::pane() const
+{
+    return m_inPane && m_pane && m_pane->showing() ? m_pane.data() : nullptr;
 }
 
 void AvatarLayerItem::setMomentKind(const QString &kind)
@@ -256,7 +274,7 @@ void AvatarLayerItem::itemChange(ItemChange change, const ItemChangeData &value)
 void AvatarLayerItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    update();
+    repaint();
 }
 
 void AvatarLayerItem::askPicture()
@@ -401,7 +419,7 @@ void AvatarLayerItem::play(AvatarMotion::Moment kind)
         for (qsizetype i = 0; i < m_lids.size(); ++i)
             m_lidClips[i].append(Running{AvatarMotion::squint(m_lids[i].squint), now});
     }
-    update();
+    repaint();
 }
 
 void AvatarLayerItem::follow()
@@ -425,6 +443,7 @@ void AvatarLayerItem::follow()
             look(GazePose(), false);
         }
     }
+    placePane();
 }
 
 void AvatarLayerItem::look(const GazePose &pose, bool animated)
@@ -442,7 +461,7 @@ void AvatarLayerItem::look(const GazePose &pose, bool animated)
     m_gazeTo = pose;
     m_gazeStart = now;
     m_gazeSeconds = animated ? Gaze::settleSeconds(pose) : 0;
-    update();
+    repaint();
 }
 
 bool AvatarLayerItem::onScreen() const
@@ -465,12 +484,98 @@ void AvatarLayerItem::tick(double now)
     // A frame only when the picture would look different from the one on
     // screen: between blinks, and while a slow breath has not yet moved an
     // edge by a visible step, the window is left alone (every frame redraws
-    // all of it).
+    // all of it, unless the avatar shows in a window of its own).
+    placePane();
     if (!onScreen() || m_scaled.isNull() || !isFree())
         return;
     const QList<qint32> key = keyOf(frameAt(now));
     if (key != m_shownKey) {
         m_shownKey = key;
+        repaint();
+    }
+}
+
+void AvatarLayerItem::repaint()
+{
+    if (m_inPane && m_pane)
+        m_pane->redraw();
+    else
+        update();
+}
+
+bool AvatarLayerItem::paneFits(QRect &shown, QPointF &origin) const
+{
+    QQuickWindow *win = window();
+    if (!win || !win->isExposed() || !isVisible() || QGuiApplication::platformName() != u"xcb")
+        return false;
+    // Read back from the main window's frames: OpenGL only.
+    const QSGRendererInterface *renderer = win->rendererInterface();
+    if (!renderer || renderer->graphicsApi() != QSGRendererInterface::OpenGL)
+        return false;
+    qreal opacity = 1;
+    for (const QQuickItem *up = this; up; up = up->parentItem())
+        opacity *= up->opacity();
+    if (opacity < 0.999)
+        return false;
+    // Moved, not scaled or turned.
+    const QPointF from = mapToScene(QPointF(0, 0));
+    const QPointF to = mapToScene(QPointF(width(), height()));
+    if (std::abs(to.x() - from.x() - width()) > 0.01 || std::abs(to.y() - from.y() - height()) > 0.01)
+        return false;
+    QRectF rect = QRectF(from, QSizeF(width(), height())) & QRectF(0, 0, win->width(), win->height());
+    for (const QQuickItem *up = parentItem(); up && !rect.isEmpty(); up = up->parentItem())
+        if (up->clip())
+            rect &= up->mapRectToScene(up->boundingRect());
+    if (rect.isEmpty())
+        return false;
+    // An open popup over it would lie under the pane.
+    for (const QQuickItem *top : win->contentItem()->childItems()) {
+        if (!top->inherits("QQuickOverlay"))
+            continue;
+        for (const QQuickItem *popup : top->childItems())
+            if (popup->isVisible() && popup->mapRectToScene(popup->boundingRect()).intersects(rect))
+                return false;
+    }
+    shown = rect.toAlignedRect();
+    origin = from;
+    return true;
+}
+
+void AvatarLayerItem::placePane()
+{
+    QRect shown;
+    QPointF origin;
+    if (!m_ownWindow || !m_registered || !paneFits(shown, origin)) {
+        if (m_pane)
+            m_pane->place(QRect(), QPointF());
+        if (m_inPane) {
+            m_inPane = false;
+            update();
+        }
+        return;
+    }
+    if (m_pane && m_pane->parent() != window())
+        dropPane();
+    if (!m_pane) {
+        m_pane = new AvatarPane(window(), [this](QPainter *p) {
+            drawFrame(p, frameAt(AvatarClock::shared().now()));
+        });
+        connect(m_pane, &AvatarPane::mainFrameDone, this, &AvatarLayerItem::placePane);
+        // Before each frame of the main window: follow a scroll or a move.
+        connect(window(), &QQuickWindow::afterAnimating, m_pane, [this] { placePane(); });
+    }
+    m_pane->place(shown, origin);
+    if (!m_inPane) {
+        m_inPane = true;
+        update(); // the scene leaves the avatar's place to the pane
+    }
+}
+
+void AvatarLayerItem::dropPane()
+{
+    delete m_pane.data();
+    if (m_inPane) {
+        m_inPane = false;
         update();
     }
 }
@@ -658,6 +763,13 @@ QList<qint32> AvatarLayerItem::keyOf(const Frame &f) const
 
 void AvatarLayerItem::paint(QPainter *p)
 {
+    if (m_inPane)
+        return;
+    drawFrame(p, isFree() ? frameAt(AvatarClock::shared().now()) : Frame());
+}
+
+void AvatarLayerItem::drawFrame(QPainter *p, const Frame &f)
+{
     const double s = m_size;
     if (m_scaled.isNull() || s <= 0 || (isFree() && m_sprite.isNull()))
         return;
@@ -673,7 +785,6 @@ void AvatarLayerItem::paint(QPainter *p)
         return;
     }
 
-    const Frame f = frameAt(AvatarClock::shared().now());
     m_shownKey = keyOf(f);
 
     // The glow behind it.

@@ -30,6 +30,9 @@ Item {
             taskId: root.model.taskId
             size: 30
             glide: root.glide
+            // The open task's avatar, always on screen: its blinks and
+            // breath redraw only its own pixels.
+            ownWindow: true
         }
         Column {
             Layout.preferredWidth: 210
