@@ -67,7 +67,8 @@ void AvatarPane::place(const QRect &shown, QPointF origin)
         setGeometry(shown);
         {
             QMutexLocker hold(&m_backdrop->lock);
-            m_backdrop->wanted = inPixels(shown, m_main->effectiveDevicePixelRatio());
+            const qreal ratio = m_main->effectiveDevicePixelRatio();
+            m_backdrop->wanted = inPixels(shown, ratio) & inPixels(QRect(QPoint(0, 0), m_main->size()), ratio);
         }
         watchFrames(true);
         // What lies at the new place is read from the main window's next frame.
