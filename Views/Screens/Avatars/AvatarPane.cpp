@@ -54,9 +54,21 @@ void AvatarPane::place(const QRect &shown, QPointF origin)
 {
     if (shown.isEmpty()) {
         watchFrames(false);
-        setVisible(false);
         m_shownRect = QRect();
         m_behind = QImage();
+        // Kept up until the main window has drawn the avatar in its place
+        // again, so it never goes missing for a frame.
+        if (isVisible() && !m_leaving) {
+            m_leaving = true;
+            connect(
+                m_main, &QQuickWindow::frameSwapped, this,
+                [this] {
+                    m_leaving = false;
+                    if (m_shownRect.isNull())
+                        setVisible(false);
+                },
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        }
         return;
     }
     const bool moved = shown != m_shownRect;

@@ -32,8 +32,9 @@ public:
     ~AvatarPane() override;
 
     // Shows the pane over `shown` (the main window's coordinates) with the
-    // avatar's item at `origin`; a null rectangle hides it. The pane shows
-    // only once what lies behind it has been read.
+    // avatar's item at `origin`; a null rectangle hides it once the main
+    // window has drawn its next frame. The pane shows only once what lies
+    // behind it has been read.
     void place(const QRect &shown, QPointF origin);
     // Draws the avatar's next frame.
     void redraw();
@@ -59,6 +60,7 @@ private:
     std::shared_ptr<Backdrop> m_backdrop;
     QMetaObject::Connection m_frames;
     QRect m_shownRect;
+    bool m_leaving = false;
     QPointF m_origin;
     QImage m_behind;
     QImage m_shown;
