@@ -9,13 +9,11 @@
 #include "Foundation/IdText.h"
 #include "Model/AgentKind.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QRadialGradient>
-#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cmath>
@@ -503,49 +501,11 @@ void AvatarLayerItem::repaint()
         update();
 }
 
-bool AvatarLayerItem::paneFits(QRect &shown, QPointF &origin) const
-{
-    QQuickWindow *win = window();
-    if (!win || !win->isExposed() || !isVisible() || QGuiApplication::platformName() != u"xcb")
-        return false;
-    // Read back from the main window's frames: OpenGL only.
-    const QSGRendererInterface *renderer = win->rendererInterface();
-    if (!renderer || renderer->graphicsApi() != QSGRendererInterface::OpenGL)
-        return false;
-    qreal opacity = 1;
-    for (const QQuickItem *up = this; up; up = up->parentItem())
-        opacity *= up->opacity();
-    if (opacity < 0.999)
-        return false;
-    // Moved, not scaled or turned.
-    const QPointF from = mapToScene(QPointF(0, 0));
-    const QPointF to = mapToScene(QPointF(width(), height()));
-    if (std::abs(to.x() - from.x() - width()) > 0.01 || std::abs(to.y() - from.y() - height()) > 0.01)
-        return false;
-    QRectF rect = QRectF(from, QSizeF(width(), height())) & QRectF(0, 0, win->width(), win->height());
-    for (const QQuickItem *up = parentItem(); up && !rect.isEmpty(); up = up->parentItem())
-        if (up->clip())
-            rect &= up->mapRectToScene(up->boundingRect());
-    if (rect.isEmpty())
-        return false;
-    // An open popup over it would lie under the pane.
-    for (const QQuickItem *top : win->contentItem()->childItems()) {
-        if (!top->inherits("QQuickOverlay"))
-            continue;
-        for (const QQuickItem *popup : top->childItems())
-            if (popup->isVisible() && popup->mapRectToScene(popup->boundingRect()).intersects(rect))
-                return false;
-    }
-    shown = rect.toAlignedRect();
-    origin = from;
-    return true;
-}
-
 void AvatarLayerItem::placePane()
 {
     QRect shown;
     QPointF origin;
-    if (!m_ownWindow || !m_registered || !paneFits(shown, origin)) {
+    if (!m_ownWindow || !m_registered || !AvatarPane::fits(this, shown, origin)) {
         if (m_pane)
             m_pane->place(QRect(), QPointF());
         if (m_inPane) {

@@ -185,9 +185,6 @@ private:
     void prepareImages();
     void setRoomy(bool roomy);
     bool onScreen() const;
-    // Where the avatar shows in its own window, or false when it cannot
-    // look the same there (faded, scaled, under a popup, no such window).
-    bool paneFits(QRect &shown, QPointF &origin) const;
     void placePane();
     void dropPane();
     // Asks for the next frame where the avatar is drawn now.

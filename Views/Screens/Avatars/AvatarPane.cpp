@@ -1,11 +1,14 @@
 #include "AvatarPane.h"
 
+#include <QGuiApplication>
 #include <QMutex>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <cmath>
 
@@ -28,6 +31,44 @@ QRect inPixels(const QRect &rect, qreal ratio)
 }
 
 } // namespace
+
+bool AvatarPane::fits(const QQuickItem *item, QRect &shown, QPointF &origin)
+{
+    QQuickWindow *win = item->window();
+    if (!win || !win->isExposed() || !item->isVisible() || QGuiApplication::platformName() != u"xcb")
+        return false;
+    // Read back from the main window's frames: OpenGL only.
+    const QSGRendererInterface *renderer = win->rendererInterface();
+    if (!renderer || renderer->graphicsApi() != QSGRendererInterface::OpenGL)
+        return false;
+    qreal opacity = 1;
+    for (const QQuickItem *up = item; up; up = up->parentItem())
+        opacity *= up->opacity();
+    if (opacity < 0.999)
+        return false;
+    // Moved, not scaled or turned.
+    const QPointF from = item->mapToScene(QPointF(0, 0));
+    const QPointF to = item->mapToScene(QPointF(item->width(), item->height()));
+    if (std::abs(to.x() - from.x() - item->width()) > 0.01 || std::abs(to.y() - from.y() - item->height()) > 0.01)
+        return false;
+    QRectF rect = QRectF(from, item->size()) & QRectF(0, 0, win->width(), win->height());
+    for (const QQuickItem *up = item->parentItem(); up && !rect.isEmpty(); up = up->parentItem())
+        if (up->clip())
+            rect &= up->mapRectToScene(up->boundingRect());
+    if (rect.isEmpty())
+        return false;
+    // An open popup over it would lie under the pane.
+    for (const QQuickItem *top : win->contentItem()->childItems()) {
+        if (!top->inherits("QQuickOverlay"))
+            continue;
+        for (const QQuickItem *popup : top->childItems())
+            if (popup->isVisible() && popup->mapRectToScene(popup->boundingRect()).intersects(rect))
+                return false;
+    }
+    shown = rect.toAlignedRect();
+    origin = from;
+    return true;
+}
 
 AvatarPane::AvatarPane(QQuickWindow *main, Draw draw)
     : QRasterWindow(main)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QQuickItem;
 class QQuickWindow;
 
 // A small native window of its own over the main one, where a moving avatar
@@ -30,6 +31,12 @@ public:
     // Over `main`; `draw` paints the avatar in its own item's coordinates.
     AvatarPane(QQuickWindow *main, Draw draw);
     ~AvatarPane() override;
+
+    // Whether `item` can show in a pane and look the same as in the scene
+    // (shown, not faded, moved but not scaled or turned, not under a popup,
+    // in an OpenGL window on X), with the part of it on screen and where it
+    // lies, in its window's coordinates.
+    static bool fits(const QQuickItem *item, QRect &shown, QPointF &origin);
 
     // Shows the pane over `shown` (the main window's coordinates) with the
     // avatar's item at `origin`; a null rectangle hides it once the main
