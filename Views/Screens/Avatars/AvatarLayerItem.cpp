@@ -483,7 +483,6 @@ void AvatarLayerItem::tick(double now)
     // screen: between blinks, and while a slow breath has not yet moved an
     // edge by a visible step, the window is left alone (every frame redraws
     // all of it, unless the avatar shows in a window of its own).
-    placePane();
     if (!onScreen() || m_scaled.isNull() || !isFree())
         return;
     const QList<qint32> key = keyOf(frameAt(now));
@@ -503,9 +502,19 @@ void AvatarLayerItem::repaint()
 
 void AvatarLayerItem::placePane()
 {
+    // Placed again before and after each frame of the main window (its
+    // items may move, fade or be covered only in a frame), not at each tick.
+    const bool wanted = m_ownWindow && m_registered && window();
+    if (wanted && m_pane && m_pane->parent() != window())
+        dropPane();
+    if (wanted && !m_pane) {
+        m_pane = new AvatarPane(window(), [this](QPainter *p) { drawFrame(p, frameAt(AvatarClock::shared().now())); });
+        connect(m_pane, &AvatarPane::mainFrameDone, this, &AvatarLayerItem::placePane);
+        connect(window(), &QQuickWindow::afterAnimating, m_pane, [this] { placePane(); });
+    }
     QRect shown;
     QPointF origin;
-    if (!m_ownWindow || !m_registered || !AvatarPane::fits(this, shown, origin)) {
+    if (!wanted || !AvatarPane::fits(this, shown, origin)) {
         if (m_pane)
             m_pane->place(QRect(), QPointF());
         if (m_inPane) {
@@ -513,16 +522,6 @@ void AvatarLayerItem::placePane()
             update();
         }
         return;
-    }
-    if (m_pane && m_pane->parent() != window())
-        dropPane();
-    if (!m_pane) {
-        m_pane = new AvatarPane(window(), [this](QPainter *p) {
-            drawFrame(p, frameAt(AvatarClock::shared().now()));
-        });
-        connect(m_pane, &AvatarPane::mainFrameDone, this, &AvatarLayerItem::placePane);
-        // Before each frame of the main window: follow a scroll or a move.
-        connect(window(), &QQuickWindow::afterAnimating, m_pane, [this] { placePane(); });
     }
     m_pane->place(shown, origin);
     if (!m_inPane) {
