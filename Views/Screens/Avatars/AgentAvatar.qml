@@ -22,6 +22,9 @@ Item {
     property string momentKind
     property date momentDate
     property bool live: Motion.live && !Motion.reduceMotion
+    // Moving frames drawn in a small window of its own (see AvatarLayer):
+    // only where nothing is drawn over the avatar.
+    property bool ownWindow: false
 
     readonly property color tint: Theme[AvatarRules.tintToken(agent, maestro)]
     readonly property bool free: picture.free
@@ -70,6 +73,7 @@ Item {
         momentId: root.momentId
         momentKind: root.momentKind
         momentDate: root.momentDate
+        ownWindow: root.ownWindow
     }
 
     // The circled variant's edge and mood ring.

@@ -2,6 +2,7 @@
 
 #include "AvatarClock.h"
 #include "AvatarGazeTracker.h"
+#include "AvatarPane.h"
 
 #include "Avatars/AvatarFaces.h"
 #include "Avatars/AvatarImages.h"
@@ -75,6 +76,7 @@ AvatarLayerItem::~AvatarLayerItem()
 {
     AvatarClock::shared().remove(this);
     AvatarGazeTracker::shared().remove(this);
+    dropPane();
 }
 
 void AvatarLayerItem::setProfileId(const QString &id)
@@ -181,7 +183,7 @@ void AvatarLayerItem::setTint(const QColor &tint)
     if (tint == m_tint)
         return;
     m_tint = tint;
-    update();
+    repaint();
     Q_EMIT colorsChanged();
 }
 
@@ -190,7 +192,7 @@ void AvatarLayerItem::setAmber(const QColor &amber)
     if (amber == m_amber)
         return;
     m_amber = amber;
-    update();
+    repaint();
     Q_EMIT colorsChanged();
 }
 
@@ -202,6 +204,20 @@ void AvatarLayerItem::setMomentId(const QString &id)
     Q_EMIT momentChanged();
     // Its kind and date arrive beside it, in any order: look once all are set.
     QMetaObject::invokeMethod(this, &AvatarLayerItem::considerMoment, Qt::QueuedConnection);
+}
+
+void AvatarLayerItem::setOwnWindow(bool own)
+{
+    if (own == m_ownWindow)
+        return;
+    m_ownWindow = own;
+    placePane();
+    Q_EMIT ownWindowChanged();
+}
+
+AvatarPane *AvatarLayerItem::pane() const
+{
+    return m_inPane && m_pane && m_pane->showing() ? m_pane.data() : nullptr;
 }
 
 void AvatarLayerItem::setMomentKind(const QString &kind)
@@ -256,7 +272,7 @@ void AvatarLayerItem::itemChange(ItemChange change, const ItemChangeData &value)
 void AvatarLayerItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    update();
+    repaint();
 }
 
 void AvatarLayerItem::askPicture()
@@ -401,7 +417,7 @@ void AvatarLayerItem::play(AvatarMotion::Moment kind)
         for (qsizetype i = 0; i < m_lids.size(); ++i)
             m_lidClips[i].append(Running{AvatarMotion::squint(m_lids[i].squint), now});
     }
-    update();
+    repaint();
 }
 
 void AvatarLayerItem::follow()
@@ -425,6 +441,7 @@ void AvatarLayerItem::follow()
             look(GazePose(), false);
         }
     }
+    placePane();
 }
 
 void AvatarLayerItem::look(const GazePose &pose, bool animated)
@@ -442,7 +459,7 @@ void AvatarLayerItem::look(const GazePose &pose, bool animated)
     m_gazeTo = pose;
     m_gazeStart = now;
     m_gazeSeconds = animated ? Gaze::settleSeconds(pose) : 0;
-    update();
+    repaint();
 }
 
 bool AvatarLayerItem::onScreen() const
@@ -465,12 +482,59 @@ void AvatarLayerItem::tick(double now)
     // A frame only when the picture would look different from the one on
     // screen: between blinks, and while a slow breath has not yet moved an
     // edge by a visible step, the window is left alone (every frame redraws
-    // all of it).
+    // all of it, unless the avatar shows in a window of its own).
     if (!onScreen() || m_scaled.isNull() || !isFree())
         return;
     const QList<qint32> key = keyOf(frameAt(now));
     if (key != m_shownKey) {
         m_shownKey = key;
+        repaint();
+    }
+}
+
+void AvatarLayerItem::repaint()
+{
+    if (m_inPane && m_pane)
+        m_pane->redraw();
+    else
+        update();
+}
+
+void AvatarLayerItem::placePane()
+{
+    // Placed again before and after each frame of the main window (its
+    // items may move, fade or be covered only in a frame), not at each tick.
+    const bool wanted = m_ownWindow && m_registered && window();
+    if (wanted && m_pane && m_pane->parent() != window())
+        dropPane();
+    if (wanted && !m_pane) {
+        m_pane = new AvatarPane(window(), [this](QPainter *p) { drawFrame(p, frameAt(AvatarClock::shared().now())); });
+        connect(m_pane, &AvatarPane::mainFrameDone, this, &AvatarLayerItem::placePane);
+        connect(window(), &QQuickWindow::afterAnimating, m_pane, [this] { placePane(); });
+    }
+    QRect shown;
+    QPointF origin;
+    if (!wanted || !AvatarPane::fits(this, shown, origin)) {
+        if (m_pane)
+            m_pane->place(QRect(), QPointF());
+        if (m_inPane) {
+            m_inPane = false;
+            update();
+        }
+        return;
+    }
+    m_pane->place(shown, origin);
+    if (!m_inPane) {
+        m_inPane = true;
+        update(); // the scene leaves the avatar's place to the pane
+    }
+}
+
+void AvatarLayerItem::dropPane()
+{
+    delete m_pane.data();
+    if (m_inPane) {
+        m_inPane = false;
         update();
     }
 }
@@ -658,6 +722,13 @@ QList<qint32> AvatarLayerItem::keyOf(const Frame &f) const
 
 void AvatarLayerItem::paint(QPainter *p)
 {
+    if (m_inPane)
+        return;
+    drawFrame(p, isFree() ? frameAt(AvatarClock::shared().now()) : Frame());
+}
+
+void AvatarLayerItem::drawFrame(QPainter *p, const Frame &f)
+{
     const double s = m_size;
     if (m_scaled.isNull() || s <= 0 || (isFree() && m_sprite.isNull()))
         return;
@@ -673,7 +744,6 @@ void AvatarLayerItem::paint(QPainter *p)
         return;
     }
 
-    const Frame f = frameAt(AvatarClock::shared().now());
     m_shownKey = keyOf(f);
 
     // The glow behind it.

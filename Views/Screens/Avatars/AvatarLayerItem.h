@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QTransform>
 #include <QUuid>
@@ -27,6 +28,12 @@
 // the view around it. It moves only while `live` and shown. The free variant
 // paints on a square of side `canvas`, snug around its glow and rings, and
 // roomier while a moment plays, so jumps and sparks have room.
+class AvatarPane;
+
+// With `ownWindow`, a moving avatar draws its frames in a small window of its
+// own over the main one (AvatarPane) wherever that can look the same: its
+// frames then cost its few pixels instead of a redraw of the whole window.
+// Only for a host with nothing of its own drawn over the avatar.
 class AvatarLayerItem : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -46,6 +53,7 @@ class AvatarLayerItem : public QQuickPaintedItem
     Q_PROPERTY(QString momentId READ momentId WRITE setMomentId NOTIFY momentChanged)
     Q_PROPERTY(QString momentKind READ momentKind WRITE setMomentKind NOTIFY momentChanged)
     Q_PROPERTY(QDateTime momentDate READ momentDate WRITE setMomentDate NOTIFY momentChanged)
+    Q_PROPERTY(bool ownWindow READ ownWindow WRITE setOwnWindow NOTIFY ownWindowChanged)
     // "loading" until the picture is known, then "ready" or "none".
     Q_PROPERTY(QString pictureStatus READ pictureStatus NOTIFY pictureChanged)
     Q_PROPERTY(bool free READ isFree NOTIFY pictureChanged)
@@ -90,6 +98,10 @@ public:
     void setMomentKind(const QString &kind);
     QDateTime momentDate() const { return m_momentDate; }
     void setMomentDate(const QDateTime &date);
+    bool ownWindow() const { return m_ownWindow; }
+    void setOwnWindow(bool own);
+    // The window of its own while the avatar shows there, else none.
+    AvatarPane *pane() const;
 
     QString pictureStatus() const;
     bool isFree() const { return !m_picture.isNull() && m_picture.hasAlphaChannel(); }
@@ -124,6 +136,7 @@ Q_SIGNALS:
     void eyesChanged();
     void movingChanged();
     void canvasChanged();
+    void ownWindowChanged();
 
 protected:
     void componentComplete() override;
@@ -172,6 +185,11 @@ private:
     void prepareImages();
     void setRoomy(bool roomy);
     bool onScreen() const;
+    void placePane();
+    void dropPane();
+    // Asks for the next frame where the avatar is drawn now.
+    void repaint();
+    void drawFrame(QPainter *painter, const Frame &frame);
 
     QString m_profileId;
     QString m_agent = QStringLiteral("claude");
@@ -210,6 +228,11 @@ private:
     GazePose m_gazeTo;
     double m_gazeStart = 0;
     double m_gazeSeconds = 0;
+
+    bool m_ownWindow = false;
+    QPointer<AvatarPane> m_pane;
+    // The avatar shows in its pane: the scene leaves its place clear.
+    bool m_inPane = false;
 
     bool m_roomy = false;
     bool m_registered = false;

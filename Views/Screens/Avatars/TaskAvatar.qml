@@ -12,6 +12,8 @@ Item {
     property real size: 28
     property bool badge: true
     property bool live: Motion.live && !Motion.reduceMotion
+    // See AgentAvatar; never with the badge, which lies over the avatar.
+    property bool ownWindow: false
 
     readonly property alias avatar: avatar
 
@@ -39,6 +41,7 @@ Item {
         momentKind: facts.momentKind
         momentDate: facts.momentDate
         live: root.live
+        ownWindow: root.ownWindow && !root.badge
     }
 
     Rectangle {

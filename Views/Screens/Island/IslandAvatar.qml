@@ -11,6 +11,8 @@ Item {
     property real size: 24
     // The island's glide while this piece's content is the current one.
     property IslandGlide glide: null
+    // See AgentAvatar: for a host that draws nothing over it.
+    property bool ownWindow: false
 
     implicitWidth: size
     implicitHeight: size
@@ -33,6 +35,7 @@ Item {
             taskId: root.taskId
             size: root.size
             badge: false
+            ownWindow: root.ownWindow
         }
     }
 

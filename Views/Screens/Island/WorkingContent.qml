@@ -30,6 +30,10 @@ Item {
             taskId: root.model.taskId
             size: 30
             glide: root.glide
+            // The open task's avatar, on screen for long: its blinks and
+            // breath redraw only its own pixels, while its content is the
+            // island's (another one fades in over it).
+            ownWindow: root.glide !== null
         }
         Column {
             Layout.preferredWidth: 210

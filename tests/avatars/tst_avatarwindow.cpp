@@ -1,0 +1,194 @@
+// A moving avatar in a window of its own, as the desktop draws it: on a
+// virtual X display through the xcb platform and Mesa's OpenGL. Its blinks
+// and breath draw in the small window over its place and ask the main window
+// for no frame; the X server shows it where the avatar is, over what lies
+// there, dark and light; it follows its item when that moves and goes with
+// it when hidden.
+
+#include "store/StoreTestEnv.h"
+#include "support/FakeStoreServices.h"
+#include "support/ScreenTest.h"
+#include "support/VirtualDisplay.h"
+
+#include "Avatars/AvatarClock.h"
+#include "Avatars/AvatarLayerItem.h"
+#include "Avatars/AvatarPane.h"
+#include "Store/AppStore.h"
+#include "Design/Theme.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtTest>
+
+#include <atomic>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace StoreTest;
+
+namespace {
+
+const QByteArray scene = R"(
+import QtQuick
+import Varnel.Design
+import Varnel.Screens
+Rectangle {
+    color: Theme.panel
+    Item {
+        objectName: "holder"
+        x: 40; y: 30
+        width: 60; height: 60
+        AgentAvatar { objectName: "own"; x: 15; y: 15; agent: "claude"; size: 30; mood: "idle"; ownWindow: true }
+    }
+}
+)";
+
+int distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+} // namespace
+
+class TestAvatarWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppStore> store;
+
+    // What the X server shows of the window, child windows included.
+    static QImage shown(QQuickWindow *window)
+    {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    static AvatarLayerItem *layerIn(ScreenTest &screen)
+    {
+        QQuickItem *own = screen.rootObject()->findChild<QQuickItem *>(u"own"_s);
+        return own ? own->findChild<AvatarLayerItem *>() : nullptr;
+    }
+
+    // Loaded, with the avatar shown in its pane.
+    static bool showing(ScreenTest &screen, AvatarLayerItem *&layer)
+    {
+        if (!screen.loadText(scene, {200, 140}))
+            return false;
+        layer = layerIn(screen);
+        return layer && screen.waitUntil([&] { return layer->lidCount() == 2 && layer->pane(); }, u"the avatar's pane"_s);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateProcess();
+    }
+
+    void init()
+    {
+        resetCase();
+        store = std::make_unique<AppStore>();
+        fakeServices(*store);
+        AppStore::setShared(store.get());
+        AvatarClock::shared().freeze(-1);
+    }
+
+    void cleanup()
+    {
+        AvatarClock::shared().freeze(-1);
+        Theme::instance()->setMode(u"dark"_s);
+        AppStore::setShared(nullptr);
+        store.reset();
+    }
+
+    void blinksAndBreathAskTheWindowForNoFrame()
+    {
+        ScreenTest screen;
+        AvatarLayerItem *layer = nullptr;
+        QVERIFY(showing(screen, layer));
+        std::atomic<int> frames = 0;
+        connect(screen.window(), &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        QVERIFY(screen.nextFrame());
+        frames = 0;
+
+        // A whole breath and a blink, a clock step at a time.
+        const double start = AvatarClock::shared().now();
+        QSet<qint64> pictures;
+        for (double t = start; t < start + 2.8; t += 0.033) {
+            AvatarClock::shared().freeze(t);
+            QTest::qWait(10);
+            pictures.insert(layer->pane()->shownPicture().cacheKey());
+        }
+        QCOMPARE(frames.load(), 0);
+        QVERIFY2(pictures.size() > 2, qPrintable(u"%1 pictures in the pane"_s.arg(pictures.size())));
+    }
+
+    void theDisplayShowsItOverWhatLiesThere_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << u"dark"_s;
+        QTest::newRow("light") << u"light"_s;
+    }
+
+    void theDisplayShowsItOverWhatLiesThere()
+    {
+        QFETCH(QString, mode);
+        // Shown in the other appearance first: the pane takes the new one.
+        Theme::instance()->setMode(mode == u"dark" ? u"light"_s : u"dark"_s);
+        ScreenTest screen;
+        AvatarLayerItem *layer = nullptr;
+        QVERIFY(showing(screen, layer));
+        Theme::instance()->setMode(mode);
+        const QRect place = layer->mapRectToScene(layer->boundingRect()).toAlignedRect();
+        // The corners of the pane are the panel's, its middle the mascot's.
+        const auto matches = [&] {
+            const QImage picture = shown(screen.window());
+            const QRgb panel = Theme::instance()->panel().rgb();
+            const QList<QPoint> corners = {place.topLeft(), place.topRight(), place.bottomLeft(), place.bottomRight()};
+            return std::all_of(corners.begin(), corners.end(),
+                               [&](QPoint p) { return distance(picture.pixel(p), panel) <= 6; })
+                && distance(picture.pixel(place.center()), panel) > 120;
+        };
+        QVERIFY(screen.waitUntil(matches, u"the avatar on the panel's colour"_s));
+    }
+
+    void itFollowsItsItemAndHidesWithIt()
+    {
+        ScreenTest screen;
+        AvatarLayerItem *layer = nullptr;
+        QVERIFY(showing(screen, layer));
+        QQuickItem *holder = screen.rootObject()->findChild<QQuickItem *>(u"holder"_s);
+        QVERIFY(holder);
+        holder->setX(holder->x() + 50);
+        QVERIFY(screen.waitUntil(
+            [&] {
+                const QPoint at = layer->mapToScene(QPointF(0, 0)).toPoint();
+                return layer->pane() && layer->pane()->geometry().topLeft() == at;
+            },
+            u"the pane at the avatar's new place"_s));
+
+        QPointer<AvatarPane> pane = layer->pane();
+        holder->setVisible(false);
+        QVERIFY(screen.waitUntil([&] { return !layer->pane() && (!pane || !pane->isVisible()); },
+                                 u"the pane hidden with its avatar"_s));
+        holder->setVisible(true);
+        QVERIFY(screen.waitUntil([&] { return layer->pane(); }, u"the pane back"_s));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    VirtualDisplay display;
+    if (!display.start()) {
+        std::fprintf(stderr, "FAIL!  : no virtual display: %s\n", qPrintable(display.error()));
+        return 1;
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAvatarWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_avatarwindow.moc"
