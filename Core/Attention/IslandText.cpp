@@ -29,7 +29,7 @@ namespace IslandText {
 
 QString line(const TaskItem &task, const AppStore &store)
 {
-    const auto activity = store.activity();
+    const auto activity = store.live().activity();
     if (task.isMaestro()) {
         if (task.status == TaskStatus::running)
             return activity.contains(task.id) ? activity.value(task.id) : QStringLiteral("Pensando");
@@ -113,7 +113,7 @@ QString phrase(const TaskItem &task, const QList<TaskItem> &crew, const AppStore
 {
     if (task.isMaestro() && task.status != TaskStatus::running)
         return counted(crew.size(), QStringLiteral(" agente trabalhando"), QStringLiteral(" agentes trabalhando"));
-    const auto activity = store.activity();
+    const auto activity = store.live().activity();
     return phrase(activity.contains(task.id) ? std::optional<QString>(activity.value(task.id)) : std::nullopt);
 }
 

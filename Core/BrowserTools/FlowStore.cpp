@@ -192,7 +192,7 @@ bool write(AppStore &store, const QList<BrowserFlow> &flows, const QUuid &projec
                                                       "continua como antes: libere espaço ou confira as permissões "
                                                       "da pasta e tente de novo.")
                                            .arg(QDir::toNativeSeparators(file(project)), failure));
-    store.setFlowsVersion(store.flowsVersion() + 1);
+    store.live().setFlowsVersion(store.live().flowsVersion() + 1);
     return failure.isEmpty();
 }
 

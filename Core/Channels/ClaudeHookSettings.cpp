@@ -13,7 +13,7 @@ void ClaudeHookSettings::write(const QString &folder, bool allowVarnelCLI, bool 
 {
     QStringList projectFolders;
     if (m_store) {
-        for (const QList<Project> &list : {m_store->projects(), m_store->closedProjects()}) {
+        for (const QList<Project> &list : {m_store->catalog().projects(), m_store->closedProjects()}) {
             for (const Project &project : list)
                 projectFolders.append(project.path);
         }

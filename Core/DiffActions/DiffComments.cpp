@@ -64,8 +64,8 @@ DiffComment make(const QString &file, std::optional<int> line, const QString &co
 QList<DiffComment> comments(const AppStore &store, const QUuid &taskID)
 {
     QList<DiffComment> out;
-    const auto found = store.diffComments().constFind(taskID);
-    if (found == store.diffComments().cend())
+    const auto found = store.live().diffComments().constFind(taskID);
+    if (found == store.live().diffComments().cend())
         return out;
     for (const QVariant &v : *found) {
         if (v.canConvert<DiffComment>())
@@ -76,14 +76,14 @@ QList<DiffComment> comments(const AppStore &store, const QUuid &taskID)
 
 void addDiffComment(AppStore &store, const DiffComment &comment, const QUuid &taskID)
 {
-    store.editDiffComments([&](IdListMap &all) { all[taskID].append(QVariant::fromValue(comment)); });
+    store.live().editDiffComments([&](IdListMap &all) { all[taskID].append(QVariant::fromValue(comment)); });
 }
 
 void removeDiffComment(AppStore &store, const QUuid &commentID, const QUuid &taskID)
 {
-    if (!store.diffComments().contains(taskID))
+    if (!store.live().diffComments().contains(taskID))
         return;
-    store.editDiffComments([&](IdListMap &all) {
+    store.live().editDiffComments([&](IdListMap &all) {
         QVariantList &list = all[taskID];
         list.removeIf([&](const QVariant &v) { return v.value<DiffComment>().id == commentID; });
     });
@@ -91,7 +91,7 @@ void removeDiffComment(AppStore &store, const QUuid &commentID, const QUuid &tas
 
 void clear(AppStore &store, const QUuid &taskID)
 {
-    store.editDiffComments([&](IdListMap &all) { all[taskID] = QVariantList(); });
+    store.live().editDiffComments([&](IdListMap &all) { all[taskID] = QVariantList(); });
 }
 
 QString flatten(const QString &text)
@@ -124,7 +124,7 @@ QCoro::Task<bool> sendDiffComments(AppStore *storePtr, QUuid taskID)
     QSet<QUuid> gone;
     for (const DiffComment &c : pending)
         gone.insert(c.id);
-    store->editDiffComments([&](IdListMap &all) {
+    store->live().editDiffComments([&](IdListMap &all) {
         if (!all.contains(taskID))
             return;
         all[taskID].removeIf([&](const QVariant &v) { return gone.contains(v.value<DiffComment>().id); });

@@ -32,5 +32,5 @@ void pulse(AppStore &store, const QUuid &taskID, OrchestraPulse::Direction direc
     latest.direction = direction;
     latest.id = QUuid::createUuid();
     latest.date = store.now();
-    store.editOrchestraPulses([&](IdPulseMap &pulses) { pulses.insert(taskID, latest); });
+    store.live().editOrchestraPulses([&](IdPulseMap &pulses) { pulses.insert(taskID, latest); });
 }

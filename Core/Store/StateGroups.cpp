@@ -8,7 +8,7 @@ namespace TaskGroups {
 QList<StateGroup> stateGroups(const AppStore &store)
 {
     QSet<QUuid> closed;
-    for (const Project &project : store.projects()) {
+    for (const Project &project : store.catalog().projects()) {
         if (project.closed.value_or(false))
             closed.insert(project.id);
     }

@@ -115,7 +115,7 @@ void WallpaperLoader::located(int generation, WallpaperSource source, const Loca
     setDesktopMissing(source == WallpaperSource::mac && found.path.isEmpty());
     if (found.path.isEmpty()) {
         m_key.clear();
-        m_store->setWallpaperImage(WallpaperPicture{});
+        m_store->live().setWallpaperImage(WallpaperPicture{});
         Q_EMIT settled();
         return;
     }
@@ -131,7 +131,7 @@ void WallpaperLoader::located(int generation, WallpaperSource source, const Loca
     // A cached backdrop is only a read: no "aplicando…" for it.
     if (!found.cached) {
         ++m_jobs;
-        m_store->setWallpaperBusy(true);
+        m_store->live().setWallpaperBusy(true);
     }
     const bool counted = !found.cached;
     runThen(
@@ -157,7 +157,7 @@ void WallpaperLoader::located(int generation, WallpaperSource source, const Loca
         },
         [this, key, source, counted](const Result &result) {
             if (counted && --m_jobs == 0 && m_store)
-                m_store->setWallpaperBusy(false);
+                m_store->live().setWallpaperBusy(false);
             finished(key, source, result);
         });
 }
@@ -171,9 +171,9 @@ void WallpaperLoader::finished(const QString &key, WallpaperSource source, const
         return;
     }
     if (!result.image.isNull()) {
-        m_store->setWallpaperImage(WallpaperPicture{result.image});
+        m_store->live().setWallpaperImage(WallpaperPicture{result.image});
     } else {
-        m_store->setWallpaperImage(WallpaperPicture{});
+        m_store->live().setWallpaperImage(WallpaperPicture{});
         if (source == WallpaperSource::mac)
             m_store->navigation().reportError(desktopPictureError());
     }

@@ -130,7 +130,7 @@ bool AppearanceModel::showsEffects() const
 
 QString AppearanceModel::busyText() const
 {
-    return m_store && m_store->wallpaperBusy() ? QStringLiteral("aplicando…") : QString();
+    return m_store && m_store->live().wallpaperBusy() ? QStringLiteral("aplicando…") : QString();
 }
 
 double AppearanceModel::dim() const { return m_store ? m_store->settings().wallpaperDim() : 0.35; }

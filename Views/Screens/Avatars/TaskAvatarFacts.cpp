@@ -35,7 +35,7 @@ QString TaskAvatarFacts::mood() const
 int TaskAvatarFacts::version() const
 {
     AppStore *store = m_task.store();
-    return store ? store->avatarVersion() : 0;
+    return store ? store->live().avatarVersion() : 0;
 }
 
 void TaskAvatarFacts::read()
@@ -79,8 +79,8 @@ void TaskAvatarFacts::readMoment()
     AppStore *store = m_task.store();
     if (!store || m_task.isNull())
         return;
-    const auto found = store->avatarMoments().constFind(m_task.id());
-    if (found == store->avatarMoments().constEnd())
+    const auto found = store->live().avatarMoments().constFind(m_task.id());
+    if (found == store->live().avatarMoments().constEnd())
         return;
     const QString id = found->idText();
     if (id == m_momentId)

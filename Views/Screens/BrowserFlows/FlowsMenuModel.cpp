@@ -197,7 +197,7 @@ void FlowsMenuModel::setRunFlows(bool on)
     if (!store || !project)
         return;
     bool found = false;
-    QList<Project> projects = store->projects();
+    QList<Project> projects = store->catalog().projects();
     for (Project &p : projects) {
         if (p.id == *project) {
             p.runFlows = on;
@@ -207,6 +207,6 @@ void FlowsMenuModel::setRunFlows(bool on)
     }
     if (!found)
         return;
-    store->setProjects(projects);
+    store->catalog().setProjects(projects);
     store->save();
 }

@@ -95,8 +95,8 @@ void ChatListModel::refresh()
             input.running = task->status == TaskStatus::running;
             input.waiting = task->status == TaskStatus::waiting;
         }
-        if (store && store->activity().contains(m_followed->id()))
-            input.activity = store->activity().value(m_followed->id());
+        if (store && store->live().activity().contains(m_followed->id()))
+            input.activity = store->live().activity().value(m_followed->id());
         input.openGroups = m_open;
         input.expandedPrompts = m_expanded;
         next = ChatRows::runs(input, &m_built);

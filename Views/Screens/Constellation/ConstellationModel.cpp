@@ -51,7 +51,7 @@ void ConstellationModel::place(const QList<TaskItem> &team)
     const QPointF center(m_size.width() * 0.5, m_size.height() * 0.5);
     QList<TeamNodesModel::Node> placed;
     QList<OrchestraLine> wanted;
-    const QMap<QUuid, OrchestraPulse> pulses = store() ? store()->orchestraPulses()
+    const QMap<QUuid, OrchestraPulse> pulses = store() ? store()->live().orchestraPulses()
                                                        : QMap<QUuid, OrchestraPulse>();
     for (qsizetype i = 0; i < team.size(); ++i) {
         const TaskItem &t = team[i];

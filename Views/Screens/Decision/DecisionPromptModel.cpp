@@ -35,8 +35,8 @@ AppStore *DecisionPromptModel::store() const { return AppStore::shared(); }
 
 std::optional<DecisionPromptModel::OnScreen> DecisionPromptModel::onScreen(const AppStore &store)
 {
-    const QList<Decision> &pending = store.decisions();
-    const QVariant answered = store.answered();
+    const QList<Decision> &pending = store.live().decisions();
+    const QVariant answered = store.live().answered();
     if (answered.canConvert<DecisionAnswer>()) {
         const DecisionAnswer a = answered.value<DecisionAnswer>();
         const bool stillPending = std::any_of(pending.cbegin(), pending.cend(),
@@ -210,7 +210,7 @@ bool DecisionPromptModel::answer(const QString &key)
     // The store's own record, if it is still waiting: answered elsewhere
     // (a key, a notification, the phone) means there is nothing to send.
     const QUuid id = m_shown->decision.id;
-    const QList<Decision> &pending = s->decisions();
+    const QList<Decision> &pending = s->live().decisions();
     const auto it = std::find_if(pending.cbegin(), pending.cend(),
                                  [&](const Decision &d) { return d.id == id; });
     if (it == pending.cend() || !DecisionKeys::applies(which, *it))

@@ -42,8 +42,8 @@ AppStore *ExpandedCardModel::store() const { return AppStore::shared(); }
 
 QString ExpandedCardModel::statusLine(const TaskItem &task, const AppStore &store)
 {
-    const std::optional<QString> activity = store.activity().contains(task.id)
-        ? std::optional<QString>(store.activity().value(task.id))
+    const std::optional<QString> activity = store.live().activity().contains(task.id)
+        ? std::optional<QString>(store.live().activity().value(task.id))
         : std::nullopt;
     if (task.isMaestro()) {
         if (task.status == TaskStatus::running)
@@ -111,7 +111,7 @@ void ExpandedCardModel::refresh()
     if (task) {
         line = statusLine(*task, *s);
         if (task->status == TaskStatus::running)
-            since = s->runningSince().value(task->id);
+            since = s->live().runningSince().value(task->id);
         selected = s->navigation().selectedTaskID() == task->id;
     }
     const int crewBefore = m_crew.rowCount();

@@ -40,5 +40,5 @@ QString DemoTerminalModel::line() const
     AppStore *store = m_followed->store();
     if (!store || !shown())
         return QString();
-    return store->activity().value(m_followed->id());
+    return store->live().activity().value(m_followed->id());
 }

@@ -16,7 +16,7 @@ WallpaperFill::WallpaperFill(QQuickItem *parent)
 
 void WallpaperFill::refresh()
 {
-    const QImage picture = m_store ? m_store->wallpaperImage().image : QImage();
+    const QImage picture = m_store ? m_store->live().wallpaperImage().image : QImage();
     if (picture.cacheKey() == m_picture.cacheKey())
         return;
     const bool had = hasPicture();

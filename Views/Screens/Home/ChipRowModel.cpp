@@ -76,7 +76,7 @@ AppStore *ChipRowModel::store() const
 QList<AgentProfile> ChipRowModel::profiles() const
 {
     AppStore *s = store();
-    return s ? s->profiles() : QList<AgentProfile>{};
+    return s ? s->catalog().profiles() : QList<AgentProfile>{};
 }
 
 QList<AgentProfile> ChipRowModel::enabled() const
@@ -267,7 +267,7 @@ void ChipRowModel::selectProject(const QString &projectID)
 {
     const QUuid id = UserSettings::parseId(projectID);
     if (AppStore *s = store(); s && !id.isNull())
-        s->setSelectedProjectID(id);
+        s->catalog().setSelectedProjectID(id);
 }
 
 void ChipRowModel::addProject()

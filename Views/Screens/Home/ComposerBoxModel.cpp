@@ -109,7 +109,7 @@ QString ComposerBoxModel::detailOf(const QString &profileID) const
     if (!store)
         return {};
     const QUuid id = IdText::from(profileID);
-    for (const AgentProfile &p : store->profiles())
+    for (const AgentProfile &p : store->catalog().profiles())
         if (p.id == id)
             return detail(p);
     return {};

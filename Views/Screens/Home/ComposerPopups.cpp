@@ -28,7 +28,7 @@ QList<AgentProfile> ComposerPopups::profiles() const
 {
     HomeModel *home = m_home;
     AppStore *store = home ? home->store() : nullptr;
-    return store ? store->profiles() : QList<AgentProfile>();
+    return store ? store->catalog().profiles() : QList<AgentProfile>();
 }
 
 QList<Mentions::Candidate> ComposerPopups::mentionList() const

@@ -429,7 +429,7 @@ std::optional<AgentProfile> HomeModel::directProfile() const
         if (std::optional<AgentProfile> chosen = store->profile(*m_profileID))
             return chosen;
     }
-    for (const AgentProfile &p : store->profiles()) {
+    for (const AgentProfile &p : store->catalog().profiles()) {
         if (p.enabled)
             return p;
     }
@@ -469,7 +469,7 @@ QString HomeModel::outgoing() const
     AppStore *store = m_store;
     if (!store)
         return text;
-    const Mentions::Resolution r = Mentions::resolve(m_prompt, store->profiles());
+    const Mentions::Resolution r = Mentions::resolve(m_prompt, store->catalog().profiles());
     return Mentions::stripLeading(text, r.matched);
 }
 
@@ -501,7 +501,7 @@ std::optional<QString> HomeModel::modeLine() const
         if (racing())
             return QStringLiteral("Cada um trabalha na sua cópia; quando todos terminarem, você compara e fica com um.");
         AppStore *store = m_store;
-        if (store && Mentions::callable(store->profiles()).size() > 1)
+        if (store && Mentions::callable(store->catalog().profiles()).size() > 1)
             return QStringLiteral("Disputa: escolha 2 ou 3 agentes pro mesmo pedido.");
         return QStringLiteral("Disputa: cadastre pelo menos 2 agentes em Agentes e contas.");
     }
@@ -517,7 +517,7 @@ std::optional<QString> HomeModel::modeLine() const
 bool HomeModel::canSend() const
 {
     AppStore *store = m_store;
-    if (!store || TextRules::trimmed(m_prompt).isEmpty() || !project() || store->creating())
+    if (!store || TextRules::trimmed(m_prompt).isEmpty() || !project() || store->live().creating())
         return false;
     switch (m_mode) {
     case ComposeMode::maestro: return store->maestroProfile().has_value();
@@ -563,7 +563,7 @@ void HomeModel::prepare(ComposeMode next)
     } else if (next == ComposeMode::race) {
         if (m_raceIDs.size() > 1)
             return;
-        setRaceIDs(ComposeModes::defaultRace(store->profiles()));
+        setRaceIDs(ComposeModes::defaultRace(store->catalog().profiles()));
     }
 }
 
@@ -579,11 +579,11 @@ void HomeModel::applyMentions()
     if (!store)
         return;
     if (m_mode == ComposeMode::race) {
-        const std::optional<QList<QUuid>> ids = Mentions::race(m_prompt, store->profiles());
+        const std::optional<QList<QUuid>> ids = Mentions::race(m_prompt, store->catalog().profiles());
         if (ids && *ids != m_raceIDs)
             setRaceIDs(*ids);
     } else if (m_mode == ComposeMode::single) {
-        const Mentions::Resolution r = Mentions::resolve(m_prompt, store->profiles());
+        const Mentions::Resolution r = Mentions::resolve(m_prompt, store->catalog().profiles());
         if (r.profiles.size() == 1 && r.ambiguous.isEmpty() && r.profiles.first().id != m_profileID)
             setProfileID(r.profiles.first().id);
     }
@@ -610,7 +610,7 @@ bool HomeModel::send()
     if (racing()) {
         QList<AgentProfile> chosen;
         for (const QUuid &id : std::as_const(m_raceIDs)) {
-            for (const AgentProfile &p : store->profiles()) {
+            for (const AgentProfile &p : store->catalog().profiles()) {
                 if (p.id == id) {
                     chosen.append(p);
                     break;
@@ -760,7 +760,7 @@ void HomeModel::takeDraft()
         draft.agent = links.homeDraftAgent();
         if (const std::optional<Project> chosen = store->project(*project))
             draft.projectName = chosen->name;
-        for (const AgentProfile &profile : store->profiles()) {
+        for (const AgentProfile &profile : store->catalog().profiles()) {
             if (draft.agent && profile.id == *draft.agent)
                 draft.agentName = profile.name;
         }
@@ -779,7 +779,7 @@ void HomeModel::useLinkDraft(const LinkDraftQuestion::Draft &draft)
 {
     AppStore *store = m_store;
     if (store && draft.project) {
-        store->setSelectedProjectID(draft.project);
+        store->catalog().setSelectedProjectID(draft.project);
         if (draft.agent) {
             setMode(ComposeMode::single);
             setProfileID(draft.agent);
@@ -906,7 +906,7 @@ bool HomeModel::createRoutine(const QVariant &rule)
 void HomeModel::refreshLists()
 {
     AppStore *store = m_store;
-    const QList<AgentProfile> profiles = store ? store->profiles() : QList<AgentProfile>();
+    const QList<AgentProfile> profiles = store ? store->catalog().profiles() : QList<AgentProfile>();
     const auto find = [&](const QUuid &id) -> std::optional<AgentProfile> {
         for (const AgentProfile &p : profiles) {
             if (p.id == id)

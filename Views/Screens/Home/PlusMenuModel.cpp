@@ -56,8 +56,8 @@ QList<Schedule::Option> PlusMenuModel::options() const
     std::optional<UsageInfo> usage;
     if (home && home->store()) {
         if (const std::optional<AgentProfile> p = home->scheduleProfile()) {
-            const auto found = home->store()->usage().constFind(p->id);
-            if (found != home->store()->usage().constEnd())
+            const auto found = home->store()->live().usage().constFind(p->id);
+            if (found != home->store()->live().usage().constEnd())
                 usage = *found;
         }
     }
@@ -93,7 +93,7 @@ void PlusMenuModel::refresh()
     AppStore *store = home->store();
     bool anyRoutine = false;
     if (store) {
-        for (const ScheduledRequest &r : store->scheduled())
+        for (const ScheduledRequest &r : store->catalog().scheduled())
             anyRoutine = anyRoutine || r.isRoutine();
     }
     if (anyRoutine)

@@ -163,7 +163,7 @@ double LivingWallpaperItem::sweepSeconds() const
 
 void LivingWallpaperItem::refreshPicture()
 {
-    const QImage picture = m_store ? m_store->wallpaperImage().image : QImage();
+    const QImage picture = m_store ? m_store->live().wallpaperImage().image : QImage();
     if (picture.cacheKey() == m_picture.cacheKey())
         return;
     const bool had = hasPicture();

@@ -68,9 +68,9 @@ void SubagentCardsModel::sync()
     QList<Row> next;
     if (s && !m_maestro.isNull()) {
         for (const TaskItem &t : s->children(m_maestro)) {
-            const auto activity = s->activity().constFind(t.id);
+            const auto activity = s->live().activity().constFind(t.id);
             next.append({t,
-                         activity == s->activity().cend() ? std::nullopt : std::optional<QString>(*activity),
+                         activity == s->live().activity().cend() ? std::nullopt : std::optional<QString>(*activity),
                          s->agentName(t)});
         }
     }

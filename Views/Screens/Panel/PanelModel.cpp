@@ -88,11 +88,11 @@ void PanelModel::recompute()
                 inset += chatComposerRoom;
         }
 
-        const std::optional<IslandFlash> flash = store->flash();
+        const std::optional<IslandFlash> flash = store->live().flash();
         std::optional<InboxEvent::Kind> flashKind;
         if (flash)
             flashKind = InboxEvent::flashKind(flash->kind, flash->text);
-        if (!store->decisions().isEmpty()) {
+        if (!store->live().decisions().isEmpty()) {
             glow = NotchGlowMode::attention();
         } else if (flashKind && (*flashKind == InboxEvent::Kind::finished
                                  || *flashKind == InboxEvent::Kind::merged)) {

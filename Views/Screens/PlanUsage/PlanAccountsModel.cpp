@@ -32,7 +32,7 @@ void PlanAccountsModel::sync()
 {
     QList<Row> next;
     if (m_store) {
-        const IdUsageMap usage = m_store->usage();
+        const IdUsageMap usage = m_store->live().usage();
         for (const AgentProfile &p : m_store->planAccounts()) {
             const auto found = usage.constFind(p.id);
             next.append({p, found == usage.constEnd() ? std::nullopt : std::optional<UsageInfo>(*found)});

@@ -305,7 +305,7 @@ void ProjectTimelineSheetModel::open(const QString &entryId)
     if (!m_store || !entry || entry->archived || !m_store->task(entry->taskID))
         return;
     // The project first: selecting it may clear a task of another project.
-    m_store->setSelectedProjectID(m_project);
+    m_store->catalog().setSelectedProjectID(m_project);
     m_store->open(entry->taskID);
     m_store->selectTurn(entry->taskID, int(entry->turnIndex));
     Q_EMIT dismissRequested();

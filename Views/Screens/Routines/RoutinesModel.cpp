@@ -84,7 +84,7 @@ void RoutinesModel::sync()
     QList<Row> next;
     if (m_store) {
         const QDateTime now = m_store->now();
-        for (const ScheduledRequest &r : Schedules::routines(m_store->scheduled())) {
+        for (const ScheduledRequest &r : Schedules::routines(m_store->catalog().scheduled())) {
             Row row;
             row.request = r;
             if (const std::optional<Project> p = m_store->project(r.projectID))

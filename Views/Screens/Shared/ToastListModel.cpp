@@ -8,7 +8,7 @@ ToastListModel::ToastListModel(AppStore *store, QObject *parent)
 {
     if (!store)
         return;
-    m_rows = store->toasts().items;
+    m_rows = store->live().toasts().items;
     connect(store, &AppStore::toastsChanged, this, &ToastListModel::listChanged);
 }
 
@@ -49,5 +49,5 @@ QHash<int, QByteArray> ToastListModel::roleNames() const
 
 void ToastListModel::listChanged()
 {
-    syncRows(m_rows, m_store->toasts().items, [](const Toast &t) { return t.flash.id; });
+    syncRows(m_rows, m_store->live().toasts().items, [](const Toast &t) { return t.flash.id; });
 }

@@ -42,7 +42,7 @@ void ScheduledListModel::sync()
     QList<Row> next;
     if (AppStore *store = m_store) {
         const QDateTime now = store->now();
-        for (const ScheduledRequest &r : store->scheduled())
+        for (const ScheduledRequest &r : store->catalog().scheduled())
             next.append(rowFor(r, now));
     }
     syncRows(m_rows, next, [](const Row &r) { return r.id; });

@@ -63,7 +63,7 @@ void SidebarModel::recompute()
     m_homeSelected = !store->navigation().selectedTaskID() && !store->navigation().showingAgents() && !store->navigation().showingBrowser();
     m_agentsSelected = store->navigation().showingAgents();
     m_browserSelected = store->navigation().showingBrowser();
-    const QList<AgentProfile> &profiles = store->profiles();
+    const QList<AgentProfile> &profiles = store->catalog().profiles();
     if (profiles.isEmpty()) {
         m_agentsTrailing.clear();
     } else {
@@ -76,7 +76,7 @@ void SidebarModel::recompute()
     m_hasOpen = !ProjectLifecycle::openProjects(*store).isEmpty();
     m_closedCount = int(ProjectLifecycle::closedProjects(*store).size());
     m_byState = store->settings().sidebarGrouping() == SidebarGrouping::state;
-    m_showScheduled = !store->scheduled().isEmpty();
+    m_showScheduled = !store->catalog().scheduled().isEmpty();
     m_steps = store->snapshotsToday();
     const MenuCommands *menus = AppMenus::of(store);
     m_canAddProject = menus && menus->offers(MenuService::addProject);
@@ -165,7 +165,7 @@ void SidebarModel::newTaskIn(const QString &projectId)
     const QUuid id = UserSettings::parseId(projectId);
     if (!m_store || !m_store->project(id))
         return;
-    m_store->setSelectedProjectID(id);
+    m_store->catalog().setSelectedProjectID(id);
     m_store->goHome();
 }
 

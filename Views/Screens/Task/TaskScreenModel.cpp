@@ -127,9 +127,9 @@ void TaskScreenModel::follow()
 QString TaskScreenModel::firstDecisionId() const
 {
     const AppStore *s = store();
-    if (!s || s->decisions().isEmpty())
+    if (!s || s->live().decisions().isEmpty())
         return QString();
-    return s->decisions().first().idText();
+    return s->live().decisions().first().idText();
 }
 
 QString TaskScreenModel::taskId() const
@@ -195,7 +195,7 @@ QString TaskScreenModel::terminalContent() const
 
 QString TaskScreenModel::terminalIdentity() const
 {
-    const int epoch = store() ? store()->terminalEpoch().value(m_followed->id(), 0) : 0;
+    const int epoch = store() ? store()->live().terminalEpoch().value(m_followed->id(), 0) : 0;
     return taskId() + QLatin1Char('-') + QString::number(epoch);
 }
 

@@ -139,7 +139,7 @@ void TaskBrowserPaneModel::readBanner()
     QString kind;
     AppStore *store = m_followed->store();
     if (const std::optional<TaskItem> task = m_followed->task(); store && task) {
-        const IdTextMap activity = store->activity();
+        const IdTextMap activity = store->live().activity();
         const auto line = activity.constFind(task->id);
         text = TaskPaneRules::bannerText(line == activity.cend() ? std::nullopt : std::optional<QString>(*line));
         name = store->agentName(*task);

@@ -59,9 +59,9 @@ void TaskRowModel::refreshIfOwnChanged()
 {
     if (!m_store || m_followed->isNull())
         return;
-    const QString activity = m_store->activity().value(m_followed->id());
-    const bool busy = m_store->busy().contains(m_followed->id());
-    const QDateTime since = m_store->runningSince().value(m_followed->id());
+    const QString activity = m_store->live().activity().value(m_followed->id());
+    const bool busy = m_store->live().busy().contains(m_followed->id());
+    const QDateTime since = m_store->live().runningSince().value(m_followed->id());
     if (activity == m_seenActivity && busy == m_busy && since == m_seenSince)
         return;
     refresh();
@@ -174,8 +174,8 @@ TaskRowMeta TaskRowModel::metaFor(const AppStore &store, const TaskItem &task, b
     }
     switch (task.status) {
     case TaskStatus::running:
-        if (store.runningSince().contains(task.id))
-            meta.clock = {TaskRowMeta::ClockKind::elapsed, store.runningSince().value(task.id)};
+        if (store.live().runningSince().contains(task.id))
+            meta.clock = {TaskRowMeta::ClockKind::elapsed, store.live().runningSince().value(task.id)};
         else
             meta.clock = {TaskRowMeta::ClockKind::working, {}};
         break;
@@ -206,7 +206,7 @@ QString TaskRowModel::helpFor(const AppStore &store, const TaskItem &task)
     if (task.status == TaskStatus::running) {
         if (task.todos)
             state << task.todos->longLabel();
-        const QString activity = store.activity().value(task.id);
+        const QString activity = store.live().activity().value(task.id);
         if (!activity.isEmpty())
             state << activity;
     }
@@ -223,11 +223,11 @@ void TaskRowModel::refresh()
     QString help;
     if (m_store && !m_followed->isNull()) {
         task = m_followed->task();
-        m_seenActivity = m_store->activity().value(m_followed->id());
-        m_seenSince = m_store->runningSince().value(m_followed->id());
+        m_seenActivity = m_store->live().activity().value(m_followed->id());
+        m_seenSince = m_store->live().runningSince().value(m_followed->id());
         if (task) {
             selected = m_store->navigation().selectedTaskID() == m_followed->id();
-            busy = m_store->busy().contains(m_followed->id());
+            busy = m_store->live().busy().contains(m_followed->id());
             meta = metaFor(*m_store, *task, m_showProject);
             help = helpFor(*m_store, *task);
         }

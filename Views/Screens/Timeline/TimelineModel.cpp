@@ -104,7 +104,7 @@ void TimelineModel::refresh()
 
     std::optional<RewindEvent> rewind;
     if (store && task) {
-        const IdRewindMap &rewinds = store->rewinds();
+        const IdRewindMap &rewinds = store->live().rewinds();
         if (auto it = rewinds.constFind(task->id); it != rewinds.constEnd())
             rewind = *it;
     }

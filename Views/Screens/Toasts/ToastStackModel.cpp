@@ -15,9 +15,9 @@ constexpr qreal pillHeight = 44;
 
 std::optional<Toast> toastAt(AppStore *store, int row)
 {
-    if (!store || row < 0 || row >= store->toasts().items.size())
+    if (!store || row < 0 || row >= store->live().toasts().items.size())
         return std::nullopt;
-    return store->toasts().items.at(row);
+    return store->live().toasts().items.at(row);
 }
 
 } // namespace
@@ -107,7 +107,7 @@ void ToastStackModel::setHovering(bool on)
     if (on == m_hovering || !m_store)
         return;
     m_hovering = on;
-    m_store->editToasts([&](ToastQueue &q) {
+    m_store->live().editToasts([&](ToastQueue &q) {
         if (on)
             ToastTiming::pause(q, m_store->now());
         else
@@ -132,9 +132,9 @@ qreal ToastStackModel::stackHeight() const
 
 QString ToastStackModel::confettiKey() const
 {
-    if (!m_store || !m_store->confettiKey())
+    if (!m_store || !m_store->live().confettiKey())
         return {};
-    return StoreQml::idText(*m_store->confettiKey());
+    return StoreQml::idText(*m_store->live().confettiKey());
 }
 
 qreal ToastStackModel::scaleAt(int depth, bool expanded)
@@ -162,7 +162,7 @@ void ToastStackModel::dismiss(const QString &flashId)
     if (!m_store)
         return;
     const QUuid id = IdText::from(flashId);
-    m_store->editToasts([&](ToastQueue &q) { ToastTiming::dismiss(q, id); });
+    m_store->live().editToasts([&](ToastQueue &q) { ToastTiming::dismiss(q, id); });
 }
 
 void ToastStackModel::activate(const QString &flashId)
@@ -170,7 +170,7 @@ void ToastStackModel::activate(const QString &flashId)
     if (!m_store)
         return;
     const QUuid id = IdText::from(flashId);
-    for (const Toast &toast : m_store->toasts().items) {
+    for (const Toast &toast : m_store->live().toasts().items) {
         if (toast.flash.id == id && m_store->task(toast.flash.taskID)) {
             m_store->open(toast.flash.taskID);
             break;
@@ -183,7 +183,7 @@ int ToastStackModel::waitMs() const
 {
     if (!m_store)
         return -1;
-    const std::optional<QDateTime> due = ToastTiming::nextDeadline(m_store->toasts());
+    const std::optional<QDateTime> due = ToastTiming::nextDeadline(m_store->live().toasts());
     if (!due)
         return -1;
     return int(std::clamp<qint64>(m_store->now().msecsTo(*due), 0, 24 * 3600 * 1000));
@@ -193,9 +193,9 @@ void ToastStackModel::expireDue()
 {
     if (!m_store)
         return;
-    ToastQueue q = m_store->toasts();
+    ToastQueue q = m_store->live().toasts();
     if (ToastTiming::expire(q, m_store->now()))
-        m_store->setToasts(q);
+        m_store->live().setToasts(q);
     rearm();
 }
 
@@ -203,7 +203,7 @@ void ToastStackModel::expireDue()
 // (or none, while paused) sets it again.
 void ToastStackModel::rearm()
 {
-    const std::optional<QDateTime> due = m_store ? ToastTiming::nextDeadline(m_store->toasts())
+    const std::optional<QDateTime> due = m_store ? ToastTiming::nextDeadline(m_store->live().toasts())
                                                  : std::nullopt;
     const QDateTime key = due.value_or(QDateTime());
     if (key == m_armedFor && (m_clock.isActive() || !due))
@@ -220,7 +220,7 @@ void ToastStackModel::toastsChanged()
     if (m_lastCount > 0 && n == 0 && m_hovering) {
         // The region stops taking the pointer once empty: no leave comes.
         m_hovering = false;
-        m_store->editToasts([&](ToastQueue &q) { ToastTiming::resume(q, m_store->now()); });
+        m_store->live().editToasts([&](ToastQueue &q) { ToastTiming::resume(q, m_store->now()); });
     }
     m_lastCount = n;
     rearm();

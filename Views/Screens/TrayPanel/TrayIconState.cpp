@@ -69,7 +69,7 @@ void TrayIconState::update()
 {
     if (!m_active || !m_store)
         return;
-    const MenuBarStatus status = MenuBarStatus::of(m_store->tasks(), int(m_store->decisions().size()));
+    const MenuBarStatus status = MenuBarStatus::of(m_store->tasks(), int(m_store->live().decisions().size()));
     if (m_last && *m_last == status)
         return;
     m_last = status;

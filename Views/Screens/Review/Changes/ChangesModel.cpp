@@ -323,7 +323,7 @@ QString ChangesModel::listHeader() const { return ChangesTexts::listHeader(m_fil
 int ChangesModel::commentCount() const
 {
     AppStore *s = store();
-    return s ? int(s->diffComments().value(m_followed->id()).size()) : 0;
+    return s ? int(s->live().diffComments().value(m_followed->id()).size()) : 0;
 }
 
 bool ChangesModel::navigatorShown() const

@@ -39,7 +39,7 @@ void TestsBoxModel::refresh()
     const std::optional<TaskItem> task = m_ref.task();
     std::optional<Turn> turn = m_ref.turn();
     const bool latest = task && turn && StepRef::isLatest(*task, *turn);
-    const bool running = task && store && store->testing().contains(task->id);
+    const bool running = task && store && store->live().testing().contains(task->id);
     std::optional<QUuid> projectID;
     QString state;
     QString command;

@@ -65,7 +65,7 @@ void VisualDiffModel::evaluate()
     QString key;
     if (task && turn && store)
         key = StepRef::text(task->id) + QLatin1Char('-') + QString::number(turn->index) + QLatin1Char('-')
-            + QString::number(store->previewVersion());
+            + QString::number(store->live().previewVersion());
     if (key == m_key)
         return;
     m_key = key;
