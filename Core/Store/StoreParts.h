@@ -23,6 +23,10 @@ struct StoreParts
     StoreParts() = default;
     // The parts of this store; none of a null store.
     StoreParts(const AppStore *store); // NOLINT(google-explicit-constructor): a store is its parts
+    StoreParts(const AppStore &store) // NOLINT(google-explicit-constructor)
+        : StoreParts(&store)
+    {
+    }
     // The parts of the application's one store (AppStore::shared()).
     static StoreParts shared();
 
@@ -31,6 +35,8 @@ struct StoreParts
     // The store itself, for the few calls that hand it on whole (the
     // per-store objects: `Models::of(parts.store())`); null once it is gone.
     AppStore *store() const { return owner ? m_store : nullptr; }
+    // The parts of the same store (or both of none).
+    friend bool operator==(const StoreParts &a, const StoreParts &b) { return a.store() == b.store(); }
 
     QPointer<const QObject> owner;
     QPointer<TaskRepository> tasks;

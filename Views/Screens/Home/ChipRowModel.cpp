@@ -58,7 +58,7 @@ void ChipRowModel::setHome(HomeModel *home)
                             &HomeModel::planFirstChanged, &HomeModel::raceIDsChanged, &HomeModel::teamChanged,
                             &HomeModel::teamProfilesChanged, &HomeModel::profileIDChanged})
             m_connections.append(connect(home, signal, this, &ChipRowModel::refresh));
-        if (AppStore *s = home->store()) {
+        if (AppStore *s = home->store().store()) {
             for (auto signal : {&AppStore::profilesChanged, &AppStore::projectsChanged,
                                 &AppStore::maestroProfileIDChanged, &AppStore::selectedProjectIDChanged})
                 m_connections.append(connect(s, signal, this, &ChipRowModel::refresh));
@@ -70,7 +70,7 @@ void ChipRowModel::setHome(HomeModel *home)
 
 AppStore *ChipRowModel::store() const
 {
-    return m_home ? m_home->store() : nullptr;
+    return m_home ? m_home->store().store() : nullptr;
 }
 
 QList<AgentProfile> ChipRowModel::profiles() const
