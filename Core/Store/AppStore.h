@@ -17,7 +17,8 @@
 //     AppServices services(*store, ...);       // install the real services
 //     store->start();                           // data folder, state, timers
 // QML sees it as the `Store` singleton of the Varnel.Screens module, which
-// hands out AppStore::shared();
+// hands out AppStore::shared() (code made by QML takes its parts from
+// StoreParts::shared());
 // and, at quit, the store writes its pending saves and the event offsets by
 // itself (QCoreApplication::aboutToQuit).
 
@@ -81,6 +82,7 @@ class AppStore : public QObject
     // own object, made and owned by the store.
     Navigation *m_navigation = nullptr;
 
+    // The persisted catalog and the live task state.
     Catalog *m_catalog = nullptr;
     LiveState *m_live = nullptr;
 
@@ -93,6 +95,7 @@ public:
     StoreParts parts() const { return StoreParts(this); }
 
 private:
+    // The live task state's fields.
     STORE_FIELD_FORWARD(live, decisions)
     STORE_FIELD_FORWARD(live, answered)
     STORE_FIELD_FORWARD(live, activity)
@@ -167,7 +170,8 @@ public:
     void update(const QUuid &taskID, const std::function<void(TaskItem &)> &mutation);
 
     // ---- Queries ----
-    // (The catalog's own lookups, kept here for the store's callers.)
+    // Each is a lookup of one part (TaskRepository, Catalog, Navigation) or
+    // of StoreQueries, kept here for the callers that hold the whole store.
     std::optional<TaskItem> task(const QUuid &id) const;
     std::optional<Project> project(const QUuid &id) const;
     std::optional<AgentProfile> profile(const std::optional<QUuid> &id) const;
