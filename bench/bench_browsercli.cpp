@@ -279,7 +279,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     AgentFolder::prepare(task.worktree);
-    store.setProjects({project});
+    store.catalog().setProjects({project});
     store.setTasks({task});
     QCoreApplication::processEvents();
 

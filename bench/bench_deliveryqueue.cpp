@@ -71,7 +71,7 @@ Prepared prepare(AppStore &store, const QString &repo)
     Prepared out;
     out.project.name = QFileInfo(repo).fileName();
     out.project.path = repo;
-    store.setProjects(store.projects() + QList<Project>{out.project});
+    store.catalog().setProjects(store.catalog().projects() + QList<Project>{out.project});
     for (int n = 0; n < taskCount; ++n) {
         const QString title = QStringLiteral("Tarefa %1").arg(n);
         const Worktrees::Created made = Worktrees::create(repo, out.project.name, title);

@@ -149,7 +149,7 @@ int main(int argc, char **argv)
     // view is there, to tell it from the views' share below.
     double storeSwitchMs = 0;
     {
-        bench.store->setSelectedProjectID(bench.store->projects().first().id);
+        bench.store->catalog().setSelectedProjectID(bench.store->catalog().projects().first().id);
         const qint64 start = threadCpuNs();
         for (int i = 0; i < 20; ++i)
             bench.store->navigation().setSelectedTaskID(shells.at(i % shellCount).id);
@@ -161,7 +161,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the main window could not be made\n");
         return 1;
     }
-    bench.store->setSelectedProjectID(bench.store->projects().first().id);
+    bench.store->catalog().setSelectedProjectID(bench.store->catalog().projects().first().id);
     // Every shell started and shown once, so the phases measure switching
     // between live terminals, not starting them.
     for (const TaskItem &t : shells) {

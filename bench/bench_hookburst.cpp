@@ -228,7 +228,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the main window could not be made\n");
             return 1;
         }
-        bench.store->setSelectedProjectID(bench.store->projects().first().id);
+        bench.store->catalog().setSelectedProjectID(bench.store->catalog().projects().first().id);
     }
     const auto settle = [](int ms) {
         QElapsedTimer t;
@@ -251,16 +251,16 @@ int main(int argc, char **argv)
         };
         const double update = cost([&](int i) { bench.store->update(id, [i](TaskItem &t) { t.tokens = i; }); });
         const double activity = cost([&](int i) {
-            bench.store->editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Lendo %1").arg(i)); });
+            bench.store->live().editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Lendo %1").arg(i)); });
         });
         const double question = cost([&](int i) {
-            QList<Decision> next = bench.store->decisions();
+            QList<Decision> next = bench.store->live().decisions();
             if (i % 2 == 0)
                 next.prepend(Decision::make(id, QStringLiteral("permission %1").arg(i), Decision::Kind::permission,
                                             bench.store->now()));
             else
                 next.clear();
-            bench.store->setDecisions(next);
+            bench.store->live().setDecisions(next);
         });
         std::printf("one announcement: a task's field %.2f ms, an activity line %.2f ms, a question raised or "
                     "dropped %.2f ms\n",
@@ -380,9 +380,9 @@ int main(int argc, char **argv)
     std::printf("GUI thread: longest stall %.1f ms, gaps p95 %.1f ms, p99 %.1f ms, %lld over 100 ms\n",
                 sorted.empty() ? 0.0 : sorted.back() / 1000.0, pct(0.95), pct(0.99), over100);
     std::printf("held: %lld open questions, %lld inbox events, %lld toasts, %lld activity lines\n",
-                (long long)bench.store->decisions().size(),
+                (long long)bench.store->live().decisions().size(),
                 (long long)bench.services->attention().inbox()->events().size(),
-                (long long)bench.store->toasts().items.size(), (long long)bench.store->activity().size());
+                (long long)bench.store->live().toasts().items.size(), (long long)bench.store->live().activity().size());
     std::printf("GUI thread CPU by receiver/event type, the most in all:\n");
     QList<std::pair<QByteArray, std::pair<qint64, qint64>>> receivers;
     for (auto it = app.byReceiver.cbegin(); it != app.byReceiver.cend(); ++it)

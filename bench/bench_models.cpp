@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     AppStore::setShared(&store);
     Project project;
     project.name = QStringLiteral("loja");
-    store.setProjects({project});
+    store.catalog().setProjects({project});
     QList<TaskItem> tasks;
     tasks.reserve(taskCount);
     for (int n = 0; n < taskCount; ++n)

@@ -61,7 +61,7 @@ void fill(AppStore &store)
         project.savedPrompts = QList<SavedPrompt>{prompt};
         projects.append(project);
     }
-    store.setProjects(projects);
+    store.catalog().setProjects(projects);
     QList<TaskItem> tasks;
     tasks.reserve(BenchState::taskCount);
     for (int n = 0; n < BenchState::taskCount; ++n) {
@@ -79,7 +79,7 @@ void fill(AppStore &store)
         tasks.append(t);
     }
     store.setTasks(tasks);
-    store.setSelectedProjectID(projects.first().id);
+    store.catalog().setSelectedProjectID(projects.first().id);
     store.navigation().setSelectedTaskID(tasks.at(100).id);
 }
 

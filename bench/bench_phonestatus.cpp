@@ -144,9 +144,9 @@ int main(int argc, char **argv)
         d.detail = QStringLiteral("npm run test -- --filter cupom-%1 && git diff --stat").arg(n);
         decisions.append(d);
     }
-    store.setProjects({project});
+    store.catalog().setProjects({project});
     store.setTasks(tasks);
-    store.setDecisions(decisions);
+    store.live().setDecisions(decisions);
 
     StorePhoneSource source(store);
 

@@ -163,7 +163,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the main window could not be made\n");
         return 1;
     }
-    bench.store->setSelectedProjectID(bench.store->projects().first().id);
+    bench.store->catalog().setSelectedProjectID(bench.store->catalog().projects().first().id);
     // The window settles on its first screen before the baseline.
     QElapsedTimer settle;
     settle.start();

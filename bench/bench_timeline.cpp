@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     Project project;
     project.id = QUuid::createUuid();
     project.name = QStringLiteral("loja");
-    store.setProjects({project});
+    store.catalog().setProjects({project});
     TaskItem task;
     task.projectID = project.id;
     task.title = QStringLiteral("cupom");

@@ -70,14 +70,14 @@ void run(int taskCount)
         // A decision appears: the count of things waiting changes.
         took = -1;
         clock.start();
-        store.setDecisions(store.decisions() + QList<Decision>{
+        store.live().setDecisions(store.live().decisions() + QList<Decision>{
                                Decision::make(asking, QStringLiteral("Quer rodar make"), Decision::Kind::permission,
                                               QDateTime::currentDateTimeUtc())});
         while (took < 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         appear.add(took);
-        if (store.decisions().size() > 50)
-            store.setDecisions({});
+        if (store.live().decisions().size() > 50)
+            store.live().setDecisions({});
         QCoreApplication::processEvents();
     }
 
@@ -99,12 +99,12 @@ void run(int taskCount)
         TrayPanelModel model(&store);
         for (int i = 0; i < rounds; ++i) {
             clock.start();
-            store.setDecisions(store.decisions() + QList<Decision>{
+            store.live().setDecisions(store.live().decisions() + QList<Decision>{
                                    Decision::make(asking, QStringLiteral("Quer rodar make"),
                                                   Decision::Kind::permission, QDateTime::currentDateTimeUtc())});
             panel.add(clock.nsecsElapsed());
-            if (store.decisions().size() > 50)
-                store.setDecisions({});
+            if (store.live().decisions().size() > 50)
+                store.live().setDecisions({});
             QCoreApplication::processEvents();
         }
     }

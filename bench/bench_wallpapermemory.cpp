@@ -73,7 +73,7 @@ int runOne(int argc, char **argv, const QString &which)
     shown->show();
     QElapsedTimer clock;
     clock.start();
-    while (which != QLatin1String("none") && window.store->wallpaperImage().image.isNull() && clock.elapsed() < 20000)
+    while (which != QLatin1String("none") && window.store->live().wallpaperImage().image.isNull() && clock.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // Long enough for the first sweep to cross and the caches to fill.
     settle(10000);

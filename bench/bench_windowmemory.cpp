@@ -235,7 +235,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the main window could not be made\n");
         return 1;
     }
-    bench->store->setSelectedProjectID(bench->store->projects().first().id);
+    bench->store->catalog().setSelectedProjectID(bench->store->catalog().projects().first().id);
     QElapsedTimer settle;
     settle.start();
     BenchTerminals::waitFor([&] { return settle.elapsed() > 1500; });

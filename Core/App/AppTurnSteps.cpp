@@ -3,10 +3,10 @@
 #include "Chat/ClaudeUsage.h"
 #include "Lifecycle/StepJobs.h"
 #include "Steps/Transcript.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
-AppTurnSteps::AppTurnSteps(AppStore &store)
-    : m_store(&store)
+AppTurnSteps::AppTurnSteps(const StoreParts &store)
+    : m_store(store)
 {
 }
 
@@ -14,7 +14,7 @@ void AppTurnSteps::finishAgentTurn(const QUuid &task, std::optional<QString> pro
                                    std::function<std::optional<QString>()> summary)
 {
     if (m_store)
-        Steps::finishAgentTurn(*m_store, task, prompt, std::move(summary));
+        Steps::finishAgentTurn(*m_store.store(), task, prompt, std::move(summary));
 }
 
 void AppTurnSteps::snapshot(const QUuid &task, std::optional<QString> prompt, std::optional<QString> summary,
@@ -22,7 +22,7 @@ void AppTurnSteps::snapshot(const QUuid &task, std::optional<QString> prompt, st
 {
     if (!m_store)
         return;
-    Steps::snapshot(*m_store, task, TurnKind::auto_, prompt, summary, false,
+    Steps::snapshot(*m_store.store(), task, TurnKind::auto_, prompt, summary, false,
                     [then = std::move(then)](std::optional<Turn>) {
                         if (then)
                             then();

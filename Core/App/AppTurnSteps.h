@@ -1,17 +1,16 @@
 #pragma once
 
 #include "Attention/TurnSteps.h"
+#include "Store/StoreParts.h"
 
 #include <QPointer>
-
-class AppStore;
 
 // The app's steps at the end of an agent turn: saved on the store's step
 // jobs, and the Claude transcript read for its last reply and token total.
 class AppTurnSteps final : public TurnSteps
 {
 public:
-    explicit AppTurnSteps(AppStore &store);
+    explicit AppTurnSteps(const StoreParts &store);
 
     void finishAgentTurn(const QUuid &task, std::optional<QString> prompt,
                          std::function<std::optional<QString>()> summary) override;
@@ -21,5 +20,5 @@ public:
     std::optional<qint64> transcriptTokens(const QString &path) const override;
 
 private:
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
 };

@@ -93,7 +93,7 @@ MenuState MenuCommands::state() const
     const AppStore &store = *m_store;
     s.currentProject = store.currentProject();
     s.closedProjects = store.closedProjects();
-    s.hasProjects = !store.projects().isEmpty();
+    s.hasProjects = !store.catalog().projects().isEmpty();
     if (const std::optional<TaskItem> selected = store.selectedTask())
         s.selectedStatus = selected->status;
     s.hasReviewTasks = !store.reviewTasks().isEmpty();
@@ -144,8 +144,8 @@ std::optional<QUuid> MenuCommands::targetProject() const
 {
     if (const std::optional<Project> current = m_store->currentProject())
         return current->id;
-    if (!m_store->projects().isEmpty())
-        return m_store->projects().first().id;
+    if (!m_store->catalog().projects().isEmpty())
+        return m_store->catalog().projects().first().id;
     return std::nullopt;
 }
 

@@ -175,7 +175,7 @@ void Attention::answer(const QString &decisionID, bool approve, bool always)
     if (!m_store)
         return;
     const QUuid id = QUuid::fromString(decisionID);
-    for (const Decision &d : m_store->decisions()) {
+    for (const Decision &d : m_store->live().decisions()) {
         if (d.id == id) {
             DecisionAnswering::answer(*m_store, d, approve, always);
             return;
@@ -208,29 +208,29 @@ QDateTime Attention::nextToastDeadline() const
 {
     if (!m_store)
         return {};
-    return ToastTiming::nextDeadline(m_store->toasts()).value_or(QDateTime());
+    return ToastTiming::nextDeadline(m_store->live().toasts()).value_or(QDateTime());
 }
 
 void Attention::pauseToasts()
 {
     if (m_store)
-        m_store->editToasts([&](ToastQueue &q) { ToastTiming::pause(q, m_store->now()); });
+        m_store->live().editToasts([&](ToastQueue &q) { ToastTiming::pause(q, m_store->now()); });
 }
 
 void Attention::resumeToasts()
 {
     if (m_store)
-        m_store->editToasts([&](ToastQueue &q) { ToastTiming::resume(q, m_store->now()); });
+        m_store->live().editToasts([&](ToastQueue &q) { ToastTiming::resume(q, m_store->now()); });
 }
 
 bool Attention::expireToasts()
 {
     if (!m_store)
         return false;
-    ToastQueue q = m_store->toasts();
+    ToastQueue q = m_store->live().toasts();
     const bool gone = ToastTiming::expire(q, m_store->now());
     if (gone)
-        m_store->setToasts(q);
+        m_store->live().setToasts(q);
     return gone;
 }
 
@@ -238,9 +238,9 @@ void Attention::dismissToast(const QString &flashID)
 {
     if (!m_store)
         return;
-    ToastQueue q = m_store->toasts();
+    ToastQueue q = m_store->live().toasts();
     ToastTiming::dismiss(q, QUuid::fromString(flashID));
-    m_store->setToasts(q);
+    m_store->live().setToasts(q);
 }
 
 void Attention::installShortcuts()

@@ -44,10 +44,10 @@ QSet<QUuid> &answeringTrust()
 
 void removeDecision(AppStore &store, const QUuid &id)
 {
-    QList<Decision> kept = store.decisions();
+    QList<Decision> kept = store.live().decisions();
     kept.removeIf([&](const Decision &d) { return d.id == id; });
-    if (kept.size() != store.decisions().size())
-        store.setDecisions(kept);
+    if (kept.size() != store.live().decisions().size())
+        store.live().setDecisions(kept);
 }
 
 QString screenOf(const QUuid &task, int lines)
@@ -187,14 +187,14 @@ void showBanner(AppStore &store, const Decision &decision, bool approve)
 {
     DecisionAnswer banner{decision, approve, QUuid::createUuid()};
     const QUuid id = banner.id;
-    store.setAnswered(QVariant::fromValue(banner));
+    store.live().setAnswered(QVariant::fromValue(banner));
     QPointer<AppStore> guard(&store);
     QTimer::singleShot(bannerMs, &store, [guard, id] {
         if (!guard)
             return;
-        const QVariant now = guard->answered();
+        const QVariant now = guard->live().answered();
         if (now.canConvert<DecisionAnswer>() && now.value<DecisionAnswer>().id == id)
-            guard->setAnswered(QVariant());
+            guard->live().setAnswered(QVariant());
     });
 }
 
@@ -258,7 +258,7 @@ void answer(AppStore &store, const Decision &decision, bool approve, bool always
 
     if (!approve) {
         const AvatarMoment moment = AvatarMoment::make(AvatarMoment::Kind::droop, store.now());
-        store.editAvatarMoments([&](IdMomentMap &m) { m.insert(decision.taskID, moment); });
+        store.live().editAvatarMoments([&](IdMomentMap &m) { m.insert(decision.taskID, moment); });
     }
     const QString key = approve ? QStringLiteral("\r") : QStringLiteral("\x1b");
     if (!Terminals::current().type(key, decision.taskID)) {

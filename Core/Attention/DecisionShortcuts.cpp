@@ -44,11 +44,11 @@ constexpr qint64 kSpacingMs = 500;
 // until then.
 bool confirmationShowing(const AppStore &store)
 {
-    const QVariant answered = store.answered();
+    const QVariant answered = store.live().answered();
     if (!answered.canConvert<DecisionAnswer>())
         return false;
     const QUuid id = answered.value<DecisionAnswer>().decision.id;
-    return std::none_of(store.decisions().cbegin(), store.decisions().cend(),
+    return std::none_of(store.live().decisions().cbegin(), store.live().decisions().cend(),
                         [&](const Decision &d) { return d.id == id; });
 }
 } // namespace
@@ -78,9 +78,9 @@ std::optional<QDateTime> &DecisionShortcuts::lastAnswer()
 bool DecisionShortcuts::handle(AppStore &store, int key, Qt::KeyboardModifiers modifiers,
                                bool repeated, const QDateTime &now)
 {
-    if (store.decisions().isEmpty())
+    if (store.live().decisions().isEmpty())
         return false;
-    const Decision decision = store.decisions().first();
+    const Decision decision = store.live().decisions().first();
 
     // Ctrl and Shift stand for the one command modifier; Meta must be off,
     // Alt may be held.

@@ -110,10 +110,10 @@ bool settledLater(const QList<Event> &events, qsizetype at)
 // question of the task is left.
 bool dropDecisionsOf(AppStore &store, const QUuid &taskID)
 {
-    QList<Decision> kept = store.decisions();
+    QList<Decision> kept = store.live().decisions();
     kept.removeIf([&](const Decision &d) { return d.taskID == taskID && !d.request; });
-    if (kept.size() != store.decisions().size())
-        store.setDecisions(kept);
+    if (kept.size() != store.live().decisions().size())
+        store.live().setDecisions(kept);
     return std::any_of(kept.cbegin(), kept.cend(), [&](const Decision &d) { return d.taskID == taskID; });
 }
 
@@ -157,8 +157,8 @@ void onTool(AppStore &store, const QJsonObject &data, const QUuid &taskID)
     const QString name = stringOf(data, "tool_name");
     const QString target = stringOf(data, "target");
     const QString line = describe(name, target);
-    if (store.activity().value(taskID) != line || !store.activity().contains(taskID))
-        store.editActivity([&](IdTextMap &m) { m.insert(taskID, line); });
+    if (store.live().activity().value(taskID) != line || !store.live().activity().contains(taskID))
+        store.live().editActivity([&](IdTextMap &m) { m.insert(taskID, line); });
 
     // The to-do list the event carries; the task list the agent keeps, when
     // the event moved it, has the last word.
@@ -200,13 +200,13 @@ void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)
     const QString message = m.isString() ? m.toString() : QStringLiteral("O agente precisa de você");
     if (!message.contains(QStringLiteral("permission"), Qt::CaseInsensitive))
         return;
-    const QList<Decision> &pending = store.decisions();
+    const QList<Decision> &pending = store.live().decisions();
     for (const Decision &d : pending) {
         if (d.taskID == taskID && d.kind == Decision::Kind::approval)
             return;
     }
     changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
-    for (const Decision &d : store.decisions()) {
+    for (const Decision &d : store.live().decisions()) {
         if (d.taskID == taskID && d.text == message) {
             askForAttention();
             return;
@@ -215,7 +215,7 @@ void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)
     // The agent's terminal shows one permission prompt at a time, and the
     // answer goes to whichever it shows: a newer notification of the task
     // rewords its question instead of stacking another one beside it.
-    QList<Decision> next = store.decisions();
+    QList<Decision> next = store.live().decisions();
     const auto asked = std::find_if(next.begin(), next.end(), [&](const Decision &d) {
         return d.taskID == taskID && d.kind == Decision::Kind::permission;
     });
@@ -223,7 +223,7 @@ void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)
         asked->text = message;
     else
         next.prepend(Decision::make(taskID, message, Decision::Kind::permission, store.now()));
-    store.setDecisions(next);
+    store.live().setDecisions(next);
     askForAttention();
 }
 

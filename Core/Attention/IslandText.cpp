@@ -1,7 +1,12 @@
 #include "Attention/IslandText.h"
 
 #include "Steps/TaskChanges.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/StoreQueries.h"
+#include "Store/TaskRepository.h"
 
 #include <QTextBoundaryFinder>
 
@@ -27,13 +32,13 @@ bool runningNonMaestroOther(const TaskItem &candidate, const TaskItem &task)
 
 namespace IslandText {
 
-QString line(const TaskItem &task, const AppStore &store)
+QString line(const TaskItem &task, const StoreParts &store)
 {
-    const auto activity = store.activity();
+    const auto activity = store.live->activity();
     if (task.isMaestro()) {
         if (task.status == TaskStatus::running)
             return activity.contains(task.id) ? activity.value(task.id) : QStringLiteral("Pensando");
-        const QList<TaskItem> kids = store.children(task.id);
+        const QList<TaskItem> kids = store.tasks->children(task.id);
         const auto running = std::count_if(kids.cbegin(), kids.cend(), [](const TaskItem &t) {
             return t.status == TaskStatus::running;
         });
@@ -53,7 +58,7 @@ QString line(const TaskItem &task, const AppStore &store)
     case TaskStatus::waiting:
         return QStringLiteral("Precisa da sua permissão");
     case TaskStatus::review: {
-        const LineChange change = TaskChanges::of(store).lines(task);
+        const LineChange change = TaskChanges::of(*store.store()).lines(task);
         return QStringLiteral("Pronto pra revisar") + dot + u'+' + QString::number(change.added)
                + QStringLiteral(" \u2212") + QString::number(change.deleted);
     }
@@ -66,22 +71,22 @@ QString line(const TaskItem &task, const AppStore &store)
            + counted(task.turns.size(), QStringLiteral(" passo"), QStringLiteral(" passos"));
 }
 
-QList<TaskItem> othersRunning(const TaskItem &task, const AppStore &store)
+QList<TaskItem> othersRunning(const TaskItem &task, const StoreParts &store)
 {
     QList<TaskItem> out;
-    for (const TaskItem &t : store.tasks()) {
+    for (const TaskItem &t : store.tasks->tasks()) {
         if (runningNonMaestroOther(t, task))
             out.append(t);
     }
     return out;
 }
 
-QList<TaskItem> crew(const TaskItem &task, const AppStore &store)
+QList<TaskItem> crew(const TaskItem &task, const StoreParts &store)
 {
     if (!task.isMaestro())
         return othersRunning(task, store);
     QList<TaskItem> out;
-    for (const TaskItem &t : store.children(task.id)) {
+    for (const TaskItem &t : store.tasks->children(task.id)) {
         if (t.status == TaskStatus::running)
             out.append(t);
     }
@@ -109,11 +114,11 @@ QString phrase(const std::optional<QString> &activity)
     return trimmed + QStringLiteral("\u2026");
 }
 
-QString phrase(const TaskItem &task, const QList<TaskItem> &crew, const AppStore &store)
+QString phrase(const TaskItem &task, const QList<TaskItem> &crew, const StoreParts &store)
 {
     if (task.isMaestro() && task.status != TaskStatus::running)
         return counted(crew.size(), QStringLiteral(" agente trabalhando"), QStringLiteral(" agentes trabalhando"));
-    const auto activity = store.activity();
+    const auto activity = store.live->activity();
     return phrase(activity.contains(task.id) ? std::optional<QString>(activity.value(task.id)) : std::nullopt);
 }
 
@@ -143,14 +148,14 @@ QString clock(qint64 seconds)
     return two(s / 60) + u':' + two(s % 60);
 }
 
-QString emptyLine(const AppStore &store)
+QString emptyLine(const StoreParts &store)
 {
-    const qsizetype n = store.reviewTasks().size();
+    const qsizetype n = StoreQueries::reviewTasks(store).size();
     if (n == 1)
         return QStringLiteral("1 tarefa pronta pra revisar");
     if (n >= 2)
         return QString::number(n) + QStringLiteral(" tarefas prontas pra revisar");
-    const QList<TaskItem> &all = store.tasks();
+    const QList<TaskItem> &all = store.tasks->tasks();
     if (std::any_of(all.cbegin(), all.cend(), [](const TaskItem &t) { return !t.archived; }))
         return QStringLiteral("Nenhum agente trabalhando agora");
     return QStringLiteral("Pronto quando você estiver");

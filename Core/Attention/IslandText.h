@@ -6,26 +6,25 @@
 // written in plain digits whatever the user's locale. Main thread.
 
 #include "Model/TaskItem.h"
+#include "Store/StoreParts.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-class AppStore;
-
 namespace IslandText {
 
 // The task's status line ("Precisa da sua permissão", "Parado · 2 passos").
-QString line(const TaskItem &task, const AppStore &store);
+QString line(const TaskItem &task, const StoreParts &store);
 
 // For a Maestro task its running sub-tasks; for any other task every other
 // running, not archived, non-Maestro task of every project, in store order.
-QList<TaskItem> crew(const TaskItem &task, const AppStore &store);
+QList<TaskItem> crew(const TaskItem &task, const StoreParts &store);
 
 // The other running agents a task's compact view shows: the second rule of
 // crew(), whatever the task is.
-QList<TaskItem> othersRunning(const TaskItem &task, const AppStore &store);
+QList<TaskItem> othersRunning(const TaskItem &task, const StoreParts &store);
 
 // An activity line as a working phrase: trimmed, "Pensando…" when nothing is
 // left, an ellipsis added unless it already ends in one of … . ! ? :
@@ -33,7 +32,7 @@ QString phrase(const std::optional<QString> &activity);
 
 // A Maestro that is not running counts its crew ("2 agentes trabalhando");
 // any other task gives the phrase of its activity line.
-QString phrase(const TaskItem &task, const QList<TaskItem> &crew, const AppStore &store);
+QString phrase(const TaskItem &task, const QList<TaskItem> &crew, const StoreParts &store);
 
 // "↓999", "↓12k", "↓2,3M"; negative counts read as zero.
 QString tokens(qint64 count);
@@ -42,6 +41,6 @@ QString tokens(qint64 count);
 QString clock(qint64 seconds);
 
 // The line of the island with no task to follow.
-QString emptyLine(const AppStore &store);
+QString emptyLine(const StoreParts &store);
 
 } // namespace IslandText

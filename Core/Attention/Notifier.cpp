@@ -327,7 +327,7 @@ void Notifier::respond(uint notificationID, const QString &action)
         return; // another application's notification, or one of ours long gone
     const Posted posted = *it;
     if (posted.decision && (action == kApprove || action == kDeny)) {
-        for (const Decision &d : m_store->decisions()) {
+        for (const Decision &d : m_store->live().decisions()) {
             if (d.id == *posted.decision) {
                 DecisionAnswering::answer(*m_store, d, action == kApprove, false);
                 return;

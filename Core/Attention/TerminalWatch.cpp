@@ -59,7 +59,7 @@ void checkIdle(AppStore &store, const TaskItem &task)
     if (lastOutput->msecsTo(now) < kFreshMs && task.status != TaskStatus::running) {
         watch(store).statusBeforeOutput.insert(id, task.status);
         changeStatus(store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::outputSeen));
-        store.editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Trabalhando no terminal")); });
+        store.live().editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Trabalhando no terminal")); });
     }
 
     const QDateTime lastCheck = watch(store).idleChecked.value(id);
@@ -108,7 +108,7 @@ void checkTrustPrompt(AppStore &store, const TaskItem &task)
 
     const bool showing = ScreenReading::isTrustPrompt(*screen);
     std::optional<Decision> existing;
-    for (const Decision &d : store.decisions()) {
+    for (const Decision &d : store.live().decisions()) {
         if (d.taskID == task.id && d.kind == Decision::Kind::trust) {
             existing = d;
             break;
@@ -116,15 +116,15 @@ void checkTrustPrompt(AppStore &store, const TaskItem &task)
     }
 
     if (showing && !existing) {
-        QList<Decision> next = store.decisions();
+        QList<Decision> next = store.live().decisions();
         next.prepend(Decision::make(task.id, TrustText::question(task, *screen), Decision::Kind::trust, store.now()));
-        store.setDecisions(next);
+        store.live().setDecisions(next);
         changeStatus(store, task.id, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
         askForAttention();
     } else if (!showing && existing) {
-        QList<Decision> next = store.decisions();
+        QList<Decision> next = store.live().decisions();
         next.removeIf([&](const Decision &d) { return d.id == existing->id; });
-        store.setDecisions(next);
+        store.live().setDecisions(next);
         const std::optional<TaskItem> stored = store.task(task.id);
         if (stored && stored->status == TaskStatus::waiting)
             changeStatus(store, task.id, TaskStatusEvent::of(TaskStatusEvent::Kind::questionWithdrawn));

@@ -32,7 +32,7 @@ bool BrowseApproval::mayActAlone(const AppStore &store, const TaskItem &task, co
 QCoro::Task<bool> BrowseApproval::askToBrowse(TaskItem task, QUrl url)
 {
     const QString key = siteKey(url);
-    if (m_store.browseAllowed().value(task.id).contains(key))
+    if (m_store.live().browseAllowed().value(task.id).contains(key))
         co_return true;
     if (mayActAlone(m_store, task, url))
         co_return true;
@@ -53,7 +53,7 @@ QCoro::Task<bool> BrowseApproval::askToBrowse(TaskItem task, QUrl url)
         if (waiting)
             waiting->open(approve);
     });
-    m_store.editDecisions([&](QList<Decision> &list) { list.append(decision); });
+    m_store.live().editDecisions([&](QList<Decision> &list) { list.append(decision); });
     changeStatus(m_store, task.id, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
 
     // No answer in time counts as a refusal; the question goes away
@@ -64,7 +64,7 @@ QCoro::Task<bool> BrowseApproval::askToBrowse(TaskItem task, QUrl url)
     connect(&timeout, &QTimer::timeout, this, [self, decision] {
         if (!self)
             return;
-        const QList<Decision> pending = self->m_store.decisions();
+        const QList<Decision> pending = self->m_store.live().decisions();
         const bool stillPending = std::any_of(pending.begin(), pending.end(),
                                               [&](const Decision &d) { return d.id == decision.id; });
         if (!stillPending)
@@ -81,7 +81,7 @@ QCoro::Task<bool> BrowseApproval::askToBrowse(TaskItem task, QUrl url)
 bool BrowseApproval::answer(const Decision &decision, bool approve, bool always)
 {
     Q_UNUSED(always);
-    const bool otherPending = std::any_of(m_store.decisions().begin(), m_store.decisions().end(), [&](const Decision &d) {
+    const bool otherPending = std::any_of(m_store.live().decisions().begin(), m_store.live().decisions().end(), [&](const Decision &d) {
         return d.taskID == decision.taskID && d.id != decision.id;
     });
     // An archived task is not put back to work.
@@ -89,7 +89,7 @@ bool BrowseApproval::answer(const Decision &decision, bool approve, bool always)
         changeStatus(m_store, decision.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAnswered));
     if (!approve && !m_timingOut.contains(decision.id)) {
         const AvatarMoment droop = AvatarMoment::make(AvatarMoment::Kind::droop, m_store.now());
-        m_store.editAvatarMoments([&](IdMomentMap &moments) { moments.insert(decision.taskID, droop); });
+        m_store.live().editAvatarMoments([&](IdMomentMap &moments) { moments.insert(decision.taskID, droop); });
     }
     return false;
 }

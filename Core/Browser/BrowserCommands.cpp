@@ -176,13 +176,13 @@ QString BrowserCommands::describe(const std::optional<QJsonValue> &value)
 
 void BrowserCommands::setActivity(const QUuid &task, const QString &text)
 {
-    m_store.editActivity([&](IdTextMap &map) { map.insert(task, text); });
+    m_store.live().editActivity([&](IdTextMap &map) { map.insert(task, text); });
 }
 
 void BrowserCommands::clearActivity(const QUuid &task)
 {
-    if (m_store.activity().value(task).startsWith(QLatin1String("Navegador")))
-        m_store.editActivity([&](IdTextMap &map) { map.remove(task); });
+    if (m_store.live().activity().value(task).startsWith(QLatin1String("Navegador")))
+        m_store.live().editActivity([&](IdTextMap &map) { map.remove(task); });
 }
 
 QCoro::Task<void> BrowserCommands::pause(int ms)

@@ -62,7 +62,7 @@ bool BrowserManager::agentMayOpen(const QUuid &taskID, const QUrl &url) const
         return false;
     if (BrowserAddress::isAllowedForAgent(url, task->worktree))
         return true;
-    if (m_store.browseAllowed().value(taskID).contains(BrowseApproval::siteKey(url)))
+    if (m_store.live().browseAllowed().value(taskID).contains(BrowseApproval::siteKey(url)))
         return true;
     return BrowseApproval::mayActAlone(m_store, *task, url);
 }
@@ -73,7 +73,7 @@ RequestFence BrowserManager::fenceOf(const QUuid &taskID) const
     const std::optional<TaskItem> task = m_store.task(taskID);
     if (!task || task->archived)
         return fence;
-    fence.hosts = m_store.browseAllowed().value(taskID);
+    fence.hosts = m_store.live().browseAllowed().value(taskID);
     fence.anyWebSite = actsAlone(m_store, *task);
     return fence;
 }

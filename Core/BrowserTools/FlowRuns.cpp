@@ -80,8 +80,8 @@ QCoro::Task<QList<FlowResult>> FlowRuns::runFlows(QUuid taskID, std::optional<QU
         co_return QList<FlowResult>();
     if (!base) {
         // The start failed: its line goes, and the result says why.
-        if (self->m_store.activity().value(taskID) == Previews::startingLine)
-            self->m_store.editActivity([&](IdTextMap &map) { map.remove(taskID); });
+        if (self->m_store.live().activity().value(taskID) == Previews::startingLine)
+            self->m_store.live().editActivity([&](IdTextMap &map) { map.remove(taskID); });
         self->giveTurn(taskID);
         co_return QList<FlowResult>{FlowResult{QStringLiteral("Fluxos"), false,
                                                QStringLiteral("Não consegui subir o site da cópia.")}};
@@ -95,7 +95,7 @@ QCoro::Task<QList<FlowResult>> FlowRuns::runFlows(QUuid taskID, std::optional<QU
 
     QList<FlowResult> results;
     for (const BrowserFlow &flow : std::as_const(chosen)) {
-        self->m_store.editActivity([&](IdTextMap &map) { map.insert(taskID, kActivityPrefix + flow.name); });
+        self->m_store.live().editActivity([&](IdTextMap &map) { map.insert(taskID, kActivityPrefix + flow.name); });
         QCoro::Task<FlowResult> running = FlowRunner::run(flow, tab, *base);
         FlowResult result = co_await std::move(running);
         if (!self) {
@@ -106,8 +106,8 @@ QCoro::Task<QList<FlowResult>> FlowRuns::runFlows(QUuid taskID, std::optional<QU
         results.append(std::move(result));
     }
 
-    if (self->m_store.activity().value(taskID).startsWith(kActivityPrefix))
-        self->m_store.editActivity([&](IdTextMap &map) { map.remove(taskID); });
+    if (self->m_store.live().activity().value(taskID).startsWith(kActivityPrefix))
+        self->m_store.live().editActivity([&](IdTextMap &map) { map.remove(taskID); });
     if (tab)
         tab->endAgentDrive();
     self->giveTurn(taskID);

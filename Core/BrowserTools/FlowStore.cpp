@@ -4,8 +4,9 @@
 #include "Foundation/Paths.h"
 #include "Foundation/PrivateFiles.h"
 #include "Model/TextRules.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -160,7 +161,7 @@ std::optional<QString> copyAside(const QString &path, const QUuid &project)
 // The project's list as a change starts from it; none (with the store told
 // why) when the file holds something that cannot be read and cannot be
 // kept either.
-std::optional<QList<BrowserFlow>> startChange(AppStore &store, const QUuid &project)
+std::optional<QList<BrowserFlow>> startChange(const StoreParts &store, const QUuid &project)
 {
     const Read found = read(project);
     if (!found.unreadable && found.dropped == 0)
@@ -168,7 +169,7 @@ std::optional<QList<BrowserFlow>> startChange(AppStore &store, const QUuid &proj
     const QString path = file(project);
     const std::optional<QString> backup = copyAside(path, project);
     if (!backup) {
-        store.navigation().reportError(QStringLiteral("Não consegui ler o arquivo de fluxos %1 nem guardar uma cópia "
+        store.navigation->reportError(QStringLiteral("Não consegui ler o arquivo de fluxos %1 nem guardar uma cópia "
                                                       "dele, então não gravei nada por cima. Confira as permissões "
                                                       "desse arquivo (ou copie-o para um lugar seguro) e tente de "
                                                       "novo.")
@@ -179,20 +180,20 @@ std::optional<QList<BrowserFlow>> startChange(AppStore &store, const QUuid &proj
         ? QStringLiteral("Não consegui ler o arquivo de fluxos deste projeto")
         : QStringLiteral("Não consegui ler %1 fluxo(s) do arquivo de fluxos deste projeto: ficaram de fora")
               .arg(found.dropped);
-    store.navigation().reportError(what + QStringLiteral(". Guardei uma cópia do arquivo como estava em ")
+    store.navigation->reportError(what + QStringLiteral(". Guardei uma cópia do arquivo como estava em ")
                                    + QDir::toNativeSeparators(*backup) + QLatin1Char('.'));
     return found.flows;
 }
 
-bool write(AppStore &store, const QList<BrowserFlow> &flows, const QUuid &project)
+bool write(const StoreParts &store, const QList<BrowserFlow> &flows, const QUuid &project)
 {
     const QString failure = save(flows, project);
     if (!failure.isEmpty())
-        store.navigation().reportError(QStringLiteral("Não consegui gravar os fluxos em %1 (%2). O que estava gravado "
+        store.navigation->reportError(QStringLiteral("Não consegui gravar os fluxos em %1 (%2). O que estava gravado "
                                                       "continua como antes: libere espaço ou confira as permissões "
                                                       "da pasta e tente de novo.")
                                            .arg(QDir::toNativeSeparators(file(project)), failure));
-    store.setFlowsVersion(store.flowsVersion() + 1);
+    store.live->setFlowsVersion(store.live->flowsVersion() + 1);
     return failure.isEmpty();
 }
 
@@ -261,7 +262,7 @@ QString path(const std::optional<QUrl> &address)
     return out;
 }
 
-bool saveFlow(AppStore &store, const BrowserFlow &flow, const QUuid &project)
+bool saveFlow(const StoreParts &store, const BrowserFlow &flow, const QUuid &project)
 {
     std::optional<QList<BrowserFlow>> flows = startChange(store, project);
     if (!flows)
@@ -271,7 +272,7 @@ bool saveFlow(AppStore &store, const BrowserFlow &flow, const QUuid &project)
     return write(store, *flows, project);
 }
 
-bool deleteFlow(AppStore &store, const QUuid &flow, const QUuid &project)
+bool deleteFlow(const StoreParts &store, const QUuid &flow, const QUuid &project)
 {
     std::optional<QList<BrowserFlow>> flows = startChange(store, project);
     if (!flows)

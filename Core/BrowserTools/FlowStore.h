@@ -11,6 +11,7 @@
 // the change is refused and nothing is written.
 
 #include "Browser/BrowserRecords.h"
+#include "Store/StoreParts.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,8 +21,6 @@
 #include <QUuid>
 
 #include <optional>
-
-class AppStore;
 
 namespace FlowSteps {
 // How a step reads in a list of steps: `Digitar "…" em #campo`,
@@ -69,7 +68,7 @@ QString path(const std::optional<QUrl> &address);
 // of the same name (exact text) and puts the new one last; deleteFlow
 // removes every flow with the id. Both raise flowsVersion, and return false
 // when the file was not written (the reason is in the store's errorMessage).
-bool saveFlow(AppStore &store, const BrowserFlow &flow, const QUuid &project);
-bool deleteFlow(AppStore &store, const QUuid &flow, const QUuid &project);
+bool saveFlow(const StoreParts &store, const BrowserFlow &flow, const QUuid &project);
+bool deleteFlow(const StoreParts &store, const QUuid &flow, const QUuid &project);
 
 } // namespace FlowStore

@@ -223,7 +223,7 @@ ApprovalHost::TaskFacts AgentChannels::taskFacts(const QUuid &id) const
 
 bool AgentChannels::hasOtherQuestion(const QUuid &task, const QUuid &except) const
 {
-    for (const Decision &decision : m_store.decisions()) {
+    for (const Decision &decision : m_store.live().decisions()) {
         if (decision.taskID == task && decision.id != except)
             return true;
     }
@@ -232,14 +232,14 @@ bool AgentChannels::hasOtherQuestion(const QUuid &task, const QUuid &except) con
 
 void AgentChannels::removeDecision(const QUuid &id)
 {
-    QList<Decision> decisions = m_store.decisions();
+    QList<Decision> decisions = m_store.live().decisions();
     decisions.removeIf([&](const Decision &d) { return d.id == id; });
-    m_store.setDecisions(decisions);
+    m_store.live().setDecisions(decisions);
 }
 
 void AgentChannels::setActivity(const QUuid &task, const std::optional<QString> &text)
 {
-    m_store.editActivity([&](IdTextMap &activity) {
+    m_store.live().editActivity([&](IdTextMap &activity) {
         if (text)
             activity.insert(task, *text);
         else
@@ -250,12 +250,12 @@ void AgentChannels::setActivity(const QUuid &task, const std::optional<QString> 
 void AgentChannels::droop(const QUuid &task)
 {
     const AvatarMoment moment = AvatarMoment::make(AvatarMoment::Kind::droop, m_store.now());
-    m_store.editAvatarMoments([&](IdMomentMap &moments) { moments.insert(task, moment); });
+    m_store.live().editAvatarMoments([&](IdMomentMap &moments) { moments.insert(task, moment); });
 }
 
 void AgentChannels::requestsPending(const QSet<QString> &pending)
 {
-    const QList<Decision> decisions = m_store.decisions();
+    const QList<Decision> decisions = m_store.live().decisions();
     for (const Decision &decision : decisions) {
         if (decision.kind != Decision::Kind::approval || !decision.request || pending.contains(*decision.request))
             continue;
@@ -271,7 +271,7 @@ void AgentChannels::requestsPending(const QSet<QString> &pending)
 QSet<QString> AgentChannels::handledRequests() const
 {
     QSet<QString> handled = m_asks->requests();
-    for (const Decision &decision : m_store.decisions()) {
+    for (const Decision &decision : m_store.live().decisions()) {
         if (decision.request)
             handled.insert(*decision.request);
     }
@@ -302,9 +302,9 @@ void AgentChannels::askUser(const ApprovalRequest &request, const QUuid &task, c
     decision.plan = request.plan;
     decision.reason = request.reason;
     decision.always = request.suggestions;
-    QList<Decision> decisions = m_store.decisions();
+    QList<Decision> decisions = m_store.live().decisions();
     decisions.prepend(decision);
-    m_store.setDecisions(decisions);
+    m_store.live().setDecisions(decisions);
     changeStatus(m_store, task, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
     setActivity(task, request.title);
     recordTeamEvent(m_store, task, QStringLiteral("waiting"),
@@ -357,7 +357,7 @@ void AgentChannels::answerPlan(Decision decision, bool approve, std::optional<QS
     // A plan is answered once: a second answer (a shortcut and a click, the
     // phone after the island) would rewrite the agent's answer file after
     // its hook read the first and flip the task's state back and forth.
-    const QList<Decision> &pending = m_store.decisions();
+    const QList<Decision> &pending = m_store.live().decisions();
     if (std::none_of(pending.cbegin(), pending.cend(), [&](const Decision &d) { return d.id == decision.id; }))
         return;
     removeDecision(decision.id);

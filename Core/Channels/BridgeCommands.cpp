@@ -106,7 +106,7 @@ std::optional<TaskItem> BridgeCommands::resolveTask(const std::optional<QString>
 
 std::optional<AgentProfile> BridgeCommands::resolveProfile(const QString &name) const
 {
-    return ProfileMatch::resolve(m_store.profiles(), name);
+    return ProfileMatch::resolve(m_store.catalog().profiles(), name);
 }
 
 QString BridgeCommands::notFound(const QJsonValue &id)
@@ -136,7 +136,7 @@ QString BridgeCommands::taskLine(const TaskItem &task) const
 QString BridgeCommands::rosterText() const
 {
     QStringList lines;
-    for (const AgentProfile &profile : m_store.profiles()) {
+    for (const AgentProfile &profile : m_store.catalog().profiles()) {
         if (!profile.enabled)
             continue;
         QString line = QStringLiteral("- ") + profile.name + QStringLiteral(" (") + profile.briefSummary()
@@ -144,8 +144,8 @@ QString BridgeCommands::rosterText() const
         if (!profile.strengths.isEmpty())
             line += QStringLiteral(" · bom em: ") + profile.strengths;
         line += QStringLiteral(" · %1/%2 tarefas rodando").arg(m_store.activeCount(profile.id)).arg(profile.maxParallel);
-        if (m_store.usage().contains(profile.id)) {
-            if (const auto text = usageText(m_store.usage().value(profile.id)))
+        if (m_store.live().usage().contains(profile.id)) {
+            if (const auto text = usageText(m_store.live().usage().value(profile.id)))
                 line += QStringLiteral(" · limite do plano usado: ") + *text;
         }
         if (profile.autonomy == Autonomy::edits)
@@ -174,7 +174,7 @@ QCoro::Task<CommandReply> BridgeCommands::handle(QString command, QJsonObject ar
                                                           : context.callerTask->parentID;
         context.project = context.callerTask->projectID;
     } else {
-        context.project = m_store.selectedProjectID();
+        context.project = m_store.catalog().selectedProjectID();
     }
     try {
         co_return co_await dispatch(command, args, context);
@@ -345,8 +345,8 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
                        .arg(id, created->title, chosen.name, created->branch);
     if (note)
         text += QLatin1Char('\n') + *note;
-    if (m_store.usage().contains(chosen.id)) {
-        const UsageInfo usage = m_store.usage().value(chosen.id);
+    if (m_store.live().usage().contains(chosen.id)) {
+        const UsageInfo usage = m_store.live().usage().value(chosen.id);
         const std::optional<double> worst = m_services.usage ? m_services.usage->worst(usage) : std::nullopt;
         const std::optional<QString> summary = usageText(usage);
         if (worst && *worst >= 85 && summary) {
@@ -382,7 +382,7 @@ QCoro::Task<CommandReply> BridgeCommands::send(QJsonObject args, Context context
     if (!terminals.isRunning(id)) {
         if (const std::optional<TaskItem> task = m_store.task(id))
             terminals.reopen(*task);
-        m_store.editTerminalEpoch([&](IdCountMap &epochs) { epochs[id] = epochs.value(id, 0) + 1; });
+        m_store.live().editTerminalEpoch([&](IdCountMap &epochs) { epochs[id] = epochs.value(id, 0) + 1; });
         QTimer pause;
         pause.setSingleShot(true);
         pause.start(m_services.reopenPauseMs);
@@ -491,7 +491,7 @@ CommandReply BridgeCommands::read(const QJsonObject &args, const Context &contex
             + (tests.passed ? QStringLiteral("passaram") : QStringLiteral("FALHARAM"));
         if (!tests.passed)
             text += QLatin1Char('\n') + lastNonEmptyLines(tests.tail, 15) + QLatin1Char('\n');
-    } else if (m_store.testing().contains(target->id)) {
+    } else if (m_store.live().testing().contains(target->id)) {
         text += QStringLiteral("\nOs testes do último passo estão rodando agora.");
     }
     if (target->status == TaskStatus::waiting)

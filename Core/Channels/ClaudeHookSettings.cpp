@@ -1,9 +1,10 @@
 #include "Channels/ClaudeHookSettings.h"
 
 #include "Channels/HookInstaller.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
 
-ClaudeHookSettings::ClaudeHookSettings(AppStore *store)
+ClaudeHookSettings::ClaudeHookSettings(const StoreParts &store)
     : m_store(store)
 {
 }
@@ -13,7 +14,7 @@ void ClaudeHookSettings::write(const QString &folder, bool allowVarnelCLI, bool 
 {
     QStringList projectFolders;
     if (m_store) {
-        for (const QList<Project> &list : {m_store->projects(), m_store->closedProjects()}) {
+        for (const QList<Project> &list : {m_store.catalog->projects(), m_store.catalog->closedProjects()}) {
             for (const Project &project : list)
                 projectFolders.append(project.path);
         }

@@ -4,21 +4,20 @@
 // (see HookInstaller), as task creation reaches them.
 
 #include "Lifecycle/AgentSettings.h"
+#include "Store/StoreParts.h"
 
 #include <QPointer>
-
-class AppStore;
 
 class ClaudeHookSettings final : public AgentSettings
 {
 public:
     // A team member's sandbox hides the folders of the store's other
     // projects.
-    explicit ClaudeHookSettings(AppStore *store = nullptr);
+    explicit ClaudeHookSettings(const StoreParts &store = nullptr);
 
     void write(const QString &folder, bool allowVarnelCLI, bool team,
                const std::optional<QString> &claudeConfigDir) override;
 
 private:
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
 };

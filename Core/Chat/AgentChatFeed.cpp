@@ -2,7 +2,9 @@
 
 #include "Chat/AgentChatCache.h"
 #include "Chat/CodexFollower.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -63,7 +65,7 @@ std::optional<ReadResult> readChat(const ReadInput &in)
 class Follower : public QObject
 {
 public:
-    Follower(AgentChatFeed &feed, QUuid task, AppStore *store)
+    Follower(AgentChatFeed &feed, QUuid task, const StoreParts &store)
         : m_feed(&feed)
         , m_task(task)
         , m_store(store)
@@ -78,7 +80,7 @@ private:
     {
         if (!m_store || !m_feed)
             return;
-        const std::optional<TaskItem> task = m_store->task(m_task);
+        const std::optional<TaskItem> task = m_store.tasks->task(m_task);
         if (!task || task->isDemo() || (task->agent != AgentKind::claude && task->agent != AgentKind::codex))
             return;
         const bool busy = task->status == TaskStatus::running || task->status == TaskStatus::waiting;
@@ -89,12 +91,12 @@ private:
         in.transcript = task->transcriptPath;
         in.worktree = task->worktree;
         in.createdAt = task->createdAt;
-        if (const std::optional<AgentProfile> profile = m_store->profile(task->profileID))
+        if (const std::optional<AgentProfile> profile = m_store.catalog->profile(task->profileID))
             in.configDir = profile->configDir;
         if (task->agent == AgentKind::codex) {
             // Only the log the follower bound to the task's own Codex: a
             // log it dropped is no longer shown.
-            const CodexFollower::Logs &logs = CodexFollower::logs(*m_store);
+            const CodexFollower::Logs &logs = CodexFollower::logs(*m_store.store());
             if (logs.paths.contains(m_task))
                 in.knownPath = logs.paths.value(m_task);
             if (!in.knownPath) {
@@ -127,7 +129,7 @@ private:
 
     QPointer<AgentChatFeed> m_feed;
     QUuid m_task;
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QTimer m_timer;
     QDateTime m_lastSearch;
 };
@@ -173,7 +175,7 @@ void AgentChatFeed::markChecked(const QUuid &task)
     Q_EMIT checkedChanged(task);
 }
 
-std::unique_ptr<QObject> AgentChatFeed::follow(const QUuid &task, AppStore *store)
+std::unique_ptr<QObject> AgentChatFeed::follow(const QUuid &task, const StoreParts &store)
 {
     return std::make_unique<Follower>(*this, task, store);
 }

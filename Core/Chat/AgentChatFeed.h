@@ -6,6 +6,7 @@
 // the chat here when it changed. Main thread only.
 
 #include "Chat/AgentChat.h"
+#include "Store/StoreParts.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,8 +16,6 @@
 
 #include <memory>
 #include <optional>
-
-class AppStore;
 
 class AgentChatFeed : public QObject
 {
@@ -39,7 +38,7 @@ public:
     // re-read every 1.2 seconds while the agent works or waits, else every
     // 4 seconds. Ends by itself when the task is gone, is a demo task or no
     // longer runs Claude or Codex.
-    std::unique_ptr<QObject> follow(const QUuid &task, AppStore *store);
+    std::unique_ptr<QObject> follow(const QUuid &task, const StoreParts &store);
 
     // The pauses of the loop, shortened by tests.
     int busyPauseMs = 1200;

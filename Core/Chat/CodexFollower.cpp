@@ -358,7 +358,7 @@ void CodexFollower::answerStale(const QUuid &taskID)
     const auto outlivesTurn = [](const Decision &d) {
         return d.kind == Decision::Kind::trust || d.kind == Decision::Kind::budget;
     };
-    const QList<Decision> all = m_store->decisions();
+    const QList<Decision> all = m_store->live().decisions();
     for (const Decision &d : all) {
         if (d.taskID != taskID || outlivesTurn(d))
             continue;
@@ -379,10 +379,10 @@ void CodexFollower::answerStale(const QUuid &taskID)
             break; // kept above
         }
     }
-    QList<Decision> kept = m_store->decisions();
+    QList<Decision> kept = m_store->live().decisions();
     kept.removeIf([&](const Decision &d) { return d.taskID == taskID && !outlivesTurn(d); });
-    if (kept.size() != m_store->decisions().size())
-        m_store->setDecisions(kept);
+    if (kept.size() != m_store->live().decisions().size())
+        m_store->live().setDecisions(kept);
 }
 
 void CodexFollower::handle(const Event &event, const QUuid &taskID)
@@ -394,10 +394,10 @@ void CodexFollower::handle(const Event &event, const QUuid &taskID)
             changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::workSeen));
     };
     const auto setActivity = [&](const QString &line) {
-        if (!store.activity().contains(taskID) || store.activity().value(taskID) != line) {
-            IdTextMap map = store.activity();
+        if (!store.live().activity().contains(taskID) || store.live().activity().value(taskID) != line) {
+            IdTextMap map = store.live().activity();
             map.insert(taskID, line);
-            store.setActivity(map);
+            store.live().setActivity(map);
         }
     };
 

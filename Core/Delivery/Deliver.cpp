@@ -50,12 +50,12 @@ QString describe(const std::exception_ptr &error)
 
 void addBusy(AppStore &store, const QUuid &id)
 {
-    store.editBusy([&](QSet<QUuid> &s) { s.insert(id); });
+    store.live().editBusy([&](QSet<QUuid> &s) { s.insert(id); });
 }
 
 void removeBusy(AppStore &store, const QUuid &id)
 {
-    store.editBusy([&](QSet<QUuid> &s) { s.remove(id); });
+    store.live().editBusy([&](QSet<QUuid> &s) { s.remove(id); });
 }
 
 // The lines of a message without the empty ones.

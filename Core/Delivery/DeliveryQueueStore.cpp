@@ -167,17 +167,17 @@ namespace DeliveryQueues {
 
 std::optional<DeliveryQueue> queue(const AppStore &store, const QUuid &projectID)
 {
-    const auto it = store.deliveryQueues().constFind(projectID);
-    if (it == store.deliveryQueues().constEnd() || !it->canConvert<StoredQueue>())
+    const auto it = store.live().deliveryQueues().constFind(projectID);
+    if (it == store.live().deliveryQueues().constEnd() || !it->canConvert<StoredQueue>())
         return std::nullopt;
     return fromStored(it->value<StoredQueue>());
 }
 
 void put(AppStore &store, const DeliveryQueue &queue)
 {
-    IdValueMap queues = store.deliveryQueues();
+    IdValueMap queues = store.live().deliveryQueues();
     queues.insert(queue.projectID, QVariant::fromValue(stored(queue)));
-    store.setDeliveryQueues(std::move(queues));
+    store.live().setDeliveryQueues(std::move(queues));
     store.save();
 }
 
@@ -270,7 +270,7 @@ void queueAskAgent(AppStore &store, const QUuid &projectID, const QUuid &task)
 
     std::optional<AgentProfile> profile = store.profile(record->profileID);
     if (!profile) {
-        for (const AgentProfile &p : store.profiles()) {
+        for (const AgentProfile &p : store.catalog().profiles()) {
             if (p.enabled && p.kind == record->agent) {
                 profile = p;
                 break;
@@ -291,9 +291,9 @@ void clearDeliveryQueue(AppStore &store, const QUuid &projectID)
     const std::optional<DeliveryQueue> current = queue(store, projectID);
     if (!current || current->running)
         return;
-    IdValueMap queues = store.deliveryQueues();
+    IdValueMap queues = store.live().deliveryQueues();
     queues.remove(projectID);
-    store.setDeliveryQueues(std::move(queues));
+    store.live().setDeliveryQueues(std::move(queues));
     store.save();
 }
 

@@ -77,7 +77,7 @@ void GitSyncMonitor::refreshAll()
 
     QList<Project> kept;
     QSet<QUuid> ids;
-    for (const Project &project : s->projects()) {
+    for (const Project &project : s->catalog().projects()) {
         if (project.isDemo())
             continue;
         kept.append(project);

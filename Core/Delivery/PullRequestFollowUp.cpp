@@ -85,7 +85,7 @@ QCoro::Task<void> follow(QPointer<AppStore> store, QUuid id, QString url, QStrin
         done();
         co_return;
     }
-    store->editPrStatus([&](IdValueMap &map) { map.insert(id, PullRequests::toVariant(*status)); });
+    store->live().editPrStatus([&](IdValueMap &map) { map.insert(id, PullRequests::toVariant(*status)); });
     const bool merged = status->state == QLatin1String("MERGED");
     const TaskStatus taskStatus = current ? current->status : TaskStatus::idle;
     const PullRequests::Closing decision

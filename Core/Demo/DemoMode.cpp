@@ -53,7 +53,7 @@ void DemoMode::startDemo()
     stopDemo();
     if (!m_store)
         return;
-    m_store->setDemoRunning(true);
+    m_store->live().setDemoRunning(true);
 
     const QString base = folderBase();
     QDir().mkpath(base);
@@ -86,38 +86,38 @@ void DemoMode::stopDemo()
     for (const QUuid &id : tasks)
         Terminals::current().close(id);
 
-    const QList<Decision> &decisions = store.decisions();
+    const QList<Decision> &decisions = store.live().decisions();
     if (std::any_of(decisions.begin(), decisions.end(), [&](const Decision &d) { return tasks.contains(d.taskID); })) {
-        store.editDecisions([&](QList<Decision> &list) {
+        store.live().editDecisions([&](QList<Decision> &list) {
             list.removeIf([&](const Decision &d) { return tasks.contains(d.taskID); });
         });
     }
-    if (const std::optional<IslandFlash> &flash = store.flash(); flash && tasks.contains(flash->taskID))
-        store.setFlash(std::nullopt);
-    IdDateMap running = store.runningSince();
-    IdTextMap activity = store.activity();
+    if (const std::optional<IslandFlash> &flash = store.live().flash(); flash && tasks.contains(flash->taskID))
+        store.live().setFlash(std::nullopt);
+    IdDateMap running = store.live().runningSince();
+    IdTextMap activity = store.live().activity();
     for (const QUuid &id : tasks) {
         running.remove(id);
         activity.remove(id);
     }
-    store.setRunningSince(running);
-    store.setActivity(activity);
+    store.live().setRunningSince(running);
+    store.live().setActivity(activity);
     if (!tasks.isEmpty())
         store.editTasks([](QList<TaskItem> &list) { list.removeIf([](const TaskItem &t) { return t.isDemo(); }); });
     if (const std::optional<QUuid> selected = store.navigation().selectedTaskID(); selected && tasks.contains(*selected))
         store.navigation().setSelectedTaskID(std::nullopt);
 
     QSet<QUuid> projects;
-    for (const Project &p : store.projects()) {
+    for (const Project &p : store.catalog().projects()) {
         if (p.isDemo())
             projects.insert(p.id);
     }
     if (!projects.isEmpty()) {
-        store.editProjects([](QList<Project> &list) { list.removeIf([](const Project &p) { return p.isDemo(); }); });
-        if (const std::optional<QUuid> selected = store.selectedProjectID(); selected && projects.contains(*selected)) {
-            const QList<Project> &left = store.projects();
-            store.setSelectedProjectID(left.isEmpty() ? std::nullopt : std::optional<QUuid>(left.first().id));
+        store.catalog().editProjects([](QList<Project> &list) { list.removeIf([](const Project &p) { return p.isDemo(); }); });
+        if (const std::optional<QUuid> selected = store.catalog().selectedProjectID(); selected && projects.contains(*selected)) {
+            const QList<Project> &left = store.catalog().projects();
+            store.catalog().setSelectedProjectID(left.isEmpty() ? std::nullopt : std::optional<QUuid>(left.first().id));
         }
     }
-    store.setDemoRunning(false);
+    store.live().setDemoRunning(false);
 }

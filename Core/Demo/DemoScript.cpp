@@ -12,13 +12,13 @@ namespace {
 
 bool hasDecisionOf(const AppStore &store, const QUuid &task)
 {
-    const QList<Decision> &all = store.decisions();
+    const QList<Decision> &all = store.live().decisions();
     return std::any_of(all.begin(), all.end(), [&](const Decision &d) { return d.taskID == task; });
 }
 
 std::optional<Decision> pendingDecision(const AppStore &store, const QUuid &id)
 {
-    for (const Decision &d : store.decisions()) {
+    for (const Decision &d : store.live().decisions()) {
         if (d.id == id)
             return d;
     }
@@ -97,7 +97,7 @@ void DemoScript::resume()
 
 void DemoScript::setActivity(AppStore &store, const QUuid &task, const QString &text)
 {
-    store.editActivity([&](IdTextMap &activity) { activity.insert(task, text); });
+    store.live().editActivity([&](IdTextMap &activity) { activity.insert(task, text); });
 }
 
 void DemoScript::makeProject(AppStore &store)
@@ -107,13 +107,13 @@ void DemoScript::makeProject(AppStore &store)
     project.path = m_folder;
     project.demo = true;
     m_project = project.id;
-    store.editProjects([&](QList<Project> &projects) { projects.append(project); });
-    store.setSelectedProjectID(project.id);
+    store.catalog().editProjects([&](QList<Project> &projects) { projects.append(project); });
+    store.catalog().setSelectedProjectID(project.id);
 }
 
 void DemoScript::lookUpProfiles(AppStore &store)
 {
-    const QList<AgentProfile> &profiles = store.profiles();
+    const QList<AgentProfile> &profiles = store.catalog().profiles();
     for (const AgentProfile &p : profiles) {
         if (p.kind == AgentKind::claude) {
             m_claudeProfile = p.id;
@@ -254,7 +254,7 @@ DemoScript::Pause DemoScript::play()
     case Step::askClaude: {
         const Decision d = question(*m_claude, QStringLiteral("pnpm test --filter carrinho"),
                                     QStringLiteral("Roda os testes do carrinho"), store.now());
-        store.editDecisions([&](QList<Decision> &decisions) { decisions.append(d); });
+        store.live().editDecisions([&](QList<Decision> &decisions) { decisions.append(d); });
         setStatus(store, *m_claude, TaskStatus::waiting);
         m_polls = 1;
         m_step = Step::pollClaude;
@@ -267,7 +267,7 @@ DemoScript::Pause DemoScript::play()
         }
         if (hasDecisionOf(store, *m_claude)) {
             const QUuid claude = *m_claude;
-            store.editDecisions([&](QList<Decision> &decisions) {
+            store.live().editDecisions([&](QList<Decision> &decisions) {
                 decisions.removeIf([&](const Decision &d) { return d.taskID == claude; });
             });
             setStatus(store, claude, TaskStatus::running);
@@ -288,7 +288,7 @@ DemoScript::Pause DemoScript::play()
         const Decision d = question(*m_codex, QStringLiteral("rm -rf dist node_modules/.cache"), std::nullopt,
                                     store.now());
         m_codexQuestion = d.id;
-        store.editDecisions([&](QList<Decision> &decisions) { decisions.append(d); });
+        store.live().editDecisions([&](QList<Decision> &decisions) { decisions.append(d); });
         setStatus(store, *m_codex, TaskStatus::waiting);
         m_polls = 1;
         m_step = Step::pollCodex;

@@ -43,7 +43,7 @@ void pulseToAgent(AppStore &store, const QUuid &taskID)
     pulse.direction = OrchestraPulse::Direction::toAgent;
     pulse.id = QUuid::createUuid();
     pulse.date = store.now();
-    store.editOrchestraPulses([&](IdPulseMap &pulses) { pulses[taskID] = pulse; });
+    store.live().editOrchestraPulses([&](IdPulseMap &pulses) { pulses[taskID] = pulse; });
 }
 
 } // namespace AgentMessage

@@ -4,7 +4,8 @@
 #include "DiffActions/CopyChange.h"
 #include "DiffActions/FullDiff.h"
 #include "DiffDoc/DiffDoc.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 namespace BlockRevert {
 
@@ -29,9 +30,9 @@ QString failureText(const QString &path, const QString &reason)
         + QStringLiteral(". O arquivo pode ter mudado depois deste passo.\n\n") + reason;
 }
 
-void revertBlock(AppStore &store, const QUuid &taskID, const DiffDoc &doc, int block)
+void revertBlock(const StoreParts &store, const QUuid &taskID, const DiffDoc &doc, int block)
 {
-    const std::optional<TaskItem> task = store.task(taskID);
+    const std::optional<TaskItem> task = store.tasks->task(taskID);
     if (!task || !offeredFor(*task))
         return;
     const std::optional<QString> patch = BlockPatch::patch(doc, block, context);
@@ -50,7 +51,7 @@ void revertBlock(AppStore &store, const QUuid &taskID, const DiffDoc &doc, int b
     r.failureText = [path](const QString &reason) { return failureText(path, reason); };
     const QString text = *patch;
     r.work = [text](const QString &worktree) { FullDiff::applyReverse(text, worktree); };
-    CopyChange::run(store, std::move(r));
+    CopyChange::run(*store.store(), std::move(r));
 }
 
 } // namespace BlockRevert

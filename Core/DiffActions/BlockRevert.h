@@ -5,10 +5,11 @@
 // result is kept as the task's next manual step (the copy's state before
 // is kept as a step too; see CopyChange.h).
 
+#include "Store/StoreParts.h"
+
 #include <QString>
 #include <QUuid>
 
-class AppStore;
 class DiffDoc;
 struct TaskItem;
 
@@ -36,6 +37,6 @@ QString failureText(const QString &path, const QString &reason);
 // task, a document that cannot be cut or an index that is not a block.
 // Refused (with an alert) while the agent works; a failure shows
 // failureText() and changes nothing.
-void revertBlock(AppStore &store, const QUuid &taskID, const DiffDoc &doc, int block);
+void revertBlock(const StoreParts &store, const QUuid &taskID, const DiffDoc &doc, int block);
 
 } // namespace BlockRevert

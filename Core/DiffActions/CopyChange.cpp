@@ -27,10 +27,10 @@ QCoro::Task<void> changeJob(QPointer<AppStore> store, Request request)
         co_return;
     }
     const bool steps = keepsSteps(*task);
-    store->editBusy([&](QSet<QUuid> &s) { s.insert(id); });
+    store->live().editBusy([&](QSet<QUuid> &s) { s.insert(id); });
     auto done = [&store, id]() {
         if (store)
-            store->editBusy([&](QSet<QUuid> &s) { s.remove(id); });
+            store->live().editBusy([&](QSet<QUuid> &s) { s.remove(id); });
     };
 
     if (steps) {

@@ -1,7 +1,8 @@
 #include "DiffActions/DiffComments.h"
 
 #include "DiffActions/AgentMessage.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -61,11 +62,11 @@ DiffComment make(const QString &file, std::optional<int> line, const QString &co
     return c;
 }
 
-QList<DiffComment> comments(const AppStore &store, const QUuid &taskID)
+QList<DiffComment> comments(const StoreParts &store, const QUuid &taskID)
 {
     QList<DiffComment> out;
-    const auto found = store.diffComments().constFind(taskID);
-    if (found == store.diffComments().cend())
+    const auto found = store.live->diffComments().constFind(taskID);
+    if (found == store.live->diffComments().cend())
         return out;
     for (const QVariant &v : *found) {
         if (v.canConvert<DiffComment>())
@@ -74,24 +75,24 @@ QList<DiffComment> comments(const AppStore &store, const QUuid &taskID)
     return out;
 }
 
-void addDiffComment(AppStore &store, const DiffComment &comment, const QUuid &taskID)
+void addDiffComment(const StoreParts &store, const DiffComment &comment, const QUuid &taskID)
 {
-    store.editDiffComments([&](IdListMap &all) { all[taskID].append(QVariant::fromValue(comment)); });
+    store.live->editDiffComments([&](IdListMap &all) { all[taskID].append(QVariant::fromValue(comment)); });
 }
 
-void removeDiffComment(AppStore &store, const QUuid &commentID, const QUuid &taskID)
+void removeDiffComment(const StoreParts &store, const QUuid &commentID, const QUuid &taskID)
 {
-    if (!store.diffComments().contains(taskID))
+    if (!store.live->diffComments().contains(taskID))
         return;
-    store.editDiffComments([&](IdListMap &all) {
+    store.live->editDiffComments([&](IdListMap &all) {
         QVariantList &list = all[taskID];
         list.removeIf([&](const QVariant &v) { return v.value<DiffComment>().id == commentID; });
     });
 }
 
-void clear(AppStore &store, const QUuid &taskID)
+void clear(const StoreParts &store, const QUuid &taskID)
 {
-    store.editDiffComments([&](IdListMap &all) { all[taskID] = QVariantList(); });
+    store.live->editDiffComments([&](IdListMap &all) { all[taskID] = QVariantList(); });
 }
 
 QString flatten(const QString &text)
@@ -112,19 +113,19 @@ QString reviewMessage(const QList<DiffComment> &comments)
 
 QCoro::Task<bool> sendDiffComments(AppStore *storePtr, QUuid taskID)
 {
-    QPointer<AppStore> store(storePtr);
+    StoreParts store(storePtr);
     if (!store)
         co_return false;
-    const QList<DiffComment> pending = comments(*store, taskID);
+    const QList<DiffComment> pending = comments(*store.store(), taskID);
     if (pending.isEmpty())
         co_return false;
-    const bool sent = co_await AgentMessage::send(store, taskID, reviewMessage(pending));
+    const bool sent = co_await AgentMessage::send(store.store(), taskID, reviewMessage(pending));
     if (!sent || !store)
         co_return sent;
     QSet<QUuid> gone;
     for (const DiffComment &c : pending)
         gone.insert(c.id);
-    store->editDiffComments([&](IdListMap &all) {
+    store.live->editDiffComments([&](IdListMap &all) {
         if (!all.contains(taskID))
             return;
         all[taskID].removeIf([&](const QVariant &v) { return gone.contains(v.value<DiffComment>().id); });

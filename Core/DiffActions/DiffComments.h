@@ -5,6 +5,7 @@
 // the user sends them all to the task's agent as one message.
 
 #include "Foundation/IdText.h"
+#include "Store/StoreParts.h"
 
 #include <QList>
 #include <QMetaType>
@@ -15,8 +16,6 @@
 #include <QCoroTask>
 
 #include <optional>
-
-class AppStore;
 
 struct DiffComment
 {
@@ -55,15 +54,15 @@ namespace DiffComments {
 DiffComment make(const QString &file, std::optional<int> line, const QString &code, const QString &text);
 
 // The task's pending comments, oldest first (none when it has no list).
-QList<DiffComment> comments(const AppStore &store, const QUuid &taskID);
+QList<DiffComment> comments(const StoreParts &store, const QUuid &taskID);
 
 // Appends the comment to the task's list (made when missing).
-void addDiffComment(AppStore &store, const DiffComment &comment, const QUuid &taskID);
+void addDiffComment(const StoreParts &store, const DiffComment &comment, const QUuid &taskID);
 // Removes every comment with that id from the task's list; the list stays,
 // empty or not. A task without a list is left alone.
-void removeDiffComment(AppStore &store, const QUuid &commentID, const QUuid &taskID);
+void removeDiffComment(const StoreParts &store, const QUuid &commentID, const QUuid &taskID);
 // Empties the task's list.
-void clear(AppStore &store, const QUuid &taskID);
+void clear(const StoreParts &store, const QUuid &taskID);
 
 // Every run of white space (line breaks included) as one blank, trimmed.
 QString flatten(const QString &text);

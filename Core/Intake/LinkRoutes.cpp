@@ -65,7 +65,7 @@ void LinkRoutes::open(AppStore &store, const QUrl &url)
         const QString agent = TextRules::trimmed(query.value(QStringLiteral("agente")));
         std::optional<QUuid> profileID;
         if (!agent.isEmpty() && agent.toLower() != QLatin1String("maestro")) {
-            const std::optional<AgentProfile> profile = ProfileMatch::resolve(store.profiles(), agent);
+            const std::optional<AgentProfile> profile = ProfileMatch::resolve(store.catalog().profiles(), agent);
             if (!profile) {
                 navigation.reportError(QStringLiteral("Não conheço o agente \"") + agent + QStringLiteral("\"."));
                 return;

@@ -47,7 +47,7 @@ QString notSavedReply(const AgentProfile &profile, const Project &project)
 
 std::optional<Project> chooseProject(const AppStore &store, const QString &name)
 {
-    const QList<Project> &projects = store.projects();
+    const QList<Project> &projects = store.catalog().projects();
     if (!name.isEmpty()) {
         for (const Project &p : projects) {
             if (p.name.toLower() == name)
@@ -165,7 +165,7 @@ QString statusSummary(const AppStore &store, const std::optional<QUuid> &project
             + (ready.size() == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" pra revisar");
     for (const TaskItem &t : waiting) {
         QString question = QStringLiteral("esperando você");
-        for (const Decision &d : store.decisions()) {
+        for (const Decision &d : store.live().decisions()) {
             if (d.taskID == t.id) {
                 question = d.text;
                 break;
@@ -176,8 +176,8 @@ QString statusSummary(const AppStore &store, const std::optional<QUuid> &project
     }
     for (const TaskItem &t : working) {
         QString line = QStringLiteral("\u25B6 ") + t.title + QStringLiteral(" (") + store.agentName(t) + QLatin1Char(')');
-        const auto activity = store.activity().constFind(t.id);
-        if (activity != store.activity().constEnd())
+        const auto activity = store.live().activity().constFind(t.id);
+        if (activity != store.live().activity().constEnd())
             line += QStringLiteral(": ") + *activity;
         lines << line;
     }

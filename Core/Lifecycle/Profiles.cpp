@@ -8,7 +8,7 @@ namespace Profiles {
 
 void saveProfile(AppStore &store, const AgentProfile &profile)
 {
-    QList<AgentProfile> list = store.profiles();
+    QList<AgentProfile> list = store.catalog().profiles();
     bool replaced = false;
     for (AgentProfile &p : list) {
         if (p.id == profile.id) {
@@ -19,22 +19,22 @@ void saveProfile(AppStore &store, const AgentProfile &profile)
     }
     if (!replaced)
         list.append(profile);
-    store.setProfiles(list);
-    if (!store.maestroProfileID())
-        store.setMaestroProfileID(profile.id);
+    store.catalog().setProfiles(list);
+    if (!store.catalog().maestroProfileID())
+        store.catalog().setMaestroProfileID(profile.id);
     store.save();
     store.refreshMaestroBriefs();
 }
 
 void deleteProfile(AppStore &store, const QUuid &id)
 {
-    QList<AgentProfile> list = store.profiles();
+    QList<AgentProfile> list = store.catalog().profiles();
     list.removeIf([&](const AgentProfile &p) { return p.id == id; });
-    store.setProfiles(list);
+    store.catalog().setProfiles(list);
     // The person chooses the next Maestro: the first profile left may well
     // be a terminal, which cannot lead.
-    if (store.maestroProfileID() == id)
-        store.setMaestroProfileID(std::nullopt);
+    if (store.catalog().maestroProfileID() == id)
+        store.catalog().setMaestroProfileID(std::nullopt);
     store.save();
     store.refreshMaestroBriefs();
 }
@@ -53,12 +53,12 @@ void stopAllAgents(AppStore &store)
     }
     for (const QUuid &id : busy)
         changeStatus(store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::stopped));
-    QList<Decision> kept = store.decisions();
+    QList<Decision> kept = store.live().decisions();
     kept.removeIf([](const Decision &d) {
         return d.kind == Decision::Kind::permission || d.kind == Decision::Kind::approval;
     });
-    store.setDecisions(kept);
-    store.editTerminalEpoch([&](IdCountMap &epochs) {
+    store.live().setDecisions(kept);
+    store.live().editTerminalEpoch([&](IdCountMap &epochs) {
         for (const TaskItem &t : store.tasks())
             epochs[t.id] = epochs.value(t.id, 0) + 1;
     });

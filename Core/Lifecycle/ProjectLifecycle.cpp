@@ -13,7 +13,7 @@ namespace ProjectLifecycle {
 QList<Project> openProjects(const AppStore &store)
 {
     QList<Project> list;
-    for (const Project &p : store.projects()) {
+    for (const Project &p : store.catalog().projects()) {
         if (!p.isClosed())
             list.append(p);
     }
@@ -23,7 +23,7 @@ QList<Project> openProjects(const AppStore &store)
 QList<Project> closedProjects(const AppStore &store)
 {
     QList<Project> list;
-    for (const Project &p : store.projects()) {
+    for (const Project &p : store.catalog().projects()) {
         if (p.isClosed())
             list.append(p);
     }
@@ -101,13 +101,13 @@ void closeProject(AppStore &store, const QUuid &projectID)
 {
     if (!store.project(projectID))
         return;
-    QList<Project> projects = store.projects();
+    QList<Project> projects = store.catalog().projects();
     for (Project &p : projects) {
         if (p.id == projectID)
             p.closed = true;
     }
-    store.setProjects(projects);
-    store.setSelectedProjectID(selectionAfterClosing(store.projects(), projectID, store.selectedProjectID()));
+    store.catalog().setProjects(projects);
+    store.catalog().setSelectedProjectID(selectionAfterClosing(store.catalog().projects(), projectID, store.catalog().selectedProjectID()));
     if (const std::optional<TaskItem> selected = store.selectedTask()) {
         if (selected->projectID == projectID)
             store.goHome();
@@ -119,13 +119,13 @@ void reopenProject(AppStore &store, const QUuid &projectID)
 {
     if (!store.project(projectID))
         return;
-    QList<Project> projects = store.projects();
+    QList<Project> projects = store.catalog().projects();
     for (Project &p : projects) {
         if (p.id == projectID)
             p.closed.reset();
     }
-    store.setProjects(projects);
-    store.setSelectedProjectID(projectID);
+    store.catalog().setProjects(projects);
+    store.catalog().setSelectedProjectID(projectID);
     store.save();
 }
 
@@ -163,14 +163,14 @@ void forgetProject(AppStore &store, const QUuid &projectID)
     store.editTasks([&](QList<TaskItem> &list) {
         list.removeIf([&](const TaskItem &t) { return t.projectID == projectID; });
     });
-    QList<Project> projects = store.projects();
+    QList<Project> projects = store.catalog().projects();
     projects.removeIf([&](const Project &p) { return p.id == projectID; });
-    store.setProjects(projects);
-    QList<ScheduledRequest> scheduled = store.scheduled();
+    store.catalog().setProjects(projects);
+    QList<ScheduledRequest> scheduled = store.catalog().scheduled();
     scheduled.removeIf([&](const ScheduledRequest &s) { return s.projectID == projectID; });
-    store.setScheduled(scheduled);
+    store.catalog().setScheduled(scheduled);
     ProjectKeychain::current().forget(projectID);
-    store.setSelectedProjectID(selectionAfterClosing(store.projects(), projectID, store.selectedProjectID()));
+    store.catalog().setSelectedProjectID(selectionAfterClosing(store.catalog().projects(), projectID, store.catalog().selectedProjectID()));
     store.save();
 }
 

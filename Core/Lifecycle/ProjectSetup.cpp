@@ -229,7 +229,7 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
         const bool yes = co_await std::move(asking);
         if (!store || !yes)
             co_return;
-        store->setCreating(true);
+        store->live().setCreating(true);
         std::exception_ptr failure;
         try {
             auto prepareWork = [path]() { return prepare(path); };
@@ -239,7 +239,7 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
         }
         if (!store)
             co_return;
-        store->setCreating(false);
+        store->live().setCreating(false);
         if (failure) {
             store->navigation().reportError(QStringLiteral("Não consegui preparar a pasta.\n\n")
                                    + TaskCreation::describe(failure));
@@ -247,12 +247,12 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
         }
     }
 
-    for (const Project &p : store->projects()) {
+    for (const Project &p : store->catalog().projects()) {
         if (p.path == top) {
             if (p.isClosed())
                 ProjectLifecycle::reopenProject(*store, p.id);
             else
-                store->setSelectedProjectID(p.id);
+                store->catalog().setSelectedProjectID(p.id);
             co_return;
         }
     }
@@ -260,8 +260,8 @@ QCoro::Task<void> addProject(AppStore *storePtr, QString path)
     project.id = QUuid::createUuid();
     project.name = QFileInfo(top).fileName();
     project.path = top;
-    store->setProjects(store->projects() + QList<Project>{project});
-    store->setSelectedProjectID(project.id);
+    store->catalog().setProjects(store->catalog().projects() + QList<Project>{project});
+    store->catalog().setSelectedProjectID(project.id);
     store->save();
 }
 

@@ -11,11 +11,11 @@ namespace {
 
 void record(AppStore &store, const ScheduledRequest &request)
 {
-    QList<ScheduledRequest> list = store.scheduled();
+    QList<ScheduledRequest> list = store.catalog().scheduled();
     list.append(request);
     std::stable_sort(list.begin(), list.end(),
                      [](const ScheduledRequest &a, const ScheduledRequest &b) { return a.runAt < b.runAt; });
-    store.setScheduled(list);
+    store.catalog().setScheduled(list);
     store.save();
 }
 

@@ -29,18 +29,18 @@ void runDueSchedules(AppStore &store)
 {
     const QDateTime now = store.now();
     bool anyDue = false;
-    for (const ScheduledRequest &r : store.scheduled()) {
+    for (const ScheduledRequest &r : store.catalog().scheduled()) {
         if (r.runAt <= now && !r.isPaused()) {
             anyDue = true;
             break;
         }
     }
-    if (!anyDue || store.creating())
+    if (!anyDue || store.live().creating())
         return;
     // A due request whose project is gone cannot start: recording a run (or
     // dropping a one-time request) would tell the person something ran. It
     // is paused instead, so it is reported once and waits to be deleted.
-    QList<ScheduledRequest> list = store.scheduled();
+    QList<ScheduledRequest> list = store.catalog().scheduled();
     QStringList gone;
     for (ScheduledRequest &r : list) {
         if (r.runAt <= now && !r.isPaused() && !store.project(r.projectID)) {
@@ -49,7 +49,7 @@ void runDueSchedules(AppStore &store)
         }
     }
     const Routines::DueResult result = Routines::due(list, now);
-    store.setScheduled(result.keep);
+    store.catalog().setScheduled(result.keep);
     store.save();
     if (!gone.isEmpty())
         store.navigation().reportError(gone.join(QStringLiteral("\n\n")));
@@ -85,14 +85,14 @@ void start(AppStore &store, const ScheduledRequest &request)
 
 void markRoutineRan(AppStore &store, const QUuid &id, const QDateTime &at)
 {
-    QList<ScheduledRequest> list = store.scheduled();
+    QList<ScheduledRequest> list = store.catalog().scheduled();
     for (ScheduledRequest &r : list) {
         if (r.id == id) {
             r.lastRun = at;
             break;
         }
     }
-    store.setScheduled(list);
+    store.catalog().setScheduled(list);
 }
 
 namespace {
@@ -101,7 +101,7 @@ void sortAndSave(AppStore &store, QList<ScheduledRequest> list)
 {
     std::stable_sort(list.begin(), list.end(),
                      [](const ScheduledRequest &a, const ScheduledRequest &b) { return a.runAt < b.runAt; });
-    store.setScheduled(list);
+    store.catalog().setScheduled(list);
     store.save();
 }
 
@@ -110,7 +110,7 @@ void sortAndSave(AppStore &store, QList<ScheduledRequest> list)
 bool runScheduleNow(AppStore &store, const QUuid &id)
 {
     std::optional<ScheduledRequest> taken;
-    for (const ScheduledRequest &r : store.scheduled()) {
+    for (const ScheduledRequest &r : store.catalog().scheduled()) {
         if (r.id == id) {
             taken = r;
             break;
@@ -127,9 +127,9 @@ bool runScheduleNow(AppStore &store, const QUuid &id)
     if (taken->isRoutine()) {
         markRoutineRan(store, id, store.now());
     } else {
-        QList<ScheduledRequest> list = store.scheduled();
+        QList<ScheduledRequest> list = store.catalog().scheduled();
         list.removeIf([&](const ScheduledRequest &r) { return r.id == id; });
-        store.setScheduled(list);
+        store.catalog().setScheduled(list);
     }
     store.save();
     start(store, *taken);
@@ -138,7 +138,7 @@ bool runScheduleNow(AppStore &store, const QUuid &id)
 
 void setRoutinePaused(AppStore &store, const QUuid &id, bool paused)
 {
-    QList<ScheduledRequest> list = store.scheduled();
+    QList<ScheduledRequest> list = store.catalog().scheduled();
     const auto found = std::find_if(list.begin(), list.end(), [&](const ScheduledRequest &r) { return r.id == id; });
     if (found == list.end())
         return;
@@ -160,9 +160,9 @@ QList<ScheduledRequest> routines(const QList<ScheduledRequest> &scheduled)
 
 void cancelSchedule(AppStore &store, const QUuid &id)
 {
-    QList<ScheduledRequest> list = store.scheduled();
+    QList<ScheduledRequest> list = store.catalog().scheduled();
     list.removeIf([&](const ScheduledRequest &r) { return r.id == id; });
-    store.setScheduled(list);
+    store.catalog().setScheduled(list);
     store.save();
 }
 
@@ -190,7 +190,7 @@ TaskItem ensureMaestro(AppStore &store, const QUuid &projectID)
         throw GitError(QStringLiteral("Não consegui criar a pasta do maestro em ") + folder
                        + QStringLiteral(". Veja se há espaço e permissão na pasta de dados do Varnel."));
 
-    const QString brief = store.services().accounts->maestroBrief(*project, store.profiles(), profile);
+    const QString brief = store.services().accounts->maestroBrief(*project, store.catalog().profiles(), profile);
     for (const char *name : {"CLAUDE.md", "AGENTS.md", "GEMINI.md"})
         PrivateFiles::writeAtomically(folder + QLatin1Char('/') + QLatin1String(name), brief.toUtf8());
 
@@ -231,22 +231,22 @@ QCoro::Task<void> handOff(QPointer<AppStore> store, QUuid projectID, QString pro
         maestro = ensureMaestro(*store, projectID);
     } catch (...) {
         store->navigation().reportError(TaskCreation::describe(std::current_exception()));
-        store->setCreating(false);
+        store->live().setCreating(false);
         co_return;
     }
     const QUuid id = maestro.id;
     store->update(id, [&](TaskItem &t) { t.issue = issue; });
-    store->setSelectedProjectID(projectID);
+    store->catalog().setSelectedProjectID(projectID);
     store->open(id);
 
     if (maestro.isDemo()) {
         changeStatus(*store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
-        store->editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Lendo o seu pedido")); });
+        store->live().editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Lendo o seu pedido")); });
         co_await QCoro::sleepFor(std::chrono::seconds(2));
         if (!store)
             co_return;
         changeStatus(*store, id, TaskStatusEvent::turnEnd(false));
-        store->setCreating(false);
+        store->live().setCreating(false);
         co_return;
     }
 
@@ -267,7 +267,7 @@ QCoro::Task<void> handOff(QPointer<AppStore> store, QUuid projectID, QString pro
         Terminals::current().open(*current, prompt);
     }
     if (store)
-        store->setCreating(false);
+        store->live().setCreating(false);
 }
 
 } // namespace
@@ -275,7 +275,7 @@ QCoro::Task<void> handOff(QPointer<AppStore> store, QUuid projectID, QString pro
 void sendToMaestro(AppStore &store, const QUuid &projectID, const QString &prompt,
                    const std::optional<IssueRef> &issue)
 {
-    store.setCreating(true);
+    store.live().setCreating(true);
     handOff(QPointer<AppStore>(&store), projectID, prompt, issue);
 }
 

@@ -30,12 +30,12 @@ using TaskCreation::describe;
 
 void addBusy(AppStore &store, const QUuid &id)
 {
-    store.editBusy([&](QSet<QUuid> &s) { s.insert(id); });
+    store.live().editBusy([&](QSet<QUuid> &s) { s.insert(id); });
 }
 
 void removeBusy(AppStore &store, const QUuid &id)
 {
-    store.editBusy([&](QSet<QUuid> &s) { s.remove(id); });
+    store.live().editBusy([&](QSet<QUuid> &s) { s.remove(id); });
 }
 
 void appendTurn(AppStore &store, const QUuid &id, const Turn &turn)
@@ -172,9 +172,9 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
 // stays).
 void dropRewind(AppStore &store, const QUuid &taskID, const QUuid &eventID)
 {
-    if (eventID.isNull() || store.rewinds().value(taskID).id != eventID)
+    if (eventID.isNull() || store.live().rewinds().value(taskID).id != eventID)
         return;
-    store.editRewinds([&](IdRewindMap &m) { m.remove(taskID); });
+    store.live().editRewinds([&](IdRewindMap &m) { m.remove(taskID); });
 }
 
 QCoro::Task<void> restoreJob(QPointer<AppStore> store, QUuid id, qint64 index, QUuid eventID)
@@ -370,7 +370,7 @@ void restore(AppStore &store, const QUuid &taskID, qint64 index)
             event.id = QUuid::createUuid();
             event.date = store.now();
             eventID = event.id;
-            store.editRewinds([&](IdRewindMap &m) { m.insert(taskID, event); });
+            store.live().editRewinds([&](IdRewindMap &m) { m.insert(taskID, event); });
         }
     }
     QPointer<AppStore> s(&store);

@@ -154,7 +154,7 @@ QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString titl
         if (note)
             store->navigation().setHomeNotice(note);
     }
-    store->setCreating(true);
+    store->live().setCreating(true);
     const AgentKind kind = chosen ? chosen->kind : agent;
     std::exception_ptr failure;
     try {
@@ -168,12 +168,12 @@ QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString titl
     if (!store)
         co_return started;
     if (started.task) {
-        store->setSelectedProjectID(project->id);
+        store->catalog().setSelectedProjectID(project->id);
         store->open(started.task->id);
     } else {
         store->navigation().reportError(QStringLiteral("Não deu pra criar a tarefa.\n\n") + started.failure);
     }
-    store->setCreating(false);
+    store->live().setCreating(false);
     co_return started;
 }
 

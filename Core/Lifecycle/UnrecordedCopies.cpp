@@ -260,7 +260,7 @@ QCoro::Task<void> settleJob(QPointer<AppStore> store, QList<Repository> repos)
 void settleAtStart(AppStore &store)
 {
     QList<Repository> repos;
-    for (const Project &p : store.projects()) {
+    for (const Project &p : store.catalog().projects()) {
         if (p.isDemo())
             continue;
         Repository *repo = nullptr;

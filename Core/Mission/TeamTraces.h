@@ -5,18 +5,17 @@
 // subagent and its Maestro. Both in memory only; main thread only.
 
 #include "Mission/MissionEvent.h"
+#include "Store/StoreParts.h"
 
 #include "Store/LiveRecords.h"
 
 #include <QString>
 #include <QUuid>
 
-class AppStore;
-
 // Records an event for a subagent under its Maestro. A task that is unknown,
 // is itself a Maestro, or whose parent is not a Maestro records nothing.
-void logMission(AppStore &store, const QUuid &taskID, MissionEvent::Kind kind, const QString &text);
+void logMission(const StoreParts &store, const QUuid &taskID, MissionEvent::Kind kind, const QString &text);
 
 // Replaces the subagent's latest pulse with a new one; a task without a
 // parent gets none.
-void pulse(AppStore &store, const QUuid &taskID, OrchestraPulse::Direction direction);
+void pulse(const StoreParts &store, const QUuid &taskID, OrchestraPulse::Direction direction);

@@ -361,7 +361,7 @@ QList<PaletteItem> results(const QString &rawQuery, const AppStore &store, int k
         if (!t.archived)
             live.append(&t);
     QHash<QUuid, QString> projectNames;
-    for (const Project &p : store.projects())
+    for (const Project &p : store.catalog().projects())
         if (!projectNames.contains(p.id))
             projectNames.insert(p.id, p.name);
     Folded scratch;

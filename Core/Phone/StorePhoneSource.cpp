@@ -21,7 +21,7 @@ namespace {
 
 bool isPending(const AppStore &store, const QUuid &id)
 {
-    const QList<Decision> &pending = store.decisions();
+    const QList<Decision> &pending = store.live().decisions();
     return std::any_of(pending.cbegin(), pending.cend(), [&](const Decision &d) { return d.id == id; });
 }
 
@@ -46,7 +46,7 @@ PhoneStatus StorePhoneSource::phoneStatus()
         return PhoneStatus{QDateTime::currentDateTimeUtc(), {}, {}};
     AppStore &store = *m_store;
     return PhoneSnapshot::build(
-        store.projects(), store.tasks(), store.decisions(), store.now(), store.runningSince(),
+        store.catalog().projects(), store.tasks(), store.live().decisions(), store.now(), store.live().runningSince(),
         [&store](const TaskItem &t) { return store.agentName(t); },
         [&store](const TaskItem &t) { return IslandText::line(t, store); });
 }
@@ -60,11 +60,11 @@ QCoro::Task<std::optional<PhoneTaskDetail>> StorePhoneSource::phoneTask(QUuid id
     if (!task || task->archived)
         co_return std::nullopt;
     const std::optional<Project> project = store->project(task->projectID);
-    const auto since = store->runningSince().constFind(id);
+    const auto since = store->live().runningSince().constFind(id);
     PhoneTaskDetail detail;
     detail.task = PhoneSnapshot::row(*task, project ? project->name : QStringLiteral("Projeto"), store->agentName(*task),
                                      IslandText::line(*task, *store),
-                                     since == store->runningSince().cend() ? std::nullopt
+                                     since == store->live().runningSince().cend() ? std::nullopt
                                                                            : std::optional<QDateTime>(*since));
     detail.steps = PhoneSnapshot::steps(*task, PhoneSnapshot::stepLimit);
     detail.canMessage = !task->isDemo();
@@ -89,7 +89,7 @@ PhoneAnswer StorePhoneSource::phoneAnswer(QUuid id, bool approve, std::optional<
     if (!m_store)
         return PhoneAnswer::gone();
     AppStore &store = *m_store;
-    const QList<Decision> &pending = store.decisions();
+    const QList<Decision> &pending = store.live().decisions();
     const auto found = std::find_if(pending.cbegin(), pending.cend(), [&](const Decision &d) { return d.id == id; });
     if (found == pending.cend())
         return PhoneAnswer::gone();

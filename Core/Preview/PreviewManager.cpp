@@ -4,7 +4,9 @@
 #include "Preview/PreviewRecords.h"
 #include "Projects/ProjectTools.h"
 #include "Steps/ProjectCommand.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 #include "Team/CopyEnvironment.h"
 #include "Terminal/ProcessEnding.h"
 #include "Terminal/ProcessTable.h"
@@ -62,9 +64,9 @@ QUrl PreviewManager::Running::url() const
     return Entry{port, ready}.url();
 }
 
-PreviewManager::PreviewManager(AppStore &store, SecretsStore secrets, QObject *parent)
+PreviewManager::PreviewManager(const StoreParts &store, SecretsStore secrets, QObject *parent)
     : QObject(parent)
-    , m_store(&store)
+    , m_store(store)
     , m_secrets(std::move(secrets))
     , m_recordFolder(PreviewRecords::defaultFolder())
     , m_network(new QNetworkAccessManager(this))
@@ -116,14 +118,14 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
     // A demonstration task has no site to serve: nothing is started.
     if (task.isDemo() || m_running.contains(task.id) || m_launching.contains(task.id))
         co_return std::nullopt;
-    const std::optional<TaskItem> parent = m_store && task.parentID ? m_store->task(*task.parentID) : std::nullopt;
+    const std::optional<TaskItem> parent = m_store && task.parentID ? m_store.tasks->task(*task.parentID) : std::nullopt;
     if (std::optional<QString> refused = refusal(parent))
         co_return refused;
     QPointer<PreviewManager> self(this);
     m_launching.insert(task.id, false);
 
     const int port = choosePort(task.port);
-    const std::optional<Project> project = m_store ? m_store->project(task.projectID) : std::nullopt;
+    const std::optional<Project> project = m_store ? m_store.catalog->project(task.projectID) : std::nullopt;
     // The keychain answers over the session bus: never on this thread.
     const SecretsStore secrets = m_secrets;
     const QString projectID = task.projectID.toString(QUuid::WithoutBraces);

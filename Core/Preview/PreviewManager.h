@@ -13,6 +13,7 @@
 
 #include "Secrets/SecretsStore.h"
 #include "Store/Previews.h"
+#include "Store/StoreParts.h"
 
 #include <QHash>
 #include <QMap>
@@ -27,7 +28,6 @@
 
 #include <optional>
 
-class AppStore;
 class QNetworkAccessManager;
 class QProcess;
 
@@ -57,7 +57,7 @@ public:
 
     // Reads projects and tasks from `store`; the projects' secrets come from
     // `secrets`.
-    explicit PreviewManager(AppStore &store, SecretsStore secrets = SecretsStore(), QObject *parent = nullptr);
+    explicit PreviewManager(const StoreParts &store, SecretsStore secrets = SecretsStore(), QObject *parent = nullptr);
     // Stops every preview and waits for the stops to reach their trees.
     ~PreviewManager() override;
 
@@ -121,7 +121,7 @@ private:
     void ended(const QUuid &task, quint64 launch);
     void endTree(qint64 pid, std::optional<quint64> start);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     SecretsStore m_secrets;
     QHash<QUuid, Running> m_running;
     // Launches under way, and whether a stop came for them meanwhile.

@@ -6,7 +6,9 @@
 #include "Model/TokenCount.h"
 #include "Model/WallClock.h"
 #include "Steps/TaskChanges.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include <QFileInfo>
 
@@ -68,14 +70,14 @@ QDateTime nextDayStart(const QDateTime &moment, const QTimeZone &zone)
     return WallClock::firstMoment(WallClock::dateIn(moment, zone).addDays(1), 0, 0, zone);
 }
 
-DailyReport build(const AppStore &store, const QDateTime &day, const DayTokens &dayTokens, const QTimeZone &zone)
+DailyReport build(const StoreParts &store, const QDateTime &day, const DayTokens &dayTokens, const QTimeZone &zone)
 {
     const QDate date = WallClock::dateIn(day, zone);
     const auto onDay = [&](const QDateTime &moment) { return moment.isValid() && WallClock::dateIn(moment, zone) == date; };
 
     DailyReport report;
     report.day = day;
-    for (const TaskItem &task : store.tasks()) {
+    for (const TaskItem &task : store.tasks->tasks()) {
         if (task.isMaestro() || task.isDemo())
             continue;
         DailyReport::Entry entry;
@@ -90,7 +92,7 @@ DailyReport build(const AppStore &store, const QDateTime &day, const DayTokens &
         // branch, once counted (a line written and undone, or a rewind, is
         // no change). Until then, the day's steps.
         if (entry.steps > 0)
-            if (const std::optional<TaskChange> net = TaskChanges::of(store).known(task)) {
+            if (const std::optional<TaskChange> net = TaskChanges::of(*store.store()).known(task)) {
                 entry.added = net->added;
                 entry.deleted = net->deleted;
             }
@@ -100,9 +102,9 @@ DailyReport build(const AppStore &store, const QDateTime &day, const DayTokens &
             continue;
         entry.id = task.id;
         entry.title = task.title;
-        if (const std::optional<Project> project = store.project(task.projectID))
+        if (const std::optional<Project> project = store.catalog->project(task.projectID))
             entry.project = project->name;
-        entry.agent = store.agentName(task);
+        entry.agent = store.catalog->agentName(task);
         if (const auto counted = dayTokens.constFind(task.id); counted != dayTokens.constEnd())
             entry.tokens = *counted;
         else if (createdToday)
@@ -116,14 +118,14 @@ DailyReport build(const AppStore &store, const QDateTime &day, const DayTokens &
     return report;
 }
 
-QList<TokenSource> tokenSources(const AppStore &store, const DailyReport &report)
+QList<TokenSource> tokenSources(const StoreParts &store, const DailyReport &report)
 {
     QList<TokenSource> sources;
     for (const DailyReport::Entry &e : report.entries) {
-        const std::optional<TaskItem> task = store.task(e.id);
+        const std::optional<TaskItem> task = store.tasks->task(e.id);
         if (!task)
             continue;
-        const std::optional<StoreCosts::Input> input = StoreCosts::costInput(store, *task);
+        const std::optional<StoreCosts::Input> input = StoreCosts::costInput(*store.store(), *task);
         if (input && !input->path.isEmpty())
             sources.append({e.id, input->path, task->agent, input->confinedTo});
     }

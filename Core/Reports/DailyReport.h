@@ -8,6 +8,7 @@
 
 #include "Model/AgentKind.h"
 #include "Model/TaskStatus.h"
+#include "Store/StoreParts.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -18,7 +19,6 @@
 
 #include <optional>
 
-class AppStore;
 struct TaskItem;
 
 struct DailyReport
@@ -69,7 +69,7 @@ using DayTokens = QHash<QUuid, qint64>;
 // tokens are its count in `dayTokens`; without one, the task's whole count
 // when it was created that day (nothing of it can be older), else none: a
 // whole-task count would credit the day with earlier days' work.
-DailyReport build(const AppStore &store, const QDateTime &day, const DayTokens &dayTokens = {},
+DailyReport build(const StoreParts &store, const QDateTime &day, const DayTokens &dayTokens = {},
                   const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 // The first moment of the day that holds `moment`, and of the next day.
@@ -88,7 +88,7 @@ struct TokenSource
     // (StoreCosts::Input::confinedTo).
     std::optional<QString> confinedTo = {};
 };
-QList<TokenSource> tokenSources(const AppStore &store, const DailyReport &report);
+QList<TokenSource> tokenSources(const StoreParts &store, const DailyReport &report);
 
 // Blocking file reads: the tokens each source spent in [from, to), counted
 // as the costs sheet counts them (cache reads left out). Sources whose log

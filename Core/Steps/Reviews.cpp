@@ -42,8 +42,8 @@ QCoro::Task<void> reviewJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID
     const QString text = co_await runInPool(ProcessRunner::pool(), work);
     if (!store)
         co_return;
-    store->editReviewingTasks([&](QSet<QUuid> &s) { s.remove(taskID); });
-    store->editActivity([&](IdTextMap &m) { m.remove(taskID); });
+    store->live().editReviewingTasks([&](QSet<QUuid> &s) { s.remove(taskID); });
+    store->live().editActivity([&](IdTextMap &m) { m.remove(taskID); });
     StepReview review;
     review.reviewer = reviewerName;
     review.text = text;
@@ -65,7 +65,7 @@ QCoro::Task<void> reviewJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID
 QList<AgentProfile> reviewers(const AppStore &store)
 {
     QList<AgentProfile> list;
-    for (const AgentProfile &p : store.profiles()) {
+    for (const AgentProfile &p : store.catalog().profiles()) {
         if (p.enabled && (p.kind == AgentKind::claude || p.kind == AgentKind::codex || p.kind == AgentKind::gemini))
             list.append(p);
     }
@@ -99,10 +99,10 @@ void requestReview(AppStore &store, const QUuid &taskID, const QUuid &reviewerID
     const std::optional<AgentProfile> reviewer = store.profile(reviewerID);
     if (!reviewer)
         return;
-    if (store.reviewingTasks().contains(taskID))
+    if (store.live().reviewingTasks().contains(taskID))
         return;
-    store.editReviewingTasks([&](QSet<QUuid> &s) { s.insert(taskID); });
-    store.editActivity([&](IdTextMap &m) { m.insert(taskID, reviewer->name + QStringLiteral(" está revisando")); });
+    store.live().editReviewingTasks([&](QSet<QUuid> &s) { s.insert(taskID); });
+    store.live().editActivity([&](IdTextMap &m) { m.insert(taskID, reviewer->name + QStringLiteral(" está revisando")); });
 
     const QString base = cumulative ? task->baseCommit : turn.parent;
     const QString prompt = reviewPrompt(*task, turn, store.agentName(*task));

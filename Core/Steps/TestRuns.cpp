@@ -27,7 +27,7 @@ QCoro::Task<void> runJob(QPointer<AppStore> store, QUuid taskID, QUuid turnID, Q
     const TestResult result = co_await runInPool(ProcessRunner::pool(), work);
     if (!store)
         co_return;
-    store->editTesting([&](QSet<QUuid> &s) { s.remove(taskID); });
+    store->live().editTesting([&](QSet<QUuid> &s) { s.remove(taskID); });
     store->update(taskID, [&](TaskItem &t) {
         for (Turn &turn : t.turns) {
             if (turn.id == turnID) {
@@ -74,9 +74,9 @@ void runTests(AppStore &store, const QUuid &taskID, const QUuid &turnID)
         if (command.isEmpty())
             return;
     }
-    if (store.testing().contains(taskID))
+    if (store.live().testing().contains(taskID))
         return;
-    store.editTesting([&](QSet<QUuid> &s) { s.insert(taskID); });
+    store.live().editTesting([&](QSet<QUuid> &s) { s.insert(taskID); });
     runJob(QPointer<AppStore>(&store), taskID, turnID, command, task->worktree);
 }
 

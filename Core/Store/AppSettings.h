@@ -93,6 +93,8 @@ public:
 
     // Folds a project in the sidebar, or unfolds it when it is folded.
     void toggleProject(const QUuid &projectID);
+    // Folds the sidebar, or unfolds it; the sidebar animates its own width.
+    void toggleSidebar() { setSidebarCollapsed(!sidebarCollapsed()); }
 
     // The QML forms: raw texts, and sorted lists (ids in upper case). A text
     // that names no case of its setting changes nothing.

@@ -21,6 +21,9 @@ AppStore::AppStore(QObject *parent)
     , m_taskRepo(new TaskRepository(this))
 {
     followTaskRepository();
+    m_catalog = new Catalog(this);
+    m_live = new LiveState(this);
+    forwardPartSignals();
     // Every field already holds its initial value from its declaration. Where
     // the person is and the settings live in their own objects (the settings
     // are read, nothing is written back); the git queue is created last.
@@ -61,16 +64,62 @@ void AppStore::setShared(AppStore *store)
     g_shared = store;
 }
 
+// ---- The parts' fields, as the store's own properties ----
+
+void AppStore::forwardPartSignals()
+{
+    // The store's reactions run first, right after each assignment (before
+    // the field's change signal); then the store repeats each change signal
+    // of its parts as its own, for QML's `Store` and the store's observers.
+    connect(m_catalog, &Catalog::selectedProjectIDAssigning, this, &AppStore::selectedProjectIDAssigned);
+    connect(m_live, &LiveState::decisionsAssigning, this, &AppStore::decisionsAssigned);
+    connect(m_catalog, &Catalog::projectsChanged, this, &AppStore::projectsChanged);
+    connect(m_catalog, &Catalog::scheduledChanged, this, &AppStore::scheduledChanged);
+    connect(m_catalog, &Catalog::maestroProfileIDChanged, this, &AppStore::maestroProfileIDChanged);
+    connect(m_catalog, &Catalog::profilesChanged, this, &AppStore::profilesChanged);
+    connect(m_catalog, &Catalog::selectedProjectIDChanged, this, &AppStore::selectedProjectIDChanged);
+    connect(m_live, &LiveState::decisionsChanged, this, &AppStore::decisionsChanged);
+    connect(m_live, &LiveState::answeredChanged, this, &AppStore::answeredChanged);
+    connect(m_live, &LiveState::activityChanged, this, &AppStore::activityChanged);
+    connect(m_live, &LiveState::runningSinceChanged, this, &AppStore::runningSinceChanged);
+    connect(m_live, &LiveState::busyChanged, this, &AppStore::busyChanged);
+    connect(m_live, &LiveState::creatingChanged, this, &AppStore::creatingChanged);
+    connect(m_live, &LiveState::detectingChanged, this, &AppStore::detectingChanged);
+    connect(m_live, &LiveState::agentSearchChanged, this, &AppStore::agentSearchChanged);
+    connect(m_live, &LiveState::agentsMissingChanged, this, &AppStore::agentsMissingChanged);
+    connect(m_live, &LiveState::testingChanged, this, &AppStore::testingChanged);
+    connect(m_live, &LiveState::reviewingTasksChanged, this, &AppStore::reviewingTasksChanged);
+    connect(m_live, &LiveState::flashChanged, this, &AppStore::flashChanged);
+    connect(m_live, &LiveState::toastsChanged, this, &AppStore::toastsChanged);
+    connect(m_live, &LiveState::confettiKeyChanged, this, &AppStore::confettiKeyChanged);
+    connect(m_live, &LiveState::orchestraPulsesChanged, this, &AppStore::orchestraPulsesChanged);
+    connect(m_live, &LiveState::rewindsChanged, this, &AppStore::rewindsChanged);
+    connect(m_live, &LiveState::avatarMomentsChanged, this, &AppStore::avatarMomentsChanged);
+    connect(m_live, &LiveState::usageChanged, this, &AppStore::usageChanged);
+    connect(m_live, &LiveState::generatingAvatarsChanged, this, &AppStore::generatingAvatarsChanged);
+    connect(m_live, &LiveState::terminalEpochChanged, this, &AppStore::terminalEpochChanged);
+    connect(m_live, &LiveState::diffCommentsChanged, this, &AppStore::diffCommentsChanged);
+    connect(m_live, &LiveState::prStatusChanged, this, &AppStore::prStatusChanged);
+    connect(m_live, &LiveState::deliveryQueuesChanged, this, &AppStore::deliveryQueuesChanged);
+    connect(m_live, &LiveState::browseAllowedChanged, this, &AppStore::browseAllowedChanged);
+    connect(m_live, &LiveState::demoRunningChanged, this, &AppStore::demoRunningChanged);
+    connect(m_live, &LiveState::flowsVersionChanged, this, &AppStore::flowsVersionChanged);
+    connect(m_live, &LiveState::previewVersionChanged, this, &AppStore::previewVersionChanged);
+    connect(m_live, &LiveState::avatarVersionChanged, this, &AppStore::avatarVersionChanged);
+    connect(m_live, &LiveState::wallpaperImageChanged, this, &AppStore::wallpaperImageChanged);
+    connect(m_live, &LiveState::wallpaperBusyChanged, this, &AppStore::wallpaperBusyChanged);
+}
+
 // ---- Change handlers of the selection and of the pending decisions ----
 
 void AppStore::selectedProjectIDAssigned(const std::optional<QUuid> &old)
 {
-    if (old == m_selectedProjectID)
+    if (old == m_catalog->selectedProjectID())
         return;
     std::optional<QUuid> selectedTaskProject;
     if (const auto selected = selectedTask())
         selectedTaskProject = selected->projectID;
-    if (selectedTaskProject != m_selectedProjectID)
+    if (selectedTaskProject != m_catalog->selectedProjectID())
         m_navigation->setSelectedTaskID(std::nullopt);
     save();
 }
@@ -83,7 +132,7 @@ void AppStore::decisionsAssigned(const QList<Decision> &old)
         oldIds.insert(d.id);
     QSet<QUuid> newIds;
     QList<Decision> added;
-    for (const Decision &d : m_decisions) {
+    for (const Decision &d : m_live->decisions()) {
         newIds.insert(d.id);
         if (!oldIds.contains(d.id))
             added.append(d);

@@ -1,8 +1,11 @@
 #pragma once
 
-// The application's one central store: every persisted record, the user's
-// settings (one object it owns and hands out) and the live state that more
-// than one screen or service needs.
+// The application's one central store: it owns the parts (the task list,
+// where the person is, the settings, the persisted catalog, the live task
+// state, the clock; each an object of its own header, handed out together
+// as StoreParts), reads and writes the state file, runs the job queues and
+// the tick, and reacts to changes across parts. Code that needs only parts
+// includes Store/StoreParts.h and the parts' headers, not this one.
 // It lives on the main thread. Views read its fields as QML properties and
 // are told through each field's change signal; features change a task only
 // through update(). See StoreField.h for the rule by which fields notify.
@@ -14,15 +17,20 @@
 //     AppServices services(*store, ...);       // install the real services
 //     store->start();                           // data folder, state, timers
 // QML sees it as the `Store` singleton of the Varnel.Screens module, which
-// hands out AppStore::shared();
+// hands out AppStore::shared() (code made by QML takes its parts from
+// StoreParts::shared());
 // and, at quit, the store writes its pending saves and the event offsets by
 // itself (QCoreApplication::aboutToQuit).
 
+#include "Store/Catalog.h"
 #include "Store/JobChain.h"
+#include "Store/LiveState.h"
 #include "Store/LiveRecords.h"
 #include "Store/SerialQueue.h"
 #include "Model/SettingKinds.h"
+#include "Store/StoreClock.h"
 #include "Store/StoreField.h"
+#include "Store/StoreParts.h"
 #include "Store/StoreServices.h"
 #include "Store/StoreValues.h"
 
@@ -54,18 +62,6 @@
 
 class Navigation;
 
-// Map types of the store's fields (named, so the field macros take them).
-using IdTextMap = QMap<QUuid, QString>;
-using IdDateMap = QMap<QUuid, QDateTime>;
-using IdPulseMap = QMap<QUuid, OrchestraPulse>;
-using IdRewindMap = QMap<QUuid, RewindEvent>;
-using IdMomentMap = QMap<QUuid, AvatarMoment>;
-using IdUsageMap = QMap<QUuid, UsageInfo>;
-using IdCountMap = QMap<QUuid, int>;
-using IdListMap = QMap<QUuid, QVariantList>;
-using IdValueMap = QMap<QUuid, QVariant>;
-using IdHostsMap = QMap<QUuid, QSet<QString>>;
-
 class AppSettings;
 class TaskRepository;
 
@@ -73,59 +69,63 @@ class AppStore : public QObject
 {
     Q_OBJECT
 
-    // Persisted records.
-    STORE_FIELD(QList<Project>, projects, Projects)
-    STORE_FIELD(QList<ScheduledRequest>, scheduled, Scheduled)
-    STORE_FIELD(std::optional<QUuid>, maestroProfileID, MaestroProfileID)
-    STORE_FIELD(QList<AgentProfile>, profiles, Profiles)
-    STORE_FIELD_WH(std::optional<QUuid>, selectedProjectID, SelectedProjectID)
+    // The persisted catalog and the live task state: objects of their own,
+    // made and owned by the store (Store/Catalog.h, Store/LiveState.h). Their
+    // fields stay readable as properties of the store for QML.
+    STORE_FIELD_FORWARD(catalog, projects)
+    STORE_FIELD_FORWARD(catalog, scheduled)
+    STORE_FIELD_FORWARD(catalog, maestroProfileID)
+    STORE_FIELD_FORWARD(catalog, profiles)
+    STORE_FIELD_FORWARD_W(catalog, selectedProjectID)
 
     // Where the person is (selection, screens, sheets and messages): its
     // own object, made and owned by the store.
     Navigation *m_navigation = nullptr;
 
+    // The persisted catalog and the live task state.
+    Catalog *m_catalog = nullptr;
+    LiveState *m_live = nullptr;
+
 public:
     Navigation &navigation() const { return *m_navigation; }
+    Catalog &catalog() const { return *m_catalog; }
+    LiveState &live() const { return *m_live; }
+    // The parts above with the task list, the settings and the clock, as
+    // the screens take them (Store/StoreParts.h).
+    StoreParts parts() const { return StoreParts(this); }
 
 private:
-    // Live task state.
-    STORE_FIELD_H(QList<Decision>, decisions, Decisions)
-    // The banner of the decision answered last (a value of the attention
-    // subsystem, held as is).
-    STORE_FIELD(QVariant, answered, Answered)
-    STORE_FIELD(IdTextMap, activity, Activity)
-    STORE_FIELD(IdDateMap, runningSince, RunningSince)
-    STORE_FIELD(QSet<QUuid>, busy, Busy)
-    STORE_FIELD(bool, creating, Creating)
-    STORE_FIELD(bool, detecting, Detecting)
-    // The last detection of agent programs: what it found, where it looked.
-    STORE_FIELD(std::optional<AgentSearch>, agentSearch, AgentSearch)
-    // A detection found no program while no profile exists: the window
-    // shows what to do (not an error, so not the error alert's words).
-    STORE_FIELD(bool, agentsMissing, AgentsMissing)
-    STORE_FIELD(QSet<QUuid>, testing, Testing)
-    STORE_FIELD(QSet<QUuid>, reviewingTasks, ReviewingTasks)
-    STORE_FIELD(std::optional<IslandFlash>, flash, Flash)
-    STORE_FIELD(ToastQueue, toasts, Toasts)
-    STORE_FIELD(std::optional<QUuid>, confettiKey, ConfettiKey)
-    STORE_FIELD(IdPulseMap, orchestraPulses, OrchestraPulses)
-    STORE_FIELD(IdRewindMap, rewinds, Rewinds)
-    STORE_FIELD(IdMomentMap, avatarMoments, AvatarMoments)
-    STORE_FIELD(IdUsageMap, usage, Usage)
-    STORE_FIELD(QSet<QUuid>, generatingAvatars, GeneratingAvatars)
-    STORE_FIELD(IdCountMap, terminalEpoch, TerminalEpoch)
-    // Per task, review comments not yet sent (values of the delivery
-    // subsystem, held as is).
-    STORE_FIELD(IdListMap, diffComments, DiffComments)
-    STORE_FIELD(IdValueMap, prStatus, PrStatus)
-    STORE_FIELD(IdValueMap, deliveryQueues, DeliveryQueues)
-    STORE_FIELD(IdHostsMap, browseAllowed, BrowseAllowed)
-    STORE_FIELD(bool, demoRunning, DemoRunning)
-    STORE_FIELD(int, flowsVersion, FlowsVersion)
-    STORE_FIELD(int, previewVersion, PreviewVersion)
-    STORE_FIELD(int, avatarVersion, AvatarVersion)
-    STORE_FIELD(WallpaperPicture, wallpaperImage, WallpaperImage)
-    STORE_FIELD(bool, wallpaperBusy, WallpaperBusy)
+    // The live task state's fields.
+    STORE_FIELD_FORWARD(live, decisions)
+    STORE_FIELD_FORWARD(live, answered)
+    STORE_FIELD_FORWARD(live, activity)
+    STORE_FIELD_FORWARD(live, runningSince)
+    STORE_FIELD_FORWARD(live, busy)
+    STORE_FIELD_FORWARD(live, creating)
+    STORE_FIELD_FORWARD(live, detecting)
+    STORE_FIELD_FORWARD(live, agentSearch)
+    STORE_FIELD_FORWARD(live, agentsMissing)
+    STORE_FIELD_FORWARD(live, testing)
+    STORE_FIELD_FORWARD(live, reviewingTasks)
+    STORE_FIELD_FORWARD(live, flash)
+    STORE_FIELD_FORWARD(live, toasts)
+    STORE_FIELD_FORWARD(live, confettiKey)
+    STORE_FIELD_FORWARD(live, orchestraPulses)
+    STORE_FIELD_FORWARD(live, rewinds)
+    STORE_FIELD_FORWARD(live, avatarMoments)
+    STORE_FIELD_FORWARD(live, usage)
+    STORE_FIELD_FORWARD(live, generatingAvatars)
+    STORE_FIELD_FORWARD(live, terminalEpoch)
+    STORE_FIELD_FORWARD(live, diffComments)
+    STORE_FIELD_FORWARD(live, prStatus)
+    STORE_FIELD_FORWARD(live, deliveryQueues)
+    STORE_FIELD_FORWARD(live, browseAllowed)
+    STORE_FIELD_FORWARD(live, demoRunning)
+    STORE_FIELD_FORWARD(live, flowsVersion)
+    STORE_FIELD_FORWARD(live, previewVersion)
+    STORE_FIELD_FORWARD(live, avatarVersion)
+    STORE_FIELD_FORWARD(live, wallpaperImage)
+    STORE_FIELD_FORWARD(live, wallpaperBusy)
 
     // Tasks: observed like the others, but written through update() or the
     // setter below, which keeps a running mutation safe.
@@ -150,9 +150,9 @@ public:
     // The user's settings (Store/AppSettings.h), read once at construction.
     AppSettings &settings() const { return *m_settings; }
 
-    // Current time; tests may replace it.
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
-    QDateTime now() const { return clock(); }
+    // Current time; tests may replace its source (`store->clock = ...`).
+    StoreClock clock;
+    QDateTime now() const { return clock.now(); }
 
     // ---- Tasks ----
     // The task list lives in the repository (Store/TaskRepository.h); these
@@ -170,6 +170,8 @@ public:
     void update(const QUuid &taskID, const std::function<void(TaskItem &)> &mutation);
 
     // ---- Queries ----
+    // Each is a lookup of one part (TaskRepository, Catalog, Navigation) or
+    // of StoreQueries, kept here for the callers that hold the whole store.
     std::optional<TaskItem> task(const QUuid &id) const;
     std::optional<Project> project(const QUuid &id) const;
     std::optional<AgentProfile> profile(const std::optional<QUuid> &id) const;
@@ -363,6 +365,9 @@ private:
     void runStatusReactions(const QUuid &taskID, TaskStatus before);
     void followTaskRepository();
     void applyDefaultBrowseAnswer(const Decision &decision, bool approve, bool always);
+    void selectedProjectIDAssigned(const std::optional<QUuid> &old);
+    void decisionsAssigned(const QList<Decision> &old);
+    void forwardPartSignals();
 
     TaskRepository *m_taskRepo = nullptr;
     // The selected task as it was before each whole-list change under way

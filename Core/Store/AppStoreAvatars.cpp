@@ -76,10 +76,10 @@ QString AppStore::avatarFolder()
 
 void AppStore::generateAvatar(const AgentProfile &profile)
 {
-    if (m_generatingAvatars.contains(profile.id))
+    if (m_live->generatingAvatars().contains(profile.id))
         return;
     QString command = QStringLiteral("codex");
-    for (const AgentProfile &p : m_profiles) {
+    for (const AgentProfile &p : m_catalog->profiles()) {
         const QString trimmed = p.command.trimmed();
         if (p.kind == AgentKind::codex && trimmed.startsWith(QLatin1String("codex"))) {
             command = trimmed;
@@ -87,7 +87,7 @@ void AppStore::generateAvatar(const AgentProfile &profile)
         }
     }
     const QString prompt = m_services.looks->avatarPrompt(profile);
-    editGeneratingAvatars([&](QSet<QUuid> &s) { s.insert(profile.id); });
+    m_live->editGeneratingAvatars([&](QSet<QUuid> &s) { s.insert(profile.id); });
 
     const QUuid id = profile.id;
     const QString path = avatarFile(profile);
@@ -114,9 +114,9 @@ void AppStore::generateAvatar(const AgentProfile &profile)
                 m_navigation->reportError(QStringLiteral("Não deu pra gerar o avatar.\n\n") + error);
             } else {
                 m_services.looks->dropAvatarCache(path);
-                setAvatarVersion(m_avatarVersion + 1);
+                m_live->setAvatarVersion(m_live->avatarVersion() + 1);
             }
-            editGeneratingAvatars([&](QSet<QUuid> &s) { s.remove(id); });
+            m_live->editGeneratingAvatars([&](QSet<QUuid> &s) { s.remove(id); });
         },
         generationPool());
 }
@@ -141,7 +141,7 @@ void AppStore::useGalleryAvatar(const QString &name, const AgentProfile &profile
                 return;
             }
             m_services.looks->dropAvatarCache(path);
-            setAvatarVersion(m_avatarVersion + 1);
+            m_live->setAvatarVersion(m_live->avatarVersion() + 1);
         });
 }
 
@@ -156,6 +156,6 @@ void AppStore::resetAvatar(const AgentProfile &profile)
         },
         [this, path](const QString &) {
             m_services.looks->dropAvatarCache(path);
-            setAvatarVersion(m_avatarVersion + 1);
+            m_live->setAvatarVersion(m_live->avatarVersion() + 1);
         });
 }

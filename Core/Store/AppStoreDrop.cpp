@@ -35,6 +35,6 @@ bool AppStore::attachFiles(const QStringList &paths)
     }
     const QDateTime moment = now();
     const IslandFlash made = IslandFlash::make(toastTask, FileDrop::notice(paths.size()), IslandFlash::Kind::done, moment);
-    editToasts([&](ToastQueue &q) { q.push(made, moment); });
+    m_live->editToasts([&](ToastQueue &q) { q.push(made, moment); });
     return true;
 }

@@ -95,7 +95,7 @@ void AppStore::save(std::function<void(bool)> done)
         return;
     }
 
-    const Persistable kept = persistable(m_projects, tasks(), m_selectedProjectID);
+    const Persistable kept = persistable(m_catalog->projects(), tasks(), m_catalog->selectedProjectID());
     QSet<QUuid> keptProjects;
     for (const Project &p : kept.projects)
         keptProjects.insert(p.id);
@@ -104,13 +104,13 @@ void AppStore::save(std::function<void(bool)> done)
     doc.projects = kept.projects;
     doc.tasks = kept.tasks;
     doc.selectedProjectID = kept.selected;
-    doc.profiles = m_profiles;
-    doc.maestroProfileID = m_maestroProfileID;
-    for (const ScheduledRequest &s : m_scheduled) {
+    doc.profiles = m_catalog->profiles();
+    doc.maestroProfileID = m_catalog->maestroProfileID();
+    for (const ScheduledRequest &s : m_catalog->scheduled()) {
         if (keptProjects.contains(s.projectID))
             doc.scheduled.append(s);
     }
-    const IdValueMap &queues = deliveryQueues();
+    const IdValueMap &queues = m_live->deliveryQueues();
     for (auto it = queues.constBegin(); it != queues.constEnd(); ++it) {
         if (keptProjects.contains(it.key()) && it->canConvert<StoredQueue>())
             doc.deliveryQueues.append(it->value<StoredQueue>());
@@ -281,7 +281,7 @@ void AppStore::load()
         }
     }
 
-    setProjects(doc->projects);
+    m_catalog->setProjects(doc->projects);
 
     const QSet<QUuid> live = Terminals::current().liveSessionIds();
     QList<TaskItem> loaded = doc->tasks;
@@ -290,13 +290,13 @@ void AppStore::load()
             t.status = live.contains(t.id) ? TaskStatus::running : TaskStatus::idle;
     }
     setTasks(std::move(loaded));
-    setProfiles(doc->profiles);
-    setMaestroProfileID(doc->maestroProfileID);
-    setScheduled(doc->scheduled);
+    m_catalog->setProfiles(doc->profiles);
+    m_catalog->setMaestroProfileID(doc->maestroProfileID);
+    m_catalog->setScheduled(doc->scheduled);
     IdValueMap queues;
     for (const StoredQueue &queue : std::as_const(doc->deliveryQueues))
         queues.insert(queue.projectID, QVariant::fromValue(queue));
-    setDeliveryQueues(std::move(queues));
+    m_live->setDeliveryQueues(std::move(queues));
 
     // What is on disk now needs no writing again. A step file of a task the
     // state file does not hold is a crash's leftover, removed by the next
@@ -332,7 +332,7 @@ void AppStore::load()
     }
 
     std::optional<QUuid> selected = doc->selectedProjectID;
-    if (!selected && !m_projects.isEmpty())
-        selected = m_projects.first().id;
-    setSelectedProjectID(selected);
+    if (!selected && !m_catalog->projects().isEmpty())
+        selected = m_catalog->projects().first().id;
+    m_catalog->setSelectedProjectID(selected);
 }

@@ -80,9 +80,9 @@ void AppStore::start(bool withTimers)
 
     const QList<QUuid> reattached = Terminals::current().reattach(tasks());
     for (const QUuid &id : reattached)
-        editTerminalEpoch([&](IdCountMap &m) { m[id] = m.value(id, 0) + 1; });
+        m_live->editTerminalEpoch([&](IdCountMap &m) { m[id] = m.value(id, 0) + 1; });
 
-    if (m_profiles.isEmpty())
+    if (m_catalog->profiles().isEmpty())
         detectAgents();
     else
         refreshPlans();
@@ -111,7 +111,7 @@ void AppStore::start(bool withTimers)
 
 void AppStore::notePreviewChanged()
 {
-    setPreviewVersion(m_previewVersion + 1);
+    m_live->setPreviewVersion(m_live->previewVersion() + 1);
 }
 
 void AppStore::installCLI()
@@ -138,7 +138,7 @@ void AppStore::installCLI()
 
 void AppStore::detectAgents()
 {
-    setDetecting(true);
+    m_live->setDetecting(true);
     // Detection runs login shells: on a worker, never on the main thread.
     auto *watcher = new QFutureWatcher<AgentSearch>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -156,14 +156,14 @@ void AppStore::detectAgents()
 
 void AppStore::applyDetectedAgents(const AgentSearch &search)
 {
-    setDetecting(false);
-    setAgentSearch(search);
-    const QList<AgentProfile> profilesBefore = m_profiles;
-    const std::optional<QUuid> maestroBefore = m_maestroProfileID;
+    m_live->setDetecting(false);
+    m_live->setAgentSearch(search);
+    const QList<AgentProfile> profilesBefore = m_catalog->profiles();
+    const std::optional<QUuid> maestroBefore = m_catalog->maestroProfileID();
     const QList<AgentSearch::Found> &found = search.found;
     for (const QString &line : AgentSearchText::found(search))
         qInfo("%s", qPrintable(line));
-    QList<AgentProfile> profiles = m_profiles;
+    QList<AgentProfile> profiles = m_catalog->profiles();
     for (const AgentSearch::Found &f : found) {
         const DefaultProfile def = defaultProfileFor(f.kind);
         bool matched = false;
@@ -192,26 +192,26 @@ void AppStore::applyDetectedAgents(const AgentSearch &search)
         p.version = f.version;
         profiles.append(p);
     }
-    setProfiles(profiles);
+    m_catalog->setProfiles(profiles);
 
-    if (!m_maestroProfileID) {
+    if (!m_catalog->maestroProfileID()) {
         std::optional<QUuid> choice;
-        for (const AgentProfile &p : m_profiles) {
+        for (const AgentProfile &p : m_catalog->profiles()) {
             if (p.kind == AgentKind::claude) {
                 choice = p.id;
                 break;
             }
         }
-        if (!choice && !m_profiles.isEmpty())
-            choice = m_profiles.first().id;
-        setMaestroProfileID(choice);
+        if (!choice && !m_catalog->profiles().isEmpty())
+            choice = m_catalog->profiles().first().id;
+        m_catalog->setMaestroProfileID(choice);
     }
 
     refreshPlans();
-    setAgentsMissing(found.isEmpty() && m_profiles.isEmpty());
+    m_live->setAgentsMissing(found.isEmpty() && m_catalog->profiles().isEmpty());
     // The usual start finds the same agents again: the whole state is not
     // written for nothing while the window is being made.
-    if (m_profiles != profilesBefore || m_maestroProfileID != maestroBefore)
+    if (m_catalog->profiles() != profilesBefore || m_catalog->maestroProfileID() != maestroBefore)
         save();
     refreshMaestroBriefs();
 }
@@ -234,12 +234,12 @@ void AppStore::terminalTerminated(const QUuid &taskID)
     const std::optional<TaskItem> t = task(taskID);
     if (t && t->isBusy()) {
         const QDateTime moment = now();
-        editAvatarMoments([&](IdMomentMap &m) {
+        m_live->editAvatarMoments([&](IdMomentMap &m) {
             m.insert(taskID, AvatarMoment::make(AvatarMoment::Kind::droop, moment));
         });
     }
     changeStatus(*this, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::terminalEnded));
-    QList<Decision> kept = m_decisions;
+    QList<Decision> kept = m_live->decisions();
     kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
-    setDecisions(kept);
+    m_live->setDecisions(kept);
 }

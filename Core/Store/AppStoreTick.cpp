@@ -100,10 +100,10 @@ void AppStore::refreshUsage()
         if (watcher->isCanceled())
             return;
         const IdUsageMap fresh = watcher->result();
-        if (fresh != m_usage)
-            setUsage(fresh);
+        if (fresh != m_live->usage())
+            m_live->setUsage(fresh);
     });
-    watcher->setFuture(QtConcurrent::run([profiles = m_profiles, accounts = &m_services.accounts.get()] {
+    watcher->setFuture(QtConcurrent::run([profiles = m_catalog->profiles(), accounts = &m_services.accounts.get()] {
         IdUsageMap map;
         for (const AgentProfile &p : profiles) {
             try {
@@ -119,9 +119,9 @@ void AppStore::refreshUsage()
 
 void AppStore::refreshPlans()
 {
-    if (m_profiles.isEmpty())
+    if (m_catalog->profiles().isEmpty())
         return;
-    QList<AgentProfile> profiles = m_profiles;
+    QList<AgentProfile> profiles = m_catalog->profiles();
     bool changed = false;
     for (AgentProfile &p : profiles) {
         const AgentAccounts::PlanInfo info = m_services.accounts->detectPlan(p);
@@ -136,7 +136,7 @@ void AppStore::refreshPlans()
     }
     if (!changed)
         return;
-    setProfiles(profiles);
+    m_catalog->setProfiles(profiles);
     save();
     refreshMaestroBriefs();
 }
@@ -150,7 +150,7 @@ void AppStore::refreshMaestroBriefs()
         const std::optional<Project> p = project(t.projectID);
         if (!p)
             continue;
-        const QString text = m_services.accounts->maestroBrief(*p, m_profiles, profile(t.profileID));
+        const QString text = m_services.accounts->maestroBrief(*p, m_catalog->profiles(), profile(t.profileID));
         if (text.isEmpty())
             continue;
         const QByteArray bytes = text.toUtf8();

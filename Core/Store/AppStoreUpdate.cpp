@@ -43,15 +43,15 @@ void AppStore::runStatusReactions(const QUuid &taskID, TaskStatus before)
         return;
 
     const TaskStatusEffects effects = statusEffects(before, after->status, after->isMaestro());
-    if (effects.startsClock && !m_runningSince.contains(taskID))
-        editRunningSince([&](IdDateMap &m) { m.insert(taskID, now()); });
+    if (effects.startsClock && !m_live->runningSince().contains(taskID))
+        m_live->editRunningSince([&](IdDateMap &m) { m.insert(taskID, now()); });
     if (effects.stopsClock) {
-        editRunningSince([&](IdDateMap &m) { m.remove(taskID); });
-        editActivity([&](IdTextMap &m) { m.remove(taskID); });
+        m_live->editRunningSince([&](IdDateMap &m) { m.remove(taskID); });
+        m_live->editActivity([&](IdTextMap &m) { m.remove(taskID); });
     }
     if (effects.announcesReview) {
         const QDateTime moment = now();
-        editAvatarMoments([&](IdMomentMap &m) {
+        m_live->editAvatarMoments([&](IdMomentMap &m) {
             m.insert(taskID, AvatarMoment::make(AvatarMoment::Kind::celebrate, moment));
         });
     }
@@ -62,19 +62,19 @@ void AppStore::showFlash(const QUuid &taskID, const QString &text, IslandFlash::
 {
     const QDateTime moment = now();
     const IslandFlash made = IslandFlash::make(taskID, text, kind, moment);
-    setFlash(made);
-    editToasts([&](ToastQueue &q) { q.push(made, moment); });
+    m_live->setFlash(made);
+    m_live->editToasts([&](ToastQueue &q) { q.push(made, moment); });
 
     const std::optional<TaskItem> t = task(taskID);
     if (kind == IslandFlash::Kind::merged && !(t && t->isDemo())) {
         const std::optional<bool> claimed = m_services.alerts->claimFirstMerge(moment);
         const bool first = claimed ? *claimed : claimFirstMergeOfDay(moment);
         if (first) {
-            setConfettiKey(made.id);
+            m_live->setConfettiKey(made.id);
             const QUuid key = made.id;
             QTimer::singleShot(confettiLifetimeMs, this, [this, key] {
-                if (m_confettiKey == key)
-                    setConfettiKey(std::nullopt);
+                if (m_live->confettiKey() == key)
+                    m_live->setConfettiKey(std::nullopt);
             });
         }
     }
@@ -84,8 +84,8 @@ void AppStore::showFlash(const QUuid &taskID, const QString &text, IslandFlash::
     m_services.alerts->notifyFlashed(made, t, agent, viewing);
 
     QTimer::singleShot(flashLifetimeMs, this, [this, made] {
-        if (m_flash == made)
-            setFlash(std::nullopt);
+        if (m_live->flash() == made)
+            m_live->setFlash(std::nullopt);
     });
 }
 
@@ -98,13 +98,13 @@ void AppStore::answerBrowse(const Decision &decision, bool approve, bool always)
 
 void AppStore::applyDefaultBrowseAnswer(const Decision &decision, bool approve, bool always)
 {
-    QList<Decision> kept = m_decisions;
+    QList<Decision> kept = m_live->decisions();
     kept.removeIf([&](const Decision &d) { return d.id == decision.id; });
-    setDecisions(kept);
+    m_live->setDecisions(kept);
     if (approve && always && decision.detail) {
         const QString host = QUrl(*decision.detail).host();
         if (!host.isEmpty())
-            editBrowseAllowed([&](IdHostsMap &m) { m[decision.taskID].insert(host); });
+            m_live->editBrowseAllowed([&](IdHostsMap &m) { m[decision.taskID].insert(host); });
     }
     if (auto waiter = m_browseWaiters.take(decision.id))
         waiter(approve);
@@ -116,7 +116,7 @@ void AppStore::archive(const QUuid &taskID)
     m_services.browsers->stopPreview(taskID);
     m_services.browsers->closeBrowserTask(taskID);
 
-    const QList<Decision> pending = m_decisions;
+    const QList<Decision> pending = m_live->decisions();
     for (const Decision &d : pending) {
         if (d.taskID == taskID && d.kind == Decision::Kind::browse)
             answerBrowse(d, false, false);
@@ -124,9 +124,9 @@ void AppStore::archive(const QUuid &taskID)
 
     update(taskID, [](TaskItem &t) { t.archived = true; });
 
-    QList<Decision> kept = m_decisions;
+    QList<Decision> kept = m_live->decisions();
     kept.removeIf([&](const Decision &d) { return d.taskID == taskID; });
-    setDecisions(kept);
+    m_live->setDecisions(kept);
 
     if (m_navigation->selectedTaskID() == taskID)
         m_navigation->setSelectedTaskID(std::nullopt);

@@ -93,3 +93,17 @@ AttachTarget Navigation::attachTarget() const
         return AttachTarget::home();
     return AttachTarget::forTask(*m_selectedTaskID);
 }
+
+std::optional<Turn> Navigation::currentTurn(const TaskItem &task) const
+{
+    const std::optional<int> &turnIndex = selectedTurnIndex();
+    if (selectedTaskID() == task.id && turnIndex) {
+        for (const Turn &turn : task.turns) {
+            if (turn.index == *turnIndex)
+                return turn;
+        }
+    }
+    if (task.turns.isEmpty())
+        return std::nullopt;
+    return task.turns.last();
+}

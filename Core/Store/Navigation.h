@@ -8,6 +8,7 @@
 // assignment rule (StoreField.h): an equal value tells nobody, a different
 // one sends the field's change signal once.
 
+#include "Model/TaskItem.h"
 #include "Store/AttachTarget.h"
 #include "Store/LiveRecords.h"
 #include "Store/StoreField.h"
@@ -80,6 +81,9 @@ public:
     Q_INVOKABLE void showAgents();
     // Shows one turn of a task on the changes tab.
     void selectTurn(const QUuid &taskID, int index);
+    // The turn of this task shown: the one selected while the task is the
+    // selected one, else its last; none without turns.
+    std::optional<Turn> currentTurn(const TaskItem &task) const;
 
     // ---- Sheets and overlays ----
     Q_INVOKABLE void openPalette() { setPaletteOpen(true); }

@@ -104,7 +104,7 @@ QCoro::Task<std::optional<QUrl>> ensure(AppStore &store, TaskItem task)
     // A start under way (the preview button's, another command's) is
     // awaited below, not started twice.
     if (!TaskPreviews::current().entry(task.id) && !TaskPreviews::current().launching(task.id)) {
-        alive->editActivity([&](IdTextMap &activity) { activity.insert(task.id, startingLine); });
+        alive->live().editActivity([&](IdTextMap &activity) { activity.insert(task.id, startingLine); });
         // A failed launch leaves no entry, which the wait below reads as none.
         QCoro::Task<std::optional<QString>> starting = TaskPreviews::current().start(task, *command);
         co_await starting;

@@ -123,3 +123,24 @@ public:                                                                         
                                                                                                    \
 private:                                                                                           \
     void name##Assigned(const Type &old);
+
+// A field that lives on one of the store's parts, still read as a property
+// of the store itself (QML's `Store` singleton): its QML getter reads the
+// part's, and the store sends its change signal right after the part's.
+#define STORE_FIELD_FORWARD(part, name)                                                            \
+    Q_PROPERTY(QVariant name READ name##Value NOTIFY name##Changed)                                \
+public:                                                                                            \
+    QVariant name##Value() const { return part().name##Value(); }                                  \
+    Q_SIGNAL void name##Changed();                                                                 \
+                                                                                                   \
+private:
+
+// The same, also writable from QML (the part's field is STORE_FIELD_W/_WH).
+#define STORE_FIELD_FORWARD_W(part, name)                                                          \
+    Q_PROPERTY(QVariant name READ name##Value WRITE name##Write NOTIFY name##Changed)              \
+public:                                                                                            \
+    QVariant name##Value() const { return part().name##Value(); }                                  \
+    void name##Write(const QVariant &v) { part().name##Write(v); }                                 \
+    Q_SIGNAL void name##Changed();                                                                 \
+                                                                                                   \
+private:

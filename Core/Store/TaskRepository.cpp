@@ -1,5 +1,11 @@
 #include "Store/TaskRepository.h"
 
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 TaskRepository::TaskRepository(QObject *parent)
     : QObject(parent)
 {
@@ -87,4 +93,148 @@ void TaskRepository::update(const QUuid &taskID, const std::function<void(TaskIt
         m_deferredUpdates.pop_front();
         update(id, deferred);
     }
+}
+
+// ---- Lookups over the list ----
+
+QList<TaskItem> TaskRepository::children(const QUuid &taskID) const
+{
+    QList<TaskItem> out;
+    for (const TaskItem &t : m_tasks) {
+        if (t.parentID == taskID && !t.archived)
+            out.append(t);
+    }
+    return out;
+}
+
+int TaskRepository::snapshotsToday(const QDateTime &now) const
+{
+    // Today's bounds are worked out once: turning every step's date into
+    // local time reads the time zone each time, and the sidebar asks on
+    // every selection change.
+    // As instants: comparing against a local-time bound converts the bound
+    // again for every step.
+    const QDate today = now.toLocalTime().date();
+    const qint64 start = today.startOfDay().toMSecsSinceEpoch();
+    const qint64 end = today.addDays(1).startOfDay().toMSecsSinceEpoch();
+    int count = 0;
+    for (const TaskItem &t : m_tasks) {
+        for (const Turn &turn : t.ownTurns()) {
+            if (!turn.date.isValid())
+                continue;
+            const qint64 at = turn.date.toMSecsSinceEpoch();
+            if (at >= start && at < end)
+                ++count;
+        }
+    }
+    return count;
+}
+
+int TaskRepository::waitingCount() const
+{
+    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [](const TaskItem &t) {
+        return !t.archived && t.status == TaskStatus::waiting;
+    }));
+}
+
+int TaskRepository::runningCount() const
+{
+    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [](const TaskItem &t) {
+        return !t.archived && !t.isMaestro() && t.status == TaskStatus::running;
+    }));
+}
+
+QList<TaskItem> TaskRepository::forks(const QUuid &taskID) const
+{
+    QList<TaskItem> out;
+    for (const TaskItem &t : m_tasks) {
+        if (!t.archived && t.forkedFrom && t.forkedFrom->taskID == taskID)
+            out.append(t);
+    }
+    return out;
+}
+
+std::optional<TaskItem> TaskRepository::maestro(const QUuid &projectID) const
+{
+    for (const TaskItem &t : m_tasks) {
+        if (t.projectID == projectID && t.isMaestro() && !t.archived)
+            return t;
+    }
+    return std::nullopt;
+}
+
+int TaskRepository::taskCount(const QUuid &projectID) const
+{
+    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &t) {
+        return t.projectID == projectID && !t.archived;
+    }));
+}
+
+int TaskRepository::activeCount(const QUuid &profileID) const
+{
+    return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [&](const TaskItem &t) {
+        return t.profileID == profileID && !t.archived && !t.isMaestro() && t.isBusy();
+    }));
+}
+
+QList<QPair<TaskItem, int>> TaskRepository::flattenedTasks(const QUuid &projectID) const
+{
+    // Worked on positions in the task list, with each task's children found
+    // through one table: the sidebar asks for thousands of tasks at start.
+    const QList<TaskItem> &all = m_tasks;
+    QList<qsizetype> live;
+    QSet<QUuid> ids;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const TaskItem &t = all.at(i);
+        if (t.projectID == projectID && !t.archived) {
+            live.append(i);
+            ids.insert(t.id);
+        }
+    }
+
+    auto link = [](const TaskItem &t) -> std::optional<QUuid> {
+        if (t.parentID)
+            return t.parentID;
+        if (t.forkedFrom)
+            return t.forkedFrom->taskID;
+        return std::nullopt;
+    };
+
+    // Each task's children in list order, and the tasks whose parent is not
+    // among the live ones.
+    QHash<QUuid, QList<qsizetype>> childrenOf;
+    QList<qsizetype> roots;
+    for (const qsizetype i : std::as_const(live)) {
+        const auto l = link(all.at(i));
+        if (l)
+            childrenOf[*l].append(i);
+        if (!l || !ids.contains(*l))
+            roots.append(i);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [&all](qsizetype ia, qsizetype ib) {
+        const TaskItem &a = all.at(ia);
+        const TaskItem &b = all.at(ib);
+        if (a.isMaestro() != b.isMaestro())
+            return a.isMaestro();
+        return a.createdAt < b.createdAt;
+    });
+
+    QList<QPair<TaskItem, int>> out;
+    out.reserve(live.size());
+    QSet<QUuid> listed;
+    std::function<void(qsizetype, int)> visit = [&](qsizetype i, int depth) {
+        const TaskItem &t = all.at(i);
+        if (listed.contains(t.id))
+            return;
+        listed.insert(t.id);
+        out.append({t, depth});
+        const auto kids = childrenOf.constFind(t.id);
+        if (kids == childrenOf.cend())
+            return;
+        for (const qsizetype c : kids.value())
+            visit(c, depth + 1);
+    };
+    for (const qsizetype root : std::as_const(roots))
+        visit(root, 0);
+    return out;
 }

@@ -8,7 +8,9 @@
 #include "Model/TaskItem.h"
 #include "Model/TaskStatus.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QUuid>
 
@@ -37,6 +39,25 @@ public:
     // none). A mutation may itself ask for updates: they run right after it
     // is written back, so neither change overwrites the other.
     void update(const QUuid &taskID, const std::function<void(TaskItem &)> &mutation);
+
+    // ---- Lookups over the list ----
+    // The task's children (not archived), in list order.
+    QList<TaskItem> children(const QUuid &taskID) const;
+    // The tasks forked from this one (not archived).
+    QList<TaskItem> forks(const QUuid &taskID) const;
+    // The project's Maestro, when it has one.
+    std::optional<TaskItem> maestro(const QUuid &projectID) const;
+    int taskCount(const QUuid &projectID) const;
+    // The busy tasks of a profile, the Maestro's left out.
+    int activeCount(const QUuid &profileID) const;
+    int waitingCount() const;
+    int runningCount() const;
+    // The steps saved on the local day of `now`.
+    int snapshotsToday(const QDateTime &now) const;
+    // A project's tasks as the sidebar lists them: roots first (the Maestro
+    // first, then by creation), each followed by its children and forks, with
+    // the depth of each.
+    QList<QPair<TaskItem, int>> flattenedTasks(const QUuid &projectID) const;
 
 Q_SIGNALS:
     // Any change to the tasks: sent right after taskChanged or

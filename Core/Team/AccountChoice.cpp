@@ -77,7 +77,7 @@ Resolved resolveAccount(const AppStore &store, const AgentProfile &chosen)
     if (!store.settings().autoSwitchAccounts())
         return {chosen, std::nullopt};
     const QDateTime now = store.now();
-    const AccountPick pick = pickAccount(chosen, store.profiles(), store.usage(), threshold, now);
+    const AccountPick pick = pickAccount(chosen, store.catalog().profiles(), store.live().usage(), threshold, now);
     switch (pick.kind) {
     case AccountPick::Kind::keep:
         return {chosen, std::nullopt};
@@ -89,7 +89,7 @@ Resolved resolveAccount(const AppStore &store, const AgentProfile &chosen)
     const std::optional<AgentProfile> other = store.profile(pick.id);
     if (!other)
         return {chosen, std::nullopt};
-    const double used = measure(usageOf(store.usage(), chosen.id), now).value_or(0);
+    const double used = measure(usageOf(store.live().usage(), chosen.id), now).value_or(0);
     const QString note = chosen.name + QStringLiteral(" está em ") + QString::number(std::lround(used))
         + QStringLiteral("% do limite: usei ") + other->name + QStringLiteral(".");
     return {other, note};
@@ -107,7 +107,7 @@ QString startText(const QDateTime &start, const QDateTime &now, const QTimeZone 
 void queueUntilReset(AppStore &store, const QString &request, const QUuid &projectID, const AgentProfile &profile)
 {
     const QDateTime now = store.now();
-    const std::optional<QDateTime> reset = Schedule::limitReset(usageOf(store.usage(), profile.id), now);
+    const std::optional<QDateTime> reset = Schedule::limitReset(usageOf(store.live().usage(), profile.id), now);
     const QDateTime start = reset ? *reset : now.addSecs(3600);
 
     ScheduledRequest waiting;
@@ -119,11 +119,11 @@ void queueUntilReset(AppStore &store, const QString &request, const QUuid &proje
     waiting.runAt = start;
     waiting.label = waitLabel();
 
-    QList<ScheduledRequest> list = store.scheduled();
+    QList<ScheduledRequest> list = store.catalog().scheduled();
     list.append(waiting);
     std::stable_sort(list.begin(), list.end(),
                      [](const ScheduledRequest &a, const ScheduledRequest &b) { return a.runAt < b.runAt; });
-    store.setScheduled(list);
+    store.catalog().setScheduled(list);
     store.save();
     store.navigation().setHomeNotice(QStringLiteral("Todas as contas ") + label(profile.kind)
                         + QStringLiteral(" passaram de 90% do limite: o pedido começa sozinho às ")

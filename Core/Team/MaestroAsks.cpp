@@ -52,14 +52,14 @@ bool MaestroAsks::maestroCanAnswer(const TaskItem &maestro) const
 {
     if (maestro.archived || maestro.status == TaskStatus::waiting || !Terminals::current().isRunning(maestro.id))
         return false;
-    const QList<Decision> decisions = m_store.decisions();
+    const QList<Decision> decisions = m_store.live().decisions();
     return std::none_of(decisions.cbegin(), decisions.cend(),
                         [&](const Decision &d) { return d.taskID == maestro.id; });
 }
 
 void MaestroAsks::setActivity(const QUuid &task, const QString &text)
 {
-    m_store.editActivity([&](IdTextMap &activity) { activity.insert(task, text); });
+    m_store.live().editActivity([&](IdTextMap &activity) { activity.insert(task, text); });
 }
 
 QString MaestroAsks::message(const Ask &ask, const QString &taskTitle, const QString &reason)
@@ -162,9 +162,9 @@ void MaestroAsks::escalate(const Ask &ask)
     if (ask.detail)
         decision.detail = TextRules::shortened(*ask.detail, kDecisionDetail);
     decision.always = ask.suggestions;
-    QList<Decision> decisions = m_store.decisions();
+    QList<Decision> decisions = m_store.live().decisions();
     decisions.prepend(decision);
-    m_store.setDecisions(decisions);
+    m_store.live().setDecisions(decisions);
     changeStatus(m_store, ask.taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
     setActivity(ask.taskID, ask.title);
     recordTeamEvent(m_store, ask.taskID, QStringLiteral("escalated"),
@@ -229,7 +229,7 @@ CommandReply MaestroAsks::answer(const QString &verb, const std::optional<QStrin
     recordTeamEvent(m_store, ask.taskID, QStringLiteral("denied"),
                    QStringLiteral("pedido ") + code + QStringLiteral(" negado pelo maestro"));
     const AvatarMoment moment = AvatarMoment::make(AvatarMoment::Kind::droop, m_store.now());
-    m_store.editAvatarMoments([&](IdMomentMap &moments) { moments.insert(ask.taskID, moment); });
+    m_store.live().editAvatarMoments([&](IdMomentMap &moments) { moments.insert(ask.taskID, moment); });
     pulse(m_store, ask.taskID, OrchestraPulse::Direction::toAgent);
     return {true, QStringLiteral("Negado. ") + who + QStringLiteral(" recebeu o recado e segue sem isso.")};
 }

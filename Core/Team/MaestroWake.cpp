@@ -127,7 +127,7 @@ void MaestroWake::deliver()
             continue;
         if (maestro->status != TaskStatus::review && maestro->status != TaskStatus::idle)
             continue;
-        const QList<Decision> decisions = m_store.decisions();
+        const QList<Decision> decisions = m_store.live().decisions();
         if (std::any_of(decisions.cbegin(), decisions.cend(), [&](const Decision &d) { return d.taskID == id; }))
             continue;
         if (!Terminals::current().isRunning(id))
@@ -159,7 +159,7 @@ void MaestroWake::deliver()
         reportQueue(m_store).waiting.remove(id);
         const TaskStatus before = maestro->status;
         changeStatus(m_store, id, TaskStatusEvent::of(TaskStatusEvent::Kind::turnStarted));
-        m_store.editActivity([&](IdTextMap &activity) { activity.insert(id, QStringLiteral("Vendo o que a equipe fez")); });
+        m_store.live().editActivity([&](IdTextMap &activity) { activity.insert(id, QStringLiteral("Vendo o que a equipe fez")); });
 
         auto putBack = [store = QPointer<AppStore>(&m_store), id, batch, before] {
             if (!store)
@@ -168,7 +168,7 @@ void MaestroWake::deliver()
             // and the reports wait for its next chance (a newer report of
             // the same subagent stays).
             changeStatus(*store, id, TaskStatusEvent::backTo(TaskStatusEvent::Kind::putBack, before));
-            store->editActivity([&](IdTextMap &activity) {
+            store->live().editActivity([&](IdTextMap &activity) {
                 if (activity.value(id) == QLatin1String("Vendo o que a equipe fez"))
                     activity.remove(id);
             });

@@ -28,7 +28,7 @@ void answerPlan(AppStore &store, const Decision &decision, bool approve, const s
         answerer(decision, approve, feedback);
         return;
     }
-    QList<Decision> kept = store.decisions();
+    QList<Decision> kept = store.live().decisions();
     kept.removeIf([&](const Decision &d) { return d.id == decision.id; });
-    store.setDecisions(kept);
+    store.live().setDecisions(kept);
 }

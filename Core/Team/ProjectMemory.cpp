@@ -29,7 +29,7 @@ QStringList storedLines(const QString &memory)
 
 void writeMemory(AppStore &store, const QUuid &projectID, const std::optional<QString> &memory)
 {
-    store.editProjects([&](QList<Project> &projects) {
+    store.catalog().editProjects([&](QList<Project> &projects) {
         for (Project &p : projects) {
             if (p.id == projectID) {
                 p.memory = memory;

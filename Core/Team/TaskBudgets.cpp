@@ -22,7 +22,7 @@ bool counts(const TaskItem &task)
 
 bool hasBudgetDecision(const AppStore &store, const QUuid &taskID)
 {
-    for (const Decision &d : store.decisions()) {
+    for (const Decision &d : store.live().decisions()) {
         if (d.kind == Decision::Kind::budget && d.taskID == taskID)
             return true;
     }
@@ -37,7 +37,7 @@ void raise(AppStore &store, const QUuid &taskID, const QString &detail)
     changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionAsked));
     Decision decision = Decision::make(taskID, decisionText(), Decision::Kind::budget, store.now());
     decision.detail = detail;
-    store.editDecisions([&](QList<Decision> &decisions) { decisions.append(decision); });
+    store.live().editDecisions([&](QList<Decision> &decisions) { decisions.append(decision); });
 }
 
 // Types the go-ahead into the agent's terminal, after the answer has
@@ -107,19 +107,19 @@ void checkBudgets(AppStore &store)
 void answerBudget(AppStore &store, const Decision &decision, bool approve)
 {
     bool pending = false;
-    for (const Decision &d : store.decisions()) {
+    for (const Decision &d : store.live().decisions()) {
         if (d.id == decision.id)
             pending = true;
     }
     if (!pending)
         return;
-    store.editDecisions([&](QList<Decision> &decisions) {
+    store.live().editDecisions([&](QList<Decision> &decisions) {
         decisions.removeIf([&](const Decision &d) { return d.id == decision.id; });
     });
     const QUuid taskID = decision.taskID;
     if (!approve) {
         changeStatus(store, taskID, TaskStatusEvent::of(TaskStatusEvent::Kind::questionRefused));
-        store.editActivity([&](IdTextMap &activity) { activity.insert(taskID, QStringLiteral("Parado pelo orçamento")); });
+        store.live().editActivity([&](IdTextMap &activity) { activity.insert(taskID, QStringLiteral("Parado pelo orçamento")); });
         return;
     }
     tally(store).rounds[taskID] += 1;

@@ -44,10 +44,10 @@ QCoro::Task<void> makeRace(AppStore *storePtr, Project project, QString prompt, 
     if (!store)
         co_return;
     store->save();
-    store->setSelectedProjectID(project.id);
+    store->catalog().setSelectedProjectID(project.id);
     if (first)
         store->open(*first);
-    store->setCreating(false);
+    store->live().setCreating(false);
 }
 
 QCoro::Task<void> makeFirstStage(AppStore *storePtr, Project project, AgentProfile profile, Pipeline pipeline)
@@ -68,12 +68,12 @@ QCoro::Task<void> makeFirstStage(AppStore *storePtr, Project project, AgentProfi
     if (made) {
         store->update(made->id, [&](TaskItem &t) { t.pipeline = pipeline; });
         store->save();
-        store->setSelectedProjectID(project.id);
+        store->catalog().setSelectedProjectID(project.id);
         store->open(made->id);
     } else {
         store->navigation().reportError(QStringLiteral("Não deu pra começar a equipe.\n\n") + TaskCreation::describe(failure));
     }
-    store->setCreating(false);
+    store->live().setCreating(false);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ QList<QUuid> defaultTeam(const QList<AgentProfile> &profiles, const QList<TeamRe
 
 QList<QUuid> defaultTeam(const AppStore &store, const QList<TeamRecipe::Stage> &stages)
 {
-    return defaultTeam(store.profiles(), stages);
+    return defaultTeam(store.catalog().profiles(), stages);
 }
 
 bool createRace(AppStore &store, const QUuid &projectID, const QString &prompt, const QList<AgentProfile> &profiles)
@@ -111,7 +111,7 @@ bool createRace(AppStore &store, const QUuid &projectID, const QString &prompt, 
     const std::optional<Project> project = store.project(projectID);
     if (!project || profiles.size() < 2)
         return false;
-    store.setCreating(true);
+    store.live().setCreating(true);
     makeRace(&store, *project, prompt, profiles, QUuid::createUuid());
     return true;
 }
@@ -135,7 +135,7 @@ bool startPipeline(AppStore &store, const QUuid &projectID, const QString &promp
     }
     pipeline.index = 0;
     pipeline.request = prompt;
-    store.setCreating(true);
+    store.live().setCreating(true);
     makeFirstStage(&store, *project, *first, pipeline);
     return true;
 }

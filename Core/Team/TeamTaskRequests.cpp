@@ -1,12 +1,12 @@
 #include "Team/TeamTaskRequests.h"
 
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 #include "Team/AccountChoice.h"
 #include "Model/PlanFirst.h"
 #include "Team/ProjectMemory.h"
 
-TeamTaskRequests::TeamTaskRequests(AppStore &store)
-    : m_store(&store)
+TeamTaskRequests::TeamTaskRequests(const StoreParts &store)
+    : m_store(store)
 {
 }
 
@@ -25,12 +25,12 @@ TeamTaskRequests::resolveAccount(const AgentProfile &chosen) const
 {
     if (!m_store)
         return {chosen, std::nullopt};
-    const AccountChoice::Resolved resolved = AccountChoice::resolveAccount(*m_store, chosen);
+    const AccountChoice::Resolved resolved = AccountChoice::resolveAccount(*m_store.store(), chosen);
     return {resolved.profile, resolved.note};
 }
 
 void TeamTaskRequests::queueUntilReset(const QString &request, const QUuid &projectID, const AgentProfile &profile)
 {
     if (m_store)
-        AccountChoice::queueUntilReset(*m_store, request, projectID, profile);
+        AccountChoice::queueUntilReset(*m_store.store(), request, projectID, profile);
 }

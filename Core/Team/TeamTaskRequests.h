@@ -6,15 +6,14 @@
 // queued until a limit renews (see AccountChoice).
 
 #include "Lifecycle/TaskRequests.h"
+#include "Store/StoreParts.h"
 
 #include <QPointer>
-
-class AppStore;
 
 class TeamTaskRequests final : public TaskRequests
 {
 public:
-    explicit TeamTaskRequests(AppStore &store);
+    explicit TeamTaskRequests(const StoreParts &store);
 
     QString planFirst(const QString &request, AgentKind agent) const override;
     QString withMemory(const QString &request, const Project &project, AgentKind agent) const override;
@@ -23,5 +22,5 @@ public:
     void queueUntilReset(const QString &request, const QUuid &projectID, const AgentProfile &profile) override;
 
 private:
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
 };

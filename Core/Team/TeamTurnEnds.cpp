@@ -1,12 +1,12 @@
 #include "Team/TeamTurnEnds.h"
 
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 #include "Team/MaestroWake.h"
 #include "Team/PipelineAdvance.h"
 #include "Team/Races.h"
 
-TeamTurnEnds::TeamTurnEnds(AppStore &store, MaestroWake *wake)
-    : m_store(&store)
+TeamTurnEnds::TeamTurnEnds(const StoreParts &store, MaestroWake *wake)
+    : m_store(store)
     , m_wake(wake)
 {
 }
@@ -20,11 +20,11 @@ void TeamTurnEnds::childFinished(const QUuid &task)
 void TeamTurnEnds::raceCheck(const QUuid &task)
 {
     if (m_store)
-        Races::check(*m_store, task);
+        Races::check(*m_store.store(), task);
 }
 
 void TeamTurnEnds::advancePipeline(const QUuid &task)
 {
     if (m_store)
-        PipelineAdvance::advance(*m_store, task);
+        PipelineAdvance::advance(*m_store.store(), task);
 }

@@ -6,23 +6,23 @@
 // request on to the next stage.
 
 #include "Steps/TurnEnds.h"
+#include "Store/StoreParts.h"
 
 #include <QPointer>
 
-class AppStore;
 class MaestroWake;
 
 class TeamTurnEnds final : public TurnEnds
 {
 public:
     // Without a wake, no Maestro hears of finished subagents.
-    explicit TeamTurnEnds(AppStore &store, MaestroWake *wake = nullptr);
+    explicit TeamTurnEnds(const StoreParts &store, MaestroWake *wake = nullptr);
 
     void childFinished(const QUuid &task) override;
     void raceCheck(const QUuid &task) override;
     void advancePipeline(const QUuid &task) override;
 
 private:
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     MaestroWake *m_wake = nullptr;
 };

@@ -1,8 +1,9 @@
 #include "Wallpaper/WallpaperLoader.h"
 
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 #include "Wallpaper/DesktopPicture.h"
 #include "Wallpaper/WallpaperCache.h"
 #include "Wallpaper/WallpaperProcessor.h"
@@ -32,14 +33,14 @@ void runThen(QObject *owner, QThreadPool *pool, Work work, Done done)
 }
 } // namespace
 
-WallpaperLoader::WallpaperLoader(AppStore &store, QObject *parent)
+WallpaperLoader::WallpaperLoader(const StoreParts &store, QObject *parent)
     : WallpaperLoader(store, Options{}, parent)
 {
 }
 
-WallpaperLoader::WallpaperLoader(AppStore &store, Options options, QObject *parent)
+WallpaperLoader::WallpaperLoader(const StoreParts &store, Options options, QObject *parent)
     : QObject(parent)
-    , m_store(&store)
+    , m_store(store)
     , m_options(std::move(options))
 {
     if (m_options.folder.isEmpty())
@@ -47,8 +48,8 @@ WallpaperLoader::WallpaperLoader(AppStore &store, Options options, QObject *pare
     if (!m_options.desktopPicture)
         m_options.desktopPicture = [] { return DesktopPicture::find(); };
     m_pool.setMaxThreadCount(2);
-    connect(&store.settings(), &AppSettings::wallpaperSourceChanged, this, &WallpaperLoader::reload);
-    connect(&store.settings(), &AppSettings::wallpaperFilterChanged, this, &WallpaperLoader::reload);
+    connect(store.settings, &AppSettings::wallpaperSourceChanged, this, &WallpaperLoader::reload);
+    connect(store.settings, &AppSettings::wallpaperFilterChanged, this, &WallpaperLoader::reload);
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -79,8 +80,8 @@ void WallpaperLoader::reload()
     if (!m_store)
         return;
     const int generation = ++m_generation;
-    const WallpaperSource source = m_store->settings().wallpaperSource();
-    const WallpaperFilter filter = m_store->settings().wallpaperFilter();
+    const WallpaperSource source = m_store.settings->wallpaperSource();
+    const WallpaperFilter filter = m_store.settings->wallpaperFilter();
     const QString folder = m_options.folder;
     const auto desktop = m_options.desktopPicture;
     runThen(
@@ -115,7 +116,7 @@ void WallpaperLoader::located(int generation, WallpaperSource source, const Loca
     setDesktopMissing(source == WallpaperSource::mac && found.path.isEmpty());
     if (found.path.isEmpty()) {
         m_key.clear();
-        m_store->setWallpaperImage(WallpaperPicture{});
+        m_store.live->setWallpaperImage(WallpaperPicture{});
         Q_EMIT settled();
         return;
     }
@@ -127,11 +128,11 @@ void WallpaperLoader::located(int generation, WallpaperSource source, const Loca
     const QString key = found.key;
     const QString path = found.path;
     const QString folder = m_options.folder;
-    const WallpaperFilter filter = m_store->settings().wallpaperFilter();
+    const WallpaperFilter filter = m_store.settings->wallpaperFilter();
     // A cached backdrop is only a read: no "aplicando…" for it.
     if (!found.cached) {
         ++m_jobs;
-        m_store->setWallpaperBusy(true);
+        m_store.live->setWallpaperBusy(true);
     }
     const bool counted = !found.cached;
     runThen(
@@ -157,7 +158,7 @@ void WallpaperLoader::located(int generation, WallpaperSource source, const Loca
         },
         [this, key, source, counted](const Result &result) {
             if (counted && --m_jobs == 0 && m_store)
-                m_store->setWallpaperBusy(false);
+                m_store.live->setWallpaperBusy(false);
             finished(key, source, result);
         });
 }
@@ -171,11 +172,11 @@ void WallpaperLoader::finished(const QString &key, WallpaperSource source, const
         return;
     }
     if (!result.image.isNull()) {
-        m_store->setWallpaperImage(WallpaperPicture{result.image});
+        m_store.live->setWallpaperImage(WallpaperPicture{result.image});
     } else {
-        m_store->setWallpaperImage(WallpaperPicture{});
+        m_store.live->setWallpaperImage(WallpaperPicture{});
         if (source == WallpaperSource::mac)
-            m_store->navigation().reportError(desktopPictureError());
+            m_store.navigation->reportError(desktopPictureError());
     }
     Q_EMIT settled();
 }
@@ -193,17 +194,17 @@ void WallpaperLoader::importPicture(const QString &path)
                 return;
             }
             if (!failure.isEmpty()) {
-                m_store->navigation().reportError(QStringLiteral("Não deu pra importar a imagem.\n\n") + failure);
+                m_store.navigation->reportError(QStringLiteral("Não deu pra importar a imagem.\n\n") + failure);
                 Q_EMIT settled();
                 return;
             }
             setHasCustom(true);
             // Processed again even when path and time equal the old one's.
             m_key.clear();
-            if (m_store->settings().wallpaperSource() == WallpaperSource::custom)
+            if (m_store.settings->wallpaperSource() == WallpaperSource::custom)
                 reload();
             else
-                m_store->settings().setWallpaperSource(WallpaperSource::custom);
+                m_store.settings->setWallpaperSource(WallpaperSource::custom);
             Q_EMIT settled();
         });
 }

@@ -14,6 +14,7 @@
 // runs.
 
 #include "Model/SettingKinds.h"
+#include "Store/StoreParts.h"
 
 #include <QImage>
 #include <QObject>
@@ -23,8 +24,6 @@
 
 #include <functional>
 #include <optional>
-
-class AppStore;
 
 class WallpaperLoader : public QObject
 {
@@ -44,8 +43,8 @@ public:
     // Follows the store's wallpaper settings and the application becoming
     // active (a changed desktop picture is picked up then), and reloads
     // once now.
-    explicit WallpaperLoader(AppStore &store, QObject *parent = nullptr);
-    WallpaperLoader(AppStore &store, Options options, QObject *parent = nullptr);
+    explicit WallpaperLoader(const StoreParts &store, QObject *parent = nullptr);
+    WallpaperLoader(const StoreParts &store, Options options, QObject *parent = nullptr);
     ~WallpaperLoader() override;
 
     static WallpaperLoader *shared();
@@ -91,7 +90,7 @@ private:
     void setHasCustom(bool has);
     void setDesktopMissing(bool missing);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     Options m_options;
     QThreadPool m_pool;
     QString m_key;

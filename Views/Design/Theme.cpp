@@ -1,8 +1,8 @@
 #include "Design/Theme.h"
 
+#include "Store/StoreParts.h"
 #include "Design/DesktopSettings.h"
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
 #include "Model/AgeText.h"
 #include "Model/Appearance.h"
 
@@ -81,26 +81,26 @@ Theme::Theme(QObject *parent) : QObject(parent)
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
     updateSystemDark();
-    bindStore(AppStore::shared());
+    bindStore(StoreParts::shared());
     m_lastMode = mode();
     m_lastDark = dark();
 }
 
-void Theme::bindStore(AppStore *store)
+void Theme::bindStore(const StoreParts &store)
 {
     if (store == m_store)
         return;
     disconnect(m_storeConnection);
     m_store = store;
     if (store)
-        m_storeConnection = connect(&store->settings(), &AppSettings::themeChanged, this, &Theme::choiceChanged);
+        m_storeConnection = connect(store.settings, &AppSettings::themeChanged, this, &Theme::choiceChanged);
     choiceChanged();
 }
 
 AppTheme Theme::choice() const
 {
     if (m_store)
-        return m_store->settings().theme();
+        return m_store.settings->theme();
     return Appearance::themeFromSetting(m_mode);
 }
 
@@ -167,7 +167,7 @@ void Theme::setMode(const QString &mode)
     if (m_store) {
         // The store's settings write the key, the store restyles the
         // terminals, and this object hears of it through the change signal.
-        m_store->settings().setTheme(*parsed);
+        m_store.settings->setTheme(*parsed);
         return;
     }
     QSettings().setValue(kThemeKey, rawText(*parsed));
@@ -179,7 +179,7 @@ void Theme::reload()
 {
     const AppTheme stored = Appearance::themeFromSetting(QSettings().value(kThemeKey));
     if (m_store) {
-        m_store->settings().setTheme(stored);
+        m_store.settings->setTheme(stored);
         return;
     }
     m_mode = rawText(stored);

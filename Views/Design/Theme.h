@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/SettingKinds.h"
+#include "Store/StoreParts.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -10,8 +11,6 @@
 #include <QVariantList>
 
 #include <optional>
-
-class AppStore;
 
 // One token: a 24-bit sRGB value and an opacity for each appearance.
 struct ThemeToken
@@ -73,7 +72,7 @@ public:
     static void loadFonts();
 
     // Makes `store` the holder of the choice (none: the setting itself).
-    void bindStore(AppStore *store);
+    void bindStore(const StoreParts &store);
 
     // The token table, by name; nullptr for an unknown name.
     static const ThemeToken *token(const QString &name);
@@ -138,7 +137,7 @@ private:
     void updateSystemDark();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QMetaObject::Connection m_storeConnection;
     QString m_mode;     // the choice while no store holds it
     QString m_lastMode; // the choice last announced

@@ -1,7 +1,7 @@
 #include "Design/WindowGlassSetting.h"
 
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -15,8 +15,8 @@ WindowGlassSetting::WindowGlassSetting(QObject *parent) : QObject(parent)
 {
     // With a store, its settings object holds the level: the menu, the
     // appearance popover and the windows then follow one value.
-    if (AppStore *store = AppStore::shared()) {
-        m_settings = &store->settings();
+    if (const StoreParts &store = StoreParts::shared()) {
+        m_settings = store.settings;
         m_level = m_settings->windowGlassText();
         connect(m_settings, &AppSettings::windowGlassChanged, this, [this] {
             if (m_settings && m_settings->windowGlassText() != m_level) {

@@ -50,7 +50,7 @@ private Q_SLOTS:
     void demoTaskGetsNothing()
     {
         AppStore store;
-        store.setProjects({m_project});
+        store.catalog().setProjects({m_project});
         TaskItem t = taskOf(AgentKind::claude);
         t.demo = true;
         const LaunchSpec spec = LaunchSpec::forTask(store, t, QStringLiteral("oi"), m_secrets);
@@ -61,7 +61,7 @@ private Q_SLOTS:
     void maestroGetsItsToolsAndNoProjectLayers()
     {
         AppStore store;
-        store.setProjects({m_project});
+        store.catalog().setProjects({m_project});
         TaskItem t = taskOf(AgentKind::claude);
         t.maestroFlag = true; // the team acts alone by default, so edits need no approval
         const LaunchSpec spec = LaunchSpec::forTask(store, t, std::nullopt, m_secrets);
@@ -87,7 +87,7 @@ private Q_SLOTS:
         m_secrets.set(m_project.id.toString(), QStringLiteral("STRIPE_KEY"), QStringLiteral("sk_test_123"));
 
         AppStore store;
-        store.setProjects({m_project});
+        store.catalog().setProjects({m_project});
         const TaskItem t = taskOf(AgentKind::claude);
         const LaunchSpec spec = LaunchSpec::forTask(store, t, QStringLiteral("faça"), m_secrets);
         QVERIFY(spec.command);
@@ -115,8 +115,8 @@ private Q_SLOTS:
         m_secrets.set(owner, QStringLiteral("OPENAI_API_KEY"), QStringLiteral("sk-do-chaveiro"));
 
         AppStore store;
-        store.setProjects({m_project});
-        store.setProfiles({profile});
+        store.catalog().setProjects({m_project});
+        store.catalog().setProfiles({profile});
         TaskItem t = taskOf(AgentKind::claude);
         t.profileID = profile.id;
         const LaunchSpec spec = LaunchSpec::forTask(store, t, std::nullopt, m_secrets);
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(spec.env.value(QStringLiteral("MODO")), QStringLiteral("rapido"));
         // A name the profile's lines no longer hold is not handed out.
         profile.extraEnv = QStringLiteral("MODO=rapido");
-        store.setProfiles({profile});
+        store.catalog().setProfiles({profile});
         const LaunchSpec without = LaunchSpec::forTask(store, t, std::nullopt, m_secrets);
         m_secrets.removeAll(owner);
         QVERIFY(!without.env.contains(QStringLiteral("OPENAI_API_KEY")));
@@ -138,7 +138,7 @@ private Q_SLOTS:
         TempGitRepo copy;
         QSemaphore release; // outlives the store, whose queue waits on it
         AppStore store;
-        store.setProjects({m_project});
+        store.catalog().setProjects({m_project});
         TaskItem t = taskOf(AgentKind::claude);
         t.worktree = copy.path();
         const QString exclude = copy.filePath(QStringLiteral(".git/info/exclude"));

@@ -62,7 +62,7 @@ class AgentStepsTest : public QObject
     // question raised by the app is answered yes, as from the island.
     void answerQuestions()
     {
-        const QList<Decision> pending = m_app.store().decisions();
+        const QList<Decision> pending = m_app.store().live().decisions();
         for (const Decision &d : pending)
             DecisionAnswering::answer(m_app.store(), d, true, false);
     }
@@ -111,7 +111,7 @@ private Q_SLOTS:
         const QString base = m_repo->commitAll(QStringLiteral("Base"));
 
         QVERIFY(m_app.start(m_repo->path()));
-        QCOMPARE(m_app.store().projects().size(), 1);
+        QCOMPARE(m_app.store().catalog().projects().size(), 1);
 
         // The request, handed in from any terminal with the varnel tool and
         // served by the app's own bridge.
@@ -164,7 +164,7 @@ private Q_SLOTS:
         // Rewind to step 1: the change is undone, the rewind is a step of
         // its own, and the agent is told (without Enter) in its terminal.
         Steps::restore(m_app.store(), made.id, 1);
-        QVERIFY2(waitFor([&] { return m_app.store().task(made.id)->turns.size() == 3 && m_app.store().busy().isEmpty(); },
+        QVERIFY2(waitFor([&] { return m_app.store().task(made.id)->turns.size() == 3 && m_app.store().live().busy().isEmpty(); },
                          60000),
                  qPrintable(diagnosis(made.id)));
         task = *m_app.store().task(made.id);

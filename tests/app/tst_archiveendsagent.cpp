@@ -68,7 +68,7 @@ class ArchiveEndsAgentTest : public QObject
         QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {
             // The permission to run the shell command, as from the island.
-            const QList<Decision> pending = m_app.store().decisions();
+            const QList<Decision> pending = m_app.store().live().decisions();
             for (const Decision &d : pending)
                 DecisionAnswering::answer(m_app.store(), d, true, false);
             if (done())

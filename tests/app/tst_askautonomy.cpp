@@ -71,7 +71,7 @@ private Q_SLOTS:
         // waits on a request in the approvals folder, raised as a question.
         QDeadlineTimer deadline(120000);
         while (requests().isEmpty() && !deadline.hasExpired()) {
-            for (const Decision &d : m_app.store().decisions())
+            for (const Decision &d : m_app.store().live().decisions())
                 if (d.kind == Decision::Kind::trust)
                     DecisionAnswering::answer(m_app.store(), d, true, false);
             QTest::qWait(100);
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(asked.value("tool_name").toString(), QStringLiteral("Write"));
         QVERIFY(requests().first().startsWith(task.id.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.')));
         auto approval = [&]() -> std::optional<Decision> {
-            for (const Decision &d : m_app.store().decisions())
+            for (const Decision &d : m_app.store().live().decisions())
                 if (d.kind == Decision::Kind::approval && d.taskID == task.id)
                     return d;
             return std::nullopt;

@@ -132,9 +132,9 @@ private:
         Project p = makeProject(name);
         if (closed)
             p.closed = true;
-        QList<Project> list = store->projects();
+        QList<Project> list = store->catalog().projects();
         list.append(p);
-        store->setProjects(list);
+        store->catalog().setProjects(list);
         return p;
     }
 
@@ -301,19 +301,19 @@ private Q_SLOTS:
         const Project api = addProject(QStringLiteral("api"), apiClosed);
         addProject(QStringLiteral("web"));
         if (selectApi)
-            store->setSelectedProjectID(api.id);
+            store->catalog().setSelectedProjectID(api.id);
 
         const MenuEntry close = entry(*menus, MenuCommand::closeProject);
         QCOMPARE(close.label, title);
         QCOMPARE(close.available, available);
 
-        const QList<Project> before = store->projects();
+        const QList<Project> before = store->catalog().projects();
         trigger(MenuCommand::closeProject);
         if (available) {
             QVERIFY(store->project(api.id)->isClosed());
-            QVERIFY(!store->project(store->projects().at(1).id)->isClosed());
+            QVERIFY(!store->project(store->catalog().projects().at(1).id)->isClosed());
         } else {
-            QCOMPARE(store->projects(), before);
+            QCOMPARE(store->catalog().projects(), before);
         }
     }
 
@@ -321,12 +321,12 @@ private Q_SLOTS:
     {
         const Project api = addProject(QStringLiteral("api"));
         const Project web = addProject(QStringLiteral("web"));
-        store->setSelectedProjectID(api.id);
+        store->catalog().setSelectedProjectID(api.id);
         QCOMPARE(entry(*menus, MenuCommand::closeProject).label, text("Fechar o projeto api"));
 
         QSignalSpy changed(menus->fileMenu(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(menus->fileMenu(), &QAbstractItemModel::modelReset);
-        store->setSelectedProjectID(web.id);
+        store->catalog().setSelectedProjectID(web.id);
         QCOMPARE(entry(*menus, MenuCommand::closeProject).label, text("Fechar o projeto web"));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(reset.size(), 0);
@@ -371,7 +371,7 @@ private Q_SLOTS:
         reopen->trigger(int(reopen->entries().size()) - 1);
         const QUuid id = QUuid::fromString(last.argument);
         QTRY_VERIFY(!store->project(id)->isClosed());
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(id));
         QCOMPARE(labels(reopen), listed.mid(0, listed.size() - 1));
         QCOMPARE(entry(*menus, MenuCommand::closeProject).label, text("Fechar o projeto ") + listed.last());
     }
@@ -460,7 +460,7 @@ private Q_SLOTS:
         for (int i = 0; i < projects; ++i)
             list << addProject(QStringLiteral("p%1").arg(i));
         if (current >= 0)
-            store->setSelectedProjectID(list.at(current).id);
+            store->catalog().setSelectedProjectID(list.at(current).id);
 
         QCOMPARE(entry(*menus, MenuCommand::projectTimeline).available, target >= 0);
         QCOMPARE(entry(*menus, MenuCommand::deliverSeveral).available, target >= 0);
@@ -819,7 +819,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(store->task(copy.task.id)->turns.size(), steps, 60000);
             QCOMPARE(store->task(copy.task.id)->turns.first().kind, TurnKind::manual);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!store->chain()->busy() && store->busy().isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!store->chain()->busy() && store->live().busy().isEmpty(), 60000);
         QCOMPARE(store->task(copy.task.id)->turns.size(), steps);
     }
 

@@ -57,8 +57,8 @@ private Q_SLOTS:
         QVERIFY(statusLine.permissions() & QFileDevice::ExeOwner);
         QVERIFY(QFileInfo(Paths::hookScript()).isFile());
 
-        QTRY_VERIFY_WITH_TIMEOUT(store.usage().contains(claude.id), 10000);
-        const UsageInfo usage = store.usage().value(claude.id);
+        QTRY_VERIFY_WITH_TIMEOUT(store.live().usage().contains(claude.id), 10000);
+        const UsageInfo usage = store.live().usage().value(claude.id);
         QVERIFY(usage.shortWindow);
         QCOMPARE(usage.shortWindow->usedPercent, 41.6);
         QCOMPARE(usage.week->usedPercent, 3.0);

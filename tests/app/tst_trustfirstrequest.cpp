@@ -42,7 +42,7 @@ class TrustFirstRequestTest : public QObject
         QStringList shown;
         QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired() && !modelLog().contains(words)) {
-            const QList<Decision> pending = m_app.store().decisions();
+            const QList<Decision> pending = m_app.store().live().decisions();
             for (const Decision &d : pending) {
                 if (d.kind != Decision::Kind::trust)
                     continue;
@@ -87,7 +87,7 @@ private Q_SLOTS:
 
     void maestroGetsItsFirstRequest()
     {
-        const QUuid project = m_app.store().projects().first().id;
+        const QUuid project = m_app.store().catalog().projects().first().id;
         MaestroHandOff::sendToMaestro(m_app.store(), project, QStringLiteral("PEDIDO-DO-MAESTRO: organize o time"),
                                       std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(taskWhere([](const TaskItem &t) { return t.isMaestro(); }).has_value(), 30000);

@@ -50,7 +50,7 @@ class TypedMessagesTest : public QObject
     {
         QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {
-            const QList<Decision> pending = m_app.store().decisions();
+            const QList<Decision> pending = m_app.store().live().decisions();
             for (const Decision &d : pending)
                 DecisionAnswering::answer(m_app.store(), d, true, false);
             if (done())

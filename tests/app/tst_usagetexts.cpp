@@ -36,13 +36,13 @@ private Q_SLOTS:
         spent.name = u"Codex velho"_s;
         for (AgentProfile *p : {&claude, &codex, &spent})
             p->enabled = true;
-        store.setProfiles({claude, codex, spent});
+        store.catalog().setProfiles({claude, codex, spent});
         UsageInfo reading;
         reading.shortWindow = UsageWindow{41.6, now.addSecs(3600)};
         reading.week = UsageWindow{12.5, now.addSecs(6 * 3600)};
         UsageInfo renewed;
         renewed.shortWindow = UsageWindow{99, now.addSecs(-60)};
-        store.setUsage({{claude.id, reading}, {spent.id, renewed}});
+        store.live().setUsage({{claude.id, reading}, {spent.id, renewed}});
 
         CommandServices services;
         services.usage = &AppUsageTexts::shared();

@@ -72,9 +72,9 @@ private Q_SLOTS:
         AgentProfile shell = AgentProfile::ofKind(AgentKind::custom);
         shell.name = QStringLiteral("Ajudante");
         shell.command = QStringLiteral("cat");
-        store.setProjects({project});
-        store.setSelectedProjectID(project.id);
-        store.setProfiles({shell});
+        store.catalog().setProjects({project});
+        store.catalog().setSelectedProjectID(project.id);
+        store.catalog().setProfiles({shell});
 
         const QMap<QString, QString> shared{{QStringLiteral("VARNEL_RPC"), Paths::rpc()}};
         Run r = varnel({QStringLiteral("agents")}, shared);

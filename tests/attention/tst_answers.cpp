@@ -48,7 +48,7 @@ class AnswersTest : public QObject
     {
         const Decision d = Decision::make(taskID, QStringLiteral("Quer rodar make"), kind,
                                           QDateTime::currentDateTimeUtc());
-        store->setDecisions(store->decisions() + QList<Decision>{d});
+        store->live().setDecisions(store->live().decisions() + QList<Decision>{d});
         return d;
     }
 
@@ -56,7 +56,7 @@ class AnswersTest : public QObject
 
     std::optional<DecisionAnswer> banner() const
     {
-        const QVariant v = store->answered();
+        const QVariant v = store->live().answered();
         if (!v.canConvert<DecisionAnswer>())
             return std::nullopt;
         return v.value<DecisionAnswer>();
@@ -77,9 +77,9 @@ private Q_SLOTS:
         owners.clear();
         owners.onBudget = [this](const Decision &d, bool approve) {
             handed.append(QStringLiteral("budget %1").arg(approve));
-            QList<Decision> kept = store->decisions();
+            QList<Decision> kept = store->live().decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
-            store->setDecisions(kept);
+            store->live().setDecisions(kept);
         };
     }
 
@@ -103,9 +103,9 @@ private Q_SLOTS:
         const Decision d = raise(Decision::Kind::permission);
         DecisionAnswering::answer(*store, d, approve, true); // always has no effect here
         QCOMPARE(term->input, typed);
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(int(task().status), status);
-        QCOMPARE(store->avatarMoments().contains(taskID), !approve);
+        QCOMPARE(store->live().avatarMoments().contains(taskID), !approve);
         QVERIFY(banner());
         QCOMPARE(banner()->approve, approve);
         QTRY_VERIFY(!banner());
@@ -130,7 +130,7 @@ private Q_SLOTS:
         const Decision d = raise(Decision::Kind(kind));
         DecisionAnswering::answer(*store, d, approve, false);
         QCOMPARE(store->navigation().errorMessage(), std::optional<QString>(DecisionAnswering::closedTerminalMessage()));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QCOMPARE(task().status, TaskStatus::waiting);
         QVERIFY(banner());
     }
@@ -159,9 +159,9 @@ private Q_SLOTS:
         Decision d = raise(Decision::Kind::approval);
         d.request = request;
         d.plan = QStringLiteral("1. mudar o login");
-        store->setDecisions({d});
+        store->live().setDecisions({d});
         DecisionAnswering::answer(*store, d, true, false);
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QVERIFY(!banner()); // plans get no banner
         QFile res(request + QStringLiteral(".res"));
         QVERIFY(res.open(QIODevice::ReadOnly));
@@ -174,10 +174,10 @@ private Q_SLOTS:
         addTask();
         Decision d = raise(Decision::Kind::approval);
         d.request = home() + QStringLiteral("/no-such-folder/req");
-        store->setDecisions({d});
+        store->live().setDecisions({d});
         DecisionAnswering::answer(*store, d, false, false);
         QVERIFY(store->navigation().errorMessage());
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
     }
 
     void browseAndBudgetGoToTheirOwners()
@@ -191,7 +191,7 @@ private Q_SLOTS:
         const Decision budget = raise(Decision::Kind::budget);
         DecisionAnswering::answer(*store, budget, false, false);
         QCOMPARE(handed, QStringList{QStringLiteral("budget 0")});
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QVERIFY(term->input.isEmpty());
     }
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         const Decision d = raise(Decision::Kind::trust);
         DecisionAnswering::answer(*store, d, true, false);
         // Decided at once, before any key.
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(task().status, TaskStatus::running);
         QTRY_COMPARE(term->confirmed, 0);
         QCOMPARE(term->input, QByteArray("\x1b[A\r"));
@@ -252,11 +252,11 @@ private Q_SLOTS:
         DecisionAnswering::answer(*store, raise(Decision::Kind::trust), true, false);
         QVERIFY(DecisionAnswering::isAnsweringTrust(taskID));
         TerminalWatch::checkTrustPrompt(*store, task());
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(term->confirmed, 0, 5000);
         QTRY_VERIFY(!DecisionAnswering::isAnsweringTrust(taskID));
         TerminalWatch::checkTrustPrompt(*store, task());
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(term->input, QByteArray("\r"));
     }
 

@@ -150,28 +150,28 @@ private Q_SLOTS:
 
         hook(id, "tool", "{\"tool_name\":\"Bash\",\"tool_input\":{\"command\":\"cd app && varnel wait abc123\"}}");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Esperando a equipe"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Esperando a equipe"));
 
         hook(id, "notify", "{\"message\":\"Claude needs your permission to use Bash\",\"hook_event_name\":\"Notification\"}");
         HookEvents::readEvents(*store, id);
         QCOMPARE(taskOf(id).status, TaskStatus::waiting);
-        QCOMPARE(store->decisions().size(), 1);
-        QCOMPARE(store->decisions().first().kind, Decision::Kind::permission);
-        QCOMPARE(store->decisions().first().text, QStringLiteral("Claude needs your permission to use Bash"));
+        QCOMPARE(store->live().decisions().size(), 1);
+        QCOMPARE(store->live().decisions().first().kind, Decision::Kind::permission);
+        QCOMPARE(store->live().decisions().first().text, QStringLiteral("Claude needs your permission to use Bash"));
         QCOMPARE(rec.requested.size(), 1);
 
         // The same message again adds nothing; a tool call keeps the wait.
         hook(id, "notify", "{\"message\":\"Claude needs your permission to use Bash\"}");
         hook(id, "tool", "{\"tool_name\":\"Read\",\"tool_input\":{\"file_path\":\"/src/app/login.ts\"}}");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QCOMPARE(taskOf(id).status, TaskStatus::waiting);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Lendo login.ts"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Lendo login.ts"));
 
         hook(id, "done", "{\"tool_name\":\"Read\"}");
         HookEvents::readEvents(*store, id);
         QCOMPARE(taskOf(id).status, TaskStatus::running);
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
 
         hook(id, "tool", "{\"tool_name\":\"TodoWrite\",\"tool_input\":{\"todos\":[{\"content\":\"a\",\"status\":\"completed\"},{\"content\":\"b\",\"status\":\"pending\"}]}}");
         HookEvents::readEvents(*store, id);
@@ -353,11 +353,11 @@ private Q_SLOTS:
     void notifyWithApprovalPendingChangesNothing()
     {
         const QUuid id = addTask();
-        store->setDecisions({Decision::make(id, QStringLiteral("Bash: rm"), Decision::Kind::approval, clockNow)});
+        store->live().setDecisions({Decision::make(id, QStringLiteral("Bash: rm"), Decision::Kind::approval, clockNow)});
         hook(id, "notify", "{\"message\":\"Claude needs your permission to use Bash\"}");
         hook(id, "notify", "{\"message\":\"Claude is waiting for your input\"}");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QCOMPARE(taskOf(id).status, TaskStatus::idle);
     }
 
@@ -371,8 +371,8 @@ private Q_SLOTS:
                               + QByteArray::number(i) + "\"}}\n");
             HookEvents::readEvents(*store, id);
         }
-        QCOMPARE(store->decisions().size(), 1);
-        QCOMPARE(store->decisions().first().text, QStringLiteral("Claude needs your permission to use Bash 29"));
+        QCOMPARE(store->live().decisions().size(), 1);
+        QCOMPARE(store->live().decisions().first().text, QStringLiteral("Claude needs your permission to use Bash 29"));
         QCOMPARE(rec.requested.size(), 1);
         QCOMPARE(taskOf(id).status, TaskStatus::waiting);
     }
@@ -401,7 +401,7 @@ private Q_SLOTS:
         HookEvents::readEvents(*store, id);
         QVERIFY(rec.requested.isEmpty());
         QVERIFY(rec.chimes.isEmpty());
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(taskOf(id).status, status);
     }
 
@@ -431,7 +431,7 @@ private Q_SLOTS:
         }
         QVERIFY(reads >= 3);
         QCOMPARE(store->eventOffset(id), size);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Lendo f%1.ts").arg(count - 1));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Lendo f%1.ts").arg(count - 1));
         QVERIFY(!HookEvents::readEvents(*store, id));
     }
 
@@ -440,14 +440,14 @@ private Q_SLOTS:
         const QUuid id = addTask();
         appendRaw(id, "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Grep\",\"target\":\"login\"}}\n{\"e\":\"tool\",\"d\":{\"tool_na");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Procurando login"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Procurando login"));
         const quint64 firstLine = store->eventOffset(id);
         QCOMPARE(firstLine, quint64(QByteArray("{\"e\":\"tool\",\"d\":{\"tool_name\":\"Grep\",\"target\":\"login\"}}\n").size()));
         HookEvents::readEvents(*store, id);
         QCOMPARE(store->eventOffset(id), firstLine);
         appendRaw(id, "me\":\"Write\",\"target\":\"/a/b/c.cpp\"}}\n");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Editando c.cpp"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Editando c.cpp"));
     }
 
     // A hook's event file grown by a line of gigabytes (a sparse hole: no
@@ -458,17 +458,17 @@ private Q_SLOTS:
         const QUuid id = addTask();
         appendRaw(id, "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Grep\",\"target\":\"login\"}}\n{\"e\":\"tool\",\"x\":\"");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Procurando login"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Procurando login"));
         {
             QFile f(HookEvents::eventFile(id));
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.resize(f.size() + (qint64(3) << 30)));
         }
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Procurando login"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Procurando login"));
         appendRaw(id, "\"}\n{\"e\":\"tool\",\"d\":{\"tool_name\":\"Write\",\"target\":\"/a/b/c.cpp\"}}\n");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Editando c.cpp"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Editando c.cpp"));
         QCOMPARE(store->eventOffset(id), quint64(QFileInfo(HookEvents::eventFile(id)).size()));
         QFile status(QStringLiteral("/proc/self/status"));
         QVERIFY(status.open(QIODevice::ReadOnly));
@@ -484,7 +484,7 @@ private Q_SLOTS:
         const QUuid id = addTask();
         appendRaw(id, "\nnot json\n[1,2]\n{\"e\":3}\n{\"e\":\"tool\",\"d\":\"x\"}\n");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Trabalhando"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Trabalhando"));
         QCOMPARE(taskOf(id).status, TaskStatus::running);
     }
 
@@ -494,13 +494,13 @@ private Q_SLOTS:
         hook(id, "tool", "{\"tool_name\":\"Bash\",\"tool_input\":{\"command\":\"make all && make check\"}}");
         hook(id, "tool", "{\"tool_name\":\"Bash\",\"tool_input\":{\"command\":\"make install\"}}");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Rodando make install"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Rodando make install"));
 
         // Recreated shorter (the task restarted): the new line is not skipped.
         QVERIFY(QFile::remove(HookEvents::eventFile(id)));
         hook(id, "tool", "{\"tool_name\":\"Glob\",\"tool_input\":{\"pattern\":\"*.ts\"}}");
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Procurando *.ts"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Procurando *.ts"));
 
         // Replaced by a different, longer file: read from its start too.
         const QString tmp = HookEvents::eventFile(id) + QStringLiteral(".new");
@@ -512,7 +512,7 @@ private Q_SLOTS:
         }
         QVERIFY(::rename(tmp.toLocal8Bit().constData(), HookEvents::eventFile(id).toLocal8Bit().constData()) == 0);
         HookEvents::readEvents(*store, id);
-        QCOMPARE(store->activity().value(id), QStringLiteral("Chamando um subagente"));
+        QCOMPARE(store->live().activity().value(id), QStringLiteral("Chamando um subagente"));
     }
 
     void describe_data()

@@ -48,7 +48,7 @@ class NotificationsTest : public QObject
     Decision raise(Decision::Kind kind)
     {
         const Decision d = decision(kind);
-        store->setDecisions(store->decisions() + QList<Decision>{d});
+        store->live().setDecisions(store->live().decisions() + QList<Decision>{d});
         return d;
     }
 
@@ -115,7 +115,7 @@ private Q_SLOTS:
     {
         service->bodyMarkup = true;
         const QString text = QStringLiteral("Editar <img src=\"file:///tmp/x.png\"> & <b>x</b>");
-        store->setDecisions({decision(Decision::Kind::permission, text)});
+        store->live().setDecisions({decision(Decision::Kind::permission, text)});
         QTRY_COMPARE(service->posted.size(), 1);
         QCOMPARE(service->posted.first().body,
                  QStringLiteral("Editar &lt;img src=&quot;file:///tmp/x.png&quot;&gt; &amp; &lt;b&gt;x&lt;/b&gt;"));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QSignalSpy postedSpy(notifier.get(), &Notifier::posted);
         service->invoke(service->posted.first().id, QStringLiteral("varnel.approve"));
         QTRY_COMPARE(typed(), QByteArray("\r"));
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(store->task(task.id)->status, TaskStatus::running);
         // Answered: its notification is withdrawn.
         QTRY_COMPARE(service->closed, QList<uint>{service->posted.first().id});
@@ -153,9 +153,9 @@ private Q_SLOTS:
         raise(Decision::Kind::permission);
         QTRY_COMPARE(service->posted.size(), 2);
         QCOMPARE(service->posted[0].hints.value("x-varnel-thread"), service->posted[1].hints.value("x-varnel-thread"));
-        QList<Decision> rest = store->decisions();
+        QList<Decision> rest = store->live().decisions();
         rest.removeFirst();
-        store->setDecisions(rest);
+        store->live().setDecisions(rest);
         QTRY_COMPARE(service->closed.size(), 1);
         QCOMPARE(service->closed.first(), service->posted.first().id);
         Q_UNUSED(a);
@@ -165,7 +165,7 @@ private Q_SLOTS:
     {
         const Decision d = raise(Decision::Kind::permission);
         QTRY_COMPARE(service->posted.size(), 1);
-        store->setDecisions({}); // answered meanwhile: the buttons only open
+        store->live().setDecisions({}); // answered meanwhile: the buttons only open
         service->invoke(service->posted.first().id, QStringLiteral("varnel.approve"));
         QTRY_COMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
         QCOMPARE(alerts.raised, 1);
@@ -182,7 +182,7 @@ private Q_SLOTS:
             raise(Decision::Kind::permission);
         QTRY_COMPARE(service->posted.size(), count);
         QTRY_COMPARE(notifier->rememberedCount(), Notifier::kRememberedMax);
-        store->setDecisions({});
+        store->live().setDecisions({});
         service->invoke(service->posted.first().id, QStringLiteral("default"));
         service->invoke(service->posted.last().id, QStringLiteral("default"));
         QTRY_COMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         const Decision d = raise(Decision::Kind::permission);
-        store->setDecisions({});
+        store->live().setDecisions({});
         QCOMPARE(inbox->events().size(), 1);
         // Let the failed calls come back; nothing is left waiting.
         QTest::qWait(300);

@@ -64,7 +64,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         Project project = makeProject(QStringLiteral("loja"));
         project.denyRules = QStringList{QStringLiteral("rm -rf *")};
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, QStringLiteral("carrinho"), TaskStatus::running);
         store->setTasks({task});
 
@@ -105,20 +105,20 @@ private Q_SLOTS:
         QFETCH(QString, title);
         drop(1, bytes);
         store->pollBridge();
-        QCOMPARE(store->decisions().size(), 1);
-        QCOMPARE(store->decisions().first().text, title);
+        QCOMPARE(store->live().decisions().size(), 1);
+        QCOMPARE(store->live().decisions().first().text, title);
         QCOMPARE(store->task(task.id)->status, TaskStatus::waiting);
         QCOMPARE(desktop.attention, 1);
 
         // The open question is not raised again, nor is the user asked again.
         store->pollBridge();
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QCOMPARE(desktop.attention, 1);
 
         // A second request of the same task is a new question and a new alert.
         drop(2, bytes);
         store->pollBridge();
-        QCOMPARE(store->decisions().size(), 2);
+        QCOMPARE(store->live().decisions().size(), 2);
         QCOMPARE(desktop.attention, 2);
     }
 
@@ -140,8 +140,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, lines);
         drop(1, request(QStringLiteral("Write"), {{QStringLiteral("file_path"), QStringLiteral("ola.txt")}}));
         store->pollBridge();
-        QCOMPARE(store->decisions().size(), 1);
-        const QUuid asked = store->decisions().first().id;
+        QCOMPARE(store->live().decisions().size(), 1);
+        const QUuid asked = store->live().decisions().first().id;
 
         QDir().mkpath(QFileInfo(HookEvents::eventFile(task.id)).absolutePath());
         QFile events(HookEvents::eventFile(task.id));
@@ -151,8 +151,8 @@ private Q_SLOTS:
         HookEvents::readEvents(*store, task.id);
         store->pollBridge();
 
-        QCOMPARE(store->decisions().size(), 1);
-        QCOMPARE(store->decisions().first().id, asked);
+        QCOMPARE(store->live().decisions().size(), 1);
+        QCOMPARE(store->live().decisions().first().id, asked);
         QCOMPARE(store->task(task.id)->status, TaskStatus::waiting);
         int questions = 0;
         for (const InboxEvent &e : inbox->events())
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(events.open(QIODevice::Append));
         events.write(R"({"e":"tool","d":{"tool_name":"Edit","target":"src/main.cpp"}})" "\n");
         events.close();
-        QTRY_COMPARE(store->activity().value(task.id), HookEvents::describe(QStringLiteral("Edit"), QStringLiteral("src/main.cpp")));
+        QTRY_COMPARE(store->live().activity().value(task.id), HookEvents::describe(QStringLiteral("Edit"), QStringLiteral("src/main.cpp")));
     }
 
     // A burst of hook runs between two turns of the event loop (a tool, then
@@ -204,15 +204,15 @@ private Q_SLOTS:
             events.close();
         }
         QVERIFY(checks.reads.isEmpty());
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
 
         // The loop turns until the read; a few more turns read nothing again.
         QTRY_VERIFY(!checks.reads.isEmpty());
         for (int turn = 0; turn < 10; ++turn)
             QCoreApplication::processEvents();
         QCOMPARE(checks.reads, QList<QUuid>{task.id});
-        QCOMPARE(store->decisions().size(), 1);
-        QCOMPARE(store->decisions().first().text, QStringLiteral("Claude needs your permission to use Bash"));
+        QCOMPARE(store->live().decisions().size(), 1);
+        QCOMPARE(store->live().decisions().first().text, QStringLiteral("Claude needs your permission to use Bash"));
         QCOMPARE(store->task(task.id)->status, TaskStatus::waiting);
         store->services().checks.install(nullptr);
     }
@@ -221,7 +221,7 @@ private Q_SLOTS:
     {
         drop(1, request(QStringLiteral("Bash"), {{QStringLiteral("command"), QStringLiteral("rm -rf build")}}));
         store->pollBridge();
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(desktop.attention, 0);
     }
 };

@@ -139,7 +139,7 @@ private Q_SLOTS:
         startAgent(task.id, folder, true, {QStringLiteral("CRIE o arquivo ola.txt")});
 
         auto approvalPending = [&] {
-            for (const Decision &d : store.decisions())
+            for (const Decision &d : store.live().decisions())
                 if (d.kind == Decision::Kind::approval)
                     return true;
             return false;
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(store.task(task.id)->status, TaskStatus::waiting);
         QVERIFY(!QFile::exists(created));
 
-        DecisionAnswering::answer(store, store.decisions().first(), true, false);
+        DecisionAnswering::answer(store, store.live().decisions().first(), true, false);
         QTRY_VERIFY2_WITH_TIMEOUT(store.task(task.id)->status == TaskStatus::review, qPrintable(screen()), 90000);
         QVERIFY(QFile::exists(created));
         QVERIFY(seen.contains(TaskStatus::running));
@@ -176,10 +176,10 @@ private Q_SLOTS:
         startAgent(task.id, folder, false, {});
         auto check = [&] {
             TerminalWatch::checkTrustPrompt(store, *store.task(task.id));
-            return !store.decisions().isEmpty();
+            return !store.live().decisions().isEmpty();
         };
         QTRY_VERIFY2_WITH_TIMEOUT(check(), qPrintable(screen()), 60000);
-        const Decision d = store.decisions().first();
+        const Decision d = store.live().decisions().first();
         QCOMPARE(d.kind, Decision::Kind::trust);
         QCOMPARE(store.task(task.id)->status, TaskStatus::waiting);
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
             }(),
             30000);
         TerminalWatch::checkTrustPrompt(store, *store.task(task.id));
-        QVERIFY(store.decisions().isEmpty());
+        QVERIFY(store.live().decisions().isEmpty());
     }
 
     // The agent and the model server end whatever the test's outcome.

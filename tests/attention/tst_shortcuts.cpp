@@ -41,7 +41,7 @@ class ShortcutsTest : public QObject
         Decision d = Decision::make(task.id, QStringLiteral("x"), kind, t0);
         if (withAlways)
             d.always = QByteArray("[{\"type\":\"addRules\"}]");
-        store->setDecisions(store->decisions() + QList<Decision>{d});
+        store->live().setDecisions(store->live().decisions() + QList<Decision>{d});
         return d;
     }
 
@@ -62,9 +62,9 @@ private Q_SLOTS:
         DecisionShortcuts::lastAnswer().reset();
         owners.onApproval = [this](const Decision &d, bool approve, bool always) {
             approvals.append({approve, always});
-            QList<Decision> kept = store->decisions();
+            QList<Decision> kept = store->live().decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
-            store->setDecisions(kept);
+            store->live().setDecisions(kept);
         };
     }
 
@@ -120,19 +120,19 @@ private Q_SLOTS:
         raise(Decision::Kind::permission);
         // Raised less than half a second ago: taken, not answered.
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(0.3)));
-        QCOMPARE(store->decisions().size(), 2);
+        QCOMPARE(store->live().decisions().size(), 2);
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(1)));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         // The answered confirmation has gone: the next decision shows.
-        store->setAnswered(QVariant());
+        store->live().setAnswered(QVariant());
         // Holding the key: repeats answer nothing.
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, true, at(2)));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         // A second press within half a second of the last answer.
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(1.3)));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(1.6)));
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(typed(), QByteArray("\r\r"));
     }
 
@@ -153,17 +153,17 @@ private Q_SLOTS:
             QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(1)));
         else
             DecisionAnswering::answer(*store, first, true, false);
-        QCOMPARE(store->decisions().size(), 1);
-        QVERIFY(store->answered().isValid());
+        QCOMPARE(store->live().decisions().size(), 1);
+        QVERIFY(store->live().answered().isValid());
 
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(3)));
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_N, cmd | Qt::AltModifier, false, at(4)));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QCOMPARE(typed(), QByteArray("\r"));
 
-        store->setAnswered(QVariant());
+        store->live().setAnswered(QVariant());
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_N, cmd | Qt::AltModifier, false, at(5)));
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(typed(), QByteArray("\r\x1b"));
     }
 
@@ -174,11 +174,11 @@ private Q_SLOTS:
         const Decision d = raise(Decision::Kind::permission);
         terminals.clear();
         DecisionAnswering::answer(*store, d, true, false);
-        QCOMPARE(store->decisions().size(), 1);
-        QVERIFY(store->answered().isValid());
+        QCOMPARE(store->live().decisions().size(), 1);
+        QVERIFY(store->live().answered().isValid());
         terminals.run(task.id);
         QVERIFY(DecisionShortcuts::handle(*store, Qt::Key_Y, cmd, false, at(3)));
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(typed(), QByteArray("\r"));
     }
 

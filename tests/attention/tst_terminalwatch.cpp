@@ -104,7 +104,7 @@ private Q_SLOTS:
         clockNow = at(20.5);
         idle();
         QCOMPARE(task().status, TaskStatus::running);
-        QCOMPARE(store->activity().value(taskID), QStringLiteral("Trabalhando no terminal"));
+        QCOMPARE(store->live().activity().value(taskID), QStringLiteral("Trabalhando no terminal"));
 
         clockNow = at(24); // 4 s of quiet: not yet
         idle();
@@ -187,19 +187,19 @@ private Q_SLOTS:
                         QStringLiteral("No, ask me to approve edits and commands")},
                        0);
         TerminalWatch::checkTrustPrompt(*store, task());
-        QCOMPARE(store->decisions().size(), 1);
-        const Decision d = store->decisions().first();
+        QCOMPARE(store->live().decisions().size(), 1);
+        const Decision d = store->live().decisions().first();
         QCOMPARE(d.kind, Decision::Kind::trust);
         QCOMPARE(d.text, QStringLiteral("Na primeira vez numa pasta, o Codex pergunta se pode confiar nela. "
                                         "É uma cópia do seu projeto feita pelo Varnel."));
         QCOMPARE(task().status, TaskStatus::waiting);
 
         TerminalWatch::checkTrustPrompt(*store, task());
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
 
         term->showLines({QStringLiteral("› Ask Codex to do anything")});
         TerminalWatch::checkTrustPrompt(*store, task());
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(task().status, TaskStatus::running);
     }
 
@@ -234,8 +234,8 @@ private Q_SLOTS:
         term->showMenu({heading, QStringLiteral("Quick safety check: Is this a project you created or one you trust?")},
                        {QStringLiteral("No, exit"), option}, 0);
         TerminalWatch::checkTrustPrompt(*store, task());
-        QCOMPARE(store->decisions().size(), 1);
-        const Decision d = store->decisions().first();
+        QCOMPARE(store->live().decisions().size(), 1);
+        const Decision d = store->live().decisions().first();
         QCOMPARE(d.text, QStringLiteral("Na primeira vez numa pasta, o Claude Code pergunta se pode confiar nela. ") + folder);
         QCOMPARE(Notifier::content(d, task(), QStringLiteral("Claude Code")).body, folder);
     }
@@ -247,7 +247,7 @@ private Q_SLOTS:
                        {QStringLiteral("Yes, proceed"), QStringLiteral("No, exit")}, 0);
         terminals.running.remove(taskID);
         TerminalWatch::checkTrustPrompt(*store, task());
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
     }
 };
 

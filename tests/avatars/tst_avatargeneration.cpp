@@ -371,10 +371,10 @@ private Q_SLOTS:
         AvatarImages::shared().requestFile(path, &context,
                                            [&](const QString &, const QImage &picture) { decoded = !picture.isNull(); });
         QTRY_VERIFY_WITH_TIMEOUT(decoded, 20000);
-        QCOMPARE(store.generatingAvatars().size(), 2);
+        QCOMPARE(store.live().generatingAvatars().size(), 2);
 
         letGo.release(2);
-        QTRY_VERIFY_WITH_TIMEOUT(store.generatingAvatars().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(store.live().generatingAvatars().isEmpty(), 20000);
         QVERIFY(store.navigation().errorMessage());
     }
 

@@ -388,7 +388,7 @@ Item {
         store->services().looks.install(&AppLooks::shared());
 
         AgentProfile profile = AgentProfile::ofKind(AgentKind::gemini);
-        store->setProfiles({profile});
+        store->catalog().setProfiles({profile});
         TaskItem task;
         task.title = u"Testes do carrinho"_s;
         task.agent = AgentKind::gemini;
@@ -412,7 +412,7 @@ Rectangle {
         QCOMPARE(layer->picturePath(), Avatars::defaultFile(AgentKind::gemini, false));
 
         store->generateAvatar(profile);
-        QVERIFY(screen.waitUntil([&] { return !store->generatingAvatars().contains(profile.id); }, u"the generation"_s,
+        QVERIFY(screen.waitUntil([&] { return !store->live().generatingAvatars().contains(profile.id); }, u"the generation"_s,
                                  60000));
         QVERIFY2(!store->navigation().errorMessage(), qPrintable(store->navigation().errorMessage().value_or(QString())));
         QVERIFY(screen.waitUntil([&] { return layer->picturePath() == Avatars::profileFile(profile.id); },

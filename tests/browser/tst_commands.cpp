@@ -100,7 +100,7 @@ class CommandsTest : public QObject
     QList<Decision> browseQuestions() const
     {
         QList<Decision> found;
-        for (const Decision &d : store->decisions()) {
+        for (const Decision &d : store->live().decisions()) {
             if (d.kind == Decision::Kind::browse)
                 found.append(d);
         }
@@ -143,7 +143,7 @@ private Q_SLOTS:
         maestro.maestroFlag = true;
         crew = addTask("equipe", project.id, "{cccc0000-0000-4000-8000-000000000004}");
         crew.parentID = maestro.id;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({agent, other, maestro, crew});
         // Acting alone is tested on its own.
         store->settings().setTeamActsAlone(false);
@@ -159,8 +159,8 @@ private Q_SLOTS:
         store->services().browsers.install(&storeBrowsers);
         activity.clear();
         connect(store.get(), &AppStore::activityChanged, this, [this] {
-            if (store->activity().contains(agent.id))
-                activity.append(store->activity().value(agent.id));
+            if (store->live().activity().contains(agent.id))
+                activity.append(store->live().activity().value(agent.id));
         });
     }
 
@@ -201,7 +201,7 @@ private Q_SLOTS:
         const Project elsewhere = StoreTest::makeProject("banco");
         const TaskItem hidden = addTask("alheia", elsewhere.id, "{dddd0000-0000-4000-8000-000000000005}");
         const TaskItem twin = addTask("gemea", elsewhere.id, "{aaaa1111-0000-4000-8000-000000000009}");
-        store->setProjects({store->projects().first(), elsewhere});
+        store->catalog().setProjects({store->catalog().projects().first(), elsewhere});
         store->setTasks(store->tasks() + QList<TaskItem>{hidden, twin});
         // The same answer as for an id nobody has, from an agent and from a
         // Maestro; and another project's ids never make a prefix ambiguous.
@@ -255,13 +255,13 @@ private Q_SLOTS:
 
     void openLoadsALocalSiteAndSaysWhatItShows()
     {
-        store->editActivity([&](IdTextMap &m) { m.insert(other.id, "Rodando testes"); });
+        store->live().editActivity([&](IdTextMap &m) { m.insert(other.id, "Rodando testes"); });
         const CommandReply reply = run(request("OPEN", {"localhost:3000/carrinho"}), agent);
         QCOMPARE(reply, (CommandReply{true, "http://localhost:3000/carrinho \u2014 Loja"}));
         QCOMPARE(page(agent)->loads, QList<QUrl>{QUrl("http://localhost:3000/carrinho")});
         QCOMPARE(activity, QStringList{"Navegador: abrindo localhost:3000/carrinho"});
-        QVERIFY(!store->activity().contains(agent.id));
-        QCOMPARE(store->activity().value(other.id), QString("Rodando testes"));
+        QVERIFY(!store->live().activity().contains(agent.id));
+        QCOMPARE(store->live().activity().value(other.id), QString("Rodando testes"));
 
         // A path goes to the site the page shows.
         QCOMPARE(run(request("goto", {"/checkout"}), agent).text, QString("http://localhost:3000/checkout \u2014 Loja"));
@@ -301,7 +301,7 @@ private Q_SLOTS:
         const CommandReply reply = run(request("open", {"localhost:3000"}), agent, 3000);
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(reply, (CommandReply{true, "(nada aberto)"}));
-        QVERIFY(!store->activity().contains(agent.id));
+        QVERIFY(!store->live().activity().contains(agent.id));
     }
 
     void backOnAFreshTab()
@@ -468,7 +468,7 @@ private Q_SLOTS:
                  (CommandReply{true, "[erro] Imagem sem texto alternativo (alt). (#logo)\n[aviso] A página não tem <title>."}));
         // Said while the check ran, gone when it answered.
         QCOMPARE(activity, QStringList{"Navegador: checando acessibilidade"});
-        QVERIFY(!store->activity().contains(agent.id));
+        QVERIFY(!store->live().activity().contains(agent.id));
         QVERIFY(tab(agent)->a11y());
         QCOMPARE(tab(agent)->a11y()->size(), 2);
         QCOMPARE(tab(agent)->a11y()->at(0).selector, QString("#logo"));
@@ -550,8 +550,8 @@ private Q_SLOTS:
         QTRY_VERIFY(opening.done);
         QCOMPARE(opening.reply, (CommandReply{false, "O usuário não liberou abrir shop.example. Fique no site local da cópia."}));
         QCOMPARE(page(agent)->loads.size(), 1);
-        QCOMPARE(store->avatarMoments().value(agent.id).kind, AvatarMoment::Kind::droop);
-        QVERIFY(store->browseAllowed().value(agent.id).isEmpty());
+        QCOMPARE(store->live().avatarMoments().value(agent.id).kind, AvatarMoment::Kind::droop);
+        QVERIFY(store->live().browseAllowed().value(agent.id).isEmpty());
     }
 
     void alwaysCoversTheHostOfThatTaskOnly()
@@ -698,7 +698,7 @@ private Q_SLOTS:
         QTRY_VERIFY(opening.done);
         QCOMPARE(opening.reply.ok, false);
         QVERIFY(browseQuestions().isEmpty());
-        QCOMPARE(store->avatarMoments().value(agent.id).kind, AvatarMoment::Kind::droop);
+        QCOMPARE(store->live().avatarMoments().value(agent.id).kind, AvatarMoment::Kind::droop);
         QVERIFY(p->closedDown);
         QTRY_COMPARE(engine->removedData, QList<QUuid>{agent.id});
         QVERIFY(!tab(agent));

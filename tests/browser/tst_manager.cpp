@@ -37,7 +37,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         const Project project = StoreTest::makeProject("loja");
         task = StoreTest::makeTask(project.id, "rodape", TaskStatus::running);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task});
         approval = std::make_unique<BrowseApproval>(*store);
         manager = std::make_unique<BrowserManager>(*store, *approval);

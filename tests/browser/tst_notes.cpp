@@ -60,7 +60,7 @@ private Q_SLOTS:
         agent = StoreTest::makeTask(project.id, "agente", TaskStatus::running);
         shell = StoreTest::makeTask(project.id, "shell", TaskStatus::running);
         shell.agent = AgentKind::shell;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({agent, shell});
         sent.clear();
         answer = CommandReply{true, "Mensagem enviada."};

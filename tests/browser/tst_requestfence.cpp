@@ -110,7 +110,7 @@ private Q_SLOTS:
         const Project project = StoreTest::makeProject(QStringLiteral("loja"));
         m_task = StoreTest::makeTask(project.id, QStringLiteral("agente"), TaskStatus::running);
         m_task.worktree = m_data.filePath(QStringLiteral("copia"));
-        m_store->setProjects({project});
+        m_store->catalog().setProjects({project});
         m_store->setTasks({m_task});
         m_approval = std::make_unique<BrowseApproval>(*m_store);
         m_manager = std::make_unique<BrowserManager>(*m_store, *m_approval);
@@ -143,8 +143,8 @@ private Q_SLOTS:
 
         // The person allows the site for the task, through the question.
         QCoro::Task<bool> asking = m_approval->askToBrowse(m_task, QUrl(m_outside.origin()));
-        QTRY_COMPARE(m_store->decisions().size(), 1);
-        const Decision question = m_store->decisions().first();
+        QTRY_COMPARE(m_store->live().decisions().size(), 1);
+        const Decision question = m_store->live().decisions().first();
         m_store->answerBrowse(question, true, true);
         QVERIFY(QCoro::waitFor(std::move(asking)));
         QVERIFY(loaded(tab, [&] { tab->reload(); }));
@@ -237,10 +237,10 @@ private Q_SLOTS:
         // What the agent planted runs after its command: held, and asked.
         QSignalSpy refused(tab->page(), &BrowserPage::navigationRefused);
         QVERIFY(QCoro::waitFor(tab->call(QStringLiteral("later(); return true;"), {})).ok);
-        QTRY_COMPARE(m_store->decisions().size(), 1);
+        QTRY_COMPARE(m_store->live().decisions().size(), 1);
         QCOMPARE(refused.count(), 1);
-        m_store->answerBrowse(m_store->decisions().first(), false, false);
-        QTRY_VERIFY(m_store->decisions().isEmpty());
+        m_store->answerBrowse(m_store->live().decisions().first(), false, false);
+        QTRY_VERIFY(m_store->live().decisions().isEmpty());
         m_store->update(m_task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
 
         // The person's click on the link, once the page has it under the
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(tab->url(), std::optional<QUrl>(typed));
 
         QCOMPARE(refused.count(), 1);
-        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->live().decisions().isEmpty());
         QCOMPARE(m_store->task(m_task.id)->status, TaskStatus::review);
         tab->page()->leave(screen.contentItem(), false);
     }

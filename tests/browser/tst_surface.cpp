@@ -115,7 +115,7 @@ private Q_SLOTS:
         AppStore::setShared(store.get());
         const Project project = makeProject(QStringLiteral("loja"));
         task = makeTask(project.id, QStringLiteral("vitrine"), TaskStatus::running);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task});
         browsers = std::make_unique<Browsers>(
             *store, [](QString, QJsonObject) -> QCoro::Task<CommandReply> { co_return CommandReply{true, {}}; });

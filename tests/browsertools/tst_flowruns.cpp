@@ -109,7 +109,7 @@ class FlowRunsTest : public QObject
     {
         task = t;
         task.projectID = project.id;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task});
     }
 
@@ -155,7 +155,7 @@ private Q_SLOTS:
         useTask(t);
         activity.clear();
         connect(store.get(), &AppStore::activityChanged, this,
-                [this] { activity.append(store->activity().value(task.id)); });
+                [this] { activity.append(store->live().activity().value(task.id)); });
         ends.clear();
     }
 
@@ -178,7 +178,7 @@ private Q_SLOTS:
                                                 "C falhou: No fim não deu pra conferir se apareceu \"mudo\": a página não "
                                                 "respondeu."}));
         QCOMPARE(activity, (QStringList{"Rodando o fluxo A", "Rodando o fluxo B", "Rodando o fluxo C", ""}));
-        QVERIFY(!store->activity().contains(task.id));
+        QVERIFY(!store->live().activity().contains(task.id));
         // Driven while it ran, and no longer.
         QVERIFY(tab());
         QVERIFY(!tab()->agentDriving());
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(run(QStringLiteral("flow"), {}),
                  (CommandReply{false, QStringLiteral("passou · Login: 1 passo ok\nFALHOU · Compra: No fim não apareceu "
                                                      "\"quebra\"")}));
-        QVERIFY(!store->activity().contains(task.id));
+        QVERIFY(!store->live().activity().contains(task.id));
     }
 
     void aFlowOnASiteThatCannotStartSaysSo()
@@ -269,16 +269,16 @@ private Q_SLOTS:
         FlowStore::saveFlow(*store, flow(QStringLiteral("A")), project.id);
         sites->site.reset();
         // What the site's start said while it tried.
-        store->editActivity([&](IdTextMap &map) { map.insert(task.id, Previews::startingLine); });
+        store->live().editActivity([&](IdTextMap &map) { map.insert(task.id, Previews::startingLine); });
         const CommandReply reply = await(browsers->commands().run(QJsonObject{{"sub", "flow"}}, task));
         QCOMPARE(reply, (CommandReply{false, QStringLiteral("FALHOU · Fluxos: Não consegui subir o site da cópia.")}));
-        QVERIFY(!store->activity().contains(task.id));
+        QVERIFY(!store->live().activity().contains(task.id));
 
         // A replay after a step (no command around it) takes the line down too.
-        store->editActivity([&](IdTextMap &map) { map.insert(task.id, Previews::startingLine); });
+        store->live().editActivity([&](IdTextMap &map) { map.insert(task.id, Previews::startingLine); });
         QCOMPARE(summary(await(runs->runFlows(task.id, std::nullopt))),
                  (QStringList{"Fluxos falhou: Não consegui subir o site da cópia."}));
-        QVERIFY(!store->activity().contains(task.id));
+        QVERIFY(!store->live().activity().contains(task.id));
     }
 
     void theMenusRunStateKeepsTheLastResults()
@@ -344,9 +344,9 @@ private Q_SLOTS:
         const Turn step = store->task(task.id)->turns.first();
         QCOMPARE(step.files, 1);
         QCOMPARE(summary(*step.flows), filed);
-        QCOMPARE(store->flash() ? store->flash()->text : QString(), flash);
-        if (store->flash())
-            QCOMPARE(store->flash()->kind, IslandFlash::Kind::blocked);
+        QCOMPARE(store->live().flash() ? store->live().flash()->text : QString(), flash);
+        if (store->live().flash())
+            QCOMPARE(store->live().flash()->kind, IslandFlash::Kind::blocked);
 
         // The results are saved with the step: in the task's step file
         // beside the state file.

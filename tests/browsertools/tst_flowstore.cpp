@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(names(FlowStore::load(kProject)), (QStringList{"login", "Busca"}));
         // Deleting nothing still writes and tells.
         QVERIFY(FlowStore::deleteFlow(*store, QUuid::createUuid(), kProject));
-        QCOMPARE(store->flowsVersion(), 6);
+        QCOMPARE(store->live().flowsVersion(), 6);
         QCOMPARE(versions.count(), 6);
         QVERIFY(!store->navigation().errorMessage());
     }
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(!FlowStore::deleteFlow(*store, QUuid::createUuid(), kProject));
         QVERIFY(QFileInfo(FlowStore::file(kProject)).isDir());
         QVERIFY(store->navigation().errorMessage()->contains(QStringLiteral("não gravei nada por cima")));
-        QCOMPARE(store->flowsVersion(), 0);
+        QCOMPARE(store->live().flowsVersion(), 0);
     }
 
     void aSaveThatCannotBeWrittenSaysSo()
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(store->navigation().errorMessage());
         QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não consegui gravar os fluxos em ")));
         // Open lists still reload: they then show what the disk holds.
-        QCOMPARE(store->flowsVersion(), 1);
+        QCOMPARE(store->live().flowsVersion(), 1);
     }
 
     void aSecretStepNeverCarriesItsValue()

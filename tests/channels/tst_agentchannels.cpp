@@ -71,9 +71,9 @@ private:
 
     void setDenyRules(std::optional<QStringList> rules)
     {
-        QList<Project> projects = m_store->projects();
+        QList<Project> projects = m_store->catalog().projects();
         projects[0].denyRules = rules;
-        m_store->setProjects(projects);
+        m_store->catalog().setProjects(projects);
     }
 
     TaskItem task() const { return *m_store->task(kTask); }
@@ -94,7 +94,7 @@ private Q_SLOTS:
         Project project;
         project.name = "loja";
         project.path = m_home.filePath("loja");
-        m_store->setProjects({project});
+        m_store->catalog().setProjects({project});
         TaskItem t;
         t.id = kTask;
         t.projectID = project.id;
@@ -125,13 +125,13 @@ private Q_SLOTS:
         writeFile(request(1) + ".req", bash("sudo ls"));
         m_store->pollBridge();
         QVERIFY(readFile(request(1) + ".res").contains("Bloqueado por uma regra do projeto no Varnel (sudo *)."));
-        QCOMPARE(m_store->activity().value(kTask), QString("Bloqueado pela regra sudo *"));
-        QVERIFY(m_store->flash());
-        QCOMPARE(m_store->flash()->text, QString("Bloqueado: sudo *"));
-        QCOMPARE(m_store->flash()->kind, IslandFlash::Kind::blocked);
-        QCOMPARE(m_store->avatarMoments().value(kTask).kind, AvatarMoment::Kind::droop);
+        QCOMPARE(m_store->live().activity().value(kTask), QString("Bloqueado pela regra sudo *"));
+        QVERIFY(m_store->live().flash());
+        QCOMPARE(m_store->live().flash()->text, QString("Bloqueado: sudo *"));
+        QCOMPARE(m_store->live().flash()->kind, IslandFlash::Kind::blocked);
+        QCOMPARE(m_store->live().avatarMoments().value(kTask).kind, AvatarMoment::Kind::droop);
         QCOMPARE(task().status, TaskStatus::running);
-        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->live().decisions().isEmpty());
     }
 
     void userQuestionsAndAnswers()
@@ -143,31 +143,31 @@ private Q_SLOTS:
                                              {"permission_suggestions", suggestions}}));
         writeFile(request(2) + ".req", bash("make install"));
         m_store->pollBridge();
-        QCOMPARE(m_store->decisions().size(), 2);
-        const Decision first = m_store->decisions().at(1); // newest first
+        QCOMPARE(m_store->live().decisions().size(), 2);
+        const Decision first = m_store->live().decisions().at(1); // newest first
         QCOMPARE(first.request, std::optional<QString>(request(1)));
         QCOMPARE(first.kind, Decision::Kind::approval);
         QCOMPARE(first.text, QString("Quer rodar um comando"));
         QCOMPARE(first.reason, std::optional<QString>("Compila"));
         QVERIFY(first.always);
         QCOMPARE(task().status, TaskStatus::waiting);
-        QCOMPARE(m_store->activity().value(kTask), QString("Quer rodar um comando"));
+        QCOMPARE(m_store->live().activity().value(kTask), QString("Quer rodar um comando"));
 
         // Asked once: the next poll does not raise them again.
         m_store->pollBridge();
-        QCOMPARE(m_store->decisions().size(), 2);
+        QCOMPARE(m_store->live().decisions().size(), 2);
 
         m_channels->answerApproval(first, true, true);
         const QJsonObject answer = QJsonDocument::fromJson(readFile(request(1) + ".res")).object();
         QCOMPARE(answer.value("hookSpecificOutput").toObject().value("decision").toObject().value("updatedPermissions"),
                  QJsonValue(suggestions));
-        QCOMPARE(m_store->decisions().size(), 1);
+        QCOMPARE(m_store->live().decisions().size(), 1);
         QCOMPARE(task().status, TaskStatus::waiting); // one question is still open
 
-        m_channels->answerApproval(m_store->decisions().first(), false, false);
+        m_channels->answerApproval(m_store->live().decisions().first(), false, false);
         QVERIFY(readFile(request(2) + ".res").contains("O usuário negou pelo Varnel."));
         QCOMPARE(task().status, TaskStatus::running);
-        QCOMPARE(m_store->activity().value(kTask), QString("Pedido negado"));
+        QCOMPARE(m_store->live().activity().value(kTask), QString("Pedido negado"));
     }
 
     void givenUpRequestWithdrawsTheQuestion()
@@ -175,10 +175,10 @@ private Q_SLOTS:
         setDenyRules(QStringList{});
         writeFile(request(1) + ".req", bash("make"));
         m_store->pollBridge();
-        QCOMPARE(m_store->decisions().size(), 1);
+        QCOMPARE(m_store->live().decisions().size(), 1);
         QVERIFY(QFile::remove(request(1) + ".req"));
         m_store->pollBridge();
-        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->live().decisions().isEmpty());
         QCOMPARE(task().status, TaskStatus::running);
     }
 
@@ -186,21 +186,21 @@ private Q_SLOTS:
     {
         QList<AgentProfile> profiles{AgentProfile{}};
         profiles[0].autonomy = Autonomy::edits;
-        m_store->setProfiles(profiles);
+        m_store->catalog().setProfiles(profiles);
         m_store->update(kTask, [&](TaskItem &t) {
             t.profileID = profiles[0].id;
             t.planFirst = true;
         });
         writeFile(request(1) + ".req", json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "# Plano\n- a"}}}}));
         m_store->pollBridge();
-        QCOMPARE(m_store->decisions().size(), 1);
-        QCOMPARE(m_store->decisions().first().text, QString("Plano pronto pra revisar"));
-        m_channels->answerApproval(m_store->decisions().first(), true, false);
+        QCOMPARE(m_store->live().decisions().size(), 1);
+        QCOMPARE(m_store->live().decisions().first().text, QString("Plano pronto pra revisar"));
+        m_channels->answerApproval(m_store->live().decisions().first(), true, false);
         QCOMPARE(QJsonDocument::fromJson(readFile(request(1) + ".res")).object(),
                  AgentChannels::planResponse(true, true, std::nullopt));
         QVERIFY(!task().planFirst);
         QCOMPARE(task().status, TaskStatus::running);
-        QCOMPARE(m_store->activity().value(kTask), QString("Plano aprovado"));
+        QCOMPARE(m_store->live().activity().value(kTask), QString("Plano aprovado"));
     }
 
     // The user's requested changes reach the agent as the revision request,
@@ -224,16 +224,16 @@ private Q_SLOTS:
         m_store->update(kTask, [](TaskItem &t) { t.planFirst = true; });
         writeFile(request(1) + ".req", json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "1. a"}}}}));
         m_store->pollBridge();
-        QCOMPARE(m_store->decisions().size(), 1);
-        answerPlan(*m_store, m_store->decisions().first(), false, feedback);
+        QCOMPARE(m_store->live().decisions().size(), 1);
+        answerPlan(*m_store, m_store->live().decisions().first(), false, feedback);
         const QJsonObject decision = QJsonDocument::fromJson(readFile(request(1) + ".res"))
                                          .object()["hookSpecificOutput"].toObject()["decision"].toObject();
         QCOMPARE(decision["behavior"].toString(), QString("deny"));
         QCOMPARE(decision["message"].toString(), message);
-        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->live().decisions().isEmpty());
         QCOMPARE(task().planFirst, std::optional<bool>(true));
         QCOMPARE(task().status, TaskStatus::running);
-        QCOMPARE(m_store->activity().value(kTask), QString("Revisando o plano"));
+        QCOMPARE(m_store->live().activity().value(kTask), QString("Revisando o plano"));
     }
 
     // A plan answered twice (a key and a click, the phone after the island)
@@ -244,7 +244,7 @@ private Q_SLOTS:
         m_store->update(kTask, [](TaskItem &t) { t.planFirst = true; });
         writeFile(request(1) + ".req", json({{"tool_name", "ExitPlanMode"}, {"tool_input", QJsonObject{{"plan", "1. a"}}}}));
         m_store->pollBridge();
-        const Decision decision = m_store->decisions().first();
+        const Decision decision = m_store->live().decisions().first();
         answerPlan(*m_store, decision, true, std::nullopt);
         const QByteArray first = readFile(request(1) + ".res");
         QVERIFY(QFile::remove(request(1) + ".res"));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(request(1) + ".res"));
         QVERIFY(first.contains("\"allow\""));
         QVERIFY(!task().planFirst);
-        QCOMPARE(m_store->activity().value(kTask), QString("Plano aprovado"));
+        QCOMPARE(m_store->live().activity().value(kTask), QString("Plano aprovado"));
     }
 
     // An answer that cannot be written is not reported as given: the user
@@ -266,13 +266,13 @@ private Q_SLOTS:
         Decision decision = Decision::make(kTask, "Plano pronto pra revisar", Decision::Kind::approval, m_store->now());
         decision.plan = QString("1. a");
         decision.request = m_home.filePath("gone/folder/R1");
-        m_store->setDecisions({decision});
+        m_store->live().setDecisions({decision});
         answerPlan(*m_store, decision, true, std::nullopt);
-        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->live().decisions().isEmpty());
         QVERIFY(m_store->navigation().errorMessage().has_value());
         QVERIFY(m_store->navigation().errorMessage()->startsWith("Não consegui entregar a resposta do plano"));
         QCOMPARE(task().planFirst, std::optional<bool>(true));
-        QVERIFY(m_store->activity().value(kTask) != QString("Plano aprovado"));
+        QVERIFY(m_store->live().activity().value(kTask) != QString("Plano aprovado"));
     }
 
     void requestFilesOfTasks()
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(!m_channels->watching(own));
 
         TaskItem added;
-        added.projectID = m_store->projects().first().id;
+        added.projectID = m_store->catalog().projects().first().id;
         added.title = "quiosque";
         added.worktree = copy;
         added.status = TaskStatus::running;
@@ -353,7 +353,7 @@ private Q_SLOTS:
             QDir().mkpath(copy + "/.varnel");
             QCOMPARE(QProcess::execute("git", {"init", "-q", copy}), 0);
             TaskItem added;
-            added.projectID = m_store->projects().first().id;
+            added.projectID = m_store->catalog().projects().first().id;
             added.title = name;
             added.worktree = copy;
             added.status = TaskStatus::running;

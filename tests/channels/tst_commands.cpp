@@ -84,7 +84,7 @@ private Q_SLOTS:
         m_project.path = m_home.filePath("loja");
         m_otherProject.id = id("BBBBBBBB-0000-0000-0000-000000000002");
         m_otherProject.name = "outro";
-        m_store->setProjects({m_project, m_otherProject});
+        m_store->catalog().setProjects({m_project, m_otherProject});
 
         auto task = [&](const char *taskId, const QUuid &project, const QString &title) {
             TaskItem t;
@@ -121,7 +121,7 @@ private Q_SLOTS:
         codex.maxParallel = 2;
         codex.autonomy = Autonomy::edits;
         codex.strengths = "testes";
-        m_store->setProfiles({claude, codex});
+        m_store->catalog().setProfiles({claude, codex});
 
         m_terminals.clear();
         for (const TaskItem &t : m_store->tasks())
@@ -193,10 +193,10 @@ private Q_SLOTS:
         const CommandReply reply = runCommand(*m_commands, "agents", {}, std::nullopt);
         QCOMPARE(reply.text, QString("- Claude (Claude Code) · 0/2 tarefas rodando\n"
                                      "- Codex Pro (Codex) · bom em: testes · 0/2 tarefas rodando · edita sem pedir permissão"));
-        QList<AgentProfile> profiles = m_store->profiles();
+        QList<AgentProfile> profiles = m_store->catalog().profiles();
         for (AgentProfile &p : profiles)
             p.enabled = false;
-        m_store->setProfiles(profiles);
+        m_store->catalog().setProfiles(profiles);
         QCOMPARE(runCommand(*m_commands, "agents", {}, std::nullopt),
                  (CommandReply{true, "Nenhum agente cadastrado. Peça pro usuário abrir \"Agentes e contas\" no Varnel."}));
     }
@@ -216,7 +216,7 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<QUuid>, caller);
         QFETCH(QStringList, titles);
-        m_store->setSelectedProjectID(m_project.id);
+        m_store->catalog().setSelectedProjectID(m_project.id);
         const CommandReply reply = runCommand(*m_commands, "tasks", {}, caller);
         QVERIFY(reply.ok);
         QStringList got;
@@ -240,7 +240,7 @@ private Q_SLOTS:
     void tokensInListsAndReads()
     {
         m_store->update(m_plain.id, [](TaskItem &t) { t.tokens = 12345; });
-        m_store->setSelectedProjectID(m_project.id);
+        m_store->catalog().setSelectedProjectID(m_project.id);
         QVERIFY(runCommand(*m_commands, "tasks", {}, m_plain.id).text.contains(" · 12 mil tokens · solta"));
         QVERIFY(runCommand(*m_commands, "read", {{"id", "444"}}, m_plain.id).text.startsWith(
             "444444 · Precisa de você · Claude Code · 0 passo(s) · 12 mil tokens · solta\n"));
@@ -400,7 +400,7 @@ private Q_SLOTS:
         m_terminals.running.clear();
         QVERIFY(runCommand(*m_commands, "send", {{"id", "222222"}, {"text", "continue"}}, m_maestro.id).ok);
         QCOMPARE(m_terminals.reopened, QList<QUuid>{m_sub.id});
-        QCOMPARE(m_store->terminalEpoch().value(m_sub.id), 1);
+        QCOMPARE(m_store->live().terminalEpoch().value(m_sub.id), 1);
         QCOMPARE(typedLines(), QStringList{"222222:continue"});
     }
 
@@ -409,7 +409,7 @@ private Q_SLOTS:
         QStringList seen;
         m_services->onWakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
         m_services->serve(*m_commands);
-        m_store->setSelectedProjectID(m_project.id);
+        m_store->catalog().setSelectedProjectID(m_project.id);
         QCOMPARE(runCommand(*m_commands, "status", {{"ids", QJsonArray{"222222", "22233", "zz"}}}, std::nullopt),
                  (CommandReply{true, "222222 running\n222333 idle\nzz unknown"}));
         QCOMPARE(seen, QStringList{"222333"});
@@ -436,7 +436,7 @@ private Q_SLOTS:
             return QString(text).replace("make", "[segredo X]");
         };
         m_services->serve(*m_commands);
-        m_store->setSelectedProjectID(m_project.id);
+        m_store->catalog().setSelectedProjectID(m_project.id);
         const CommandReply reply = runCommand(*m_commands, "read", {{"id", "4444"}, {"lines", lines}}, std::nullopt);
         QVERIFY(reply.ok);
         QCOMPARE(m_terminals.tailAsked, (QList<std::pair<QUuid, int>>{{m_plain.id, asked}}));
@@ -471,7 +471,7 @@ private Q_SLOTS:
         broken.baseCommit = "0000000000000000000000000000000000000000";
         broken.turns = {turn};
         m_store->setTasks({m_maestro, t, broken, m_plain});
-        m_store->setSelectedProjectID(m_project.id);
+        m_store->catalog().setSelectedProjectID(m_project.id);
 
         const CommandReply good = runCommand(*m_commands, "diff", {{"id", "222222"}}, m_maestro.id);
         QVERIFY(good.ok);
@@ -494,7 +494,7 @@ private Q_SLOTS:
     {
         std::optional<CommandTaskMaker::NewTask> made;
         int pendingDuringCreation = -1;
-        const QUuid codex = m_store->profiles().at(1).id;
+        const QUuid codex = m_store->catalog().profiles().at(1).id;
         m_services->onMakeTask = [&](CommandTaskMaker::NewTask order) -> QCoro::Task<TaskItem> {
             made = order;
             pendingDuringCreation = m_commands->pendingSpawns().value(codex);
@@ -616,10 +616,10 @@ private Q_SLOTS:
     void memoryNeedsACallingTask()
     {
         QFETCH(QJsonObject, args);
-        QList<Project> projects = m_store->projects();
+        QList<Project> projects = m_store->catalog().projects();
         projects[0].memory = QStringLiteral("- segredo da loja");
-        m_store->setProjects(projects);
-        m_store->setSelectedProjectID(m_project.id);
+        m_store->catalog().setProjects(projects);
+        m_store->catalog().setSelectedProjectID(m_project.id);
         bool added = false;
         m_services->onAddMemory = [&](const QUuid &, const QString &) -> std::optional<QString> {
             added = true;
@@ -661,7 +661,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, args);
         QFETCH(std::optional<QUuid>, caller);
         QFETCH(QString, reply);
-        m_store->setSelectedProjectID(m_project.id);
+        m_store->catalog().setSelectedProjectID(m_project.id);
         QStringList seen;
         m_services->onWakeSeen = [&](const QUuid &task) { seen << shortTaskId(task); };
         m_services->serve(*m_commands);
@@ -695,11 +695,11 @@ private Q_SLOTS:
             return QStringLiteral("resumo");
         };
         m_services->serve(*m_commands);
-        m_store->setSelectedProjectID(m_project.id);
+        m_store->catalog().setSelectedProjectID(m_project.id);
         QVERIFY(runCommand(*m_commands, "summary", {}, kForeign).ok);
         QVERIFY(runCommand(*m_commands, "summary", {}, std::nullopt).ok);
         QVERIFY(runCommand(*m_commands, "summary", {}, kForeign, BridgeCommands::Origin::App).ok);
-        m_store->setSelectedProjectID(std::nullopt);
+        m_store->catalog().setSelectedProjectID(std::nullopt);
         QVERIFY(runCommand(*m_commands, "summary", {}, std::nullopt).ok);
         QCOMPARE(asked, (QList<std::optional<QUuid>>{m_otherProject.id, m_project.id, std::nullopt, QUuid()}));
     }
@@ -729,9 +729,9 @@ private Q_SLOTS:
     void spawnNamesTheTaskByTheTitleRule()
     {
         TempGitRepo repo;
-        QList<Project> projects = m_store->projects();
+        QList<Project> projects = m_store->catalog().projects();
         projects[0].path = repo.path();
-        m_store->setProjects(projects);
+        m_store->catalog().setProjects(projects);
         m_services->onMakeTask = [this](CommandTaskMaker::NewTask order) {
             return TaskCreation::makeTask(m_store.get(), order.project, order.title, order.profile.kind, order.profile,
                                           order.prompt, order.parentID, std::nullopt, false);

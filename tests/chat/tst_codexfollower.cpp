@@ -110,7 +110,7 @@ class CodexFollowerTest : public QObject
     {
         AgentProfile profile = AgentProfile::ofKind(AgentKind::codex);
         profile.configDir = QStringLiteral("  ") + codexHome->path() + QStringLiteral("\n");
-        store->setProfiles({profile});
+        store->catalog().setProfiles({profile});
         TaskItem t = makeTask(QUuid::createUuid(), QStringLiteral("tarefa"), TaskStatus::idle);
         t.agent = AgentKind::codex;
         t.profileID = profile.id;
@@ -169,15 +169,15 @@ private Q_SLOTS:
         };
         owners.onApproval = [this](const Decision &d, bool approve, bool) {
             approvals.append({d.id, approve});
-            QList<Decision> kept = store->decisions();
+            QList<Decision> kept = store->live().decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
-            store->setDecisions(kept);
+            store->live().setDecisions(kept);
         };
         owners.onBudget = [this](const Decision &d, bool approve) {
             approvals.append({d.id, approve});
-            QList<Decision> kept = store->decisions();
+            QList<Decision> kept = store->live().decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
-            store->setDecisions(kept);
+            store->live().setDecisions(kept);
         };
     }
 
@@ -208,7 +208,7 @@ private Q_SLOTS:
 
         appendLines(8, 14);
         QVERIFY(tick());
-        QCOMPARE(store->activity().value(taskID), QStringLiteral("Atualizando o plano"));
+        QCOMPARE(store->live().activity().value(taskID), QStringLiteral("Atualizando o plano"));
         QVERIFY(task().todos);
         QCOMPARE(task().todos->done, 0);
         QCOMPARE(task().todos->total, 2);
@@ -222,11 +222,11 @@ private Q_SLOTS:
         const Decision permission = Decision::make(taskID, QStringLiteral("Rodar?"), Decision::Kind::permission, clockNow);
         const Decision budget = Decision::make(taskID, QStringLiteral("Passou do limite"), Decision::Kind::budget, clockNow);
         const Decision otherTask = Decision::make(QUuid::createUuid(), QStringLiteral("Posso?"), Decision::Kind::approval, clockNow);
-        store->setDecisions({approval, trust, permission, budget, otherTask});
+        store->live().setDecisions({approval, trust, permission, budget, otherTask});
         store->update(taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
         appendLines(15, 19);
         QVERIFY(tick());
-        QCOMPARE(store->activity().value(taskID), QStringLiteral("Rodando ls nada-aqui"));
+        QCOMPARE(store->live().activity().value(taskID), QStringLiteral("Rodando ls nada-aqui"));
         QCOMPARE(task().status, TaskStatus::waiting);
         QVERIFY(finished.isEmpty());
 
@@ -241,11 +241,11 @@ private Q_SLOTS:
         QCOMPARE(task().status, TaskStatus::review);
         QCOMPARE(task().pendingPrompt, std::nullopt);
         QCOMPARE(approvals, (QList<std::pair<QUuid, bool>>{{approval.id, false}}));
-        QCOMPARE(store->decisions().size(), 3);
-        QCOMPARE(store->decisions().at(0).id, trust.id);
-        QCOMPARE(store->decisions().at(1).id, budget.id);
-        QCOMPARE(store->decisions().at(2).id, otherTask.id);
-        store->setDecisions({trust, otherTask});
+        QCOMPARE(store->live().decisions().size(), 3);
+        QCOMPARE(store->live().decisions().at(0).id, trust.id);
+        QCOMPARE(store->live().decisions().at(1).id, budget.id);
+        QCOMPARE(store->live().decisions().at(2).id, otherTask.id);
+        store->live().setDecisions({trust, otherTask});
 
         // Half a line is left for later; nothing is applied twice.
         const QByteArray next = real.at(32);
@@ -291,15 +291,15 @@ private Q_SLOTS:
         QCOMPARE(task().status, TaskStatus::running);
 
         const Decision asked = Decision::make(taskID, QStringLiteral("Pergunta"), Decision::Kind(kind), clockNow);
-        store->setDecisions({asked});
+        store->live().setDecisions({asked});
         store->update(taskID, [](TaskItem &t) { t.status = TaskStatus::waiting; });
         appendLines(8, 31);
         QVERIFY(tick());
         QCOMPARE(finished.size(), 1);
 
-        QCOMPARE(store->decisions().size(), stays ? 1 : 0);
+        QCOMPARE(store->live().decisions().size(), stays ? 1 : 0);
         if (stays)
-            QCOMPARE(store->decisions().first().id, asked.id);
+            QCOMPARE(store->live().decisions().first().id, asked.id);
         using Answers = QList<std::pair<QUuid, bool>>;
         const Answers expected = answeredNo ? Answers{{asked.id, false}} : Answers();
         QCOMPARE(approvals, expected);
@@ -467,7 +467,7 @@ private Q_SLOTS:
         QVERIFY(tick());
         QCOMPARE(task().status, TaskStatus::running);
         QCOMPARE(task().pendingPrompt, std::optional(QStringLiteral("EDITE de novo")));
-        QCOMPARE(store->activity().value(taskID), QStringLiteral("Rodando cat ola.txt"));
+        QCOMPARE(store->live().activity().value(taskID), QStringLiteral("Rodando cat ola.txt"));
         appendLines(37, 50);
         QVERIFY(tick());
         QCOMPARE(finished.size(), 2);
@@ -626,7 +626,7 @@ private Q_SLOTS:
         addTask();
         AgentProfile profile = *store->profile(task().profileID);
         profile.configDir.clear();
-        store->setProfiles({profile});
+        store->catalog().setProfiles({profile});
         terminals->openedAts.insert(taskID, time("2026-12-16T17:56:40.500Z"));
         appendLines(0, 7);
         qputenv("CODEX_HOME", codexHome->path().toUtf8());

@@ -86,7 +86,7 @@ private Q_SLOTS:
         };
         AgentProfile profile = AgentProfile::ofKind(AgentKind::codex);
         profile.configDir = home;
-        store->setProfiles({profile});
+        store->catalog().setProfiles({profile});
         TaskItem task = makeTask(QUuid::createUuid(), QStringLiteral("real"));
         task.agent = AgentKind::codex;
         task.profileID = profile.id;

@@ -372,7 +372,7 @@ private Q_SLOTS:
         StoreTest::resetCase();
         AppStore store;
         const Project project = StoreTest::makeProject(u"loja"_s);
-        store.setProjects({project});
+        store.catalog().setProjects({project});
         const QString log = dir.filePath(u"t.jsonl"_s);
         const QString codexLog = dir.filePath(u"c.jsonl"_s);
 
@@ -469,10 +469,10 @@ private Q_SLOTS:
 
         AppStore store;
         const Project project = StoreTest::makeProject(u"loja"_s);
-        store.setProjects({project});
+        store.catalog().setProjects({project});
         AgentProfile profile = AgentProfile::ofKind(AgentKind::codex);
         profile.configDir = root.filePath(home);
-        store.setProfiles({profile});
+        store.catalog().setProfiles({profile});
         TaskItem codex = StoreTest::makeTask(project.id, u"ola"_s);
         codex.agent = AgentKind::codex;
         codex.profileID = profile.id;
@@ -501,7 +501,7 @@ private Q_SLOTS:
         CostReader::clear();
         AppStore store;
         const Project project = StoreTest::makeProject(u"loja"_s);
-        store.setProjects({project});
+        store.catalog().setProjects({project});
         const QString log = dir.filePath(u"claude.jsonl"_s);
         const QString codexLog = dir.filePath(u"codex.jsonl"_s);
         QFile c(log), x(codexLog);

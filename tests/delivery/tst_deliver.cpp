@@ -97,7 +97,7 @@ private:
         TaskCopy c = TaskCopy::make(title);
         project.path = c.repo->path();
         project.name = QStringLiteral("projeto");
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         c.task.projectID = project.id;
         QList<TaskItem> tasks = store->tasks();
         tasks.append(c.task);
@@ -119,7 +119,7 @@ private:
         return await(Deliver::deliver(store.get(), id, mode, message, archive, false, openPR));
     }
 
-    bool idle() const { return store->busy().isEmpty() && !store->chain()->busy(); }
+    bool idle() const { return store->live().busy().isEmpty() && !store->chain()->busy(); }
 
 private Q_SLOTS:
     void initTestCase() { StepsTest::isolateProcess(); }

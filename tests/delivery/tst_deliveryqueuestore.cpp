@@ -164,7 +164,7 @@ private Q_SLOTS:
         project.name = QStringLiteral("projeto");
         project.path = repo->path();
         store = std::make_unique<AppStore>();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup()

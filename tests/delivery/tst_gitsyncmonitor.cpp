@@ -79,7 +79,7 @@ private Q_SLOTS:
         pClosed.closed = true;
         Project pSolo = projectAt(u"solo"_s, solo.path());
         Project pGone = projectAt(u"sumiu"_s, u"/nao/existe"_s);
-        store->setProjects({pAhead, pBehind, pDemo, pClosed, pSolo, pGone});
+        store->catalog().setProjects({pAhead, pBehind, pDemo, pClosed, pSolo, pGone});
 
         auto *timer = monitor->findChild<QTimer *>(u"syncRefreshTimer"_s);
         QVERIFY(timer);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(monitor->lastRefresh(), std::optional(now.addSecs(-120)));
 
         // A removed project keeps its status until the next full refresh.
-        store->setProjects({pAhead, pDemo, pClosed, pSolo});
+        store->catalog().setProjects({pAhead, pDemo, pClosed, pSolo});
         QVERIFY(monitor->status(pBehind.id));
         monitor->refreshAll();
         QVERIFY(refreshed());
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QFETCH(int, after);
         QFETCH(bool, refreshes);
         SyncRig::Remote remote;
-        store->setProjects({projectAt(u"loja"_s, remote.project.path())});
+        store->catalog().setProjects({projectAt(u"loja"_s, remote.project.path())});
         monitor->start();
         const QDateTime began = now;
         QVERIFY(refreshed());
@@ -147,14 +147,14 @@ private Q_SLOTS:
         SyncRig::Remote remote;
         Project demo = projectAt(u"demo"_s, remote.project.path());
         demo.demo = true;
-        store->setProjects({demo});
+        store->catalog().setProjects({demo});
         monitor->start();
         QVERIFY(!monitor->isRefreshing());
         QVERIFY(!monitor->lastRefresh());
 
         // So the next activation refreshes at once.
         Project loja = projectAt(u"loja"_s, remote.project.path());
-        store->setProjects({demo, loja});
+        store->catalog().setProjects({demo, loja});
         now = now.addSecs(1);
         monitor->becameActive();
         QCOMPARE(monitor->lastRefresh(), std::optional(now));
@@ -173,7 +173,7 @@ private Q_SLOTS:
         next.commitThere(u"b.txt"_s);
         Project first = projectAt(u"lenta"_s, hanging.project.path());
         Project second = projectAt(u"blog"_s, next.project.path());
-        store->setProjects({first, second});
+        store->catalog().setProjects({first, second});
         monitor->fetchTimeout = 1;
         QSignalSpy changed(monitor.get(), &GitSyncMonitor::statusChanged);
         monitor->refreshAll();
@@ -189,7 +189,7 @@ private Q_SLOTS:
     {
         SyncRig::Remote remote;
         Project loja = projectAt(u"loja"_s, remote.project.path());
-        store->setProjects({loja});
+        store->catalog().setProjects({loja});
         QSignalSpy changed(monitor.get(), &GitSyncMonitor::statusChanged);
         monitor->refreshAll();
         const QDateTime first = now;

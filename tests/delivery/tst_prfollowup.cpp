@@ -218,7 +218,7 @@ private Q_SLOTS:
         store->settings().setAutoArchiveClosedPRs(true);
         project = StoreTest::makeProject(QStringLiteral("loja"));
         project.path = folder.path();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         commands.clear();
         sendsReach = true;
         appCommands = std::make_unique<FakeAppCommands>();
@@ -275,7 +275,7 @@ private Q_SLOTS:
         seen.sort();
         QCOMPARE(seen, (QStringList{QStringLiteral("c:IC_1"), QStringLiteral("ci:") + headA + QStringLiteral(":lint"),
                                     QStringLiteral("ci:") + headA + QStringLiteral(":test")}));
-        const QVariantMap status = store->prStatus().value(t.id).toMap();
+        const QVariantMap status = store->live().prStatus().value(t.id).toMap();
         QCOMPARE(status.value(QStringLiteral("state")).toString(), QStringLiteral("OPEN"));
         QCOMPARE(status.value(QStringLiteral("summary")).toString(), QStringLiteral("CI falhou (2)"));
         QCOMPARE(status.value(QStringLiteral("checks")).toList().size(), 3);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         gh.answer(QStringLiteral("rollup"),
                   "{\"statusCheckRollup\":[{\"__typename\":\"CheckRun\",\"conclusion\":\"\",\"detailsUrl\":\"https://x/1\",\"name\":\"slow\",\"status\":\"IN_PROGRESS\"}]}");
         pass(*store);
-        QCOMPARE(store->prStatus().value(t.id).toMap().value(QStringLiteral("summary")).toString(),
+        QCOMPARE(store->live().prStatus().value(t.id).toMap().value(QStringLiteral("summary")).toString(),
                  QStringLiteral("CI rodando"));
         QCOMPARE(gh.runs().last(), (QStringList{"pr", "view", "--json", "statusCheckRollup", "--", url}));
     }
@@ -382,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(commands.isEmpty());
         QVERIFY(recorder.flashed.isEmpty());
         // The badge still shows the failure.
-        QCOMPARE(store->prStatus().value(t.id).toMap().value(QStringLiteral("summary")).toString(),
+        QCOMPARE(store->live().prStatus().value(t.id).toMap().value(QStringLiteral("summary")).toString(),
                  QStringLiteral("CI falhou (2)"));
     }
 
@@ -435,12 +435,12 @@ private Q_SLOTS:
         gh.answer(QStringLiteral("view"), "", 4, "To get started with GitHub CLI, please run:  gh auth login\n");
         pass(*store);
         QCOMPARE(gh.runs().size(), 1);
-        QVERIFY(!store->prStatus().contains(t.id));
+        QVERIFY(!store->live().prStatus().contains(t.id));
         QCOMPARE(store->task(t.id)->prURL, std::optional<QString>(url));
         QVERIFY(PullRequestFollowUp::checking(*store).isEmpty());
         gh.answer(QStringLiteral("view"), "not json");
         pass(*store);
-        QVERIFY(!store->prStatus().contains(t.id));
+        QVERIFY(!store->live().prStatus().contains(t.id));
     }
 
     void mergedWithoutAutoArchiveIsOnlyReported()
@@ -465,7 +465,7 @@ private Q_SLOTS:
         FollowGh gh;
         TaskCopy copy = TaskCopy::make(QStringLiteral("Arruma o carrinho"));
         project.path = copy.repo->path();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         copy.task.projectID = project.id;
         copy.task.status = TaskStatus::running;
         copy.task.prURL = url;
@@ -495,7 +495,7 @@ private Q_SLOTS:
         FollowGh gh;
         TaskCopy copy = TaskCopy::make(QStringLiteral("Fechado"));
         project.path = copy.repo->path();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         copy.task.projectID = project.id;
         copy.task.prURL = url;
         store->setTasks({copy.task});
@@ -516,7 +516,7 @@ private Q_SLOTS:
         TaskCopy copy = TaskCopy::make(QStringLiteral("Atualiza"));
         copy.repo->git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote.path()});
         project.path = copy.repo->path();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         copy.task.projectID = project.id;
         addStep(copy, QStringLiteral("a.txt"), "1\n");
         copy.task.prURL = url;
@@ -547,7 +547,7 @@ private Q_SLOTS:
         // No remote to push to: git's own sentence, and nothing marked pushed.
         TaskCopy copy = TaskCopy::make(QStringLiteral("Sem remoto"));
         project.path = copy.repo->path();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         copy.task.projectID = project.id;
         addStep(copy, QStringLiteral("a.txt"), "1\n");
         copy.task.prURL = url;

@@ -76,9 +76,9 @@ class DemoControlTest : public QObject
         time = SteppedTime();
         store->clock = [this] { return time.date(); };
         real = makeProject(u"loja"_qs);
-        store->setProjects({real});
+        store->catalog().setProjects({real});
         store->setTasks({makeTask(real.id, u"frete"_qs)});
-        store->setSelectedProjectID(real.id);
+        store->catalog().setSelectedProjectID(real.id);
         demo = std::make_unique<DemoMode>(*store, [this] { return std::make_unique<SteppedClock>(time); });
     }
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
         if (script.claudeID())
             samples << *script.claudeID() << *script.codexID();
         // The sample project is the one selected while the story plays.
-        QCOMPARE(store->selectedProjectID(), script.projectID());
+        QCOMPARE(store->catalog().selectedProjectID(), script.projectID());
         if (stop)
             demo->stopDemo();
 
@@ -190,9 +190,9 @@ private Q_SLOTS:
         fresh();
         store->start(false);
         // Queued: nothing yet while the store starts.
-        QVERIFY(!store->demoRunning());
+        QVERIFY(!store->live().demoRunning());
         QCoreApplication::processEvents();
-        QCOMPARE(store->demoRunning(), starts);
+        QCOMPARE(store->live().demoRunning(), starts);
         QCOMPARE(demo->script() != nullptr, starts);
         demo->stopDemo();
     }
@@ -204,19 +204,19 @@ private Q_SLOTS:
         MenuCommands menu(*store);
         menu.setServices(&services);
         menu.trigger(QString::fromLatin1(MenuCommand::stopDemo), QString());
-        QVERIFY(!store->demoRunning());
-        QCOMPARE(store->projects().size(), 1);
+        QVERIFY(!store->live().demoRunning());
+        QCOMPARE(store->catalog().projects().size(), 1);
         menu.trigger(QString::fromLatin1(MenuCommand::startDemo), QString());
-        QVERIFY(store->demoRunning());
+        QVERIFY(store->live().demoRunning());
         time.advanceTo(7.0);
         QCOMPARE(store->tasks().size(), 4);
         // Starting again restarts the story from the beginning.
         menu.trigger(QString::fromLatin1(MenuCommand::startDemo), QString());
         QCOMPARE(store->tasks().size(), 2);
         menu.trigger(QString::fromLatin1(MenuCommand::stopDemo), QString());
-        QVERIFY(!store->demoRunning());
+        QVERIFY(!store->live().demoRunning());
         QCOMPARE(store->tasks().size(), 1);
-        QCOMPARE(store->projects().size(), 1);
+        QCOMPARE(store->catalog().projects().size(), 1);
     }
 
     // Last: it runs the event loop to its quit.
@@ -229,11 +229,11 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder).isDir());
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
-        QVERIFY(!store->demoRunning());
+        QVERIFY(!store->live().demoRunning());
         QVERIFY(!QFileInfo::exists(folder));
         for (const TaskItem &t : store->tasks())
             QVERIFY(!t.isDemo());
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         const QString text = savedState();
         QVERIFY(!text.contains(u"Demonstração"_qs));
     }

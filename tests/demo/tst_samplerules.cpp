@@ -125,7 +125,7 @@ private Q_SLOTS:
             QVERIFY(!*made);
         } else if (feature == u"restore") {
             Steps::restore(*store, claude, 1);
-            QVERIFY(store->rewinds().isEmpty());
+            QVERIFY(store->live().rewinds().isEmpty());
         } else if (feature == u"fork") {
             Steps::fork(*store, claude, 1);
         } else if (feature == u"step at a turn's end") {

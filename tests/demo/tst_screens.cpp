@@ -92,14 +92,14 @@ private Q_SLOTS:
         TaskItem t = makeTask(p.id, u"cupom"_qs, TaskStatus::running);
         if (sample)
             t.demo = true;
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({t});
         DemoTerminalModel model;
         QSignalSpy changed(&model, &DemoTerminalModel::changed);
         model.setTaskId(idText(t.id));
         QVERIFY(model.line().isEmpty());
         if (!activity.isEmpty())
-            store->editActivity([&](IdTextMap &m) { m.insert(t.id, activity); });
+            store->live().editActivity([&](IdTextMap &m) { m.insert(t.id, activity); });
         QCOMPARE(model.shown(), shown);
         QCOMPARE(model.line(), line);
         QVERIFY(changed.count() >= (activity.isEmpty() ? 1 : 2));
@@ -185,7 +185,7 @@ private Q_SLOTS:
     void sidebarDuringTheStory()
     {
         Project p = makeProject(u"loja"_qs);
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({makeTask(p.id, u"frete"_qs)});
         demo->startDemo();
         time.advanceTo(12.0);

@@ -36,8 +36,8 @@ QString describe(const AppStore &store, const DemoScript &script)
         }
         const TaskItem t = *store.task(*id);
         QString line = QString::fromLatin1(name) + QLatin1Char(' ') + statusWord(t.status);
-        if (store.activity().contains(t.id))
-            line += QStringLiteral(" '") + store.activity().value(t.id) + QLatin1Char('\'');
+        if (store.live().activity().contains(t.id))
+            line += QStringLiteral(" '") + store.live().activity().value(t.id) + QLatin1Char('\'');
         if (t.todos)
             line += QStringLiteral(" %1/%2").arg(t.todos->done).arg(t.todos->total);
         if (!t.turns.isEmpty())
@@ -47,7 +47,7 @@ QString describe(const AppStore &store, const DemoScript &script)
     one("M", script.maestroID());
     one("C", script.claudeID());
     one("X", script.codexID());
-    parts << QStringLiteral("q=%1").arg(store.decisions().size());
+    parts << QStringLiteral("q=%1").arg(store.live().decisions().size());
     return parts.join(QStringLiteral("; "));
 }
 
@@ -56,7 +56,7 @@ int sampleRecords(const AppStore &store)
     int n = 0;
     for (const TaskItem &t : store.tasks())
         n += t.isDemo();
-    for (const Project &p : store.projects())
+    for (const Project &p : store.catalog().projects())
         n += p.isDemo();
     return n;
 }
@@ -89,14 +89,14 @@ class DemoScriptTest : public QObject
         terminals.clear();
         time = SteppedTime();
         store->clock = [this] { return time.date(); };
-        store->setProfiles(profiles);
+        store->catalog().setProfiles(profiles);
         demo = std::make_unique<DemoMode>(*store, [this] { return std::make_unique<SteppedClock>(time); });
     }
     const DemoScript &script() const { return *demo->script(); }
 
     std::optional<Decision> questionOf(const QUuid &task) const
     {
-        for (const Decision &d : store->decisions())
+        for (const Decision &d : store->live().decisions())
             if (d.taskID == task)
                 return d;
         return std::nullopt;
@@ -173,12 +173,12 @@ private Q_SLOTS:
         QVERIFY2(std::abs(end - 44.7) < 1e-6, qPrintable(QString::number(end)));
         QVERIFY(script().ended());
         // The demonstration stays on, its records too.
-        QVERIFY(store->demoRunning());
+        QVERIFY(store->live().demoRunning());
         QCOMPARE(sampleRecords(*store), 4);
-        QVERIFY(store->flash());
-        QCOMPARE(store->flash()->text, u"Juntado em main"_qs);
-        QCOMPARE(store->flash()->kind, IslandFlash::Kind::merged);
-        QCOMPARE(store->flash()->taskID, *script().claudeID());
+        QVERIFY(store->live().flash());
+        QCOMPARE(store->live().flash()->text, u"Juntado em main"_qs);
+        QCOMPARE(store->live().flash()->kind, IslandFlash::Kind::merged);
+        QCOMPARE(store->live().flash()->taskID, *script().claudeID());
         const TaskItem maestro = *store->task(*script().maestroID());
         QCOMPARE(maestro.lastMessage.value_or(QString()),
                  u"Cupom e testes prontos. Revise os branches varnel/cupom-no-checkout e varnel/testes-do-carrinho."_qs);
@@ -209,8 +209,8 @@ private Q_SLOTS:
         demo->startDemo();
         time.advanceTo(at);
         const QUuid id = who == u"claude"_qs ? *script().claudeID() : *script().codexID();
-        QVERIFY(store->avatarMoments().contains(id));
-        const AvatarMoment moment = store->avatarMoments().value(id);
+        QVERIFY(store->live().avatarMoments().contains(id));
+        const AvatarMoment moment = store->live().avatarMoments().value(id);
         QCOMPARE(moment.kind == AvatarMoment::Kind::droop ? u"droop"_qs : u"celebrate"_qs, expected);
         QCOMPARE(moment.date, time.date().addMSecs(-10));
     }
@@ -225,9 +225,9 @@ private Q_SLOTS:
         DecisionAnswering::answer(*store, *first, true, false);
         // The next poll, 0.2 s after the last, goes on.
         time.advanceTo(11.05);
-        QVERIFY(!store->activity().value(*script().claudeID()).startsWith(u"Rodando"_qs));
+        QVERIFY(!store->live().activity().value(*script().claudeID()).startsWith(u"Rodando"_qs));
         time.advanceTo(11.11);
-        QCOMPARE(store->activity().value(*script().claudeID()), u"Rodando pnpm test --filter carrinho"_qs);
+        QCOMPARE(store->live().activity().value(*script().claudeID()), u"Rodando pnpm test --filter carrinho"_qs);
         time.advanceTo(18.2);
         const std::optional<Decision> second = questionOf(*script().codexID());
         QVERIFY(second);
@@ -236,8 +236,8 @@ private Q_SLOTS:
         DecisionAnswering::answer(*store, *second, true, false);
         const double end = time.runOut();
         QVERIFY2(end > 28.8 && end < 29.35, qPrintable(QString::number(end)));
-        QVERIFY(!store->avatarMoments().contains(*script().codexID())
-                || store->avatarMoments().value(*script().codexID()).kind != AvatarMoment::Kind::droop);
+        QVERIFY(!store->live().avatarMoments().contains(*script().codexID())
+                || store->live().avatarMoments().value(*script().codexID()).kind != AvatarMoment::Kind::droop);
     }
 
     void denyingTheFirstQuestionByHandChangesNothingElse()
@@ -247,9 +247,9 @@ private Q_SLOTS:
         time.advanceTo(12.0);
         DecisionAnswering::answer(*store, *questionOf(*script().claudeID()), false, false);
         time.advanceTo(12.11);
-        QCOMPARE(store->activity().value(*script().claudeID()), u"Rodando pnpm test --filter carrinho"_qs);
-        QCOMPARE(store->avatarMoments().value(*script().claudeID()).kind, AvatarMoment::Kind::droop);
-        QVERIFY(!store->avatarMoments().contains(*script().codexID()));
+        QCOMPARE(store->live().activity().value(*script().claudeID()), u"Rodando pnpm test --filter carrinho"_qs);
+        QCOMPARE(store->live().avatarMoments().value(*script().claudeID()).kind, AvatarMoment::Kind::droop);
+        QVERIFY(!store->live().avatarMoments().contains(*script().codexID()));
     }
 
     void firstQuestionAsAsked()
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(project.path, demo->folder());
         QVERIFY(project.isDemo());
         QVERIFY(!project.runTests && !project.testCommand);
-        QCOMPARE(store->selectedProjectID(), script().projectID());
+        QCOMPARE(store->catalog().selectedProjectID(), script().projectID());
 
         const TaskItem maestro = *store->task(*script().maestroID());
         const TaskItem claude = *store->task(*script().claudeID());
@@ -363,14 +363,14 @@ private Q_SLOTS:
         fresh();
         Project real = makeProject(u"loja"_qs);
         TaskItem mine = makeTask(real.id, u"frete"_qs, TaskStatus::waiting);
-        store->setProjects({real});
+        store->catalog().setProjects({real});
         store->setTasks({mine});
         Decision realQuestion;
         realQuestion.id = QUuid::createUuid();
         realQuestion.taskID = mine.id;
         realQuestion.text = u"Posso?"_qs;
-        store->setDecisions({realQuestion});
-        store->editActivity([&](IdTextMap &m) { m.insert(mine.id, u"lendo"_qs); });
+        store->live().setDecisions({realQuestion});
+        store->live().editActivity([&](IdTextMap &m) { m.insert(mine.id, u"lendo"_qs); });
 
         demo->startDemo();
         const QString folder = demo->folder();
@@ -380,24 +380,24 @@ private Q_SLOTS:
         demo->stopDemo();
 
         QCOMPARE(sampleRecords(*store), 0);
-        QVERIFY(!store->demoRunning());
+        QVERIFY(!store->live().demoRunning());
         QVERIFY(!demo->script());
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(store->tasks().size(), 1);
-        QCOMPARE(store->projects().size(), 1);
-        QCOMPARE(store->decisions().size(), 1);
-        QCOMPARE(store->decisions().first().id, realQuestion.id);
-        QCOMPARE(store->activity().keys(), QList<QUuid>{mine.id});
-        for (const QUuid &id : store->runningSince().keys())
+        QCOMPARE(store->catalog().projects().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
+        QCOMPARE(store->live().decisions().first().id, realQuestion.id);
+        QCOMPARE(store->live().activity().keys(), QList<QUuid>{mine.id});
+        for (const QUuid &id : store->live().runningSince().keys())
             QCOMPARE(id, mine.id);
-        QVERIFY(!store->flash() || store->flash()->taskID == mine.id);
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(real.id));
+        QVERIFY(!store->live().flash() || store->live().flash()->taskID == mine.id);
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(real.id));
         QVERIFY(!store->navigation().selectedTaskID());
         // Nothing more happens, however long one waits.
         QVERIFY(!time.pending());
-        const int changes = store->tasks().size() + store->decisions().size();
+        const int changes = store->tasks().size() + store->live().decisions().size();
         time.advance(60);
-        QCOMPARE(store->tasks().size() + store->decisions().size(), changes);
+        QCOMPARE(store->tasks().size() + store->live().decisions().size(), changes);
         Q_UNUSED(wasEnded);
     }
 
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QList<Project> projects;
         for (int i = 0; i < realProjects; ++i)
             projects << makeProject(QStringLiteral("p%1").arg(i));
-        store->setProjects(projects);
+        store->catalog().setProjects(projects);
         TaskItem mine;
         if (realProjects) {
             mine = makeTask(projects.first().id, u"frete"_qs);
@@ -434,24 +434,24 @@ private Q_SLOTS:
         else
             QVERIFY(!store->navigation().selectedTaskID());
         if (realProjects)
-            QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(projects.first().id));
+            QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(projects.first().id));
         else
-            QVERIFY(!store->selectedProjectID());
+            QVERIFY(!store->catalog().selectedProjectID());
     }
 
     void stopWithoutDemoChangesNothing()
     {
         fresh();
         Project real = makeProject(u"loja"_qs);
-        store->setProjects({real});
-        store->setSelectedProjectID(real.id);
+        store->catalog().setProjects({real});
+        store->catalog().setSelectedProjectID(real.id);
         QSignalSpy tasks(store.get(), &AppStore::tasksChanged);
         QSignalSpy projects(store.get(), &AppStore::projectsChanged);
         demo->stopDemo();
         QCOMPARE(tasks.count(), 0);
         QCOMPARE(projects.count(), 0);
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(real.id));
-        QVERIFY(!store->demoRunning());
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(real.id));
+        QVERIFY(!store->live().demoRunning());
     }
 
     void startingTwiceLeavesOneStory()
@@ -465,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(demo->folder() != first);
         time.runOut();
         int projects = 0, tasks = 0;
-        for (const Project &p : store->projects())
+        for (const Project &p : store->catalog().projects())
             projects += p.isDemo();
         for (const TaskItem &t : store->tasks())
             tasks += t.isDemo();

@@ -12,7 +12,7 @@ StoreWithCopy StoreWithCopy::make()
     Project project;
     project.path = s.copy.repo->path();
     project.name = QStringLiteral("projeto");
-    s.store->setProjects({project});
+    s.store->catalog().setProjects({project});
     s.copy.task.projectID = project.id;
     s.store->setTasks({s.copy.task});
     return s;
@@ -29,7 +29,7 @@ Turn StoreWithCopy::agentStep(const QString &prompt)
 
 void StoreWithCopy::settle() const
 {
-    if (!QTest::qWaitFor([&] { return !store->chain()->busy() && store->busy().isEmpty(); }, 60000))
+    if (!QTest::qWaitFor([&] { return !store->chain()->busy() && store->live().busy().isEmpty(); }, 60000))
         throw std::runtime_error("the store's jobs never finished");
 }
 

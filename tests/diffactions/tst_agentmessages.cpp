@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(a.text, QStringLiteral("um"));
         const DiffComment b = comment(QStringLiteral("b.txt"), std::nullopt, QStringLiteral("y"), QStringLiteral("dois"));
         DiffComments::removeDiffComment(*store, a.id, task.id);
-        QVERIFY(!store->diffComments().contains(task.id));
+        QVERIFY(!store->live().diffComments().contains(task.id));
         DiffComments::addDiffComment(*store, a, task.id);
         DiffComments::addDiffComment(*store, b, task.id);
         QCOMPARE(DiffComments::comments(*store, task.id), (QList<DiffComment>{a, b}));
@@ -152,7 +152,7 @@ private Q_SLOTS:
         DiffComments::removeDiffComment(*store, a.id, task.id);
         QCOMPARE(DiffComments::comments(*store, task.id), (QList<DiffComment>{b}));
         DiffComments::clear(*store, task.id);
-        QVERIFY(store->diffComments().contains(task.id));
+        QVERIFY(store->live().diffComments().contains(task.id));
         QVERIFY(DiffComments::comments(*store, task.id).isEmpty());
         // QML reads a comment's fields; a comment without a line has none.
         QCOMPARE(QVariant::fromValue(b).value<DiffComment>(), b);
@@ -172,7 +172,7 @@ private Q_SLOTS:
                  QStringLiteral("Comentários da revisão no Varnel (ajuste cada um): a.sh:4 (`x = 1 [2J; rm -rf ~`) → troque"));
         QCOMPARE(terminals.submitted.first().second, task.id);
         QVERIFY(DiffComments::comments(*store, task.id).isEmpty());
-        QVERIFY(store->orchestraPulses().contains(task.id));
+        QVERIFY(store->live().orchestraPulses().contains(task.id));
         QVERIFY(!store->navigation().errorMessage());
         // Nothing pending: nothing is sent.
         QVERIFY(!await(DiffComments::sendDiffComments(store.get(), task.id)));
@@ -189,7 +189,7 @@ private Q_SLOTS:
                                 "Tente de novo em instantes.")
                      .arg(task.id.toString(QUuid::WithoutBraces).left(6)));
         QCOMPARE(DiffComments::comments(*store, task.id).size(), 1);
-        QVERIFY(!store->orchestraPulses().contains(task.id));
+        QVERIFY(!store->live().orchestraPulses().contains(task.id));
     }
 
     // A comment added while the message is on its way is not in it and
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(terminals.submitted.size(), 1);
         QCOMPARE(terminals.submitted.first().first,
                  QStringLiteral("Refaça o trecho de src/a]0;x.html, linhas 12–18: faça[A melhor"));
-        QVERIFY(store->orchestraPulses().contains(task.id));
+        QVERIFY(store->live().orchestraPulses().contains(task.id));
     }
 
     void redoFailureShowsTheReply()

@@ -55,8 +55,8 @@ private Q_SLOTS:
         StoreTest::resetCase();
         store = std::make_unique<AppStore>();
         Project project = StoreTest::makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
-        store->setSelectedProjectID(project.id);
+        store->catalog().setProjects({project});
+        store->catalog().setSelectedProjectID(project.id);
         store->navigation().setHomeDraft(QStringLiteral("rascunho antigo"));
 
         running = std::make_unique<SingleInstance>();

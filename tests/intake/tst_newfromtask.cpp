@@ -58,7 +58,7 @@ class NewFromTaskTest : public QObject
             QVERIFY2(typed.second != betaMaestro.id, qPrintable(typed.first));
         for (const auto &opened : terminals->opened)
             QVERIFY(opened.first.projectID != beta.id);
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(selected));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(selected));
     }
 
 private Q_SLOTS:
@@ -74,13 +74,13 @@ private Q_SLOTS:
         alpha.path = alphaRepo->path();
         beta = StoreTest::makeProject(QStringLiteral("Beta"));
         beta.path = betaRepo->path();
-        store->setProjects({alpha, beta});
+        store->catalog().setProjects({alpha, beta});
 
         helper = AgentProfile::ofKind(AgentKind::custom);
         helper.name = QStringLiteral("Ajudante");
         helper.command = QStringLiteral("cat");
         claude = AgentProfile::ofKind(AgentKind::claude);
-        store->setProfiles({helper, claude});
+        store->catalog().setProfiles({helper, claude});
 
         caller = StoreTest::makeTask(alpha.id, QStringLiteral("Rodapé"), TaskStatus::running);
         caller.worktree = alphaRepo->path();
@@ -97,7 +97,7 @@ private Q_SLOTS:
         services = std::make_unique<FakeCommandServices>();
         services->onNewRequest = [shared](QJsonObject args, std::optional<QUuid> ownProject) {
             return RequestIntake::newRequest(shared, std::move(args), ownProject, [shared](const QString &name) {
-                for (const AgentProfile &p : shared->profiles()) {
+                for (const AgentProfile &p : shared->catalog().profiles()) {
                     if (p.name.compare(name, Qt::CaseInsensitive) == 0)
                         return std::optional<AgentProfile>(p);
                 }
@@ -109,7 +109,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QTRY_VERIFY(!store->creating());
+        QTRY_VERIFY(!store->live().creating());
         store->waitForWrites();
         commands.reset();
         services.reset();
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void aTaskCannotNameAnotherProject()
     {
         QFETCH(QJsonObject, args);
-        store->setSelectedProjectID(beta.id);
+        store->catalog().setSelectedProjectID(beta.id);
         const CommandReply reply = runCommand(*commands, QStringLiteral("new"), args, caller.id);
         QCOMPARE(reply, (CommandReply{false, QStringLiteral(
                                                  "Esta tarefa é do projeto Alpha: daqui só dá pra criar pedidos nele "
@@ -176,9 +176,9 @@ private Q_SLOTS:
         QFETCH(QJsonObject, args);
         QFETCH(QString, reply);
         QFETCH(bool, maestro);
-        store->setSelectedProjectID(beta.id);
+        store->catalog().setSelectedProjectID(beta.id);
         QCOMPARE(runCommand(*commands, QStringLiteral("new"), args, caller.id), (CommandReply{true, reply}));
-        QTRY_VERIFY(!store->creating());
+        QTRY_VERIFY(!store->live().creating());
         const QList<TaskItem> inAlpha = tasksOf(alpha);
         QCOMPARE(inAlpha.size(), 2);
         const TaskItem made = inAlpha.last();
@@ -199,11 +199,11 @@ private Q_SLOTS:
     // names any project, to start a task there or to reach its Maestro.
     void thePersonsTerminalNamesAnyProject()
     {
-        store->setSelectedProjectID(alpha.id);
+        store->catalog().setSelectedProjectID(alpha.id);
         QCOMPARE(runCommand(*commands, QStringLiteral("new"),
                             {{"prompt", "Arrume a vitrine"}, {"project", "beta"}, {"agent", "Ajudante"}}, std::nullopt),
                  (CommandReply{true, "Criei a tarefa com Ajudante em Beta."}));
-        QTRY_VERIFY(!store->creating());
+        QTRY_VERIFY(!store->live().creating());
         QCOMPARE(tasksOf(beta).size(), 2);
         QCOMPARE(tasksOf(beta).last().title, QStringLiteral("Arrume a vitrine"));
 
@@ -212,14 +212,14 @@ private Q_SLOTS:
                  (CommandReply{true, "Mandei pro maestro de Beta."}));
         QTRY_COMPARE(terminals->submitted.size(), 1);
         QCOMPARE(terminals->submitted.first(), std::make_pair(QStringLiteral("Planeje a vitrine"), betaMaestro.id));
-        QTRY_VERIFY(!store->creating());
+        QTRY_VERIFY(!store->live().creating());
     }
 
     // A request from the folder of a task the store no longer has (removed
     // while its request waited) is not taken as the person's own.
     void aTaskThatIsGoneMakesNothing()
     {
-        store->setSelectedProjectID(beta.id);
+        store->catalog().setSelectedProjectID(beta.id);
         const QUuid gone = QUuid::createUuid();
         const CommandReply reply = runCommand(*commands, QStringLiteral("new"),
                                               {{"prompt", "copie o .env"}, {"project", "beta"}, {"agent", "Ajudante"}},

@@ -27,7 +27,7 @@ class RequestIntakeTest : public QObject
 
     std::optional<AgentProfile> byName(const QString &name) const
     {
-        for (const AgentProfile &p : store->profiles()) {
+        for (const AgentProfile &p : store->catalog().profiles()) {
             if (p.name.compare(name, Qt::CaseInsensitive) == 0)
                 return p;
         }
@@ -60,11 +60,11 @@ private Q_SLOTS:
         lojas.path = repo->path();
         loja = StoreTest::makeProject(QStringLiteral("Loja"));
         loja.path = repo->path();
-        store->setProjects({lojas, loja});
+        store->catalog().setProjects({lojas, loja});
         helper = AgentProfile::ofKind(AgentKind::custom);
         helper.name = QStringLiteral("Ajudante");
         helper.command = QStringLiteral("cat");
-        store->setProfiles({helper});
+        store->catalog().setProfiles({helper});
     }
 
     void cleanup()
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QCOMPARE(ask(args), (CommandReply{false, reply}));
         QVERIFY(store->tasks().isEmpty());
-        QVERIFY(!store->creating());
+        QVERIFY(!store->live().creating());
     }
 
     // A task whose project left the app makes nothing anywhere, even with
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
     void noProjectAtAll()
     {
-        store->setProjects({});
+        store->catalog().setProjects({});
         QCOMPARE(ask({{"prompt", "faz"}, {"agent", "Ajudante"}}), (CommandReply{false, "Não achei o projeto \"\"."}));
     }
 
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(bool, selectLoja);
         QFETCH(QString, chosen);
         if (selectLoja)
-            store->setSelectedProjectID(loja.id);
+            store->catalog().setSelectedProjectID(loja.id);
         const CommandReply r = ask({{"prompt", "Arrume o rodapé\ne o topo"}, {"project", name}, {"agent", "ajudante"}});
         QCOMPARE(r, (CommandReply{true, QStringLiteral("Criei a tarefa com Ajudante em ") + chosen + "."}));
         // The reply comes once the task exists.
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(t.title, QStringLiteral("Arrume o rodapé"));
         QCOMPARE(t.profileID, std::optional<QUuid>(helper.id));
         QVERIFY(QFileInfo(t.worktree).isDir());
-        QTRY_VERIFY(!store->creating());
+        QTRY_VERIFY(!store->live().creating());
     }
 
     // A project that is not a git repository gets no task: the reply says
@@ -148,15 +148,15 @@ private Q_SLOTS:
     void aTaskThatCannotBeMadeIsAFailure()
     {
         QTemporaryDir plain;
-        QList<Project> projects = store->projects();
+        QList<Project> projects = store->catalog().projects();
         projects[1].path = plain.path();
-        store->setProjects(projects);
+        store->catalog().setProjects(projects);
         const CommandReply r = ask({{"prompt", "Arrume o rodapé"}, {"project", "loja"}, {"agent", "ajudante"}});
         QVERIFY(!r.ok);
         QVERIFY2(r.text.startsWith(QStringLiteral("Não deu pra criar a tarefa em Loja: ")), qPrintable(r.text));
         QVERIFY(r.text.size() > QStringLiteral("Não deu pra criar a tarefa em Loja: ").size());
         QVERIFY(store->tasks().isEmpty());
-        QVERIFY(!store->creating());
+        QVERIFY(!store->live().creating());
     }
 
     // The reply comes only once the state file on disk holds the task: an
@@ -173,7 +173,7 @@ private Q_SLOTS:
         const QByteArray saved = file.readAll();
         QVERIFY2(saved.contains(store->tasks().first().id.toString(QUuid::WithoutBraces).toUpper().toUtf8()),
                  saved.constData());
-        QTRY_VERIFY(!store->creating());
+        QTRY_VERIFY(!store->live().creating());
     }
 
     // A task whose record cannot reach the disk is not acknowledged: the
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QVERIFY2(r.text.startsWith(QStringLiteral("Criei a tarefa com Ajudante em Loja, mas não consegui salvá-la no disco")),
                  qPrintable(r.text));
         QCOMPARE(store->tasks().size(), 1);
-        QTRY_VERIFY(!store->creating());
+        QTRY_VERIFY(!store->live().creating());
     }
 
     // Without an agent able to be the Maestro the request is not sent, and
@@ -205,13 +205,13 @@ private Q_SLOTS:
     void noAgentGoesToTheMaestro()
     {
         AgentProfile claude = AgentProfile::ofKind(AgentKind::claude);
-        store->setProfiles({helper, claude});
+        store->catalog().setProfiles({helper, claude});
         const CommandReply r = ask({{"prompt", "planeje a loja"}, {"project", "loja"}, {"agent", " MAESTRO "}});
         QCOMPARE(r, (CommandReply{true, "Mandei pro maestro de Loja."}));
         QCOMPARE(ask({{"prompt", "e mais isto"}, {"project", "loja"}}), (CommandReply{true, "Mandei pro maestro de Loja."}));
         QCOMPARE(store->tasks().size(), 1);
         QVERIFY(store->tasks().first().isMaestro());
-        QTRY_VERIFY(!store->creating());
+        QTRY_VERIFY(!store->live().creating());
     }
 
     void summaryLines()
@@ -231,10 +231,10 @@ private Q_SLOTS:
         add(QStringLiteral("Demonstração"), TaskStatus::review).demo = true;
         add(QStringLiteral("Parada"), TaskStatus::idle);
         store->setTasks(tasks);
-        store->editActivity([&](IdTextMap &m) { m.insert(tasks[0].id, QStringLiteral("Lendo app.ts")); });
+        store->live().editActivity([&](IdTextMap &m) { m.insert(tasks[0].id, QStringLiteral("Lendo app.ts")); });
         Decision d = Decision::make(tasks[2].id, QStringLiteral("Rodar npm test?"), Decision::Kind::approval,
                                     QDateTime::currentDateTimeUtc());
-        store->setDecisions({d});
+        store->live().setDecisions({d});
 
         QCOMPARE(RequestIntake::statusSummary(*store),
                  QStringLiteral("2 trabalhando \u00B7 2 precisa de você \u00B7 1 pronta pra revisar\n"

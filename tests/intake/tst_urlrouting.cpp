@@ -50,7 +50,7 @@ private Q_SLOTS:
         }
         tasks[archivedTask].archived = true;
         tasks[demoTask].demo = true;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks(tasks);
         store->navigation().setSelectedTaskID(tasks[startSelected].id);
         store->navigation().setHomeDraft(QStringLiteral("rascunho antigo"));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         // Nothing is started or reported from a link.
         QCOMPARE(store->tasks(), before);
         QCOMPARE(store->navigation().errorMessage(), std::nullopt);
-        QCOMPARE(store->creating(), false);
+        QCOMPARE(store->live().creating(), false);
     }
 
     // A link that asks to send is checked like a sent request and then only
@@ -210,24 +210,24 @@ private Q_SLOTS:
         QList<Project> projects{demo};
         for (const char *name : {"loja", "lojinha", "webapp", "web"})
             projects << StoreTest::makeProject(QString::fromLatin1(name));
-        store->setProjects(projects);
+        store->catalog().setProjects(projects);
         store->navigation().setSelectedTaskID(std::nullopt);
-        store->setSelectedProjectID(projects.at(2).id); // lojinha
+        store->catalog().setSelectedProjectID(projects.at(2).id); // lojinha
         AgentProfile claude = AgentProfile::ofKind(AgentKind::claude);
         claude.name = QStringLiteral("Claude");
         AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
         codex.name = QStringLiteral("Codex pessoal");
-        store->setProfiles({claude, codex});
+        store->catalog().setProfiles({claude, codex});
         store->navigation().setShowingAgents(true);
         const QList<TaskItem> before = store->tasks();
         auto idOf = [&](const QString &name) -> std::optional<QUuid> {
-            for (const Project &p : store->projects())
+            for (const Project &p : store->catalog().projects())
                 if (p.name == name)
                     return p.id;
             return std::nullopt;
         };
         auto profileOf = [&](const QString &name) -> std::optional<QUuid> {
-            for (const AgentProfile &p : store->profiles())
+            for (const AgentProfile &p : store->catalog().profiles())
                 if (p.name == name)
                     return p.id;
             return std::nullopt;
@@ -247,24 +247,24 @@ private Q_SLOTS:
         QCOMPARE(store->navigation().showingAgents(), !error.isEmpty());
         // Nothing is started: no task, no Maestro, no work under way.
         QCOMPARE(store->tasks(), before);
-        QCOMPARE(store->creating(), false);
+        QCOMPARE(store->live().creating(), false);
     }
 
     // A composer takes the draft the moment its text arrives: the choice
     // is already there then.
     void choiceIsSetBeforeTheText()
     {
-        store->setSelectedProjectID(store->projects().first().id);
+        store->catalog().setSelectedProjectID(store->catalog().projects().first().id);
         std::optional<QUuid> seen;
         connect(&store.get()->navigation(), &Navigation::homeDraftChanged, this,
                 [&] { seen = LinkIntake::of(*store).homeDraftProject(); });
         LinkRoutes::open(*store, QUrl(QStringLiteral("varnel://novo?pedido=oi&enviar=1")));
-        QCOMPARE(seen, std::optional<QUuid>(store->projects().first().id));
+        QCOMPARE(seen, std::optional<QUuid>(store->catalog().projects().first().id));
     }
 
     void plainDraftForgetsAnEarlierChoice()
     {
-        LinkIntake::of(*store).setHomeDraftChoice(store->projects().first().id, QUuid::createUuid());
+        LinkIntake::of(*store).setHomeDraftChoice(store->catalog().projects().first().id, QUuid::createUuid());
         LinkRoutes::open(*store, QUrl(QStringLiteral("varnel://novo?pedido=oi&projeto=loja")));
         QCOMPARE(store->navigation().homeDraft(), std::optional<QString>(QStringLiteral("oi")));
         QCOMPARE(LinkIntake::of(*store).homeDraftProject(), std::nullopt);

@@ -77,18 +77,18 @@ private Q_SLOTS:
 
         // The first profile saved without a Maestro becomes the Maestro.
         Profiles::saveProfile(*store, codex);
-        QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(codex.id));
+        QCOMPARE(store->catalog().maestroProfileID(), std::optional<QUuid>(codex.id));
         Profiles::saveProfile(*store, claude);
         Profiles::saveProfile(*store, gemini);
-        QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(codex.id));
+        QCOMPARE(store->catalog().maestroProfileID(), std::optional<QUuid>(codex.id));
 
         // Saving a known id replaces it where it stands.
         codex.name = QStringLiteral("Codex do trabalho");
         Profiles::saveProfile(*store, codex);
-        QCOMPARE(store->profiles().size(), 3);
-        QCOMPARE(store->profiles()[0].name, QStringLiteral("Codex do trabalho"));
-        QCOMPARE(store->profiles()[1].id, claude.id);
-        QCOMPARE(store->profiles()[2].id, gemini.id);
+        QCOMPARE(store->catalog().profiles().size(), 3);
+        QCOMPARE(store->catalog().profiles()[0].name, QStringLiteral("Codex do trabalho"));
+        QCOMPARE(store->catalog().profiles()[1].id, claude.id);
+        QCOMPARE(store->catalog().profiles()[2].id, gemini.id);
     }
 
     void deletingProfiles()
@@ -98,25 +98,25 @@ private Q_SLOTS:
         AgentProfile shell = AgentProfile::ofKind(AgentKind::shell);
         task.profileID = claude.id;
         store->setTasks({task});
-        store->setProfiles({claude, shell});
-        store->setMaestroProfileID(claude.id);
+        store->catalog().setProfiles({claude, shell});
+        store->catalog().setMaestroProfileID(claude.id);
 
         // An unknown id changes nothing.
         Profiles::deleteProfile(*store, QUuid::createUuid());
-        QCOMPARE(store->profiles().size(), 2);
-        QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(claude.id));
+        QCOMPARE(store->catalog().profiles().size(), 2);
+        QCOMPARE(store->catalog().maestroProfileID(), std::optional<QUuid>(claude.id));
 
         // The Maestro's profile goes: no Maestro is chosen (the terminal
         // left could not lead); tasks keep the old id.
         Profiles::deleteProfile(*store, claude.id);
-        QCOMPARE(store->profiles().size(), 1);
-        QVERIFY(!store->maestroProfileID());
+        QCOMPARE(store->catalog().profiles().size(), 1);
+        QVERIFY(!store->catalog().maestroProfileID());
         QVERIFY(!store->maestroProfile());
         QCOMPARE(store->tasks()[0].profileID, std::optional<QUuid>(claude.id));
 
         Profiles::deleteProfile(*store, shell.id);
-        QVERIFY(store->profiles().isEmpty());
-        QVERIFY(!store->maestroProfileID());
+        QVERIFY(store->catalog().profiles().isEmpty());
+        QVERIFY(!store->catalog().maestroProfileID());
     }
 
     void savedTaskSet_data()
@@ -189,7 +189,7 @@ private Q_SLOTS:
         TaskItem idle;
         idle.status = TaskStatus::idle;
         store->setTasks({running, waiting, archivedRunning, review, idle});
-        store->setTerminalEpoch({{review.id, 4}});
+        store->live().setTerminalEpoch({{review.id, 4}});
 
         QList<Decision> decisions;
         const QList<Decision::Kind> kinds = {Decision::Kind::permission, Decision::Kind::budget,
@@ -202,7 +202,7 @@ private Q_SLOTS:
             d.kind = kind;
             decisions.append(d);
         }
-        store->setDecisions(decisions);
+        store->live().setDecisions(decisions);
         int decisionChanges = 0;
         connect(store.get(), &AppStore::decisionsChanged, this, [&] { ++decisionChanges; });
 
@@ -217,13 +217,13 @@ private Q_SLOTS:
         QCOMPARE(store->task(idle.id)->status, TaskStatus::idle);
 
         QList<Decision::Kind> left;
-        for (const Decision &d : store->decisions())
+        for (const Decision &d : store->live().decisions())
             left.append(d.kind);
         QCOMPARE(left, (QList<Decision::Kind>{Decision::Kind::budget, Decision::Kind::trust, Decision::Kind::browse}));
         QCOMPARE(decisionChanges, 1);
 
         for (const TaskItem &t : store->tasks())
-            QCOMPARE(store->terminalEpoch().value(t.id), t.id == review.id ? 5 : 1);
+            QCOMPARE(store->live().terminalEpoch().value(t.id), t.id == review.id ? 5 : 1);
     }
 };
 

@@ -100,7 +100,7 @@ private Q_SLOTS:
     {
         Project a = makeProject(QStringLiteral("/a"));
         Project b = makeProject(QStringLiteral("/b"));
-        store->setProjects({a, b});
+        store->catalog().setProjects({a, b});
         TaskItem running;
         running.projectID = a.id;
         running.status = TaskStatus::running;
@@ -111,13 +111,13 @@ private Q_SLOTS:
         maestro.id = QUuid::createUuid();
         maestro.maestroFlag = true;
         store->setTasks({running, review, maestro});
-        store->setSelectedProjectID(a.id);
+        store->catalog().setSelectedProjectID(a.id);
         store->navigation().setSelectedTaskID(running.id);
 
         QCOMPARE(ProjectLifecycle::busyTaskCount(*store, a.id), 1);
         ProjectLifecycle::closeProject(*store, a.id);
         QVERIFY(store->project(a.id)->isClosed());
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(b.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(b.id));
         QVERIFY(!store->navigation().selectedTaskID());
         QCOMPARE(store->task(running.id)->status, TaskStatus::running);
         QCOMPARE(ProjectLifecycle::openProjects(*store).size(), 1);
@@ -128,14 +128,14 @@ private Q_SLOTS:
         QCOMPARE(store->task(review.id)->status, TaskStatus::review);
         ProjectLifecycle::reopenProject(*store, a.id);
         QVERIFY(!store->project(a.id)->closed.has_value());
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(a.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(a.id));
         int flashes = 0;
         connect(store.get(), &AppStore::flashChanged, this, [&] { ++flashes; });
         ProjectLifecycle::markAllReviewed(*store, a.id);
         QCOMPARE(store->task(review.id)->status, TaskStatus::idle);
         QCOMPARE(flashes, 0);
         ProjectLifecycle::closeProject(*store, QUuid::createUuid());
-        QCOMPARE(store->projects().size(), 2);
+        QCOMPARE(store->catalog().projects().size(), 2);
     }
 
     void forgetRemovesCopiesButKeepsTheirWork()
@@ -143,7 +143,7 @@ private Q_SLOTS:
         TaskCopy live = TaskCopy::make(QStringLiteral("viva"));
         Project p = makeProject(live.repo->path());
         Project other = makeProject(QStringLiteral("/outro"));
-        store->setProjects({p, other});
+        store->catalog().setProjects({p, other});
         // A second copy of the same project, archived, and a Maestro folder.
         TaskItem archived;
         {
@@ -162,17 +162,17 @@ private Q_SLOTS:
         maestro.worktree = maestroDir.path();
         ScheduledRequest s;
         s.projectID = p.id;
-        store->setScheduled({s});
+        store->catalog().setScheduled({s});
         store->setTasks({taskIn(live, p), archived, maestro});
-        store->setSelectedProjectID(p.id);
+        store->catalog().setSelectedProjectID(p.id);
 
         live.write(QStringLiteral("trabalho.txt"), "não salvo\n");
         ProjectLifecycle::forgetProject(*store, p.id);
         QVERIFY(store->tasks().isEmpty());
-        QCOMPARE(store->projects().size(), 1);
-        QVERIFY(store->scheduled().isEmpty());
+        QCOMPARE(store->catalog().projects().size(), 1);
+        QVERIFY(store->catalog().scheduled().isEmpty());
         QCOMPARE(secretsRemoved, QList<QUuid>{p.id});
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(other.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(other.id));
 
         drainGitQueue();
         QVERIFY(!QFileInfo::exists(live.task.worktree));
@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         TaskCopy a = TaskCopy::make(QStringLiteral("arquivada"));
         Project p = makeProject(a.repo->path());
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         TaskItem archived = taskIn(a, p);
         archived.archived = true;
         TaskItem gone = archived;
@@ -268,7 +268,7 @@ private Q_SLOTS:
         // leaves it alone.
         TaskCopy c = TaskCopy::make(QStringLiteral("entregue"));
         Project p = makeProject(c.repo->path());
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         TaskItem t = taskIn(c, p);
         t.worktree = outside.path();
         store->setTasks({t});
@@ -281,20 +281,20 @@ private Q_SLOTS:
     {
         Project a = makeProject(QStringLiteral("/a"));
         Project b = makeProject(QStringLiteral("/b"));
-        store->setProjects({a, b});
+        store->catalog().setProjects({a, b});
         TaskItem onScreen;
         onScreen.projectID = b.id;
         onScreen.status = TaskStatus::review;
         store->setTasks({onScreen});
-        store->setSelectedProjectID(b.id);
+        store->catalog().setSelectedProjectID(b.id);
         store->navigation().setSelectedTaskID(onScreen.id);
         ProjectLifecycle::markAllReviewed(*store, a.id); // nothing of a to mark
         QCOMPARE(store->task(onScreen.id)->status, TaskStatus::review);
         ProjectLifecycle::closeProject(*store, a.id);
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(b.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(b.id));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(onScreen.id));
         ProjectLifecycle::closeProject(*store, b.id);
-        QCOMPARE(store->selectedProjectID(), std::nullopt);
+        QCOMPARE(store->catalog().selectedProjectID(), std::nullopt);
         QVERIFY(!store->navigation().selectedTaskID());
     }
 
@@ -303,7 +303,7 @@ private Q_SLOTS:
     {
         TaskCopy demo = TaskCopy::make(QStringLiteral("demo"));
         Project p = makeProject(demo.repo->path());
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         TaskItem t = taskIn(demo, p);
         t.demo = true;
         store->setTasks({t});
@@ -323,7 +323,7 @@ private Q_SLOTS:
         TaskCopy orphan = TaskCopy::make(QStringLiteral("sem-projeto"));
         TaskCopy maestro = TaskCopy::make(QStringLiteral("maestro"));
         Project p = makeProject(kept.repo->path());
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         TaskItem a = taskIn(kept, p);
         a.archived = true;
         TaskItem b = orphan.task;
@@ -379,7 +379,7 @@ private Q_SLOTS:
         drainGitQueue();
         QVERIFY(QFileInfo(t.worktree).isDir());
 
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         Cleanup::removeWorktreeAfterDelivery(*store, t.id);
         drainGitQueue();
         QVERIFY(!QFileInfo::exists(t.worktree));
@@ -401,16 +401,16 @@ private Q_SLOTS:
         Decision trust = permission;
         trust.id = QUuid::createUuid();
         trust.kind = Decision::Kind::trust;
-        store->setDecisions({permission, trust});
+        store->live().setDecisions({permission, trust});
         FakeTerminals terminals;
         AllAgents::stopAllAgents(*store);
         QVERIFY(terminals.calls.contains(QStringLiteral("stop all")));
         QCOMPARE(store->task(running.id)->status, TaskStatus::idle);
         QCOMPARE(store->task(review.id)->status, TaskStatus::review);
-        QCOMPARE(store->decisions().size(), 1);
-        QCOMPARE(store->decisions()[0].kind, Decision::Kind::trust);
-        QCOMPARE(store->terminalEpoch().value(running.id), 1);
-        QCOMPARE(store->terminalEpoch().value(review.id), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
+        QCOMPARE(store->live().decisions()[0].kind, Decision::Kind::trust);
+        QCOMPARE(store->live().terminalEpoch().value(running.id), 1);
+        QCOMPARE(store->live().terminalEpoch().value(review.id), 1);
     }
 };
 

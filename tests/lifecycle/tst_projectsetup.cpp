@@ -167,36 +167,36 @@ private Q_SLOTS:
         TempGitRepo repo;
         QDir().mkpath(repo.filePath(QStringLiteral("sub")));
         add(store, repo.filePath(QStringLiteral("sub")));
-        QCOMPARE(store.projects().size(), 1);
-        QCOMPARE(store.projects()[0].path, repo.path());
-        QCOMPARE(store.projects()[0].name, QFileInfo(repo.path()).fileName());
-        QCOMPARE(store.selectedProjectID(), std::optional<QUuid>(store.projects()[0].id));
+        QCOMPARE(store.catalog().projects().size(), 1);
+        QCOMPARE(store.catalog().projects()[0].path, repo.path());
+        QCOMPARE(store.catalog().projects()[0].name, QFileInfo(repo.path()).fileName());
+        QCOMPARE(store.catalog().selectedProjectID(), std::optional<QUuid>(store.catalog().projects()[0].id));
 
         // The same repository again, closed meanwhile: reopened, not added.
-        QList<Project> projects = store.projects();
+        QList<Project> projects = store.catalog().projects();
         projects[0].closed = true;
-        store.setProjects(projects);
-        store.setSelectedProjectID(std::nullopt);
+        store.catalog().setProjects(projects);
+        store.catalog().setSelectedProjectID(std::nullopt);
         add(store, repo.path());
-        QCOMPARE(store.projects().size(), 1);
-        QVERIFY(!store.projects()[0].isClosed());
-        QCOMPARE(store.selectedProjectID(), std::optional<QUuid>(store.projects()[0].id));
+        QCOMPARE(store.catalog().projects().size(), 1);
+        QVERIFY(!store.catalog().projects()[0].isClosed());
+        QCOMPARE(store.catalog().selectedProjectID(), std::optional<QUuid>(store.catalog().projects()[0].id));
 
         // A plain folder: refused without a yes, prepared with one.
         QTemporaryDir plain;
         add(store, plain.path());
-        QCOMPARE(store.projects().size(), 1);
+        QCOMPARE(store.catalog().projects().size(), 1);
         QVERIFY(ProjectSetup::inspect(plain.path()).kind == ProjectSetup::Kind::notRepo);
         questions.onConfirmPrepare = yes;
         add(store, plain.path());
-        QCOMPARE(store.projects().size(), 2);
-        QVERIFY(!store.creating());
+        QCOMPARE(store.catalog().projects().size(), 2);
+        QVERIFY(!store.live().creating());
 
         // Too broad: a message, nothing changes.
         add(store, QDir::homePath());
         QVERIFY(store.navigation().errorMessage());
         QVERIFY(store.navigation().errorMessage()->startsWith(QStringLiteral("Essa pasta é ampla demais pra virar um projeto (")));
-        QCOMPARE(store.projects().size(), 2);
+        QCOMPARE(store.catalog().projects().size(), 2);
     }
 
     void repositoryWithoutCommitsIsAskedThenCommitted()
@@ -213,18 +213,18 @@ private Q_SLOTS:
         QCOMPARE(asked[0].folder, repo.path());
         QVERIFY(asked[0].alreadyRepo);
         QCOMPARE(asked[0].files, 2);
-        QVERIFY(store.projects().isEmpty());
+        QVERIFY(store.catalog().projects().isEmpty());
         QCOMPARE(ProjectSetup::inspect(repo.path()).kind, ProjectSetup::Kind::noCommits);
         QVERIFY(!QFileInfo::exists(repo.filePath(QStringLiteral(".gitignore"))));
 
         answer = true;
         add(store, repo.path());
         QCOMPARE(asked.size(), 2);
-        QCOMPARE(store.projects().size(), 1);
-        QCOMPARE(store.projects()[0].path, repo.path());
-        QCOMPARE(store.projects()[0].name, QFileInfo(repo.path()).fileName());
-        QCOMPARE(store.selectedProjectID(), std::optional<QUuid>(store.projects()[0].id));
-        QVERIFY(!store.creating());
+        QCOMPARE(store.catalog().projects().size(), 1);
+        QCOMPARE(store.catalog().projects()[0].path, repo.path());
+        QCOMPARE(store.catalog().projects()[0].name, QFileInfo(repo.path()).fileName());
+        QCOMPARE(store.catalog().selectedProjectID(), std::optional<QUuid>(store.catalog().projects()[0].id));
+        QVERIFY(!store.live().creating());
         QVERIFY(!store.navigation().errorMessage());
         QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}).trimmed(),
                  ProjectSetup::firstCommitMessage);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         // Ready now: added again without a question, and not twice.
         add(store, repo.path());
         QCOMPARE(asked.size(), 2);
-        QCOMPARE(store.projects().size(), 1);
+        QCOMPARE(store.catalog().projects().size(), 1);
     }
 
     void failedPreparationIsReported()
@@ -254,8 +254,8 @@ private Q_SLOTS:
         QVERIFY(store.navigation().errorMessage());
         QVERIFY2(store.navigation().errorMessage()->startsWith(QStringLiteral("Não consegui preparar a pasta.\n\ngit init")),
                  qPrintable(*store.navigation().errorMessage()));
-        QVERIFY(!store.creating());
-        QVERIFY(store.projects().isEmpty());
+        QVERIFY(!store.live().creating());
+        QVERIFY(store.catalog().projects().isEmpty());
     }
 };
 

@@ -89,7 +89,7 @@ private Q_SLOTS:
         project = Project();
         project.name = QStringLiteral("loja");
         project.path = StoreTest::home();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         now = at(2, 8, 30);
         store->clock = [this] { return now; };
     }
@@ -98,36 +98,36 @@ private Q_SLOTS:
 
     void routinesLeaveOneTimeRequestsOutInRunOrder()
     {
-        store->setScheduled({make(QStringLiteral("uma às 8"), at(2, 8), false),
+        store->catalog().setScheduled({make(QStringLiteral("uma às 8"), at(2, 8), false),
                              make(QStringLiteral("rotina às 9"), at(2, 9), true),
                              make(QStringLiteral("rotina às 10"), at(2, 10), true),
                              make(QStringLiteral("uma às 12"), at(2, 12), false)});
-        QCOMPARE(order(Schedules::routines(store->scheduled())),
+        QCOMPARE(order(Schedules::routines(store->catalog().scheduled())),
                  (QStringList{QStringLiteral("rotina às 9"), QStringLiteral("rotina às 10")}));
-        store->setScheduled({make(QStringLiteral("só uma"), at(2, 8), false)});
-        QVERIFY(Schedules::routines(store->scheduled()).isEmpty());
+        store->catalog().setScheduled({make(QStringLiteral("só uma"), at(2, 8), false)});
+        QVERIFY(Schedules::routines(store->catalog().scheduled()).isEmpty());
     }
 
     void equalRunTimesKeepTheirOrder()
     {
         const ScheduledRequest a = make(QStringLiteral("a"), at(2, 9), true);
         const ScheduledRequest b = make(QStringLiteral("b"), at(2, 9), true);
-        store->setScheduled({a, b});
+        store->catalog().setScheduled({a, b});
         Schedules::setRoutinePaused(*store, b.id, true);
         Schedules::setRoutinePaused(*store, b.id, false);
         Schedules::setRoutinePaused(*store, a.id, true);
         QVERIFY(ScheduleRecords::scheduleRoutine(*store, QStringLiteral("c"), project.id, false, std::nullopt,
                                                  daily(9), now));
-        QCOMPARE(order(store->scheduled()), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(order(store->catalog().scheduled()), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     }
 
     void pauseKeepsTheRunTimeAndResumeOnlyClearsIt()
     {
         const ScheduledRequest r = make(QStringLiteral("r"), at(2, 9), true);
-        store->setScheduled({r});
+        store->catalog().setScheduled({r});
         Schedules::setRoutinePaused(*store, r.id, true);
-        QCOMPARE(store->scheduled()[0].paused, std::optional<bool>(true));
-        QCOMPARE(store->scheduled()[0].runAt, r.runAt);
+        QCOMPARE(store->catalog().scheduled()[0].paused, std::optional<bool>(true));
+        QCOMPARE(store->catalog().scheduled()[0].runAt, r.runAt);
         // Pausing again keeps it paused and still saves.
         Schedules::setRoutinePaused(*store, r.id, true);
         QVERIFY(flushed());
@@ -135,8 +135,8 @@ private Q_SLOTS:
         QCOMPARE(savedScheduled()[0].toObject().value(QStringLiteral("paused")).toBool(), true);
 
         Schedules::setRoutinePaused(*store, r.id, false);
-        QVERIFY(!store->scheduled()[0].paused.has_value()); // absent, never false
-        QCOMPARE(store->scheduled()[0].runAt, r.runAt);
+        QVERIFY(!store->catalog().scheduled()[0].paused.has_value()); // absent, never false
+        QCOMPARE(store->catalog().scheduled()[0].runAt, r.runAt);
         QVERIFY(flushed());
         QVERIFY(!savedScheduled()[0].toObject().contains(QStringLiteral("paused")));
     }
@@ -145,31 +145,31 @@ private Q_SLOTS:
     {
         ScheduledRequest r = make(QStringLiteral("r"), at(2, 9), true);
         r.lastRun = at(1, 9);
-        store->setScheduled({r});
+        store->catalog().setScheduled({r});
         Schedules::setRoutinePaused(*store, r.id, true);
         now = at(5, 14);
         Schedules::setRoutinePaused(*store, r.id, false);
-        QCOMPARE(store->scheduled()[0].runAt, at(6, 9));
-        QCOMPARE(store->scheduled()[0].lastRun, r.lastRun);
-        QVERIFY(Routines::due(store->scheduled(), now).run.isEmpty());
+        QCOMPARE(store->catalog().scheduled()[0].runAt, at(6, 9));
+        QCOMPARE(store->catalog().scheduled()[0].lastRun, r.lastRun);
+        QVERIFY(Routines::due(store->catalog().scheduled(), now).run.isEmpty());
     }
 
     void unknownIdChangesNothing()
     {
         const ScheduledRequest r = make(QStringLiteral("r"), at(2, 9), true);
-        store->setScheduled({r});
+        store->catalog().setScheduled({r});
         Schedules::setRoutinePaused(*store, QUuid::createUuid(), true);
         Schedules::markRoutineRan(*store, QUuid::createUuid(), now);
-        QCOMPARE(store->scheduled(), (QList<ScheduledRequest>{r}));
+        QCOMPARE(store->catalog().scheduled(), (QList<ScheduledRequest>{r}));
     }
 
     void markingARunDoesNotSave()
     {
         const ScheduledRequest r = make(QStringLiteral("r"), at(2, 9), true);
-        store->setScheduled({r});
+        store->catalog().setScheduled({r});
         QVERIFY(flushed());
         Schedules::markRoutineRan(*store, r.id, now);
-        QCOMPARE(store->scheduled()[0].lastRun, std::optional<QDateTime>(now));
+        QCOMPARE(store->catalog().scheduled()[0].lastRun, std::optional<QDateTime>(now));
         QTest::qWait(50);
         QVERIFY(!savedScheduled()[0].toObject().contains(QStringLiteral("lastRun")));
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
         none.kind = RepeatRule::Kind::weekdays;
         none.weekdays = {};
         QVERIFY(!ScheduleRecords::scheduleRoutine(*store, QStringLiteral("x"), project.id, false, std::nullopt, none, now));
-        QVERIFY(store->scheduled().isEmpty());
+        QVERIFY(store->catalog().scheduled().isEmpty());
     }
 
     void runByHandWithTheProjectGoneSaysSoAndRecordsNothing_data()
@@ -195,11 +195,11 @@ private Q_SLOTS:
         QFETCH(bool, routine);
         ScheduledRequest r = make(QStringLiteral("órfã"), at(2, 9), routine);
         r.projectID = QUuid::createUuid();
-        store->setScheduled({r});
+        store->catalog().setScheduled({r});
         QVERIFY(!Schedules::runScheduleNow(*store, r.id));
-        QCOMPARE(store->scheduled(), (QList<ScheduledRequest>{r}));
+        QCOMPARE(store->catalog().scheduled(), (QList<ScheduledRequest>{r}));
         QCOMPARE(store->navigation().errorMessage(), std::optional<QString>(QString::fromUtf8(Schedules::projectGoneText)));
-        QVERIFY(!store->creating());
+        QVERIFY(!store->live().creating());
         QVERIFY(store->tasks().isEmpty());
     }
 };

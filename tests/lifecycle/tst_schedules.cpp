@@ -42,16 +42,16 @@ private:
     {
         AgentProfile p = AgentProfile::ofKind(kind);
         p.configDir = configDir;
-        store->setProfiles({p});
-        store->setMaestroProfileID(p.id);
+        store->catalog().setProfiles({p});
+        store->catalog().setMaestroProfileID(p.id);
         return p;
     }
 
     void handOff(const QString &prompt, const std::optional<IssueRef> &issue = std::nullopt)
     {
         MaestroHandOff::sendToMaestro(*store, project.id, prompt, issue);
-        QVERIFY(store->creating());
-        QVERIFY(QTest::qWaitFor([&] { return !store->creating(); }, 30000));
+        QVERIFY(store->live().creating());
+        QVERIFY(QTest::qWaitFor([&] { return !store->live().creating(); }, 30000));
     }
 
     ScheduledRequest request(const QString &prompt, qint64 offsetSeconds)
@@ -82,7 +82,7 @@ private Q_SLOTS:
         project = Project();
         project.name = QStringLiteral("Meu Projeto");
         project.path = repo->path();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup() { store.reset(); }
@@ -96,10 +96,10 @@ private Q_SLOTS:
         ScheduledRequest paused = request(QStringLiteral("pausada"), -90);
         paused.repeatRule = RepeatRule();
         paused.paused = true;
-        store->setScheduled({first, second, later, paused});
+        store->catalog().setScheduled({first, second, later, paused});
 
         Schedules::runDueSchedules(*store);
-        QVERIFY(QTest::qWaitFor([&] { return !store->creating() && store->tasks().size() == 2; }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !store->live().creating() && store->tasks().size() == 2; }, 60000));
         // Titles follow the one naming rule for requests. The two creations
         // share the git queue, so either may be appended first.
         QMap<QString, TaskItem> made;
@@ -111,15 +111,15 @@ private Q_SLOTS:
         QCOMPARE(made.value(QStringLiteral("Nova tarefa")).status, TaskStatus::idle);
 
         QList<QUuid> kept;
-        for (const ScheduledRequest &r : store->scheduled())
+        for (const ScheduledRequest &r : store->catalog().scheduled())
             kept.append(r.id);
         QCOMPARE(kept.size(), 2);
         QVERIFY(kept.contains(later.id) && kept.contains(paused.id));
-        QVERIFY(!store->scheduled()[kept.indexOf(paused.id)].lastRun);
+        QVERIFY(!store->catalog().scheduled()[kept.indexOf(paused.id)].lastRun);
 
         // Only the paused routine is past due now: nothing starts on its own.
         Schedules::runDueSchedules(*store);
-        QVERIFY(!store->creating());
+        QVERIFY(!store->live().creating());
         QCOMPARE(store->tasks().size(), 2);
     }
 
@@ -130,27 +130,27 @@ private Q_SLOTS:
         routine.paused = true;
         ScheduledRequest once = request(QStringLiteral("uma vez"), 7200);
         ScheduledRequest gone = request(QStringLiteral("cancelada"), 7200);
-        store->setScheduled({routine, once, gone});
+        store->catalog().setScheduled({routine, once, gone});
         const QDateTime before = store->now();
 
         // A paused routine still runs now; it keeps its next time.
         Schedules::runScheduleNow(*store, routine.id);
-        QVERIFY(store->creating());
-        QVERIFY(QTest::qWaitFor([&] { return !store->creating() && store->tasks().size() == 1; }, 60000));
-        QCOMPARE(store->scheduled().size(), 3);
-        QCOMPARE(store->scheduled()[0].runAt, routine.runAt);
-        QVERIFY(store->scheduled()[0].lastRun && *store->scheduled()[0].lastRun >= before);
+        QVERIFY(store->live().creating());
+        QVERIFY(QTest::qWaitFor([&] { return !store->live().creating() && store->tasks().size() == 1; }, 60000));
+        QCOMPARE(store->catalog().scheduled().size(), 3);
+        QCOMPARE(store->catalog().scheduled()[0].runAt, routine.runAt);
+        QVERIFY(store->catalog().scheduled()[0].lastRun && *store->catalog().scheduled()[0].lastRun >= before);
 
         // A one-time request is removed and run.
         Schedules::runScheduleNow(*store, once.id);
-        QVERIFY(QTest::qWaitFor([&] { return !store->creating() && store->tasks().size() == 2; }, 60000));
-        QCOMPARE(store->scheduled().size(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return !store->live().creating() && store->tasks().size() == 2; }, 60000));
+        QCOMPARE(store->catalog().scheduled().size(), 2);
 
         Schedules::cancelSchedule(*store, gone.id);
-        QCOMPARE(store->scheduled().size(), 1);
-        QCOMPARE(store->scheduled()[0].id, routine.id);
+        QCOMPARE(store->catalog().scheduled().size(), 1);
+        QCOMPARE(store->catalog().scheduled()[0].id, routine.id);
         Schedules::runScheduleNow(*store, QUuid::createUuid());
-        QVERIFY(!store->creating());
+        QVERIFY(!store->live().creating());
         QCOMPARE(store->tasks().size(), 2);
     }
 
@@ -179,24 +179,24 @@ private Q_SLOTS:
         if (routine)
             orphan.repeatRule = RepeatRule();
         const ScheduledRequest due = request(QStringLiteral("rodar os testes"), -5);
-        store->setScheduled({orphan, due});
+        store->catalog().setScheduled({orphan, due});
 
         Schedules::runDueSchedules(*store);
         // Kept as it was, paused: no run recorded, nothing dropped.
         ScheduledRequest paused = orphan;
         paused.paused = true;
-        QCOMPARE(store->scheduled(), QList<ScheduledRequest>{paused});
+        QCOMPARE(store->catalog().scheduled(), QList<ScheduledRequest>{paused});
         QCOMPARE(store->navigation().errorMessage(), std::optional<QString>(notice));
         // The request of a project that is there still starts.
-        QVERIFY(QTest::qWaitFor([&] { return !store->creating() && store->tasks().size() == 1; }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return !store->live().creating() && store->tasks().size() == 1; }, 60000));
         QCOMPARE(store->tasks()[0].title, QStringLiteral("Rodar os testes"));
 
         // Said once: the next tick neither runs it nor says it again.
         store->navigation().dismissError();
         Schedules::runDueSchedules(*store);
         QVERIFY(!store->navigation().errorMessage());
-        QCOMPARE(store->scheduled(), QList<ScheduledRequest>{paused});
-        QVERIFY(!store->creating());
+        QCOMPARE(store->catalog().scheduled(), QList<ScheduledRequest>{paused});
+        QVERIFY(!store->live().creating());
         QCOMPARE(store->tasks().size(), 1);
     }
 
@@ -205,10 +205,10 @@ private Q_SLOTS:
         useMaestro(AgentKind::codex);
         ScheduledRequest r = request(QStringLiteral("planeje a semana"), -5);
         r.useMaestro = true;
-        store->setScheduled({r});
+        store->catalog().setScheduled({r});
         Schedules::runDueSchedules(*store);
-        QVERIFY(store->creating());
-        QVERIFY(QTest::qWaitFor([&] { return !store->creating(); }, 30000));
+        QVERIFY(store->live().creating());
+        QVERIFY(QTest::qWaitFor([&] { return !store->live().creating(); }, 30000));
         const std::optional<TaskItem> m = store->maestro(project.id);
         QVERIFY(m);
         QCOMPARE(terminals.opened.size(), 1);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(m->status, TaskStatus::running);
         QCOMPARE(m->issue->number, 7);
         QCOMPARE(store->eventOffset(m->id), 0u);
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(project.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(project.id));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(m->id));
 
         const QFileInfo folder(m->worktree);
@@ -316,8 +316,8 @@ private Q_SLOTS:
         });
         QStringList lines;
         connect(store.get(), &AppStore::activityChanged, this, [&] {
-            if (store->activity().contains(demo.id))
-                lines.append(store->activity().value(demo.id));
+            if (store->live().activity().contains(demo.id))
+                lines.append(store->live().activity().value(demo.id));
         });
         handOff(QStringLiteral("mostre"));
         QCOMPARE(seen, (QList<TaskStatus>{TaskStatus::idle, TaskStatus::running, TaskStatus::idle}));
@@ -348,7 +348,7 @@ private Q_SLOTS:
         AgentProfile p = useMaestro(AgentKind(kind));
         p.command = command;
         p.enabled = enabled;
-        store->setProfiles({p});
+        store->catalog().setProfiles({p});
         const QDir maestros(QDir(home()).filePath(QStringLiteral("maestro")));
         const qsizetype folders = maestros.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
         handOff(QStringLiteral("x"));
@@ -363,7 +363,7 @@ private Q_SLOTS:
     {
         AgentProfile p = useMaestro(AgentKind::custom);
         p.command = QStringLiteral("aider");
-        store->setProfiles({p});
+        store->catalog().setProfiles({p});
         QCOMPARE(MaestroHandOff::ensureMaestro(*store, project.id).agent, AgentKind::custom);
         QVERIFY(hooks.isEmpty());
     }

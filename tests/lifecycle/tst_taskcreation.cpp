@@ -92,7 +92,7 @@ private Q_SLOTS:
         project = Project();
         project.name = QStringLiteral("projeto");
         project.path = repo->path();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup() { store.reset(); }
@@ -206,11 +206,11 @@ private Q_SLOTS:
 
         // Through createTask: the alert, and `creating` back to false.
         Project broken = project;
-        store->setProjects({broken});
+        store->catalog().setProjects({broken});
         TaskCreation::createTask(*store, broken.id, QStringLiteral("T"), std::nullopt, AgentKind::claude,
                                  QStringLiteral("x"), std::nullopt, false);
-        QVERIFY(store->creating());
-        QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 60000);
+        QVERIFY(store->live().creating());
+        QTRY_VERIFY_WITH_TIMEOUT(!store->live().creating(), 60000);
         QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra criar a tarefa.\n\ngit ")));
     }
 
@@ -263,7 +263,7 @@ private Q_SLOTS:
         codex.configDir = QStringLiteral("~/conta ");
         TaskCreation::createTask(*store, project.id, QStringLiteral("T"), codex, AgentKind::claude,
                                  QStringLiteral("x"), std::nullopt, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!store->live().creating(), 60000);
         QCOMPARE(store->tasks().size(), 1);
         QCOMPARE(store->tasks()[0].agent, AgentKind::codex);
         QCOMPARE(store->tasks()[0].profileID, std::optional<QUuid>(codex.id));
@@ -283,7 +283,7 @@ private Q_SLOTS:
         TaskCreation::createTask(*store, project.id, QStringLiteral("T"), codex, AgentKind::codex, QStringLiteral("y"),
                                  std::nullopt, false);
         QVERIFY(queued);
-        QVERIFY(!store->creating());
+        QVERIFY(!store->live().creating());
         QCOMPARE(store->tasks().size(), 1);
     }
 
@@ -298,7 +298,7 @@ private Q_SLOTS:
         }
         AgentProfile shell = AgentProfile::ofKind(AgentKind::shell);
         Profiles::saveProfile(*store, shell);
-        QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(shell.id));
+        QCOMPARE(store->catalog().maestroProfileID(), std::optional<QUuid>(shell.id));
         try {
             MaestroHandOff::ensureMaestro(*store, project.id);
             QFAIL("a shell cannot lead");
@@ -309,20 +309,20 @@ private Q_SLOTS:
         Profiles::saveProfile(*store, codex);
         Profiles::deleteProfile(*store, shell.id);
         // The Maestro's profile went: none is chosen until the person picks one.
-        QVERIFY(!store->maestroProfileID());
+        QVERIFY(!store->catalog().maestroProfileID());
         try {
             MaestroHandOff::ensureMaestro(*store, project.id);
             QFAIL("no Maestro chosen");
         } catch (const GitError &e) {
             QCOMPARE(e.message(), QStringLiteral("Escolha quem vai ser o maestro em Agentes e contas."));
         }
-        store->setMaestroProfileID(codex.id);
+        store->catalog().setMaestroProfileID(codex.id);
 
         fakeAccounts(*store).maestroBrief = [](const Project &, const QList<AgentProfile> &,
                                             const std::optional<AgentProfile> &) { return QStringLiteral("# Maestro"); };
         MaestroHandOff::sendToMaestro(*store, project.id, QStringLiteral("planeje"), std::nullopt);
-        QVERIFY(store->creating());
-        QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 10000);
+        QVERIFY(store->live().creating());
+        QTRY_VERIFY_WITH_TIMEOUT(!store->live().creating(), 10000);
         const std::optional<TaskItem> m = store->maestro(project.id);
         QVERIFY(m);
         QCOMPARE(m->title, QStringLiteral("Maestro"));
@@ -345,21 +345,21 @@ private Q_SLOTS:
         ScheduledRequest later = once;
         later.id = QUuid::createUuid();
         later.runAt = store->now().addSecs(3600);
-        store->setScheduled({once, later});
+        store->catalog().setScheduled({once, later});
 
-        store->setCreating(true);
+        store->live().setCreating(true);
         Schedules::runDueSchedules(*store);
-        QCOMPARE(store->scheduled().size(), 2);
-        store->setCreating(false);
+        QCOMPARE(store->catalog().scheduled().size(), 2);
+        store->live().setCreating(false);
         Schedules::runDueSchedules(*store);
-        QCOMPARE(store->scheduled().size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!store->creating() && store->tasks().size() == 1, 60000);
+        QCOMPARE(store->catalog().scheduled().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!store->live().creating() && store->tasks().size() == 1, 60000);
         QCOMPARE(store->tasks()[0].agent, AgentKind::claude);
         QCOMPARE(store->tasks()[0].title, QStringLiteral("Roda depois"));
 
         Schedules::runScheduleNow(*store, later.id);
-        QVERIFY(store->scheduled().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!store->creating() && store->tasks().size() == 2, 60000);
+        QVERIFY(store->catalog().scheduled().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!store->live().creating() && store->tasks().size() == 2, 60000);
     }
 };
 

@@ -26,7 +26,7 @@ private:
         TaskCopy c = TaskCopy::make();
         project.path = c.repo->path();
         project.name = QStringLiteral("projeto");
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         c.task.projectID = project.id;
         c.task.status = TaskStatus::running;
         if (maestro)
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(after.archived, archive);
         if (!archive)
             QCOMPARE(after.status, TaskStatus::idle);
-        QVERIFY(store->busy().isEmpty());
+        QVERIFY(store->live().busy().isEmpty());
     }
 
     // The task screen's menu stops the agent the same way: its work is a

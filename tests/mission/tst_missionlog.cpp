@@ -90,7 +90,7 @@ private Q_SLOTS:
         Project project;
         project.name = QStringLiteral("loja");
         project.path = m_home.filePath(QStringLiteral("loja"));
-        m_store->setProjects({project});
+        m_store->catalog().setProjects({project});
         auto make = [&](const QUuid &id, const QString &title, std::optional<QUuid> parent, bool maestro) {
             TaskItem t;
             t.id = id;
@@ -255,23 +255,23 @@ private Q_SLOTS:
     {
         for (const QUuid &task : {kMaestro, kPlain, kUnknown})
             pulse(*m_store, task, OrchestraPulse::Direction::toMaestro);
-        QVERIFY(m_store->orchestraPulses().isEmpty());
+        QVERIFY(m_store->live().orchestraPulses().isEmpty());
 
         pulse(*m_store, kSub, OrchestraPulse::Direction::toMaestro);
-        const OrchestraPulse first = m_store->orchestraPulses().value(kSub);
+        const OrchestraPulse first = m_store->live().orchestraPulses().value(kSub);
         QCOMPARE(first.direction, OrchestraPulse::Direction::toMaestro);
         QCOMPARE(first.date, m_now);
         QVERIFY(!first.id.isNull());
 
         // The same direction at the same moment is still a new pulse.
         pulse(*m_store, kSub, OrchestraPulse::Direction::toMaestro);
-        QCOMPARE(m_store->orchestraPulses().size(), 1);
-        const OrchestraPulse second = m_store->orchestraPulses().value(kSub);
+        QCOMPARE(m_store->live().orchestraPulses().size(), 1);
+        const OrchestraPulse second = m_store->live().orchestraPulses().value(kSub);
         QCOMPARE(second.date, first.date);
         QVERIFY(second.id != first.id);
 
         pulse(*m_store, kSub, OrchestraPulse::Direction::toAgent);
-        QCOMPARE(m_store->orchestraPulses().value(kSub).direction, OrchestraPulse::Direction::toAgent);
+        QCOMPARE(m_store->live().orchestraPulses().value(kSub).direction, OrchestraPulse::Direction::toAgent);
     }
 
     // An ask and its answer: both reach the mission log and the lasting team
@@ -283,12 +283,12 @@ private Q_SLOTS:
         push.title = QStringLiteral("Quer rodar um comando");
         push.raw = QStringLiteral("git push");
         QVERIFY(m_channels->asks().gate(push, kSub, requestFile(kSub, 1)));
-        QCOMPARE(m_store->orchestraPulses().value(kSub).direction, OrchestraPulse::Direction::toMaestro);
+        QCOMPARE(m_store->live().orchestraPulses().value(kSub).direction, OrchestraPulse::Direction::toMaestro);
 
         const CommandReply reply = m_channels->asks().answer(QStringLiteral("allow"), QStringLiteral("p1"), std::nullopt,
                                                              kMaestro);
         QVERIFY2(reply.ok, qPrintable(reply.text));
-        QCOMPARE(m_store->orchestraPulses().value(kSub).direction, OrchestraPulse::Direction::toAgent);
+        QCOMPARE(m_store->live().orchestraPulses().value(kSub).direction, OrchestraPulse::Direction::toAgent);
 
         const QList<MissionEvent> events = recorded(kMaestro);
         QCOMPARE(events.size(), 2);
@@ -315,7 +315,7 @@ private Q_SLOTS:
         push.title = QStringLiteral("Quer rodar um comando");
         push.raw = QStringLiteral("git push");
         m_channels->askUser(push, kSibling, requestFile(kSibling, 2));
-        const Decision decision = m_store->decisions().first();
+        const Decision decision = m_store->live().decisions().first();
         m_channels->answerApproval(decision, false, false);
 
         // The gate's pass is kept in the team log only: the mission log shows
@@ -352,9 +352,9 @@ private Q_SLOTS:
         const CommandReply reply = runCommand(m_channels->commands(), command, {{QStringLiteral("id"), QStringLiteral("0f1e2d")}},
                                        caller);
         QVERIFY2(reply.ok, qPrintable(reply.text));
-        QCOMPARE(m_store->orchestraPulses().contains(kSub), pulsed);
+        QCOMPARE(m_store->live().orchestraPulses().contains(kSub), pulsed);
         if (pulsed)
-            QCOMPARE(m_store->orchestraPulses().value(kSub).direction, OrchestraPulse::Direction::toMaestro);
+            QCOMPARE(m_store->live().orchestraPulses().value(kSub).direction, OrchestraPulse::Direction::toMaestro);
     }
 };
 

@@ -89,7 +89,7 @@ private Q_SLOTS:
         menus->setServices(&services);
         loja = makeProject(u"loja"_s);
         blog = makeProject(u"blog"_s);
-        store->setProjects({loja, blog});
+        store->catalog().setProjects({loja, blog});
     }
 
     void cleanup()
@@ -110,7 +110,7 @@ private Q_SLOTS:
     void emptyQueryListsCommandsAndSixRecentTasks()
     {
         QFETCH(QString, query);
-        store->setSelectedProjectID(loja.id);
+        store->catalog().setSelectedProjectID(loja.id);
         QList<TaskItem> tasks;
         for (int i = 0; i < 8; ++i) {
             TaskItem t = makeTask(i % 2 ? loja.id : blog.id, u"tarefa %1"_s.arg(i), i == 5 ? TaskStatus::waiting : TaskStatus::idle);
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QFETCH(bool, currentProject);
         QFETCH(QString, expected);
         if (currentProject)
-            store->setSelectedProjectID(loja.id);
+            store->catalog().setSelectedProjectID(loja.id);
         QStringList hundred;
         for (const PaletteItem &i : results(query))
             if (i.score == 100)
@@ -244,7 +244,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         QFETCH(QString, expected);
-        store->setSelectedProjectID(loja.id);
+        store->catalog().setSelectedProjectID(loja.id);
         const TaskItem task = add(makeTask(loja.id, u"checkout"_s, TaskStatus::review));
         store->navigation().setSelectedTaskID(task.id);
         const QList<PaletteItem> got = PaletteSearch::results(query, *store, -1, menus.get());
@@ -288,7 +288,7 @@ private Q_SLOTS:
         demo.demo = true;
         Project closed = makeProject(u"fechado"_s);
         closed.closed = true;
-        store->setProjects({loja, demo, blog, closed});
+        store->catalog().setProjects({loja, demo, blog, closed});
         const QList<PaletteItem> got = results(u""_s);
         QStringList expected = fixedCommands;
         expected << u"a-queue-"_s + idText(loja.id) << u"a-timeline-"_s + idText(loja.id) << u"a-queue-"_s + idText(blog.id)
@@ -304,8 +304,8 @@ private Q_SLOTS:
     {
         Project demo = makeProject(u"demo"_s);
         demo.demo = true;
-        store->setProjects({demo});
-        store->setSelectedProjectID(demo.id);
+        store->catalog().setProjects({demo});
+        store->catalog().setSelectedProjectID(demo.id);
         QStringList expected = fixedCommands;
         expected << u"a-settings"_s;
         QCOMPARE(ids(results(u""_s), PaletteGroup::actions), expected);
@@ -453,7 +453,7 @@ private Q_SLOTS:
 
     void commandsSetTheirSheets()
     {
-        store->setSelectedProjectID(loja.id);
+        store->catalog().setSelectedProjectID(loja.id);
         const QList<PaletteItem> got = results(u""_s);
         run(find(got, u"a-daily"_s)->action);
         QVERIFY(store->navigation().showingDaily());

@@ -61,7 +61,7 @@ private Q_SLOTS:
         resetCase();
         store = std::make_unique<AppStore>();
         project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup() { store.reset(); }
@@ -263,7 +263,7 @@ private Q_SLOTS:
         AgentProfile profile;
         profile.kind = AgentKind::claude;
         profile.configDir = config.path();
-        store->setProfiles({profile});
+        store->catalog().setProfiles({profile});
         TaskItem t = makeTask(project.id, u"Checkout"_s);
         t.agent = AgentKind::claude;
         t.profileID = profile.id;

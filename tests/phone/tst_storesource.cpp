@@ -55,13 +55,13 @@ class StoreSourceTest : public QObject
     {
         Decision d = Decision::make(t.id, QStringLiteral("Quer rodar make"), kind, store->now());
         d.detail = std::move(detail);
-        store->setDecisions(store->decisions() + QList<Decision>{d});
+        store->live().setDecisions(store->live().decisions() + QList<Decision>{d});
         return d;
     }
 
     bool pending(const Decision &d) const
     {
-        for (const Decision &x : store->decisions())
+        for (const Decision &x : store->live().decisions())
             if (x.id == d.id)
                 return true;
         return false;
@@ -84,7 +84,7 @@ private Q_SLOTS:
         project = makeProject(QStringLiteral("loja"));
         Project closed = makeProject(QStringLiteral("fechado"));
         closed.closed = true;
-        store->setProjects({project, closed});
+        store->catalog().setProjects({project, closed});
         bridge = std::make_unique<BridgeCommands>(*store);
         bridge->services().reopenPauseMs = 0;
         commands = std::make_unique<FakeAppCommands>();
@@ -106,7 +106,7 @@ private Q_SLOTS:
         const TaskItem a = add(QStringLiteral("a"), TaskStatus::running);
         TaskItem gone = add(QStringLiteral("arquivada"));
         store->update(gone.id, [](TaskItem &t) { t.archived = true; });
-        TaskItem inClosed = makeTask(store->projects().at(1).id, QStringLiteral("fechada"), TaskStatus::idle);
+        TaskItem inClosed = makeTask(store->catalog().projects().at(1).id, QStringLiteral("fechada"), TaskStatus::idle);
         store->setTasks(store->tasks() + QList<TaskItem>{inClosed});
         raise(gone, Decision::Kind::permission);
         const PhoneStatus s = source->phoneStatus();
@@ -258,12 +258,12 @@ private Q_SLOTS:
         const TaskItem t = add(QStringLiteral("t"));
         Decision d = Decision::make(t.id, QStringLiteral("Plano"), Decision::Kind::approval, store->now());
         d.plan = QStringLiteral("1. ler");
-        store->setDecisions({d});
+        store->live().setDecisions({d});
         QList<std::tuple<QUuid, bool, std::optional<QString>>> answered;
         AppStore *s = store.get();
         servePlanAnswers(*store, [&, s](const Decision &x, bool yes, const std::optional<QString> &feedback) {
             answered.append({x.id, yes, feedback});
-            s->setDecisions({});
+            s->live().setDecisions({});
         });
         QCOMPARE(source->phoneAnswer(d.id, approve, message), PhoneAnswer::answered());
         QCOMPARE(answered, (QList<std::tuple<QUuid, bool, std::optional<QString>>>{{d.id, approve, message}}));

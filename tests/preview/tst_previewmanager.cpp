@@ -69,7 +69,7 @@ private Q_SLOTS:
         task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::running);
         task.worktree = folders->filePath(QStringLiteral("cupom"));
         QDir().mkpath(task.worktree);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
         manager = std::make_unique<PreviewManager>(*store, SecretsStore(secretsService));
         TaskPreviews::install(manager.get());
@@ -278,7 +278,7 @@ http.server.HTTPServer(("127.0.0.1", int(os.environ["PORT"])), http.server.Simpl
     // from the project folder; a second toggle stops it.
     void toggleStartsAndStops()
     {
-        store->editProjects([](QList<Project> &projects) { projects[0].previewCommand = QStringLiteral("  \n"); });
+        store->catalog().editProjects([](QList<Project> &projects) { projects[0].previewCommand = QStringLiteral("  \n"); });
         QVERIFY(writeFile(QDir(project.path).filePath(QStringLiteral("index.html")), "<h1>loja</h1>"));
         QVERIFY(writeFile(copyFile(QStringLiteral("index.html")), "<h1>cupom</h1>"));
         Previews::toggle(*store, task.id);
@@ -300,7 +300,7 @@ http.server.HTTPServer(("127.0.0.1", int(os.environ["PORT"])), http.server.Simpl
         QVERIFY(!manager->entry(task.id));
 
         store->navigation().dismissError();
-        store->editProjects([](QList<Project> &projects) { projects[0].previewCommand = QStringLiteral("python3 -m http.server $PORT"); });
+        store->catalog().editProjects([](QList<Project> &projects) { projects[0].previewCommand = QStringLiteral("python3 -m http.server $PORT"); });
         qputenv("SHELL", folders->filePath(QStringLiteral("nenhum-shell")).toUtf8());
         Previews::toggle(*store, task.id);
         QVERIFY(QTest::qWaitFor([&] { return store->navigation().errorMessage().has_value(); }, 5000));
@@ -311,7 +311,7 @@ http.server.HTTPServer(("127.0.0.1", int(os.environ["PORT"])), http.server.Simpl
         // An unknown task or project: nothing at all.
         store->navigation().dismissError();
         Previews::toggle(*store, QUuid::createUuid());
-        store->setProjects({});
+        store->catalog().setProjects({});
         Previews::toggle(*store, task.id);
         QTest::qWait(100);
         QVERIFY(!store->navigation().errorMessage());
@@ -322,17 +322,17 @@ http.server.HTTPServer(("127.0.0.1", int(os.environ["PORT"])), http.server.Simpl
     // address once it answers; none without a project.
     void ensurePreviewWaitsForTheSite()
     {
-        store->editProjects([](QList<Project> &projects) { projects[0].previewCommand = QStringLiteral("python3 -m http.server $PORT"); });
+        store->catalog().editProjects([](QList<Project> &projects) { projects[0].previewCommand = QStringLiteral("python3 -m http.server $PORT"); });
         const std::optional<QUrl> url = QCoro::waitFor(Previews::ensure(*store, task));
         QVERIFY(url);
         QCOMPARE(*url, manager->entry(task.id)->url());
         QVERIFY(manager->entry(task.id)->ready);
-        QCOMPARE(store->activity().value(task.id), QStringLiteral("Navegador: subindo o site da cópia"));
+        QCOMPARE(store->live().activity().value(task.id), QStringLiteral("Navegador: subindo o site da cópia"));
 
         // Ready already: the address at once, the activity line left alone.
-        store->editActivity([&](IdTextMap &activity) { activity.remove(task.id); });
+        store->live().editActivity([&](IdTextMap &activity) { activity.remove(task.id); });
         QCOMPARE(QCoro::waitFor(Previews::ensure(*store, task)), url);
-        QVERIFY(!store->activity().contains(task.id));
+        QVERIFY(!store->live().activity().contains(task.id));
 
         TaskItem orphan = task;
         orphan.id = QUuid::createUuid();
@@ -353,7 +353,7 @@ http.server.HTTPServer(("127.0.0.1", int(os.environ["PORT"])), http.server.Simpl
     // for that start, instead of reading it as no site.
     void aStartUnderWayIsAwaited()
     {
-        store->editProjects([](QList<Project> &projects) { projects[0].previewCommand = QStringLiteral("python3 -m http.server $PORT"); });
+        store->catalog().editProjects([](QList<Project> &projects) { projects[0].previewCommand = QStringLiteral("python3 -m http.server $PORT"); });
         std::optional<std::optional<QUrl>> first;
         std::optional<std::optional<QUrl>> second;
         const auto into = [](QCoro::Task<std::optional<QUrl>> running, std::optional<std::optional<QUrl>> *out) -> QCoro::Task<void> {

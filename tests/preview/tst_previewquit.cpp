@@ -40,7 +40,7 @@ int hostMain(int argc, char **argv)
         "exec python3 -m http.server $PORT'");
     TaskItem task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::running);
     task.worktree = qEnvironmentVariable("VARNEL_TEST_COPY");
-    store->setProjects({project});
+    store->catalog().setProjects({project});
     store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
     Previews::toggle(*store, task.id);
     QElapsedTimer clock;

@@ -137,7 +137,7 @@ private Q_SLOTS:
         folders = std::make_unique<QTemporaryDir>();
         store = std::make_unique<AppStore>();
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         manager = std::make_unique<PreviewManager>(*store);
         pictures = std::make_unique<StepPictures>(*manager, [this] { ++taken; });
         pictures->waitMs = 300;

@@ -100,10 +100,10 @@ private Q_SLOTS:
         project = Project();
         project.name = u"loja"_s;
         project.path = StoreTest::home();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         claude = AgentProfile::ofKind(AgentKind::claude);
         claude.name = u"Claude"_s;
-        store->setProfiles({claude});
+        store->catalog().setProfiles({claude});
     }
 
     void cleanup() { store.reset(); }
@@ -299,7 +299,7 @@ private Q_SLOTS:
         other.name = u"Claude"_s; // same name, another account
         AgentProfile lower = AgentProfile::ofKind(AgentKind::claude);
         lower.name = u"claude"_s;
-        store->setProfiles({claude, other, lower});
+        store->catalog().setProfiles({claude, other, lower});
         TaskItem a = task(u"a"_s, sp(18, 8), {step(1, sp(18, 9)), step(2, sp(18, 10))});
         a.tokens = 10;
         TaskItem b = task(u"b"_s, sp(18, 8), {step(1, sp(18, 9))});
@@ -450,7 +450,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(outside, planted));
         AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
         codex.configDir = root.filePath(u"codex"_s);
-        store->setProfiles({claude, codex});
+        store->catalog().setProfiles({claude, codex});
         const auto codexTask = [&](const QString &title, const QString &path) {
             TaskItem t = task(title, sp(16, 8));
             t.agent = AgentKind::codex;

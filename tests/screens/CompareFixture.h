@@ -63,7 +63,7 @@ struct Env
         first = TaskCopy::make(QStringLiteral("Corrigir o login"));
         project.path = first.repo->path();
         project.name = QStringLiteral("loja");
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         first.task.projectID = project.id;
         first.task.lastMessage = QStringLiteral("Troquei a validação do formulário de login.");
         TaskItem b = copyOf(QStringLiteral("Corrigir o login de outro jeito"));

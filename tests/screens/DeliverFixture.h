@@ -96,7 +96,7 @@ struct Env
         TaskCopy c = TaskCopy::make(title);
         project.path = c.repo->path();
         project.name = QStringLiteral("loja");
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         c.task.projectID = project.id;
         QList<TaskItem> tasks = store->tasks();
         tasks.append(c.task);

@@ -34,7 +34,7 @@ struct Env
         project.name = QStringLiteral("loja");
         project.path = repo->path();
         store = std::make_unique<AppStore>();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         AppStore::setShared(store.get());
     }
 

@@ -245,20 +245,20 @@ private Q_SLOTS:
             QCOMPARE(sheet.confirmText(), alreadyRepo ? u"Fazer o commit"_s : u"Preparar pasta"_s);
             // The disk work so far ran off the window's thread: the window
             // could show the sheet while the folder was looked at.
-            QVERIFY(!store->creating());
+            QVERIFY(!store->live().creating());
             confirm ? sheet.confirm() : sheet.cancel();
         }
         QVERIFY(QTest::qWaitFor([&] { return done; }, 60000));
         QCOMPARE(opened.isEmpty(), !asked);
-        QVERIFY(!store->creating());
+        QVERIFY(!store->live().creating());
 
         QCOMPARE(store->navigation().errorMessage(), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
-        QCOMPARE(store->projects().size(), added ? 1 : 0);
+        QCOMPARE(store->catalog().projects().size(), added ? 1 : 0);
         if (added) {
-            const Project &p = store->projects().first();
+            const Project &p = store->catalog().projects().first();
             QCOMPARE(p.path, folder);
             QCOMPARE(p.name, QFileInfo(folder).fileName());
-            QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(p.id));
+            QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(p.id));
             QCOMPARE(ProjectSetup::inspect(folder).kind, ProjectSetup::Kind::ready);
         } else if (!folder.isEmpty() && kind != u"home"_s) {
             // Nothing changed on disk: no repository made, no file written.
@@ -324,7 +324,7 @@ private Q_SLOTS:
             QVERIFY(screen.key(Qt::Key_Escape));
         const bool yes = how == u"confirm"_s;
         QVERIFY(!PrepareQuestion::shared().isOpen());
-        QVERIFY(screen.waitUntil([&] { return store->projects().size() == (yes ? 1 : 0) && !store->creating(); },
+        QVERIFY(screen.waitUntil([&] { return store->catalog().projects().size() == (yes ? 1 : 0) && !store->live().creating(); },
                                  u"adding to end"_s, 60000));
         QVERIFY(screen.waitUntil([&] { return !screen.rootObject()->findChild<QObject *>(u"prepareSheet"_s)
                                                      ->property("visible").toBool(); },

@@ -244,10 +244,10 @@ private Q_SLOTS:
         shell.command.clear();
         shell.enabled = false;
         shell.autonomy = Autonomy::edits;
-        store.setProfiles({claude, shell});
+        store.catalog().setProfiles({claude, shell});
         // An id that names no profile: the Maestro the team really uses is
         // the first enabled Claude profile, and that card says so.
-        store.setMaestroProfileID(QUuid::createUuid());
+        store.catalog().setMaestroProfileID(QUuid::createUuid());
         AgentCardsModel cards(&store);
         QAbstractItemModelTester tester(&cards);
         QCOMPARE(column(cards, "name"), (QStringList{"Claude Code", "Terminal"}));
@@ -255,11 +255,11 @@ private Q_SLOTS:
         QCOMPARE(column(cards, "offersMaestro"), (QStringList{"false", "false"}));
         // Without an enabled Claude profile, no card is the Maestro's.
         claude.enabled = false;
-        store.setProfiles({claude, shell});
+        store.catalog().setProfiles({claude, shell});
         QCOMPARE(column(cards, "isMaestro"), (QStringList{"false", "false"}));
         QCOMPARE(column(cards, "offersMaestro"), (QStringList{"true", "false"}));
         claude.enabled = true;
-        store.setProfiles({claude, shell});
+        store.catalog().setProfiles({claude, shell});
         QCOMPARE(column(cards, "command"), (QStringList{"claude", "—"}));
         QCOMPARE(column(cards, "busyText"), (QStringList{"0 de 3 agora", "0 de 2 agora"}));
         QCOMPARE(column(cards, "autonomyText"), (QStringList{"Pede permissão", "Edita sozinho"}));
@@ -277,15 +277,15 @@ private Q_SLOTS:
 
         // Making Claude the Maestro marks its card and saves.
         cards.makeMaestro(IdText::of(claude.id));
-        QCOMPARE(store.maestroProfileID(), std::optional<QUuid>(claude.id));
+        QCOMPARE(store.catalog().maestroProfileID(), std::optional<QUuid>(claude.id));
         QCOMPARE(column(cards, "isMaestro"), (QStringList{"true", "false"}));
         QCOMPARE(column(cards, "offersMaestro"), (QStringList{"false", "false"}));
         store.waitForWrites();
         QVERIFY(QFile::exists(statePath()));
 
-        store.editGeneratingAvatars([&](QSet<QUuid> &s) { s.insert(shell.id); });
+        store.live().editGeneratingAvatars([&](QSet<QUuid> &s) { s.insert(shell.id); });
         QCOMPARE(column(cards, "generating"), (QStringList{"false", "true"}));
-        store.setProfiles({shell});
+        store.catalog().setProfiles({shell});
         QCOMPARE(column(cards, "name"), (QStringList{"Terminal"}));
     }
 
@@ -298,7 +298,7 @@ private Q_SLOTS:
         store.clock = [now] { return now; };
         const AgentProfile claude = profileOf(AgentKind::claude, u"A"_s);
         const AgentProfile codex = profileOf(AgentKind::codex, u"B"_s);
-        store.setProfiles({claude, codex});
+        store.catalog().setProfiles({claude, codex});
         AgentCardsModel cards(&store);
         QAbstractItemModelTester tester(&cards);
         QCOMPARE(column(cards, "hasShortPace"), (QStringList{"false", "false"}));
@@ -308,7 +308,7 @@ private Q_SLOTS:
         UsageInfo stale;
         stale.shortWindow = UsageWindow{80, now.addSecs(-60)}; // renewed already
         stale.updated = now;
-        store.setUsage({{claude.id, weekOnly}, {codex.id, stale}});
+        store.live().setUsage({{claude.id, weekOnly}, {codex.id, stale}});
         QCOMPARE(column(cards, "hasShortPace"), (QStringList{"false", "false"}));
         QCOMPARE(column(cards, "hasWeekPace"), (QStringList{"true", "false"}));
         const UsagePace pace = cards.data(cards.index(0), AgentCardsModel::WeekPaceRole).value<UsagePace>();
@@ -346,14 +346,14 @@ private Q_SLOTS:
         QVERIFY(editor.isNew());
         screen.endEditing();
         QVERIFY(!screen.editing());
-        QVERIFY(store.profiles().isEmpty());
+        QVERIFY(store.catalog().profiles().isEmpty());
     }
 
     void editorSavesTheWholeDraft()
     {
         AppStore store;
         const AgentProfile stored = profileOf(AgentKind::claude, u"Pessoal"_s);
-        store.setProfiles({stored});
+        store.catalog().setProfiles({stored});
         ProfileEditorModel editor(&store);
         editor.edit(QVariant::fromValue(stored));
         QVERIFY(!editor.isNew());
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QCOMPARE(saved.maxParallel, 1);
         QCOMPARE(saved.autonomy, Autonomy::edits);
         QCOMPARE(saved.configDir, u"~/.codex-trabalho"_s);
-        QCOMPARE(store.maestroProfileID(), std::optional<QUuid>(stored.id));
+        QCOMPARE(store.catalog().maestroProfileID(), std::optional<QUuid>(stored.id));
     }
 
     void blankCommandBlocksSavingExceptCustom()
@@ -389,7 +389,7 @@ private Q_SLOTS:
         editor.setCommand(u" "_s);
         QVERIFY(!editor.canSave());
         editor.save();
-        QVERIFY(store.profiles().isEmpty());
+        QVERIFY(store.catalog().profiles().isEmpty());
         editor.setKind(u"custom"_s);
         QCOMPARE(editor.command(), u" "_s);
         QVERIFY(editor.canSave());
@@ -460,9 +460,9 @@ private Q_SLOTS:
         QSignalSpy closed(&editor, &ProfileEditorModel::closeRequested);
         editor.save();
         QVERIFY(editor.saving());
-        QVERIFY(store.profiles().isEmpty()); // not before the keychain took it
+        QVERIFY(store.catalog().profiles().isEmpty()); // not before the keychain took it
         QTRY_COMPARE(closed.size(), 1);
-        QCOMPARE(store.profiles().first().extraEnv, u"MODO=rapido\nANTHROPIC_API_KEY="_s);
+        QCOMPARE(store.catalog().profiles().first().extraEnv, u"MODO=rapido\nANTHROPIC_API_KEY="_s);
         store.waitForWrites();
         QFile state(statePath());
         QVERIFY(state.open(QIODevice::ReadOnly));
@@ -474,13 +474,13 @@ private Q_SLOTS:
         // keychain keeps it; the line taken out, its item goes.
         ProfileEditorModel again(&store);
         again.setKeychainService(service);
-        again.edit(QVariant::fromValue(store.profiles().first()));
+        again.edit(QVariant::fromValue(store.catalog().profiles().first()));
         QCOMPARE(again.extraEnv(), u"MODO=rapido\nANTHROPIC_API_KEY="_s + ProfileSecrets::kept);
         QSignalSpy closedAgain(&again, &ProfileEditorModel::closeRequested);
         again.save();
         QCOMPARE(closedAgain.size(), 1); // nothing to write: at once
         QCOMPARE(keychain.value(owner, u"ANTHROPIC_API_KEY"_s), std::optional<QString>(u"sk-ant-segredo-123"_s));
-        again.edit(QVariant::fromValue(store.profiles().first()));
+        again.edit(QVariant::fromValue(store.catalog().profiles().first()));
         again.setExtraEnv(u"MODO=rapido"_s);
         again.save();
         QTRY_COMPARE(closedAgain.size(), 2);
@@ -501,7 +501,7 @@ private Q_SLOTS:
         editor.save();
         QTRY_VERIFY(!editor.saving());
         QCOMPARE(closed.size(), 0);
-        QVERIFY(store.profiles().isEmpty());
+        QVERIFY(store.catalog().profiles().isEmpty());
         QVERIFY2(editor.error().startsWith(u"Nada foi salvo. "_s), qPrintable(editor.error()));
         QCOMPARE(editor.extraEnv(), u"VARNEL_API_KEY=nao-pode"_s);
     }
@@ -511,28 +511,28 @@ private Q_SLOTS:
         AppStore store;
         const AgentProfile a = profileOf(AgentKind::claude, u"A"_s);
         const AgentProfile b = profileOf(AgentKind::codex, u"B"_s);
-        store.setProfiles({a, b});
-        store.setMaestroProfileID(a.id);
+        store.catalog().setProfiles({a, b});
+        store.catalog().setMaestroProfileID(a.id);
         store.setTasks({taskFor(a, TaskStatus::idle), taskFor(a, TaskStatus::review), taskFor(a, TaskStatus::idle, true)});
         ProfileEditorModel editor(&store);
         editor.edit(QVariant::fromValue(a));
         QSignalSpy closed(&editor, &ProfileEditorModel::closeRequested);
         editor.remove();
         QCOMPARE(editor.removeQuestion(), u"2 tarefas ainda usam este agente. Remover mesmo assim?"_s);
-        QCOMPARE(store.profiles().size(), 2);
+        QCOMPARE(store.catalog().profiles().size(), 2);
         editor.keepProfile();
         QCOMPARE(editor.removeQuestion(), QString());
         editor.remove();
         editor.confirmRemove();
         QCOMPARE(closed.size(), 1);
-        QCOMPARE(store.profiles().size(), 1);
-        QVERIFY(store.maestroProfileID() != std::optional<QUuid>(a.id));
+        QCOMPARE(store.catalog().profiles().size(), 1);
+        QVERIFY(store.catalog().maestroProfileID() != std::optional<QUuid>(a.id));
 
         // Nobody uses B: it goes at once.
         editor.edit(QVariant::fromValue(b));
         editor.remove();
         QCOMPARE(closed.size(), 2);
-        QVERIFY(store.profiles().isEmpty());
+        QVERIFY(store.catalog().profiles().isEmpty());
         // A new profile has nothing to remove.
         editor.edit(AgentTexts::newProfile());
         editor.remove();

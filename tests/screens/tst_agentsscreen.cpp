@@ -90,8 +90,8 @@ class AgentsScreenTest : public QObject
         codex.autonomy = Autonomy::edits;
         gemini = profileOf(AgentKind::gemini, QString());
         gemini.enabled = false;
-        store->setProfiles({claude, codex, gemini});
-        store->setMaestroProfileID(claude.id);
+        store->catalog().setProfiles({claude, codex, gemini});
+        store->catalog().setMaestroProfileID(claude.id);
         // The Claude account knows both windows, the Codex one only the week.
         const QDateTime now = QDateTime::currentDateTimeUtc();
         UsageInfo both;
@@ -101,7 +101,7 @@ class AgentsScreenTest : public QObject
         UsageInfo week;
         week.week = UsageWindow{12, now.addSecs(5 * 86400)};
         week.updated = now;
-        store->setUsage({{claude.id, both}, {codex.id, week}});
+        store->live().setUsage({{claude.id, both}, {codex.id, week}});
         TaskItem busy;
         busy.title = u"Corrigir o login"_s;
         busy.agent = AgentKind::codex;
@@ -162,7 +162,7 @@ private Q_SLOTS:
 
         // "Tornar maestro" moves the badge.
         QVERIFY(screen.click(named(screen, u"cardMakeMaestro"_s, busy)));
-        QVERIFY(screen.waitUntil([&] { return store->maestroProfileID() == std::optional<QUuid>(codex.id); },
+        QVERIFY(screen.waitUntil([&] { return store->catalog().maestroProfileID() == std::optional<QUuid>(codex.id); },
                                  u"the new Maestro"_s));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"cardMakeMaestro"_s, card(screen, u"Claude pessoal"_s)); },
                                  u"the old Maestro's button back"_s));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(store->navigation().showingCosts());
 
         // While a detection runs only its own button waits.
-        store->setDetecting(true);
+        store->live().setDetecting(true);
         QVERIFY(screen.waitUntil([&] { return textOf(screen, u"agentsDetect"_s) == u"Procurando…"_s; }, u"the busy title"_s));
         QVERIFY(!named(screen, u"agentsDetect"_s)->isEnabled());
         QVERIFY(named(screen, u"agentsAdd"_s)->isEnabled());
@@ -240,8 +240,8 @@ private Q_SLOTS:
         QCOMPARE(named(screen, u"profileEditor"_s)->height(), 490.0);
         QVERIFY(!named(screen, u"editorFolder"_s));
         QVERIFY(screen.click(u"editorSave"_s));
-        QVERIFY(screen.waitUntil([&] { return store->profiles().size() == 1; }, u"the saved profile"_s));
-        const AgentProfile saved = store->profiles().first();
+        QVERIFY(screen.waitUntil([&] { return store->catalog().profiles().size() == 1; }, u"the saved profile"_s));
+        const AgentProfile saved = store->catalog().profiles().first();
         QCOMPARE(saved.name, u"Claude trabalho"_s);
         QCOMPARE(saved.plan, u"Max 20x"_s);
         QCOMPARE(saved.maxParallel, 3);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         p.account = u"trabalho"_s;
         p.plan = u"Enterprise"_s; // not a suggestion: shown first
         p.extraEnv = u"MODO=rapido\nOPENAI_API_KEY="_s;
-        store->setProfiles({p});
+        store->catalog().setProfiles({p});
         ScreenTest screen;
         QVERIFY(screen.loadText(screenQml, {1180, 900}));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"cardEdit"_s); }, u"the card"_s));
@@ -315,7 +315,7 @@ private Q_SLOTS:
             return name == u"batuta" ? batuta : QString();
         };
         const AgentProfile p = profileOf(AgentKind::claude, u"Solo"_s);
-        store->setProfiles({p});
+        store->catalog().setProfiles({p});
         ScreenTest screen;
         QVERIFY(screen.loadText(screenQml, {1180, 900}));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"avatarMenu"_s); }, u"the card"_s));
@@ -332,9 +332,9 @@ private Q_SLOTS:
         QVERIFY(screen.click(gallery));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"gallery_batuta"_s); }, u"the gallery"_s));
         QVERIFY(screen.render(u"agents"_s, u"avatar-menu"_s));
-        const int before = store->avatarVersion();
+        const int before = store->live().avatarVersion();
         QVERIFY(screen.click(u"gallery_batuta"_s));
-        QVERIFY(screen.waitUntil([&] { return store->avatarVersion() == before + 1; }, u"the picture copied"_s));
+        QVERIFY(screen.waitUntil([&] { return store->live().avatarVersion() == before + 1; }, u"the picture copied"_s));
         const QString own = QDir(AppStore::avatarFolder()).filePath(IdText::of(p.id) + u".png"_s);
         QVERIFY(QFile::exists(own));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"avatarPicture"_s, named(screen, u"avatarMenu"_s)); },
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(screen.key(Qt::Key_End));
         QVERIFY(screen.type(u" 2"_s));
         QVERIFY(screen.key(Qt::Key_Return));
-        QVERIFY(screen.waitUntil([&] { return store->profiles().first().name == u"Solo 2"_s; }, u"saved by Return"_s));
+        QVERIFY(screen.waitUntil([&] { return store->catalog().profiles().first().name == u"Solo 2"_s; }, u"saved by Return"_s));
         QVERIFY(screen.waitUntil([&] { return !named(screen, u"editorSave"_s); }, u"the sheet closed"_s));
         QVERIFY(screen.click(u"cardEdit"_s));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"editorName"_s); }, u"the editor"_s));
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(screen.type(u"xyz"_s));
         QVERIFY(screen.key(Qt::Key_Escape));
         QVERIFY(screen.waitUntil([&] { return !named(screen, u"editorSave"_s); }, u"the sheet closed"_s));
-        QCOMPARE(store->profiles().first().name, u"Solo 2"_s);
+        QCOMPARE(store->catalog().profiles().first().name, u"Solo 2"_s);
     }
 
     void removingAProfileInUseAsksFirst()
@@ -381,9 +381,9 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return settled(screen); }, u"the question in view"_s));
         QCOMPARE(textOf(screen, u"editorRemoveQuestion"_s), u"1 tarefa ainda usa este agente. Remover mesmo assim?"_s);
         QVERIFY(screen.render(u"agents-editor"_s, u"remove-question"_s));
-        QCOMPARE(store->profiles().size(), 3);
+        QCOMPARE(store->catalog().profiles().size(), 3);
         QVERIFY(screen.click(u"editorRemoveAnyway"_s));
-        QVERIFY(screen.waitUntil([&] { return store->profiles().size() == 2; }, u"the profile gone"_s));
+        QVERIFY(screen.waitUntil([&] { return store->catalog().profiles().size() == 2; }, u"the profile gone"_s));
         QVERIFY(screen.waitUntil([&] { return !card(screen, u"Codex trabalho"_s); }, u"its card gone"_s));
     }
 };

@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(screen->waitUntil([&] { return shown(u"appearanceImport"_s); }, u"the Imagem row"_s));
         QCOMPARE(store->settings().wallpaperSource(), WallpaperSource::custom);
         QCOMPARE(screen->item(u"appearanceImport"_s)->property("text").toString(), u"Trocar…"_s);
-        QVERIFY(screen->waitUntil([&] { return !store->wallpaperImage().image.isNull(); }, u"the picture"_s));
+        QVERIFY(screen->waitUntil([&] { return !store->live().wallpaperImage().image.isNull(); }, u"the picture"_s));
         QVERIFY(screen->render(u"appearance"_s, u"own-picture"_s));
 
         // With an own picture the chip switches at once.
@@ -231,11 +231,11 @@ private Q_SLOTS:
         }
         QVERIFY(note);
         QVERIFY(!note->isVisible());
-        store->setWallpaperBusy(true);
+        store->live().setWallpaperBusy(true);
         QVERIFY(screen->waitUntil([&] { return note->isVisible(); }, u"aplicando"_s));
         QCOMPARE(note->property("text").toString(), u"aplicando…"_s);
         QVERIFY(screen->render(u"appearance"_s, u"busy"_s));
-        store->setWallpaperBusy(false);
+        store->live().setWallpaperBusy(false);
         QVERIFY(screen->waitUntil([&] { return !note->isVisible(); }, u"no aplicando"_s));
     }
 

@@ -151,10 +151,10 @@ private Q_SLOTS:
         AppearanceModel look(store.get());
         QVERIFY(look.busyText().isEmpty());
         QSignalSpy changed(&look, &AppearanceModel::changed);
-        store->setWallpaperBusy(true);
+        store->live().setWallpaperBusy(true);
         QCOMPARE(look.busyText(), u"aplicando…"_s);
         QVERIFY(changed.count() > 0);
-        store->setWallpaperBusy(false);
+        store->live().setWallpaperBusy(false);
         QVERIFY(look.busyText().isEmpty());
     }
 

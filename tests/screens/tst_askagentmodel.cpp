@@ -78,7 +78,7 @@ private Q_SLOTS:
         tasks[1].archived = true;
         tasks[2].demo = true;
         tasks[3].agent = AgentKind::codex;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks(tasks);
     }
 
@@ -228,7 +228,7 @@ private Q_SLOTS:
 
     void aGeneralTabOffersTheLiveTasks()
     {
-        store->setProfiles({});
+        store->catalog().setProfiles({});
         ask(generalTab(), std::nullopt);
         AskAgentModel model;
         QAbstractItemModelTester tester(model.targets(), QAbstractItemModelTester::FailureReportingMode::QtTest);

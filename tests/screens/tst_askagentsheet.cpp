@@ -95,7 +95,7 @@ private Q_SLOTS:
         tasks = {makeTask(project.id, u"Planos mais claros"_s, TaskStatus::running),
                  makeTask(project.id, u"Checkout"_s, TaskStatus::running)};
         tasks[1].agent = AgentKind::codex;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks(tasks);
         store->navigation().setSelectedTaskID(tasks[1].id);
         general = browser->manager()->newGeneralTab(std::nullopt, true);

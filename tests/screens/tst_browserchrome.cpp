@@ -65,7 +65,7 @@ private Q_SLOTS:
         AppStore::setShared(store.get());
         const Project project = makeProject(QStringLiteral("loja"));
         task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::running);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task});
         sent.clear();
         browsers = std::make_unique<Browsers>(*store, [this](QString command, QJsonObject args) -> QCoro::Task<CommandReply> {

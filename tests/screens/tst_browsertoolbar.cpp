@@ -140,7 +140,7 @@ private Q_SLOTS:
         tools = std::make_unique<FakePageTools>();
         Project project = makeProject(QStringLiteral("loja"));
         project.previewCommand = QStringLiteral("npm run dev");
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::running);
         store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
     }

@@ -66,7 +66,7 @@ private Q_SLOTS:
         engine = std::make_unique<FakeBrowserEngine>();
         tools = std::make_unique<FakePageTools>();
         const Project project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::running);
         store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
     }

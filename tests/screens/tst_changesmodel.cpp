@@ -178,7 +178,7 @@ private Q_SLOTS:
         rec.install(*store);
         AppStore::setShared(store.get());
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup()

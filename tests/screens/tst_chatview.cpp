@@ -198,7 +198,7 @@ private Q_SLOTS:
         QFETCH(bool, running);
         task = add(running ? TaskStatus::running : TaskStatus::review);
         if (running)
-            store->setActivity({{task.id, u"Rodando npm test"_s}});
+            store->live().setActivity({{task.id, u"Rodando npm test"_s}});
         AgentChatFeed::shared().publish(task.id, fixtureChat(running));
 
         ScreenTest screen;

@@ -126,7 +126,7 @@ private Q_SLOTS:
         resetCase();
         store = std::make_unique<AppStore>();
         project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         AppStore::setShared(store.get());
     }
 
@@ -336,7 +336,7 @@ private Q_SLOTS:
         StepsTest::TaskCopy copy = StepsTest::TaskCopy::make(u"arquivada"_s);
         Project p = project;
         p.path = copy.repo->path();
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         TaskItem archived = copy.task;
         archived.projectID = p.id;
         archived.archived = true;

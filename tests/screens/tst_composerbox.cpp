@@ -102,10 +102,10 @@ private Q_SLOTS:
         rec.install(*store);
         terminals = std::make_unique<FakeTerminals>();
         project = makeProject(u"loja"_s);
-        store->setProjects({project});
-        store->setSelectedProjectID(project.id);
-        store->setProfiles({claude, codex, gemini});
-        store->setMaestroProfileID(claude.id);
+        store->catalog().setProjects({project});
+        store->catalog().setSelectedProjectID(project.id);
+        store->catalog().setProfiles({claude, codex, gemini});
+        store->catalog().setMaestroProfileID(claude.id);
         maestro = makeTask(project.id, u"Maestro"_s);
         maestro.maestroFlag = true;
         maestro.profileID = claude.id;
@@ -255,9 +255,9 @@ private Q_SLOTS:
     {
         const AgentProfile own = profile(u"Claude Pessoal"_s, AgentKind::claude);
         const AgentProfile work = profile(u"Claude Trabalho"_s, AgentKind::claude);
-        store->setProfiles({own, work, codex});
+        store->catalog().setProfiles({own, work, codex});
         QString workHandle;
-        for (const Mentions::Candidate &c : Mentions::candidates(store->profiles()))
+        for (const Mentions::Candidate &c : Mentions::candidates(store->catalog().profiles()))
             if (c.profile.id == work.id)
                 workHandle = c.handle;
         QVERIFY(!workHandle.isEmpty());
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(screen.loadText(page, {720, 300}));
         HomeModel *h = home(screen);
         h->setPrompt(u"Escrever testes do carrinho"_s);
-        store->setCreating(true);
+        store->live().setCreating(true);
         QVERIFY(screen.item(u"composerSpinner"_s));
         QVERIFY(screen.render(u"composerbox"_s, u"sending"_s));
     }

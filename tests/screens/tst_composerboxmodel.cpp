@@ -57,9 +57,9 @@ private Q_SLOTS:
         resetCase();
         store = std::make_unique<AppStore>();
         project = makeProject(u"loja"_s);
-        store->setProjects({project});
-        store->setSelectedProjectID(project.id);
-        store->setProfiles({claude, codex, gemini, shell, off});
+        store->catalog().setProjects({project});
+        store->catalog().setSelectedProjectID(project.id);
+        store->catalog().setProfiles({claude, codex, gemini, shell, off});
     }
 
     void cleanup() { store.reset(); }
@@ -141,13 +141,13 @@ private Q_SLOTS:
         QVERIFY(!chips.hasClosedProjects());
         QVERIFY(!chips.showsBranch());
         // No agents at all.
-        store->setProfiles({});
+        store->catalog().setProfiles({});
         QCOMPARE(chips.maestroText(), u"Escolher maestro"_s);
         QCOMPARE(chips.crewText(), u"Cadastrar agentes"_s);
         QCOMPARE(chips.crewHelp(), u"Cadastrar agentes e contas"_s);
         QCOMPARE(chips.singleText(), u"Escolher agente"_s);
-        store->setProfiles({claude, codex, gemini, shell, off});
-        store->setMaestroProfileID(claude.id);
+        store->catalog().setProfiles({claude, codex, gemini, shell, off});
+        store->catalog().setMaestroProfileID(claude.id);
         QCOMPARE(chips.maestroText(), u"Maestro · Claude"_s);
         QCOMPARE(chips.crewText(), u"4 na equipe"_s);
         QCOMPARE(chips.crewHelp(), u"Equipe: Claude, Codex, Gemini, Terminal"_s);
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(chips.raceKinds(), (QStringList{u"claude"_s, u"codex"_s}));
         chips.toggleRacer(idText(gemini.id));
         const AgentProfile fourth = profile(u"Quarto"_s, AgentKind::opencode);
-        store->setProfiles({claude, codex, gemini, shell, off, fourth});
+        store->catalog().setProfiles({claude, codex, gemini, shell, off, fourth});
         chips.toggleRacer(idText(fourth.id));
         QCOMPARE(home.raceIDs(), (QList<QUuid>{claude.id, codex.id, gemini.id}));
         QVERIFY(chips.callableProfiles()->rows().at(0).checked);

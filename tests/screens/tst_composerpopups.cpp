@@ -47,12 +47,12 @@ private Q_SLOTS:
         SavedPromptLibrary::shared().setGlobal({});
         store = std::make_unique<AppStore>();
         Project p = makeProject(QStringLiteral("loja"));
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         claude = agent("Claude", AgentKind::claude);
         claude2 = agent("Claude", AgentKind::claude);
         codex = agent("Codex", AgentKind::codex);
         coelho = agent("Jacob Coelho", AgentKind::gemini);
-        store->setProfiles({claude, claude2, codex, coelho});
+        store->catalog().setProfiles({claude, claude2, codex, coelho});
         home = std::make_unique<HomeModel>(store.get());
     }
 
@@ -204,7 +204,7 @@ private Q_SLOTS:
     void anAmbiguousMentionAsksForTheAccount()
     {
         const AgentProfile ana = agent("Ana", AgentKind::claude), bia = agent("Bia", AgentKind::claude);
-        store->setProfiles({ana, bia, codex});
+        store->catalog().setProfiles({ana, bia, codex});
         QAbstractItemModelTester tester(popups().chips());
         home->setModeText("race");
         home->setPrompt("@claude e @codex façam");

@@ -73,13 +73,13 @@ class CostsSheetTest : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(movedLog(log, daysAgo));
         f.close();
-        QList<Project> projects = store->projects();
+        QList<Project> projects = store->catalog().projects();
         auto it = std::find_if(projects.begin(), projects.end(), [&](const Project &p) { return p.name == project; });
         QUuid projectID;
         if (it == projects.end()) {
             const Project p = StoreTest::makeProject(project);
             projects.append(p);
-            store->setProjects(projects);
+            store->catalog().setProjects(projects);
             projectID = p.id;
         } else {
             projectID = it->id;

@@ -117,12 +117,12 @@ private Q_SLOTS:
         project = Project();
         project.name = u"loja"_s;
         project.path = StoreTest::home();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         claude = AgentProfile::ofKind(AgentKind::claude);
         claude.name = u"Claude"_s;
         codex = AgentProfile::ofKind(AgentKind::codex);
         codex.name = u"Codex"_s;
-        store->setProfiles({claude, codex});
+        store->catalog().setProfiles({claude, codex});
         now = local(18, 15);
         store->clock = [this] { return now; };
 

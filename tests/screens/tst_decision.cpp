@@ -54,7 +54,7 @@ class DecisionScreenTest : public QObject
     {
         Decision d = Decision::make(task.id, text, kind, t0);
         d.detail = std::move(detail);
-        store->setDecisions(store->decisions() + QList<Decision>{d});
+        store->live().setDecisions(store->live().decisions() + QList<Decision>{d});
         return d;
     }
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
         AppStore::setShared(store.get());
         store->clock = [this] { return t0.addSecs(30); };
         const Project project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, u"Corrigir o login"_s, TaskStatus::waiting);
         store->setTasks({task});
         terminals.clear();
@@ -108,9 +108,9 @@ private Q_SLOTS:
         DecisionShortcuts::lastAnswer().reset();
         owners.onApproval = [this](const Decision &d, bool approve, bool always) {
             approvals.append({approve, always});
-            QList<Decision> kept = store->decisions();
+            QList<Decision> kept = store->live().decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
-            store->setDecisions(kept);
+            store->live().setDecisions(kept);
         };
     }
 
@@ -129,8 +129,8 @@ private Q_SLOTS:
             t.tokens = 48200;
             t.lastMessage = u"Corrigi o redirecionamento depois do login e rodei os testes."_s;
         });
-        store->setRunningSince({{task.id, t0}});
-        store->setActivity({{task.id, u"Rodando npm test"_s}});
+        store->live().setRunningSince({{task.id, t0}});
+        store->live().setActivity({{task.id, u"Rodando npm test"_s}});
         ScreenTest screen;
         QVERIFY(show(screen));
         QCOMPARE(textOf(screen, u"stepChip"_s), u"passo 2"_s);
@@ -257,19 +257,19 @@ private Q_SLOTS:
         QVERIFY(screen.click(u"denyButton"_s));
         QVERIFY(screen.key(Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier));
         QVERIFY(screen.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier));
-        QVERIFY2(store->answered().isValid(), "the confirmation ended before the clicks and keys reached it");
+        QVERIFY2(store->live().answered().isValid(), "the confirmation ended before the clicks and keys reached it");
         QCOMPARE(typed(), QByteArray("\r"));
-        QCOMPARE(store->decisions(), QList<Decision>{second});
-        if (store->answered().isValid())
+        QCOMPARE(store->live().decisions(), QList<Decision>{second});
+        if (store->live().answered().isValid())
             QVERIFY(screen.render(u"decision"_s, u"prompt-answered"_s));
         // The store clears the answer: the next decision gets its prompt.
         QVERIFY(screen.waitUntil([&] { return textOf(screen, u"allowButton"_s) == u"Continuar"_s; },
                                  u"the budget decision"_s));
         Q_UNUSED(first);
         QVERIFY(screen.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier));
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QVERIFY(screen.waitUntil([&] { return textOf(screen, u"denyButton"_s) == u"Parado"_s; }, u"Parado"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->answered().isValid(); }, u"the answer cleared"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->live().answered().isValid(); }, u"the answer cleared"_s));
         QVERIFY(screen.waitUntil([&] { return screen.window()->findChild<QQuickItem *>(u"expandedCard"_s)->isVisible(); },
                                  u"back to the card"_s));
     }
@@ -278,7 +278,7 @@ private Q_SLOTS:
     void keysAnswer()
     {
         raise(Decision::Kind::approval, u"Editar package.json?"_s, u"package.json"_s);
-        store->editDecisions([](QList<Decision> &ds) { ds.first().always = QByteArray("[]"); });
+        store->live().editDecisions([](QList<Decision> &ds) { ds.first().always = QByteArray("[]"); });
         ScreenTest screen;
         QVERIFY(show(screen));
         QVERIFY(screen.key(Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier));

@@ -59,7 +59,7 @@ class DecisionModelTest : public QObject
     Decision raise(Decision::Kind kind, const QUuid &taskID = {})
     {
         Decision d = Decision::make(taskID.isNull() ? task.id : taskID, QStringLiteral("Rodar o comando?"), kind, t0);
-        store->setDecisions(store->decisions() + QList<Decision>{d});
+        store->live().setDecisions(store->live().decisions() + QList<Decision>{d});
         return d;
     }
 
@@ -87,9 +87,9 @@ private Q_SLOTS:
         DecisionShortcuts::lastAnswer().reset();
         owners.onApproval = [this](const Decision &d, bool approve, bool always) {
             approvals.append({approve, always});
-            QList<Decision> kept = store->decisions();
+            QList<Decision> kept = store->live().decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
-            store->setDecisions(kept);
+            store->live().setDecisions(kept);
         };
     }
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
         Decision d = Decision::make(task.id, QStringLiteral("x"), Decision::Kind(kind), t0);
         if (withAlways)
             d.always = QByteArray("[]");
-        store->setDecisions({d});
+        store->live().setDecisions({d});
         DecisionPromptModel model;
         model.setTaskId(idText(task.id));
         QVERIFY(model.shown());
@@ -275,20 +275,20 @@ private Q_SLOTS:
         QVERIFY(model.answered());
         QCOMPARE(model.decisionId(), idText(first.id));
         QCOMPARE(model.more(), 2); // every decision still in the list
-        store->setAnswered(QVariant());
+        store->live().setAnswered(QVariant());
         QVERIFY(!model.answered());
         QVERIFY(model.decisionId() != idText(first.id));
         QCOMPARE(model.more(), 1);
 
         // Another task's decision, or a plan, is not this prompt's.
-        store->setDecisions({});
+        store->live().setDecisions({});
         const TaskItem other = makeTask(task.projectID, QStringLiteral("outra"));
         store->editTasks([&](QList<TaskItem> &ts) { ts.append(other); });
         raise(Decision::Kind::permission, other.id);
         QVERIFY(!model.shown());
         Decision plan = Decision::make(task.id, QStringLiteral("plano"), Decision::Kind::approval, t0);
         plan.plan = QStringLiteral("1. fazer");
-        store->setDecisions({plan});
+        store->live().setDecisions({plan});
         QVERIFY(!model.shown());
     }
 
@@ -368,14 +368,14 @@ private Q_SLOTS:
                 second += 1;
             } else {
                 // A notification's button or the phone: by id, while pending.
-                for (const Decision &d : store->decisions()) {
+                for (const Decision &d : store->live().decisions()) {
                     if (d.id == first.id)
                         DecisionAnswering::answer(*store, d, true, false);
                 }
             }
         }
         QCOMPARE(typed(), QByteArray("\r"));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QVERIFY(model.answered());
         QCOMPARE(model.decisionId(), idText(first.id));
     }
@@ -403,11 +403,11 @@ private Q_SLOTS:
         model.setTaskId(idText(task.id));
         QVERIFY(!model.answer(QStringLiteral("always")));
         QVERIFY(!model.answer(QStringLiteral("bogus")));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         const Decision approval = raise(Decision::Kind::approval);
-        store->setDecisions({approval});
+        store->live().setDecisions({approval});
         QVERIFY(!model.answer(QStringLiteral("always")));
-        store->editDecisions([](QList<Decision> &ds) { ds.first().always = QByteArray("[]"); });
+        store->live().editDecisions([](QList<Decision> &ds) { ds.first().always = QByteArray("[]"); });
         QVERIFY(model.answer(QStringLiteral("always")));
         QCOMPARE(approvals, (QList<std::pair<bool, bool>>{{true, true}}));
     }
@@ -477,7 +477,7 @@ private Q_SLOTS:
                 t.status = TaskStatus::waiting;
         });
         if (s.contains(u"activity"_s))
-            store->setActivity({{task.id, QStringLiteral("Lendo arquivos")}});
+            store->live().setActivity({{task.id, QStringLiteral("Lendo arquivos")}});
         ExpandedCardModel model;
         model.setTaskId(idText(task.id));
         QTEST(model.stepChip(), "step");
@@ -494,9 +494,9 @@ private Q_SLOTS:
         store->update(task.id, [](TaskItem &t) { t.status = TaskStatus::running; });
         ExpandedCardModel model;
         model.setTaskId(idText(task.id));
-        store->setRunningSince({});
+        store->live().setRunningSince({});
         QVERIFY(!model.activityShown()); // running, but no stretch recorded
-        store->setRunningSince({{task.id, t0}});
+        store->live().setRunningSince({{task.id, t0}});
         QVERIFY(model.activityShown());
         store->clock = [this] { return at(3725); };
         QCOMPARE(model.clockNow(), QStringLiteral("1:02:05"));

@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(elsewhere.path()));
         TaskCopy c = env.addCopy();
         env.step(c, u"a.txt"_s, "1\n");
-        env.store->setProjects({});
+        env.store->catalog().setProjects({});
         auto m = sheet(c);
         QVERIFY(loaded(*m));
         QCOMPARE(m->target(), std::optional<QString>());

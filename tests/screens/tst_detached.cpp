@@ -279,7 +279,7 @@ private Q_SLOTS:
         project = makeProject(u"loja"_s);
         a = makeTask(project.id, u"Corrigir o login"_s, TaskStatus::running);
         b = makeTask(project.id, u"Nova página de preços"_s, TaskStatus::waiting);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({a, b});
     }
 

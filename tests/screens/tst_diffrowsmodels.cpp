@@ -261,7 +261,7 @@ private Q_SLOTS:
             task.maestroFlag = true;
         if (taskKind == u"demo")
             task.demo = true;
-        store.setProjects({project});
+        store.catalog().setProjects({project});
         store.setTasks({task});
         AppStore::setShared(&store);
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
         AppStore store;
         const Project project = makeProject(u"loja"_s);
         const TaskItem task = makeTask(project.id, u"login"_s, TaskStatus::review);
-        store.setProjects({project});
+        store.catalog().setProjects({project});
         store.setTasks({task});
         AppStore::setShared(&store);
         const QString id = task.id.toString(QUuid::WithoutBraces);
@@ -350,7 +350,7 @@ private Q_SLOTS:
         const Project project = makeProject(u"loja"_s);
         const TaskItem task = makeTask(project.id, u"login"_s, TaskStatus::review);
         const TaskItem other = makeTask(project.id, u"cadastro"_s, TaskStatus::review);
-        store.setProjects({project});
+        store.catalog().setProjects({project});
         store.setTasks({task, other});
         AppStore::setShared(&store);
         CommentsBarModel bar;

@@ -310,7 +310,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         const Project project = makeProject(u"loja"_s);
         task = makeTask(project.id, u"login"_s, TaskStatus::review);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task});
         AppStore::setShared(store.get());
         fixture.taskId = task.id.toString(QUuid::WithoutBraces);

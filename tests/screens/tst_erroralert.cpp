@@ -87,8 +87,8 @@ private Q_SLOTS:
             search.shell = u"/bin/bash"_s;
             search.loginPath = u"/usr/local/bin:/usr/bin:/bin"_s;
             search.appPath = u"/home/ana/.local/bin:/usr/bin"_s;
-            store->setAgentSearch(search);
-            store->setAgentsMissing(true);
+            store->live().setAgentSearch(search);
+            store->live().setAgentsMissing(true);
         }
 
         ScreenTest screen;

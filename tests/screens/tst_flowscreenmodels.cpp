@@ -78,7 +78,7 @@ private Q_SLOTS:
         runs = std::make_unique<FlowRunState>();
         FlowRunState::setShared(runs.get());
         project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, u"cupom"_s, TaskStatus::running);
         store->setTasks({task});
     }
@@ -250,9 +250,9 @@ private Q_SLOTS:
         QVERIFY(!model.replaces());
         model.setName(u"Entrada"_s);
         model.setExpect(u"Painel"_s);
-        const int version = store->flowsVersion();
+        const int version = store->live().flowsVersion();
         QVERIFY(model.save());
-        QCOMPARE(store->flowsVersion(), version + 1);
+        QCOMPARE(store->live().flowsVersion(), version + 1);
         const QList<BrowserFlow> stored = FlowStore::load(project.id);
         QCOMPARE(stored.size(), 3);
         QCOMPARE(stored.last().name, u"Entrada"_s);

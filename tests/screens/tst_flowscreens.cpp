@@ -250,7 +250,7 @@ private Q_SLOTS:
         replays = std::make_unique<HeldFlows>();
         project = makeProject(u"loja"_s);
         project.previewCommand = u"npm run dev"_s;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, u"cupom"_s, TaskStatus::running);
         store->setTasks({task});
         tab = std::make_unique<BrowserTab>(task.id, shots.filePath(u"shots"_s),

@@ -97,7 +97,7 @@ private Q_SLOTS:
         pAhead = projectAt(u"loja"_s, *ahead);
         pBehind = projectAt(u"blog"_s, *behind);
         pDiverged = projectAt(u"api"_s, *diverged);
-        store->setProjects({pAhead, pBehind, pDiverged});
+        store->catalog().setProjects({pAhead, pBehind, pDiverged});
         // The statuses of this case's projects, fetched.
         GitSyncMonitor *monitor = GitSyncMonitor::shared();
         for (const Project &p : {pAhead, pBehind, pDiverged})

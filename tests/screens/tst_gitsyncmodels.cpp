@@ -65,7 +65,7 @@ private:
         arrange(*remote, state);
         project = makeProject(u"loja"_s);
         project.path = remote->project.path();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         QCoro::waitFor(monitor->refresh(project, true));
         if (!remoteAddress.isEmpty()) {
             remote->project.git({u"remote"_s, u"set-url"_s, u"origin"_s, remoteAddress});

@@ -143,9 +143,9 @@ private:
         tasks = {makeTask(project.id, u"trabalhando"_s, TaskStatus::running),
                  makeTask(project.id, u"revisar"_s, TaskStatus::review)};
         tasks[1].lastMessage = u"Troquei o cálculo do frete."_s;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks(tasks);
-        store->setSelectedProjectID(project.id);
+        store->catalog().setSelectedProjectID(project.id);
     }
 
 private Q_SLOTS:

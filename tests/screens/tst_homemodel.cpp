@@ -63,17 +63,17 @@ class TestHomeModel : public QObject
         project = Project();
         project.name = QStringLiteral("loja");
         project.path = repo->path();
-        store->setProjects({project});
-        store->setSelectedProjectID(project.id);
+        store->catalog().setProjects({project});
+        store->catalog().setSelectedProjectID(project.id);
         claude = agent(QStringLiteral("Claude"), AgentKind::claude);
         codex = agent(QStringLiteral("Codex"), AgentKind::codex);
         ana = agent(QStringLiteral("Ana"), AgentKind::claude);
-        store->setProfiles({claude, codex, ana});
+        store->catalog().setProfiles({claude, codex, ana});
     }
 
     void waitIdle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!store->live().creating(), 60000);
     }
 
 private Q_SLOTS:
@@ -137,13 +137,13 @@ private Q_SLOTS:
         Project closed = makeProject(QStringLiteral("velho"));
         closed.closed = true;
         Project other = makeProject(QStringLiteral("outro"));
-        store->setProjects({closed, other});
-        store->setSelectedProjectID(closed.id);
+        store->catalog().setProjects({closed, other});
+        store->catalog().setSelectedProjectID(closed.id);
         HomeModel home(store.get());
         QCOMPARE(home.projectName(), QStringLiteral("outro"));
         closed.closed = false;
         other.closed = true;
-        store->setProjects({other});
+        store->catalog().setProjects({other});
         home.setPrompt(QStringLiteral("faça"));
         QVERIFY(!home.project());
         QVERIFY(!home.canSend());
@@ -159,10 +159,10 @@ private Q_SLOTS:
         home.setProfileID(QUuid::createUuid());
         QCOMPARE(home.directProfile()->id, claude.id);
         const AgentProfile shell = agent(QStringLiteral("Terminal"), AgentKind::shell);
-        store->setProfiles({claude, shell});
+        store->catalog().setProfiles({claude, shell});
         home.setProfileID(shell.id);
         QVERIFY(!home.planToggleShown());
-        store->setProfiles({agent(QStringLiteral("Off"), AgentKind::claude, false)});
+        store->catalog().setProfiles({agent(QStringLiteral("Off"), AgentKind::claude, false)});
         QVERIFY(!home.directProfile());
     }
 
@@ -189,7 +189,7 @@ private Q_SLOTS:
         HomeModel home(store.get());
         home.setModeText(mode);
         home.setPrompt(prompt);
-        store->setCreating(creating);
+        store->live().setCreating(creating);
         QCOMPARE(home.canSend(), expected);
         QCOMPARE(home.canSchedule(), expected && (mode == u"single" || mode == u"maestro"));
     }
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QList<AgentProfile> list;
         for (const QString &kind : profiles.split(QLatin1Char(',')))
             list.append(agent(kind, *agentKindFromRaw(kind)));
-        store->setProfiles(list);
+        store->catalog().setProfiles(list);
         HomeModel home(store.get());
         home.setPlanFirst(planFirst);
         home.setModeText(mode);
@@ -243,16 +243,16 @@ private Q_SLOTS:
     {
         const AgentProfile a = agent("A", AgentKind::claude), b = agent("B", AgentKind::claude),
                            c = agent("C", AgentKind::codex);
-        store->setProfiles({a, b, c});
+        store->catalog().setProfiles({a, b, c});
         HomeModel home(store.get());
         home.setModeText("race");
         QCOMPARE(home.raceIDs(), (QList<QUuid>{a.id, c.id}));
-        store->setProfiles({a, b});
+        store->catalog().setProfiles({a, b});
         HomeModel other(store.get());
         other.setModeText("race");
         QCOMPARE(other.raceIDs(), (QList<QUuid>{a.id, b.id}));
 
-        store->setProfiles({agent("Claude", AgentKind::claude), agent("Codex", AgentKind::codex)});
+        store->catalog().setProfiles({agent("Claude", AgentKind::claude), agent("Codex", AgentKind::codex)});
         HomeModel team(store.get());
         team.setModeText("team");
         QCOMPARE(team.teamID(), QStringLiteral("plan-build-review"));
@@ -263,7 +263,7 @@ private Q_SLOTS:
         team.setModeText("team");
         QCOMPARE(team.teamID(), QStringLiteral("build-tests"));
         // A team with fewer agents than stages has no summary.
-        team.setTeamProfiles({store->profiles().first().id});
+        team.setTeamProfiles({store->catalog().profiles().first().id});
         QVERIFY(!team.teamSummary());
         QCOMPARE(team.modeLineText(), QString());
         team.setPrompt("faça");
@@ -281,7 +281,7 @@ private Q_SLOTS:
         home.setPrompt("@ana arrume");
         QCOMPARE(home.profileID(), std::optional<QUuid>(ana.id));
         const AgentProfile bia = agent("Bia", AgentKind::gemini), cris = agent("Cris", AgentKind::gemini);
-        store->setProfiles({claude, codex, ana, bia, cris});
+        store->catalog().setProfiles({claude, codex, ana, bia, cris});
         home.setPrompt("@gemini arrume");
         QCOMPARE(home.profileID(), std::optional<QUuid>(ana.id));
 
@@ -431,7 +431,7 @@ private Q_SLOTS:
         home.setRecipeID(Recipe::all().first().id);
         home.setPrompt("não perca isto");
         // An agent is removed after it was chosen.
-        store->setProfiles(gone == 0 ? QList<AgentProfile>{codex, ana} : QList<AgentProfile>{claude, ana});
+        store->catalog().setProfiles(gone == 0 ? QList<AgentProfile>{codex, ana} : QList<AgentProfile>{claude, ana});
         if (mode == u"team")
             QVERIFY(home.teamSummaryText().contains(QStringLiteral("? ")));
         QVERIFY(home.canSend());
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(home.prompt(), QStringLiteral("não perca isto"));
         QVERIFY(home.recipe());
         QVERIFY(!home.sendError().isEmpty());
-        QVERIFY(!store->creating());
+        QVERIFY(!store->live().creating());
         QVERIFY(store->tasks().isEmpty());
         // Editing the request clears the reason.
         home.setPrompt("não perca isto!");
@@ -451,8 +451,8 @@ private Q_SLOTS:
         Project broken = makeProject(QStringLiteral("sem-git"));
         QDir().mkpath(scratch().filePath(QStringLiteral("sem-git")));
         broken.path = scratch().filePath(QStringLiteral("sem-git"));
-        store->setProjects({broken});
-        store->setSelectedProjectID(broken.id);
+        store->catalog().setProjects({broken});
+        store->catalog().setSelectedProjectID(broken.id);
         HomeModel home(store.get());
         home.setModeText("single");
         home.setRecipeID(Recipe::all().first().id);
@@ -496,7 +496,7 @@ private Q_SLOTS:
         home.scheduleSend(later);
         home.setPrompt("primeiro");
         home.scheduleSend(sooner);
-        const QList<ScheduledRequest> list = store->scheduled();
+        const QList<ScheduledRequest> list = store->catalog().scheduled();
         QCOMPARE(list.size(), 3);
         QCOMPARE(list.at(0).prompt, QStringLiteral("primeiro"));
         QVERIFY(list.at(1).prompt.startsWith(QStringLiteral("rode os testes\n\nComo fazer (")));
@@ -508,7 +508,7 @@ private Q_SLOTS:
         home.setModeText("race");
         home.setPrompt("disputa");
         home.scheduleSend(later);
-        QCOMPARE(store->scheduled().size(), 3);
+        QCOMPARE(store->catalog().scheduled().size(), 3);
         QCOMPARE(home.prompt(), QStringLiteral("disputa"));
         // The note goes away by itself.
         QTRY_COMPARE_WITH_TIMEOUT(home.scheduledNote(), QString(), 10000);
@@ -526,13 +526,13 @@ private Q_SLOTS:
         none.weekdays = {};
         QVERIFY(!home.createRoutine(none));
         QCOMPARE(home.prompt(), QStringLiteral("relatório"));
-        QVERIFY(store->scheduled().isEmpty());
+        QVERIFY(store->catalog().scheduled().isEmpty());
         RepeatRule daily;
         QVariantMap asSheet{{"kind", "daily"}, {"hour", 9}, {"minute", 0}};
         QVERIFY(home.createRoutine(QVariant(asSheet)));
         QCOMPARE(home.prompt(), QString());
         QCOMPARE(home.scheduledNote(), QStringLiteral("Rotina criada: ") + daily.label());
-        const ScheduledRequest r = store->scheduled().first();
+        const ScheduledRequest r = store->catalog().scheduled().first();
         QVERIFY(r.repeatRule);
         QVERIFY(!r.useMaestro);
         QCOMPARE(r.runAt, *daily.next(now, QTimeZone::systemTimeZone()));
@@ -597,8 +597,8 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(bool, replaced);
         const Project other = makeProject(QStringLiteral("outro"));
-        store->setProjects({project, other});
-        store->setSelectedProjectID(project.id);
+        store->catalog().setProjects({project, other});
+        store->catalog().setSelectedProjectID(project.id);
         HomeModel home(store.get());
         home.setMode(ComposeMode::single);
         home.setProfileID(ana.id);
@@ -659,8 +659,8 @@ private Q_SLOTS:
     void aLinkDraftTakesItsProjectAndAgent()
     {
         const Project other = makeProject(QStringLiteral("outro"));
-        store->setProjects({project, other});
-        store->setSelectedProjectID(project.id);
+        store->catalog().setProjects({project, other});
+        store->catalog().setSelectedProjectID(project.id);
         HomeModel home(store.get());
         LinkIntake::of(*store).setHomeDraftChoice(other.id, codex.id);
         store->navigation().setHomeDraft(QStringLiteral("arrume o login"));
@@ -694,7 +694,7 @@ private Q_SLOTS:
         ScheduledRequest routine;
         routine.projectID = project.id;
         routine.repeatRule = RepeatRule();
-        store->setScheduled({routine});
+        store->catalog().setScheduled({routine});
         QCOMPARE(column(*menu->items(), "item"),
                  (QStringList{"recipe", "issue", "saved", "mention", "divider", "later", "routines"}));
         const auto enabled = [&](const QString &name) {
@@ -730,7 +730,7 @@ private Q_SLOTS:
         UsageInfo usage;
         usage.shortWindow = UsageWindow{90, now.addSecs(7200)};
         // The Maestro's agent is the first enabled profile: Claude.
-        store->setUsage({{claude.id, usage}});
+        store->live().setUsage({{claude.id, usage}});
         home.plusMenu()->rebuild();
         QCOMPARE(column(*home.plusMenu()->times(), "text"),
                  (QStringList{QStringLiteral("Quando o limite renovar (") + UsageInfo::resetText(now.addSecs(7200), now)
@@ -743,8 +743,8 @@ private Q_SLOTS:
         QCOMPARE(column(*home.plusMenu()->times(), "text"), (QStringList{"Daqui a 1 hora", "Hoje às 22h", "Amanhã às 7h"}));
         home.setPrompt("rode");
         home.plusMenu()->runLater(2);
-        QCOMPARE(store->scheduled().first().label, QStringLiteral("Amanhã às 7h"));
-        QVERIFY(!store->scheduled().first().useMaestro);
+        QCOMPARE(store->catalog().scheduled().first().label, QStringLiteral("Amanhã às 7h"));
+        QVERIFY(!store->catalog().scheduled().first().useMaestro);
     }
 
     // The views make the model in QML over the app's store and bind to it.
@@ -792,7 +792,7 @@ private Q_SLOTS:
         QCOMPARE(column(*home.raceAgents(), "name"), (QStringList{"Claude", "Codex"}));
         home.toggleRaceProfile(idText(ana.id));
         const AgentProfile fourth = agent("Dani", AgentKind::gemini);
-        store->setProfiles({claude, codex, ana, fourth});
+        store->catalog().setProfiles({claude, codex, ana, fourth});
         home.toggleRaceProfile(idText(fourth.id));
         QCOMPARE(column(*home.raceAgents(), "name"), (QStringList{"Claude", "Codex", "Ana"}));
         QCOMPARE(column(*home.agentChoices(), "inRace"), (QStringList{"true", "true", "true", "false"}));
@@ -801,7 +801,7 @@ private Q_SLOTS:
                  (QStringList{"1. planeja: Claude", "2. implementa: Codex", "3. revisa: Claude"}));
         home.setTeamProfile(1, idText(ana.id));
         QCOMPARE(column(*home.teamStages(), "name"), (QStringList{"Claude", "Ana", "Claude"}));
-        store->setProfiles({codex, ana});
+        store->catalog().setProfiles({codex, ana});
         QCOMPARE(column(*home.teamStages(), "name"), (QStringList{"?", "Ana", "?"}));
     }
 };

@@ -59,7 +59,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         store->clock = [] { return noon; };
         loja = makeProject(QStringLiteral("loja"));
-        store->setProjects({loja});
+        store->catalog().setProjects({loja});
     }
 
     void cleanup() { store.reset(); }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         own.name = QStringLiteral("deploy");
         own.text = QStringLiteral("Faça o deploy em homologação.");
         withPrompt.savedPrompts = QList<SavedPrompt>{own};
-        store->setProjects({withPrompt});
+        store->catalog().setProjects({withPrompt});
         QCOMPARE(column(model, "trailing").mid(1), QStringList({"/deploy", "/testes"}));
 
         // The global library too.
@@ -326,7 +326,7 @@ private Q_SLOTS:
         // Review leaves out closed projects.
         Project closed = loja;
         closed.closed = true;
-        store->setProjects({closed});
+        store->catalog().setProjects({closed});
         QCOMPARE(column(model, "text"), QStringList({"1 precisa de você"}));
     }
 
@@ -360,7 +360,7 @@ private Q_SLOTS:
 
     void cardOffersAndIntro()
     {
-        store->setProjects({});
+        store->catalog().setProjects({});
         HomePageModel page(store.get());
         QVERIFY(!page.hasOpenProjects());
         QVERIFY(!page.hasClosedProjects());
@@ -369,7 +369,7 @@ private Q_SLOTS:
 
         Project closed = loja;
         closed.closed = true;
-        store->setProjects({closed});
+        store->catalog().setProjects({closed});
         QVERIFY(!page.hasOpenProjects());
         QVERIFY(page.hasClosedProjects());
         QCOMPARE(intro.count(), 0);
@@ -377,12 +377,12 @@ private Q_SLOTS:
         page.reopenProject(idText(loja.id));
         QVERIFY(page.hasOpenProjects());
         QVERIFY(!page.hasClosedProjects());
-        QCOMPARE(store->selectedProjectID(), std::optional(loja.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional(loja.id));
         QCOMPARE(intro.count(), 1);
 
         // More projects, or closing the last one, play nothing.
-        store->setProjects({loja, makeProject(QStringLiteral("blog"))});
-        store->setProjects({closed});
+        store->catalog().setProjects({loja, makeProject(QStringLiteral("blog"))});
+        store->catalog().setProjects({closed});
         QCOMPARE(intro.count(), 1);
     }
 
@@ -403,7 +403,7 @@ private Q_SLOTS:
         repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("tela-nova")});
         Project real = makeProject(QStringLiteral("real"));
         real.path = repo.path();
-        store->setProjects({loja, real});
+        store->catalog().setProjects({loja, real});
 
         HomePageModel page(store.get());
         page.setProjectId(idText(real.id));

@@ -76,9 +76,9 @@ private:
         codex.name = u"Codex"_s;
         codex.kind = AgentKind::codex;
         codex.enabled = true;
-        store->setProfiles({claude, codex});
-        store->setProjects({loja, antigo});
-        store->setSelectedProjectID(loja.id);
+        store->catalog().setProfiles({claude, codex});
+        store->catalog().setProjects({loja, antigo});
+        store->catalog().setSelectedProjectID(loja.id);
         TaskItem a = makeTask(loja.id, u"login"_s, TaskStatus::running);
         a.initialPrompt = u"Corrigir o login quando a senha expira"_s;
         a.createdAt = store->now().addSecs(-2 * 3600);
@@ -132,7 +132,7 @@ private Q_SLOTS:
 
     void reopeningAClosedProjectBringsTheComposer()
     {
-        store->setProjects({antigo});
+        store->catalog().setProjects({antigo});
         ScreenTest screen;
         QVERIFY(screen.loadText(homeQml, pageSize));
         QVERIFY(screen.item(u"reopenClosedButton"_s));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         // Closing the last project brings the card back without any intro.
         Project closed = *store->project(antigo.id);
         closed.closed = true;
-        store->setProjects({closed});
+        store->catalog().setProjects({closed});
         QVERIFY(screen.waitUntil([&] {
             return screen.rootObject()->findChild<QQuickItem *>(u"addProjectCard"_s)->isVisible();
         }, u"the card back"_s));
@@ -230,7 +230,7 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.loadText(homeQml, pageSize));
         QVERIFY(screen.item(u"closeNoticeButton"_s));
-        store->setCreating(true);
+        store->live().setCreating(true);
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"home"_s, u"sending"_s));
         QVERIFY(screen.click(u"closeNoticeButton"_s));
@@ -245,7 +245,7 @@ private Q_SLOTS:
     {
         fill();
         Project outro = makeProject(u"outro"_s);
-        store->setProjects({loja, antigo, outro});
+        store->catalog().setProjects({loja, antigo, outro});
         ScreenTest screen;
         QVERIFY(screen.loadText(homeQml, pageSize));
         HomeModel *home = homeOf(screen);

@@ -84,7 +84,7 @@ private Q_SLOTS:
         archived.archived = true;
         maestro = makeTask(project.id, u"orquestra"_s);
         maestro.maestroFlag = true;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task, archived, maestro});
     }
 

@@ -70,7 +70,7 @@ private:
     Decision ask(const TaskItem &task, const QString &text)
     {
         Decision d = Decision::make(task.id, text, Decision::Kind::permission, now);
-        store->editDecisions([&](QList<Decision> &all) { all.append(d); });
+        store->live().editDecisions([&](QList<Decision> &all) { all.append(d); });
         return d;
     }
 
@@ -80,7 +80,7 @@ private:
         a.decision = d;
         a.approve = true;
         a.id = QUuid::createUuid();
-        store->setAnswered(QVariant::fromValue(a));
+        store->live().setAnswered(QVariant::fromValue(a));
     }
 
 private Q_SLOTS:
@@ -95,7 +95,7 @@ private Q_SLOTS:
         AppStore::setShared(store.get());
         terminals = std::make_unique<FakeTerminals>();
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup()
@@ -125,12 +125,12 @@ private Q_SLOTS:
         QCOMPARE(model.decisionId(), idText(first.id));
         QVERIFY(!model.answerShown());
 
-        store->editDecisions([&](QList<Decision> &all) { all.removeFirst(); });
+        store->live().editDecisions([&](QList<Decision> &all) { all.removeFirst(); });
         QCOMPARE(model.decisionId(), idText(first.id));
         QVERIFY(model.answerShown());
         QCOMPARE(model.otherDecisions(), 1);
 
-        store->setAnswered(QVariant());
+        store->live().setAnswered(QVariant());
         QCOMPARE(model.decisionId(), idText(second.id));
         QCOMPARE(model.taskId(), idText(b.id));
         QCOMPARE(model.otherDecisions(), 0);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         const TaskItem a = add(QStringLiteral("a"), TaskStatus::running);
         TaskItem gone = makeTask(project.id, QStringLiteral("gone"), TaskStatus::waiting);
         Decision d = Decision::make(gone.id, QStringLiteral("?"), Decision::Kind::permission, now);
-        store->setDecisions({d});
+        store->live().setDecisions({d});
         IslandModel model(store.get());
         QCOMPARE(model.mode(), u"decision"_s);
         QCOMPARE(model.taskId(), idText(a.id));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(model.mode(), u"hidden"_s); // a drag cannot bring up a hidden island
         ask(a, QStringLiteral("Rodar?"));
         QCOMPARE(model.mode(), u"decision"_s);
-        store->setDecisions({});
+        store->live().setDecisions({});
         store->navigation().setAppActive(false);
         QCOMPARE(model.mode(), u"dropping"_s);
         model.setDropping(false);
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(attached.count(), 0);
         QVERIFY(terminals->typed.isEmpty());
-        QVERIFY(store->toasts().items.isEmpty());
+        QVERIFY(store->live().toasts().items.isEmpty());
     }
 
     // Hostile file names reach the agent's terminal as one quoted line: no
@@ -276,7 +276,7 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("control character %1 typed").arg(int(c.unicode()))));
         QVERIFY(typed.endsWith(u' '));
         QCOMPARE(wordsOf(typed), paths);
-        QCOMPARE(store->toasts().items.last().flash.text, u"9 arquivos anexados"_s);
+        QCOMPARE(store->live().toasts().items.last().flash.text, u"9 arquivos anexados"_s);
     }
 
     void dropWithTheTerminalClosedSaysWhatToDo()
@@ -319,7 +319,7 @@ private Q_SLOTS:
         const TaskItem maestro = add(QStringLiteral("maestro"), TaskStatus::waiting, true);
         const TaskItem k1 = add(QStringLiteral("k1"), TaskStatus::running, false, maestro.id);
         const TaskItem k2 = add(QStringLiteral("k2"), TaskStatus::running, false, maestro.id);
-        store->setRunningSince({{k1.id, now.addSecs(-30)}, {k2.id, now.addSecs(-90)}});
+        store->live().setRunningSince({{k1.id, now.addSecs(-30)}, {k2.id, now.addSecs(-90)}});
         store->navigation().setSelectedTaskID(maestro.id);
         IslandModel model(store.get());
         QCOMPARE(model.mode(), u"working"_s);
@@ -353,7 +353,7 @@ private Q_SLOTS:
         QDateTime at = now;
         store->clock = [&at] { return at; };
         const TaskItem me = add(QStringLiteral("login"), TaskStatus::running);
-        store->setRunningSince({{me.id, now.addSecs(-75)}});
+        store->live().setRunningSince({{me.id, now.addSecs(-75)}});
         store->navigation().setSelectedTaskID(me.id);
         ScreenTest screen;
         QVERIFY(screen.loadText(R"(
@@ -516,7 +516,7 @@ private Q_SLOTS:
             DelegateWatch avatars(screen.item(stack, u"stackRow"_s));
             QCOMPARE(avatars.watched(), 3); // two avatars and the repeater that makes them
             store->update(o1.id, [](TaskItem &t) { t.title = QStringLiteral("o1 de novo"); });
-            store->setActivity({{o1.id, QStringLiteral("Lendo")}});
+            store->live().setActivity({{o1.id, QStringLiteral("Lendo")}});
             QVERIFY(screen.nextFrame());
             QCOMPARE(avatars.lost(), 0);
             QCOMPARE(avatars.created(), 0);
@@ -529,8 +529,8 @@ private Q_SLOTS:
 
         // Working, with the clock and the tokens.
         store->update(me.id, [](TaskItem &t) { t.status = TaskStatus::running; t.tokens = 12345; });
-        store->setRunningSince({{me.id, now.addSecs(-75)}, {o1.id, now.addSecs(-10)}});
-        store->setActivity({{me.id, QStringLiteral("Lendo arquivos")}});
+        store->live().setRunningSince({{me.id, now.addSecs(-75)}, {o1.id, now.addSecs(-10)}});
+        store->live().setActivity({{me.id, QStringLiteral("Lendo arquivos")}});
         QCOMPARE(root->property("mode").toString(), u"working"_s);
         QVERIFY(shown(u"workingContent"_s));
         QCOMPARE(screen.item(u"workClock"_s)->property("text").toString(), u"01:15"_s);
@@ -579,7 +579,7 @@ private Q_SLOTS:
 
         // Finished: the check pops in, with the done flash up.
         store->update(me.id, [](TaskItem &t) { t.status = TaskStatus::review; });
-        store->setRunningSince({});
+        store->live().setRunningSince({});
         store->showFlash(me.id, u"Pronto"_s, IslandFlash::Kind::done);
         QVERIFY(screen.waitUntil([&] { return root->property("mode").toString() == u"compact"_s; }, u"compact"_s));
         QVERIFY(shown(u"markReview"_s));
@@ -608,7 +608,7 @@ private Q_SLOTS:
         QPointer<QQuickItem> firstCard = card();
         QVERIFY(firstCard);
         const Decision next = ask(other, QStringLiteral("Rodar de novo?"));
-        store->editDecisions([&](QList<Decision> &all) { all.removeFirst(); });
+        store->live().editDecisions([&](QList<Decision> &all) { all.removeFirst(); });
         QCOMPARE(model->decisionId(), idText(next.id));
         QVERIFY(screen.waitUntil([&] { return card() && card() != firstCard.data(); }, u"a new card"_s));
         QCOMPARE(card()->property("taskId").toString(), idText(other.id));

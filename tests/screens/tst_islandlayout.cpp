@@ -111,9 +111,9 @@ private:
         one.files = 3;
         one.prompt = u"Troque o cálculo do frete"_s;
         task.turns = {one};
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task});
-        store->setSelectedProjectID(project.id);
+        store->catalog().setSelectedProjectID(project.id);
         store->navigation().setSelectedTaskID(task.id);
     }
 
@@ -122,7 +122,7 @@ private:
         Decision d = Decision::make(task.id, u"Rodar npm test?"_s, Decision::Kind::permission,
                                     QDateTime::currentDateTimeUtc());
         d.detail = u"npm test -- --runInBand src/carrinho"_s;
-        store->setDecisions({d});
+        store->live().setDecisions({d});
     }
 
     // Loads the window and waits for the task's bar.

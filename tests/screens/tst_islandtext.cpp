@@ -45,7 +45,7 @@ private Q_SLOTS:
         resetCase();
         store = std::make_unique<AppStore>();
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup() { store.reset(); }
@@ -78,7 +78,7 @@ private Q_SLOTS:
         for (const QString &kid : kids.split(u',', Qt::SkipEmptyParts))
             add(QStringLiteral("kid%1").arg(n++), *taskStatusFromRaw(kid), false, maestro.id);
         if (!activity.isEmpty())
-            store->setActivity({{maestro.id, activity}});
+            store->live().setActivity({{maestro.id, activity}});
         QCOMPARE(IslandText::line(*store->task(maestro.id), *store), line);
     }
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
             t.forkedFrom = ForkInfo{QUuid::createUuid(), forkPoint};
         store->setTasks({t});
         if (!activity.isEmpty())
-            store->setActivity({{t.id, activity}});
+            store->live().setActivity({{t.id, activity}});
         QCOMPARE(IslandText::line(t, *store), line);
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         add(QStringLiteral("c"), TaskStatus::review, false, maestro.id);
         const TaskItem d = add(QStringLiteral("d"), TaskStatus::running, false, maestro.id);
         const Project other = makeProject(QStringLiteral("outro"));
-        store->setProjects({project, other});
+        store->catalog().setProjects({project, other});
         TaskItem elsewhere = makeTask(other.id, QStringLiteral("e"), TaskStatus::running);
         TaskItem archived = makeTask(other.id, QStringLiteral("f"), TaskStatus::running);
         archived.archived = true;
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QFETCH(QString, phrase);
 
         const TaskItem t = add(QStringLiteral("t"), *taskStatusFromRaw(status), maestro);
-        store->setActivity({{t.id, QStringLiteral("Compilando")}});
+        store->live().setActivity({{t.id, QStringLiteral("Compilando")}});
         QList<TaskItem> members;
         for (int i = 0; i < crew; ++i)
             members << makeTask(project.id, QStringLiteral("m%1").arg(i), TaskStatus::running);

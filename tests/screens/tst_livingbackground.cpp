@@ -82,7 +82,7 @@ class LivingBackgroundTest : public QObject
     void show(WallpaperFilter filter)
     {
         store->settings().setWallpaperFilter(filter);
-        store->setWallpaperImage(WallpaperPicture{WallpaperProcessor::apply(landscape(), filter)});
+        store->live().setWallpaperImage(WallpaperPicture{WallpaperProcessor::apply(landscape(), filter)});
     }
 
     // The band halfway across, at 23:00.
@@ -235,7 +235,7 @@ private Q_SLOTS:
         // A picture fades in; none fades out again.
         show(WallpaperFilter::original);
         QVERIFY(screen->waitUntil([&] { return living()->opacity() == 1; }, u"faded in"_s));
-        store->setWallpaperImage(WallpaperPicture{});
+        store->live().setWallpaperImage(WallpaperPicture{});
         QVERIFY(screen->waitUntil([&] { return !living()->isVisible(); }, u"faded out"_s));
     }
 

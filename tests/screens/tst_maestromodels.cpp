@@ -77,11 +77,11 @@ private Q_SLOTS:
         AppStore::setShared(store.get());
         store->clock = [] { return noon.addSecs(3600); };
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         claude.id = QUuid::createUuid();
         claude.name = QStringLiteral("Ana");
         claude.kind = AgentKind::claude;
-        store->setProfiles({claude});
+        store->catalog().setProfiles({claude});
         maestro = makeTask(project.id, QStringLiteral("maestro"), TaskStatus::running);
         maestro.maestroFlag = true;
         maestro.profileID = claude.id;
@@ -227,7 +227,7 @@ private Q_SLOTS:
         // An archived subagent leaves the team; a missing project drops its part.
         store->update(ready.id, [](TaskItem &t) { t.archived = true; });
         QCOMPARE(model.readyText(), QStringLiteral("0 prontas"));
-        store->setProjects({});
+        store->catalog().setProjects({});
         QCOMPARE(model.metaParts().at(1).toString(), QString());
     }
 
@@ -363,7 +363,7 @@ private Q_SLOTS:
         const QModelIndex row = cards.index(0);
         QCOMPARE(cards.data(row, SubagentCardsModel::DoingRole).toString(), QStringLiteral("Trabalhando"));
         QCOMPARE(cards.data(row, SubagentCardsModel::MetaPartsRole).toList(), (QVariantList{QStringLiteral("1h")}));
-        store->setActivity({{t.id, QStringLiteral("Editando login.ts")}});
+        store->live().setActivity({{t.id, QStringLiteral("Editando login.ts")}});
         QCOMPARE(cards.data(row, SubagentCardsModel::DoingRole).toString(), QStringLiteral("Editando login.ts"));
         store->update(t.id, [](TaskItem &task) { task.todos = TodoProgress{2, 5}; });
         QCOMPARE(cards.data(row, SubagentCardsModel::MetaPartsRole).toList(),

@@ -92,7 +92,7 @@ private:
         step.date = start.addSecs(30 * 60);
         review.turns = {step};
         team = {add(plan), add(cart), add(review)};
-        store->setActivity({{plan.id, QStringLiteral("Lendo src/vitrine.ts")},
+        store->live().setActivity({{plan.id, QStringLiteral("Lendo src/vitrine.ts")},
                             {cart.id, QStringLiteral("Quer rodar npm install")}});
         store->update(maestro.id, [](TaskItem &t) {
             t.plan = QList<PlanNote>{
@@ -140,14 +140,14 @@ private Q_SLOTS:
         AppStore::setShared(store.get());
         store->clock = [] { return start.addSecs(45 * 60); };
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         ana.id = QUuid::createUuid();
         ana.name = QStringLiteral("Ana");
         ana.kind = AgentKind::claude;
         bruno.id = QUuid::createUuid();
         bruno.name = QStringLiteral("Bruno");
         bruno.kind = AgentKind::codex;
-        store->setProfiles({ana, bruno});
+        store->catalog().setProfiles({ana, bruno});
         maestro = makeTask(project.id, QStringLiteral("maestro"), TaskStatus::running);
         maestro.maestroFlag = true;
         maestro.profileID = ana.id;
@@ -374,10 +374,10 @@ private Q_SLOTS:
         Decision d;
         d.taskID = maestro.id;
         d.text = QStringLiteral("Rodar npm install?");
-        store->setDecisions({d});
+        store->live().setDecisions({d});
         QVERIFY(screen.waitUntil([&] { return gap->height() == 110.0; }, QStringLiteral("the gap opened")));
         Choreo::shared()->setFrame(QStringLiteral("island"), QRectF(490, 0, 300, 40));
-        store->setDecisions({});
+        store->live().setDecisions({});
         QVERIFY(screen.waitUntil([&] { return gap->height() == 0.0; }, QStringLiteral("the gap closed")));
     }
 };

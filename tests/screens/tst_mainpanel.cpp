@@ -94,7 +94,7 @@ private Q_SLOTS:
         maestro = makeTask(project.id, QStringLiteral("maestro"), TaskStatus::idle);
         maestro.maestroFlag = true;
         other = makeTask(project.id, QStringLiteral("outra"), TaskStatus::review);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task, maestro, other});
     }
 
@@ -237,11 +237,11 @@ private Q_SLOTS:
                 d.id = QUuid::createUuid();
                 d.taskID = task.id;
                 d.text = QStringLiteral("Rodar npm test?");
-                store->setDecisions({d});
+                store->live().setDecisions({d});
             }
         }
         if (flash)
-            store->setFlash(flash);
+            store->live().setFlash(flash);
         QCOMPARE(model.glowMode(), mode);
         QCOMPARE(model.glowColor(), color);
         QCOMPARE(model.glowFlashId().isEmpty(), mode != u"done");

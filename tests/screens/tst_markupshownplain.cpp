@@ -75,7 +75,7 @@ private Q_SLOTS:
         store->clock = [this] { return now; };
         AppStore::setShared(store.get());
         project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup()
@@ -90,8 +90,8 @@ private Q_SLOTS:
         TaskItem task = makeTask(project.id, u"<b>x</b>"_s, TaskStatus::running);
         store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
         store->navigation().setSelectedTaskID(task.id);
-        store->setRunningSince({{task.id, now.addSecs(-20)}});
-        store->setActivity({{task.id, u"Editando "_s + image}});
+        store->live().setRunningSince({{task.id, now.addSecs(-20)}});
+        store->live().setActivity({{task.id, u"Editando "_s + image}});
 
         ScreenTest screen;
         QVERIFY(screen.loadText(u"import QtQuick\n"

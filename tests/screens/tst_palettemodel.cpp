@@ -118,7 +118,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         store->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC); };
         loja = makeProject(u"loja"_s);
-        store->setProjects({loja});
+        store->catalog().setProjects({loja});
         tasks = {add(makeTask(loja.id, u"Corrigir o login"_s)), add(makeTask(loja.id, u"Login social"_s)),
                  add(makeTask(loja.id, u"Carrinho"_s))};
     }

@@ -199,8 +199,8 @@ private Q_SLOTS:
         store->clock = [] { return QDateTime::currentDateTimeUtc(); };
         loja = makeProject(u"loja"_s);
         Project blog = makeProject(u"blog"_s);
-        store->setProjects({loja, blog});
-        store->setSelectedProjectID(loja.id);
+        store->catalog().setProjects({loja, blog});
+        store->catalog().setSelectedProjectID(loja.id);
         TaskItem carrinho = makeTask(loja.id, u"Carrinho com cupom"_s, TaskStatus::waiting);
         carrinho.turns = {makeTurn(1, 4, 1), makeTurn(2, 10, 3)};
         carrinho.agent = AgentKind::codex;

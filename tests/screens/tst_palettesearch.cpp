@@ -45,7 +45,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         AppStore::setShared(store.get());
         const Project project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
 
         repo = std::make_unique<TempGitRepo>();
         repo->writeFile(u"src/pagamento.c"_s, "int zebrafina_total = 0; // soma do carrinho\n");
@@ -66,7 +66,7 @@ private Q_SLOTS:
         AgentProfile profile;
         profile.kind = AgentKind::claude;
         profile.configDir = config.path();
-        store->setProfiles({profile});
+        store->catalog().setProfiles({profile});
 
         checkout = makeTask(project.id, u"Checkout novo"_s);
         checkout.profileID = profile.id;

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QList<AgentProfile> all{a, off, b, sameFolder};
         for (AgentKind kind : {AgentKind::gemini, AgentKind::opencode, AgentKind::custom, AgentKind::shell})
             all.insert(1, profile(kind, label(kind)));
-        store->setProfiles(all);
+        store->catalog().setProfiles(all);
 
         QStringList names;
         for (const AgentProfile &p : store->planAccounts())
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(role(model, 1, "kind").toString(), u"codex"_s);
         QCOMPARE(role(model, 2, "profileId").toString(), IdText::of(sameFolder.id));
 
-        store->setProfiles({});
+        store->catalog().setProfiles({});
         QCOMPARE(model.count(), 0);
     }
 
@@ -170,9 +170,9 @@ private Q_SLOTS:
 
         AgentProfile p = profile(AgentKind(kind), u"Conta"_s);
         p.plan = u"Max"_s;
-        store->setProfiles({p});
+        store->catalog().setProfiles({p});
         if (hasInfo)
-            store->setUsage({{p.id, info}});
+            store->live().setUsage({{p.id, info}});
         PlanAccountsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.count(), 1);
@@ -198,7 +198,7 @@ private Q_SLOTS:
     {
         const AgentProfile a = profile(AgentKind::claude, u"A"_s);
         const AgentProfile b = profile(AgentKind::codex, u"B"_s);
-        store->setProfiles({a, b});
+        store->catalog().setProfiles({a, b});
         PlanAccountsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -206,18 +206,18 @@ private Q_SLOTS:
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-        store->setUsage({{b.id, reading(10, 9000, 5, 90000)}});
+        store->live().setUsage({{b.id, reading(10, 9000, 5, 90000)}});
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
         QCOMPARE(role(model, 1, "percentText").toString(), u"10%"_s);
-        store->setUsage({{b.id, reading(11, 9000, 5, 90000)}, {a.id, reading(3, 9000, 1, 90000)}});
+        store->live().setUsage({{b.id, reading(11, 9000, 5, 90000)}, {a.id, reading(3, 9000, 1, 90000)}});
         QCOMPARE(changed.size(), 3);
         QVERIFY(inserted.isEmpty() && removed.isEmpty() && reset.isEmpty());
 
         // A profile switched off goes; the other row stays.
         AgentProfile off = a;
         off.enabled = false;
-        store->setProfiles({off, b});
+        store->catalog().setProfiles({off, b});
         QCOMPARE(removed.size(), 1);
         QCOMPARE(model.count(), 1);
         QCOMPARE(role(model, 0, "name").toString(), u"B"_s);
@@ -225,7 +225,7 @@ private Q_SLOTS:
 
     void openShowsTheAgentsScreen()
     {
-        store->setProfiles({profile(AgentKind::claude, u"A"_s)});
+        store->catalog().setProfiles({profile(AgentKind::claude, u"A"_s)});
         PlanAccountsModel model;
         QVERIFY(!store->navigation().showingAgents());
         model.open(0);

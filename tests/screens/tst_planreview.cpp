@@ -157,7 +157,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         AppStore::setShared(store.get());
         const Project project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, u"Corrigir o login"_s, TaskStatus::running);
         task.planFirst = true;
         store->setTasks({task});
@@ -179,7 +179,7 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(show(screen));
         agentSendsPlan(kPlan);
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QVERIFY(planShown(screen));
         QCOMPARE(textOf(screen, u"planTitle"_s), u"Plano pronto pra revisar"_s);
         QCOMPARE(textOf(screen, u"planSubtitle"_s), u"Claude Code · Corrigir o login"_s);
@@ -191,7 +191,7 @@ private Q_SLOTS:
 
         QVERIFY(screen.click(u"planApprove"_s));
         QCOMPARE(answerTo(1)[u"behavior"_s].toString(), u"allow"_s);
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QVERIFY(!store->task(task.id)->planFirst);
         QVERIFY(screen.waitUntil([&] {
             auto *card = screen.window()->findChild<QQuickItem *>(u"planDecision"_s);
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(show(screen));
         // Two other questions wait behind the plan.
         Decision other = Decision::make(task.id, u"Editar package.json?"_s, Decision::Kind::approval, store->now());
-        store->setDecisions({other, Decision::make(task.id, u"Rodar npm?"_s, Decision::Kind::approval, store->now())});
+        store->live().setDecisions({other, Decision::make(task.id, u"Rodar npm?"_s, Decision::Kind::approval, store->now())});
         agentSendsPlan(u"1. Ler o código\n2. Mudar o login"_s);
         QVERIFY(planShown(screen));
         QCOMPARE(textOf(screen, u"planMore"_s).isEmpty(), true); // a pill, its text is inside
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(answerTo(1)[u"message"_s].toString(),
                  u"O usuário pediu mudanças no plano: sem mexer no banco\nRevise o plano e apresente de novo."_s);
         QCOMPARE(store->task(task.id)->planFirst, std::optional<bool>(true));
-        QCOMPARE(store->decisions().size(), 2);
+        QCOMPARE(store->live().decisions().size(), 2);
 
         // The revised plan comes back as a new decision: a closed card.
         agentSendsPlan(u"1. Ler o código\n2. Mudar o login em duas etapas"_s);
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(fieldGone(screen));
         QVERIFY(screen.item(u"planApprove"_s));
         QVERIFY(!QFile::exists(requestPath(1) + u".res"_s));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QVERIFY(screen.nextFrame()); // the card has laid out its new parts
         QVERIFY(screen.click(u"planChanges"_s));
         QVERIFY(fieldOpen(screen));
@@ -292,23 +292,23 @@ private Q_SLOTS:
 
         QVERIFY(screen.click(u"planCancel"_s));
         QVERIFY(fieldGone(screen));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QVERIFY(screen.click(u"planChanges"_s));
         QVERIFY(fieldOpen(screen));
         QCOMPARE(textOf(screen, u"feedbackField"_s), u"faz em duas etapas"_s);
 
         // Decisions queue up behind the plan: "+2", then "+3".
-        QList<Decision> waiting = store->decisions();
+        QList<Decision> waiting = store->live().decisions();
         waiting.append(Decision::make(task.id, u"Editar package.json?"_s, Decision::Kind::approval, store->now()));
         waiting.append(Decision::make(task.id, u"Rodar npm?"_s, Decision::Kind::approval, store->now()));
-        store->setDecisions(waiting);
+        store->live().setDecisions(waiting);
         QQuickItem *count = nullptr;
         QVERIFY(screen.waitUntil([&] {
             count = screen.window()->findChild<QQuickItem *>(u"planMoreCount"_s);
             return count && count->isVisible() && RollingGlyphs::resting(count) == u"+2"_s;
         }, u"the count at +2"_s));
         waiting.append(Decision::make(task.id, u"Apagar dist?"_s, Decision::Kind::approval, store->now()));
-        store->setDecisions(waiting);
+        store->live().setDecisions(waiting);
         QVERIFY(screen.waitUntil([&] { return count->property("rolling").toBool(); }, u"the count rolling"_s));
         QVERIFY(screen.waitUntil([&] { return !count->property("rolling").toBool(); }, u"the count at rest"_s));
         QCOMPARE(RollingGlyphs::resting(count), u"+3"_s);
@@ -327,7 +327,7 @@ private Q_SLOTS:
             auto *open = screen.window()->findChild<QQuickItem *>(u"planOpen"_s);
             return open && !open->isVisible();
         }, u"Abrir hidden for the selected task"_s));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
     }
 };
 

@@ -53,7 +53,7 @@ class PlanReviewModelTest : public QObject
                                     Decision::Kind::approval, store->now());
         d.plan = plan;
         // New decisions go to the front of the list.
-        store->setDecisions(QList<Decision>{d} + store->decisions());
+        store->live().setDecisions(QList<Decision>{d} + store->live().decisions());
         return d;
     }
 
@@ -66,15 +66,15 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         AppStore::setShared(store.get());
         const Project project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, u"Corrigir o login"_s, TaskStatus::waiting);
         store->setTasks({task});
         answers.clear();
         servePlanAnswers(*store, [this](const Decision &d, bool approve, const std::optional<QString> &fb) {
             answers.append({d.id, approve, fb});
-            QList<Decision> kept = store->decisions();
+            QList<Decision> kept = store->live().decisions();
             kept.removeIf([&](const Decision &x) { return x.id == d.id; });
-            store->setDecisions(kept);
+            store->live().setDecisions(kept);
         });
     }
 
@@ -158,7 +158,7 @@ private Q_SLOTS:
         if (setup == u"edits"_s) {
             AgentProfile profile;
             profile.autonomy = Autonomy::edits;
-            store->setProfiles({profile});
+            store->catalog().setProfiles({profile});
             subject->profileID = profile.id;
         } else if (setup.startsWith(u"subagent"_s)) {
             TaskItem maestro = makeTask(task.projectID, u"Maestro"_s, TaskStatus::idle);

@@ -98,8 +98,8 @@ class PlanUsageTest : public QObject
         claudeWork = profile(AgentKind::claude, u"Claude trabalho"_s, u"Pro"_s);
         codex = profile(AgentKind::codex, u"Codex"_s);
         AgentProfile gemini = profile(AgentKind::gemini, u"Gemini"_s);
-        store->setProfiles({claude, gemini, claudeWork, codex});
-        store->setUsage({{claude.id, reading(42, 9000, 18, 4 * 86400)},
+        store->catalog().setProfiles({claude, gemini, claudeWork, codex});
+        store->live().setUsage({{claude.id, reading(42, 9000, 18, 4 * 86400)},
                          {claudeWork.id, reading(91, 3000, 64, 86400)}});
     }
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
     {
         AgentProfile off = profile(AgentKind::claude, u"Desligado"_s);
         off.enabled = false;
-        store->setProfiles({off, profile(AgentKind::shell, u"Terminal"_s)});
+        store->catalog().setProfiles({off, profile(AgentKind::shell, u"Terminal"_s)});
         for (const QByteArray &qml : {kSidebarFoot, kRail}) {
             ScreenTest screen;
             QVERIFY(screen.loadText(qml, {300, 200}));
@@ -159,7 +159,7 @@ private Q_SLOTS:
 
         // A new reading reaches the strip that is there.
         QPointer<QQuickItem> codexStrip = strips.last();
-        store->setUsage({{claude.id, reading(42, 9000, 18, 4 * 86400)}, {codex.id, reading(7, 12000, 2, 86400)}});
+        store->live().setUsage({{claude.id, reading(42, 9000, 18, 4 * 86400)}, {codex.id, reading(7, 12000, 2, 86400)}});
         QVERIFY(screen.nextFrame());
         QVERIFY(codexStrip);
         QCOMPARE(codexStrip->property("percentText").toString(), u"7%"_s);
@@ -214,12 +214,12 @@ private Q_SLOTS:
     void barsWhenNoWindowHasAPace()
     {
         const AgentProfile p = profile(AgentKind::codex, u"Codex"_s, u"Plus"_s);
-        store->setProfiles({p});
+        store->catalog().setProfiles({p});
         UsageInfo info;
         info.updated = kNow.addSecs(-30);
         info.shortWindow = UsageWindow{55, std::nullopt};
         info.week = UsageWindow{21, std::nullopt};
-        store->setUsage({{p.id, info}});
+        store->live().setUsage({{p.id, info}});
         ScreenTest screen;
         QVERIFY(screen.loadText(kSidebarFoot, {420, 200}));
         QQuickItem *strip = named(screen.window(), u"planStrip"_s).first();
@@ -251,7 +251,7 @@ private Q_SLOTS:
     {
         fill();
         Project shop = makeProject(u"loja"_s);
-        store->setProjects({shop});
+        store->catalog().setProjects({shop});
         store->setTasks({makeTask(shop.id, u"Corrigir o login"_s)});
         {
             ScreenTest screen;

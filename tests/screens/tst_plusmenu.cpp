@@ -110,9 +110,9 @@ private Q_SLOTS:
         AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
         codex.name = u"Codex"_s;
         codex.enabled = true;
-        store->setProfiles({claude, codex});
-        store->setProjects({loja});
-        store->setSelectedProjectID(loja.id);
+        store->catalog().setProfiles({claude, codex});
+        store->catalog().setProjects({loja});
+        store->catalog().setSelectedProjectID(loja.id);
     }
 
     void cleanup()
@@ -152,7 +152,7 @@ private Q_SLOTS:
             ScheduledRequest r;
             r.projectID = loja.id;
             r.repeatRule = RepeatRule();
-            store->setScheduled({r});
+            store->catalog().setScheduled({r});
         }
         home.setHasGitHub(github);
         home.setModeText(mode);
@@ -264,10 +264,10 @@ private Q_SLOTS:
         QCOMPARE(named(screen, u"routineProject"_s)->property("text").toString(), u"loja"_s);
         QVERIFY(screen.click(u"routineCreate"_s));
         QVERIFY(screen.waitUntil([&] { return !home->showingRoutineSetup(); }, u"the sheet closed"_s));
-        QCOMPARE(store->scheduled().size(), 1);
-        QVERIFY(store->scheduled().first().isRoutine());
-        QCOMPARE(store->scheduled().first().label, u"Todo dia às 9:00"_s);
-        QCOMPARE(store->scheduled().first().prompt, u"revisar os PRs abertos"_s);
+        QCOMPARE(store->catalog().scheduled().size(), 1);
+        QVERIFY(store->catalog().scheduled().first().isRoutine());
+        QCOMPARE(store->catalog().scheduled().first().label, u"Todo dia às 9:00"_s);
+        QCOMPARE(store->catalog().scheduled().first().prompt, u"revisar os PRs abertos"_s);
         QCOMPARE(home->prompt(), QString());
         QVERIFY(home->scheduledNote().startsWith(u"Rotina criada: "_s));
         // Now there is a routine to look at.

@@ -30,7 +30,7 @@ class PreviewButtonTest : public QObject
 
     void setCommand(std::optional<QString> command)
     {
-        store->editProjects([&](QList<Project> &projects) { projects[0].previewCommand = command; });
+        store->catalog().editProjects([&](QList<Project> &projects) { projects[0].previewCommand = command; });
     }
 
 private Q_SLOTS:
@@ -48,7 +48,7 @@ private Q_SLOTS:
         project.path = folders.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
         QDir().mkpath(project.path);
         project.previewCommand = QStringLiteral("npm run dev");
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::running);
         store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
     }

@@ -59,7 +59,7 @@ private Q_SLOTS:
         project = Project{};
         project.name = u"loja"_s;
         project.path = home();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         library = std::make_unique<SavedPromptLibrary>();
     }
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
 
     void loadingShowsTokensInThousands()
     {
-        store->editProjects([](QList<Project> &all) { all[0].budgetTokens = 1500; });
+        store->catalog().editProjects([](QList<Project> &all) { all[0].budgetTokens = 1500; });
         auto draft = open();
         QCOMPARE(draft->budgetTokens(), u"1"_s);
         QVERIFY(draft->save());
@@ -167,7 +167,7 @@ private Q_SLOTS:
     void savingWritesEveryFieldAndConfirmsOnDisk()
     {
         const QUuid gone = QUuid::createUuid(); // a reviewer no longer offered
-        store->editProjects([&](QList<Project> &all) { all[0].autoReviewer = gone; });
+        store->catalog().editProjects([&](QList<Project> &all) { all[0].autoReviewer = gone; });
         SavedPromptRowsModel rows(store.get(), library.get());
         rows.setProjectId(project.id.toString(QUuid::WithoutBraces));
         auto draft = open();
@@ -225,13 +225,13 @@ private Q_SLOTS:
     // changed in the sheet is written, also over a newer value.
     void aSaveKeepsWhatChangedElsewhereMeanwhile()
     {
-        store->editProjects([&](QList<Project> &all) {
+        store->catalog().editProjects([&](QList<Project> &all) {
             all[0].memory = u"usa pnpm"_s;
             all[0].envFile = u".env.a"_s;
         });
         auto draft = open();
         QCOMPARE(draft->memory(), u"usa pnpm"_s);
-        store->editProjects([&](QList<Project> &all) {
+        store->catalog().editProjects([&](QList<Project> &all) {
             all[0].memory = u"usa pnpm\nos testes ficam em spec/"_s;
             all[0].testCommand = u"make check"_s;
             all[0].envFile = u".env.b"_s;
@@ -273,7 +273,7 @@ private Q_SLOTS:
         library->setGlobal({});
         auto draft = open();
         draft->setBudgetMinutes(u"10"_s);
-        store->setProjects({});
+        store->catalog().setProjects({});
         QVERIFY(!draft->save());
         QVERIFY(!draft->saving());
         store->waitForWrites();

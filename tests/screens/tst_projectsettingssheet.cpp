@@ -76,9 +76,9 @@ private Q_SLOTS:
         project.copyFiles = u".env"_s;
         AgentProfile reviewer = AgentProfile::ofKind(AgentKind::codex);
         reviewer.name = u"Codex da empresa"_s;
-        store->setProfiles({reviewer});
+        store->catalog().setProfiles({reviewer});
         project.autoReviewer = reviewer.id;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         AppStore::setShared(store.get());
     }
 

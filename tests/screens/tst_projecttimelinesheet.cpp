@@ -105,12 +105,12 @@ private Q_SLOTS:
         project = Project();
         project.name = u"loja"_s;
         project.path = StoreTest::home();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         claude = AgentProfile::ofKind(AgentKind::claude);
         claude.name = u"Claude"_s;
         codex = AgentProfile::ofKind(AgentKind::codex);
         codex.name = u"Codex"_s;
-        store->setProfiles({claude, codex});
+        store->catalog().setProfiles({claude, codex});
         store->clock = [] { return local(3, 31, 15); };
 
         Turn first = step(1, local(3, 31, 9), 12, 3, 2);
@@ -248,12 +248,12 @@ private Q_SLOTS:
         store->setTasks({demo});
         QVERIFY(model.empty());
         project.demo = true;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         QCOMPARE(model.rows()->rowCount(), 1);
         QCOMPARE(model.subtitle(), u"loja · 1 passo"_s);
 
         // The project gone: "Projeto", and demo steps left out again.
-        store->setProjects({});
+        store->catalog().setProjects({});
         QVERIFY(model.empty());
         store->setTasks({login});
         QCOMPARE(model.subtitle(), u"Projeto · 2 passos"_s);
@@ -261,14 +261,14 @@ private Q_SLOTS:
 
     void openingAStep()
     {
-        store->setSelectedProjectID(elsewhere.projectID);
+        store->catalog().setSelectedProjectID(elsewhere.projectID);
         ProjectTimelineSheetModel model(store.get());
         QSignalSpy dismissed(&model, &ProjectTimelineSheetModel::dismissRequested);
         const QString id = rowText(model.rows(), 0, Rows::EntryIdRole);
         QCOMPARE(id, login.id.toString(QUuid::WithoutBraces).toUpper() + u"-2"_s);
         model.open(id);
         QCOMPARE(dismissed.size(), 1);
-        QCOMPARE(store->selectedProjectID(), std::optional(project.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional(project.id));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional(login.id));
         QCOMPARE(store->navigation().selectedTurnIndex(), std::optional(2));
         QCOMPARE(store->navigation().tab(), PanelTab::changes);

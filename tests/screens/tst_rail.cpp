@@ -81,7 +81,7 @@ void fill(AppStore &store, const QStringList &lines)
         }
         tasks.append(t);
     }
-    store.setProjects({a, b, c});
+    store.catalog().setProjects({a, b, c});
     store.setTasks(tasks);
 }
 
@@ -162,7 +162,7 @@ private Q_SLOTS:
         arquivada.archived = true;
         post = makeTask(blog.id, u"post"_s, TaskStatus::review);
         velha = makeTask(fechado.id, u"velha"_s, TaskStatus::idle);
-        store->setProjects({loja, blog, fechado});
+        store->catalog().setProjects({loja, blog, fechado});
         store->setTasks({login, carrinho, arquivada, post, velha});
         AppStore::setShared(store.get());
     }
@@ -499,7 +499,7 @@ Rectangle {
         store->settings().setSidebarCollapsed(true);
         store.reset();
         store = std::make_unique<AppStore>();
-        store->setProjects({loja, blog});
+        store->catalog().setProjects({loja, blog});
         store->setTasks({login, carrinho, post});
         AppStore::setShared(store.get());
         QVERIFY(store->settings().sidebarCollapsed());

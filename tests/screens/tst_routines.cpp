@@ -95,7 +95,7 @@ private Q_SLOTS:
         project = Project();
         project.name = u"loja"_s;
         project.path = StoreTest::home();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         now = at(2, 8, 30);
         store->clock = [this] { return now; };
         review = make(u"revisar os PRs abertos\ncom calma"_s, at(2, 9), rule(RepeatRule::Kind::daily, 9));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         once = make(u"uma vez só"_s, at(2, 9, 30), std::nullopt);
         orphan = make(u"projeto apagado"_s, at(4, 12), rule(RepeatRule::Kind::daily, 12));
         orphan.projectID = QUuid::createUuid();
-        store->setScheduled({review, once, paused, maestro, orphan});
+        store->catalog().setScheduled({review, once, paused, maestro, orphan});
         AppStore::setShared(store.get());
     }
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         model.togglePaused(0);
-        QCOMPARE(store->scheduled()[0].paused, std::optional<bool>(true));
+        QCOMPARE(store->catalog().scheduled()[0].paused, std::optional<bool>(true));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(inserted.size() + removed.size(), 0);
         // Resumed after its time: the next run is tomorrow, and the row
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 4);
         model.confirmDelete(1);
         QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(store->scheduled().size(), 4);
+        QCOMPARE(store->catalog().scheduled().size(), 4);
     }
 
     // The question names the routine; the answer deletes the routine asked
@@ -202,13 +202,13 @@ private Q_SLOTS:
         model.confirmAsked();
         QCOMPARE(model.question(), QString());
         QCOMPARE(model.rowCount(), 3);
-        for (const ScheduledRequest &r : store->scheduled())
+        for (const ScheduledRequest &r : store->catalog().scheduled())
             QVERIFY(r.id != paused.id);
 
         model.askDelete(0);
         QVERIFY(!model.question().isEmpty());
         const int before = int(questions.size());
-        store->setScheduled({once});
+        store->catalog().setScheduled({once});
         QCOMPARE(model.question(), QString());
         QCOMPARE(questions.size(), before + 1);
     }
@@ -231,10 +231,10 @@ private Q_SLOTS:
         // A run by hand whose project is gone says so and records nothing.
         QVERIFY(screen.click(screen.item(rows[3], u"routineRun"_s)));
         QCOMPARE(store->navigation().errorMessage(), std::optional<QString>(QString::fromUtf8(Schedules::projectGoneText)));
-        QVERIFY(!store->scheduled()[4].lastRun);
+        QVERIFY(!store->catalog().scheduled()[4].lastRun);
 
         QVERIFY(screen.click(screen.item(rows[0], u"routinePause"_s)));
-        QVERIFY(store->scheduled()[0].isPaused());
+        QVERIFY(store->catalog().scheduled()[0].isPaused());
         QVERIFY(screen.waitUntil([&] { return screen.item(rows[0], u"routinePause"_s)->property("help") == u"Retomar"_s; },
                                  u"the resume button"_s));
 
@@ -257,14 +257,14 @@ private Q_SLOTS:
         QVERIFY(screen.click(u"routineDeleteCancel"_s));
         QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); }, u"the question closed"_s));
         QVERIFY(screen.waitUntil([&] { return !rows[1]->property("confirming").toBool(); }, u"the mark dropped"_s));
-        QCOMPARE(store->scheduled().size(), 5);
+        QCOMPARE(store->catalog().scheduled().size(), 5);
 
         QVERIFY(screen.click(screen.item(rows[1], u"routineDelete"_s)));
         QVERIFY(screen.waitUntil([&] { return visibleNamed(screen, u"routineDeleteConfirm"_s).size() == 1; }, u"the question"_s));
-        QCOMPARE(store->scheduled().size(), 5);
+        QCOMPARE(store->catalog().scheduled().size(), 5);
         QVERIFY(screen.click(u"routineDeleteConfirm"_s));
         QVERIFY(screen.waitUntil([&] { return visibleNamed(screen, u"routineRow"_s).size() == 3; }, u"three rows"_s));
-        QCOMPARE(store->scheduled().size(), 4);
+        QCOMPARE(store->catalog().scheduled().size(), 4);
 
         QVERIFY(screen.click(u"routinesNew"_s));
         QVERIFY(!store->navigation().showingRoutines());
@@ -273,7 +273,7 @@ private Q_SLOTS:
 
     void emptySheetAndEscape()
     {
-        store->setScheduled({once});
+        store->catalog().setScheduled({once});
         store->navigation().setShowingRoutines(true);
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Routines/RoutinesPane.qml"_s), {560, 480}));

@@ -85,7 +85,7 @@ private Q_SLOTS:
         project.name = u"loja"_s;
         project.path = home();
         project.savedPrompts = QList<SavedPrompt>{own};
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         library = std::make_unique<SavedPromptLibrary>();
         library->setGlobal({shared});
         AppStore::setShared(store.get());
@@ -189,7 +189,7 @@ private Q_SLOTS:
         SavedPromptRowsModel rows(store.get(), library.get());
         rows.setProjectId(idText(project.id));
         rows.remove(rowId(rows, 1));
-        store->setProjects({});
+        store->catalog().setProjects({});
         QVERIFY(!rows.save());
         QCOMPARE(library->global(), QList<SavedPrompt>{shared});
     }
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         QTemporaryDir maestroFolder;
         addMaestro(maestroFolder.path());
-        store->editProjects([](QList<Project> &all) { all[0].memory = u"\n- usamos pnpm\n"_s; });
+        store->catalog().editProjects([](QList<Project> &all) { all[0].memory = u"\n- usamos pnpm\n"_s; });
         SavedPromptRowsModel rows(store.get(), library.get());
         rows.setFollowsEditing(true);
         ProjectSettingsDraft draft(store.get());
@@ -244,7 +244,7 @@ private Q_SLOTS:
         ProjectSettingsDraft draft(store.get());
         store->navigation().setEditingProjectID(project.id);
         draft.setMemory(u"- usamos pnpm"_s);
-        store->setProjects({});
+        store->catalog().setProjects({});
         QVERIFY(!draft.save());
         store->waitForWrites();
         QVERIFY(!QFile::exists(statePath()));
@@ -254,7 +254,7 @@ private Q_SLOTS:
     // taken out by hand, and "Salvar" stores it and closes the sheet.
     void theSheetShowsAndSavesTheMemory()
     {
-        store->editProjects([](QList<Project> &all) { all[0].memory = u"- usamos pnpm\n- apague isto"_s; });
+        store->catalog().editProjects([](QList<Project> &all) { all[0].memory = u"- usamos pnpm\n- apague isto"_s; });
         ScreenTest screen;
         QVERIFY(screen.loadText("import QtQuick\nimport Varnel.Design\nimport Varnel.Screens\n"
                                 "Rectangle { color: Theme.panel\n SavedPromptsSheet {} }\n",

@@ -153,7 +153,7 @@ private Q_SLOTS:
         task = makeTask(project.id, u"Corrigir o login"_s, TaskStatus::review);
         task.worktree = QString();
         task.turns = {makeTurn(1, 10, 2)};
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task});
     }
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QList<AgentProfile> list;
         for (const QString &name : profiles)
             list << byName(name);
-        store->setProfiles(list);
+        store->catalog().setProfiles(list);
         if (!maker.isEmpty())
             store->update(task.id, [&](TaskItem &t) { t.profileID = byName(maker).id; });
 
@@ -215,7 +215,7 @@ private Q_SLOTS:
 
     void requestNeedsATaskWithSteps()
     {
-        store->setProfiles({ana, bia});
+        store->catalog().setProfiles({ana, bia});
         ReviewSheetModel sheet(store.get());
         showSheet();
         QVERIFY(sheet.canRequest());
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(!sheet.canRequest());
         sheet.request(); // as the disabled button: nothing
         QCOMPARE(store->navigation().reviewingTaskID(), std::optional<QUuid>(task.id));
-        QVERIFY(store->reviewingTasks().isEmpty());
+        QVERIFY(store->live().reviewingTasks().isEmpty());
 
         store->setTasks({});
         QVERIFY(!sheet.taskFound());
@@ -233,7 +233,7 @@ private Q_SLOTS:
 
     void everyShowingStartsOver()
     {
-        store->setProfiles({ana, bia, caio});
+        store->catalog().setProfiles({ana, bia, caio});
         ReviewSheetModel sheet(store.get());
         showSheet();
         sheet.setReviewerIndex(2);
@@ -248,18 +248,18 @@ private Q_SLOTS:
 
     void escapeClosesWithoutARequest()
     {
-        store->setProfiles({ana, bia});
+        store->catalog().setProfiles({ana, bia});
         showSheet();
         ScreenTest screen;
         QVERIFY(loadContent(screen));
         QVERIFY(screen.key(Qt::Key_Escape));
         QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
-        QVERIFY(store->reviewingTasks().isEmpty());
+        QVERIFY(store->live().reviewingTasks().isEmpty());
     }
 
     void theControlsStartOverOnEachShowing()
     {
-        store->setProfiles({ana, bia});
+        store->catalog().setProfiles({ana, bia});
         showSheet();
         ScreenTest screen;
         QVERIFY(loadContent(screen));
@@ -282,7 +282,7 @@ private Q_SLOTS:
 
     void returnAsksTheChosenReviewer()
     {
-        store->setProfiles({ana, bia});
+        store->catalog().setProfiles({ana, bia});
         store->update(task.id, [&](TaskItem &t) { t.profileID = ana.id; });
         showSheet();
         ScreenTest screen;
@@ -294,16 +294,16 @@ private Q_SLOTS:
         QVERIFY(sheet && sheet->cumulative());
         QVERIFY(screen.key(Qt::Key_Return));
         // The review service took it: the task is being reviewed by Bia.
-        QCOMPARE(store->reviewingTasks(), QSet<QUuid>{task.id});
-        QCOMPARE(store->activity().value(task.id), u"Bia está revisando"_s);
+        QCOMPARE(store->live().reviewingTasks(), QSet<QUuid>{task.id});
+        QCOMPARE(store->live().activity().value(task.id), u"Bia está revisando"_s);
         QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
         // The review ends and leaves the task.
-        QVERIFY(screen.waitUntil([&] { return store->reviewingTasks().isEmpty(); }, u"the review to end"_s, 30000));
+        QVERIFY(screen.waitUntil([&] { return store->live().reviewingTasks().isEmpty(); }, u"the review to end"_s, 30000));
     }
 
     void theSheetOpensForEachRequestAndClosingClearsIt()
     {
-        store->setProfiles({ana, bia});
+        store->catalog().setProfiles({ana, bia});
         ScreenTest screen;
         QVERIFY(screen.loadText(R"(import QtQuick
             import Varnel.Screens
@@ -320,12 +320,12 @@ private Q_SLOTS:
             QTRY_VERIFY(!sheet->property("visible").toBool());
             QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
         }
-        QVERIFY(store->reviewingTasks().isEmpty());
+        QVERIFY(store->live().reviewingTasks().isEmpty());
     }
 
     void renders()
     {
-        store->setProfiles({ana, bia, caio});
+        store->catalog().setProfiles({ana, bia, caio});
         store->update(task.id, [&](TaskItem &t) { t.profileID = ana.id; });
         showSheet();
         ScreenTest screen;
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(screen.item(u"requestButton"_s)->isEnabled());
         QVERIFY(screen.render(u"secondopinion"_s, u"sheet"_s));
 
-        store->setProfiles({shell});
+        store->catalog().setProfiles({shell});
         QVERIFY(screen.nextFrame());
         QVERIFY(!screen.item(u"requestButton"_s)->isEnabled());
         QVERIFY(screen.render(u"secondopinion"_s, u"no-reviewer"_s));
@@ -346,13 +346,13 @@ private Q_SLOTS:
     {
         TaskScreenModel menu;
         menu.setTaskId(task.id.toString(QUuid::WithoutBraces));
-        store->setProfiles({shell, off});
+        store->catalog().setProfiles({shell, off});
         QVERIFY(menu.property("canDeliverSheet").toBool());
         QVERIFY(!menu.canAskSecondOpinion());
         menu.askSecondOpinion(); // as the disabled item: nothing
         QCOMPARE(store->navigation().reviewingTaskID(), std::nullopt);
 
-        store->setProfiles({shell, bia});
+        store->catalog().setProfiles({shell, bia});
         QVERIFY(menu.canAskSecondOpinion());
 
         store->update(task.id, [](TaskItem &t) { t.turns.clear(); });
@@ -382,7 +382,7 @@ private Q_SLOTS:
     // window; closing it clears the request.
     void theMenuOpensTheSheetInTheMainWindow()
     {
-        store->setProfiles({ana, bia});
+        store->catalog().setProfiles({ana, bia});
         onScreen();
         ScreenTest screen;
         QVERIFY(screen.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));
@@ -403,7 +403,7 @@ private Q_SLOTS:
     // same task; a request made any other way is the main window's.
     void theMenuOpensTheSheetInTheDetachedWindow()
     {
-        store->setProfiles({ana, bia});
+        store->catalog().setProfiles({ana, bia});
         onScreen();
         ScreenTest main;
         QVERIFY(main.load(QUrl(u"qrc:/Varnel/Screens/Main/MainWindow.qml"_s), {1440, 900}));

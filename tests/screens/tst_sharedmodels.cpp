@@ -87,7 +87,7 @@ private Q_SLOTS:
         a = makeTask(project.id, QStringLiteral("a"), TaskStatus::running);
         b = makeTask(project.id, QStringLiteral("b"), TaskStatus::waiting);
         c = makeTask(project.id, QStringLiteral("c"), TaskStatus::idle);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({a, b, c});
     }
 
@@ -287,7 +287,7 @@ private Q_SLOTS:
     {
         AgentProfile mine = AgentProfile::ofKind(AgentKind::claude);
         mine.name = QStringLiteral("Revisor");
-        store->setProfiles({mine});
+        store->catalog().setProfiles({mine});
         TaskItem named = makeTask(project.id, QStringLiteral("d"), TaskStatus::running);
         named.profileID = mine.id;
         store->setTasks({a, named});
@@ -298,7 +298,7 @@ private Q_SLOTS:
         Announced told;
         told.watch(&model);
         mine.name = QStringLiteral("Crítico");
-        store->setProfiles({mine});
+        store->catalog().setProfiles({mine});
         QCOMPARE(value(model, 1, "meta").toString(), QStringLiteral("Crítico · Trabalhando"));
         QVERIFY(told.rows.contains(1));
         QCOMPARE(told.resets, 0);
@@ -336,9 +336,9 @@ private Q_SLOTS:
         QCOMPARE(told.inserted, 2);
 
         // Past both lives the queue empties and so do the rows.
-        ToastQueue queue = store->toasts();
+        ToastQueue queue = store->live().toasts();
         QVERIFY(ToastTiming::expire(queue, clockNow.addSecs(60)));
-        store->setToasts(queue);
+        store->live().setToasts(queue);
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(told.removed, 2);
         QCOMPARE(told.resets, 0);

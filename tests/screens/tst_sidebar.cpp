@@ -106,7 +106,7 @@ private:
     // ones, a scheduled request and a routine.
     void fill()
     {
-        store->setProjects({loja, blog, api, antigo});
+        store->catalog().setProjects({loja, blog, api, antigo});
         maestro = makeTask(loja.id, u"Maestro da loja"_s, TaskStatus::running);
         maestro.maestroFlag = true;
         login = makeTask(loja.id, u"Corrigir o login"_s, TaskStatus::running);
@@ -136,7 +136,7 @@ private:
         routine.useMaestro = true;
         routine.repeatRule = RepeatRule{};
         routine.paused = true;
-        store->setScheduled({once, routine});
+        store->catalog().setScheduled({once, routine});
     }
 
 private Q_SLOTS:
@@ -187,7 +187,7 @@ private Q_SLOTS:
     // the end makes the last ones, and a click there opens that task.
     void longListsMakeOnlyTheRowsShown()
     {
-        store->setProjects({loja});
+        store->catalog().setProjects({loja});
         QList<TaskItem> many;
         for (int i = 0; i < 300; ++i)
             many.append(makeTask(loja.id, u"Tarefa %1"_s.arg(i, 3, 10, QLatin1Char('0')), TaskStatus::idle));
@@ -378,7 +378,7 @@ private Q_SLOTS:
         fill();
         Project velho = makeProject(u"velho"_s);
         velho.closed = true;
-        store->setProjects({loja, blog, api, antigo, velho});
+        store->catalog().setProjects({loja, blog, api, antigo, velho});
         add(makeTask(velho.id, u"Migrar"_s));
         ScreenTest screen;
         QVERIFY(screen.loadText(sidebarQml, sidebarSize));
@@ -435,18 +435,18 @@ private Q_SLOTS:
         // A routine is cancelled only after the question.
         QVERIFY(screen.click(screen.item(row, u"cancelSchedule"_s)));
         QVERIFY(opened(screen, u"routineCancelQuestion"_s));
-        QCOMPARE(store->scheduled().size(), 2);
+        QCOMPARE(store->catalog().scheduled().size(), 2);
         QVERIFY(screen.click(u"routineCancelCancel"_s));
         QObject *question = screen.rootObject()->findChild<QObject *>(u"routineCancelQuestion"_s);
         QVERIFY(screen.waitUntil([&] { return !question->property("visible").toBool(); }, u"the question closed"_s));
-        QCOMPARE(store->scheduled().size(), 2);
+        QCOMPARE(store->catalog().scheduled().size(), 2);
         QVERIFY(screen.hover(row));
         QVERIFY(screen.nextFrame());
         QVERIFY(screen.click(screen.item(row, u"cancelSchedule"_s)));
         QVERIFY(opened(screen, u"routineCancelQuestion"_s));
         QVERIFY(screen.click(u"routineCancelConfirm"_s));
-        QVERIFY(screen.waitUntil([&] { return store->scheduled().size() == 1; }, u"the routine cancelled"_s));
-        store->setScheduled({});
+        QVERIFY(screen.waitUntil([&] { return store->catalog().scheduled().size() == 1; }, u"the routine cancelled"_s));
+        store->catalog().setScheduled({});
         QVERIFY(screen.nextFrame());
         QVERIFY(!screen.rootObject()->findChild<QQuickItem *>(u"scheduledSection"_s)->isVisible());
     }

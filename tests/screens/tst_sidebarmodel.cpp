@@ -57,7 +57,7 @@ private Q_SLOTS:
         store->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC); };
         loja = makeProject(QStringLiteral("loja"));
         blog = makeProject(QStringLiteral("blog"));
-        store->setProjects({loja, blog});
+        store->catalog().setProjects({loja, blog});
     }
 
     void cleanup() { store.reset(); }
@@ -170,17 +170,17 @@ private Q_SLOTS:
             if (step == u"state")
                 store->settings().setSidebarGrouping(SidebarGrouping::state);
             else if (step == u"noProjects")
-                store->setProjects({});
+                store->catalog().setProjects({});
             else if (step == u"allClosed") {
-                QList<Project> projects = store->projects();
+                QList<Project> projects = store->catalog().projects();
                 for (Project &p : projects)
                     p.closed = true;
-                store->setProjects(projects);
+                store->catalog().setProjects(projects);
             } else if (step == u"disabledProfiles" || step == u"profiles") {
                 AgentProfile one, two;
                 one.enabled = step == u"profiles";
                 two.enabled = false;
-                store->setProfiles({one, two});
+                store->catalog().setProfiles({one, two});
             } else if (step == u"compare")
                 store->navigation().setComparing(ComparePair{a.id, b.id});
             else if (step == u"agents")
@@ -202,9 +202,9 @@ private Q_SLOTS:
     void waitingRowOpensTheFirstWaitingTask()
     {
         SidebarModel model(store.get());
-        QList<Project> projects = store->projects();
+        QList<Project> projects = store->catalog().projects();
         projects[1].closed = true;
-        store->setProjects(projects);
+        store->catalog().setProjects(projects);
         TaskItem archived = makeTask(loja.id, QStringLiteral("velha"), TaskStatus::waiting);
         archived.archived = true;
         add(archived);
@@ -467,7 +467,7 @@ private Q_SLOTS:
         QCOMPARE(column(model, "moreName"), (QStringList{"Mais ações de loja", "Mais ações de blog"}));
         sidebar.reopenProject(idText(loja.id));
         QCOMPARE(column(model, "name"), QStringList{"blog"});
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(loja.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(loja.id));
     }
 
     void scheduledRows_data()
@@ -518,7 +518,7 @@ private Q_SLOTS:
         a.projectID = b.projectID = loja.id;
         a.prompt = QStringLiteral("um");
         b.prompt = QStringLiteral("dois");
-        store->setScheduled({a, b});
+        store->catalog().setScheduled({a, b});
         QVERIFY(sidebar.showScheduled());
         QCOMPARE(column(model, "title"), (QStringList{"Um", "Dois"}));
         sidebar.cancelSchedule(idText(a.id));

@@ -83,7 +83,7 @@ private Q_SLOTS:
         previews = std::make_unique<FakePreviews>();
         previews->onChange = [this] { store->notePreviewChanged(); };
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         browsers = std::make_unique<Browsers>(*store, [](QString, QJsonObject) -> QCoro::Task<CommandReply> {
             co_return CommandReply{false, QString()};
         });
@@ -282,14 +282,14 @@ private Q_SLOTS:
         // A wallpaper takes the gradient's place at once.
         QImage picture(320, 200, QImage::Format_RGB32);
         picture.fill(QColor(200, 120, 60));
-        store->setWallpaperImage(WallpaperPicture{picture});
+        store->live().setWallpaperImage(WallpaperPicture{picture});
         const auto shownNow = [&](const char *name) {
             return !named(screen.window()->contentItem(), QString::fromUtf8(name)).isEmpty();
         };
         QVERIFY(screen.waitUntil([&] { return shownNow("startWallpaper") && !shownNow("startGradient"); },
                                  "the wallpaper"));
         QVERIFY(screen.render(QStringLiteral("startpage"), QStringLiteral("wallpaper")));
-        store->setWallpaperImage(WallpaperPicture{});
+        store->live().setWallpaperImage(WallpaperPicture{});
         QVERIFY(screen.waitUntil([&] { return shownNow("startGradient") && !shownNow("startWallpaper"); },
                                  "the gradient again"));
     }

@@ -130,7 +130,7 @@ private Q_SLOTS:
         const TaskItem a = makeTask(open.id, QStringLiteral("a"), TaskStatus::running);
         const TaskItem b = makeTask(closed.id, QStringLiteral("b"), TaskStatus::running);
         const TaskItem c = makeTask(QUuid::createUuid(), QStringLiteral("c"), TaskStatus::idle);
-        store->setProjects({open, closed});
+        store->catalog().setProjects({open, closed});
         store->setTasks({a, b, c});
         QList<StateGroup> groups = TaskGroups::stateGroups(*store);
         QCOMPARE(groups.size(), 2);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(groups[1].tasks[0].id, c.id);
 
         closed.closed = std::nullopt; // reopened
-        store->setProjects({open, closed});
+        store->catalog().setProjects({open, closed});
         groups = TaskGroups::stateGroups(*store);
         QCOMPARE(groups[0].tasks.size(), 2);
     }
@@ -168,7 +168,7 @@ private Q_SLOTS:
         TaskItem wait1 = makeTask(p.id, QStringLiteral("wait1"), TaskStatus::waiting);
         TaskItem wait2 = makeTask(p.id, QStringLiteral("wait2"), TaskStatus::waiting);
         wait2.createdAt = wait1.createdAt.addSecs(5);
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({run, wait1, wait2});
 
         StateSectionsModel model(store.get());
@@ -205,7 +205,7 @@ private Q_SLOTS:
         TaskItem archived = makeTask(loja.id, QStringLiteral("Antiga"), TaskStatus::review);
         archived.archived = true;
         const TaskItem closedOne = makeTask(velho.id, QStringLiteral("Migrar"), TaskStatus::review);
-        store->setProjects({loja, velho});
+        store->catalog().setProjects({loja, velho});
         store->setTasks({maestro, review, waiting, idle, archived, closedOne});
         store->settings().setSidebarGrouping(SidebarGrouping::state);
 
@@ -230,7 +230,7 @@ private Q_SLOTS:
         const Project p = makeProject(QStringLiteral("loja"));
         TaskItem gone = makeTask(p.id, QStringLiteral("x"), TaskStatus::idle);
         gone.archived = true;
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({gone});
         StateSectionsModel model(store.get());
         QVERIFY(model.empty());
@@ -247,7 +247,7 @@ private Q_SLOTS:
         const TaskItem b = makeTask(p.id, QStringLiteral("b"), TaskStatus::waiting);
         TaskItem c = makeTask(p.id, QStringLiteral("c"), TaskStatus::running);
         c.createdAt = a.createdAt.addSecs(10);
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({a, b, c});
         StateSectionsModel model(store.get());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -270,7 +270,7 @@ private Q_SLOTS:
     void foldingHidesRowsAndKeepsTheCount()
     {
         const Project p = makeProject(QStringLiteral("loja"));
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({makeTask(p.id, QStringLiteral("a"), TaskStatus::review),
                          makeTask(p.id, QStringLiteral("b"), TaskStatus::review)});
         StateSectionsModel model(store.get());
@@ -291,7 +291,7 @@ private Q_SLOTS:
     {
         const Project p = makeProject(QStringLiteral("loja"));
         const TaskItem a = makeTask(p.id, QStringLiteral("a"), TaskStatus::running);
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({a});
         StateSectionsModel model(store.get());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

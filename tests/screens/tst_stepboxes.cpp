@@ -84,7 +84,7 @@ private Q_SLOTS:
         rec.install(*store);
         AppStore::setShared(store.get());
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup()
@@ -298,7 +298,7 @@ private Q_SLOTS:
         p.path = folder.path();
         if (runTests.isValid())
             p.runTests = runTests.toBool();
-        store->setProjects(withProject ? QList<Project>{p} : QList<Project>{});
+        store->catalog().setProjects(withProject ? QList<Project>{p} : QList<Project>{});
 
         TaskItem task = makeTask(project.id, QStringLiteral("login"));
         Turn shown = makeTurn(1, 2, 0);
@@ -310,7 +310,7 @@ private Q_SLOTS:
             task.turns.append(makeTurn(2, 1, 0));
         add(task);
         if (running)
-            store->editTesting([&](QSet<QUuid> &s) { s.insert(task.id); });
+            store->live().editTesting([&](QSet<QUuid> &s) { s.insert(task.id); });
 
         TestsBoxModel model;
         model.setTaskId(idText(task.id));
@@ -339,7 +339,7 @@ private Q_SLOTS:
         Project p = project;
         p.path = folder.path();
         p.testCommand = QStringLiteral("echo tudo certo");
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         TaskItem task = makeTask(project.id, QStringLiteral("login"));
         task.worktree = folder.path();
         const Turn turn = makeTurn(1, 2, 0);
@@ -580,9 +580,9 @@ private Q_SLOTS:
 
         // Several versions in a row; only the last picture counts.
         writeShot(task.id, 2, page({320, 100}, QRect(0, 0, 32, 100)));
-        store->setPreviewVersion(store->previewVersion() + 1);
+        store->live().setPreviewVersion(store->live().previewVersion() + 1);
         writeShot(task.id, 2, page({320, 100}, QRect(0, 0, 320, 100)));
-        store->setPreviewVersion(store->previewVersion() + 1);
+        store->live().setPreviewVersion(store->live().previewVersion() + 1);
         QTRY_COMPARE(model.changeText(), QStringLiteral("100% da tela mudou"));
         QCOMPARE(model.key(), idText(task.id) + QStringLiteral("-2-2"));
         QTest::qWait(50);

@@ -115,7 +115,7 @@ private Q_SLOTS:
         rec.install(*store);
         AppStore::setShared(store.get());
         project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup()
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(StepShots::shot(task.id, 2))});
 
         // "Rodar de novo" on the latest step starts a run: the button waits.
-        store->editTesting([&](QSet<QUuid> &s) { s.insert(task.id); });
+        store->live().editTesting([&](QSet<QUuid> &s) { s.insert(task.id); });
         QVERIFY(screen.waitUntil([&] { return !screen.item(u"testsRerun"_s)->isEnabled(); }, u"the disabled button"_s));
     }
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
         pkg.close();
         Project p = project;
         p.path = folder.path();
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         TaskItem task = makeTask(project.id, u"login"_s);
         Turn turn = makeTurn(1, 5, 1);
         turn.prompt = u"Deixa o botão azul"_s;
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QVERIFY(screen.click(u"testsSettings"_s));
         QCOMPARE(store->navigation().editingProjectID(), std::optional<QUuid>(project.id));
 
-        store->editTesting([&](QSet<QUuid> &s) { s.insert(task.id); });
+        store->live().editTesting([&](QSet<QUuid> &s) { s.insert(task.id); });
         QVERIFY(screen.waitUntil([&] { return child(screen, u"testsRunning"_s)->isVisible(); }, u"the running line"_s));
         QVERIFY(screen.render(u"stepboxes"_s, u"tests-running"_s));
     }
@@ -376,7 +376,7 @@ private Q_SLOTS:
         AgentProfile bruno;
         bruno.id = QUuid::createUuid();
         bruno.name = u"Bruno"_s;
-        store->setProfiles({ana, bruno});
+        store->catalog().setProfiles({ana, bruno});
         const QUuid raceID = QUuid::createUuid();
         TaskItem me = makeTask(project.id, u"eu"_s);
         me.raceID = raceID;

@@ -57,12 +57,12 @@ class TaskBrowserTest : public QObject
         IdTextMap activity;
         if (!line.isEmpty())
             activity.insert(task.id, line);
-        store->setActivity(activity);
+        store->live().setActivity(activity);
     }
     void setCommand(const std::optional<QString> &command)
     {
         project.previewCommand = command;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
     // The copy's site runs; `ready`: and answers.
     void siteRuns(bool ready) { previews->set(task.id, TaskPreviews::Entry{5173, ready}); }
@@ -83,7 +83,7 @@ private Q_SLOTS:
         project.path = folder.path();
         project.previewCommand = QStringLiteral("npm run dev");
         task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::running);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task});
         browsers = std::make_unique<Browsers>(*store, [](QString, QJsonObject) -> QCoro::Task<CommandReply> {
             co_return CommandReply{true, QStringLiteral("Mensagem enviada.")};
@@ -201,7 +201,7 @@ private Q_SLOTS:
         // Another task's line is not this one's.
         IdTextMap other;
         other.insert(QUuid::createUuid(), QStringLiteral("Navegador: abrindo x"));
-        store->setActivity(other);
+        store->live().setActivity(other);
         QVERIFY(!model.bannerShown());
     }
 

@@ -59,12 +59,12 @@ private Q_SLOTS:
         rec.install(*store);
         AppStore::setShared(store.get());
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         claude.id = QUuid::createUuid();
         claude.name = QStringLiteral("Ana");
         codex.id = QUuid::createUuid();
         codex.name = QStringLiteral("Bruno");
-        store->setProfiles({claude, codex});
+        store->catalog().setProfiles({claude, codex});
     }
 
     void cleanup()
@@ -198,7 +198,7 @@ private Q_SLOTS:
         // A profile renamed: the chip follows in place.
         AgentProfile renamed = claude;
         renamed.name = QStringLiteral("Carla");
-        store->setProfiles({renamed, codex});
+        store->catalog().setProfiles({renamed, codex});
         QCOMPARE(stages->index(0).data(StageChipsModel::LabelRole).toString(), QStringLiteral("Carla planeja"));
     }
 

@@ -38,7 +38,7 @@ private Q_SLOTS:
         store = std::make_unique<AppStore>();
         store->clock = [this] { return now; };
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup() { store.reset(); }
@@ -115,7 +115,7 @@ private Q_SLOTS:
             }
         }
         if (steps.contains(u"started"))
-            store->setRunningSince({{task.id, now.addSecs(-61)}});
+            store->live().setRunningSince({{task.id, now.addSecs(-61)}});
 
         TaskRowModel row(store.get());
         row.setShowProject(showProject);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         } else {
             task.status = setup == u"running" ? TaskStatus::running : TaskStatus::waiting;
             task.todos = TodoProgress{3, 7};
-            store->setActivity({{task.id, QStringLiteral("Lendo main.cpp")}});
+            store->live().setActivity({{task.id, QStringLiteral("Lendo main.cpp")}});
         }
         add(task);
         TaskRowModel row(store.get());
@@ -198,7 +198,7 @@ private Q_SLOTS:
         row.setShowProject(showProject);
         row.setTaskId(StoreQml::idText(task.id));
         if (busy)
-            store->setBusy({task.id});
+            store->live().setBusy({task.id});
         QCOMPARE(row.trailing(), trailing);
         QCOMPARE(row.barHelp(), barHelp);
     }
@@ -232,7 +232,7 @@ private Q_SLOTS:
         const std::function<void()> changes[] = {
             [&] { store->update(a.id, [](TaskItem &t) { t.title = QStringLiteral("novo"); }); },
             [&] { store->update(a.id, [](TaskItem &t) { t.status = TaskStatus::running; }); },
-            [&] { store->setActivity({{a.id, QStringLiteral("Pensando")}}); },
+            [&] { store->live().setActivity({{a.id, QStringLiteral("Pensando")}}); },
         };
         for (const auto &change : changes) {
             const qsizetype before = changedA.count();
@@ -287,7 +287,7 @@ private Q_SLOTS:
         row.setTaskId(StoreQml::idText(task.id));
         row.saveSnapshot();
         QVERIFY(!store->chain()->busy());
-        QVERIFY(store->busy().isEmpty());
+        QVERIFY(store->live().busy().isEmpty());
     }
 };
 

@@ -58,7 +58,7 @@ private Q_SLOTS:
         AppStore::setShared(store.get());
         loja = makeProject(QStringLiteral("loja"));
         site = makeProject(QStringLiteral("site-institucional-novo"));
-        store->setProjects({loja, site});
+        store->catalog().setProjects({loja, site});
 
         running = makeTask(loja.id, QStringLiteral("Corrigir o login"), TaskStatus::running);
         running.todos = TodoProgress{3, 7};
@@ -75,8 +75,8 @@ private Q_SLOTS:
         forked.forkedFrom = ForkInfo{review.id, 4};
         forked.turns = {makeTurn(5, 40, 0)};
         store->setTasks({running, waiting, review, idle, saving, forked});
-        store->setRunningSince({{running.id, now.addSecs(-75)}});
-        store->setBusy({saving.id});
+        store->live().setRunningSince({{running.id, now.addSecs(-75)}});
+        store->live().setBusy({saving.id});
         store->navigation().setSelectedTaskID(review.id);
     }
 

@@ -91,7 +91,7 @@ private Q_SLOTS:
         rec.install(*store);
         AppStore::setShared(store.get());
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->navigation().setTab(PanelTab::agent);
     }
 
@@ -192,7 +192,7 @@ private Q_SLOTS:
         store->navigation().setDetachedTasks({t.id});
         QCOMPARE(main.terminalContent(), QStringLiteral("detached"));
         QCOMPARE(detached.terminalContent(), QStringLiteral("terminal"));
-        store->setTerminalEpoch({{t.id, 3}});
+        store->live().setTerminalEpoch({{t.id, 3}});
         QCOMPARE(detached.terminalIdentity(), idText(t.id) + QStringLiteral("-3"));
     }
 
@@ -383,10 +383,10 @@ private Q_SLOTS:
         QTEST(bar.prName(), "name");
         QCOMPARE(bar.prTooltip(), QStringLiteral("Abrir o PR no navegador"));
         QCOMPARE(bar.prState(), QString());
-        store->setPrStatus({{t.id, QVariantMap{{QStringLiteral("state"), QStringLiteral("MERGED")}}}});
+        store->live().setPrStatus({{t.id, QVariantMap{{QStringLiteral("state"), QStringLiteral("MERGED")}}}});
         QCOMPARE(bar.prState(), QStringLiteral("juntado"));
         QCOMPARE(bar.prTooltip(), QStringLiteral("PR aberto"));
-        store->setPrStatus({{t.id, QVariantMap{{QStringLiteral("state"), QStringLiteral("merged")}}}});
+        store->live().setPrStatus({{t.id, QVariantMap{{QStringLiteral("state"), QStringLiteral("merged")}}}});
         QCOMPARE(bar.prState(), QString()); // only the exact word
     }
 
@@ -439,7 +439,7 @@ private Q_SLOTS:
         bar.setTaskId(idText(t.id));
         QSignalSpy changed(&bar, &BranchBarModel::changed);
         if (known)
-            store->setPrStatus({{t.id, stored}});
+            store->live().setPrStatus({{t.id, stored}});
         QCOMPARE(changed.isEmpty(), !known);
         QCOMPARE(bar.prState(), word);
         QCOMPARE(bar.prStateColor(), color);
@@ -473,7 +473,7 @@ private Q_SLOTS:
         repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("release")});
         Project withRepo = project;
         withRepo.path = repo.path();
-        store->setProjects({withRepo});
+        store->catalog().setProjects({withRepo});
         TaskItem t = add(makeTask(project.id, QStringLiteral("login-fix")));
         BranchBarModel bar;
         QSignalSpy loaded(&bar, &BranchBarModel::targetLoaded);
@@ -859,7 +859,7 @@ private Q_SLOTS:
         t.prURL = QStringLiteral("https://github.com/a/b/pull/12");
         t.prPushedTurn = 1;
         add(t);
-        store->setPrStatus({{t.id, PullRequests::toVariant({QStringLiteral("OPEN"), QStringLiteral("abc123"),
+        store->live().setPrStatus({{t.id, PullRequests::toVariant({QStringLiteral("OPEN"), QStringLiteral("abc123"),
                                                             {{QStringLiteral("build"), QStringLiteral("fail"), {}},
                                                              {QStringLiteral("lint"), QStringLiteral("pending"), {}}},
                                                             {}})}});
@@ -896,7 +896,7 @@ private Q_SLOTS:
         QVERIFY(screen.render(QStringLiteral("task-bars"), QStringLiteral("ci-failing")));
 
         // A new status redraws the badge.
-        store->setPrStatus({{t.id, PullRequests::toVariant({QStringLiteral("OPEN"), QStringLiteral("abc123"),
+        store->live().setPrStatus({{t.id, PullRequests::toVariant({QStringLiteral("OPEN"), QStringLiteral("abc123"),
                                                             {{QStringLiteral("build"), QStringLiteral("pass"), {}}},
                                                             {}})}});
         QVERIFY(screen.waitUntil([&] { return word->property("text").toString() == QStringLiteral("CI ✓"); },

@@ -161,7 +161,7 @@ private Q_SLOTS:
         store->clock = [this] { return start.addSecs(600); };
         AppStore::setShared(store.get());
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         addTeam();
     }
 

@@ -107,7 +107,7 @@ private Q_SLOTS:
         store->clock = [this] { return now; };
         AppStore::setShared(store.get());
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup()
@@ -363,7 +363,7 @@ private Q_SLOTS:
         // A pulse reaches the lines as a dot.
         QSignalSpy dots(model.lines(), &OrchestraLinesModel::dot);
         model.lines()->clock = [this] { return now; };
-        store->editOrchestraPulses([&](IdPulseMap &m) {
+        store->live().editOrchestraPulses([&](IdPulseMap &m) {
             m.insert(b.id, pulseAt(now, OrchestraPulse::Direction::toMaestro));
         });
         QCOMPARE(dots.size(), 1);
@@ -436,7 +436,7 @@ private Q_SLOTS:
         const int rb = rowOf(*model.nodes(), b.id, "taskId");
         QCOMPARE(role(*model.nodes(), rb, "tooltip").toString(),
                  QStringLiteral("Corrigir o login\nClaude Code · Precisa de você\nEsperando você"));
-        store->editActivity([&](IdTextMap &m) { m.insert(b.id, QStringLiteral("Quer rodar npm install")); });
+        store->live().editActivity([&](IdTextMap &m) { m.insert(b.id, QStringLiteral("Quer rodar npm install")); });
         QCOMPARE(role(*model.nodes(), rb, "tooltip").toString(),
                  QStringLiteral("Corrigir o login\nClaude Code · Precisa de você\nQuer rodar npm install"));
 

@@ -83,7 +83,7 @@ private Q_SLOTS:
         recorder.install(*store);
         AppStore::setShared(store.get());
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::review);
         store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
         store->navigation().setSelectedTaskID(task.id);
@@ -302,13 +302,13 @@ private Q_SLOTS:
         // Cancelling changes nothing.
         QVERIFY(screen.click(QStringLiteral("restoreCancel")));
         QVERIFY(screen.waitUntil([&] { return !confirm->isVisible(); }, QStringLiteral("the question gone")));
-        QVERIFY(store->rewinds().isEmpty());
+        QVERIFY(store->live().rewinds().isEmpty());
 
         QVERIFY(screen.click(QStringLiteral("dockRestore")));
         QVERIFY(screen.waitUntil([&] { return confirm->isVisible(); }, QStringLiteral("the question again")));
         QVERIFY(screen.click(confirm));
-        QVERIFY(store->rewinds().contains(task.id));
-        QCOMPARE(store->rewinds().value(task.id).to, 2);
+        QVERIFY(store->live().rewinds().contains(task.id));
+        QCOMPARE(store->live().rewinds().value(task.id).to, 2);
         QQuickItem *sweep = screen.rootObject()->findChild<QQuickItem *>(QStringLiteral("rewindSweep"));
         QVERIFY(sweep);
         QVERIFY(screen.waitUntil([&] { return sweep->isVisible(); }, QStringLiteral("the sweep")));
@@ -345,7 +345,7 @@ private Q_SLOTS:
         e.to = 2;
         e.id = QUuid::createUuid();
         e.date = store->now();
-        store->editRewinds([&](IdRewindMap &m) { m.insert(task.id, e); });
+        store->live().editRewinds([&](IdRewindMap &m) { m.insert(task.id, e); });
         QVERIFY(sweep->isVisible());
         QQuickItem *head = screen.item(sweep, QStringLiteral("sweepHead"));
         QVERIFY(head);

@@ -76,7 +76,7 @@ private Q_SLOTS:
         store->clock = [this] { return now; };
         AppStore::setShared(store.get());
         project = makeProject(QStringLiteral("loja"));
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         task = makeTask(project.id, QStringLiteral("cupom"), TaskStatus::review);
         store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(task); });
     }
@@ -424,7 +424,7 @@ private Q_SLOTS:
 
         // A change elsewhere in the store (another task's activity) touches no row.
         changed.clear();
-        store->editActivity([&](IdTextMap &m) { m.insert(task.id, QStringLiteral("lendo")); });
+        store->live().editActivity([&](IdTextMap &m) { m.insert(task.id, QStringLiteral("lendo")); });
         store->update(task.id, [](TaskItem &t) { t.tokens = 1200; });
         QCOMPARE(changed.count(), 0);
     }
@@ -461,12 +461,12 @@ private Q_SLOTS:
         e.to = 2;
         e.id = QUuid::createUuid();
         e.date = now;
-        store->editRewinds([&](IdRewindMap &m) { m.insert(task.id, e); });
+        store->live().editRewinds([&](IdRewindMap &m) { m.insert(task.id, e); });
         QCOMPARE(model.rewindFromRow(), 2);
         QCOMPARE(model.rewindToRow(), 1);
         e.to = 8;
         e.id = QUuid::createUuid();
-        store->editRewinds([&](IdRewindMap &m) { m.insert(task.id, e); });
+        store->live().editRewinds([&](IdRewindMap &m) { m.insert(task.id, e); });
         QCOMPARE(model.rewindToRow(), -1);
     }
 
@@ -479,7 +479,7 @@ private Q_SLOTS:
         model.fork();
         addSteps(2);
         model.restore();
-        QVERIFY(store->rewinds().isEmpty());
+        QVERIFY(store->live().rewinds().isEmpty());
     }
 
     // A Maestro or demo task saves no step.
@@ -503,7 +503,7 @@ private Q_SLOTS:
         model.setTaskId(IdText::of(task.id));
         model.snapshot();
         QTest::qWait(50);
-        QVERIFY(store->busy().isEmpty());
+        QVERIFY(store->live().busy().isEmpty());
         QVERIFY(!store->navigation().errorMessage().has_value());
     }
 };

@@ -56,7 +56,7 @@ private:
     IslandFlash push(IslandFlash::Kind kind, const QString &text, std::optional<QUuid> on = {})
     {
         const IslandFlash f = flashOf(on.value_or(task.id), kind, text);
-        store->editToasts([&](ToastQueue &q) { q.push(f, store->now()); });
+        store->live().editToasts([&](ToastQueue &q) { q.push(f, store->now()); });
         return f;
     }
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
         maestro = makeTask(project.id, u"maestro"_s, TaskStatus::running);
         maestro.maestroFlag = true;
         maestro.branch = u"orquestra"_s;
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task, maestro});
     }
 
@@ -135,7 +135,7 @@ private Q_SLOTS:
     {
         AgentProfile profile;
         profile.name = u"Revisora"_s;
-        store->setProfiles({profile});
+        store->catalog().setProfiles({profile});
         TaskItem plain = makeTask(project.id, u"shell"_s);
         plain.agent = AgentKind::codex;
         plain.branch = u"fix/login"_s;
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QTEST(model.stackHeight(), "height");
         // Under the pointer the deadlines wait, even for a pile that
         // cannot fan out.
-        QCOMPARE(store->toasts().pausedAt.has_value(), hovered && count > 0);
+        QCOMPARE(store->live().toasts().pausedAt.has_value(), hovered && count > 0);
         QFETCH(QList<qreal>, scales);
         QFETCH(QList<qreal>, offsets);
         QFETCH(QList<qreal>, opacities);
@@ -260,11 +260,11 @@ private Q_SLOTS:
         ToastStackModel model(store.get());
         const IslandFlash f = push(IslandFlash::Kind::done, u"Pronto"_s);
         model.setHovering(true);
-        QVERIFY(store->toasts().pausedAt);
+        QVERIFY(store->live().toasts().pausedAt);
         model.dismiss(f.id.toString());
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(!model.hovering());
-        QVERIFY(!store->toasts().pausedAt);
+        QVERIFY(!store->live().toasts().pausedAt);
         // The next toast lives its full time.
         push(IslandFlash::Kind::done, u"Pronto de novo"_s);
         QCOMPARE(model.waitMs(), 4500);
@@ -313,7 +313,7 @@ Rectangle {
         // Under the pointer the pile fans out and the deadlines wait.
         QVERIFY(screen.hover(u"stack"_s));
         QVERIFY(screen.waitUntil([&] { return stack->height() == 148; }, u"fanned out"_s));
-        QVERIFY(store->toasts().pausedAt);
+        QVERIFY(store->live().toasts().pausedAt);
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"toasts"_s, u"fanned"_s));
 
@@ -332,18 +332,18 @@ Rectangle {
         QCOMPARE(avatars.first()->width(), 22.0);
         QVERIFY(avatars.first()->property("avatar").value<QQuickItem *>());
         QVERIFY(screen.click(front));
-        QVERIFY(screen.waitUntil([&] { return store->toasts().items.size() == 2; }, u"dismissed"_s));
+        QVERIFY(screen.waitUntil([&] { return store->live().toasts().items.size() == 2; }, u"dismissed"_s));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(task.id));
 
         // Once the pointer leaves, the time runs again; past every deadline
         // the clock's next ring takes the rest away.
         QTest::mouseMove(screen.window(), QPoint(5, 5));
-        QVERIFY(screen.waitUntil([&] { return !store->toasts().pausedAt; }, u"resumed"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->live().toasts().pausedAt; }, u"resumed"_s));
         auto *model = stack->property("model").value<ToastStackModel *>();
         QVERIFY(model);
         now = now.addSecs(60);
         model->expireDue();
-        QVERIFY(store->toasts().items.isEmpty());
+        QVERIFY(store->live().toasts().items.isEmpty());
         QVERIFY(screen.waitUntil([&] { return named(stack, u"toastPill"_s).isEmpty(); },
                                  u"the pills gone"_s));
         QVERIFY(screen.waitUntil([&] { return stack->height() == 0; }, u"an empty stack"_s));
@@ -353,7 +353,7 @@ Rectangle {
         // bottom centre, 100 lower, and fades away when the key is cleared.
         QVERIFY(named(stack, u"toastConfetti"_s).isEmpty());
         const QUuid burst = QUuid::createUuid();
-        store->setConfettiKey(burst);
+        store->live().setConfettiKey(burst);
         QVERIFY(screen.waitUntil([&] { return named(stack, u"toastConfetti"_s).size() == 1; }, u"confetti"_s));
         QQuickItem *confetti = named(stack, u"toastConfetti"_s).first();
         QCOMPARE(confetti->property("key").toString(), StoreQml::idText(burst));
@@ -362,7 +362,7 @@ Rectangle {
         QCOMPARE(box.size(), QSizeF(560, 360));
         QCOMPARE(box.center().x(), stack->width() / 2);
         QCOMPARE(box.bottom(), stack->height() + 100);
-        store->setConfettiKey(std::nullopt);
+        store->live().setConfettiKey(std::nullopt);
         QVERIFY(screen.waitUntil([&] { return confetti->opacity() == 0; }, u"the burst faded"_s));
     }
 };

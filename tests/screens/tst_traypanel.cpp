@@ -57,7 +57,7 @@ private:
     {
         Decision d = Decision::make(task, text, kind, now);
         d.detail = detail;
-        store->setDecisions(store->decisions() + QList<Decision>{d});
+        store->live().setDecisions(store->live().decisions() + QList<Decision>{d});
         return d;
     }
 
@@ -67,11 +67,11 @@ private:
         claude.name = u"Claude pessoal"_s;
         claude.plan = u"Max"_s;
         AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
-        store->setProfiles({claude, codex});
+        store->catalog().setProfiles({claude, codex});
         UsageInfo info;
         info.shortWindow = UsageWindow{64, now.addSecs(2 * 3600 + 12 * 60)};
         info.week = UsageWindow{91, now.addSecs(2 * 86400 + 3 * 3600)};
-        store->setUsage({{claude.id, info}});
+        store->live().setUsage({{claude.id, info}});
     }
 
     int count(QQuickItem *root, const QString &name) { return int(named(root, name).size()); }
@@ -88,7 +88,7 @@ private Q_SLOTS:
         rec.install(*store);
         owners.clear();
         project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         AppStore::setShared(store.get());
     }
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QList<std::pair<QUuid, bool>> answers;
         owners.onApproval = [&](const Decision &decision, bool approve, bool) {
             answers.append({decision.id, approve});
-            store->setDecisions({});
+            store->live().setDecisions({});
             TaskItem running = *store->task(t.id);
             running.status = TaskStatus::running;
             store->setTasks({running});

@@ -59,7 +59,7 @@ private:
     Decision ask(const QUuid &task, Decision::Kind kind, const QString &text = u"Quer rodar make"_s)
     {
         const Decision d = Decision::make(task, text, kind, now);
-        store->setDecisions(store->decisions() + QList<Decision>{d});
+        store->live().setDecisions(store->live().decisions() + QList<Decision>{d});
         return d;
     }
 
@@ -76,7 +76,7 @@ private Q_SLOTS:
         rec.install(*store);
         owners.clear();
         project = makeProject(u"loja"_s);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup() { store.reset(); }
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QList<std::tuple<QUuid, bool, bool>> answers;
         owners.onApproval = [&](const Decision &decision, bool yes, bool always) {
             answers.append({decision.id, yes, always});
-            store->setDecisions({});
+            store->live().setDecisions({});
         };
         TrayPanelModel panel(store.get());
         QVERIFY(panel.answer(IdText::of(d.id), approve));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(std::get<0>(answers[0]), d.id);
         QCOMPARE(std::get<1>(answers[0]), approve);
         QCOMPARE(std::get<2>(answers[0]), false); // the panel never answers "always"
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(panel.decisions()->rowCount(), 0);
         // A decision no longer pending is not answered twice.
         QVERIFY(!panel.answer(IdText::of(d.id), approve));
@@ -168,7 +168,7 @@ private Q_SLOTS:
         const Decision d = ask(t.id, Decision::Kind::permission);
         TrayPanelModel panel(store.get());
         QVERIFY(panel.answer(IdText::of(d.id), true));
-        QCOMPARE(store->decisions().size(), 1);
+        QCOMPARE(store->live().decisions().size(), 1);
         QCOMPARE(panel.decisions()->rowCount(), 1);
         QCOMPARE(store->navigation().errorMessage(),
                  std::optional<QString>(u"O terminal dessa tarefa não está aberto. Abra a tarefa e responda por lá."_s));
@@ -191,8 +191,8 @@ private Q_SLOTS:
     void runningAgeTicks()
     {
         const TaskItem t = add(u"r"_s, TaskStatus::running);
-        store->setRunningSince({{t.id, now.addSecs(-90)}});
-        store->setActivity({{t.id, u"Lendo main.cpp"_s}});
+        store->live().setRunningSince({{t.id, now.addSecs(-90)}});
+        store->live().setActivity({{t.id, u"Lendo main.cpp"_s}});
         TrayPanelModel panel(store.get());
         QCOMPARE(cell(panel.active(), 0, "meta").toStringList().last(), u"1m"_s);
         QCOMPARE(cell(panel.active(), 0, "help").toString(), u"Lendo main.cpp"_s);
@@ -269,11 +269,11 @@ private Q_SLOTS:
         claude.plan = u"Max"_s;
         AgentProfile codex = AgentProfile::ofKind(AgentKind::codex);
         AgentProfile shell = AgentProfile::ofKind(AgentKind::shell);
-        store->setProfiles({claude, shell, codex});
+        store->catalog().setProfiles({claude, shell, codex});
         UsageInfo info;
         info.shortWindow = UsageWindow{84.5, now.addSecs(600)};
         info.week = UsageWindow{std::numeric_limits<double>::quiet_NaN(), now.addSecs(86400)};
-        store->setUsage({{claude.id, info}});
+        store->live().setUsage({{claude.id, info}});
         TrayPanelModel panel(store.get());
         QAbstractItemModelTester tester(panel.usage());
         QCOMPARE(column(panel.usage(), "name"), (QStringList{u"Claude pessoal"_s, codex.name}));
@@ -331,7 +331,7 @@ private Q_SLOTS:
 
         // Hidden: changes draw nothing; shown again: drawn at once.
         icon.setActive(false);
-        store->setDecisions({});
+        store->live().setDecisions({});
         QTest::qWait(20);
         QCOMPARE(icon.drawings(), 2);
         icon.setActive(true);

@@ -143,9 +143,9 @@ private:
                  makeTask(project.id, u"esperando"_s, TaskStatus::waiting),
                  makeTask(project.id, u"revisar"_s, TaskStatus::review),
                  makeTask(other.id, u"parada"_s, TaskStatus::idle)};
-        store->setProjects({project, other});
+        store->catalog().setProjects({project, other});
         store->setTasks(tasks);
-        store->setSelectedProjectID(project.id);
+        store->catalog().setSelectedProjectID(project.id);
     }
 
 private Q_SLOTS:
@@ -389,10 +389,10 @@ private Q_SLOTS:
         search.shell = u"/bin/bash"_s;
         search.loginPath = u"/usr/local/bin:/usr/bin:/bin"_s;
         search.appPath = u"/home/ana/.local/bin:/usr/bin"_s;
-        store->setAgentSearch(search);
+        store->live().setAgentSearch(search);
         if (failure)
             store->navigation().reportError(u"Outra falha."_s);
-        store->setAgentsMissing(noAgent);
+        store->live().setAgentsMissing(noAgent);
         WindowModel model(store.get());
         QVERIFY(model.errorShown());
         QCOMPARE(model.errorTitle(), title);
@@ -429,8 +429,8 @@ private Q_SLOTS:
             ++searches;
             return search;
         };
-        store->setAgentSearch(search);
-        store->setAgentsMissing(true);
+        store->live().setAgentSearch(search);
+        store->live().setAgentsMissing(true);
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
         QVERIFY(screen.waitUntil([&] { return showing(screen, u"errorDetectButton"_s); }, u"the notice"_s));
@@ -439,12 +439,12 @@ private Q_SLOTS:
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"window"_s, u"no-agent-notice"_s));
         QVERIFY(screen.click(u"errorDetectButton"_s));
-        QVERIFY(screen.waitUntil([&] { return searches == 1 && !store->detecting(); }, u"the search to end"_s));
-        QVERIFY(store->agentsMissing());
+        QVERIFY(screen.waitUntil([&] { return searches == 1 && !store->live().detecting(); }, u"the search to end"_s));
+        QVERIFY(store->live().agentsMissing());
         QVERIFY(!store->navigation().errorMessage());
         QVERIFY(screen.waitUntil([&] { return showing(screen, u"errorDetectButton"_s); }, u"the notice again"_s));
         QVERIFY(screen.click(u"errorOkButton"_s));
-        QVERIFY(screen.waitUntil([&] { return !store->agentsMissing(); }, u"the notice to close"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->live().agentsMissing(); }, u"the notice to close"_s));
     }
 
     void tourOpensUntilSeen()
@@ -641,7 +641,7 @@ private Q_SLOTS:
         QVERIFY(screen.waitUntil([&] { return showing(screen, u"taskTitle"_s); }, u"the task's bar"_s));
         const Decision d = Decision::make(tasks[1].id, u"Rodar npm test?"_s, Decision::Kind::permission,
                                           QDateTime::currentDateTimeUtc());
-        store->setDecisions({d});
+        store->live().setDecisions({d});
         QQuickItem *island = screen.item(u"islandFrame"_s);
         QVERIFY(island);
         // The island at its question's size, the screen settled around it.

@@ -143,7 +143,7 @@ private Q_SLOTS:
         p.name = QStringLiteral("projeto");
         p.runTests = true;
         p.testCommand = QStringLiteral("test -f novo.txt");
-        store.setProjects({p});
+        store.catalog().setProjects({p});
         c.task.projectID = p.id;
         store.setTasks({c.task});
         c.write(QStringLiteral("novo.txt"), "x\n");
@@ -152,7 +152,7 @@ private Q_SLOTS:
                                      && store.task(c.task.id)->turns.last().tests.has_value(),
                                  60000);
         QVERIFY(store.task(c.task.id)->turns.last().tests->passed);
-        QVERIFY(store.testing().isEmpty());
+        QVERIFY(store.live().testing().isEmpty());
 
         // By hand, on a manual step, with a failing command: flashed.
         QFile::remove(c.file(QStringLiteral("novo.txt")));
@@ -168,11 +168,11 @@ private Q_SLOTS:
         QVERIFY(!manual->tests);
         TestRuns::runTests(store, c.task.id, manual->id);
         TestRuns::runTests(store, c.task.id, manual->id); // dropped while the first runs
-        QCOMPARE(store.testing().size(), 1);
+        QCOMPARE(store.live().testing().size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(store.task(c.task.id)->turns.last().tests.has_value(), 60000);
         QVERIFY(!store.task(c.task.id)->turns.last().tests->passed);
-        QVERIFY(store.flash());
-        QCOMPARE(store.flash()->text, QStringLiteral("Testes falharam"));
+        QVERIFY(store.live().flash());
+        QCOMPARE(store.live().flash()->text, QStringLiteral("Testes falharam"));
     }
 
     void reviewCommandLines_data()
@@ -274,16 +274,16 @@ private Q_SLOTS:
         reviewer.command = script(QStringLiteral("codex"),
                                   "i=0; while [ ! -e '" + go.toUtf8() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
                                   "echo \"revisado: $(echo \"$5\" | head -c 20)\"\n");
-        store.setProfiles({reviewer});
+        store.catalog().setProfiles({reviewer});
         p.autoReviewer = reviewer.id;
-        store.setProjects({p});
+        store.catalog().setProjects({p});
         c.task.projectID = p.id;
         store.setTasks({c.task});
         c.write(QStringLiteral("a.txt"), "1\n");
         Steps::finishAgentTurn(store, c.task.id, QStringLiteral("cria a"), [] { return std::optional<QString>(); });
         QTRY_VERIFY_WITH_TIMEOUT(!store.task(c.task.id)->turns.isEmpty(), 60000);
-        QCOMPARE(store.reviewingTasks().size(), 1);
-        QCOMPARE(store.activity().value(c.task.id), QStringLiteral("Codex revisor está revisando"));
+        QCOMPARE(store.live().reviewingTasks().size(), 1);
+        QCOMPARE(store.live().activity().value(c.task.id), QStringLiteral("Codex revisor está revisando"));
         QFile gate(go);
         QVERIFY(gate.open(QIODevice::WriteOnly));
         gate.close();
@@ -291,9 +291,9 @@ private Q_SLOTS:
         const StepReview r = *store.task(c.task.id)->turns.last().review;
         QCOMPARE(r.reviewer, QStringLiteral("Codex revisor"));
         QVERIFY2(r.text.startsWith(QStringLiteral("revisado: Você é revisor")), qPrintable(r.text));
-        QVERIFY(store.reviewingTasks().isEmpty());
-        QVERIFY(!store.activity().contains(c.task.id));
-        QCOMPARE(store.flash()->text, QStringLiteral("Segunda opinião de Codex revisor"));
+        QVERIFY(store.live().reviewingTasks().isEmpty());
+        QVERIFY(!store.live().activity().contains(c.task.id));
+        QCOMPARE(store.live().flash()->text, QStringLiteral("Segunda opinião de Codex revisor"));
     }
 
     // Which steps start tests and a second opinion by themselves. The
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QList<AgentProfile> profiles{author};
         if (change != QStringLiteral("reviewer gone"))
             profiles.append(reviewer);
-        store.setProfiles(profiles);
+        store.catalog().setProfiles(profiles);
         Project p;
         p.name = QStringLiteral("projeto");
         p.path = copy.path();
@@ -351,7 +351,7 @@ private Q_SLOTS:
             p.autoReviewer = author.id;
         else if (change != QStringLiteral("no reviewer"))
             p.autoReviewer = reviewer.id;
-        store.setProjects({p});
+        store.catalog().setProjects({p});
         TaskItem task;
         task.projectID = p.id;
         task.title = QStringLiteral("Tarefa");
@@ -374,9 +374,9 @@ private Q_SLOTS:
 
         TestRuns::testsAfter(store, task.id, turn);
         Reviews::autoReviewAfter(store, task.id, turn);
-        QCOMPARE(store.testing().contains(task.id), tests);
-        QCOMPARE(store.reviewingTasks().contains(task.id), review);
-        QTRY_VERIFY_WITH_TIMEOUT(store.testing().isEmpty() && store.reviewingTasks().isEmpty(), 60000);
+        QCOMPARE(store.live().testing().contains(task.id), tests);
+        QCOMPARE(store.live().reviewingTasks().contains(task.id), review);
+        QTRY_VERIFY_WITH_TIMEOUT(store.live().testing().isEmpty() && store.live().reviewingTasks().isEmpty(), 60000);
         QCOMPARE(store.task(task.id)->turns.last().tests.has_value(), tests);
         QCOMPARE(store.task(task.id)->turns.last().review.has_value(), review);
     }
@@ -399,7 +399,7 @@ private Q_SLOTS:
         Project p;
         p.path = c.repo->path();
         p.name = QStringLiteral("projeto");
-        store.setProjects({p});
+        store.catalog().setProjects({p});
         c.task.projectID = p.id;
         c.task.agent = AgentKind::gemini;
         store.setTasks({c.task});
@@ -411,7 +411,7 @@ private Q_SLOTS:
         // Answers with its configuration folder and the prompt it was given.
         reviewer.command = script(QStringLiteral("claude-eco"),
                                   "echo \"config=$CLAUDE_CONFIG_DIR\"\ncat \"$VARNEL_REVIEW_PROMPT\"\n");
-        store.setProfiles({reviewer});
+        store.catalog().setProfiles({reviewer});
 
         for (const char *name : {"primeiro.txt", "segundo.txt"}) {
             c.write(QString::fromLatin1(name), "conteúdo\n");
@@ -425,7 +425,7 @@ private Q_SLOTS:
         Reviews::requestReview(store, c.task.id, reviewer.id, cumulative);
         Reviews::requestReview(store, c.task.id, reviewer.id, !cumulative); // dropped: one review per task
         QTRY_VERIFY_WITH_TIMEOUT(store.task(c.task.id)->turns.last().review.has_value(), 60000);
-        QVERIFY(store.reviewingTasks().isEmpty());
+        QVERIFY(store.live().reviewingTasks().isEmpty());
         QVERIFY(!store.task(c.task.id)->turns.first().review);
         const QString text = store.task(c.task.id)->turns.last().review->text;
         QVERIFY2(text.startsWith(QStringLiteral("config=") + QDir::homePath() + QStringLiteral("/.claude-dois\n")),

@@ -73,7 +73,7 @@ private:
         TaskCopy c = TaskCopy::make();
         project.path = c.repo->path();
         project.name = QStringLiteral("projeto");
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         c.task.projectID = project.id;
         c.task.agent = agent;
         QList<TaskItem> tasks = store->tasks();
@@ -82,7 +82,7 @@ private:
         return c;
     }
 
-    bool idle() const { return store->busy().isEmpty() && !store->chain()->busy(); }
+    bool idle() const { return store->live().busy().isEmpty() && !store->chain()->busy(); }
 
     std::optional<Turn> snapshotNow(const QUuid &id, TurnKind kind, bool force)
     {
@@ -241,9 +241,9 @@ private Q_SLOTS:
         terminals.run(c.task.id);
 
         Steps::restore(*store, c.task.id, 1);
-        QVERIFY(store->rewinds().contains(c.task.id));
-        QCOMPARE(store->rewinds().value(c.task.id).from, 2);
-        QCOMPARE(store->rewinds().value(c.task.id).to, 1);
+        QVERIFY(store->live().rewinds().contains(c.task.id));
+        QCOMPARE(store->live().rewinds().value(c.task.id).from, 2);
+        QCOMPARE(store->live().rewinds().value(c.task.id).to, 1);
         QTRY_VERIFY_WITH_TIMEOUT(idle() && store->task(c.task.id)->turns.size() == 4, 60000);
 
         const TaskItem t = *store->task(c.task.id);
@@ -274,10 +274,10 @@ private Q_SLOTS:
         store->update(c.task.id, [](TaskItem &t) { t.turns[0].commit = QStringLiteral("0123456789abcdef0123456789abcdef01234567"); });
 
         Steps::restore(*store, c.task.id, 1);
-        QVERIFY(store->rewinds().contains(c.task.id));
+        QVERIFY(store->live().rewinds().contains(c.task.id));
         QTRY_VERIFY_WITH_TIMEOUT(idle() && store->navigation().errorMessage().has_value(), 60000);
         QVERIFY(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra voltar pro passo 1")));
-        QVERIFY(!store->rewinds().contains(c.task.id));
+        QVERIFY(!store->live().rewinds().contains(c.task.id));
         QCOMPARE(c.read(QStringLiteral("a.txt")), QByteArray("v2\n"));
     }
 
@@ -287,7 +287,7 @@ private Q_SLOTS:
         c.write(QStringLiteral("a.txt"), "v1\n");
         QVERIFY(snapshotNow(c.task.id, TurnKind::manual, false));
         Steps::restore(*store, c.task.id, 1);
-        QVERIFY(!store->rewinds().contains(c.task.id));
+        QVERIFY(!store->live().rewinds().contains(c.task.id));
         QTRY_VERIFY_WITH_TIMEOUT(idle() && store->task(c.task.id)->turns.size() == 2, 60000);
         QCOMPARE(store->task(c.task.id)->turns.last().files, 0);
         // An index the task does not have does nothing.
@@ -507,8 +507,8 @@ private Q_SLOTS:
             Steps::restore(*store, c.task.id, 1);
         else
             Steps::fork(*store, c.task.id, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(store->busy().contains(c.task.id), 60000);
-        QCOMPARE(store->busy().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(store->live().busy().contains(c.task.id), 60000);
+        QCOMPARE(store->live().busy().size(), 1);
         open.dismiss();
         gate.release();
         QTRY_VERIFY_WITH_TIMEOUT(idle(), 60000);
@@ -552,7 +552,7 @@ private Q_SLOTS:
         if (badProject) {
             QTemporaryDir notARepo;
             project.path = notARepo.path() + QStringLiteral("/sumiu");
-            store->setProjects({project});
+            store->catalog().setProjects({project});
         } else {
             agentSettings.onWrite = [](const QString &, bool, bool, const std::optional<QString> &) {
                 throw std::runtime_error("Sem permissão para escrever.");

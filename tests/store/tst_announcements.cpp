@@ -62,7 +62,7 @@ private Q_SLOTS:
         a = makeTask(p.id, QStringLiteral("a"));
         b = makeTask(p.id, QStringLiteral("b"));
         c = makeTask(p.id, QStringLiteral("c"));
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({a, b, c});
         store->navigation().setSelectedTaskID(b.id);
     }

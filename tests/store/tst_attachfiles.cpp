@@ -54,7 +54,7 @@ private Q_SLOTS:
         store->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC); };
         const Project project = StoreTest::makeProject(QStringLiteral("loja"));
         task = StoreTest::makeTask(project.id, QStringLiteral("rodape"), TaskStatus::running);
-        store->setProjects({project});
+        store->catalog().setProjects({project});
         store->setTasks({task});
     }
 
@@ -97,7 +97,7 @@ private Q_SLOTS:
             store->navigation().setHomeAttach(QStringLiteral("antes"));
             QVERIFY(!store->attachFiles({QStringLiteral("/tmp/a.txt")}));
             QCOMPARE(store->navigation().homeAttach(), std::optional<QString>(QStringLiteral("antes")));
-            QVERIFY(store->toasts().items.isEmpty());
+            QVERIFY(store->live().toasts().items.isEmpty());
             QCOMPARE(store->navigation().errorMessage(), std::nullopt);
         }
     }
@@ -110,8 +110,8 @@ private Q_SLOTS:
 
         QVERIFY(store->attachFiles({QStringLiteral("/tmp/a.txt")}));
         QCOMPARE(lastLine(terminals, task.id), QStringLiteral("/tmp/a.txt "));
-        QCOMPARE(store->toasts().items.size(), 1);
-        QCOMPARE(store->toasts().items.last().flash.text, QStringLiteral("Arquivo anexado"));
+        QCOMPARE(store->live().toasts().items.size(), 1);
+        QCOMPARE(store->live().toasts().items.last().flash.text, QStringLiteral("Arquivo anexado"));
 
         // Several files, in drop order, with a blank after the last and no
         // line break: nothing is submitted.
@@ -119,14 +119,14 @@ private Q_SLOTS:
                                     QStringLiteral("/tmp/b")}));
         QCOMPARE(lastLine(terminals, task.id),
                  QStringLiteral("/tmp/a.txt '/home/x/Relatório final.png' '/tmp/it'\\''s' /tmp/b "));
-        QCOMPARE(store->toasts().items.size(), 2);
-        const IslandFlash toast = store->toasts().items.last().flash;
+        QCOMPARE(store->live().toasts().items.size(), 2);
+        const IslandFlash toast = store->live().toasts().items.last().flash;
         QCOMPARE(toast.text, QStringLiteral("3 arquivos anexados"));
         QCOMPARE(toast.taskID, task.id);
         QCOMPARE(toast.kind, IslandFlash::Kind::done);
         QCOMPARE(toast.date, store->now());
         // The toast queue only: the island's flash stays as it was.
-        QCOMPARE(store->flash(), std::nullopt);
+        QCOMPARE(store->live().flash(), std::nullopt);
         QCOMPARE(store->navigation().homeAttach(), std::nullopt);
         QCOMPARE(store->navigation().errorMessage(), std::nullopt);
         // Nothing was submitted.
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(store->navigation().errorMessage(),
                  std::optional<QString>(QStringLiteral(
                      "O terminal dessa tarefa não está aberto. Abra a aba Agente e solte o arquivo de novo.")));
-        QVERIFY(store->toasts().items.isEmpty());
+        QVERIFY(store->live().toasts().items.isEmpty());
         QCOMPARE(store->navigation().homeAttach(), std::optional<QString>(QStringLiteral("/tmp/esperando")));
         if (opened) {
             QVERIFY(terminals.fake.typed.isEmpty());
@@ -170,12 +170,12 @@ private Q_SLOTS:
         QVERIFY(store->attachFiles({QStringLiteral("/tmp/#1")}));
         QCOMPARE(store->navigation().homeAttach(), std::optional<QString>(QStringLiteral("'/tmp/#1'")));
 
-        QCOMPARE(store->toasts().items.size(), 2);
-        const IslandFlash toast = store->toasts().items.last().flash;
+        QCOMPARE(store->live().toasts().items.size(), 2);
+        const IslandFlash toast = store->live().toasts().items.last().flash;
         QCOMPARE(toast.text, QStringLiteral("Arquivo anexado"));
         QVERIFY(!toast.taskID.isNull());
         QCOMPARE(store->task(toast.taskID), std::nullopt);
-        QCOMPARE(store->flash(), std::nullopt);
+        QCOMPARE(store->live().flash(), std::nullopt);
     }
 
     void noFilesChangesNothing()
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(!store->attachFiles({}));
         QCOMPARE(store->navigation().homeAttach(), std::nullopt);
         QCOMPARE(store->navigation().errorMessage(), std::nullopt);
-        QVERIFY(store->toasts().items.isEmpty());
+        QVERIFY(store->live().toasts().items.isEmpty());
     }
 };
 

@@ -215,7 +215,7 @@ private Q_SLOTS:
         AppStore store;
         const Project p = makeProject(QStringLiteral("loja"));
         const TaskItem t = makeTask(p.id, QStringLiteral("cupom"));
-        store.setProjects({p});
+        store.catalog().setProjects({p});
         store.setTasks({t});
         QCOMPARE(&store.navigation(), &store.navigation());
 

@@ -40,7 +40,7 @@ private Q_SLOTS:
         t1 = makeTask(p1.id, QStringLiteral("a"));
         t2 = makeTask(p2.id, QStringLiteral("b"));
         t1.turns = {makeTurn(1, 1, 1), makeTurn(3, 2, 2)};
-        store->setProjects({p1, p2});
+        store->catalog().setProjects({p1, p2});
         store->setTasks({t1, t2});
     }
 
@@ -57,18 +57,18 @@ private Q_SLOTS:
         QCOMPARE(tasksSpy.count(), 1);
 
         QSignalSpy versionSpy(store.get(), &AppStore::flowsVersionChanged);
-        store->setFlowsVersion(0);
+        store->live().setFlowsVersion(0);
         QCOMPARE(versionSpy.count(), 0);
-        store->setFlowsVersion(store->flowsVersion() + 1);
+        store->live().setFlowsVersion(store->live().flowsVersion() + 1);
         QCOMPARE(versionSpy.count(), 1);
     }
 
     void inPlaceChangeAlwaysTells()
     {
         QSignalSpy spy(store.get(), &AppStore::busyChanged);
-        store->editBusy([&](QSet<QUuid> &s) { s.remove(t1.id); }); // nothing to remove
+        store->live().editBusy([&](QSet<QUuid> &s) { s.remove(t1.id); }); // nothing to remove
         QCOMPARE(spy.count(), 1);
-        store->editBusy([&](QSet<QUuid> &s) { s.insert(t1.id); });
+        store->live().editBusy([&](QSet<QUuid> &s) { s.insert(t1.id); });
         QCOMPARE(spy.count(), 2);
     }
 
@@ -122,31 +122,31 @@ private Q_SLOTS:
 
     void changingProjectKeepsOrClearsTheTaskAndSaves()
     {
-        store->setSelectedProjectID(p1.id);
+        store->catalog().setSelectedProjectID(p1.id);
         store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
         store->navigation().setSelectedTaskID(t1.id);
 
         QFile::remove(statePath());
-        store->setSelectedProjectID(p1.id); // the same: neither clears nor saves
+        store->catalog().setSelectedProjectID(p1.id); // the same: neither clears nor saves
         store->waitForWrites();
         QVERIFY(!QFile::exists(statePath()));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(t1.id));
 
-        store->setSelectedProjectID(p2.id);
+        store->catalog().setSelectedProjectID(p2.id);
         QVERIFY(!store->navigation().selectedTaskID());
         store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
 
         store->navigation().setSelectedTaskID(t2.id);
-        store->setSelectedProjectID(std::nullopt);
+        store->catalog().setSelectedProjectID(std::nullopt);
         QVERIFY(!store->navigation().selectedTaskID());
 
         // A selected id naming no task: any project clears it, none keeps it.
         store->navigation().setSelectedTaskID(QUuid::createUuid());
-        store->setSelectedProjectID(std::nullopt);
+        store->catalog().setSelectedProjectID(std::nullopt);
         QVERIFY(store->navigation().selectedTaskID());
-        store->setSelectedProjectID(p1.id);
+        store->catalog().setSelectedProjectID(p1.id);
         QVERIFY(!store->navigation().selectedTaskID());
     }
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
         store->navigation().setSelectedTaskID(t2.id);
         const Decision d1 = Decision::make(t1.id, QStringLiteral("um"), Decision::Kind::permission, QDateTime());
         const Decision d2 = Decision::make(QUuid::createUuid(), QStringLiteral("dois"), Decision::Kind::trust, QDateTime());
-        store->setDecisions({d1, d2});
+        store->live().setDecisions({d1, d2});
         QCOMPARE(rec.chimes.size(), 1);
         QCOMPARE(rec.chimes.first().first, ChimeKind::attention);
         QCOMPARE(rec.requested, (QList<Decision>{d1, d2}));
@@ -165,14 +165,14 @@ private Q_SLOTS:
         QCOMPARE(rec.resolved, QList<QList<QUuid>>{{}});
 
         QSignalSpy spy(store.get(), &AppStore::decisionsChanged);
-        store->setDecisions({d2, d1}); // reordered: told, nothing announced
+        store->live().setDecisions({d2, d1}); // reordered: told, nothing announced
         QCOMPARE(spy.count(), 1);
         QCOMPARE(rec.chimes.size(), 1);
         QCOMPARE(rec.requested.size(), 2);
 
         store->navigation().setAppActive(false);
         const Decision d3 = Decision::make(t1.id, QStringLiteral("três"), Decision::Kind::budget, QDateTime());
-        store->setDecisions({d3});
+        store->live().setDecisions({d3});
         QCOMPARE(rec.requestedViewing.last(), std::optional<QUuid>());
         QCOMPARE(QSet<QUuid>(rec.resolved.last().begin(), rec.resolved.last().end()),
                  (QSet<QUuid>{d1.id, d2.id}));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(store->reviewTasks().size(), 2);
         Project closed = p1;
         closed.closed = true;
-        store->setProjects({closed, p2});
+        store->catalog().setProjects({closed, p2});
         QCOMPARE(store->reviewTasks().size(), 0);
         QCOMPARE(store->closedProjects().size(), 1);
 
@@ -266,10 +266,10 @@ private Q_SLOTS:
         codex.kind = AgentKind::codex;
         AgentProfile claude;
         claude.kind = AgentKind::claude;
-        store->setProfiles({chosen, codex, claude});
-        store->setMaestroProfileID(chosen.id);
+        store->catalog().setProfiles({chosen, codex, claude});
+        store->catalog().setMaestroProfileID(chosen.id);
         QCOMPARE(store->maestroProfile()->id, claude.id);
-        store->setProfiles({chosen, codex});
+        store->catalog().setProfiles({chosen, codex});
         QVERIFY(!store->maestroProfile());
     }
 
@@ -279,7 +279,7 @@ private Q_SLOTS:
         TaskItem b = makeTask(p1.id, QStringLiteral("b"), TaskStatus::running);
         store->setTasks({a, b});
         QCOMPARE(store->islandTask()->id, a.id); // no start times: store order
-        store->editRunningSince([&](IdDateMap &m) {
+        store->live().editRunningSince([&](IdDateMap &m) {
             m.insert(a.id, QDateTime::fromSecsSinceEpoch(100));
             m.insert(b.id, QDateTime::fromSecsSinceEpoch(200));
         });
@@ -309,27 +309,27 @@ private Q_SLOTS:
     void restartAgentDropsDecisionsAndBumpsEpoch()
     {
         store->update(t1.id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
-        store->setDecisions({Decision::make(t1.id, QStringLiteral("?"), Decision::Kind::permission, QDateTime())});
+        store->live().setDecisions({Decision::make(t1.id, QStringLiteral("?"), Decision::Kind::permission, QDateTime())});
         store->restartAgent(t1.id);
-        QVERIFY(store->decisions().isEmpty());
+        QVERIFY(store->live().decisions().isEmpty());
         QCOMPARE(store->task(t1.id)->status, TaskStatus::idle);
-        QCOMPARE(store->terminalEpoch().value(t1.id), 1);
+        QCOMPARE(store->live().terminalEpoch().value(t1.id), 1);
         QVERIFY(rec.calls.contains(QStringLiteral("close ") + t1.id.toString()));
     }
 
     void endedTerminalIdlesTaskAndDropsItsDecisions()
     {
         store->update(t1.id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
-        store->setDecisions({Decision::make(t1.id, QStringLiteral("?"), Decision::Kind::permission, QDateTime())});
+        store->live().setDecisions({Decision::make(t1.id, QStringLiteral("?"), Decision::Kind::permission, QDateTime())});
         store->terminalTerminated(t1.id);
         QCOMPARE(store->task(t1.id)->status, TaskStatus::idle);
-        QVERIFY(store->decisions().isEmpty());
-        QCOMPARE(store->avatarMoments().value(t1.id).kind, AvatarMoment::Kind::droop);
+        QVERIFY(store->live().decisions().isEmpty());
+        QCOMPARE(store->live().avatarMoments().value(t1.id).kind, AvatarMoment::Kind::droop);
 
         store->update(t2.id, [](TaskItem &t) { t.status = TaskStatus::review; });
         store->terminalTerminated(t2.id);
         QCOMPARE(store->task(t2.id)->status, TaskStatus::review);
-        QCOMPARE(store->avatarMoments().value(t2.id).kind, AvatarMoment::Kind::celebrate);
+        QCOMPARE(store->live().avatarMoments().value(t2.id).kind, AvatarMoment::Kind::celebrate);
     }
 };
 

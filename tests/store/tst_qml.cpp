@@ -37,7 +37,7 @@ private Q_SLOTS:
         AppStore store;
         const Project p = makeProject(QStringLiteral("loja"));
         TaskItem t = makeTask(p.id, QStringLiteral("cupom"));
-        store.setProjects({p});
+        store.catalog().setProjects({p});
         store.setTasks({t});
 
         // QML reads the store as the app does: the Store and Settings
@@ -110,11 +110,11 @@ private Q_SLOTS:
                                            + QStringLiteral(".png"));
 
         store.useGalleryAvatar(QStringLiteral("nenhuma"), profile);
-        QCOMPARE(store.avatarVersion(), 0);
+        QCOMPARE(store.live().avatarVersion(), 0);
         QVERIFY(!store.navigation().errorMessage());
 
         store.useGalleryAvatar(QStringLiteral("coruja"), profile);
-        QTRY_COMPARE(store.avatarVersion(), 1);
+        QTRY_COMPARE(store.live().avatarVersion(), 1);
         QVERIFY(QFile::exists(file));
         QCOMPARE(dropped, QStringList{file});
         // An unreadable gallery file leaves the picture and says so.
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QTRY_VERIFY(store.navigation().errorMessage());
         QVERIFY(store.navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra trocar o avatar.\n\n")));
         QVERIFY(QFile::exists(file));
-        QCOMPARE(store.avatarVersion(), 1);
+        QCOMPARE(store.live().avatarVersion(), 1);
         fakeLooks(store).galleryAvatar = [&](const QString &name) {
             return name == QStringLiteral("coruja") ? picture : QString();
         };
@@ -131,14 +131,14 @@ private Q_SLOTS:
         // A second copy replaces the first whole; the old one stays until then.
         store.useGalleryAvatar(QStringLiteral("coruja"), profile);
         QVERIFY(QFile::exists(file));
-        QTRY_COMPARE(store.avatarVersion(), 2);
+        QTRY_COMPARE(store.live().avatarVersion(), 2);
         QCOMPARE(QImage(file).size(), QSize(4, 4));
 
         store.resetAvatar(profile);
-        QTRY_COMPARE(store.avatarVersion(), 3);
+        QTRY_COMPARE(store.live().avatarVersion(), 3);
         QVERIFY(!QFile::exists(file));
         store.resetAvatar(profile); // nothing there: still counts
-        QTRY_COMPARE(store.avatarVersion(), 4);
+        QTRY_COMPARE(store.live().avatarVersion(), 4);
 
         // Generation: one at a time per profile, its result stored.
         QByteArray png;
@@ -152,7 +152,7 @@ private Q_SLOTS:
         AgentProfile codex;
         codex.kind = AgentKind::codex;
         codex.command = QStringLiteral("  codex --profile work ");
-        store.setProfiles({codex});
+        store.catalog().setProfiles({codex});
         fakeLooks(store).generateAvatar = [&](const QString &, const QString &command) {
             ++runs;
             usedCommand = command;
@@ -161,18 +161,18 @@ private Q_SLOTS:
         };
         store.generateAvatar(profile);
         store.generateAvatar(profile);
-        QVERIFY(store.generatingAvatars().contains(profile.id));
-        QTRY_VERIFY(!store.generatingAvatars().contains(profile.id));
+        QVERIFY(store.live().generatingAvatars().contains(profile.id));
+        QTRY_VERIFY(!store.live().generatingAvatars().contains(profile.id));
         QCOMPARE(runs.load(), 1);
         QCOMPARE(usedCommand, QStringLiteral("codex --profile work"));
         QVERIFY(QFile::exists(file));
-        QCOMPARE(store.avatarVersion(), 5);
+        QCOMPARE(store.live().avatarVersion(), 5);
 
         fakeLooks(store).generateAvatar = [](const QString &, const QString &) -> QByteArray {
             throw std::runtime_error("O Codex não gerou a imagem.");
         };
         store.generateAvatar(profile);
-        QTRY_VERIFY(!store.generatingAvatars().contains(profile.id));
+        QTRY_VERIFY(!store.live().generatingAvatars().contains(profile.id));
         QCOMPARE(*store.navigation().errorMessage(),
                  QStringLiteral("Não deu pra gerar o avatar.\n\nO Codex não gerou a imagem."));
     }

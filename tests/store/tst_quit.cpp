@@ -117,7 +117,7 @@ private Q_SLOTS:
         const TaskItem t = makeTask(p.id, QStringLiteral("cupom"), TaskStatus::idle);
         {
             AppStore writer;
-            writer.setProjects({p});
+            writer.catalog().setProjects({p});
             writer.setTasks({t});
             writer.setEventOffset(t.id, 0);
             writer.save();

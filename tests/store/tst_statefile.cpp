@@ -88,11 +88,11 @@ private Q_SLOTS:
         AgentProfile profile;
         profile.name = QStringLiteral("Claude Code");
         profile.kind = AgentKind::claude;
-        store->setProjects({demo, p});
+        store->catalog().setProjects({demo, p});
         store->setTasks({t, demoTask});
-        store->setProfiles({profile});
-        store->setMaestroProfileID(QUuid::createUuid()); // names no profile: still written
-        store->setSelectedProjectID(demo.id);            // saves through its handler
+        store->catalog().setProfiles({profile});
+        store->catalog().setMaestroProfileID(QUuid::createUuid()); // names no profile: still written
+        store->catalog().setSelectedProjectID(demo.id);            // saves through its handler
 
         store->waitForWrites();
         const QByteArray first = readAll(statePath());
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(!text.contains(demo.id.toString(QUuid::WithoutBraces).toUpper()));
         QVERIFY(text.contains(QStringLiteral("\"2026-03-01T14:05:09Z\"")));
         // The store keeps its own selection; the file names the first kept project.
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(demo.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(demo.id));
         QFile file(statePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const auto doc = PersistedState::read(file);
@@ -114,15 +114,15 @@ private Q_SLOTS:
         QCOMPARE(doc->selectedProjectID, std::optional<QUuid>(p.id));
         QCOMPARE(doc->tasks, QList<TaskItem>{t});
         QCOMPARE(doc->profiles, QList<AgentProfile>{profile});
-        QCOMPARE(doc->maestroProfileID, store->maestroProfileID());
+        QCOMPARE(doc->maestroProfileID, store->catalog().maestroProfileID());
 
         // A second start reads back what was written.
         store.reset();
         auto again = freshStore();
         again->load();
         QCOMPARE(again->tasks(), QList<TaskItem>{t});
-        QCOMPARE(again->projects(), QList<Project>{p});
-        QCOMPARE(again->selectedProjectID(), std::optional<QUuid>(p.id));
+        QCOMPARE(again->catalog().projects(), QList<Project>{p});
+        QCOMPARE(again->catalog().selectedProjectID(), std::optional<QUuid>(p.id));
     }
 
     void missingFileStartsEmptyInSilence()
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(store->navigation().errorMessage()->contains(statePath()));
         QVERIFY(!store->savingAllowed());
 
-        store->setProjects({makeProject(QStringLiteral("x"))});
+        store->catalog().setProjects({makeProject(QStringLiteral("x"))});
         store->save();
         store->waitForWrites();
         QVERIFY(QFileInfo(statePath()).isDir());
@@ -227,15 +227,15 @@ private Q_SLOTS:
                                 "ler ficou de fora. Guardei uma cópia do arquivo original em ")
                      + QDir(home()).filePath(copies.first()) + QStringLiteral("."));
         QVERIFY(store->savingAllowed());
-        QCOMPARE(store->projects().size(), 1);
-        QCOMPARE(store->projects().first().id, projectID);
+        QCOMPARE(store->catalog().projects().size(), 1);
+        QCOMPARE(store->catalog().projects().first().id, projectID);
         QCOMPARE(store->tasks().size(), 1);
         // Waiting with no live session comes back idle.
         QCOMPARE(store->tasks().first().status, TaskStatus::idle);
-        QVERIFY(store->scheduled().isEmpty());
-        QVERIFY(store->profiles().isEmpty());
+        QVERIFY(store->catalog().scheduled().isEmpty());
+        QVERIFY(store->catalog().profiles().isEmpty());
         // No readable selection: the first project, saved right away.
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(projectID));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(projectID));
         store->waitForWrites();
         const QString saved = QString::fromUtf8(readAll(statePath()));
         QVERIFY(!saved.contains(QStringLiteral("somethingElse")));
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QVERIFY(store->navigation().errorMessage()->contains(QStringLiteral("link simbólico")));
         QVERIFY(store->savingAllowed());
 
-        store->setProjects({makeProject(QStringLiteral("loja"))});
+        store->catalog().setProjects({makeProject(QStringLiteral("loja"))});
         std::optional<bool> saved;
         store->save([&](bool ok) { saved = ok; });
         store->waitForWrites();
@@ -370,7 +370,7 @@ private Q_SLOTS:
     {
         auto store = freshStore();
         const Project p = makeProject(QStringLiteral("loja"));
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         std::optional<bool> answer;
         auto job = [&]() -> QCoro::Task<> { answer = co_await store->saveConfirmed(); };
         job();
@@ -395,7 +395,7 @@ private Q_SLOTS:
         auto store = freshStore();
         const Project p = makeProject(QStringLiteral("loja"));
         const TaskItem t = makeTask(p.id, QStringLiteral("a"), TaskStatus::running);
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({t});
         store->setEventOffset(t.id, 900);
         store->holdEvents(t.id, 400);
@@ -440,7 +440,7 @@ private Q_SLOTS:
         const TaskItem fresh = makeTask(p.id, QStringLiteral("b"), TaskStatus::running);
         {
             auto writer = freshStore();
-            writer->setProjects({p});
+            writer->catalog().setProjects({p});
             writer->setTasks({known, fresh});
             writer->save();
             writer->waitForWrites();
@@ -462,7 +462,7 @@ private Q_SLOTS:
     void readableDocumentKeepsNoCopy()
     {
         auto writer = freshStore();
-        writer->setProjects({makeProject(QStringLiteral("p"))});
+        writer->catalog().setProjects({makeProject(QStringLiteral("p"))});
         writer->save();
         writer.reset();
         auto store = freshStore();
@@ -480,7 +480,7 @@ private Q_SLOTS:
         store->load();
         QVERIFY(!store->navigation().errorMessage());
         QVERIFY(backups().isEmpty());
-        QVERIFY(!store->selectedProjectID());
+        QVERIFY(!store->catalog().selectedProjectID());
     }
 
     void busyTasksFollowTheirSessions()
@@ -490,7 +490,7 @@ private Q_SLOTS:
         const TaskItem running = makeTask(p.id, QStringLiteral("a"), TaskStatus::waiting);
         const TaskItem dead = makeTask(p.id, QStringLiteral("b"), TaskStatus::running);
         const TaskItem review = makeTask(p.id, QStringLiteral("c"), TaskStatus::review);
-        writer->setProjects({p});
+        writer->catalog().setProjects({p});
         writer->setTasks({running, dead, review});
         writer->save();
         writer.reset();
@@ -511,7 +511,7 @@ private Q_SLOTS:
         const TaskItem pastEnd = makeTask(p.id, QStringLiteral("b"), TaskStatus::running);
         const TaskItem notLive = makeTask(p.id, QStringLiteral("c"), TaskStatus::running);
         const TaskItem noFile = makeTask(p.id, QStringLiteral("d"), TaskStatus::running);
-        writer->setProjects({p});
+        writer->catalog().setProjects({p});
         writer->setTasks({resumes, pastEnd, notLive, noFile});
         writer->save();
         writer.reset();

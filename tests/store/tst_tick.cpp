@@ -92,7 +92,7 @@ private Q_SLOTS:
     {
         int usageReads = 0;
         AgentProfile profile;
-        store->setProfiles({profile});
+        store->catalog().setProfiles({profile});
         fakeServices(*store).readUsage = [&usageReads](const AgentProfile &) {
             ++usageReads;
             return std::optional<UsageInfo>();
@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         AgentProfile a;
         AgentProfile b;
-        store->setProfiles({a, b});
+        store->catalog().setProfiles({a, b});
         UsageInfo info;
         info.week = UsageWindow{40.0, std::nullopt};
         fakeServices(*store).readUsage = [&](const AgentProfile &p) {
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QSignalSpy spy(store.get(), &AppStore::usageChanged);
         store->refreshUsage();
         QTRY_COMPARE(spy.count(), 1);
-        QCOMPARE(store->usage().keys(), QList<QUuid>{a.id});
+        QCOMPARE(store->live().usage().keys(), QList<QUuid>{a.id});
         store->refreshUsage();
         QTest::qWait(50);
         QCOMPARE(spy.count(), 1);
@@ -150,14 +150,14 @@ private Q_SLOTS:
         AgentProfile typed;
         typed.account = QStringLiteral("eu@exemplo.com");
         AgentProfile empty;
-        store->setProfiles({typed, empty});
+        store->catalog().setProfiles({typed, empty});
         fakeServices(*store).detectPlan = [](const AgentProfile &) {
             return AgentAccounts::PlanInfo{QStringLiteral("Max"), QStringLiteral("outro@exemplo.com")};
         };
         store->refreshPlans();
-        QCOMPARE(store->profiles()[0].account, QStringLiteral("eu@exemplo.com"));
-        QCOMPARE(store->profiles()[0].plan, QStringLiteral("Max"));
-        QCOMPARE(store->profiles()[1].account, QStringLiteral("outro@exemplo.com"));
+        QCOMPARE(store->catalog().profiles()[0].account, QStringLiteral("eu@exemplo.com"));
+        QCOMPARE(store->catalog().profiles()[0].plan, QStringLiteral("Max"));
+        QCOMPARE(store->catalog().profiles()[1].account, QStringLiteral("outro@exemplo.com"));
         store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
         QFile::remove(statePath());
@@ -178,7 +178,7 @@ private Q_SLOTS:
         archived.archived = true;
         archived.worktree = work.filePath(QStringLiteral("old"));
         QDir().mkpath(archived.worktree);
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({m, archived});
         fakeServices(*store).maestroBrief = [](const Project &project, const QList<AgentProfile> &,
                                             const std::optional<AgentProfile> &) {
@@ -209,7 +209,7 @@ private Q_SLOTS:
         TaskItem m = makeTask(p.id, QStringLiteral("m"));
         m.maestroFlag = true;
         m.worktree = work.path();
-        store->setProjects({p});
+        store->catalog().setProjects({p});
         store->setTasks({m});
         fakeServices(*store).maestroBrief = [](const Project &, const QList<AgentProfile> &,
                                             const std::optional<AgentProfile> &) { return QStringLiteral("# Maestro"); };
@@ -229,8 +229,8 @@ private Q_SLOTS:
         AgentProfile profile;
         {
             AppStore writer;
-            writer.setProjects({p});
-            writer.setProfiles({profile});
+            writer.catalog().setProjects({p});
+            writer.catalog().setProfiles({profile});
             writer.save();
         }
         FakeStoreServices &s = fakeServices(*store);
@@ -252,7 +252,7 @@ private Q_SLOTS:
                                    QStringLiteral("live"), QStringLiteral("reattach"), QStringLiteral("plans"),
                                    QStringLiteral("wallpaper")}));
         QVERIFY(QDir(home()).exists(QStringLiteral("events")));
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(p.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(p.id));
     }
 
     void firstStartDetectsAgents()
@@ -264,13 +264,13 @@ private Q_SLOTS:
                                    AgentSearch::Source::application}});
         };
         store->start(false);
-        QTRY_VERIFY(!store->detecting());
-        QCOMPARE(store->profiles().size(), 2);
-        QCOMPARE(store->profiles()[0].name, QStringLiteral("Codex"));
-        QCOMPARE(store->profiles()[0].strengths, QStringLiteral("implementar tarefas bem definidas, testes"));
-        QCOMPARE(store->profiles()[1].version, QStringLiteral("2.0"));
+        QTRY_VERIFY(!store->live().detecting());
+        QCOMPARE(store->catalog().profiles().size(), 2);
+        QCOMPARE(store->catalog().profiles()[0].name, QStringLiteral("Codex"));
+        QCOMPARE(store->catalog().profiles()[0].strengths, QStringLiteral("implementar tarefas bem definidas, testes"));
+        QCOMPARE(store->catalog().profiles()[1].version, QStringLiteral("2.0"));
         // The Maestro is the first Claude profile.
-        QCOMPARE(store->maestroProfileID(), std::optional<QUuid>(store->profiles()[1].id));
+        QCOMPARE(store->catalog().maestroProfileID(), std::optional<QUuid>(store->catalog().profiles()[1].id));
         store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));
 
@@ -280,15 +280,15 @@ private Q_SLOTS:
                                    AgentSearch::Source::application}});
         };
         store->detectAgents();
-        QTRY_VERIFY(!store->detecting());
-        QCOMPARE(store->profiles().size(), 2);
-        QCOMPARE(store->profiles()[1].version, QStringLiteral("2.1"));
+        QTRY_VERIFY(!store->live().detecting());
+        QCOMPARE(store->catalog().profiles().size(), 2);
+        QCOMPARE(store->catalog().profiles()[1].version, QStringLiteral("2.1"));
         store->waitForWrites();
 
         // The same agents found again: nothing new, nothing saved.
         QFile::remove(statePath());
         store->detectAgents();
-        QTRY_VERIFY(!store->detecting());
+        QTRY_VERIFY(!store->live().detecting());
         store->waitForWrites();
         QVERIFY(!QFile::exists(statePath()));
     }
@@ -303,19 +303,19 @@ private Q_SLOTS:
         none.appPath = QStringLiteral("/opt/x:/usr/bin");
         fakeServices(*store).detectAgents = [none] { return none; };
         store->start(false);
-        QTRY_VERIFY(!store->detecting());
-        QVERIFY(store->agentsMissing());
+        QTRY_VERIFY(!store->live().detecting());
+        QVERIFY(store->live().agentsMissing());
         QVERIFY(!store->navigation().errorMessage());
-        QCOMPARE(store->agentSearch(), std::optional<AgentSearch>(none));
+        QCOMPARE(store->live().agentSearch(), std::optional<AgentSearch>(none));
 
         fakeServices(*store).detectAgents = [] {
             return searchFinding({{AgentKind::claude, QStringLiteral("/opt/x/claude"), QStringLiteral("2.1"),
                                    AgentSearch::Source::application}});
         };
         store->detectAgents();
-        QTRY_VERIFY(!store->detecting());
-        QVERIFY(!store->agentsMissing());
-        QCOMPARE(store->profiles().size(), 1);
+        QTRY_VERIFY(!store->live().detecting());
+        QVERIFY(!store->live().agentsMissing());
+        QCOMPARE(store->catalog().profiles().size(), 1);
     }
 };
 

@@ -128,18 +128,18 @@ private Q_SLOTS:
     {
         const QUuid id = addTask(TaskStatus::idle);
         store->update(id, [](TaskItem &t) { t.status = TaskStatus::running; });
-        QCOMPARE(store->runningSince().value(id), clockNow);
+        QCOMPARE(store->live().runningSince().value(id), clockNow);
         const QDateTime started = clockNow;
         clockNow = clockNow.addSecs(30);
         store->update(id, [](TaskItem &t) { t.status = TaskStatus::waiting; });
-        QCOMPARE(store->runningSince().value(id), started);
+        QCOMPARE(store->live().runningSince().value(id), started);
 
-        store->editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Lendo arquivos")); });
+        store->live().editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Lendo arquivos")); });
         store->update(id, [](TaskItem &t) { t.status = TaskStatus::idle; });
-        QVERIFY(!store->runningSince().contains(id));
-        QVERIFY(!store->activity().contains(id));
+        QVERIFY(!store->live().runningSince().contains(id));
+        QVERIFY(!store->live().activity().contains(id));
         QVERIFY(rec.finished.isEmpty());
-        QVERIFY(!store->flash());
+        QVERIFY(!store->live().flash());
     }
 
     void arrivingInReviewCelebratesWithLineCounts_data()
@@ -155,7 +155,7 @@ private Q_SLOTS:
         store->settings().setSounds(sounds);
         const QUuid id = addTask(TaskStatus::running);
         store->update(id, [](TaskItem &t) { t.turns = {makeTurn(1, 10, 2)}; });
-        store->editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Editando")); });
+        store->live().editActivity([&](IdTextMap &m) { m.insert(id, QStringLiteral("Editando")); });
         rec.chimes.clear();
 
         // The end of a turn: the step and the status in one mutation; the
@@ -165,20 +165,20 @@ private Q_SLOTS:
             t.status = TaskStatus::review;
         });
 
-        QVERIFY(!store->runningSince().contains(id));
-        QVERIFY(!store->activity().contains(id));
-        QCOMPARE(store->avatarMoments().value(id).kind, AvatarMoment::Kind::celebrate);
+        QVERIFY(!store->live().runningSince().contains(id));
+        QVERIFY(!store->live().activity().contains(id));
+        QCOMPARE(store->live().avatarMoments().value(id).kind, AvatarMoment::Kind::celebrate);
         QCOMPARE(rec.chimes.size(), 1);
         QCOMPARE(rec.chimes.first().first, ChimeKind::done);
         QCOMPARE(rec.chimes.first().second, sounds);
-        QVERIFY(store->flash());
-        QCOMPARE(store->flash()->text, QStringLiteral("Pronto · +12 \u22123"));
-        QCOMPARE(store->flash()->kind, IslandFlash::Kind::done);
+        QVERIFY(store->live().flash());
+        QCOMPARE(store->live().flash()->text, QStringLiteral("Pronto · +12 \u22123"));
+        QCOMPARE(store->live().flash()->kind, IslandFlash::Kind::done);
         QCOMPARE(rec.finished.size(), 1);
         QCOMPARE(std::get<1>(rec.finished.first()), QStringLiteral("Claude Code"));
         QCOMPARE(std::get<2>(rec.finished.first()),
                  QStringLiteral("pronto pra revisar · +12 \u22123"));
-        QCOMPARE(store->toasts().items.size(), 1);
+        QCOMPARE(store->live().toasts().items.size(), 1);
 
         // Review again: no second celebration.
         store->update(id, [](TaskItem &t) { t.status = TaskStatus::review; });
@@ -189,11 +189,11 @@ private Q_SLOTS:
     {
         const QUuid id = addTask(TaskStatus::running, true);
         store->update(id, [](TaskItem &t) { t.status = TaskStatus::review; });
-        QVERIFY(!store->runningSince().contains(id));
+        QVERIFY(!store->live().runningSince().contains(id));
         QVERIFY(rec.finished.isEmpty());
         QVERIFY(rec.chimes.isEmpty());
-        QVERIFY(!store->flash());
-        QVERIFY(!store->avatarMoments().contains(id));
+        QVERIFY(!store->live().flash());
+        QVERIFY(!store->live().avatarMoments().contains(id));
     }
 
     void forkedStepsDoNotCount()
@@ -228,8 +228,8 @@ private Q_SLOTS:
         QCOMPARE(rec.chimes.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(rec.finished.size(), 1, 10000);
         QCOMPARE(std::get<2>(rec.finished.first()), QStringLiteral("pronto pra revisar · +0 \u22120"));
-        QVERIFY(store->flash());
-        QCOMPARE(store->flash()->text, QStringLiteral("Pronto · +0 \u22120"));
+        QVERIFY(store->live().flash());
+        QCOMPARE(store->live().flash()->text, QStringLiteral("Pronto · +0 \u22120"));
     }
 
     void agentNameComesFromProfileElseKind()
@@ -239,10 +239,10 @@ private Q_SLOTS:
         AgentProfile p;
         p.name = QStringLiteral("Meu Codex");
         t.profileID = p.id;
-        store->setProfiles({p});
+        store->catalog().setProfiles({p});
         store->setTasks({t});
         QCOMPARE(store->agentName(t), QStringLiteral("Meu Codex"));
-        store->setProfiles({});
+        store->catalog().setProfiles({});
         QCOMPARE(store->agentName(t), QStringLiteral("Outra CLI"));
         store->update(t.id, [](TaskItem &item) { item.status = TaskStatus::review; });
         QCOMPARE(std::get<1>(rec.finished.first()), QStringLiteral("Outra CLI"));
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(ta->title, QStringLiteral("outer"));
         QVERIFY(ta->launched);
         QCOMPARE(store->task(b)->status, TaskStatus::running);
-        QVERIFY(store->runningSince().contains(b));
+        QVERIFY(store->live().runningSince().contains(b));
         QCOMPARE(store->tasks().size(), 52);
     }
 
@@ -288,17 +288,17 @@ private Q_SLOTS:
     {
         const QUuid id = addTask();
         store->showFlash(id, QStringLiteral("Testes falharam"), IslandFlash::Kind::blocked);
-        const IslandFlash first = *store->flash();
+        const IslandFlash first = *store->live().flash();
         store->showFlash(id, QStringLiteral("Testes falharam"), IslandFlash::Kind::blocked);
-        QVERIFY(*store->flash() != first);
-        QCOMPARE(store->toasts().items.size(), 1);
-        QCOMPARE(store->toasts().items.first().deadline, clockNow.addMSecs(7000));
+        QVERIFY(*store->live().flash() != first);
+        QCOMPARE(store->live().toasts().items.size(), 1);
+        QCOMPARE(store->live().toasts().items.first().deadline, clockNow.addMSecs(7000));
         store->showFlash(id, QStringLiteral("Comentário enviado"), IslandFlash::Kind::blocked);
-        QCOMPARE(store->toasts().items.last().deadline, clockNow.addMSecs(4500));
+        QCOMPARE(store->live().toasts().items.last().deadline, clockNow.addMSecs(4500));
         for (int i = 0; i < 6; ++i)
             store->showFlash(id, QStringLiteral("n%1").arg(i), IslandFlash::Kind::pr);
-        QCOMPARE(store->toasts().items.size(), 5);
-        QCOMPARE(store->toasts().items.last().flash.text, QStringLiteral("n5"));
+        QCOMPARE(store->live().toasts().items.size(), 5);
+        QCOMPARE(store->live().toasts().items.last().flash.text, QStringLiteral("n5"));
         QCOMPARE(rec.flashed.size(), 9);
     }
 
@@ -310,14 +310,14 @@ private Q_SLOTS:
         store->editTasks([&](QList<TaskItem> &l) { l.append(demo); });
 
         store->showFlash(demo.id, QStringLiteral("Mesclado"), IslandFlash::Kind::merged);
-        QVERIFY(!store->confettiKey());
+        QVERIFY(!store->live().confettiKey());
         QVERIFY(rec.firstMerge); // the demo never asked
 
         store->showFlash(id, QStringLiteral("Mesclado"), IslandFlash::Kind::merged);
-        QCOMPARE(store->confettiKey(), std::optional<QUuid>(store->flash()->id));
-        store->setConfettiKey(std::nullopt);
+        QCOMPARE(store->live().confettiKey(), std::optional<QUuid>(store->live().flash()->id));
+        store->live().setConfettiKey(std::nullopt);
         store->showFlash(id, QStringLiteral("Mesclado"), IslandFlash::Kind::merged);
-        QVERIFY(!store->confettiKey());
+        QVERIFY(!store->live().confettiKey());
     }
 
     void theRealDayRuleClaimsOncePerDay()
@@ -325,12 +325,12 @@ private Q_SLOTS:
         fakeAlerts(*store).claimFirstMerge = nullptr;
         const QUuid id = addTask();
         store->showFlash(id, QStringLiteral("Mesclado"), IslandFlash::Kind::merged);
-        QVERIFY(store->confettiKey());
+        QVERIFY(store->live().confettiKey());
         QCOMPARE(QSettings().value(QStringLiteral("varnel.celebrate.lastMergeDay")).toString(),
                  clockNow.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")));
-        store->setConfettiKey(std::nullopt);
+        store->live().setConfettiKey(std::nullopt);
         store->showFlash(id, QStringLiteral("Mesclado"), IslandFlash::Kind::merged);
-        QVERIFY(!store->confettiKey());
+        QVERIFY(!store->live().confettiKey());
     }
 
     void archiveClosesRefusesDropsDeselectsAndSaves()
@@ -349,7 +349,7 @@ private Q_SLOTS:
             Decision::make(id, QStringLiteral("Pode rodar?"), Decision::Kind::permission, clockNow);
         const Decision keep =
             Decision::make(other, QStringLiteral("Pode rodar?"), Decision::Kind::permission, clockNow);
-        store->setDecisions({browse, permission, keep});
+        store->live().setDecisions({browse, permission, keep});
         store->open(id);
         rec.resolved.clear();
 
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(!browseAnswer);
         QVERIFY(store->task(id)->archived);
         QCOMPARE(store->task(id)->status, TaskStatus::waiting);
-        QCOMPARE(store->decisions(), QList<Decision>{keep});
+        QCOMPARE(store->live().decisions(), QList<Decision>{keep});
         QVERIFY(!store->navigation().selectedTaskID());
         store->waitForWrites();
         QVERIFY(QFile::exists(statePath()));

@@ -108,8 +108,8 @@ class TestAccountChoice : public QObject
     Accounts seat(const QString &roster)
     {
         Accounts a = accounts(roster);
-        m_store->setProfiles(a.profiles);
-        m_store->setUsage(a.usage);
+        m_store->catalog().setProfiles(a.profiles);
+        m_store->live().setUsage(a.usage);
         return a;
     }
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         TaskRequests::install(m_requests.get());
         m_store->clock = [] { return kNow; };
         m_project = makeProject(QStringLiteral("loja"));
-        m_store->setProjects({m_project});
+        m_store->catalog().setProjects({m_project});
     }
 
     void cleanup()
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, runAt);
         QFETCH(QString, time);
         AgentProfile codex = account(QStringLiteral("Codex"), AgentKind::codex);
-        m_store->setProfiles({codex});
+        m_store->catalog().setProfiles({codex});
         if (!usage.isEmpty()) {
             UsageInfo info;
             const QStringList parts = usage.split(QLatin1Char('/'));
@@ -242,7 +242,7 @@ private Q_SLOTS:
                 UsageWindow w{f[0].toDouble(), kNow.addSecs(f[1].toLongLong() * 60)};
                 (i == 0 ? info.shortWindow : info.week) = w;
             }
-            m_store->setUsage({{codex.id, info}});
+            m_store->live().setUsage({{codex.id, info}});
         }
         // Around requests already waiting: an earlier one, one at the very
         // same time (it stays first) and a later one.
@@ -254,16 +254,16 @@ private Q_SLOTS:
             r.label = label;
             return r;
         };
-        m_store->setScheduled({other(runAt.addSecs(60), "depois"), other(runAt.addSecs(-60), "antes"),
+        m_store->catalog().setScheduled({other(runAt.addSecs(60), "depois"), other(runAt.addSecs(-60), "antes"),
                                other(runAt, "junto")});
 
         AccountChoice::queueUntilReset(*m_store, QStringLiteral("corrija o login"), m_project.id, codex);
 
         QStringList order;
-        for (const ScheduledRequest &r : m_store->scheduled())
+        for (const ScheduledRequest &r : m_store->catalog().scheduled())
             order << r.label;
         QCOMPARE(order, (QStringList{"antes", "junto", "quando o limite renovar", "depois"}));
-        const ScheduledRequest queued = m_store->scheduled().at(2);
+        const ScheduledRequest queued = m_store->catalog().scheduled().at(2);
         QCOMPARE(queued.prompt, QStringLiteral("corrija o login"));
         QCOMPARE(queued.projectID, m_project.id);
         QCOMPARE(queued.profileID, std::optional<QUuid>(codex.id));
@@ -298,10 +298,10 @@ private Q_SLOTS:
         QVERIFY(started->queued);
         QVERIFY(!started->task);
         QVERIFY(m_store->tasks().isEmpty());
-        QVERIFY(!m_store->creating());
-        QCOMPARE(m_store->scheduled().size(), 1);
-        QCOMPARE(m_store->scheduled().first().label, QStringLiteral("quando o limite renovar"));
-        QCOMPARE(m_store->scheduled().first().profileID, std::optional<QUuid>(a.profiles.first().id));
+        QVERIFY(!m_store->live().creating());
+        QCOMPARE(m_store->catalog().scheduled().size(), 1);
+        QCOMPARE(m_store->catalog().scheduled().first().label, QStringLiteral("quando o limite renovar"));
+        QCOMPARE(m_store->catalog().scheduled().first().profileID, std::optional<QUuid>(a.profiles.first().id));
         QCOMPARE(m_store->navigation().homeNotice().value_or(QString()),
                  QStringLiteral("Todas as contas Claude Code passaram de 90% do limite: o pedido começa sozinho às 12:00."));
     }
@@ -317,13 +317,13 @@ private Q_SLOTS:
         due.profileID = a.profiles.first().id;
         due.runAt = kNow.addSecs(-1);
         due.label = AccountChoice::waitLabel();
-        m_store->setScheduled({due});
+        m_store->catalog().setScheduled({due});
 
         Schedules::runDueSchedules(*m_store);
 
-        QVERIFY(QTest::qWaitFor([&] { return m_store->scheduled().size() == 1
-                                          && m_store->scheduled().first().id != due.id; }, 5000));
-        const ScheduledRequest again = m_store->scheduled().first();
+        QVERIFY(QTest::qWaitFor([&] { return m_store->catalog().scheduled().size() == 1
+                                          && m_store->catalog().scheduled().first().id != due.id; }, 5000));
+        const ScheduledRequest again = m_store->catalog().scheduled().first();
         QCOMPARE(again.runAt, kNow.addSecs(7200));
         QCOMPARE(again.prompt, due.prompt);
         QVERIFY(m_store->tasks().isEmpty());
@@ -379,7 +379,7 @@ private Q_SLOTS:
         } else {
             QVERIFY2(lines.contains(line), qPrintable(reply->text));
         }
-        QVERIFY(m_store->scheduled().isEmpty());
+        QVERIFY(m_store->catalog().scheduled().isEmpty());
     }
 };
 

@@ -122,7 +122,7 @@ private Q_SLOTS:
         Project project;
         project.name = QStringLiteral("loja");
         project.path = m_home.filePath(QStringLiteral("loja"));
-        m_store->setProjects({project});
+        m_store->catalog().setProjects({project});
         auto make = [&](const QUuid &id, const QString &title, std::optional<QUuid> parent, bool maestro) {
             TaskItem t;
             t.id = id;
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(asks().open().keys(), QStringList{QStringLiteral("p1")});
         QVERIFY(!QFile::exists(req + QStringLiteral(".res")));
         QCOMPARE(m_store->task(kMaestro)->status, TaskStatus::running);
-        QCOMPARE(m_store->activity().value(kSub), QStringLiteral("Esperando o maestro liberar"));
+        QCOMPARE(m_store->live().activity().value(kSub), QStringLiteral("Esperando o maestro liberar"));
         QCOMPARE(m_typed.size(), 1);
         QCOMPARE(m_typed[0].first, kMaestro);
         QCOMPARE(m_typed[0].second,
@@ -275,7 +275,7 @@ private Q_SLOTS:
         else if (situation == "waiting")
             m_store->update(kMaestro, [](TaskItem &t) { t.status = TaskStatus::waiting; });
         else if (situation == "decision")
-            m_store->setDecisions({Decision::make(kMaestro, "x", Decision::Kind::approval, m_now)});
+            m_store->live().setDecisions({Decision::make(kMaestro, "x", Decision::Kind::approval, m_now)});
         else if (situation == "dead")
             m_terminals.running.remove(kMaestro);
         else if (situation == "archived")
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(allowed.ok, true);
         QCOMPARE(allowed.text, QStringLiteral("Liberado. 0f1e2d segue."));
         QCOMPARE(behavior(request(kSub, 1)), QStringLiteral("allow"));
-        QCOMPARE(m_store->activity().value(kSub), QStringLiteral("Liberado pelo maestro"));
+        QCOMPARE(m_store->live().activity().value(kSub), QStringLiteral("Liberado pelo maestro"));
         QCOMPARE(log().last().text, QStringLiteral("pedido p1 liberado pelo maestro"));
 
         const CommandReply again = runCommand(commands, "deny", args, kMaestro);
@@ -353,7 +353,7 @@ private Q_SLOTS:
         m_store->pollBridge();
         QVERIFY(asks().open().isEmpty());
         QVERIFY(m_typed.size() == 1);
-        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->live().decisions().isEmpty());
     }
 
     void denyTellsTheAgent_data()
@@ -378,7 +378,7 @@ private Q_SLOTS:
         const QJsonObject decision = answerOf(request(kSub, 1)).value("hookSpecificOutput").toObject().value("decision").toObject();
         QCOMPARE(decision.value("behavior").toString(), QStringLiteral("deny"));
         QCOMPARE(decision.value("message").toString(), message);
-        QCOMPARE(m_store->avatarMoments().value(kSub).kind, AvatarMoment::Kind::droop);
+        QCOMPARE(m_store->live().avatarMoments().value(kSub).kind, AvatarMoment::Kind::droop);
     }
 
     void answerThatCannotBeWrittenIsAFailure()
@@ -413,8 +413,8 @@ private Q_SLOTS:
         const CommandReply reply = runCommand(m_channels->commands(), "escalate", {{"id", "p1"}}, kMaestro);
         QCOMPARE(reply.text, QStringLiteral("Passei o pedido p1 pro usuário (aparece na ilha do Varnel). 0f1e2d segue "
                                             "depois que ele responder."));
-        QCOMPARE(m_store->decisions().size(), 1);
-        QCOMPARE(*m_store->decisions().first().request, request(kSub, 1));
+        QCOMPARE(m_store->live().decisions().size(), 1);
+        QCOMPARE(*m_store->live().decisions().first().request, request(kSub, 1));
         QCOMPARE(m_store->task(kSub)->status, TaskStatus::waiting);
         QCOMPARE(log().last().text, QStringLiteral("pedido p1 foi pra você decidir"));
 
@@ -426,7 +426,7 @@ private Q_SLOTS:
         m_now = m_now.addMSecs(250);
         asks().check(pending());
         QVERIFY(asks().open().isEmpty());
-        QCOMPARE(*m_store->decisions().first().request, request(kSub, 2));
+        QCOMPARE(*m_store->live().decisions().first().request, request(kSub, 2));
     }
 
     void askWhoseHookLeftIsDropped()
@@ -435,7 +435,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(request(kSub, 1) + ".req"));
         asks().check(pending());
         QVERIFY(asks().open().isEmpty());
-        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->live().decisions().isEmpty());
     }
 
     void approvalsPassReachesTheGate()
@@ -452,12 +452,12 @@ private Q_SLOTS:
         QCOMPARE(behavior(request(kSub, 1)), QStringLiteral("allow"));
         QVERIFY(!QFile::exists(request(kSub, 2) + ".res"));
         QCOMPARE(asks().open().value("p1").request, request(kSub, 2));
-        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->live().decisions().isEmpty());
         // The next pass neither asks again nor raises a decision.
         m_store->pollBridge();
         QCOMPARE(asks().open().size(), 1);
         QCOMPARE(m_typed.size(), 1);
-        QVERIFY(m_store->decisions().isEmpty());
+        QVERIFY(m_store->live().decisions().isEmpty());
     }
 
     void messageReachesTheMaestroThroughTheSendPath()

@@ -47,7 +47,7 @@ private:
 
     TaskItem task(const QUuid &id) const { return m_store->task(id).value(); }
     QList<MissionEvent> missionLog() const { return MissionLog::of(*m_store).events(kMaestro); }
-    IdPulseMap pulses() const { return m_store->orchestraPulses(); }
+    IdPulseMap pulses() const { return m_store->live().orchestraPulses(); }
     void setStatus(const QUuid &id, TaskStatus status)
     {
         m_store->update(id, [status](TaskItem &t) { t.status = status; });
@@ -94,7 +94,7 @@ private Q_SLOTS:
         Project project;
         project.name = QStringLiteral("loja");
         project.path = m_home.filePath(QStringLiteral("loja"));
-        m_store->setProjects({project});
+        m_store->catalog().setProjects({project});
         auto make = [&](const QUuid &id, const QString &title, std::optional<QUuid> parent, bool maestro) {
             TaskItem t;
             t.id = id;
@@ -246,7 +246,7 @@ private Q_SLOTS:
         if (hold == QLatin1String("waiting"))
             setStatus(kMaestro, TaskStatus::waiting);
         if (hold == QLatin1String("decision"))
-            m_store->setDecisions({Decision::make(kMaestro, QStringLiteral("Quer rodar um comando"),
+            m_store->live().setDecisions({Decision::make(kMaestro, QStringLiteral("Quer rodar um comando"),
                                                   Decision::Kind::approval, m_store->now())});
         if (hold == QLatin1String("closed"))
             m_terminals.running.remove(kMaestro);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(m_terminals.submitted.isEmpty());
 
         setStatus(kMaestro, TaskStatus::review);
-        m_store->setDecisions({});
+        m_store->live().setDecisions({});
         m_terminals.running.insert(kMaestro);
         m_store->tick();
         QCOMPARE(typedInto(kMaestro),

@@ -109,11 +109,11 @@ private Q_SLOTS:
         Project project;
         project.name = QStringLiteral("loja");
         project.path = m_home.filePath(QStringLiteral("loja"));
-        m_store->setProjects({project});
+        m_store->catalog().setProjects({project});
         AgentProfile reviewer;
         reviewer.name = QStringLiteral("Revisora");
         reviewer.kind = AgentKind::codex;
-        m_store->setProfiles({reviewer});
+        m_store->catalog().setProfiles({reviewer});
         auto make = [&](const QUuid &id, const QString &title, std::optional<QUuid> parent, int minute) {
             TaskItem t;
             t.id = id;
@@ -256,7 +256,7 @@ private Q_SLOTS:
                                      QStringLiteral("bbbbbb \"busca\" (Revisora) terminou sem mudar arquivos")},
                                     QStringLiteral(" Ainda tem 1 subagente trabalhando."))});
         QCOMPARE(task(kMaestro).status, TaskStatus::running);
-        QCOMPARE(m_store->activity().value(kMaestro), QStringLiteral("Vendo o que a equipe fez"));
+        QCOMPARE(m_store->live().activity().value(kMaestro), QStringLiteral("Vendo o que a equipe fez"));
         QVERIFY(MaestroWake::reportQueue(*m_store).waiting.isEmpty());
         // Delivered once: the Maestro is running its update now.
         at(9);
@@ -302,7 +302,7 @@ private Q_SLOTS:
         if (hold == QLatin1String("waiting"))
             setStatus(kMaestro, TaskStatus::waiting);
         if (hold == QLatin1String("decision"))
-            m_store->setDecisions({Decision::make(kMaestro, QStringLiteral("Quer rodar um comando"),
+            m_store->live().setDecisions({Decision::make(kMaestro, QStringLiteral("Quer rodar um comando"),
                                                   Decision::Kind::approval, m_now)});
         if (hold == QLatin1String("closed"))
             m_terminals.running.remove(kMaestro);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         // At the first tick at which it can, it gets the update (a terminal
         // opened more than 10 seconds before).
         setStatus(kMaestro, TaskStatus::review);
-        m_store->setDecisions({});
+        m_store->live().setDecisions({});
         m_terminals.running.insert(kMaestro);
         at(hold == QLatin1String("ten") ? 5 : 15);
         m_store->tick();
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).size(), 1);
         m_store->settings().setAutoWake(false);
         finish(kNewer, TaskStatus::idle);
-        const IdPulseMap pulses = m_store->orchestraPulses();
+        const IdPulseMap pulses = m_store->live().orchestraPulses();
         QCOMPARE(pulses.keys(), (QList<QUuid>{kOlder, kNewer}));
         QCOMPARE(pulses.value(kNewer).direction, OrchestraPulse::Direction::toMaestro);
         QCOMPARE(pulses.value(kNewer).date, m_now);
@@ -493,7 +493,7 @@ private Q_SLOTS:
         QCOMPARE(typedInto(kMaestro).size(), 1);
         // Nothing reached the Maestro: it is not working, the report waits.
         QCOMPARE(task(kMaestro).status, TaskStatus::idle);
-        QVERIFY(!m_store->activity().contains(kMaestro));
+        QVERIFY(!m_store->live().activity().contains(kMaestro));
         QCOMPARE(MaestroWake::reportQueue(*m_store).waiting.value(kMaestro).keys(), QList<QUuid>{kOlder});
 
         m_terminals.submitReaches = nullptr;

@@ -105,7 +105,7 @@ private:
         if (!TeamStarts::startPipeline(*store, project.id, QStringLiteral("Adicione busca na loja"),
                                        *TeamRecipe::byId(recipe), ids))
             throw std::runtime_error("the pipeline did not start");
-        if (!QTest::qWaitFor([&] { return !store->creating(); }, 120000))
+        if (!QTest::qWaitFor([&] { return !store->live().creating(); }, 120000))
             throw std::runtime_error("the first stage was never made");
         if (store->tasks().size() != 1)
             throw std::runtime_error("no first stage task");
@@ -143,7 +143,7 @@ private:
             co_await s->runGit(std::move(job));
             *flag = true;
         }(store.get(), &done, probe);
-        if (!QTest::qWaitFor([&] { return done && store->busy().isEmpty() && !store->chain()->busy(); }, 60000))
+        if (!QTest::qWaitFor([&] { return done && store->live().busy().isEmpty() && !store->chain()->busy(); }, 60000))
             throw std::runtime_error("the queues never ran out");
     }
 
@@ -164,8 +164,8 @@ private Q_SLOTS:
         project = Project();
         project.name = QStringLiteral("projeto");
         project.path = repo->path();
-        store->setProjects({project});
-        store->setProfiles({planner, builder, reviewer});
+        store->catalog().setProjects({project});
+        store->catalog().setProfiles({planner, builder, reviewer});
     }
 
     void cleanup()
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(terminals.opened.size(), 1);
         QCOMPARE(terminals.opened[0].second, std::optional<QString>(TeamStarts::stagePrompt(*t.pipeline, std::nullopt)));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(t.id));
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(project.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(project.id));
         QVERIFY(!store->navigation().errorMessage());
     }
 
@@ -200,12 +200,12 @@ private Q_SLOTS:
         };
         QVERIFY(TeamStarts::startPipeline(*store, project.id, QStringLiteral("x"),
                                           *TeamRecipe::byId(QStringLiteral("build-tests")), {planner.id, reviewer.id}));
-        QVERIFY(store->creating());
-        QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 120000);
+        QVERIFY(store->live().creating());
+        QTRY_VERIFY_WITH_TIMEOUT(!store->live().creating(), 120000);
         QCOMPARE(store->navigation().errorMessage(),
                  std::optional<QString>(QStringLiteral("Não deu pra começar a equipe.\n\nsem espaço no disco")));
         QVERIFY(store->tasks().isEmpty());
-        QVERIFY(!store->selectedProjectID());
+        QVERIFY(!store->catalog().selectedProjectID());
         QVERIFY(branches().isEmpty());
         QCOMPARE(worktreeCount(), 1);
         QVERIFY(QDir(Paths::worktrees() + QStringLiteral("/projeto"))

@@ -39,7 +39,7 @@ class TestProjectMemory : public QObject
 
     void setMemory(const QUuid &project, const std::optional<QString> &memory)
     {
-        m_store->editProjects([&](QList<Project> &projects) {
+        m_store->catalog().editProjects([&](QList<Project> &projects) {
             for (Project &p : projects)
                 if (p.id == project)
                     p.memory = memory;
@@ -57,7 +57,7 @@ private Q_SLOTS:
         m_store = std::make_unique<AppStore>();
         m_project = makeProject(QStringLiteral("loja"));
         m_other = makeProject(QStringLiteral("blog"));
-        m_store->setProjects({m_project, m_other});
+        m_store->catalog().setProjects({m_project, m_other});
     }
 
     void cleanup()
@@ -197,7 +197,7 @@ private Q_SLOTS:
         FakeTerminals terminals;
         TeamTaskRequests requests(*m_store);
         TaskRequests::install(&requests);
-        m_store->editProjects([&](QList<Project> &projects) {
+        m_store->catalog().editProjects([&](QList<Project> &projects) {
             projects[0].path = repo.path();
             projects[0].memory = QStringLiteral("- usamos pnpm");
             projects[1].memory = QStringLiteral("- segredo do blog");

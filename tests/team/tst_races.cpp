@@ -132,7 +132,7 @@ private Q_SLOTS:
         project = Project();
         project.name = QStringLiteral("projeto");
         project.path = repo->path();
-        store->setProjects({project});
+        store->catalog().setProjects({project});
     }
 
     void cleanup()
@@ -244,8 +244,8 @@ private Q_SLOTS:
         };
         QVERIFY(TeamStarts::createRace(*store, project.id, QStringLiteral("arrumar o login\nmais detalhes"),
                                        {a, b, c}));
-        QVERIFY(store->creating());
-        QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 120000);
+        QVERIFY(store->live().creating());
+        QTRY_VERIFY_WITH_TIMEOUT(!store->live().creating(), 120000);
 
         const QList<TaskItem> tasks = store->tasks();
         QCOMPARE(tasks.size(), 2);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(tasks[0].raceID && tasks[0].raceID == tasks[1].raceID);
         QCOMPARE(store->navigation().errorMessage(),
                  std::optional<QString>(QStringLiteral("Não deu pra criar a tarefa de Bia.\n\nsem espaço no disco")));
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(project.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(project.id));
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>(tasks[0].id));
 
         // Only the two tasks' branches and copies exist.
@@ -280,11 +280,11 @@ private Q_SLOTS:
         };
         QVERIFY(TeamStarts::createRace(*store, project.id, QStringLiteral("x"),
                                        {claude(QStringLiteral("Ana")), claude(QStringLiteral("Bia"))}));
-        QTRY_VERIFY_WITH_TIMEOUT(!store->creating(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!store->live().creating(), 120000);
         QVERIFY(store->tasks().isEmpty());
         QCOMPARE(store->navigation().errorMessage(),
                  std::optional<QString>(QStringLiteral("Não deu pra criar a tarefa de Bia.\n\npasta sem permissão")));
-        QCOMPARE(store->selectedProjectID(), std::optional<QUuid>(project.id));
+        QCOMPARE(store->catalog().selectedProjectID(), std::optional<QUuid>(project.id));
         QVERIFY(!store->navigation().selectedTaskID());
         QVERIFY(terminals.opened.isEmpty());
         QVERIFY(branches().isEmpty());

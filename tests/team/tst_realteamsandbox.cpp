@@ -303,7 +303,7 @@ private Q_SLOTS:
         Project project;
         project.name = QStringLiteral("loja");
         project.path = m_root.filePath(QStringLiteral("loja"));
-        store.setProjects({project});
+        store.catalog().setProjects({project});
         TaskItem member;
         member.id = kMember;
         member.projectID = project.id;
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QStringList toPerson;
         QTimer person;
         connect(&person, &QTimer::timeout, this, [&] {
-            for (const Decision &d : store.decisions()) {
+            for (const Decision &d : store.live().decisions()) {
                 if (d.kind != Decision::Kind::approval || !d.request || toPerson.contains(*d.request))
                     continue;
                 toPerson.append(*d.request);

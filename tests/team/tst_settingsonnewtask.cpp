@@ -82,7 +82,7 @@ private Q_SLOTS:
         p.path = repo.path();
         FakeTerminals terminals;
         AppStore store;
-        store.setProjects({p});
+        store.catalog().setProjects({p});
         TeamCopyPreparation copies(store);
         CopyPreparation::install(&copies);
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
         TaskBudgets::tally(store).workSeconds[made->id] = 59;
         TaskBudgets::checkBudgets(store);
         QList<Decision> asked;
-        for (const Decision &d : store.decisions())
+        for (const Decision &d : store.live().decisions())
             if (d.kind == Decision::Kind::budget && d.taskID == made->id)
                 asked.append(d);
         QCOMPARE(asked.size(), 1);

@@ -30,16 +30,16 @@ class TestTaskBudgets : public QObject
 
     void setBudget(std::optional<qint64> minutes, std::optional<qint64> tokens)
     {
-        QList<Project> projects = m_store->projects();
+        QList<Project> projects = m_store->catalog().projects();
         projects[0].budgetMinutes = minutes;
         projects[0].budgetTokens = tokens;
-        m_store->setProjects(projects);
+        m_store->catalog().setProjects(projects);
     }
 
     QList<Decision> budgetDecisions() const
     {
         QList<Decision> found;
-        for (const Decision &d : m_store->decisions())
+        for (const Decision &d : m_store->live().decisions())
             if (d.kind == Decision::Kind::budget)
                 found.append(d);
         return found;
@@ -73,7 +73,7 @@ private Q_SLOTS:
         m_sink.takeInput();
         m_screen->setSink(&m_sink);
         m_project = makeProject(QStringLiteral("loja"));
-        m_store->setProjects({m_project});
+        m_store->catalog().setProjects({m_project});
         m_task = makeTask(m_project.id, QStringLiteral("carrinho"), TaskStatus::running);
         m_store->setTasks({m_task});
         m_terminals->run(m_task.id, m_screen.get());
@@ -220,7 +220,7 @@ private Q_SLOTS:
             m_terminals->running.remove(m_task.id);
         const Decision earlier = Decision::make(QUuid::createUuid(), QStringLiteral("Quer rodar um comando"),
                                                 Decision::Kind::approval, m_store->now());
-        m_store->setDecisions({earlier});
+        m_store->live().setDecisions({earlier});
         m_recorder.chimes.clear();
         m_recorder.requested.clear();
         setBudget(std::nullopt, 100);
@@ -230,12 +230,12 @@ private Q_SLOTS:
 
         QCOMPARE(m_sink.takeInput(), live ? QByteArray("\x1b") : QByteArray());
         QCOMPARE(status(), TaskStatus::waiting);
-        QCOMPARE(m_store->decisions().size(), 2);
-        QCOMPARE(m_store->decisions().first().id, earlier.id);
-        QCOMPARE(m_store->decisions().last().kind, Decision::Kind::budget);
+        QCOMPARE(m_store->live().decisions().size(), 2);
+        QCOMPARE(m_store->live().decisions().first().id, earlier.id);
+        QCOMPARE(m_store->live().decisions().last().kind, Decision::Kind::budget);
         QCOMPARE(m_recorder.chimes.size(), 1);
         QCOMPARE(m_recorder.requested.size(), 1);
-        QCOMPARE(m_recorder.requested.first().id, m_store->decisions().last().id);
+        QCOMPARE(m_recorder.requested.first().id, m_store->live().decisions().last().id);
     }
 
     // One task has at most one open budget decision, even when it runs on
@@ -260,7 +260,7 @@ private Q_SLOTS:
         DecisionAnswering::answer(*m_store, budgetDecisions().first(), false, false);
         QVERIFY(budgetDecisions().isEmpty());
         QCOMPARE(status(), TaskStatus::idle);
-        QCOMPARE(m_store->activity().value(m_task.id), QStringLiteral("Parado pelo orçamento"));
+        QCOMPARE(m_store->live().activity().value(m_task.id), QStringLiteral("Parado pelo orçamento"));
         QVERIFY(m_terminals->isRunning(m_task.id)); // its terminal stays open
         QTest::qWait(20);
         QVERIFY(m_terminals->submitted.isEmpty());

@@ -463,7 +463,7 @@ private Q_SLOTS:
         p.envLines = QStringLiteral("PORT={porta}\nCOMPOSE={id}");
         FakeTerminals terminals;
         AppStore store;
-        store.setProjects({p});
+        store.catalog().setProjects({p});
         TeamCopyPreparation copies(store);
         CopyPreparation::install(&copies);
 

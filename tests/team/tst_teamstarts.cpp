@@ -124,16 +124,16 @@ private Q_SLOTS:
     {
         AppStore store;
         const Project p = makeProject(QStringLiteral("loja"));
-        store.setProjects({p});
+        store.catalog().setProjects({p});
         const AgentProfile a = agent("A", AgentKind::claude), b = agent("B", AgentKind::codex);
-        store.setProfiles({a, b});
+        store.catalog().setProfiles({a, b});
         QVERIFY(!TeamStarts::createRace(store, QUuid::createUuid(), "x", {a, b}));
         QVERIFY(!TeamStarts::createRace(store, p.id, "x", {a}));
         const TeamRecipe recipe = *TeamRecipe::byId("build-review");
         QVERIFY(!TeamStarts::startPipeline(store, p.id, "x", recipe, {a.id}));
         QVERIFY(!TeamStarts::startPipeline(store, p.id, "x", recipe, {QUuid::createUuid(), b.id}));
         QVERIFY(!TeamStarts::startPipeline(store, QUuid::createUuid(), "x", recipe, {a.id, b.id}));
-        QVERIFY(!store.creating());
+        QVERIFY(!store.live().creating());
         QVERIFY(store.tasks().isEmpty());
     }
 };

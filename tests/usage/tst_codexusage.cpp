@@ -119,13 +119,13 @@ private Q_SLOTS:
         profile.name = u"Codex"_s;
         profile.enabled = true;
         profile.configDir = home;
-        store.setProfiles({profile});
+        store.catalog().setProfiles({profile});
         PlanAccountsModel strips(&store);
         QCOMPARE(strips.count(), 1);
         const auto percent = [&] { return strips.data(strips.index(0), PlanAccountsModel::PercentTextRole).toString(); };
         QCOMPARE(percent(), u"–"_s);
         store.refreshUsage();
-        QVERIFY(QTest::qWaitFor([&] { return store.usage().contains(profile.id); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return store.live().usage().contains(profile.id); }, 20000));
         QCOMPARE(percent(), u"43%"_s); // 42.5 rounds up
         QVERIFY(strips.data(strips.index(0), PlanAccountsModel::SpokenLabelRole).toString().startsWith(u"Codex: 43% em 5 h · 12% na semana (renova "_s));
     }

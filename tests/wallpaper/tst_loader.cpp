@@ -65,7 +65,7 @@ class LoaderTest : public QObject
         QCOMPARE(m_settled->count(), count);
     }
 
-    QImage shown() const { return m_store->wallpaperImage().image; }
+    QImage shown() const { return m_store->live().wallpaperImage().image; }
     QStringList cacheFiles() const
     {
         return QDir(folder()).entryList({QStringLiteral("cache-*.jpg")}, QDir::Files, QDir::Name);
@@ -95,7 +95,7 @@ private Q_SLOTS:
                                                      WallpaperFilter::fluted);
         QCOMPARE(m_loader->key(), key);
         QCOMPARE(cacheFiles(), QStringList{QStringLiteral("cache-") + WallpaperCache::stableHash(key) + QStringLiteral(".jpg")});
-        QVERIFY(!m_store->wallpaperBusy());
+        QVERIFY(!m_store->live().wallpaperBusy());
 
         // Nothing changed: nothing read, nothing published.
         QSignalSpy published(m_store.get(), &AppStore::wallpaperImageChanged);
@@ -166,7 +166,7 @@ private Q_SLOTS:
         m_loader->reload();
         settle(2);
         QVERIFY(!m_store->navigation().errorMessage());
-        QVERIFY(!m_store->wallpaperBusy());
+        QVERIFY(!m_store->live().wallpaperBusy());
     }
 
     void anOwnPictureThatIsNoPictureSaysNothing()
@@ -191,7 +191,7 @@ private Q_SLOTS:
         m_store->settings().setWallpaperFilter(WallpaperFilter::frosted);
         m_store->settings().setWallpaperFilter(WallpaperFilter::original);
         settle(5);
-        QTRY_VERIFY(!m_store->wallpaperBusy());
+        QTRY_VERIFY(!m_store->live().wallpaperBusy());
         QCOMPARE(m_loader->key(), WallpaperCache::cacheKey(m_desktop, WallpaperCache::modifiedSeconds(m_desktop),
                                                            WallpaperFilter::original));
         // The original effect keeps the picture's hard edge at a third.

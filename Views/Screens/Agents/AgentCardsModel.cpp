@@ -51,7 +51,7 @@ void AgentCardsModel::findAvatars()
     if (!m_store)
         return;
     QList<QUuid> ids;
-    for (const AgentProfile &p : m_store->profiles())
+    for (const AgentProfile &p : m_store->catalog().profiles())
         ids.append(p.id);
     const int search = ++m_avatarSearch;
     auto *watcher = new QFutureWatcher<QSet<QUuid>>(this);
@@ -79,7 +79,7 @@ void AgentCardsModel::sync()
     if (AppStore *store = m_store) {
         const std::optional<AgentProfile> maestro = store->maestroProfile();
         const QString avatars = AppStore::avatarFolder();
-        for (const AgentProfile &p : store->profiles()) {
+        for (const AgentProfile &p : store->catalog().profiles()) {
             Row row;
             row.id = p.id;
             row.name = AgentTexts::displayName(p);
@@ -97,17 +97,17 @@ void AgentCardsModel::sync()
             row.folderTip = AgentTexts::folderTip(p.configDir);
             row.offersMaestro = AgentTexts::offersMaestro(p.kind, row.isMaestro);
             row.usageMessage = AgentTexts::usageMessage(p.kind);
-            if (const auto usage = store->usage().constFind(p.id); usage != store->usage().cend()) {
+            if (const auto usage = store->live().usage().constFind(p.id); usage != store->live().usage().cend()) {
                 const QDateTime now = store->now();
                 row.shortPace = usage->shortPace(now);
                 row.weekPace = usage->weekPace(now);
             }
-            row.generating = store->generatingAvatars().contains(p.id);
+            row.generating = store->live().generatingAvatars().contains(p.id);
             // The picture's address changes with every avatar change, so the
             // image is read again rather than taken from a cache.
             if (m_withAvatar.contains(p.id)) {
                 QUrl url = QUrl::fromLocalFile(QDir(avatars).filePath(IdText::of(p.id) + QStringLiteral(".png")));
-                url.setQuery(QStringLiteral("v=") + QString::number(store->avatarVersion()));
+                url.setQuery(QStringLiteral("v=") + QString::number(store->live().avatarVersion()));
                 row.avatar = url.toString();
             }
             next.append(row);
@@ -192,7 +192,7 @@ void AgentCardsModel::makeMaestro(const QString &id)
     const std::optional<AgentProfile> p = m_store->profile(IdText::from(id));
     if (!p)
         return;
-    m_store->setMaestroProfileID(p->id);
+    m_store->catalog().setMaestroProfileID(p->id);
     m_store->save();
 }
 

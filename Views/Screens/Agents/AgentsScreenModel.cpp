@@ -37,7 +37,7 @@ AgentsScreenModel::AgentsScreenModel(AppStore *store, QObject *parent)
 
 bool AgentsScreenModel::detecting() const
 {
-    return m_store && m_store->detecting();
+    return m_store && m_store->live().detecting();
 }
 
 QString AgentsScreenModel::detectTitle() const
@@ -47,7 +47,7 @@ QString AgentsScreenModel::detectTitle() const
 
 int AgentsScreenModel::profileCount() const
 {
-    return m_store ? int(m_store->profiles().size()) : 0;
+    return m_store ? int(m_store->catalog().profiles().size()) : 0;
 }
 
 bool AgentsScreenModel::persistTerminals()
@@ -84,7 +84,7 @@ qreal AgentsScreenModel::columnWidth(qreal width, int columns) const
 
 void AgentsScreenModel::detect()
 {
-    if (m_store && !m_store->detecting())
+    if (m_store && !m_store->live().detecting())
         m_store->detectAgents();
 }
 

@@ -109,7 +109,7 @@ bool ProfileEditorModel::canSave() const
 
 bool ProfileEditorModel::generating() const
 {
-    return m_store && m_store->generatingAvatars().contains(m_draft.id);
+    return m_store && m_store->live().generatingAvatars().contains(m_draft.id);
 }
 
 QStringList ProfileEditorModel::kindChoices()

@@ -1,7 +1,8 @@
 #include "AppearanceModel.h"
 
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 #include "Wallpaper/WallpaperLoader.h"
 
 #include <QDir>
@@ -41,19 +42,19 @@ QString imageFilter()
 
 } // namespace
 
-AppearanceModel::AppearanceModel(QObject *parent)
-    : AppearanceModel(AppStore::shared(), parent)
+AppearanceModel::AppearanceModel()
+    : AppearanceModel(StoreParts::shared())
 {
 }
 
-AppearanceModel::AppearanceModel(AppStore *store, QObject *parent)
+AppearanceModel::AppearanceModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_sources(new AppearanceChipsModel(sourceChips(), this))
     , m_effects(new AppearanceChipsModel(effectChips(), this))
 {
     if (store) {
-        const AppSettings *settings = &store->settings();
+        const AppSettings *settings = store.settings;
         for (auto signal :
              {&AppSettings::themeChanged, &AppSettings::windowGlassChanged, &AppSettings::wallpaperSourceChanged,
               &AppSettings::wallpaperFilterChanged, &AppSettings::wallpaperDimChanged,
@@ -61,7 +62,7 @@ AppearanceModel::AppearanceModel(AppStore *store, QObject *parent)
               &AppSettings::islandDotDigitsChanged, &AppSettings::menuBarShownChanged,
               &AppSettings::terminalFontSizeChanged, &AppSettings::soundsChanged})
             connect(settings, signal, this, &AppearanceModel::refresh);
-        connect(store, &AppStore::wallpaperBusyChanged, this, &AppearanceModel::refresh);
+        connect(store.live, &LiveState::wallpaperBusyChanged, this, &AppearanceModel::refresh);
     }
     if (WallpaperLoader *l = loader()) {
         connect(l, &WallpaperLoader::hasCustomWallpaperChanged, this, &AppearanceModel::refresh);
@@ -75,38 +76,38 @@ WallpaperLoader *AppearanceModel::loader() const { return WallpaperLoader::share
 void AppearanceModel::refresh()
 {
     if (m_store) {
-        m_sources->setCurrent(rawText(m_store->settings().wallpaperSource()));
-        m_effects->setCurrent(rawText(m_store->settings().wallpaperFilter()));
+        m_sources->setCurrent(rawText(m_store.settings->wallpaperSource()));
+        m_effects->setCurrent(rawText(m_store.settings->wallpaperFilter()));
     }
     Q_EMIT changed();
 }
 
 QString AppearanceModel::theme() const
 {
-    return m_store ? rawText(m_store->settings().theme()) : rawText(AppTheme::dark);
+    return m_store ? rawText(m_store.settings->theme()) : rawText(AppTheme::dark);
 }
 
 void AppearanceModel::setTheme(const QString &raw)
 {
     if (m_store)
-        m_store->settings().setThemeText(raw);
+        m_store.settings->setThemeText(raw);
 }
 
 QString AppearanceModel::glass() const
 {
-    return rawText(m_store ? m_store->settings().windowGlass() : WindowGlassLevel::frosted);
+    return rawText(m_store ? m_store.settings->windowGlass() : WindowGlassLevel::frosted);
 }
 
 void AppearanceModel::setGlass(const QString &raw)
 {
     if (m_store)
-        m_store->settings().setWindowGlassText(raw);
+        m_store.settings->setWindowGlassText(raw);
 }
 
 QString AppearanceModel::sourceNote() const
 {
     const WallpaperLoader *l = loader();
-    if (!m_store || !l || m_store->settings().wallpaperSource() != WallpaperSource::mac || !l->desktopPictureMissing())
+    if (!m_store || !l || m_store.settings->wallpaperSource() != WallpaperSource::mac || !l->desktopPictureMissing())
         return {};
     return QStringLiteral("A área de trabalho não informou nenhum wallpaper, por isso o fundo fica liso. Escolha um "
                           "nas configurações do sistema ou use \"Imagem minha\" e importe uma imagem.");
@@ -114,7 +115,7 @@ QString AppearanceModel::sourceNote() const
 
 bool AppearanceModel::showsImage() const
 {
-    return m_store && m_store->settings().wallpaperSource() == WallpaperSource::custom;
+    return m_store && m_store.settings->wallpaperSource() == WallpaperSource::custom;
 }
 
 QString AppearanceModel::imageButton() const
@@ -125,66 +126,66 @@ QString AppearanceModel::imageButton() const
 
 bool AppearanceModel::showsEffects() const
 {
-    return !m_store || m_store->settings().wallpaperSource() != WallpaperSource::off;
+    return !m_store || m_store.settings->wallpaperSource() != WallpaperSource::off;
 }
 
 QString AppearanceModel::busyText() const
 {
-    return m_store && m_store->wallpaperBusy() ? QStringLiteral("aplicando…") : QString();
+    return m_store && m_store.live->wallpaperBusy() ? QStringLiteral("aplicando…") : QString();
 }
 
-double AppearanceModel::dim() const { return m_store ? m_store->settings().wallpaperDim() : 0.35; }
+double AppearanceModel::dim() const { return m_store ? m_store.settings->wallpaperDim() : 0.35; }
 
 void AppearanceModel::setDim(double dim)
 {
     if (m_store && std::isfinite(dim))
-        m_store->settings().setWallpaperDim(std::clamp(dim, 0.0, maxDim));
+        m_store.settings->setWallpaperDim(std::clamp(dim, 0.0, maxDim));
 }
 
-bool AppearanceModel::living() const { return !m_store || m_store->settings().livingBackground(); }
+bool AppearanceModel::living() const { return !m_store || m_store.settings->livingBackground(); }
 
 void AppearanceModel::setLiving(bool on)
 {
     if (m_store)
-        m_store->settings().setLivingBackground(on);
+        m_store.settings->setLivingBackground(on);
 }
 
-bool AppearanceModel::hideIsland() const { return m_store && m_store->settings().islandHideWhenActive(); }
+bool AppearanceModel::hideIsland() const { return m_store && m_store.settings->islandHideWhenActive(); }
 
 void AppearanceModel::setHideIsland(bool on)
 {
     if (m_store)
-        m_store->settings().setIslandHideWhenActive(on);
+        m_store.settings->setIslandHideWhenActive(on);
 }
 
-bool AppearanceModel::dotDigits() const { return !m_store || m_store->settings().islandDotDigits(); }
+bool AppearanceModel::dotDigits() const { return !m_store || m_store.settings->islandDotDigits(); }
 
 void AppearanceModel::setDotDigits(bool on)
 {
     if (m_store)
-        m_store->settings().setIslandDotDigits(on);
+        m_store.settings->setIslandDotDigits(on);
 }
 
-bool AppearanceModel::menuBarShown() const { return !m_store || m_store->settings().menuBarShown(); }
+bool AppearanceModel::menuBarShown() const { return !m_store || m_store.settings->menuBarShown(); }
 
 void AppearanceModel::setMenuBarShown(bool on)
 {
     if (m_store)
-        m_store->settings().setMenuBarShown(on);
+        m_store.settings->setMenuBarShown(on);
 }
 
 int AppearanceModel::fontSize() const
 {
     // The settings never hold a size that is not a finite number; the
     // readout still never turns one into a whole number.
-    const double size = m_store ? m_store->settings().terminalFontSize() : 12;
+    const double size = m_store ? m_store.settings->terminalFontSize() : 12;
     return std::isfinite(size) ? int(std::floor(std::clamp(size, double(minFontSize), double(maxFontSize)))) : 12;
 }
 
 void AppearanceModel::setFontSize(int size)
 {
     if (m_store)
-        m_store->settings().setTerminalFontSize(double(qBound(minFontSize, size, maxFontSize)));
+        m_store.settings->setTerminalFontSize(double(qBound(minFontSize, size, maxFontSize)));
 }
 
 QString AppearanceModel::fontSizeText() const
@@ -194,13 +195,13 @@ QString AppearanceModel::fontSizeText() const
 
 bool AppearanceModel::sounds() const
 {
-    return m_store && m_store->settings().sounds();
+    return m_store && m_store.settings->sounds();
 }
 
 void AppearanceModel::setSounds(bool on)
 {
     if (m_store)
-        m_store->settings().setSounds(on);
+        m_store.settings->setSounds(on);
 }
 
 void AppearanceModel::chooseSource(const QString &raw)
@@ -215,18 +216,18 @@ void AppearanceModel::chooseSource(const QString &raw)
     }
     // Set again when unchanged: the loader then looks again (and does
     // nothing while the picture is the same).
-    if (m_store->settings().wallpaperSource() == *source) {
+    if (m_store.settings->wallpaperSource() == *source) {
         if (WallpaperLoader *again = loader())
             again->reload();
         return;
     }
-    m_store->settings().setWallpaperSource(*source);
+    m_store.settings->setWallpaperSource(*source);
 }
 
 void AppearanceModel::chooseEffect(const QString &raw)
 {
     if (m_store)
-        m_store->settings().setWallpaperFilterText(raw);
+        m_store.settings->setWallpaperFilterText(raw);
 }
 
 void AppearanceModel::importWallpaper()

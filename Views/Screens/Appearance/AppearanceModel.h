@@ -8,6 +8,7 @@
 // follows.
 
 #include "AppearanceChipsModel.h"
+#include "Store/StoreParts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,8 +52,8 @@ class AppearanceModel : public QObject
     Q_PROPERTY(bool opensChooser MEMBER m_opensChooser)
 
 public:
-    explicit AppearanceModel(QObject *parent = nullptr); // AppStore::shared()
-    explicit AppearanceModel(AppStore *store, QObject *parent = nullptr);
+    AppearanceModel(); // AppStore::shared()
+    explicit AppearanceModel(const StoreParts &store, QObject *parent = nullptr);
 
     static constexpr int minFontSize = 10;
     static constexpr int maxFontSize = 18;
@@ -103,7 +104,7 @@ private:
     void refresh();
     WallpaperLoader *loader() const;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     AppearanceChipsModel *m_sources;
     AppearanceChipsModel *m_effects;
     bool m_opensChooser = true;

@@ -1,39 +1,43 @@
 #include "AskAgentModel.h"
 
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
+#include "Store/StoreQueries.h"
+#include "Store/TaskRepository.h"
 #include "Browser/BrowserAddress.h"
 #include "Browser/BrowserManager.h"
 #include "Browser/BrowserNotes.h"
 #include "Browser/BrowserTabs.h"
 #include "Browser/BrowserTab.h"
 #include "Model/TextRules.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
 #include <QImageReader>
 
-AskAgentModel::AskAgentModel(QObject *parent)
-    : AskAgentModel(AppStore::shared(), parent)
+AskAgentModel::AskAgentModel()
+    : AskAgentModel(StoreParts::shared())
 {
 }
 
-AskAgentModel::AskAgentModel(AppStore *store, QObject *parent)
+AskAgentModel::AskAgentModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_manager(BrowserTabs::current().tabManager())
 {
     if (!store)
         return;
-    m_ask = store->navigation().askingAbout();
-    connect(store, &AppStore::tasksChanged, this, &AskAgentModel::refresh);
+    m_ask = store.navigation->askingAbout();
+    connect(store.tasks, &TaskRepository::tasksChanged, this, &AskAgentModel::refresh);
     if (m_manager) {
         connect(m_manager, &BrowserManager::taskTabsChanged, this, &AskAgentModel::refresh);
         connect(m_manager, &BrowserManager::generalChanged, this, &AskAgentModel::refresh);
     }
-    m_targets->setRows(AskTargetsModel::offered(*store));
+    m_targets->setRows(AskTargetsModel::offered(*store.store()));
     if (m_ask && !m_ask->taskID) {
         // The selected task when the picker offers it, else the first one
         // offered: never a task the person cannot see in the picker.
-        const std::optional<TaskItem> selected = store->selectedTask();
+        const std::optional<TaskItem> selected = StoreQueries::selectedTask(store);
         if (selected && m_targets->rowOf(selected->id) >= 0)
             m_target = selected->id;
         else if (!m_targets->rows().isEmpty())
@@ -130,7 +134,7 @@ void AskAgentModel::cancel()
 {
     // Only the sheet of the request still shown: a sheet closed another
     // way (a send that went through, a newer request) has nothing to undo.
-    if (!m_store || !m_ask || m_store->navigation().askingAbout() != m_ask)
+    if (!m_store || !m_ask || m_store.navigation->askingAbout() != m_ask)
         return;
     if (m_tab)
         m_tab->setPicked(std::nullopt);
@@ -161,15 +165,15 @@ QCoro::Task<void> AskAgentModel::sendJob(QPointer<BrowserTab> tab, QUuid to, QSt
 
 void AskAgentModel::close()
 {
-    if (m_store && m_ask && m_store->navigation().askingAbout() == m_ask)
-        m_store->navigation().setAskingAbout(std::nullopt);
+    if (m_store && m_ask && m_store.navigation->askingAbout() == m_ask)
+        m_store.navigation->setAskingAbout(std::nullopt);
 }
 
 void AskAgentModel::refresh()
 {
     if (!m_store)
         return;
-    m_targets->setRows(AskTargetsModel::offered(*m_store));
+    m_targets->setRows(AskTargetsModel::offered(*m_store.store()));
     BrowserTab *tab = m_manager && m_ask ? m_manager->tabById(m_ask->tabID) : nullptr;
     if (tab != m_tab)
         followTab(tab);

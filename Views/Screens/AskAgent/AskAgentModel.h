@@ -17,6 +17,7 @@
 // it was, when it was not (the store's error alert says why).
 
 #include "AskTargetsModel.h"
+#include "Store/StoreParts.h"
 
 #include "Store/StoreValues.h"
 
@@ -76,8 +77,8 @@ public:
     static constexpr double kShotWidth = 160;
     static constexpr double kShotHeight = 110;
 
-    explicit AskAgentModel(QObject *parent = nullptr); // AppStore::shared()
-    explicit AskAgentModel(AppStore *store, QObject *parent = nullptr);
+    AskAgentModel(); // AppStore::shared()
+    explicit AskAgentModel(const StoreParts &store, QObject *parent = nullptr);
     ~AskAgentModel() override;
 
     bool found() const;
@@ -129,7 +130,7 @@ private:
     void close();
     QCoro::Task<void> sendJob(QPointer<BrowserTab> tab, QUuid to, QString request);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QPointer<BrowserManager> m_manager;
     std::optional<AskAbout> m_ask;
     QPointer<BrowserTab> m_tab;

@@ -1,6 +1,7 @@
 #include "AskTargetsModel.h"
-
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 QVariant AskTargetsModel::data(const QModelIndex &index, int role) const
 {
@@ -19,13 +20,13 @@ QHash<int, QByteArray> AskTargetsModel::roleNames() const
     return {{TaskIdRole, "taskId"}, {LabelRole, "label"}};
 }
 
-QList<AskTargetRow> AskTargetsModel::offered(const AppStore &store)
+QList<AskTargetRow> AskTargetsModel::offered(const StoreParts &store)
 {
     QList<AskTargetRow> rows;
-    for (const TaskItem &task : store.tasks()) {
+    for (const TaskItem &task : store.tasks->tasks()) {
         if (task.archived || task.isDemo())
             continue;
-        rows.append({task.id, task.title + QStringLiteral(" \u00B7 ") + store.agentName(task)});
+        rows.append({task.id, task.title + QStringLiteral(" \u00B7 ") + store.catalog->agentName(task)});
     }
     return rows;
 }

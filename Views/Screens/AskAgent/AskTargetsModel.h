@@ -5,13 +5,12 @@
 // demonstration; each reads its title, " · " and its agent's name.
 
 #include "Shared/StoreListModel.h"
+#include "Store/StoreParts.h"
 
 #include <QList>
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
-
-class AppStore;
 
 struct AskTargetRow
 {
@@ -37,7 +36,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // The offered tasks of the store, now.
-    static QList<AskTargetRow> offered(const AppStore &store);
+    static QList<AskTargetRow> offered(const StoreParts &store);
     void setRows(const QList<AskTargetRow> &rows);
     const QList<AskTargetRow> &rows() const { return m_rows; }
     // The row of a task, -1 when it is not offered.

@@ -1,16 +1,19 @@
 #include "TaskAvatarFacts.h"
 
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
 TaskAvatarFacts::TaskAvatarFacts(QObject *parent)
     : QObject(parent)
     , m_task(this)
 {
     connect(&m_task, &FollowedTask::changed, this, &TaskAvatarFacts::read);
-    if (AppStore *store = m_task.store()) {
-        connect(store, &AppStore::avatarVersionChanged, this, &TaskAvatarFacts::versionChanged);
-        connect(store, &AppStore::avatarMomentsChanged, this, &TaskAvatarFacts::readMoment);
+    if (const StoreParts &store = m_task.store()) {
+        connect(store.live, &LiveState::avatarVersionChanged, this, &TaskAvatarFacts::versionChanged);
+        connect(store.live, &LiveState::avatarMomentsChanged, this, &TaskAvatarFacts::readMoment);
     }
 }
 
@@ -34,8 +37,8 @@ QString TaskAvatarFacts::mood() const
 
 int TaskAvatarFacts::version() const
 {
-    AppStore *store = m_task.store();
-    return store ? store->avatarVersion() : 0;
+    const StoreParts &store = m_task.store();
+    return store ? store.live->avatarVersion() : 0;
 }
 
 void TaskAvatarFacts::read()
@@ -49,8 +52,8 @@ void TaskAvatarFacts::read()
     bool todos = false;
     if (task) {
         // A profile that no longer exists shows the kind's default picture.
-        AppStore *store = m_task.store();
-        if (task->profileID && store && store->profile(*task->profileID))
+        const StoreParts &store = m_task.store();
+        if (task->profileID && store && store.catalog->profile(*task->profileID))
             profile = IdText::of(*task->profileID);
         agent = rawText(task->agent);
         maestro = task->isMaestro();
@@ -76,11 +79,11 @@ void TaskAvatarFacts::read()
 
 void TaskAvatarFacts::readMoment()
 {
-    AppStore *store = m_task.store();
+    const StoreParts &store = m_task.store();
     if (!store || m_task.isNull())
         return;
-    const auto found = store->avatarMoments().constFind(m_task.id());
-    if (found == store->avatarMoments().constEnd())
+    const auto found = store.live->avatarMoments().constFind(m_task.id());
+    if (found == store.live->avatarMoments().constEnd())
         return;
     const QString id = found->idText();
     if (id == m_momentId)
@@ -89,6 +92,6 @@ void TaskAvatarFacts::readMoment()
     m_momentKind = found->kindName();
     // Its age by the store's own clock, given in wall-clock time: the avatar
     // plays a moment only while it is fresh.
-    m_momentDate = QDateTime::currentDateTime().addMSecs(-found->date.msecsTo(store->now()));
+    m_momentDate = QDateTime::currentDateTime().addMSecs(-found->date.msecsTo(store.clock->now()));
     Q_EMIT momentChanged();
 }

@@ -1,4 +1,5 @@
 #include "BrowserToolbarModel.h"
+#include "Store/StoreParts.h"
 #include "BrowserDevicesModel.h"
 
 #include "Browser/BrowserPageTools.h"
@@ -6,7 +7,6 @@
 #include "Browser/BrowserGate.h"
 #include "Browser/BrowserPage.h"
 #include "Browser/BrowserTab.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
 #include <QCoroSignal>
@@ -157,12 +157,12 @@ void BrowserToolbarModel::togglePicking()
 
 void BrowserToolbarModel::ask()
 {
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     if (!m_tab || !store || !hasAddress())
         return;
     // A fresh request each time: the window root opens the ask sheet for it.
     const std::optional<QUuid> task = m_followed->isNull() ? std::nullopt : std::optional<QUuid>(m_followed->id());
-    store->navigation().setAskingAbout(AskAbout{QUuid::createUuid(), m_tab->id(), task});
+    store.navigation->setAskingAbout(AskAbout{QUuid::createUuid(), m_tab->id(), task});
 }
 
 void BrowserToolbarModel::chooseDevice(int row)
@@ -209,7 +209,7 @@ void BrowserToolbarModel::checkAccessibility()
         audit(m_tab, m_followed->store());
 }
 
-QCoro::Task<void> BrowserToolbarModel::audit(QPointer<BrowserTab> tab, QPointer<AppStore> store)
+QCoro::Task<void> BrowserToolbarModel::audit(QPointer<BrowserTab> tab, StoreParts store)
 {
     // The findings replace the tab's, which shows the panel under the page.
     // A page that gave no answer clears them and says so, rather than
@@ -221,7 +221,7 @@ QCoro::Task<void> BrowserToolbarModel::audit(QPointer<BrowserTab> tab, QPointer<
     const bool answered = found.has_value();
     tab->setA11y(std::move(found));
     if (!answered && store)
-        store->navigation().setErrorMessage(PageAudits::noAnswerText());
+        store.navigation->setErrorMessage(PageAudits::noAnswerText());
 }
 
 void BrowserToolbarModel::clearData()

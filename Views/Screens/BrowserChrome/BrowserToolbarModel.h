@@ -145,7 +145,7 @@ private:
     void followTab();
     void refresh();
     static QCoro::Task<void> wipe(QPointer<BrowserTab> tab);
-    static QCoro::Task<void> audit(QPointer<BrowserTab> tab, QPointer<AppStore> store);
+    static QCoro::Task<void> audit(QPointer<BrowserTab> tab, StoreParts store);
 
     QPointer<BrowserTab> m_tab;
     FollowedTask *m_followed = new FollowedTask(this);

@@ -46,7 +46,7 @@ FlowsMenuModel::FlowsMenuModel(QObject *parent)
     , m_runs(FlowRunState::shared())
 {
     connect(m_followed, &FollowedTask::changed, this, &FlowsMenuModel::taskChanged);
-    if (AppStore *store = m_followed->store()) {
+    if (AppStore *store = m_followed->store().store()) {
         connect(store, &AppStore::flowsVersionChanged, this, &FlowsMenuModel::refresh);
         connect(store, &AppStore::projectsChanged, this, &FlowsMenuModel::changed);
     }
@@ -140,7 +140,7 @@ bool FlowsMenuModel::running() const
 
 bool FlowsMenuModel::runFlows() const
 {
-    AppStore *store = m_followed->store();
+    AppStore *store = m_followed->store().store();
     const std::optional<QUuid> project = projectID();
     if (!store || !project)
         return false;
@@ -182,7 +182,7 @@ void FlowsMenuModel::runAll()
 
 void FlowsMenuModel::remove(const QString &flowId)
 {
-    AppStore *store = m_followed->store();
+    AppStore *store = m_followed->store().store();
     const std::optional<QUuid> project = projectID();
     const QUuid flow = IdText::from(flowId);
     if (!store || !project || flow.isNull())
@@ -192,12 +192,12 @@ void FlowsMenuModel::remove(const QString &flowId)
 
 void FlowsMenuModel::setRunFlows(bool on)
 {
-    AppStore *store = m_followed->store();
+    AppStore *store = m_followed->store().store();
     const std::optional<QUuid> project = projectID();
     if (!store || !project)
         return;
     bool found = false;
-    QList<Project> projects = store->projects();
+    QList<Project> projects = store->catalog().projects();
     for (Project &p : projects) {
         if (p.id == *project) {
             p.runFlows = on;
@@ -207,6 +207,6 @@ void FlowsMenuModel::setRunFlows(bool on)
     }
     if (!found)
         return;
-    store->setProjects(projects);
+    store->catalog().setProjects(projects);
     store->save();
 }

@@ -3,7 +3,7 @@
 #include "BrowserTools/FlowStore.h"
 #include "Foundation/IdText.h"
 #include "Model/TextRules.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
 #include <QSet>
 
@@ -142,12 +142,12 @@ BrowserFlow SaveFlowModel::build(const PendingFlow &pending, const QString &name
 
 bool SaveFlowModel::save()
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts store = StoreParts::shared();
     if (!canSave() || !store)
         return false;
     // Counted again now: the default name is the one free at the save.
     const BrowserFlow flow = build(m_pending, m_name, m_expect, stored());
-    const bool saved = FlowStore::saveFlow(*store, flow, m_project);
+    const bool saved = FlowStore::saveFlow(store, flow, m_project);
     reload();
     Q_EMIT nameChanged();
     return saved;

@@ -2,8 +2,8 @@
 
 #include "Channels/AppCommands.h"
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -103,8 +103,8 @@ void ChatComposerModel::send()
         self->setSending(false);
         if (ok) {
             self->setText(QString());
-        } else if (AppStore *store = AppStore::shared()) {
-            store->navigation().reportError(reply);
+        } else if (const StoreParts &store = StoreParts::shared()) {
+            store.navigation->reportError(reply);
         }
         Q_EMIT self->sent(ok);
     });

@@ -2,7 +2,7 @@
 
 #include "Chat/AgentChatFeed.h"
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
 ChatFeedFollow::ChatFeedFollow(QObject *parent)
     : QObject(parent)
@@ -39,5 +39,5 @@ void ChatFeedFollow::restart()
 {
     m_loop.reset();
     if (m_active && !m_id.isNull())
-        m_loop = AgentChatFeed::shared().follow(m_id, AppStore::shared());
+        m_loop = AgentChatFeed::shared().follow(m_id, StoreParts::shared().store());
 }

@@ -1,8 +1,9 @@
 #include "ChatListModel.h"
 
 #include "Chat/AgentChatFeed.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -19,9 +20,9 @@ ChatListModel::ChatListModel(QObject *parent)
     };
     connect(&feed, &AgentChatFeed::chatChanged, this, mine);
     connect(&feed, &AgentChatFeed::checkedChanged, this, mine);
-    if (AppStore *store = AppStore::shared()) {
+    if (const StoreParts &store = StoreParts::shared()) {
         connect(m_followed, &FollowedTask::changed, this, &ChatListModel::refresh);
-        connect(store, &AppStore::activityChanged, this, &ChatListModel::refresh);
+        connect(store.live, &LiveState::activityChanged, this, &ChatListModel::refresh);
     }
 }
 
@@ -75,7 +76,7 @@ QString ChatListModel::emptyDetail() const
 void ChatListModel::refresh()
 {
     AgentChatFeed &feed = AgentChatFeed::shared();
-    const AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     const std::optional<TaskItem> task = m_followed->task();
     const std::optional<AgentChat> chat = m_followed->isNull() ? std::nullopt : feed.chat(m_followed->id());
 
@@ -95,8 +96,8 @@ void ChatListModel::refresh()
             input.running = task->status == TaskStatus::running;
             input.waiting = task->status == TaskStatus::waiting;
         }
-        if (store && store->activity().contains(m_followed->id()))
-            input.activity = store->activity().value(m_followed->id());
+        if (store && store.live->activity().contains(m_followed->id()))
+            input.activity = store.live->activity().value(m_followed->id());
         input.openGroups = m_open;
         input.expandedPrompts = m_expanded;
         next = ChatRows::runs(input, &m_built);
@@ -372,20 +373,20 @@ void ChatListModel::toggleExpanded(int turn)
 
 void ChatListModel::openStep(qint64 index)
 {
-    if (AppStore *store = AppStore::shared())
-        store->selectTurn(m_followed->id(), int(index));
+    if (const StoreParts &store = StoreParts::shared())
+        store.navigation->selectTurn(m_followed->id(), int(index));
 }
 
 void ChatListModel::openFile(const QString &path, qint64 stepIndex)
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     if (!store)
         return;
-    store->navigation().setFocusFile(path);
+    store.navigation->setFocusFile(path);
     if (stepIndex >= 0)
-        store->selectTurn(m_followed->id(), int(stepIndex));
-    else if (store->navigation().tab() != PanelTab::changes)
-        store->navigation().setTab(PanelTab::changes);
+        store.navigation->selectTurn(m_followed->id(), int(stepIndex));
+    else if (store.navigation->tab() != PanelTab::changes)
+        store.navigation->setTab(PanelTab::changes);
 }
 
 bool ChatListModel::openLink(const QString &address)

@@ -1,9 +1,9 @@
 #include "CleanupModel.h"
 
 #include "Foundation/Paths.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Store/SerialQueue.h"
+#include "Store/StoreParts.h"
 
 #include <QLocale>
 
@@ -28,11 +28,11 @@ QUuid identity(const Leftover &item)
 } // namespace
 
 CleanupModel::CleanupModel(QObject *parent)
-    : CleanupModel(AppStore::shared(), &Cleanup::size, parent)
+    : CleanupModel(StoreParts::shared(), &Cleanup::size, parent)
 {
 }
 
-CleanupModel::CleanupModel(AppStore *store, Measure measure, QObject *parent)
+CleanupModel::CleanupModel(const StoreParts &store, Measure measure, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
     , m_measure(std::move(measure))
@@ -146,7 +146,7 @@ void CleanupModel::deleteSelected()
 void CleanupModel::close()
 {
     if (m_store)
-        m_store->navigation().setShowingCleanup(false);
+        m_store.navigation->setShowingCleanup(false);
 }
 
 void CleanupModel::readList()
@@ -157,7 +157,7 @@ void CleanupModel::readList()
         return;
     setLoading(true);
     // Rows that stay keep their place on screen; every row is ticked again.
-    const QList<Leftover> next = Cleanup::leftovers(*m_store);
+    const QList<Leftover> next = Cleanup::leftovers(*m_store.store());
     m_selected.clear();
     for (const Leftover &item : next)
         m_selected.insert(item.path);
@@ -204,10 +204,10 @@ QCoro::Task<void> CleanupModel::measureJob(int generation)
 QCoro::Task<void> CleanupModel::deleteJob(QList<Leftover> chosen)
 {
     QPointer<CleanupModel> self(this);
-    QPointer<AppStore> store = m_store;
+    StoreParts store = m_store;
     if (!store)
         co_return;
-    co_await Cleanup::cleanUp(store.get(), chosen, m_branches);
+    co_await Cleanup::cleanUp(store.store(), chosen, m_branches);
     if (!self)
         co_return;
     m_working = false;

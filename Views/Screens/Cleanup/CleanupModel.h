@@ -7,6 +7,8 @@
 // measurement belongs only to the path it was taken for. A copy that is
 // still listed after a deletion is named in `errorText`. Main thread only.
 
+#include "Store/StoreParts.h"
+
 #include "Lifecycle/Cleanup.h"
 
 #include "Shared/StoreListModel.h"
@@ -43,7 +45,7 @@ public:
     using Measure = std::function<std::optional<qint64>(const QString &path)>;
 
     explicit CleanupModel(QObject *parent = nullptr); // AppStore::shared(), du
-    CleanupModel(AppStore *store, Measure measure, QObject *parent = nullptr);
+    CleanupModel(const StoreParts &store, Measure measure, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -85,7 +87,7 @@ private:
     QCoro::Task<void> deleteJob(QList<Leftover> chosen);
     void setLoading(bool value);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     Measure m_measure;
     QList<Leftover> m_items;
     QSet<QString> m_selected;

@@ -1,9 +1,9 @@
 #include "CompareCard.h"
 
 #include "CompareTexts.h"
-
+#include "Store/Catalog.h"
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
 CompareCard::CompareCard(bool first, QObject *parent)
     : QObject(parent)
@@ -36,13 +36,13 @@ QString CompareCard::keepHelp() const
     return CompareTexts::keepHelp(canKeep());
 }
 
-void CompareCard::show(const AppStore *store, const std::optional<TaskItem> &task,
+void CompareCard::show(const StoreParts &store, const std::optional<TaskItem> &task,
                        const std::optional<Totals> &totals)
 {
     const QString id = task ? IdText::of(task->id) : QString();
     const QString title = task ? task->title : QString();
     const QString summary = task ? task->cardSummary() : QString();
-    const QString agent = task && store ? store->agentName(*task) : QString();
+    const QString agent = task && store ? store.catalog->agentName(*task) : QString();
     const qsizetype own = task ? task->ownTurns().size() : 0;
     if (id == m_taskId && title == m_title && summary == m_summary && agent == m_agent && own == m_ownSteps
         && totals == m_totals)

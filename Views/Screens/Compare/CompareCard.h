@@ -5,14 +5,13 @@
 // its side once loaded) and whether it can be kept.
 
 #include "Model/TaskItem.h"
+#include "Store/StoreParts.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class AppStore;
 
 class CompareCard : public QObject
 {
@@ -57,7 +56,7 @@ public:
 
     // The task as the store holds it now (none: the card says nothing) and
     // its side's totals (none while nothing is loaded).
-    void show(const AppStore *store, const std::optional<TaskItem> &task, const std::optional<Totals> &totals);
+    void show(const StoreParts &store, const std::optional<TaskItem> &task, const std::optional<Totals> &totals);
 
 Q_SIGNALS:
     void changed();

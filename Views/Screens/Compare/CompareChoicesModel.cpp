@@ -2,14 +2,16 @@
 
 #include "Foundation/IdText.h"
 #include "Steps/StepDiffs.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
-CompareChoicesModel::CompareChoicesModel(QObject *parent)
-    : CompareChoicesModel(AppStore::shared(), parent)
+CompareChoicesModel::CompareChoicesModel()
+    : CompareChoicesModel(StoreParts::shared())
 {
 }
 
-CompareChoicesModel::CompareChoicesModel(AppStore *store, QObject *parent)
+CompareChoicesModel::CompareChoicesModel(const StoreParts &store, QObject *parent)
     : QAbstractListModel(parent)
     , m_task(new FollowedTask(store, this, FollowedTask::Reach::anyTask))
 {
@@ -49,12 +51,12 @@ QHash<int, QByteArray> CompareChoicesModel::roleNames() const
 void CompareChoicesModel::refresh()
 {
     QList<Row> next;
-    AppStore *store = m_task->store();
+    const StoreParts &store = m_task->store();
     if (const std::optional<TaskItem> task = m_task->task(); task && store) {
-        for (const TaskItem &t : StepDiffs::compareCandidates(*store, *task)) {
+        for (const TaskItem &t : StepDiffs::compareCandidates(*store.store(), *task)) {
             if (next.size() == most)
                 break;
-            next.append(Row{t.id, t.title + QStringLiteral(" · ") + store->agentName(t)});
+            next.append(Row{t.id, t.title + QStringLiteral(" · ") + store.catalog->agentName(t)});
         }
     }
     if (next == m_rows)
@@ -69,10 +71,10 @@ void CompareChoicesModel::refresh()
 
 void CompareChoicesModel::choose(int row)
 {
-    AppStore *store = m_task->store();
+    const StoreParts &store = m_task->store();
     if (!store || row < 0 || row >= m_rows.size() || m_task->isNull())
         return;
-    if (!store->task(m_rows[row].id))
+    if (!store.tasks->task(m_rows[row].id))
         return;
-    StepDiffs::compare(*store, m_task->id(), m_rows[row].id);
+    StepDiffs::compare(*store.store(), m_task->id(), m_rows[row].id);
 }

@@ -28,8 +28,8 @@ public:
 
     static constexpr int most = 12;
 
-    explicit CompareChoicesModel(QObject *parent = nullptr); // AppStore::shared()
-    CompareChoicesModel(AppStore *store, QObject *parent = nullptr);
+    CompareChoicesModel(); // AppStore::shared()
+    CompareChoicesModel(const StoreParts &store, QObject *parent = nullptr);
 
     QString taskId() const { return m_task->idText(); }
     void setTaskId(const QString &id);

@@ -1,16 +1,15 @@
 #include "CompareModel.h"
 
 #include "CompareTexts.h"
-
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
 #include <QCoroTask>
 
 namespace {
 
-QCoro::Task<> runLoad(QPointer<CompareModel> model, QPointer<AppStore> store, TaskItem a, TaskItem b,
+QCoro::Task<> runLoad(QPointer<CompareModel> model, StoreParts store, TaskItem a, TaskItem b,
                       int generation)
 {
     if (!store)
@@ -19,7 +18,7 @@ QCoro::Task<> runLoad(QPointer<CompareModel> model, QPointer<AppStore> store, Ta
         if (model)
             model->showListed(generation, std::move(files));
     };
-    QCoro::Task<StepDiffs::CompareOutcome> pending = StepDiffs::compareOutcome(store.data(), a, b, listed);
+    QCoro::Task<StepDiffs::CompareOutcome> pending = StepDiffs::compareOutcome(store.store(), a, b, listed);
     StepDiffs::CompareOutcome outcome = co_await std::move(pending);
     if (model)
         model->finishLoad(generation, std::move(outcome));
@@ -27,12 +26,12 @@ QCoro::Task<> runLoad(QPointer<CompareModel> model, QPointer<AppStore> store, Ta
 
 } // namespace
 
-CompareModel::CompareModel(QObject *parent)
-    : CompareModel(AppStore::shared(), parent)
+CompareModel::CompareModel()
+    : CompareModel(StoreParts::shared())
 {
 }
 
-CompareModel::CompareModel(AppStore *store, QObject *parent)
+CompareModel::CompareModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_a(new FollowedTask(store, this))
@@ -49,7 +48,7 @@ CompareModel::CompareModel(AppStore *store, QObject *parent)
     showFiles();
 }
 
-AppStore *CompareModel::store() const
+StoreParts CompareModel::store() const
 {
     return m_store;
 }
@@ -98,7 +97,7 @@ void CompareModel::load()
         m_loading = true;
         Q_EMIT loadingChanged();
     }
-    runLoad(QPointer<CompareModel>(this), QPointer<AppStore>(store()), *a, *b, generation);
+    runLoad(QPointer<CompareModel>(this), StoreParts(store()), *a, *b, generation);
 }
 
 void CompareModel::retry()
@@ -267,15 +266,15 @@ void CompareModel::markShown()
 
 void CompareModel::close()
 {
-    if (AppStore *s = store())
-        s->navigation().setComparing(std::nullopt);
+    if (const StoreParts &s = store())
+        s.navigation->setComparing(std::nullopt);
 }
 
 void CompareModel::open(int which)
 {
     const QUuid id = which == 0 ? m_a->id() : m_b->id();
-    if (AppStore *s = store(); s && !id.isNull())
-        s->navigation().openTask(id);
+    if (const StoreParts &s = store(); s && !id.isNull())
+        s.navigation->openTask(id);
 }
 
 void CompareModel::keep(int which)

@@ -16,6 +16,7 @@
 #include "CompareCard.h"
 #include "CompareColumn.h"
 #include "CompareFilesModel.h"
+#include "Store/StoreParts.h"
 
 #include "Shared/FollowedTask.h"
 #include "Steps/StepDiffs.h"
@@ -62,8 +63,8 @@ class CompareModel : public QObject
     Q_PROPERTY(QString delivering READ delivering NOTIFY deliveringChanged)
 
 public:
-    explicit CompareModel(QObject *parent = nullptr); // AppStore::shared()
-    explicit CompareModel(AppStore *store, QObject *parent = nullptr);
+    CompareModel(); // AppStore::shared()
+    explicit CompareModel(const StoreParts &store, QObject *parent = nullptr);
 
     QString taskA() const { return m_a->idText(); }
     QString taskB() const { return m_b->idText(); }
@@ -129,9 +130,9 @@ private:
     void showFiles();
     void markShown();
     std::optional<CompareCard::Totals> totals(bool first) const;
-    AppStore *store() const;
+    StoreParts store() const;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     FollowedTask *m_a;
     FollowedTask *m_b;
     CompareCard *m_firstCard;

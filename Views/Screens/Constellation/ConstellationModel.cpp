@@ -1,6 +1,7 @@
 #include "ConstellationModel.h"
-
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 
 #include <cmath>
 #include <numbers>
@@ -51,11 +52,11 @@ void ConstellationModel::place(const QList<TaskItem> &team)
     const QPointF center(m_size.width() * 0.5, m_size.height() * 0.5);
     QList<TeamNodesModel::Node> placed;
     QList<OrchestraLine> wanted;
-    const QMap<QUuid, OrchestraPulse> pulses = store() ? store()->orchestraPulses()
+    const QMap<QUuid, OrchestraPulse> pulses = store() ? store().live->orchestraPulses()
                                                        : QMap<QUuid, OrchestraPulse>();
     for (qsizetype i = 0; i < team.size(); ++i) {
         const TaskItem &t = team[i];
-        const QString agentName = store() ? store()->agentName(t) : label(t.agent);
+        const QString agentName = store() ? store().catalog->agentName(t) : label(t.agent);
         placed.append({t.id, t.title, rawText(t.agent), rawText(t.status), points[i],
                       t.title + QLatin1Char('\n') + agentName + QStringLiteral(" · ")
                           + statusLabel(t.status),

@@ -1,23 +1,27 @@
 #include "TeamPictureModel.h"
 
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 TeamPictureModel::TeamPictureModel(QObject *parent)
     : QObject(parent)
     , m_nodes(this)
     , m_lines(this)
 {
-    connectStore(AppStore::shared());
+    connectStore(StoreParts::shared());
 }
 
-void TeamPictureModel::setStore(AppStore *store)
+void TeamPictureModel::setStore(const StoreParts &store)
 {
     connectStore(store);
     refresh();
 }
 
-void TeamPictureModel::connectStore(AppStore *store)
+void TeamPictureModel::connectStore(const StoreParts &store)
 {
     for (const QMetaObject::Connection &c : std::as_const(m_links))
         disconnect(c);
@@ -25,10 +29,10 @@ void TeamPictureModel::connectStore(AppStore *store)
     m_store = store;
     if (store) {
         const auto again = [this] { refresh(); };
-        m_links << connect(store, &AppStore::tasksChanged, this, again)
-                << connect(store, &AppStore::orchestraPulsesChanged, this, again)
-                << connect(store, &AppStore::activityChanged, this, again)
-                << connect(store, &AppStore::profilesChanged, this, again);
+        m_links << connect(store.tasks, &TaskRepository::tasksChanged, this, again)
+                << connect(store.live, &LiveState::orchestraPulsesChanged, this, again)
+                << connect(store.live, &LiveState::activityChanged, this, again)
+                << connect(store.catalog, &Catalog::profilesChanged, this, again);
     }
 }
 
@@ -59,14 +63,14 @@ void TeamPictureModel::setLive(bool live)
 void TeamPictureModel::open(const QString &taskId)
 {
     const QUuid id = IdText::from(taskId);
-    if (m_store && !id.isNull() && m_store->task(id))
-        m_store->open(id);
+    if (m_store && !id.isNull() && m_store.tasks->task(id))
+        m_store.navigation->openTask(id);
 }
 
 void TeamPictureModel::openMaestro()
 {
-    if (m_store && !m_maestro.isNull() && m_store->task(m_maestro))
-        m_store->open(m_maestro);
+    if (m_store && !m_maestro.isNull() && m_store.tasks->task(m_maestro))
+        m_store.navigation->openTask(m_maestro);
 }
 
 void TeamPictureModel::refresh()
@@ -75,10 +79,10 @@ void TeamPictureModel::refresh()
     QString agent;
     QString tooltip;
     if (m_store && !m_maestro.isNull()) {
-        if (const std::optional<TaskItem> m = m_store->task(m_maestro)) {
-            team = m_store->children(m_maestro);
+        if (const std::optional<TaskItem> m = m_store.tasks->task(m_maestro)) {
+            team = m_store.tasks->children(m_maestro);
             agent = rawText(m->agent);
-            tooltip = QStringLiteral("Maestro · ") + m_store->agentName(*m);
+            tooltip = QStringLiteral("Maestro · ") + m_store.catalog->agentName(*m);
         }
     }
     place(team);

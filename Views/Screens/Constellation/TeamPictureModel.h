@@ -7,6 +7,7 @@
 // places the nodes and lines its own way in refresh().
 
 #include "OrchestraLinesModel.h"
+#include "Store/StoreParts.h"
 #include "TeamNodesModel.h"
 
 #include "Model/TaskItem.h"
@@ -16,8 +17,6 @@
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
-
-class AppStore;
 
 class TeamPictureModel : public QObject
 {
@@ -36,7 +35,7 @@ public:
     explicit TeamPictureModel(QObject *parent = nullptr);
 
     // Uses this store instead of the shared one (tests).
-    void setStore(AppStore *store);
+    void setStore(const StoreParts &store);
 
     QString maestroId() const;
     void setMaestroId(const QString &id);
@@ -60,13 +59,13 @@ protected:
     // Recomputes the picture from the store: calls place() with the team.
     void refresh();
     virtual void place(const QList<TaskItem> &team) = 0;
-    AppStore *store() const { return m_store; }
+    StoreParts store() const { return m_store; }
     const QUuid &maestro() const { return m_maestro; }
 
 private:
-    void connectStore(AppStore *store);
+    void connectStore(const StoreParts &store);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QUuid m_maestro;
     bool m_live = true;
     TeamNodesModel m_nodes;

@@ -2,8 +2,11 @@
 
 #include "Reports/DailyText.h"
 #include "Steps/TaskChanges.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
 #include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -87,11 +90,11 @@ void DailyAgentsModel::setTotals(const QList<DailyReport::AgentTotal> &totals)
 }
 
 DailySummaryModel::DailySummaryModel(QObject *parent)
-    : DailySummaryModel(AppStore::shared(), &DailyReports::readDayTokens, parent)
+    : DailySummaryModel(StoreParts::shared(), &DailyReports::readDayTokens, parent)
 {
 }
 
-DailySummaryModel::DailySummaryModel(AppStore *store, TokenReader reader, QObject *parent)
+DailySummaryModel::DailySummaryModel(const StoreParts &store, TokenReader reader, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_reader(std::move(reader))
@@ -107,14 +110,14 @@ DailySummaryModel::DailySummaryModel(AppStore *store, TokenReader reader, QObjec
     m_tokenDelay.setInterval(std::chrono::seconds(2));
     connect(&m_tokenDelay, &QTimer::timeout, this, &DailySummaryModel::readTokens);
     if (store) {
-        connect(store, &AppStore::tasksChanged, this, [this] {
+        connect(store.tasks, &TaskRepository::tasksChanged, this, [this] {
             rebuild();
             m_tokenDelay.start();
         });
-        connect(store, &AppStore::projectsChanged, this, &DailySummaryModel::rebuild);
+        connect(store.catalog, &Catalog::projectsChanged, this, &DailySummaryModel::rebuild);
         // The change counts arrive from git after the task changed.
-        connect(&TaskChanges::of(*store), &TaskChanges::counted, this, &DailySummaryModel::rebuild);
-        connect(store, &AppStore::profilesChanged, this, &DailySummaryModel::rebuild);
+        connect(&TaskChanges::of(*store.store()), &TaskChanges::counted, this, &DailySummaryModel::rebuild);
+        connect(store.catalog, &Catalog::profilesChanged, this, &DailySummaryModel::rebuild);
     }
     refresh();
 }
@@ -152,11 +155,11 @@ void DailySummaryModel::refresh()
 
 void DailySummaryModel::rebuild()
 {
-    const QDateTime now = m_store ? m_store->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_store ? m_store.clock->now() : QDateTime::currentDateTimeUtc();
     // Counts read for another day are not this day's.
     if (m_tokensDay != DailyReports::dayStart(now, m_zone))
         m_tokens.clear();
-    m_report = m_store ? DailyReports::build(*m_store, now, m_tokens, m_zone) : DailyReport{now, {}};
+    m_report = m_store ? DailyReports::build(*m_store.store(), now, m_tokens, m_zone) : DailyReport{now, {}};
     m_entries->setEntries(m_report.entries);
     m_pending->setEntries(m_report.pending());
     m_agents->setTotals(m_report.agents());
@@ -167,7 +170,7 @@ void DailySummaryModel::readTokens()
 {
     if (!m_store || !m_reader)
         return;
-    const QList<DailyReports::TokenSource> sources = DailyReports::tokenSources(*m_store, m_report);
+    const QList<DailyReports::TokenSource> sources = DailyReports::tokenSources(*m_store.store(), m_report);
     if (sources.isEmpty())
         return;
     const QDateTime from = DailyReports::dayStart(m_report.day, m_zone);
@@ -186,7 +189,7 @@ void DailySummaryModel::readTokens()
 
 void DailySummaryModel::armDayEnd()
 {
-    const QDateTime now = m_store ? m_store->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_store ? m_store.clock->now() : QDateTime::currentDateTimeUtc();
     const qint64 ms = now.msecsTo(DailyReports::nextDayStart(now, m_zone));
     // A second past midnight, so the new day is surely the current one.
     m_dayEnd.start(std::chrono::milliseconds(std::clamp<qint64>(ms + 1000, 1000, qint64(26) * 3600 * 1000)));
@@ -208,12 +211,12 @@ void DailySummaryModel::open(const QString &taskID)
 {
     if (!m_store)
         return;
-    m_store->open(QUuid::fromString(taskID));
+    m_store.navigation->openTask(QUuid::fromString(taskID));
     close();
 }
 
 void DailySummaryModel::close()
 {
     if (m_store)
-        m_store->navigation().setShowingDaily(false);
+        m_store.navigation->setShowingDaily(false);
 }

@@ -8,6 +8,7 @@
 // little later. Main thread only.
 
 #include "Reports/DailyReport.h"
+#include "Store/StoreParts.h"
 
 #include "Shared/StoreListModel.h"
 
@@ -82,7 +83,7 @@ public:
                                                               const QDateTime &, const QDateTime &)>;
 
     explicit DailySummaryModel(QObject *parent = nullptr); // AppStore::shared(), the logs
-    DailySummaryModel(AppStore *store, TokenReader reader, QObject *parent = nullptr);
+    DailySummaryModel(const StoreParts &store, TokenReader reader, QObject *parent = nullptr);
 
     const DailyReport &report() const { return m_report; }
     void setZone(const QTimeZone &zone);
@@ -119,7 +120,7 @@ private:
     void readTokens();
     void armDayEnd();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     TokenReader m_reader;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
     DailyReport m_report;

@@ -5,8 +5,10 @@
 #include "Attention/DecisionShortcuts.h"
 #include "DetailText.h"
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include <algorithm>
 
@@ -20,23 +22,23 @@ QString keysOf(DecisionKey key) { return DecisionKeys::shortcutText(key); }
 DecisionPromptModel::DecisionPromptModel(QObject *parent)
     : QObject(parent)
 {
-    AppStore *s = store();
+    const StoreParts &s = store();
     if (!s)
         return;
     // The keys answer from anywhere in the application once a prompt exists.
-    DecisionShortcuts::install(s);
-    connect(s, &AppStore::decisionsChanged, this, &DecisionPromptModel::refresh);
-    connect(s, &AppStore::answeredChanged, this, &DecisionPromptModel::refresh);
+    DecisionShortcuts::install(s.store());
+    connect(s.live, &LiveState::decisionsChanged, this, &DecisionPromptModel::refresh);
+    connect(s.live, &LiveState::answeredChanged, this, &DecisionPromptModel::refresh);
     connect(m_followed, &FollowedTask::changed, this, &DecisionPromptModel::refresh);
-    connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, &DecisionPromptModel::refresh);
+    connect(s.navigation, &Navigation::selectedTaskIDChanged, this, &DecisionPromptModel::refresh);
 }
 
-AppStore *DecisionPromptModel::store() const { return AppStore::shared(); }
+StoreParts DecisionPromptModel::store() const { return StoreParts::shared(); }
 
-std::optional<DecisionPromptModel::OnScreen> DecisionPromptModel::onScreen(const AppStore &store)
+std::optional<DecisionPromptModel::OnScreen> DecisionPromptModel::onScreen(const StoreParts &store)
 {
-    const QList<Decision> &pending = store.decisions();
-    const QVariant answered = store.answered();
+    const QList<Decision> &pending = store.live->decisions();
+    const QVariant answered = store.live->answered();
     if (answered.canConvert<DecisionAnswer>()) {
         const DecisionAnswer a = answered.value<DecisionAnswer>();
         const bool stillPending = std::any_of(pending.cbegin(), pending.cend(),
@@ -72,14 +74,14 @@ void DecisionPromptModel::refresh()
     std::optional<OnScreen> next;
     std::optional<TaskItem> task;
     bool selected = false;
-    if (AppStore *s = store(); s && !m_followed->isNull()) {
-        next = onScreen(*s);
+    if (const StoreParts &s = store(); s && !m_followed->isNull()) {
+        next = onScreen(*s.store());
         // Plans have their own card; another task's decision is not ours.
         if (next && (next->decision.plan || next->decision.taskID != m_followed->id()))
             next.reset();
         if (next) {
-            task = s->task(next->decision.taskID);
-            selected = s->navigation().selectedTaskID() == next->decision.taskID;
+            task = s.tasks->task(next->decision.taskID);
+            selected = s.navigation->selectedTaskID() == next->decision.taskID;
         }
     }
     const auto same = [](const std::optional<OnScreen> &a, const std::optional<OnScreen> &b) {
@@ -195,7 +197,7 @@ QString DecisionPromptModel::answerId() const { return answered() ? IdText::of(m
 
 bool DecisionPromptModel::answer(const QString &key)
 {
-    AppStore *s = store();
+    const StoreParts &s = store();
     if (!s || !m_shown || m_shown->answered)
         return false;
     DecisionKey which;
@@ -210,13 +212,13 @@ bool DecisionPromptModel::answer(const QString &key)
     // The store's own record, if it is still waiting: answered elsewhere
     // (a key, a notification, the phone) means there is nothing to send.
     const QUuid id = m_shown->decision.id;
-    const QList<Decision> &pending = s->decisions();
+    const QList<Decision> &pending = s.live->decisions();
     const auto it = std::find_if(pending.cbegin(), pending.cend(),
                                  [&](const Decision &d) { return d.id == id; });
     if (it == pending.cend() || !DecisionKeys::applies(which, *it))
         return false;
     const Decision decision = *it;
-    DecisionAnswering::answer(*s, decision, which != DecisionKey::deny, which == DecisionKey::always);
+    DecisionAnswering::answer(*s.store(), decision, which != DecisionKey::deny, which == DecisionKey::always);
     return true;
 }
 
@@ -224,8 +226,8 @@ QString DecisionPromptModel::doneTitle(const QString &title) { return DecisionAn
 
 void DecisionPromptModel::openTask()
 {
-    if (AppStore *s = store(); s && m_shown && !m_shown->answered)
-        s->open(m_shown->decision.taskID);
+    if (const StoreParts &s = store(); s && m_shown && !m_shown->answered)
+        s.navigation->openTask(m_shown->decision.taskID);
 }
 
 QString DecisionPromptModel::fittedDetail(qreal width, const QFont &font) const

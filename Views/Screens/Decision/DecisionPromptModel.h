@@ -8,8 +8,9 @@
 // answer goes through the one answer path, once per decision.
 
 #include "Model/TaskItem.h"
-#include "Store/LiveRecords.h"
 #include "Shared/FollowedTask.h"
+#include "Store/LiveRecords.h"
+#include "Store/StoreParts.h"
 
 #include <QFont>
 #include <QObject>
@@ -18,8 +19,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class AppStore;
 
 class DecisionPromptModel : public QObject
 {
@@ -74,7 +73,7 @@ public:
         QUuid answerID;
         int more = 0;
     };
-    static std::optional<OnScreen> onScreen(const AppStore &store);
+    static std::optional<OnScreen> onScreen(const StoreParts &store);
 
     // "Claude needs your permission to use X" reads "Quer usar X".
     static QString questionText(const QString &text);
@@ -130,7 +129,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    AppStore *store() const;
+    StoreParts store() const;
     void refresh();
     bool is(Decision::Kind k) const { return m_shown && m_shown->decision.kind == k; }
     bool quietKind() const;

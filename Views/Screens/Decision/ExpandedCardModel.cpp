@@ -2,8 +2,12 @@
 
 #include "Foundation/IdText.h"
 #include "Model/TokenText.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
 #include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 namespace {
 
@@ -28,27 +32,27 @@ ExpandedCardModel::ExpandedCardModel(QObject *parent)
 {
     // The crew follows the task rows on its own, before or after this card looks.
     connect(&m_crew, &CrewListModel::countChanged, this, &ExpandedCardModel::changed);
-    AppStore *s = store();
+    const StoreParts &s = store();
     if (!s)
         return;
     connect(m_followed, &FollowedTask::changed, this, &ExpandedCardModel::refresh);
-    connect(s, &AppStore::activityChanged, this, &ExpandedCardModel::refresh);
-    connect(s, &AppStore::runningSinceChanged, this, &ExpandedCardModel::refresh);
-    connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, &ExpandedCardModel::refresh);
-    connect(s, &AppStore::profilesChanged, this, &ExpandedCardModel::refresh);
+    connect(s.live, &LiveState::activityChanged, this, &ExpandedCardModel::refresh);
+    connect(s.live, &LiveState::runningSinceChanged, this, &ExpandedCardModel::refresh);
+    connect(s.navigation, &Navigation::selectedTaskIDChanged, this, &ExpandedCardModel::refresh);
+    connect(s.catalog, &Catalog::profilesChanged, this, &ExpandedCardModel::refresh);
 }
 
-AppStore *ExpandedCardModel::store() const { return AppStore::shared(); }
+StoreParts ExpandedCardModel::store() const { return StoreParts::shared(); }
 
-QString ExpandedCardModel::statusLine(const TaskItem &task, const AppStore &store)
+QString ExpandedCardModel::statusLine(const TaskItem &task, const StoreParts &store)
 {
-    const std::optional<QString> activity = store.activity().contains(task.id)
-        ? std::optional<QString>(store.activity().value(task.id))
+    const std::optional<QString> activity = store.live->activity().contains(task.id)
+        ? std::optional<QString>(store.live->activity().value(task.id))
         : std::nullopt;
     if (task.isMaestro()) {
         if (task.status == TaskStatus::running)
             return activity.value_or(QStringLiteral("Pensando"));
-        const QList<TaskItem> subs = store.children(task.id);
+        const QList<TaskItem> subs = store.tasks->children(task.id);
         const auto running = std::count_if(subs.cbegin(), subs.cend(), [](const TaskItem &t) {
             return t.status == TaskStatus::running;
         });
@@ -103,19 +107,19 @@ void ExpandedCardModel::setTaskId(const QString &id)
 
 void ExpandedCardModel::refresh()
 {
-    AppStore *s = store();
+    const StoreParts &s = store();
     std::optional<TaskItem> task = m_followed->task();
     QString line;
     QDateTime since;
     bool selected = false;
     if (task) {
-        line = statusLine(*task, *s);
+        line = statusLine(*task, *s.store());
         if (task->status == TaskStatus::running)
-            since = s->runningSince().value(task->id);
-        selected = s->navigation().selectedTaskID() == task->id;
+            since = s.live->runningSince().value(task->id);
+        selected = s.navigation->selectedTaskID() == task->id;
     }
     const int crewBefore = m_crew.rowCount();
-    m_crew.follow(s, task && task->isMaestro() ? task->id : QUuid());
+    m_crew.follow(s.store(), task && task->isMaestro() ? task->id : QUuid());
     if (task == m_task && line == m_line && since == m_since && selected == m_selected
         && crewBefore == m_crew.rowCount())
         return;
@@ -155,14 +159,14 @@ QString ExpandedCardModel::lastMessage() const
 
 QString ExpandedCardModel::clockNow() const
 {
-    AppStore *s = store();
+    const StoreParts &s = store();
     if (!s || !m_since.isValid())
         return QString();
-    return clock(m_since.secsTo(s->now()));
+    return clock(m_since.secsTo(s.clock->now()));
 }
 
 void ExpandedCardModel::open(const QString &taskID)
 {
-    if (AppStore *s = store())
-        s->open(IdText::from(taskID));
+    if (const StoreParts &s = store())
+        s.navigation->openTask(IdText::from(taskID));
 }

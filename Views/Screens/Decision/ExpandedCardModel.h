@@ -7,6 +7,7 @@
 // is offered.
 
 #include "CrewListModel.h"
+#include "Store/StoreParts.h"
 
 #include "Model/TaskItem.h"
 #include "Shared/FollowedTask.h"
@@ -17,8 +18,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class AppStore;
 
 class ExpandedCardModel : public QObject
 {
@@ -47,7 +46,7 @@ public:
     explicit ExpandedCardModel(QObject *parent = nullptr);
 
     // The task's one-line status, as the island words it.
-    static QString statusLine(const TaskItem &task, const AppStore &store);
+    static QString statusLine(const TaskItem &task, const StoreParts &store);
     // "12:05" below an hour, "1:02:03" from there; negative counts as 0.
     static QString clock(qint64 seconds);
 
@@ -82,7 +81,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    AppStore *store() const;
+    StoreParts store() const;
     void refresh();
 
     FollowedTask *m_followed = new FollowedTask(this, FollowedTask::Reach::anyTask);

@@ -1,21 +1,22 @@
 #include "DeliverSheetHost.h"
 
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
-DeliverSheetHost::DeliverSheetHost(QObject *parent)
-    : DeliverSheetHost(AppStore::shared(), parent)
+DeliverSheetHost::DeliverSheetHost()
+    : DeliverSheetHost(StoreParts::shared())
 {
 }
 
-DeliverSheetHost::DeliverSheetHost(AppStore *store, QObject *parent)
+DeliverSheetHost::DeliverSheetHost(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
     if (m_store) {
-        connect(&m_store->navigation(), &Navigation::deliverRequestChanged, this, &DeliverSheetHost::take);
+        connect(m_store.navigation, &Navigation::deliverRequestChanged, this, &DeliverSheetHost::take);
         // The same task asked for again from the other window.
-        connect(&m_store->navigation(), &Navigation::deliverInDetachedWindowChanged, this, &DeliverSheetHost::take);
+        connect(m_store.navigation, &Navigation::deliverInDetachedWindowChanged, this, &DeliverSheetHost::take);
     }
 }
 
@@ -50,9 +51,9 @@ void DeliverSheetHost::take()
 {
     if (!m_made || !m_store)
         return;
-    Navigation &nav = m_store->navigation();
+    Navigation &nav = *m_store.navigation;
     const std::optional<QUuid> id = nav.deliverRequest();
-    if (id && !m_store->task(*id)) {
+    if (id && !m_store.tasks->task(*id)) {
         nav.setDeliverRequest(std::nullopt);
         return;
     }
@@ -62,7 +63,7 @@ void DeliverSheetHost::take()
 
 void DeliverSheetHost::open()
 {
-    if (m_store && m_store->task(m_taskID))
+    if (m_store && m_store.tasks->task(m_taskID))
         setShown(true);
 }
 

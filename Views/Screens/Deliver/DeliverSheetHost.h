@@ -8,6 +8,8 @@
 // the store no longer has is dropped. Closing the sheet in any way calls
 // close().
 
+#include "Store/StoreParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -26,8 +28,8 @@ class DeliverSheetHost : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
 
 public:
-    explicit DeliverSheetHost(QObject *parent = nullptr); // AppStore::shared()
-    explicit DeliverSheetHost(AppStore *store, QObject *parent = nullptr);
+    DeliverSheetHost(); // AppStore::shared()
+    explicit DeliverSheetHost(const StoreParts &store, QObject *parent = nullptr);
 
     QString taskId() const { return m_taskText; }
     void setTaskId(const QString &id);
@@ -49,7 +51,7 @@ private:
     void take();
     void setShown(bool on);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QString m_taskText;
     QUuid m_taskID;
     bool m_inDetachedWindow = false;

@@ -1,13 +1,13 @@
 #include "DemoTerminalModel.h"
-
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 
 DemoTerminalModel::DemoTerminalModel(QObject *parent)
     : QObject(parent)
 {
     connect(m_followed, &FollowedTask::changed, this, &DemoTerminalModel::changed);
-    if (AppStore *store = m_followed->store())
-        connect(store, &AppStore::activityChanged, this, &DemoTerminalModel::changed);
+    if (const StoreParts &store = m_followed->store())
+        connect(store.live, &LiveState::activityChanged, this, &DemoTerminalModel::changed);
 }
 
 void DemoTerminalModel::setTaskId(const QString &id)
@@ -37,8 +37,8 @@ QString DemoTerminalModel::message()
 
 QString DemoTerminalModel::line() const
 {
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     if (!store || !shown())
         return QString();
-    return store->activity().value(m_followed->id());
+    return store.live->activity().value(m_followed->id());
 }

@@ -1,8 +1,8 @@
 #include "DetachedWindows.h"
 
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -44,10 +44,10 @@ QQuickItem *findHost(QQuickItem *item, const QUuid &id)
 
 } // namespace
 
-DetachedWindows::DetachedWindows(QQmlEngine *engine, AppStore *store, QObject *parent)
+DetachedWindows::DetachedWindows(QQmlEngine *engine, const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
-    , m_store(store ? store : AppStore::shared())
+    , m_store(store ? store : StoreParts::shared())
 {
 }
 
@@ -60,7 +60,7 @@ DetachedWindows::~DetachedWindows()
             delete w;
         }
         if (m_store)
-            m_store->navigation().editDetachedTasks([&](QSet<QUuid> &ids) { ids.remove(it.key()); });
+            m_store.navigation->editDetachedTasks([&](QSet<QUuid> &ids) { ids.remove(it.key()); });
     }
 }
 
@@ -74,16 +74,16 @@ void DetachedWindows::start()
     if (m_started || !m_store)
         return;
     m_started = true;
-    connect(&m_store->navigation(), &Navigation::detachRequestChanged, this, &DetachedWindows::takeRequest);
+    connect(m_store.navigation, &Navigation::detachRequestChanged, this, &DetachedWindows::takeRequest);
 }
 
 void DetachedWindows::takeRequest()
 {
-    const std::optional<QUuid> request = m_store->navigation().detachRequest();
+    const std::optional<QUuid> request = m_store.navigation->detachRequest();
     if (!request)
         return;
     // Taken: cleared so that the next request for the same task is seen too.
-    m_store->navigation().setDetachRequest(std::nullopt);
+    m_store.navigation->setDetachRequest(std::nullopt);
     open(*request);
 }
 
@@ -118,7 +118,7 @@ void DetachedWindows::open(const QUuid &id)
     if (!w) {
         qWarning().noquote() << "detached task window:" << m_component->errorString();
         delete made;
-        m_store->navigation().reportError(QStringLiteral("Não consegui abrir a tarefa numa janela separada. "
+        m_store.navigation->reportError(QStringLiteral("Não consegui abrir a tarefa numa janela separada. "
                                                 "Continue por aqui, na janela principal."));
         return;
     }
@@ -134,7 +134,7 @@ void DetachedWindows::open(const QUuid &id)
             closed(id, w);
     });
     raise(w);
-    m_store->navigation().editDetachedTasks([&](QSet<QUuid> &ids) { ids.insert(id); });
+    m_store.navigation->editDetachedTasks([&](QSet<QUuid> &ids) { ids.insert(id); });
     Q_EMIT countChanged();
 }
 
@@ -153,7 +153,7 @@ void DetachedWindows::closed(const QUuid &id, QQuickWindow *w)
     w->disconnect(this);
     retireHosts(w);
     if (m_store)
-        m_store->navigation().editDetachedTasks([&](QSet<QUuid> &ids) { ids.remove(id); });
+        m_store.navigation->editDetachedTasks([&](QSet<QUuid> &ids) { ids.remove(id); });
     giveTerminalBack(id, w);
     w->deleteLater();
     Q_EMIT countChanged();

@@ -1,4 +1,5 @@
 #include "Foundation/IdText.h"
+#include "Store/StoreParts.h"
 #pragma once
 
 #include <QHash>
@@ -34,7 +35,7 @@ class DetachedWindows : public QObject
 
 public:
     // Windows are made in `engine`; the store is AppStore::shared() when none.
-    explicit DetachedWindows(QQmlEngine *engine, AppStore *store = nullptr, QObject *parent = nullptr);
+    explicit DetachedWindows(QQmlEngine *engine, const StoreParts &store = nullptr, QObject *parent = nullptr);
     ~DetachedWindows() override;
 
     static DetachedWindows *create(QQmlEngine *engine, QJSEngine *);
@@ -68,7 +69,7 @@ private:
     void raise(QQuickWindow *window) const;
 
     QPointer<QQmlEngine> m_engine;
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     std::unique_ptr<QQmlComponent> m_component;
     QHash<QUuid, Entry> m_windows;
     bool m_started = false;

@@ -1,13 +1,12 @@
 #include "TaskWindowModel.h"
+#include "Store/StoreParts.h"
 
-#include "Store/AppStore.h"
-
-TaskWindowModel::TaskWindowModel(QObject *parent)
-    : TaskWindowModel(AppStore::shared(), parent)
+TaskWindowModel::TaskWindowModel()
+    : TaskWindowModel(StoreParts::shared())
 {
 }
 
-TaskWindowModel::TaskWindowModel(AppStore *store, QObject *parent)
+TaskWindowModel::TaskWindowModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_followed(new FollowedTask(store, this))
 {

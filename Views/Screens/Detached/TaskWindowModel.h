@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Shared/FollowedTask.h"
+#include "Store/StoreParts.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-
-class AppStore;
 
 // What a detached task window shows of its task: whether the store still
 // has it, and the window title (the task's title, "Tarefa" while there is
@@ -19,8 +18,8 @@ class TaskWindowModel : public QObject
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY changed)
 
 public:
-    explicit TaskWindowModel(QObject *parent = nullptr);
-    explicit TaskWindowModel(AppStore *store, QObject *parent = nullptr);
+    TaskWindowModel();
+    explicit TaskWindowModel(const StoreParts &store, QObject *parent = nullptr);
 
     QString taskId() const { return m_followed->idText(); }
     void setTaskId(const QString &id);

@@ -1,11 +1,13 @@
 #include "StartPageModel.h"
 
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 #include "Browser/BrowserAddress.h"
 #include "Browser/BrowserManager.h"
 #include "Browser/BrowserTabs.h"
 #include "Browser/BrowserTab.h"
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
 #include "Store/Previews.h"
 
 #include <QRegularExpression>
@@ -43,11 +45,11 @@ const QList<StartPageModel::Site> &StartPageModel::docs()
 }
 
 StartPageModel::StartPageModel(QObject *parent)
-    : QAbstractListModel(parent), m_store(AppStore::shared())
+    : QAbstractListModel(parent), m_store(StoreParts::shared())
 {
     if (m_store) {
-        connect(m_store, &AppStore::previewVersionChanged, this, &StartPageModel::sync);
-        connect(m_store, &AppStore::tasksChanged, this, &StartPageModel::sync);
+        connect(m_store.live, &LiveState::previewVersionChanged, this, &StartPageModel::sync);
+        connect(m_store.tasks, &TaskRepository::tasksChanged, this, &StartPageModel::sync);
     }
     m_minute.setSingleShot(true);
     m_minute.setTimerType(Qt::PreciseTimer);
@@ -97,7 +99,7 @@ QList<StartPageModel::Chip> StartPageModel::wanted() const
 {
     QList<Chip> chips;
     if (m_store) {
-        for (const TaskItem &task : m_store->tasks()) {
+        for (const TaskItem &task : m_store.tasks->tasks()) {
             if (task.archived || !siteOf(task.id))
                 continue;
             const QString id = IdText::of(task.id);

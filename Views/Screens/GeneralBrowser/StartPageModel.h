@@ -7,6 +7,8 @@
 // preview counter), then the four reference sites. Every action loads an
 // address into the tab given by id.
 
+#include "Store/StoreParts.h"
+
 #include <QAbstractListModel>
 #include <QDate>
 #include <QDateTime>
@@ -20,8 +22,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-
-class AppStore;
 
 class StartPageModel : public QAbstractListModel
 {
@@ -91,7 +91,7 @@ private:
     void sync();
     bool loadIntoTab(const QUrl &url);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QString m_tabId;
     QList<Chip> m_chips;
     QDateTime m_now;

@@ -1,22 +1,22 @@
 #include "WallpaperFill.h"
-
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 WallpaperFill::WallpaperFill(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_store(AppStore::shared())
+    : QQuickPaintedItem(parent), m_store(StoreParts::shared())
 {
     setClip(true);
     if (m_store)
-        connect(m_store, &AppStore::wallpaperImageChanged, this, &WallpaperFill::refresh);
+        connect(m_store.live, &LiveState::wallpaperImageChanged, this, &WallpaperFill::refresh);
     refresh();
 }
 
 void WallpaperFill::refresh()
 {
-    const QImage picture = m_store ? m_store->wallpaperImage().image : QImage();
+    const QImage picture = m_store ? m_store.live->wallpaperImage().image : QImage();
     if (picture.cacheKey() == m_picture.cacheKey())
         return;
     const bool had = hasPicture();

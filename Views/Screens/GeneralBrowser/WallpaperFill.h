@@ -4,12 +4,12 @@
 // (the overflow cut off), following the store: `hasPicture` false while
 // there is none, so the screen draws its own backdrop instead.
 
+#include "Store/StoreParts.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
-
-class AppStore;
 
 class WallpaperFill : public QQuickPaintedItem
 {
@@ -34,7 +34,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QImage m_picture;
     qreal m_radius = 0;
 };

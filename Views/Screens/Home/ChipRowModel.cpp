@@ -2,12 +2,14 @@
 
 #include "Foundation/IdText.h"
 #include "HomeModel.h"
+#include "Store/Catalog.h"
+#include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
 #include "Main/AppMenus.h"
 
 #include "App/MenuCommands.h"
 #include "Lifecycle/ProjectLifecycle.h"
-#include "Store/AppStore.h"
 #include "Store/UserSettings.h"
 #include "Model/PlanFirst.h"
 #include "Team/TeamRecipe.h"
@@ -58,25 +60,25 @@ void ChipRowModel::setHome(HomeModel *home)
                             &HomeModel::planFirstChanged, &HomeModel::raceIDsChanged, &HomeModel::teamChanged,
                             &HomeModel::teamProfilesChanged, &HomeModel::profileIDChanged})
             m_connections.append(connect(home, signal, this, &ChipRowModel::refresh));
-        if (AppStore *s = home->store()) {
-            for (auto signal : {&AppStore::profilesChanged, &AppStore::projectsChanged,
-                                &AppStore::maestroProfileIDChanged, &AppStore::selectedProjectIDChanged})
-                m_connections.append(connect(s, signal, this, &ChipRowModel::refresh));
+        if (const StoreParts &s = home->store()) {
+            for (auto signal : {&Catalog::profilesChanged, &Catalog::projectsChanged,
+                                &Catalog::maestroProfileIDChanged, &Catalog::selectedProjectIDChanged})
+                m_connections.append(connect(s.catalog, signal, this, &ChipRowModel::refresh));
         }
     }
     Q_EMIT homeChanged();
     refresh();
 }
 
-AppStore *ChipRowModel::store() const
+StoreParts ChipRowModel::store() const
 {
-    return m_home ? m_home->store() : nullptr;
+    return m_home ? m_home->store() : StoreParts();
 }
 
 QList<AgentProfile> ChipRowModel::profiles() const
 {
-    AppStore *s = store();
-    return s ? s->profiles() : QList<AgentProfile>{};
+    const StoreParts &s = store();
+    return s ? s.catalog->profiles() : QList<AgentProfile>{};
 }
 
 QList<AgentProfile> ChipRowModel::enabled() const
@@ -134,15 +136,15 @@ QString ChipRowModel::branchHelp() const
 
 QString ChipRowModel::maestroText() const
 {
-    AppStore *s = store();
-    const std::optional<AgentProfile> maestro = s ? s->maestroProfile() : std::nullopt;
+    const StoreParts &s = store();
+    const std::optional<AgentProfile> maestro = s ? s.catalog->maestroProfile() : std::nullopt;
     return maestro ? QStringLiteral("Maestro · ") + maestro->name : QStringLiteral("Escolher maestro");
 }
 
 QString ChipRowModel::maestroKind() const
 {
-    AppStore *s = store();
-    const std::optional<AgentProfile> maestro = s ? s->maestroProfile() : std::nullopt;
+    const StoreParts &s = store();
+    const std::optional<AgentProfile> maestro = s ? s.catalog->maestroProfile() : std::nullopt;
     return maestro ? rawText(maestro->kind) : QString();
 }
 
@@ -228,12 +230,12 @@ bool ChipRowModel::showsStages() const
 
 void ChipRowModel::refresh()
 {
-    AppStore *s = store();
+    const StoreParts &s = store();
     QList<ChoiceListModel::Choice> open, closed;
     if (s) {
-        for (const Project &p : ProjectLifecycle::openProjects(*s))
+        for (const Project &p : ProjectLifecycle::openProjects(*s.store()))
             open.append({IdText::of(p.id), p.name, QString(), false});
-        for (const Project &p : ProjectLifecycle::closedProjects(*s))
+        for (const Project &p : ProjectLifecycle::closedProjects(*s.store()))
             closed.append({IdText::of(p.id), p.name, QString(), false});
     }
     m_open->setRows(open);
@@ -266,28 +268,28 @@ void ChipRowModel::refresh()
 void ChipRowModel::selectProject(const QString &projectID)
 {
     const QUuid id = UserSettings::parseId(projectID);
-    if (AppStore *s = store(); s && !id.isNull())
-        s->setSelectedProjectID(id);
+    if (const StoreParts &s = store(); s && !id.isNull())
+        s.catalog->setSelectedProjectID(id);
 }
 
 void ChipRowModel::addProject()
 {
-    if (AppStore *s = store())
-        if (MenuCommands *menus = AppMenus::of(s))
+    if (const StoreParts &s = store())
+        if (MenuCommands *menus = AppMenus::of(s.store()))
             menus->trigger(QString::fromLatin1(MenuCommand::addProject));
 }
 
 void ChipRowModel::reopenProject(const QString &projectID)
 {
     const QUuid id = UserSettings::parseId(projectID);
-    if (AppStore *s = store(); s && !id.isNull())
-        ProjectLifecycle::reopenProject(*s, id);
+    if (const StoreParts &s = store(); s && !id.isNull())
+        ProjectLifecycle::reopenProject(*s.store(), id);
 }
 
 void ChipRowModel::showAgents()
 {
-    if (AppStore *s = store())
-        s->showAgents();
+    if (const StoreParts &s = store())
+        s.navigation->showAgents();
 }
 
 void ChipRowModel::chooseAgent(const QString &profileID)
@@ -321,11 +323,11 @@ void ChipRowModel::toggleRacer(const QString &profileID)
 void ChipRowModel::chooseTeam(const QString &recipeID)
 {
     const std::optional<TeamRecipe> recipe = TeamRecipe::byId(recipeID);
-    AppStore *s = store();
+    const StoreParts &s = store();
     if (!m_home || !recipe || !s)
         return;
     m_home->setTeam(recipe);
-    m_home->setTeamProfiles(TeamStarts::defaultTeam(*s, recipe->stages));
+    m_home->setTeamProfiles(TeamStarts::defaultTeam(*s.store(), recipe->stages));
 }
 
 void ChipRowModel::chooseStageAgent(int stage, const QString &profileID)

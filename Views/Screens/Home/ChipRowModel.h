@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-class AppStore;
+struct StoreParts;
 class HomeModel;
 
 class ChipRowModel : public QObject
@@ -108,7 +108,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    AppStore *store() const;
+    StoreParts store() const;
     QList<AgentProfile> profiles() const;
     QList<AgentProfile> enabled() const;
     QList<AgentProfile> callable() const;

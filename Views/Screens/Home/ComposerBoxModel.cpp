@@ -3,10 +3,10 @@
 #include "Dictation/Dictation.h"
 #include "Foundation/IdText.h"
 #include "HomeModel.h"
-
+#include "Store/Catalog.h"
 #include "Model/AgentKind.h"
 #include "Model/TextRules.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
 ComposerBoxModel::ComposerBoxModel(QObject *parent)
     : QObject(parent)
@@ -105,11 +105,11 @@ QString ComposerBoxModel::detail(const AgentProfile &profile)
 
 QString ComposerBoxModel::detailOf(const QString &profileID) const
 {
-    AppStore *store = m_home ? m_home->store() : nullptr;
+    const StoreParts &store = m_home ? m_home->store() : nullptr;
     if (!store)
         return {};
     const QUuid id = IdText::from(profileID);
-    for (const AgentProfile &p : store->profiles())
+    for (const AgentProfile &p : store.catalog->profiles())
         if (p.id == id)
             return detail(p);
     return {};

@@ -2,10 +2,10 @@
 
 #include "Foundation/IdText.h"
 #include "HomeModel.h"
-
+#include "Store/Catalog.h"
 #include "Model/SavedPromptLibrary.h"
 #include "Model/SavedPrompts.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ ComposerPopups::ComposerPopups(HomeModel *home)
 QList<AgentProfile> ComposerPopups::profiles() const
 {
     HomeModel *home = m_home;
-    AppStore *store = home ? home->store() : nullptr;
-    return store ? store->profiles() : QList<AgentProfile>();
+    const StoreParts &store = home ? home->store() : nullptr;
+    return store ? store.catalog->profiles() : QList<AgentProfile>();
 }
 
 QList<Mentions::Candidate> ComposerPopups::mentionList() const

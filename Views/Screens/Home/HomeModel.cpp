@@ -1,11 +1,14 @@
 #include "HomeModel.h"
 
 #include "Delivery/IssueImport.h"
-
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/StoreClock.h"
+#include "AgentListModels.h"
 #include "ComposerPopups.h"
 #include "Foundation/IdText.h"
 #include "PlusMenuModel.h"
-#include "AgentListModels.h"
+#include "Store/StoreParts.h"
 
 #include "Attention/HookEvents.h"
 #include "Lifecycle/ProjectLifecycle.h"
@@ -18,7 +21,6 @@
 #include "Lifecycle/ScheduleRecords.h"
 #include "Model/TextRules.h"
 #include "Intake/LinkIntake.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Model/PlanFirst.h"
 #include "Team/TeamStarts.h"
@@ -79,12 +81,12 @@ std::optional<QString> planFirstLine(AgentKind kind)
 
 } // namespace
 
-HomeModel::HomeModel(QObject *parent)
-    : HomeModel(AppStore::shared(), parent)
+HomeModel::HomeModel()
+    : HomeModel(StoreParts::shared())
 {
 }
 
-HomeModel::HomeModel(AppStore *store, QObject *parent)
+HomeModel::HomeModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
@@ -107,22 +109,22 @@ HomeModel::~HomeModel() = default;
 
 void HomeModel::connectStore()
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return;
     const auto derived = [this] { Q_EMIT derivedChanged(); };
-    connect(store, &AppStore::projectsChanged, this, derived);
-    connect(store, &AppStore::selectedProjectIDChanged, this, derived);
-    connect(store, &AppStore::profilesChanged, this, derived);
-    connect(store, &AppStore::maestroProfileIDChanged, this, derived);
-    connect(store, &AppStore::creatingChanged, this, derived);
-    connect(store, &AppStore::usageChanged, this, derived);
-    connect(store, &AppStore::scheduledChanged, this, derived);
+    connect(store.catalog, &Catalog::projectsChanged, this, derived);
+    connect(store.catalog, &Catalog::selectedProjectIDChanged, this, derived);
+    connect(store.catalog, &Catalog::profilesChanged, this, derived);
+    connect(store.catalog, &Catalog::maestroProfileIDChanged, this, derived);
+    connect(store.live, &LiveState::creatingChanged, this, derived);
+    connect(store.live, &LiveState::usageChanged, this, derived);
+    connect(store.catalog, &Catalog::scheduledChanged, this, derived);
     connect(&SavedPromptLibrary::shared(), &SavedPromptLibrary::globalChanged, this, derived);
-    connect(&store->navigation(), &Navigation::homeDraftChanged, this, &HomeModel::takeDraft);
-    connect(&store->navigation(), &Navigation::homeAttachChanged, this, &HomeModel::takeAttach);
-    connect(&store->navigation(), &Navigation::composerFocusWantedChanged, this, [this] {
-        if (AppStore *s = m_store; s && s->navigation().composerFocusWanted())
+    connect(store.navigation, &Navigation::homeDraftChanged, this, &HomeModel::takeDraft);
+    connect(store.navigation, &Navigation::homeAttachChanged, this, &HomeModel::takeAttach);
+    connect(store.navigation, &Navigation::composerFocusWantedChanged, this, [this] {
+        if (const StoreParts &s = m_store; s && s.navigation->composerFocusWanted())
             Q_EMIT focusRequested();
     });
 }
@@ -131,8 +133,8 @@ QDateTime HomeModel::now() const
 {
     if (clock)
         return clock();
-    if (AppStore *store = m_store)
-        return store->now();
+    if (const StoreParts &store = m_store)
+        return store.clock->now();
     return QDateTime::currentDateTimeUtc();
 }
 
@@ -391,12 +393,12 @@ void HomeModel::setSendError(const QString &value)
 
 std::optional<Project> HomeModel::project() const
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return std::nullopt;
-    if (const std::optional<Project> current = store->currentProject(); current && !current->isClosed())
+    if (const std::optional<Project> current = store.catalog->currentProject(); current && !current->isClosed())
         return current;
-    const QList<Project> open = ProjectLifecycle::openProjects(*store);
+    const QList<Project> open = ProjectLifecycle::openProjects(*store.store());
     if (!open.isEmpty())
         return open.first();
     return std::nullopt;
@@ -422,14 +424,14 @@ QString HomeModel::projectName() const
 
 std::optional<AgentProfile> HomeModel::directProfile() const
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return std::nullopt;
     if (m_profileID) {
-        if (std::optional<AgentProfile> chosen = store->profile(*m_profileID))
+        if (std::optional<AgentProfile> chosen = store.catalog->profile(*m_profileID))
             return chosen;
     }
-    for (const AgentProfile &p : store->profiles()) {
+    for (const AgentProfile &p : store.catalog->profiles()) {
         if (p.enabled)
             return p;
     }
@@ -466,21 +468,21 @@ QString HomeModel::outgoing() const
     const QString text = TextRules::trimmed(expandedPrompt());
     if (m_mode != ComposeMode::single && m_mode != ComposeMode::race)
         return text;
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return text;
-    const Mentions::Resolution r = Mentions::resolve(m_prompt, store->profiles());
+    const Mentions::Resolution r = Mentions::resolve(m_prompt, store.catalog->profiles());
     return Mentions::stripLeading(text, r.matched);
 }
 
 std::optional<QString> HomeModel::teamSummary() const
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!m_team || !store || m_teamProfiles.size() != m_team->stages.size())
         return std::nullopt;
     QStringList parts;
     for (qsizetype i = 0; i < m_team->stages.size(); ++i) {
-        const std::optional<AgentProfile> p = store->profile(m_teamProfiles.at(i));
+        const std::optional<AgentProfile> p = store.catalog->profile(m_teamProfiles.at(i));
         parts.append((p ? p->name : QStringLiteral("?")) + QLatin1Char(' ') + m_team->stages.at(i).role);
     }
     return parts.join(QStringLiteral(" → "));
@@ -500,8 +502,8 @@ std::optional<QString> HomeModel::modeLine() const
     case ComposeMode::race: {
         if (racing())
             return QStringLiteral("Cada um trabalha na sua cópia; quando todos terminarem, você compara e fica com um.");
-        AppStore *store = m_store;
-        if (store && Mentions::callable(store->profiles()).size() > 1)
+        const StoreParts &store = m_store;
+        if (store && Mentions::callable(store.catalog->profiles()).size() > 1)
             return QStringLiteral("Disputa: escolha 2 ou 3 agentes pro mesmo pedido.");
         return QStringLiteral("Disputa: cadastre pelo menos 2 agentes em Agentes e contas.");
     }
@@ -516,11 +518,11 @@ std::optional<QString> HomeModel::modeLine() const
 
 bool HomeModel::canSend() const
 {
-    AppStore *store = m_store;
-    if (!store || TextRules::trimmed(m_prompt).isEmpty() || !project() || store->creating())
+    const StoreParts &store = m_store;
+    if (!store || TextRules::trimmed(m_prompt).isEmpty() || !project() || store.live->creating())
         return false;
     switch (m_mode) {
-    case ComposeMode::maestro: return store->maestroProfile().has_value();
+    case ComposeMode::maestro: return store.catalog->maestroProfile().has_value();
     case ComposeMode::single: return directProfile().has_value();
     case ComposeMode::race: return racing();
     case ComposeMode::team: return teamSummary().has_value();
@@ -541,8 +543,8 @@ QString HomeModel::placeholder() const
 std::optional<AgentProfile> HomeModel::scheduleProfile() const
 {
     if (m_mode == ComposeMode::maestro) {
-        AppStore *store = m_store;
-        return store ? store->maestroProfile() : std::nullopt;
+        const StoreParts &store = m_store;
+        return store ? store.catalog->maestroProfile() : std::nullopt;
     }
     return directProfile();
 }
@@ -551,7 +553,7 @@ std::optional<AgentProfile> HomeModel::scheduleProfile() const
 
 void HomeModel::prepare(ComposeMode next)
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return;
     if (next == ComposeMode::team) {
@@ -559,11 +561,11 @@ void HomeModel::prepare(ComposeMode next)
             return;
         const TeamRecipe first = TeamRecipe::all().first();
         setTeam(first);
-        setTeamProfiles(TeamStarts::defaultTeam(*store, first.stages));
+        setTeamProfiles(TeamStarts::defaultTeam(*store.store(), first.stages));
     } else if (next == ComposeMode::race) {
         if (m_raceIDs.size() > 1)
             return;
-        setRaceIDs(ComposeModes::defaultRace(store->profiles()));
+        setRaceIDs(ComposeModes::defaultRace(store.catalog->profiles()));
     }
 }
 
@@ -575,15 +577,15 @@ void HomeModel::prepare(const QString &raw)
 
 void HomeModel::applyMentions()
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return;
     if (m_mode == ComposeMode::race) {
-        const std::optional<QList<QUuid>> ids = Mentions::race(m_prompt, store->profiles());
+        const std::optional<QList<QUuid>> ids = Mentions::race(m_prompt, store.catalog->profiles());
         if (ids && *ids != m_raceIDs)
             setRaceIDs(*ids);
     } else if (m_mode == ComposeMode::single) {
-        const Mentions::Resolution r = Mentions::resolve(m_prompt, store->profiles());
+        const Mentions::Resolution r = Mentions::resolve(m_prompt, store.catalog->profiles());
         if (r.profiles.size() == 1 && r.ambiguous.isEmpty() && r.profiles.first().id != m_profileID)
             setProfileID(r.profiles.first().id);
     }
@@ -591,7 +593,7 @@ void HomeModel::applyMentions()
 
 bool HomeModel::send()
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store || !canSend())
         return false;
     const std::optional<Project> target = project();
@@ -610,14 +612,14 @@ bool HomeModel::send()
     if (racing()) {
         QList<AgentProfile> chosen;
         for (const QUuid &id : std::as_const(m_raceIDs)) {
-            for (const AgentProfile &p : store->profiles()) {
+            for (const AgentProfile &p : store.catalog->profiles()) {
                 if (p.id == id) {
                     chosen.append(p);
                     break;
                 }
             }
         }
-        if (!TeamStarts::createRace(*store, target->id, text, chosen)) {
+        if (!TeamStarts::createRace(*store.store(), target->id, text, chosen)) {
             // Keep the request: the chosen agents are gone.
             setSendError(QStringLiteral("A disputa precisa de pelo menos 2 agentes que ainda existam: escolha os "
                                         "agentes de novo e envie."));
@@ -627,8 +629,8 @@ bool HomeModel::send()
         // A stage whose agent went away would stop the pipeline there
         // without a word: refuse before anything starts.
         const bool everyAgentThere = std::all_of(m_teamProfiles.cbegin(), m_teamProfiles.cend(),
-                                                 [&](const QUuid &id) { return store->profile(id).has_value(); });
-        if (!everyAgentThere || !TeamStarts::startPipeline(*store, target->id, text, *m_team, m_teamProfiles)) {
+                                                 [&](const QUuid &id) { return store.catalog->profile(id).has_value(); });
+        if (!everyAgentThere || !TeamStarts::startPipeline(*store.store(), target->id, text, *m_team, m_teamProfiles)) {
             setSendError(QStringLiteral("Um agente da equipe não existe mais: escolha os agentes das etapas de novo "
                                         "e envie."));
             return false;
@@ -637,7 +639,7 @@ bool HomeModel::send()
         const std::optional<IssueRef> attached = m_issue;
         setIssue(std::nullopt);
         if (m_mode == ComposeMode::maestro) {
-            MaestroHandOff::sendToMaestro(*store, target->id, text, attached);
+            MaestroHandOff::sendToMaestro(*store.store(), target->id, text, attached);
         } else {
             const std::optional<AgentProfile> p = directProfile();
             const QString title = attached ? QStringLiteral("#") + QString::number(attached->number)
@@ -667,11 +669,11 @@ QCoro::Task<void> HomeModel::startSingle(QUuid projectID, QString title, std::op
                                          std::optional<Recipe> recipe)
 {
     QPointer<HomeModel> self(this);
-    QPointer<AppStore> store(m_store);
+    StoreParts store(m_store);
     if (!store)
         co_return;
     const TaskCreation::Started started =
-        co_await TaskCreation::startTask(store.data(), projectID, title, profile,
+        co_await TaskCreation::startTask(store.store(), projectID, title, profile,
                                          profile ? profile->kind : AgentKind::claude, text, issue, planFirst);
     if (!self || started.task || started.queued)
         co_return;
@@ -689,7 +691,7 @@ QCoro::Task<void> HomeModel::startSingle(QUuid projectID, QString title, std::op
 
 void HomeModel::scheduleSend(const Schedule::Option &option)
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store || !canSchedule())
         return;
     const std::optional<Project> target = project();
@@ -698,7 +700,7 @@ void HomeModel::scheduleSend(const Schedule::Option &option)
     setIssue(std::nullopt);
     const QString text = Recipe::apply(m_recipe, outgoing());
     const std::optional<AgentProfile> p = directProfile();
-    ScheduleRecords::schedule(*store, text, target->id, m_mode == ComposeMode::maestro,
+    ScheduleRecords::schedule(*store.store(), text, target->id, m_mode == ComposeMode::maestro,
                               p ? std::optional<QUuid>(p->id) : std::nullopt, option.date, option.label);
     setPrompt(QString());
     setRecipe(std::nullopt);
@@ -707,7 +709,7 @@ void HomeModel::scheduleSend(const Schedule::Option &option)
 
 bool HomeModel::createRoutine(const RepeatRule &rule)
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store || !canSchedule())
         return false;
     const std::optional<Project> target = project();
@@ -716,7 +718,7 @@ bool HomeModel::createRoutine(const RepeatRule &rule)
     const QString text = Recipe::apply(m_recipe, outgoing());
     const std::optional<AgentProfile> p = directProfile();
     const std::optional<QDateTime> next =
-        ScheduleRecords::scheduleRoutine(*store, text, target->id, m_mode == ComposeMode::maestro,
+        ScheduleRecords::scheduleRoutine(*store.store(), text, target->id, m_mode == ComposeMode::maestro,
                                          p ? std::optional<QUuid>(p->id) : std::nullopt, rule, now());
     if (!next)
         return false;
@@ -747,26 +749,26 @@ void HomeModel::insertAt()
 
 void HomeModel::takeDraft()
 {
-    AppStore *store = m_store;
-    if (!store || !store->navigation().homeDraft())
+    const StoreParts &store = m_store;
+    if (!store || !store.navigation->homeDraft())
         return;
     LinkDraftQuestion::Draft draft;
-    draft.text = *store->navigation().homeDraft();
+    draft.text = *store.navigation->homeDraft();
     // A link that asked to send chose the project and the agent: the draft
     // goes that way, and the person sends it.
-    LinkIntake &links = LinkIntake::of(*store);
+    LinkIntake &links = LinkIntake::of(*store.store());
     if (const std::optional<QUuid> project = links.homeDraftProject()) {
         draft.project = project;
         draft.agent = links.homeDraftAgent();
-        if (const std::optional<Project> chosen = store->project(*project))
+        if (const std::optional<Project> chosen = store.catalog->project(*project))
             draft.projectName = chosen->name;
-        for (const AgentProfile &profile : store->profiles()) {
+        for (const AgentProfile &profile : store.catalog->profiles()) {
             if (draft.agent && profile.id == *draft.agent)
                 draft.agentName = profile.name;
         }
         links.setHomeDraftChoice(std::nullopt, std::nullopt);
     }
-    store->navigation().setHomeDraft(std::nullopt);
+    store.navigation->setHomeDraft(std::nullopt);
     // What the person is writing is theirs: a link only fills an empty
     // composer, and otherwise asks first.
     if (TextRules::trimmed(m_prompt).isEmpty())
@@ -777,9 +779,9 @@ void HomeModel::takeDraft()
 
 void HomeModel::useLinkDraft(const LinkDraftQuestion::Draft &draft)
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (store && draft.project) {
-        store->setSelectedProjectID(draft.project);
+        store.catalog->setSelectedProjectID(draft.project);
         if (draft.agent) {
             setMode(ComposeMode::single);
             setProfileID(draft.agent);
@@ -792,21 +794,21 @@ void HomeModel::useLinkDraft(const LinkDraftQuestion::Draft &draft)
 
 bool HomeModel::takeFocusRequest()
 {
-    AppStore *store = m_store;
-    if (!store || !store->navigation().composerFocusWanted())
+    const StoreParts &store = m_store;
+    if (!store || !store.navigation->composerFocusWanted())
         return false;
-    store->navigation().setComposerFocusWanted(false);
+    store.navigation->setComposerFocusWanted(false);
     return true;
 }
 
 void HomeModel::takeAttach()
 {
-    AppStore *store = m_store;
-    if (!store || !store->navigation().homeAttach())
+    const StoreParts &store = m_store;
+    if (!store || !store.navigation->homeAttach())
         return;
-    const QString attachment = *store->navigation().homeAttach();
+    const QString attachment = *store.navigation->homeAttach();
     setPrompt(FileDrop::appending(attachment, m_prompt));
-    store->navigation().setHomeAttach(std::nullopt);
+    store.navigation->setHomeAttach(std::nullopt);
 }
 
 void HomeModel::attachIssue(qint64 number, const QString &title, const QString &url, const QString &body)
@@ -839,11 +841,11 @@ void HomeModel::pickSuggestion(const QString &text)
 void HomeModel::chooseTeam(const QString &recipeID)
 {
     const std::optional<TeamRecipe> recipe = TeamRecipe::byId(recipeID);
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!recipe || !store)
         return;
     setTeam(recipe);
-    setTeamProfiles(TeamStarts::defaultTeam(*store, recipe->stages));
+    setTeamProfiles(TeamStarts::defaultTeam(*store.store(), recipe->stages));
 }
 
 void HomeModel::setTeamProfile(int stage, const QString &profileID)
@@ -875,9 +877,9 @@ QString HomeModel::raceText() const
     if (!racing())
         return QStringLiteral("Escolher agentes");
     QStringList names;
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     for (const QUuid &id : m_raceIDs) {
-        if (const std::optional<AgentProfile> p = store ? store->profile(id) : std::nullopt)
+        if (const std::optional<AgentProfile> p = store ? store.catalog->profile(id) : std::nullopt)
             names.append(p->name);
     }
     return names.join(QStringLiteral(" × "));
@@ -905,8 +907,8 @@ bool HomeModel::createRoutine(const QVariant &rule)
 
 void HomeModel::refreshLists()
 {
-    AppStore *store = m_store;
-    const QList<AgentProfile> profiles = store ? store->profiles() : QList<AgentProfile>();
+    const StoreParts &store = m_store;
+    const QList<AgentProfile> profiles = store ? store.catalog->profiles() : QList<AgentProfile>();
     const auto find = [&](const QUuid &id) -> std::optional<AgentProfile> {
         for (const AgentProfile &p : profiles) {
             if (p.id == id)
@@ -933,7 +935,7 @@ void HomeModel::refreshLists()
             const QString role = m_team->stages.at(i).role;
             const std::optional<QUuid> id = i < m_teamProfiles.size() ? std::optional<QUuid>(m_teamProfiles.at(i))
                                                                       : std::nullopt;
-            const std::optional<AgentProfile> p = id && store ? store->profile(*id) : std::nullopt;
+            const std::optional<AgentProfile> p = id && store ? store.catalog->profile(*id) : std::nullopt;
             const QString name = p ? p->name : QStringLiteral("?");
             stages.append({KeyedRowsModel::keyOf(QString::number(i)),
                            {int(i), role, id ? IdText::of(*id) : QString(), name, p ? rawText(p->kind) : QString(),

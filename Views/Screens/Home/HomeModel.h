@@ -24,6 +24,7 @@
 #include "Model/RepeatRule.h"
 #include "Model/Schedule.h"
 #include "Model/TaskSideRecords.h"
+#include "Store/StoreParts.h"
 #include "Team/TeamRecipe.h"
 
 #include "AgentListModels.h"
@@ -129,11 +130,11 @@ class HomeModel : public QObject
     Q_PROPERTY(LinkDraftQuestion *linkQuestion READ linkQuestion CONSTANT)
 
 public:
-    explicit HomeModel(QObject *parent = nullptr); // AppStore::shared()
-    explicit HomeModel(AppStore *store, QObject *parent = nullptr);
+    HomeModel(); // AppStore::shared()
+    explicit HomeModel(const StoreParts &store, QObject *parent = nullptr);
     ~HomeModel() override;
 
-    AppStore *store() const { return m_store; }
+    StoreParts store() const { return m_store; }
 
     // Stops dictation when a request is sent (installed by whoever owns the
     // dictation service; the view also hears dictationStopRequested).
@@ -324,7 +325,7 @@ private:
     void setSendError(const QString &value);
     QDateTime now() const;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QString m_prompt;
     ComposeMode m_mode = ComposeMode::maestro;
     bool m_planFirst = false;

@@ -5,23 +5,24 @@
 #include "Foundation/ProcessRunner.h"
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Main/AppMenus.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
 
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
-HomePageModel::HomePageModel(QObject *parent)
-    : HomePageModel(AppStore::shared(), parent)
+HomePageModel::HomePageModel()
+    : HomePageModel(StoreParts::shared())
 {
 }
 
-HomePageModel::HomePageModel(AppStore *store, QObject *parent)
+HomePageModel::HomePageModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
     if (!store)
         return;
-    connect(store, &AppStore::projectsChanged, this, &HomePageModel::recompute);
+    connect(store.catalog, &Catalog::projectsChanged, this, &HomePageModel::recompute);
     recompute();
 }
 
@@ -53,14 +54,14 @@ QString HomePageModel::explanation(const QString &mode)
 void HomePageModel::addProject()
 {
     if (m_store)
-        AppMenus::of(m_store)->trigger(QString::fromLatin1(MenuCommand::addProject));
+        AppMenus::of(m_store.store())->trigger(QString::fromLatin1(MenuCommand::addProject));
 }
 
 void HomePageModel::reopenProject(const QString &projectId)
 {
     const QUuid id = IdText::from(projectId);
     if (m_store && !id.isNull())
-        ProjectLifecycle::reopenProject(*m_store, id);
+        ProjectLifecycle::reopenProject(*m_store.store(), id);
 }
 
 void HomePageModel::setProjectId(const QString &id)
@@ -75,9 +76,9 @@ void HomePageModel::setProjectId(const QString &id)
 void HomePageModel::recompute()
 {
     const bool hadOpen = m_hasOpen;
-    m_hasOpen = !ProjectLifecycle::openProjects(*m_store).isEmpty();
-    m_hasClosed = !ProjectLifecycle::closedProjects(*m_store).isEmpty();
-    const MenuCommands *menus = AppMenus::of(m_store);
+    m_hasOpen = !ProjectLifecycle::openProjects(*m_store.store()).isEmpty();
+    m_hasClosed = !ProjectLifecycle::closedProjects(*m_store.store()).isEmpty();
+    const MenuCommands *menus = AppMenus::of(m_store.store());
     m_canAdd = menus && menus->offers(MenuService::addProject);
     Q_EMIT projectsChanged();
     if (!hadOpen && m_hasOpen)
@@ -88,7 +89,7 @@ void HomePageModel::lookUp()
 {
     const quint64 lookup = ++m_lookup;
     const QUuid id = IdText::from(m_projectId);
-    const std::optional<Project> project = m_store && !id.isNull() ? m_store->project(id) : std::nullopt;
+    const std::optional<Project> project = m_store && !id.isNull() ? m_store.catalog->project(id) : std::nullopt;
     if (!project) {
         setHasGitHub(false);
         setBranch(QString());

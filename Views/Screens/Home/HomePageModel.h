@@ -7,6 +7,8 @@
 // for the composer's project: its branch, and whether issues can be offered
 // (origin on GitHub and the gh tool installed).
 
+#include "Store/StoreParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -34,8 +36,8 @@ class HomePageModel : public QObject
     Q_PROPERTY(QString reopenLabel READ reopenLabel CONSTANT)
 
 public:
-    explicit HomePageModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit HomePageModel(AppStore *store, QObject *parent = nullptr);
+    HomePageModel(); // follows AppStore::shared()
+    explicit HomePageModel(const StoreParts &store, QObject *parent = nullptr);
 
     bool hasOpenProjects() const { return m_hasOpen; }
     bool hasClosedProjects() const { return m_hasClosed; }
@@ -74,7 +76,7 @@ private:
     void setBranch(const QString &branch);
     void setHasGitHub(bool yes);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     bool m_hasOpen = false;
     bool m_hasClosed = false;
     bool m_canAdd = false;

@@ -4,7 +4,10 @@
 #include "Foundation/IdText.h"
 #include "Model/SavedPromptLibrary.h"
 #include "Model/SavedPrompts.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 namespace {
 
@@ -13,19 +16,19 @@ const QUuid keySpace = QUuid::fromString(QStringLiteral("{6F1D2C8A-3B7E-4E55-9A4
 
 } // namespace
 
-HomeSuggestionListModel::HomeSuggestionListModel(QObject *parent)
-    : HomeSuggestionListModel(AppStore::shared(), parent)
+HomeSuggestionListModel::HomeSuggestionListModel()
+    : HomeSuggestionListModel(StoreParts::shared())
 {
 }
 
-HomeSuggestionListModel::HomeSuggestionListModel(AppStore *store, QObject *parent)
+HomeSuggestionListModel::HomeSuggestionListModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (!store)
         return;
-    connect(store, &AppStore::tasksChanged, this, &HomeSuggestionListModel::sync);
-    connect(store, &AppStore::projectsChanged, this, &HomeSuggestionListModel::sync);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, &HomeSuggestionListModel::sync);
+    connect(store.catalog, &Catalog::projectsChanged, this, &HomeSuggestionListModel::sync);
     connect(&SavedPromptLibrary::shared(), &SavedPromptLibrary::globalChanged, this,
             &HomeSuggestionListModel::sync);
     m_ages.setInterval(30 * 1000);
@@ -109,15 +112,15 @@ void HomeSuggestionListModel::sync()
     std::optional<QUuid> projectID;
     std::optional<QList<SavedPrompt>> own;
     if (!id.isNull()) {
-        if (const std::optional<Project> project = m_store->project(id)) {
+        if (const std::optional<Project> project = m_store.catalog->project(id)) {
             projectID = project->id;
             own = project->savedPrompts;
         }
     }
     const QList<SavedPrompt> saved = SavedPrompts::all(own, SavedPromptLibrary::shared().global());
-    const QDateTime now = m_store->now();
+    const QDateTime now = m_store.clock->now();
     QList<Row> next;
-    for (const HomeSuggestion &s : HomeSuggestions::pick(m_store->tasks(), projectID, saved, limit))
+    for (const HomeSuggestion &s : HomeSuggestions::pick(m_store.tasks->tasks(), projectID, saved, limit))
         next.append({QUuid::createUuidV5(keySpace, s.identity()), s, trailingFor(s, now)});
     const int before = count();
     syncRows(m_rows, next, [](const Row &row) { return row.key; });

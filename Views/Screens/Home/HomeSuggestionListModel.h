@@ -8,6 +8,7 @@
 
 #include "Home/HomeSuggestions.h"
 #include "Shared/StoreListModel.h"
+#include "Store/StoreParts.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -44,8 +45,8 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    explicit HomeSuggestionListModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit HomeSuggestionListModel(AppStore *store, QObject *parent = nullptr);
+    HomeSuggestionListModel(); // follows AppStore::shared()
+    explicit HomeSuggestionListModel(const StoreParts &store, QObject *parent = nullptr);
 
     QString projectId() const { return m_projectId; }
     void setProjectId(const QString &id);
@@ -71,7 +72,7 @@ Q_SIGNALS:
 private:
     void sync();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QString m_projectId;
     QList<Row> m_rows;
     QTimer m_ages;

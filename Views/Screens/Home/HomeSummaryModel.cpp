@@ -1,15 +1,20 @@
 #include "HomeSummaryModel.h"
-
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/StoreQueries.h"
+#include "Store/TaskRepository.h"
 
 #include <QStringList>
 
-HomeSummaryModel::HomeSummaryModel(QObject *parent)
-    : HomeSummaryModel(AppStore::shared(), parent)
+HomeSummaryModel::HomeSummaryModel()
+    : HomeSummaryModel(StoreParts::shared())
 {
 }
 
-HomeSummaryModel::HomeSummaryModel(AppStore *store, QObject *parent)
+HomeSummaryModel::HomeSummaryModel(const StoreParts &store, QObject *parent)
     : QAbstractListModel(parent)
     , m_store(store)
 {
@@ -17,8 +22,8 @@ HomeSummaryModel::HomeSummaryModel(AppStore *store, QObject *parent)
         return;
     // The four counts follow the tasks; the review count also leaves out
     // tasks of closed projects.
-    connect(store, &AppStore::tasksChanged, this, &HomeSummaryModel::sync);
-    connect(store, &AppStore::projectsChanged, this, &HomeSummaryModel::sync);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, &HomeSummaryModel::sync);
+    connect(store.catalog, &Catalog::projectsChanged, this, &HomeSummaryModel::sync);
     sync();
 }
 
@@ -61,8 +66,8 @@ void HomeSummaryModel::sync()
     if (!m_store)
         return;
     const QList<HomeSummary::Part> next =
-        HomeSummary::parts(m_store->runningCount(), m_store->waitingCount(), m_store->snapshotsToday(),
-                           int(m_store->reviewTasks().size()));
+        HomeSummary::parts(m_store.tasks->runningCount(), m_store.tasks->waitingCount(), m_store.tasks->snapshotsToday(m_store.clock->now()),
+                           int(StoreQueries::reviewTasks(m_store).size()));
     if (next == m_parts)
         return;
     const qsizetype common = std::min(next.size(), m_parts.size());

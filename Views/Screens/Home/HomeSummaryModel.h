@@ -6,6 +6,7 @@
 // position: a count that changes is one dataChanged, never a reset.
 
 #include "Home/HomeSummary.h"
+#include "Store/StoreParts.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -26,8 +27,8 @@ public:
     enum Role { TextRole = Qt::UserRole, StateRole, SeparatedRole };
     Q_ENUM(Role)
 
-    explicit HomeSummaryModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit HomeSummaryModel(AppStore *store, QObject *parent = nullptr);
+    HomeSummaryModel(); // follows AppStore::shared()
+    explicit HomeSummaryModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -41,6 +42,6 @@ Q_SIGNALS:
 private:
     void sync();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QList<HomeSummary::Part> m_parts;
 };

@@ -1,12 +1,14 @@
 #include "PlusMenuModel.h"
 
 #include "HomeModel.h"
-
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/StoreClock.h"
 #include "Model/Recipe.h"
 #include "Model/Routines.h"
 #include "Model/TextRules.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ QDateTime PlusMenuModel::now() const
     if (home && home->clock)
         return home->clock();
     if (home && home->store())
-        return home->store()->now();
+        return home->store().clock->now();
     return QDateTime::currentDateTimeUtc();
 }
 
@@ -56,8 +58,8 @@ QList<Schedule::Option> PlusMenuModel::options() const
     std::optional<UsageInfo> usage;
     if (home && home->store()) {
         if (const std::optional<AgentProfile> p = home->scheduleProfile()) {
-            const auto found = home->store()->usage().constFind(p->id);
-            if (found != home->store()->usage().constEnd())
+            const auto found = home->store().live->usage().constFind(p->id);
+            if (found != home->store().live->usage().constEnd())
                 usage = *found;
         }
     }
@@ -90,10 +92,10 @@ void PlusMenuModel::refresh()
     rows.append(item(QStringLiteral("divider"), QString(), QString(), false));
     rows.append(item(QStringLiteral("later"), QStringLiteral("Rodar depois"), QStringLiteral("clock"),
                      home->canSchedule()));
-    AppStore *store = home->store();
+    const StoreParts &store = home->store();
     bool anyRoutine = false;
     if (store) {
-        for (const ScheduledRequest &r : store->scheduled())
+        for (const ScheduledRequest &r : store.catalog->scheduled())
             anyRoutine = anyRoutine || r.isRoutine();
     }
     if (anyRoutine)
@@ -143,8 +145,8 @@ void PlusMenuModel::trigger(const QString &name)
     } else if (name == u"mention") {
         home->insertAt();
     } else if (name == u"routines") {
-        if (AppStore *store = home->store())
-            store->navigation().setShowingRoutines(true);
+        if (const StoreParts &store = home->store())
+            store.navigation->setShowingRoutines(true);
     } else if (name == u"repeat") {
         if (home->canSchedule())
             home->setShowingRoutineSetup(true);

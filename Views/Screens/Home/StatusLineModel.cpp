@@ -1,16 +1,15 @@
 #include "StatusLineModel.h"
 
 #include "ComposeModeListModel.h"
-
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
-StatusLineModel::StatusLineModel(QObject *parent)
-    : StatusLineModel(AppStore::shared(), parent)
+StatusLineModel::StatusLineModel()
+    : StatusLineModel(StoreParts::shared())
 {
 }
 
-StatusLineModel::StatusLineModel(AppStore *store, QObject *parent)
+StatusLineModel::StatusLineModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
@@ -18,7 +17,7 @@ StatusLineModel::StatusLineModel(AppStore *store, QObject *parent)
     m_noticeTimer.setInterval(noticeLifetimeMs);
     connect(&m_noticeTimer, &QTimer::timeout, this, &StatusLineModel::noticeWaitEnded);
     if (store)
-        connect(&store->navigation(), &Navigation::homeNoticeChanged, this, &StatusLineModel::noticeChanged);
+        connect(store.navigation, &Navigation::homeNoticeChanged, this, &StatusLineModel::noticeChanged);
     noticeChanged();
     recompute();
 }
@@ -113,7 +112,7 @@ void StatusLineModel::setMode(const QString &mode)
 void StatusLineModel::closeNotice()
 {
     if (m_store)
-        m_store->navigation().setHomeNotice(std::nullopt);
+        m_store.navigation->setHomeNotice(std::nullopt);
 }
 
 void StatusLineModel::noticeWaitEnded()
@@ -125,13 +124,13 @@ void StatusLineModel::noticeWaitEnded()
 
 void StatusLineModel::clearIfUnchanged()
 {
-    if (m_store && m_noticeKey && m_store->navigation().homeNotice() == m_noticeKey)
-        m_store->navigation().setHomeNotice(std::nullopt);
+    if (m_store && m_noticeKey && m_store.navigation->homeNotice() == m_noticeKey)
+        m_store.navigation->setHomeNotice(std::nullopt);
 }
 
 void StatusLineModel::noticeChanged()
 {
-    const std::optional<QString> notice = m_store ? m_store->navigation().homeNotice() : std::nullopt;
+    const std::optional<QString> notice = m_store ? m_store.navigation->homeNotice() : std::nullopt;
     if (notice != m_noticeKey) {
         // Another notice (or none): the wait for the old one ends here, and
         // since the notice is no longer the one it waited for, it clears
@@ -149,7 +148,7 @@ void StatusLineModel::noticeChanged()
 
 void StatusLineModel::recompute()
 {
-    const Line next = lineFor(m_dictationError, m_sendError, m_store ? m_store->navigation().homeNotice() : std::nullopt, m_scheduledNote,
+    const Line next = lineFor(m_dictationError, m_sendError, m_store ? m_store.navigation->homeNotice() : std::nullopt, m_scheduledNote,
                               m_modeLine, m_mode);
     if (next == m_line)
         return;

@@ -7,6 +7,8 @@
 // unchanged 8 seconds after it appeared is cleared, and one still up when the
 // page goes away is cleared then.
 
+#include "Store/StoreParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -51,8 +53,8 @@ public:
         bool operator==(const Line &) const = default;
     };
 
-    explicit StatusLineModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit StatusLineModel(AppStore *store, QObject *parent = nullptr);
+    StatusLineModel(); // follows AppStore::shared()
+    explicit StatusLineModel(const StoreParts &store, QObject *parent = nullptr);
     ~StatusLineModel() override;
 
     // The line for these inputs (empty texts stand for none).
@@ -95,7 +97,7 @@ private:
     // Clears the store's notice when it is still the one the wait was for.
     void clearIfUnchanged();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QString m_dictationError;
     QString m_sendError;
     QString m_scheduledNote;

@@ -1,15 +1,16 @@
 #include "InboxButtonModel.h"
 
 #include "Attention/Inbox.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
 InboxButtonModel::InboxButtonModel(QObject *parent)
-    : InboxButtonModel(AppStore::shared(), &Inbox::shared(), parent)
+    : InboxButtonModel(StoreParts::shared(), &Inbox::shared(), parent)
 {
 }
 
-InboxButtonModel::InboxButtonModel(AppStore *store, Inbox *inbox, QObject *parent)
+InboxButtonModel::InboxButtonModel(const StoreParts &store, Inbox *inbox, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_inbox(inbox)
@@ -21,8 +22,8 @@ InboxButtonModel::InboxButtonModel(AppStore *store, Inbox *inbox, QObject *paren
     connect(inbox, &Inbox::eventsChanged, this, &InboxButtonModel::countChanged);
     connect(inbox, &Inbox::lastOpenedChanged, this, &InboxButtonModel::countChanged);
     if (store) {
-        connect(&store->navigation(), &Navigation::selectedTaskIDChanged, this, &InboxButtonModel::watchSelection);
-        connect(&store->navigation(), &Navigation::appActiveChanged, this, &InboxButtonModel::watchSelection);
+        connect(store.navigation, &Navigation::selectedTaskIDChanged, this, &InboxButtonModel::watchSelection);
+        connect(store.navigation, &Navigation::appActiveChanged, this, &InboxButtonModel::watchSelection);
     }
     watchSelection();
 }
@@ -44,9 +45,9 @@ void InboxButtonModel::countChanged()
 // The selected task of the frontmost window: its events are seen.
 void InboxButtonModel::watchSelection()
 {
-    if (!m_store || !m_inbox || !m_store->navigation().appActive())
+    if (!m_store || !m_inbox || !m_store.navigation->appActive())
         return;
-    if (const std::optional<QUuid> id = m_store->navigation().selectedTaskID())
+    if (const std::optional<QUuid> id = m_store.navigation->selectedTaskID())
         m_inbox->markSeen(*id);
 }
 
@@ -64,7 +65,7 @@ void InboxButtonModel::setOpen(bool open)
 void InboxButtonModel::markAllRead()
 {
     if (m_inbox)
-        m_inbox->markAllRead(m_store ? m_store->now() : QDateTime::currentDateTimeUtc());
+        m_inbox->markAllRead(m_store ? m_store.clock->now() : QDateTime::currentDateTimeUtc());
 }
 
 QString InboxButtonModel::badgeText(int count)

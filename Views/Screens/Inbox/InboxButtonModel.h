@@ -5,12 +5,13 @@
 // Closing the popover marks everything read; the selected task of the
 // frontmost window has its events marked seen.
 
+#include "Store/StoreParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class AppStore;
 class Inbox;
 
 class InboxButtonModel : public QObject
@@ -27,7 +28,7 @@ class InboxButtonModel : public QObject
 
 public:
     explicit InboxButtonModel(QObject *parent = nullptr); // the shared store and inbox
-    InboxButtonModel(AppStore *store, Inbox *inbox, QObject *parent = nullptr);
+    InboxButtonModel(const StoreParts &store, Inbox *inbox, QObject *parent = nullptr);
 
     int unreadCount() const { return m_count; }
     QString badgeText() const { return badgeText(m_count); }
@@ -52,7 +53,7 @@ private:
     void countChanged();
     void watchSelection();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QPointer<Inbox> m_inbox;
     int m_count = 0;
     int m_rings = 0;

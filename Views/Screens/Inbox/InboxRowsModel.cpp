@@ -4,7 +4,10 @@
 #include "Foundation/IdText.h"
 #include "InboxListModel.h"
 #include "Models.h"
-#include "Store/AppStore.h"
+#include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include <QLocale>
 
@@ -40,24 +43,24 @@ KindLook lookOf(const QString &kind)
 
 } // namespace
 
-InboxRowsModel::InboxRowsModel(QObject *parent)
-    : InboxRowsModel(AppStore::shared(), parent)
+InboxRowsModel::InboxRowsModel()
+    : InboxRowsModel(StoreParts::shared())
 {
 }
 
-InboxRowsModel::InboxRowsModel(AppStore *store, QObject *parent)
-    : InboxRowsModel(store, store ? Models::of(store)->inbox() : nullptr, parent)
+InboxRowsModel::InboxRowsModel(const StoreParts &store, QObject *parent)
+    : InboxRowsModel(store, store ? Models::of(store.store())->inbox() : nullptr, parent)
 {
 }
 
-InboxRowsModel::InboxRowsModel(AppStore *store, QAbstractItemModel *rows, QObject *parent)
+InboxRowsModel::InboxRowsModel(const StoreParts &store, QAbstractItemModel *rows, QObject *parent)
     : QIdentityProxyModel(parent)
     , m_store(store)
 {
     if (!store || !rows)
         return;
     setSourceModel(rows);
-    connect(store, &AppStore::tasksChanged, this, &InboxRowsModel::refresh);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, &InboxRowsModel::refresh);
     connect(this, &QAbstractItemModel::rowsInserted, this, &InboxRowsModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &InboxRowsModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &InboxRowsModel::countChanged);
@@ -69,7 +72,7 @@ InboxRowsModel::InboxRowsModel(AppStore *store, QAbstractItemModel *rows, QObjec
 
 QDateTime InboxRowsModel::now() const
 {
-    return m_store ? m_store->now() : QDateTime::currentDateTimeUtc();
+    return m_store ? m_store.clock->now() : QDateTime::currentDateTimeUtc();
 }
 
 void InboxRowsModel::refresh()
@@ -102,7 +105,7 @@ QVariant InboxRowsModel::data(const QModelIndex &index, int role) const
     const QString taskText = source(InboxListModel::TaskIdRole).toString();
     const bool hasTask = !taskText.isEmpty();
     const std::optional<TaskItem> task = hasTask && m_store
-                                             ? m_store->task(IdText::from(taskText))
+                                             ? m_store.tasks->task(IdText::from(taskText))
                                              : std::nullopt;
     const bool active = task && !task->archived;
     const QDateTime date = source(InboxListModel::DateRole).toDateTime();
@@ -151,7 +154,7 @@ bool InboxRowsModel::activate(int row)
     const QModelIndex at = index(row, 0);
     if (!data(at, ActiveRole).toBool())
         return false;
-    m_store->open(IdText::from(data(at, InboxListModel::TaskIdRole).toString()));
+    m_store.navigation->openTask(IdText::from(data(at, InboxListModel::TaskIdRole).toString()));
     return true;
 }
 

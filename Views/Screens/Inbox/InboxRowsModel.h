@@ -5,6 +5,8 @@
 // task, its time, whether it can be clicked (its task still exists and is
 // not archived), and the sentence a screen reader says.
 
+#include "Store/StoreParts.h"
+
 #include <QDateTime>
 #include <QIdentityProxyModel>
 #include <QPointer>
@@ -33,10 +35,10 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit InboxRowsModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit InboxRowsModel(AppStore *store, QObject *parent = nullptr);
+    InboxRowsModel(); // follows AppStore::shared()
+    explicit InboxRowsModel(const StoreParts &store, QObject *parent = nullptr);
     // Over given inbox rows (an InboxListModel) instead of the shared ones.
-    InboxRowsModel(AppStore *store, QAbstractItemModel *rows, QObject *parent = nullptr);
+    InboxRowsModel(const StoreParts &store, QAbstractItemModel *rows, QObject *parent = nullptr);
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -57,6 +59,6 @@ private:
     void refresh();
     QDateTime now() const;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QTimer m_minute;
 };

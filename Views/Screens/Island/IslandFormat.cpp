@@ -1,7 +1,8 @@
 #include "IslandFormat.h"
 
 #include "Attention/IslandText.h"
-#include "Store/AppStore.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
 IslandFormat::IslandFormat(QObject *parent)
     : QObject(parent)
@@ -10,8 +11,8 @@ IslandFormat::IslandFormat(QObject *parent)
 
 QString IslandFormat::clockSince(const QDateTime &since) const
 {
-    const AppStore *store = AppStore::shared();
-    const QDateTime now = store ? store->now() : QDateTime::currentDateTimeUtc();
+    const StoreParts &store = StoreParts::shared();
+    const QDateTime now = store ? store.clock->now() : QDateTime::currentDateTimeUtc();
     if (!since.isValid())
         return IslandText::clock(0);
     // Whole seconds, the fraction dropped.

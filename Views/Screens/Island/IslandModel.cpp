@@ -81,12 +81,12 @@ void IslandModel::refresh()
     if (!m_store)
         return;
     const AppStore &store = *m_store;
-    const QList<Decision> &decisions = store.decisions();
+    const QList<Decision> &decisions = store.live().decisions();
 
     // The confirmation of the last answer shows once its decision has left
     // the pending list; while it is still pending the decision itself shows.
     std::optional<DecisionAnswer> answer;
-    const QVariant answered = store.answered();
+    const QVariant answered = store.live().answered();
     if (answered.metaType() == QMetaType::fromType<DecisionAnswer>()) {
         const DecisionAnswer a = answered.value<DecisionAnswer>();
         const bool pending = std::any_of(decisions.cbegin(), decisions.cend(),
@@ -129,7 +129,7 @@ void IslandModel::refresh()
     assign(m_maestro, task && task->isMaestro(), dirty);
     assign(m_line, task ? IslandText::line(*task, store) : QString(), dirty);
 
-    const IdDateMap &since = store.runningSince();
+    const IdDateMap &since = store.live().runningSince();
     const QDateTime own = task ? since.value(task->id) : QDateTime();
     assign(m_runningSince, own, dirty);
     // The clock runs from the task's own start, else from the earliest start

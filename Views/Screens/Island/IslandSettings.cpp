@@ -1,7 +1,7 @@
 #include "IslandSettings.h"
 
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
 #include <QQmlEngine>
 #include <QSettings>
@@ -15,8 +15,8 @@ IslandSettings::IslandSettings()
 {
     // With a store, its settings object holds both: the appearance popover
     // writes them there and the island follows.
-    if (AppStore *store = AppStore::shared()) {
-        m_settings = &store->settings();
+    if (const StoreParts &store = StoreParts::shared()) {
+        m_settings = store.settings;
         connect(m_settings, &AppSettings::islandHideWhenActiveChanged, this, &IslandSettings::follow);
         connect(m_settings, &AppSettings::islandDotDigitsChanged, this, &IslandSettings::follow);
     }

@@ -1,15 +1,15 @@
 #include "IslandTaskFacts.h"
-
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
 
 IslandTaskFacts::IslandTaskFacts(QObject *parent)
     : QObject(parent)
-    , m_store(AppStore::shared())
+    , m_store(StoreParts::shared())
     , m_followed(new FollowedTask(m_store, this))
 {
     connect(m_followed, &FollowedTask::changed, this, &IslandTaskFacts::refresh);
     if (m_store)
-        connect(m_store, &AppStore::profilesChanged, this, &IslandTaskFacts::refresh);
+        connect(m_store.catalog, &Catalog::profilesChanged, this, &IslandTaskFacts::refresh);
 }
 
 void IslandTaskFacts::setTaskId(const QString &id)
@@ -39,7 +39,7 @@ QString IslandTaskFacts::nameFor(bool maestro, const QString &agentName, bool pr
 void IslandTaskFacts::refresh()
 {
     const std::optional<TaskItem> task = m_followed->task();
-    const QString name = task ? nameFor(task->isMaestro(), m_store->agentName(*task), m_prefix) : QString();
+    const QString name = task ? nameFor(task->isMaestro(), m_store.catalog->agentName(*task), m_prefix) : QString();
     const QString agent = task ? task->agentText() : QString();
     const bool maestro = task && task->isMaestro();
     if (name == m_name && agent == m_agent && maestro == m_maestro && task.has_value() == m_known)

@@ -5,6 +5,7 @@
 // agent kind and whether it is a Maestro.
 
 #include "Shared/FollowedTask.h"
+#include "Store/StoreParts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,7 +49,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     FollowedTask *m_followed;
     bool m_prefix = false;
     QString m_name;

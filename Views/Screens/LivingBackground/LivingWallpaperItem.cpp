@@ -2,8 +2,9 @@
 
 #include "NotchShapes.h"
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 #include "Wallpaper/BackdropRules.h"
 
 #include <QEasingCurve>
@@ -29,7 +30,7 @@ QEasingCurve easeOut()
 
 LivingWallpaperItem::LivingWallpaperItem(QQuickItem *parent)
     : QQuickPaintedItem(parent)
-    , m_store(AppStore::shared())
+    , m_store(StoreParts::shared())
 {
     setAcceptedMouseButtons(Qt::NoButton);
     m_shadeAnimation.setDuration(300);
@@ -61,14 +62,14 @@ LivingWallpaperItem::LivingWallpaperItem(QQuickItem *parent)
     connect(&m_sweepTimer, &QTimer::timeout, this, &LivingWallpaperItem::tick);
 
     if (m_store) {
-        connect(m_store, &AppStore::wallpaperImageChanged, this, &LivingWallpaperItem::refreshPicture);
-        const AppSettings *settings = &m_store->settings();
+        connect(m_store.live, &LiveState::wallpaperImageChanged, this, &LivingWallpaperItem::refreshPicture);
+        const AppSettings *settings = m_store.settings;
         for (auto changed : {&AppSettings::wallpaperFilterChanged, &AppSettings::livingBackgroundChanged,
                              &AppSettings::wallpaperDimChanged})
             connect(settings, changed, this, &LivingWallpaperItem::refreshInputs);
     }
     if (m_store) {
-        const Navigation *at = &m_store->navigation();
+        const Navigation *at = m_store.navigation;
         for (auto changed : {&Navigation::selectedTaskIDChanged, &Navigation::showingAgentsChanged,
                              &Navigation::showingBrowserChanged})
             connect(at, changed, this, &LivingWallpaperItem::refreshInputs);
@@ -82,20 +83,20 @@ LivingWallpaperItem::LivingWallpaperItem(QQuickItem *parent)
 
 bool LivingWallpaperItem::fluted() const
 {
-    return m_store && m_store->settings().wallpaperFilter() == WallpaperFilter::fluted;
+    return m_store && m_store.settings->wallpaperFilter() == WallpaperFilter::fluted;
 }
 
-bool LivingWallpaperItem::tinted() const { return m_store && m_store->settings().livingBackground(); }
+bool LivingWallpaperItem::tinted() const { return m_store && m_store.settings->livingBackground(); }
 bool LivingWallpaperItem::moving() const { return tinted() && m_live; }
 
 double LivingWallpaperItem::dimTop() const
 {
-    return BackdropRules::dim(m_store ? m_store->settings().wallpaperDim() : 0.35, home()).top;
+    return BackdropRules::dim(m_store ? m_store.settings->wallpaperDim() : 0.35, home()).top;
 }
 
 double LivingWallpaperItem::dimBottom() const
 {
-    return BackdropRules::dim(m_store ? m_store->settings().wallpaperDim() : 0.35, home()).bottom;
+    return BackdropRules::dim(m_store ? m_store.settings->wallpaperDim() : 0.35, home()).bottom;
 }
 
 void LivingWallpaperItem::setNotch(QSizeF notch)
@@ -111,7 +112,7 @@ bool LivingWallpaperItem::home() const
 {
     if (!m_store)
         return true;
-    const Navigation &at = m_store->navigation();
+    const Navigation &at = *m_store.navigation;
     return !at.selectedTaskID() && !at.showingAgents() && !at.showingBrowser();
 }
 
@@ -165,7 +166,7 @@ double LivingWallpaperItem::sweepSeconds() const
 
 void LivingWallpaperItem::refreshPicture()
 {
-    const QImage picture = m_store ? m_store->wallpaperImage().image : QImage();
+    const QImage picture = m_store ? m_store.live->wallpaperImage().image : QImage();
     if (picture.cacheKey() == m_picture.cacheKey())
         return;
     const bool had = hasPicture();

@@ -12,6 +12,8 @@
 // still. Only the band's own strip is repainted while it crosses, and
 // nothing at all while it waits off the edge.
 
+#include "Store/StoreParts.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
@@ -21,8 +23,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
-
-class AppStore;
 
 class LivingWallpaperItem : public QQuickPaintedItem
 {
@@ -101,7 +101,7 @@ private:
     QRectF bandRect() const;
     void paintBand(QPainter *painter, const QRectF &clip);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QImage m_picture;
     QImage m_scaled; // the picture at its drawn size
     QSizeF m_notch{0, 0};

@@ -93,7 +93,7 @@ QVariantList MaestroScreenModel::metaParts() const
 
 QString MaestroScreenModel::terminalIdentity() const
 {
-    const int epoch = store() ? store()->terminalEpoch().value(m_followed->id(), 0) : 0;
+    const int epoch = store() ? store()->live().terminalEpoch().value(m_followed->id(), 0) : 0;
     return taskId() + QLatin1Char('-') + QString::number(epoch);
 }
 
@@ -132,9 +132,9 @@ bool MaestroScreenModel::board() const
 
 QString MaestroScreenModel::firstDecisionId() const
 {
-    if (!store() || store()->decisions().isEmpty())
+    if (!store() || store()->live().decisions().isEmpty())
         return QString();
-    return store()->decisions().first().idText();
+    return store()->live().decisions().first().idText();
 }
 
 void MaestroScreenModel::chooseBoard(bool on)

@@ -5,7 +5,9 @@
 #include "Foundation/IdText.h"
 #include "MaestroTexts.h"
 #include "Mission/Mission.h"
-#include "Store/AppStore.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 MissionHeaderModel::MissionHeaderModel(QObject *parent)
     : QObject(parent)
@@ -13,8 +15,8 @@ MissionHeaderModel::MissionHeaderModel(QObject *parent)
     m_tick.setInterval(30 * 1000);
     connect(&m_tick, &QTimer::timeout, this, &MissionHeaderModel::tick);
     m_tick.start();
-    if (AppStore *s = AppStore::shared())
-        connect(s, &AppStore::tasksChanged, this, &MissionHeaderModel::refresh);
+    if (const StoreParts &s = StoreParts::shared())
+        connect(s.tasks, &TaskRepository::tasksChanged, this, &MissionHeaderModel::refresh);
     connect(&AgentChatFeed::shared(), &AgentChatFeed::chatChanged, this, [this](const QUuid &id) {
         if (id == m_maestro)
             refresh();
@@ -48,9 +50,9 @@ QStringList MissionHeaderModel::prompts(const QUuid &task)
 
 void MissionHeaderModel::refresh()
 {
-    const AppStore *s = AppStore::shared();
-    std::optional<TaskItem> task = s && !m_maestro.isNull() ? s->task(m_maestro) : std::nullopt;
-    QList<TaskItem> team = task && s ? s->children(m_maestro) : QList<TaskItem>();
+    const StoreParts &s = StoreParts::shared();
+    std::optional<TaskItem> task = s && !m_maestro.isNull() ? s.tasks->task(m_maestro) : std::nullopt;
+    QList<TaskItem> team = task && s ? s.tasks->children(m_maestro) : QList<TaskItem>();
     std::optional<QString> title =
         task ? Mission::title(task->issue, prompts(m_maestro), task->plan) : std::nullopt;
     if (task == m_task && team == m_team && title == m_title)
@@ -72,8 +74,8 @@ QVariantList MissionHeaderModel::summaryParts() const
         return {};
     std::optional<QString> age;
     if (const std::optional<QDateTime> start = Mission::start(*m_task, m_team)) {
-        const AppStore *s = AppStore::shared();
-        const QDateTime now = s ? s->now() : QDateTime::currentDateTimeUtc();
+        const StoreParts &s = StoreParts::shared();
+        const QDateTime now = s ? s.clock->now() : QDateTime::currentDateTimeUtc();
         age = Theme::ageText(start->msecsTo(now) / 1000);
     }
     QVariantList out;

@@ -5,7 +5,8 @@
 #include "Foundation/IdText.h"
 #include "MaestroTexts.h"
 #include "Mission/Mission.h"
-#include "Store/AppStore.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
 int OlderPlansModel::rowCount(const QModelIndex &parent) const
 {
@@ -107,8 +108,8 @@ QVariantList PlanSectionModel::updatedParts() const
     if (m_notes.isEmpty())
         return {};
     const QDateTime date = m_notes.last().date;
-    const AppStore *s = AppStore::shared();
-    const QDateTime now = s ? s->now() : QDateTime::currentDateTimeUtc();
+    const StoreParts &s = StoreParts::shared();
+    const QDateTime now = s ? s.clock->now() : QDateTime::currentDateTimeUtc();
     return {MaestroTexts::updatedText(date), Theme::ageText(date.msecsTo(now) / 1000)};
 }
 

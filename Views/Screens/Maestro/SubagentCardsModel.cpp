@@ -6,7 +6,12 @@
 #include "Mission/Mission.h"
 #include "Mission/MissionRole.h"
 #include "Steps/TaskChanges.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include <QVariantList>
 
@@ -17,8 +22,8 @@ namespace {
 // The task's one count of its change, as the sidebar and the island show it.
 LineChange changeOf(const TaskItem &task)
 {
-    const AppStore *store = AppStore::shared();
-    return store ? TaskChanges::of(*store).lines(task) : task.totalChange();
+    const StoreParts &store = StoreParts::shared();
+    return store ? TaskChanges::of(*store.store()).lines(task) : task.totalChange();
 }
 
 int clampedInt(qint64 value)
@@ -34,16 +39,16 @@ SubagentCardsModel::SubagentCardsModel(QObject *parent)
     m_tick.setInterval(30 * 1000);
     connect(&m_tick, &QTimer::timeout, this, &SubagentCardsModel::tick);
     m_tick.start();
-    if (AppStore *s = AppStore::shared()) {
+    if (const StoreParts &s = StoreParts::shared()) {
         // A card's change count arrives from git after its task changed.
-        connect(&TaskChanges::of(*s), &TaskChanges::counted, this, [this](const QUuid &id) {
+        connect(&TaskChanges::of(*s.store()), &TaskChanges::counted, this, [this](const QUuid &id) {
             for (int row = 0; row < rowCount(); ++row)
                 if (index(row).data(TaskIdRole).toString() == IdText::of(id))
                     Q_EMIT dataChanged(index(row), index(row), {AddedRole, DeletedRole});
         });
-        connect(s, &AppStore::tasksChanged, this, &SubagentCardsModel::sync);
-        connect(s, &AppStore::activityChanged, this, &SubagentCardsModel::sync);
-        connect(s, &AppStore::profilesChanged, this, &SubagentCardsModel::sync);
+        connect(s.tasks, &TaskRepository::tasksChanged, this, &SubagentCardsModel::sync);
+        connect(s.live, &LiveState::activityChanged, this, &SubagentCardsModel::sync);
+        connect(s.catalog, &Catalog::profilesChanged, this, &SubagentCardsModel::sync);
     }
 }
 
@@ -64,14 +69,14 @@ void SubagentCardsModel::setMaestroId(const QString &id)
 
 void SubagentCardsModel::sync()
 {
-    const AppStore *s = AppStore::shared();
+    const StoreParts &s = StoreParts::shared();
     QList<Row> next;
     if (s && !m_maestro.isNull()) {
-        for (const TaskItem &t : s->children(m_maestro)) {
-            const auto activity = s->activity().constFind(t.id);
+        for (const TaskItem &t : s.tasks->children(m_maestro)) {
+            const auto activity = s.live->activity().constFind(t.id);
             next.append({t,
-                         activity == s->activity().cend() ? std::nullopt : std::optional<QString>(*activity),
-                         s->agentName(t)});
+                         activity == s.live->activity().cend() ? std::nullopt : std::optional<QString>(*activity),
+                         s.catalog->agentName(t)});
         }
     }
     syncRows(m_rows, next, [](const Row &row) { return row.task.id; });
@@ -117,8 +122,8 @@ QVariant SubagentCardsModel::data(const QModelIndex &index, int role) const
     case DoingRole: return Mission::doing(t, row.activity);
     case WaitingRole: return t.status == TaskStatus::waiting;
     case MetaPartsRole: {
-        const AppStore *s = AppStore::shared();
-        const QDateTime now = s ? s->now() : QDateTime::currentDateTimeUtc();
+        const StoreParts &s = StoreParts::shared();
+        const QDateTime now = s ? s.clock->now() : QDateTime::currentDateTimeUtc();
         QVariantList parts;
         if (t.todos)
             parts.append(Mission::todoText(*t.todos));
@@ -147,6 +152,6 @@ void SubagentCardsModel::open(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
-    if (AppStore *s = AppStore::shared())
-        s->open(m_rows.at(row).task.id);
+    if (const StoreParts &s = StoreParts::shared())
+        s.navigation->openTask(m_rows.at(row).task.id);
 }

@@ -59,12 +59,12 @@ QString WindowModel::colorScheme() const
 
 bool WindowModel::agentNotice() const
 {
-    return m_store && !m_store->navigation().errorMessage() && m_store->agentsMissing();
+    return m_store && !m_store->navigation().errorMessage() && m_store->live().agentsMissing();
 }
 
 bool WindowModel::errorShown() const
 {
-    return m_store && (m_store->navigation().errorMessage().has_value() || m_store->agentsMissing());
+    return m_store && (m_store->navigation().errorMessage().has_value() || m_store->live().agentsMissing());
 }
 
 QString WindowModel::errorTitle() const
@@ -81,7 +81,7 @@ QString WindowModel::errorText() const
 
 QString WindowModel::errorDetails() const
 {
-    return agentNotice() ? AgentSearchText::missingDetails(m_store->agentSearch()) : QString();
+    return agentNotice() ? AgentSearchText::missingDetails(m_store->live().agentSearch()) : QString();
 }
 
 bool WindowModel::detectOffered() const
@@ -110,14 +110,14 @@ void WindowModel::dismissError()
     if (m_store->navigation().errorMessage())
         m_store->navigation().dismissError();
     else
-        m_store->setAgentsMissing(false);
+        m_store->live().setAgentsMissing(false);
 }
 
 void WindowModel::detectAgents()
 {
     if (!agentNotice())
         return;
-    m_store->setAgentsMissing(false);
-    if (!m_store->detecting())
+    m_store->live().setAgentsMissing(false);
+    if (!m_store->live().detecting())
         m_store->detectAgents();
 }

@@ -2,10 +2,13 @@
 
 #include "Foundation/IdText.h"
 #include "Mission/StoreMission.h"
+#include "Store/Catalog.h"
+#include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include "Mission/Mission.h"
 #include "Mission/MissionLog.h"
-#include "Store/AppStore.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -16,16 +19,16 @@ LogSectionModel::LogSectionModel(QObject *parent)
     : QObject(parent)
     , m_rows(this)
 {
-    connectStore(AppStore::shared());
+    connectStore(StoreParts::shared());
 }
 
-void LogSectionModel::setStore(AppStore *store)
+void LogSectionModel::setStore(const StoreParts &store)
 {
     connectStore(store);
     refresh();
 }
 
-void LogSectionModel::connectStore(AppStore *store)
+void LogSectionModel::connectStore(const StoreParts &store)
 {
     for (const QMetaObject::Connection &c : std::as_const(m_links))
         disconnect(c);
@@ -33,9 +36,9 @@ void LogSectionModel::connectStore(AppStore *store)
     m_store = store;
     if (!store)
         return;
-    m_links << connect(store, &AppStore::tasksChanged, this, [this] { refresh(); })
-            << connect(store, &AppStore::profilesChanged, this, [this] { refresh(); })
-            << connect(&MissionLog::of(*store), &MissionLog::changed, this,
+    m_links << connect(store.tasks, &TaskRepository::tasksChanged, this, [this] { refresh(); })
+            << connect(store.catalog, &Catalog::profilesChanged, this, [this] { refresh(); })
+            << connect(&MissionLog::of(*store.store()), &MissionLog::changed, this,
                        [this](const QUuid &maestro) {
                            if (maestro == m_maestro)
                                refresh();
@@ -101,24 +104,24 @@ void LogSectionModel::toggleShowAll()
 void LogSectionModel::openTask(const QString &taskId)
 {
     const QUuid id = IdText::from(taskId);
-    const std::optional<TaskItem> task = m_store ? m_store->task(id) : std::nullopt;
+    const std::optional<TaskItem> task = m_store ? m_store.tasks->task(id) : std::nullopt;
     if (task && !task->archived)
-        m_store->open(id);
+        m_store.navigation->openTask(id);
 }
 
 void LogSectionModel::openStep(const QString &taskId, int index)
 {
     const QUuid id = IdText::from(taskId);
-    const std::optional<TaskItem> task = m_store ? m_store->task(id) : std::nullopt;
+    const std::optional<TaskItem> task = m_store ? m_store.tasks->task(id) : std::nullopt;
     if (task && !task->archived)
-        m_store->selectTurn(id, index);
+        m_store.navigation->selectTurn(id, index);
 }
 
 std::optional<QString> LogSectionModel::titleOf(const MissionEvent &event) const
 {
     if (!event.taskID || !m_store)
         return std::nullopt;
-    if (const std::optional<TaskItem> task = m_store->task(*event.taskID))
+    if (const std::optional<TaskItem> task = m_store.tasks->task(*event.taskID))
         return task->title;
     return std::nullopt;
 }
@@ -127,7 +130,7 @@ QString LogSectionModel::targetOf(const MissionEvent &event) const
 {
     if (!event.taskID || !m_store)
         return {};
-    const std::optional<TaskItem> task = m_store->task(*event.taskID);
+    const std::optional<TaskItem> task = m_store.tasks->task(*event.taskID);
     if (!task || task->archived)
         return {};
     return IdText::of(*event.taskID);
@@ -137,8 +140,8 @@ void LogSectionModel::refresh()
 {
     QList<MissionEvent> log;
     if (m_store && !m_maestro.isNull()) {
-        if (const std::optional<TaskItem> maestro = m_store->task(m_maestro))
-            log = Mission::logOf(*m_store, *maestro, logLimit);
+        if (const std::optional<TaskItem> maestro = m_store.tasks->task(m_maestro))
+            log = Mission::logOf(*m_store.store(), *maestro, logLimit);
     }
     QList<MissionEntry> entries = Mission::entries(log, 2);
     std::reverse(entries.begin(), entries.end());

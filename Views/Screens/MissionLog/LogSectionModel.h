@@ -8,6 +8,7 @@
 // the section does.
 
 #include "LogRowsModel.h"
+#include "Store/StoreParts.h"
 
 #include "Mission/MissionEntry.h"
 
@@ -17,8 +18,6 @@
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
-
-class AppStore;
 
 class LogSectionModel : public QObject
 {
@@ -41,7 +40,7 @@ public:
     explicit LogSectionModel(QObject *parent = nullptr);
 
     // Uses this store instead of the shared one (tests).
-    void setStore(AppStore *store);
+    void setStore(const StoreParts &store);
 
     QString maestroId() const;
     void setMaestroId(const QString &id);
@@ -70,7 +69,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void connectStore(AppStore *store);
+    void connectStore(const StoreParts &store);
     void refresh();
     QList<LogRowsModel::Row> rowsOf(const QList<MissionEntry> &shown) const;
     // The title of an event's task, when the store has it.
@@ -78,7 +77,7 @@ private:
     // The event's task when the store has it and it is not archived.
     QString targetOf(const MissionEvent &event) const;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QUuid m_maestro;
     LogRowsModel m_rows;
     QSet<QString> m_open;

@@ -1,9 +1,9 @@
 #include "PaletteKeyFilter.h"
 
 #include "PaletteModel.h"
-
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -28,7 +28,7 @@ bool PaletteKeyFilter::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return false;
-    if (!m_store || !m_store->navigation().paletteOpen())
+    if (!m_store || !m_store.navigation->paletteOpen())
         return false;
     QWindow *window = m_palette.keyWindow();
     if (!window)

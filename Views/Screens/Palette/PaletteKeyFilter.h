@@ -7,6 +7,8 @@
 // included (at the press). Any other key, and every key while the palette
 // is closed, goes on unchanged.
 
+#include "Store/StoreParts.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -24,5 +26,5 @@ public:
 
 private:
     PaletteModel &m_palette;
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
 };

@@ -2,8 +2,12 @@
 
 #include "Attention/Inbox.h"
 #include "NotchShapes.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/StoreQueries.h"
+#include "Store/TaskRepository.h"
 #include "Task/AgentViewMode.h"
 
 #include <QPainterPath>
@@ -29,12 +33,12 @@ QString glowColorFor(const TaskItem &task)
 
 } // namespace
 
-PanelModel::PanelModel(QObject *parent)
-    : PanelModel(AppStore::shared(), parent)
+PanelModel::PanelModel()
+    : PanelModel(StoreParts::shared())
 {
 }
 
-PanelModel::PanelModel(AppStore *store, QObject *parent)
+PanelModel::PanelModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
@@ -42,10 +46,10 @@ PanelModel::PanelModel(AppStore *store, QObject *parent)
         for (auto signal : {&Navigation::showingBrowserChanged, &Navigation::showingAgentsChanged,
                             &Navigation::comparingChanged, &Navigation::selectedTaskIDChanged,
                             &Navigation::tabChanged})
-            connect(&store->navigation(), signal, this, &PanelModel::recompute);
-        for (auto signal : {&AppStore::tasksChanged, &AppStore::decisionsChanged, &AppStore::flashChanged,
-                            &AppStore::runningSinceChanged})
-            connect(store, signal, this, &PanelModel::recompute);
+            connect(store.navigation, signal, this, &PanelModel::recompute);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, &PanelModel::recompute);
+        for (auto signal : {&LiveState::decisionsChanged, &LiveState::flashChanged, &LiveState::runningSinceChanged})
+            connect(store.live, signal, this, &PanelModel::recompute);
     }
     connect(&AgentViewMode::news(), &AgentViewMode::written, this, &PanelModel::recompute);
     recompute();
@@ -59,13 +63,13 @@ void PanelModel::recompute()
     int inset = 18;
     NotchGlowMode glow = NotchGlowMode::none();
 
-    if (AppStore *store = m_store) {
-        const std::optional<TaskItem> selected = store->selectedTask();
-        const std::optional<ComparePair> pair = store->navigation().comparing();
-        const bool comparing = pair && store->task(pair->a) && store->task(pair->b);
-        if (store->navigation().showingBrowser()) {
+    if (const StoreParts &store = m_store) {
+        const std::optional<TaskItem> selected = StoreQueries::selectedTask(store);
+        const std::optional<ComparePair> pair = store.navigation->comparing();
+        const bool comparing = pair && store.tasks->task(pair->a) && store.tasks->task(pair->b);
+        if (store.navigation->showingBrowser()) {
             screen = QStringLiteral("browser");
-        } else if (store->navigation().showingAgents()) {
+        } else if (store.navigation->showingAgents()) {
             screen = QStringLiteral("agents");
         } else if (comparing) {
             screen = QStringLiteral("compare");
@@ -78,26 +82,26 @@ void PanelModel::recompute()
 
         // A comparison counts for the inset even when one of its tasks is
         // gone: the inset reads the field, not the chosen screen.
-        if (selected && !store->navigation().showingBrowser() && !store->navigation().showingAgents() && !pair) {
-            inset = store->navigation().tab() == PanelTab::browser ? 82 : 116;
+        if (selected && !store.navigation->showingBrowser() && !store.navigation->showingAgents() && !pair) {
+            inset = store.navigation->tab() == PanelTab::browser ? 82 : 116;
             // Over a conversation the composer floats just above the branch
             // bar, where a toast would cover its send button (and, paused
             // under the pointer, stay there): the toasts rise above it.
-            if (store->navigation().tab() == PanelTab::agent && !selected->isMaestro()
+            if (store.navigation->tab() == PanelTab::agent && !selected->isMaestro()
                 && AgentViewMode::of(*selected) != QLatin1String("raw"))
                 inset += chatComposerRoom;
         }
 
-        const std::optional<IslandFlash> flash = store->flash();
+        const std::optional<IslandFlash> flash = store.live->flash();
         std::optional<InboxEvent::Kind> flashKind;
         if (flash)
             flashKind = InboxEvent::flashKind(flash->kind, flash->text);
-        if (!store->decisions().isEmpty()) {
+        if (!store.live->decisions().isEmpty()) {
             glow = NotchGlowMode::attention();
         } else if (flashKind && (*flashKind == InboxEvent::Kind::finished
                                  || *flashKind == InboxEvent::Kind::merged)) {
             glow = NotchGlowMode::done(flash->idText());
-        } else if (const std::optional<TaskItem> island = store->islandTask()) {
+        } else if (const std::optional<TaskItem> island = StoreQueries::islandTask(store)) {
             switch (island->status) {
             case TaskStatus::waiting: glow = NotchGlowMode::attention(); break;
             case TaskStatus::review:

@@ -6,6 +6,8 @@
 // the mode and colour of the notch glow, and the notch size that follows
 // the island. The panel's QML only places what this says.
 
+#include "Store/StoreParts.h"
+
 #include "NotchShapes.h"
 
 #include <QObject>
@@ -38,8 +40,8 @@ class PanelModel : public QObject
     Q_PROPERTY(QSizeF notch READ notch NOTIFY notchChanged)
 
 public:
-    explicit PanelModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit PanelModel(AppStore *store, QObject *parent = nullptr);
+    PanelModel(); // follows AppStore::shared()
+    explicit PanelModel(const StoreParts &store, QObject *parent = nullptr);
 
     QString screen() const { return m_screen; }
     QString screenKey() const { return m_screenKey; }
@@ -74,7 +76,7 @@ Q_SIGNALS:
 private:
     void recompute();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QString m_screen = QStringLiteral("home");
     QString m_screenKey;
     QString m_taskId;

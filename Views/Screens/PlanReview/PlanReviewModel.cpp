@@ -1,8 +1,10 @@
 #include "PlanReviewModel.h"
 
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 #include "Decision/DecisionPromptModel.h"
 #include "Model/TextRules.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Model/QmlValue.h"
 #include "Store/TaskRepository.h"
@@ -43,19 +45,19 @@ PlanReviewModel::PlanReviewModel(QObject *parent)
     : QObject(parent)
     , m_blocks(this)
 {
-    AppStore *s = store();
+    const StoreParts &s = store();
     if (!s)
         return;
-    connect(s, &AppStore::decisionsChanged, this, &PlanReviewModel::refresh);
-    connect(s, &AppStore::answeredChanged, this, &PlanReviewModel::refresh);
-    connect(&s->taskRepository(), &TaskRepository::taskChanged, this, &PlanReviewModel::changed);
-    connect(&s->taskRepository(), &TaskRepository::taskListChanged, this, &PlanReviewModel::changed);
-    connect(s, &AppStore::profilesChanged, this, &PlanReviewModel::changed);
-    connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, &PlanReviewModel::changed);
+    connect(s.live, &LiveState::decisionsChanged, this, &PlanReviewModel::refresh);
+    connect(s.live, &LiveState::answeredChanged, this, &PlanReviewModel::refresh);
+    connect(s.tasks, &TaskRepository::taskChanged, this, &PlanReviewModel::changed);
+    connect(s.tasks, &TaskRepository::taskListChanged, this, &PlanReviewModel::changed);
+    connect(s.catalog, &Catalog::profilesChanged, this, &PlanReviewModel::changed);
+    connect(s.navigation, &Navigation::selectedTaskIDChanged, this, &PlanReviewModel::changed);
     refresh();
 }
 
-AppStore *PlanReviewModel::store() const { return AppStore::shared(); }
+StoreParts PlanReviewModel::store() const { return StoreParts::shared(); }
 
 int PlanReviewModel::boxHeight(const QString &plan)
 {
@@ -67,9 +69,9 @@ int PlanReviewModel::boxHeight(const QString &plan)
     return int(std::clamp<qint64>(rows * kRowHeight + kBoxPadding, kBoxMin, kBoxMax));
 }
 
-QString PlanReviewModel::approveHelp(const AppStore &store, const std::optional<TaskItem> &task)
+QString PlanReviewModel::approveHelp(const StoreParts &store, const std::optional<TaskItem> &task)
 {
-    const std::optional<AgentProfile> profile = task ? store.profile(task->profileID) : std::nullopt;
+    const std::optional<AgentProfile> profile = task ? store.catalog->profile(task->profileID) : std::nullopt;
     if ((profile && profile->autonomy == Autonomy::edits) || (task && actsAlone(store, *task)))
         return QStringLiteral("O agente sai do modo plano e edita sem perguntar, como no perfil dele");
     return QStringLiteral("O agente sai do modo plano e segue pedindo permissão pra editar, como de costume");
@@ -79,10 +81,10 @@ void PlanReviewModel::refresh()
 {
     std::optional<Decision> next;
     int more = 0;
-    if (AppStore *s = store()) {
+    if (const StoreParts &s = store()) {
         // The island's decision: the confirmation of an answer outranks the
         // pending list, and a plan has no confirmation of its own.
-        const auto onScreen = DecisionPromptModel::onScreen(*s);
+        const auto onScreen = DecisionPromptModel::onScreen(*s.store());
         if (onScreen && !onScreen->answered && onScreen->decision.plan) {
             next = onScreen->decision;
             more = onScreen->more;
@@ -104,8 +106,8 @@ void PlanReviewModel::refresh()
 
 std::optional<TaskItem> PlanReviewModel::task() const
 {
-    const AppStore *s = store();
-    return s && m_decision ? s->task(m_decision->taskID) : std::nullopt;
+    const StoreParts &s = store();
+    return s && m_decision ? s.tasks->task(m_decision->taskID) : std::nullopt;
 }
 
 QString PlanReviewModel::decisionId() const { return m_decision ? StoreQml::idText(m_decision->id) : QString(); }
@@ -121,7 +123,7 @@ QString PlanReviewModel::subtitle() const
     const std::optional<TaskItem> t = task();
     if (!t)
         return QString();
-    return store()->agentName(*t) + QStringLiteral(" · ") + t->title;
+    return store().catalog->agentName(*t) + QStringLiteral(" · ") + t->title;
 }
 
 QString PlanReviewModel::moreText() const { return QStringLiteral("+") + QString::number(m_more); }
@@ -130,14 +132,14 @@ QString PlanReviewModel::plan() const { return m_decision ? m_decision->plan.val
 
 bool PlanReviewModel::openShown() const
 {
-    const AppStore *s = store();
-    return m_decision && s && s->navigation().selectedTaskID() != std::optional<QUuid>(m_decision->taskID);
+    const StoreParts &s = store();
+    return m_decision && s && s.navigation->selectedTaskID() != std::optional<QUuid>(m_decision->taskID);
 }
 
 QString PlanReviewModel::approveHelp() const
 {
-    const AppStore *s = store();
-    return s ? approveHelp(*s, task()) : QString();
+    const StoreParts &s = store();
+    return s ? approveHelp(*s.store(), task()) : QString();
 }
 
 QString PlanReviewModel::changesHelp() const
@@ -170,8 +172,8 @@ void PlanReviewModel::setAsking(bool asking)
 
 void PlanReviewModel::approve()
 {
-    if (AppStore *s = store(); s && m_decision)
-        answerPlan(*s, *m_decision, true, std::nullopt);
+    if (const StoreParts &s = store(); s && m_decision)
+        answerPlan(*s.store(), *m_decision, true, std::nullopt);
 }
 
 void PlanReviewModel::askChanges()
@@ -186,12 +188,12 @@ void PlanReviewModel::sendChanges()
 {
     if (!canSend())
         return;
-    if (AppStore *s = store(); s && m_decision)
-        answerPlan(*s, *m_decision, false, m_feedback);
+    if (const StoreParts &s = store(); s && m_decision)
+        answerPlan(*s.store(), *m_decision, false, m_feedback);
 }
 
 void PlanReviewModel::openTask()
 {
-    if (AppStore *s = store(); s && m_decision)
-        s->open(m_decision->taskID);
+    if (const StoreParts &s = store(); s && m_decision)
+        s.navigation->openTask(m_decision->taskID);
 }

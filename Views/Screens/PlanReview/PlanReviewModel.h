@@ -16,7 +16,7 @@
 
 #include <optional>
 
-class AppStore;
+struct StoreParts;
 struct TaskItem;
 
 class PlanReviewModel : public QObject
@@ -51,7 +51,7 @@ public:
     // least one.
     static int boxHeight(const QString &plan);
     // The approve button's tooltip: the mode the agent is let out into.
-    static QString approveHelp(const AppStore &store, const std::optional<TaskItem> &task);
+    static QString approveHelp(const StoreParts &store, const std::optional<TaskItem> &task);
 
     bool shown() const { return m_decision.has_value(); }
     QString decisionId() const;
@@ -92,7 +92,7 @@ Q_SIGNALS:
     void feedbackChanged();
 
 private:
-    AppStore *store() const;
+    StoreParts store() const;
     void refresh();
     void setAsking(bool asking);
     std::optional<TaskItem> task() const;

@@ -1,8 +1,11 @@
 #include "PlanUsage/PlanAccountsModel.h"
 
 #include "PlanUsage/PlanUsageTexts.h"
-
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
 #include <limits>
 
@@ -12,18 +15,18 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-PlanAccountsModel::PlanAccountsModel(QObject *parent)
-    : PlanAccountsModel(AppStore::shared(), parent)
+PlanAccountsModel::PlanAccountsModel()
+    : PlanAccountsModel(StoreParts::shared())
 {
 }
 
-PlanAccountsModel::PlanAccountsModel(AppStore *store, QObject *parent)
+PlanAccountsModel::PlanAccountsModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (store) {
-        connect(store, &AppStore::profilesChanged, this, &PlanAccountsModel::sync);
-        connect(store, &AppStore::usageChanged, this, &PlanAccountsModel::sync);
+        connect(store.catalog, &Catalog::profilesChanged, this, &PlanAccountsModel::sync);
+        connect(store.live, &LiveState::usageChanged, this, &PlanAccountsModel::sync);
     }
     sync();
 }
@@ -32,8 +35,8 @@ void PlanAccountsModel::sync()
 {
     QList<Row> next;
     if (m_store) {
-        const IdUsageMap usage = m_store->usage();
-        for (const AgentProfile &p : m_store->planAccounts()) {
+        const IdUsageMap usage = m_store.live->usage();
+        for (const AgentProfile &p : m_store.catalog->planAccounts()) {
             const auto found = usage.constFind(p.id);
             next.append({p, found == usage.constEnd() ? std::nullopt : std::optional<UsageInfo>(*found)});
         }
@@ -46,7 +49,7 @@ void PlanAccountsModel::sync()
 
 QDateTime PlanAccountsModel::now() const
 {
-    return m_store ? m_store->now() : QDateTime::currentDateTimeUtc();
+    return m_store ? m_store.clock->now() : QDateTime::currentDateTimeUtc();
 }
 
 int PlanAccountsModel::rowCount(const QModelIndex &parent) const
@@ -142,5 +145,5 @@ QHash<int, QByteArray> PlanAccountsModel::roleNames() const
 void PlanAccountsModel::open(int row)
 {
     if (m_store && row >= 0 && row < count())
-        m_store->showAgents();
+        m_store.navigation->showAgents();
 }

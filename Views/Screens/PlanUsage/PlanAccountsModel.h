@@ -13,14 +13,13 @@
 // hasWeekPace, showBars, info, updatedText. Tones as UsageFacts says.
 
 #include "Shared/StoreListModel.h"
+#include "Store/StoreParts.h"
 
 #include "Model/AgentProfile.h"
 #include "Model/UsageInfo.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-class AppStore;
 
 class PlanAccountsModel : public StoreListModel
 {
@@ -53,8 +52,8 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit PlanAccountsModel(QObject *parent = nullptr); // the shared store
-    PlanAccountsModel(AppStore *store, QObject *parent = nullptr);
+    PlanAccountsModel(); // the shared store
+    PlanAccountsModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -79,6 +78,6 @@ private:
     void sync();
     QDateTime now() const;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QList<Row> m_rows;
 };

@@ -1,16 +1,16 @@
 #include "PlanUsage/UsageBarRowsModel.h"
 
 #include "PlanUsage/PlanUsageTexts.h"
-
-#include "Store/AppStore.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
 #include <limits>
 
 UsageBarRowsModel::UsageBarRowsModel(QObject *parent)
     : QAbstractListModel(parent)
     , clock([] {
-        AppStore *store = AppStore::shared();
-        return store ? store->now() : QDateTime::currentDateTimeUtc();
+        const StoreParts &store = StoreParts::shared();
+        return store ? store.clock->now() : QDateTime::currentDateTimeUtc();
     })
 {
 }

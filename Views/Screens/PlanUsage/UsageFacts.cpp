@@ -1,16 +1,16 @@
 #include "PlanUsage/UsageFacts.h"
 
 #include "PlanUsage/PlanUsageTexts.h"
-
-#include "Store/AppStore.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
 namespace {
 
 // The store's clock (a test sets it), else the wall clock.
 QDateTime now()
 {
-    AppStore *store = AppStore::shared();
-    return store ? store->now() : QDateTime::currentDateTimeUtc();
+    const StoreParts &store = StoreParts::shared();
+    return store ? store.clock->now() : QDateTime::currentDateTimeUtc();
 }
 
 } // namespace

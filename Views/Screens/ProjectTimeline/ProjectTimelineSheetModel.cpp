@@ -1,7 +1,10 @@
 #include "ProjectTimelineSheetModel.h"
 
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
 #include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include <QLocale>
 
@@ -157,12 +160,12 @@ std::optional<PT::Entry> TimelineEntriesModel::entry(const QString &id) const
 
 // ---- Sheet ----
 
-ProjectTimelineSheetModel::ProjectTimelineSheetModel(QObject *parent)
-    : ProjectTimelineSheetModel(AppStore::shared(), parent)
+ProjectTimelineSheetModel::ProjectTimelineSheetModel()
+    : ProjectTimelineSheetModel(StoreParts::shared())
 {
 }
 
-ProjectTimelineSheetModel::ProjectTimelineSheetModel(AppStore *store, QObject *parent)
+ProjectTimelineSheetModel::ProjectTimelineSheetModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_rows(new TimelineEntriesModel(this))
@@ -170,10 +173,10 @@ ProjectTimelineSheetModel::ProjectTimelineSheetModel(AppStore *store, QObject *p
     m_midnight.setSingleShot(true);
     connect(&m_midnight, &QTimer::timeout, this, &ProjectTimelineSheetModel::refresh);
     if (store) {
-        connect(store, &AppStore::tasksChanged, this, &ProjectTimelineSheetModel::refresh);
-        connect(store, &AppStore::projectsChanged, this, &ProjectTimelineSheetModel::refresh);
-        connect(store, &AppStore::profilesChanged, this, &ProjectTimelineSheetModel::refresh);
-        connect(&store->navigation(), &Navigation::timelineProjectIDChanged, this,
+        connect(store.tasks, &TaskRepository::tasksChanged, this, &ProjectTimelineSheetModel::refresh);
+        connect(store.catalog, &Catalog::projectsChanged, this, &ProjectTimelineSheetModel::refresh);
+        connect(store.catalog, &Catalog::profilesChanged, this, &ProjectTimelineSheetModel::refresh);
+        connect(store.navigation, &Navigation::timelineProjectIDChanged, this,
                 &ProjectTimelineSheetModel::presentationChanged);
     }
     presentationChanged();
@@ -181,12 +184,12 @@ ProjectTimelineSheetModel::ProjectTimelineSheetModel(AppStore *store, QObject *p
 
 bool ProjectTimelineSheetModel::shown() const
 {
-    return m_store && m_store->navigation().timelineProjectID().has_value();
+    return m_store && m_store.navigation->timelineProjectID().has_value();
 }
 
 void ProjectTimelineSheetModel::presentationChanged()
 {
-    const std::optional<QUuid> id = m_store ? m_store->navigation().timelineProjectID() : std::nullopt;
+    const std::optional<QUuid> id = m_store ? m_store.navigation->timelineProjectID() : std::nullopt;
     if (id && *id != m_project) {
         // A new presentation: the filters start over.
         m_range = PT::Range::week;
@@ -204,12 +207,12 @@ void ProjectTimelineSheetModel::refresh()
     m_visible.clear();
     m_days.clear();
     if (m_store && !m_project.isNull()) {
-        const std::optional<Project> project = m_store->project(m_project);
+        const std::optional<Project> project = m_store.catalog->project(m_project);
         const bool demo = project && project->isDemo();
-        QPointer<AppStore> store = m_store;
-        m_all = PT::entries(m_store->tasks(), m_project, m_showArchived, demo,
-                            [store](const TaskItem &t) { return store ? store->agentName(t) : QString(); });
-        const QDateTime now = m_store->now();
+        StoreParts store = m_store;
+        m_all = PT::entries(m_store.tasks->tasks(), m_project, m_showArchived, demo,
+                            [store](const TaskItem &t) { return store ? store.catalog->agentName(t) : QString(); });
+        const QDateTime now = m_store.clock->now();
         const std::optional<QDateTime> bound = PT::lowerBound(m_range, now);
         for (const PT::Entry &e : std::as_const(m_all)) {
             if (bound && e.date < *bound)
@@ -230,7 +233,7 @@ void ProjectTimelineSheetModel::refresh()
 void ProjectTimelineSheetModel::armMidnight()
 {
     // "Hoje" and the range follow the calendar while the sheet stays open.
-    const QDateTime now = m_store->now();
+    const QDateTime now = m_store.clock->now();
     const QDateTime next = now.toLocalTime().date().addDays(1).startOfDay();
     const qint64 ms = now.msecsTo(next);
     m_midnight.start(int(std::clamp<qint64>(ms + 500, 1000, 24 * 3600 * 1000LL)));
@@ -238,7 +241,7 @@ void ProjectTimelineSheetModel::armMidnight()
 
 QString ProjectTimelineSheetModel::subtitle() const
 {
-    const std::optional<Project> project = m_store ? m_store->project(m_project) : std::nullopt;
+    const std::optional<Project> project = m_store ? m_store.catalog->project(m_project) : std::nullopt;
     return (project ? project->name : u"Projeto"_s) + u" · "_s + TimelineTexts::steps(m_visible.size());
 }
 
@@ -302,19 +305,19 @@ QString ProjectTimelineSheetModel::dayDetail(const QString &dayTitle) const
 void ProjectTimelineSheetModel::open(const QString &entryId)
 {
     const std::optional<PT::Entry> entry = m_rows->entry(entryId);
-    if (!m_store || !entry || entry->archived || !m_store->task(entry->taskID))
+    if (!m_store || !entry || entry->archived || !m_store.tasks->task(entry->taskID))
         return;
     // The project first: selecting it may clear a task of another project.
-    m_store->setSelectedProjectID(m_project);
-    m_store->open(entry->taskID);
-    m_store->selectTurn(entry->taskID, int(entry->turnIndex));
+    m_store.catalog->setSelectedProjectID(m_project);
+    m_store.navigation->openTask(entry->taskID);
+    m_store.navigation->selectTurn(entry->taskID, int(entry->turnIndex));
     Q_EMIT dismissRequested();
 }
 
 void ProjectTimelineSheetModel::closed()
 {
     if (m_store)
-        m_store->navigation().setTimelineProjectID(std::nullopt);
+        m_store.navigation->setTimelineProjectID(std::nullopt);
     m_project = QUuid();
     refresh();
 }

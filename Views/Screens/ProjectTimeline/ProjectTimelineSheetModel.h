@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include "Projects/ProjectTimeline.h"
+#include "Store/StoreParts.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -85,8 +86,8 @@ class ProjectTimelineSheetModel : public QObject
     Q_PROPERTY(TimelineEntriesModel *rows READ rows CONSTANT)
 
 public:
-    explicit ProjectTimelineSheetModel(QObject *parent = nullptr); // AppStore::shared()
-    explicit ProjectTimelineSheetModel(AppStore *store, QObject *parent = nullptr);
+    ProjectTimelineSheetModel(); // AppStore::shared()
+    explicit ProjectTimelineSheetModel(const StoreParts &store, QObject *parent = nullptr);
 
     bool shown() const;
     QString subtitle() const;
@@ -123,7 +124,7 @@ private:
     void presentationChanged();
     void armMidnight();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     TimelineEntriesModel *m_rows;
     QTimer m_midnight;
     ProjectTimeline::Range m_range = ProjectTimeline::Range::week;

@@ -1,6 +1,9 @@
 #include "RailListModel.h"
 
 #include "RailTexts.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include "Shared/Models.h"
 
@@ -8,7 +11,6 @@
 
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Store/StateGroups.h"
 
@@ -16,13 +18,13 @@ namespace {
 
 const QUuid stateSpace = QUuid::fromString(QStringLiteral("{6f1c7d52-3a2e-4b8e-9d0f-5e1a7c2b9d14}"));
 
-RailRow taskRow(const AppStore &store, const TaskItem &t, const Project &p)
+RailRow taskRow(const StoreParts &store, const TaskItem &t, const Project &p)
 {
     RailRow row;
     row.kind = RailRow::Kind::task;
     row.key = t.id;
     row.id = t.id.toString(QUuid::WithoutBraces);
-    row.selected = store.navigation().selectedTaskID() == t.id;
+    row.selected = store.navigation->selectedTaskID() == t.id;
     row.project = p.name;
     return row;
 }
@@ -72,34 +74,34 @@ QString groupTone(TaskStatus status)
 
 } // namespace
 
-RailListModel::RailListModel(QObject *parent)
-    : RailListModel(AppStore::shared(), parent)
+RailListModel::RailListModel()
+    : RailListModel(StoreParts::shared())
 {
 }
 
-RailListModel::RailListModel(AppStore *store, QObject *parent)
+RailListModel::RailListModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (store) {
-        m_tasks = Models::of(store)->tasks();
+        m_tasks = Models::of(store.store())->tasks();
         connect(m_tasks, &QAbstractItemModel::dataChanged, this, &RailListModel::tasksChanged);
         // After the shared rows, which hear of a task's change first.
-        for (auto signal : {&AppStore::tasksChanged, &AppStore::projectsChanged})
-            connect(store, signal, this, &RailListModel::sync);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, &RailListModel::sync);
+        connect(store.catalog, &Catalog::projectsChanged, this, &RailListModel::sync);
         for (auto signal : {&AppSettings::collapsedProjectsChanged, &AppSettings::collapsedStateGroupsChanged,
                             &AppSettings::sidebarGroupingChanged})
-            connect(&store->settings(), signal, this, &RailListModel::sync);
-        connect(&store->navigation(), &Navigation::selectedTaskIDChanged, this, &RailListModel::sync);
+            connect(store.settings, signal, this, &RailListModel::sync);
+        connect(store.navigation, &Navigation::selectedTaskIDChanged, this, &RailListModel::sync);
     }
     sync();
 }
 
-QList<RailRow> RailListModel::rows(const AppStore &store)
+QList<RailRow> RailListModel::rows(const StoreParts &store)
 {
     QList<RailRow> out;
-    const std::optional<QUuid> selected = store.navigation().selectedTaskID();
-    if (store.settings().sidebarGrouping() == SidebarGrouping::state) {
+    const std::optional<QUuid> selected = store.navigation->selectedTaskID();
+    if (store.settings->sidebarGrouping() == SidebarGrouping::state) {
         // The sidebar's own groups and folds, so the two never disagree.
         for (const StateGroup &g : TaskGroups::stateGroups(store)) {
             const bool expanded = !TaskGroups::isFolded(store, g.status);
@@ -115,16 +117,16 @@ QList<RailRow> RailListModel::rows(const AppStore &store)
             for (const TaskItem &t : g.tasks) {
                 if (!expanded && selected != t.id)
                     continue;
-                if (const std::optional<Project> p = store.project(t.projectID))
+                if (const std::optional<Project> p = store.catalog->project(t.projectID))
                     out.append(taskRow(store, t, *p));
             }
         }
         return out;
     }
 
-    const QSet<QUuid> folded = store.settings().collapsedProjects();
-    for (const Project &p : ProjectLifecycle::openProjects(store)) {
-        const QList<QPair<TaskItem, int>> tasks = store.flattenedTasks(p.id);
+    const QSet<QUuid> folded = store.settings->collapsedProjects();
+    for (const Project &p : ProjectLifecycle::openProjects(*store.store())) {
+        const QList<QPair<TaskItem, int>> tasks = store.tasks->flattenedTasks(p.id);
         const bool expanded = !folded.contains(p.id);
         bool waiting = false;
         int running = 0;
@@ -161,7 +163,7 @@ void RailListModel::sync()
 {
     if (!m_store || !m_following)
         return;
-    syncRows(m_rows, rows(*m_store), [](const RailRow &r) { return r.key; });
+    syncRows(m_rows, rows(*m_store.store()), [](const RailRow &r) { return r.key; });
 }
 
 void RailListModel::setFollowing(bool on)
@@ -274,14 +276,14 @@ void RailListModel::activate(int row)
     const RailRow target = m_rows[row];
     switch (target.kind) {
     case RailRow::Kind::project:
-        m_store->toggleProject(target.key);
+        m_store.settings->toggleProject(target.key);
         break;
     case RailRow::Kind::state:
         if (const std::optional<TaskStatus> status = taskStatusFromRaw(target.id))
-            TaskGroups::toggleStateGroup(*m_store, *status);
+            TaskGroups::toggleStateGroup(*m_store.store(), *status);
         break;
     case RailRow::Kind::task:
-        m_store->open(target.key);
+        m_store.navigation->openTask(target.key);
         break;
     }
 }

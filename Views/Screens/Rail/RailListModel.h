@@ -10,6 +10,8 @@
 // are read from the shared task rows, whose change of a task is this list's
 // change of that task's row.
 
+#include "Store/StoreParts.h"
+
 #include "Shared/StoreListModel.h"
 
 #include <QPointer>
@@ -59,8 +61,8 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit RailListModel(QObject *parent = nullptr); // AppStore::shared()
-    explicit RailListModel(AppStore *store, QObject *parent = nullptr);
+    RailListModel(); // AppStore::shared()
+    explicit RailListModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -71,7 +73,7 @@ public:
     Q_INVOKABLE void activate(int row);
 
     // The rows as the store holds things now.
-    static QList<RailRow> rows(const AppStore &store);
+    static QList<RailRow> rows(const StoreParts &store);
 
     bool following() const { return m_following; }
     void setFollowing(bool on);
@@ -84,7 +86,7 @@ private:
     void tasksChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles);
     QVariant taskData(const RailRow &row, int role) const;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QPointer<TaskListModel> m_tasks;
     QList<RailRow> m_rows;
     bool m_following = true;

@@ -3,15 +3,16 @@
 #include "App/MenuCommands.h"
 #include "App/MenuRows.h"
 #include "Main/AppMenus.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
-RailModel::RailModel(QObject *parent)
-    : RailModel(AppStore::shared(), parent)
+RailModel::RailModel()
+    : RailModel(StoreParts::shared())
 {
 }
 
-RailModel::RailModel(AppStore *store, QObject *parent)
+RailModel::RailModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
@@ -19,53 +20,53 @@ RailModel::RailModel(AppStore *store, QObject *parent)
         return;
     for (auto signal : {&Navigation::selectedTaskIDChanged, &Navigation::showingAgentsChanged,
                         &Navigation::showingBrowserChanged, &Navigation::comparingChanged})
-        connect(&store->navigation(), signal, this, &RailModel::changed);
-    connect(store, &AppStore::tasksChanged, this, &RailModel::changed);
+        connect(store.navigation, signal, this, &RailModel::changed);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, &RailModel::changed);
 }
 
 bool RailModel::homeSelected() const
 {
-    return m_store && !m_store->navigation().selectedTaskID() && !m_store->navigation().showingAgents() && !m_store->navigation().showingBrowser()
-        && !m_store->navigation().comparing();
+    return m_store && !m_store.navigation->selectedTaskID() && !m_store.navigation->showingAgents() && !m_store.navigation->showingBrowser()
+        && !m_store.navigation->comparing();
 }
 
-bool RailModel::agentsSelected() const { return m_store && m_store->navigation().showingAgents(); }
+bool RailModel::agentsSelected() const { return m_store && m_store.navigation->showingAgents(); }
 
-bool RailModel::browserSelected() const { return m_store && m_store->navigation().showingBrowser(); }
+bool RailModel::browserSelected() const { return m_store && m_store.navigation->showingBrowser(); }
 
-int RailModel::waitingCount() const { return m_store ? m_store->waitingCount() : 0; }
+int RailModel::waitingCount() const { return m_store ? m_store.tasks->waitingCount() : 0; }
 
 void RailModel::goHome()
 {
     if (m_store)
-        m_store->goHome();
+        m_store.navigation->goHome();
 }
 
 void RailModel::showAgents()
 {
     if (m_store)
-        m_store->showAgents();
+        m_store.navigation->showAgents();
 }
 
 void RailModel::showBrowser()
 {
     if (m_store)
-        AppMenus::of(m_store)->trigger(QString::fromLatin1(MenuCommand::browser));
+        AppMenus::of(m_store.store())->trigger(QString::fromLatin1(MenuCommand::browser));
 }
 
 void RailModel::addProject()
 {
     if (m_store)
-        AppMenus::of(m_store)->trigger(QString::fromLatin1(MenuCommand::addProject));
+        AppMenus::of(m_store.store())->trigger(QString::fromLatin1(MenuCommand::addProject));
 }
 
 void RailModel::openFirstWaiting()
 {
     if (!m_store)
         return;
-    for (const TaskItem &t : m_store->tasks()) {
+    for (const TaskItem &t : m_store.tasks->tasks()) {
         if (!t.archived && t.status == TaskStatus::waiting) {
-            m_store->open(t.id);
+            m_store.navigation->openTask(t.id);
             return;
         }
     }

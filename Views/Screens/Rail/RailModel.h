@@ -4,6 +4,8 @@
 // and what each click does. The rail keeps nothing of its own; every click
 // is a store operation (or the menu command behind it).
 
+#include "Store/StoreParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -20,8 +22,8 @@ class RailModel : public QObject
     Q_PROPERTY(int waitingCount READ waitingCount NOTIFY changed)
 
 public:
-    explicit RailModel(QObject *parent = nullptr); // AppStore::shared()
-    explicit RailModel(AppStore *store, QObject *parent = nullptr);
+    RailModel(); // AppStore::shared()
+    explicit RailModel(const StoreParts &store, QObject *parent = nullptr);
 
     bool homeSelected() const;
     bool agentsSelected() const;
@@ -42,5 +44,5 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
 };

@@ -1,19 +1,19 @@
 #include "SidebarToggleModel.h"
 
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
-SidebarToggleModel::SidebarToggleModel(QObject *parent)
-    : SidebarToggleModel(AppStore::shared(), parent)
+SidebarToggleModel::SidebarToggleModel()
+    : SidebarToggleModel(StoreParts::shared())
 {
 }
 
-SidebarToggleModel::SidebarToggleModel(AppStore *store, QObject *parent)
+SidebarToggleModel::SidebarToggleModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
     if (store)
-        connect(&store->settings(), &AppSettings::sidebarCollapsedChanged, this, &SidebarToggleModel::helpChanged);
+        connect(store.settings, &AppSettings::sidebarCollapsedChanged, this, &SidebarToggleModel::helpChanged);
 }
 
 QString SidebarToggleModel::help(bool collapsed)
@@ -24,11 +24,11 @@ QString SidebarToggleModel::help(bool collapsed)
 
 QString SidebarToggleModel::help() const
 {
-    return help(m_store && m_store->settings().sidebarCollapsed());
+    return help(m_store && m_store.settings->sidebarCollapsed());
 }
 
 void SidebarToggleModel::toggle()
 {
     if (m_store)
-        m_store->toggleSidebar();
+        m_store.settings->toggleSidebar();
 }

@@ -3,6 +3,8 @@
 // The one button that folds the sidebar into its rail and back: its help
 // text follows the store's collapsed flag, and a click flips the flag.
 
+#include "Store/StoreParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,8 +19,8 @@ class SidebarToggleModel : public QObject
     Q_PROPERTY(QString help READ help NOTIFY helpChanged)
 
 public:
-    explicit SidebarToggleModel(QObject *parent = nullptr); // AppStore::shared()
-    explicit SidebarToggleModel(AppStore *store, QObject *parent = nullptr);
+    SidebarToggleModel(); // AppStore::shared()
+    explicit SidebarToggleModel(const StoreParts &store, QObject *parent = nullptr);
 
     QString help() const;
     Q_INVOKABLE void toggle();
@@ -29,5 +31,5 @@ Q_SIGNALS:
     void helpChanged();
 
 private:
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
 };

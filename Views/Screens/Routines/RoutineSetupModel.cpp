@@ -2,7 +2,8 @@
 
 #include "Attention/HookEvents.h"
 #include "Model/Routines.h"
-#include "Store/AppStore.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
 #include <QTimeZone>
 
@@ -24,8 +25,8 @@ QDateTime RoutineSetupModel::now() const
 {
     if (clock)
         return clock();
-    if (AppStore *store = AppStore::shared())
-        return store->now();
+    if (const StoreParts &store = StoreParts::shared())
+        return store.clock->now();
     return QDateTime::currentDateTimeUtc();
 }
 

@@ -3,21 +3,23 @@
 #include "Attention/HookEvents.h"
 #include "Lifecycle/Schedules.h"
 #include "Model/ScheduledLine.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
 #include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
-RoutinesModel::RoutinesModel(QObject *parent)
-    : RoutinesModel(AppStore::shared(), parent)
+RoutinesModel::RoutinesModel()
+    : RoutinesModel(StoreParts::shared())
 {
 }
 
-RoutinesModel::RoutinesModel(AppStore *store, QObject *parent)
+RoutinesModel::RoutinesModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (store) {
-        connect(store, &AppStore::scheduledChanged, this, &RoutinesModel::sync);
-        connect(store, &AppStore::projectsChanged, this, &RoutinesModel::sync);
+        connect(store.catalog, &Catalog::scheduledChanged, this, &RoutinesModel::sync);
+        connect(store.catalog, &Catalog::projectsChanged, this, &RoutinesModel::sync);
     }
     sync();
 }
@@ -83,11 +85,11 @@ void RoutinesModel::sync()
 {
     QList<Row> next;
     if (m_store) {
-        const QDateTime now = m_store->now();
-        for (const ScheduledRequest &r : Schedules::routines(m_store->scheduled())) {
+        const QDateTime now = m_store.clock->now();
+        for (const ScheduledRequest &r : Schedules::routines(m_store.catalog->scheduled())) {
             Row row;
             row.request = r;
-            if (const std::optional<Project> p = m_store->project(r.projectID))
+            if (const std::optional<Project> p = m_store.catalog->project(r.projectID))
                 row.projectName = p->name;
             row.status = ScheduledLine::routineStatus(r, now, m_zone);
             row.confirming = m_confirming && *m_confirming == r.id;
@@ -115,13 +117,13 @@ std::optional<QUuid> RoutinesModel::idAt(int row) const
 bool RoutinesModel::runNow(int row)
 {
     const std::optional<QUuid> id = idAt(row);
-    return id && m_store && Schedules::runScheduleNow(*m_store, *id);
+    return id && m_store && Schedules::runScheduleNow(*m_store.store(), *id);
 }
 
 void RoutinesModel::togglePaused(int row)
 {
     if (const std::optional<QUuid> id = idAt(row); id && m_store)
-        Schedules::setRoutinePaused(*m_store, *id, !m_rows[row].request.isPaused());
+        Schedules::setRoutinePaused(*m_store.store(), *id, !m_rows[row].request.isPaused());
 }
 
 void RoutinesModel::askDelete(int row)
@@ -151,7 +153,7 @@ void RoutinesModel::confirmAsked()
     const QUuid id = *m_confirming;
     m_confirming.reset();
     Q_EMIT questionChanged();
-    Schedules::cancelSchedule(*m_store, id);
+    Schedules::cancelSchedule(*m_store.store(), id);
 }
 
 void RoutinesModel::confirmDelete(int row)
@@ -161,7 +163,7 @@ void RoutinesModel::confirmDelete(int row)
         return;
     m_confirming.reset();
     Q_EMIT questionChanged();
-    Schedules::cancelSchedule(*m_store, *id);
+    Schedules::cancelSchedule(*m_store.store(), *id);
 }
 
 void RoutinesModel::cancelDelete()
@@ -183,11 +185,11 @@ void RoutinesModel::newRequest()
     if (!m_store)
         return;
     close();
-    m_store->goHome();
+    m_store.navigation->goHome();
 }
 
 void RoutinesModel::close()
 {
     if (m_store)
-        m_store->navigation().setShowingRoutines(false);
+        m_store.navigation->setShowingRoutines(false);
 }

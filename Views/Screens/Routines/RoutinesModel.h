@@ -8,6 +8,7 @@
 // refresh(). Main thread only.
 
 #include "Model/ScheduledRequest.h"
+#include "Store/StoreParts.h"
 
 #include "Shared/StoreListModel.h"
 
@@ -43,8 +44,8 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit RoutinesModel(QObject *parent = nullptr); // AppStore::shared()
-    RoutinesModel(AppStore *store, QObject *parent = nullptr);
+    RoutinesModel(); // AppStore::shared()
+    RoutinesModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -95,7 +96,7 @@ private:
     void sync();
     std::optional<QUuid> idAt(int row) const;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QList<Row> m_rows;
     std::optional<QUuid> m_confirming;
     QTimeZone m_zone = QTimeZone::systemTimeZone();

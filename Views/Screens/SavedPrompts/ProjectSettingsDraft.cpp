@@ -346,7 +346,7 @@ bool ProjectSettingsDraft::save()
     // The whole edited project goes back in one step, over the project as
     // stored now; nothing is written field by field.
     bool found = false;
-    m_store->editProjects([&](QList<Project> &projects) {
+    m_store->catalog().editProjects([&](QList<Project> &projects) {
         for (Project &p : projects) {
             if (p.id == m_projectID) {
                 p = merged(p);

@@ -148,7 +148,7 @@ bool SavedPromptRowsModel::save()
 {
     if (!m_store || !m_library)
         return false;
-    QList<Project> projects = m_store->projects();
+    QList<Project> projects = m_store->catalog().projects();
     auto project = std::find_if(projects.begin(), projects.end(),
                                 [&](const Project &p) { return p.id == m_projectId; });
     if (project == projects.end())
@@ -156,7 +156,7 @@ bool SavedPromptRowsModel::save()
     const SavedPromptDraft::Split split = SavedPromptDraft::split(m_rows);
     project->savedPrompts = split.project.isEmpty() ? std::nullopt
                                                     : std::optional<QList<SavedPrompt>>(split.project);
-    m_store->setProjects(projects);
+    m_store->catalog().setProjects(projects);
     m_library->setGlobal(split.global);
     m_store->save();
     return true;

@@ -2,25 +2,27 @@
 
 #include "Foundation/IdText.h"
 #include "Steps/Reviews.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
-ReviewSheetModel::ReviewSheetModel(QObject *parent)
-    : ReviewSheetModel(AppStore::shared(), parent)
+ReviewSheetModel::ReviewSheetModel()
+    : ReviewSheetModel(StoreParts::shared())
 {
 }
 
-ReviewSheetModel::ReviewSheetModel(AppStore *store, QObject *parent)
+ReviewSheetModel::ReviewSheetModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
     if (!m_store)
         return;
-    connect(&m_store->navigation(), &Navigation::reviewingTaskIDChanged, this, &ReviewSheetModel::follow);
-    connect(&m_store->navigation(), &Navigation::reviewingInDetachedWindowChanged, this,
+    connect(m_store.navigation, &Navigation::reviewingTaskIDChanged, this, &ReviewSheetModel::follow);
+    connect(m_store.navigation, &Navigation::reviewingInDetachedWindowChanged, this,
             &ReviewSheetModel::follow);
-    connect(m_store, &AppStore::tasksChanged, this, &ReviewSheetModel::refresh);
-    connect(m_store, &AppStore::profilesChanged, this, &ReviewSheetModel::refresh);
+    connect(m_store.tasks, &TaskRepository::tasksChanged, this, &ReviewSheetModel::refresh);
+    connect(m_store.catalog, &Catalog::profilesChanged, this, &ReviewSheetModel::refresh);
     follow();
 }
 
@@ -43,7 +45,7 @@ void ReviewSheetModel::setDetachedTaskId(const QString &id)
 
 void ReviewSheetModel::follow()
 {
-    const Navigation &nav = m_store->navigation();
+    const Navigation &nav = *m_store.navigation;
     // Only the window the opinion was asked for in shows the sheet.
     std::optional<QUuid> id = nav.reviewingTaskID();
     if (nav.reviewingInDetachedWindow() != m_detachedTask.has_value()
@@ -63,7 +65,7 @@ void ReviewSheetModel::follow()
 
 void ReviewSheetModel::refresh()
 {
-    const std::optional<TaskItem> task = (m_store && m_taskID) ? m_store->task(*m_taskID) : std::nullopt;
+    const std::optional<TaskItem> task = (m_store && m_taskID) ? m_store.tasks->task(*m_taskID) : std::nullopt;
     const bool found = task.has_value();
     const QString title = found ? task->title : QString();
     const bool steps = found && !task->turns.isEmpty();
@@ -71,7 +73,7 @@ void ReviewSheetModel::refresh()
 
     QList<ReviewerListModel::Row> rows;
     if (m_store) {
-        for (const AgentProfile &p : Reviews::reviewers(*m_store)) {
+        for (const AgentProfile &p : Reviews::reviewers(*m_store.store())) {
             QString text = p.name;
             if (m_taskProfile && p.id == *m_taskProfile)
                 text += QStringLiteral(" (o mesmo que fez)");
@@ -144,7 +146,7 @@ void ReviewSheetModel::request()
     // reviewer.
     if (!m_store || !canRequest())
         return;
-    Reviews::requestReview(*m_store, *m_taskID, *m_reviewer, m_cumulative);
+    Reviews::requestReview(*m_store.store(), *m_taskID, *m_reviewer, m_cumulative);
     dismiss();
 }
 
@@ -152,5 +154,5 @@ void ReviewSheetModel::dismiss()
 {
     // Another window's sheet is not this one's to close.
     if (m_store && shown())
-        m_store->navigation().closeSecondOpinion();
+        m_store.navigation->closeSecondOpinion();
 }

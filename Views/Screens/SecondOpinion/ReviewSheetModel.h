@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReviewerListModel.h"
+#include "Store/StoreParts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,8 +9,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class AppStore;
 
 // The second-opinion sheet of the task in the store's `reviewingTaskID`, in
 // the window it was asked for in: the main window's sheet (no
@@ -33,8 +32,8 @@ class ReviewSheetModel : public QObject
     Q_PROPERTY(bool canRequest READ canRequest NOTIFY choiceChanged)
 
 public:
-    explicit ReviewSheetModel(QObject *parent = nullptr);
-    explicit ReviewSheetModel(AppStore *store, QObject *parent = nullptr);
+    ReviewSheetModel();
+    explicit ReviewSheetModel(const StoreParts &store, QObject *parent = nullptr);
 
     // The task of the detached window this sheet is in; "" in the main
     // window.
@@ -66,7 +65,7 @@ private:
     void refresh();
     void chooseDefault();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QString m_detachedTaskText;
     std::optional<QUuid> m_detachedTask;
     ReviewerListModel m_reviewers;

@@ -1,15 +1,15 @@
 #include "FollowedTask.h"
 
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 #include "Store/TaskRepository.h"
 
 FollowedTask::FollowedTask(QObject *owner, Reach reach)
-    : FollowedTask(AppStore::shared(), owner, reach)
+    : FollowedTask(StoreParts::shared(), owner, reach)
 {
 }
 
-FollowedTask::FollowedTask(AppStore *store, QObject *owner, Reach reach)
+FollowedTask::FollowedTask(const StoreParts &store, QObject *owner, Reach reach)
     : QObject(owner)
     , m_store(store)
     , m_reach(reach)
@@ -17,7 +17,7 @@ FollowedTask::FollowedTask(AppStore *store, QObject *owner, Reach reach)
     if (!m_store)
         return;
     // The id may change after this: compare with the one named at the time.
-    const TaskRepository *repository = &m_store->taskRepository();
+    const TaskRepository *repository = m_store.tasks;
     connect(repository, &TaskRepository::taskChanged, this, [this](const QUuid &id) {
         if (m_reach == Reach::anyTask || id == m_id)
             Q_EMIT changed();
@@ -43,7 +43,7 @@ bool FollowedTask::setId(const QUuid &id)
     return true;
 }
 
-AppStore *FollowedTask::store() const
+StoreParts FollowedTask::store() const
 {
     return m_store;
 }
@@ -52,5 +52,5 @@ std::optional<TaskItem> FollowedTask::task() const
 {
     if (!m_store || m_id.isNull())
         return std::nullopt;
-    return m_store->task(m_id);
+    return m_store.tasks->task(m_id);
 }

@@ -6,6 +6,7 @@
 // were replaced). A model keeps one as a member and re-reads on `changed`.
 
 #include "Model/TaskItem.h"
+#include "Store/StoreParts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,7 @@ public:
 
     // Follows AppStore::shared() (none when no store is set).
     explicit FollowedTask(QObject *owner, Reach reach = Reach::ownTask);
-    FollowedTask(AppStore *store, QObject *owner, Reach reach = Reach::ownTask);
+    FollowedTask(const StoreParts &store, QObject *owner, Reach reach = Reach::ownTask);
 
     QUuid id() const { return m_id; }
     // The id's text, "" while no task is named.
@@ -40,7 +41,7 @@ public:
 
     void setReach(Reach reach) { m_reach = reach; }
 
-    AppStore *store() const;
+    StoreParts store() const;
     // The task as the store holds it now; none when no task is named, the
     // store has no such task or there is no store.
     std::optional<TaskItem> task() const;
@@ -51,7 +52,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QUuid m_id;
     Reach m_reach;
 };

@@ -1,17 +1,18 @@
 #include "SettingsSingleton.h"
+#include "Store/AppSettings.h"
+#include "Store/StoreParts.h"
 
-#include "Store/AppStore.h"
 
 #include <QQmlEngine>
 
 AppSettings *SettingsSingleton::create(QQmlEngine *, QJSEngine *)
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     if (!store) {
         qCritical("Varnel.Screens: Settings was read before the store was set.");
         return nullptr;
     }
-    AppSettings *settings = &store->settings();
+    AppSettings *settings = store.settings;
     QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
     return settings;
 }

@@ -1,7 +1,9 @@
 #include "TaskListModel.h"
 
-#include "Store/AppStore.h"
 #include "Steps/TaskChanges.h"
+#include "Store/Catalog.h"
+#include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 #include "Store/TaskRepository.h"
 
 #include "Model/TodoProgress.h"
@@ -15,29 +17,29 @@ QUuid idOf(const TaskItem &task)
 
 } // namespace
 
-TaskListModel::TaskListModel(AppStore *store, QObject *parent)
+TaskListModel::TaskListModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (!store)
         return;
-    m_rows = store->tasks();
+    m_rows = store.tasks->tasks();
     // Connected first, so the lookup is stale before anyone hears of the move.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(this, signal, this, [this] { m_rowOfStale = true; });
     connect(this, &QAbstractItemModel::rowsMoved, this, [this] { m_rowOfStale = true; });
     connect(this, &QAbstractItemModel::modelReset, this, [this] { m_rowOfStale = true; });
-    const TaskRepository *repository = &store->taskRepository();
+    const TaskRepository *repository = store.tasks;
     connect(repository, &TaskRepository::taskChanged, this, &TaskListModel::taskChanged);
     connect(repository, &TaskRepository::taskListChanged, this, &TaskListModel::listChanged);
     // The change counts arrive from git after the task changed.
-    connect(&TaskChanges::of(*store), &TaskChanges::counted, this, [this](const QUuid &id) {
+    connect(&TaskChanges::of(*store.store()), &TaskChanges::counted, this, [this](const QUuid &id) {
         for (int row = 0; row < m_rows.size(); ++row)
             if (m_rows[row].id == id)
                 Q_EMIT dataChanged(index(row), index(row), {AddedRole, DeletedRole});
     });
     // Agents' names come from the profiles.
-    connect(store, &AppStore::profilesChanged, this, [this] {
+    connect(store.catalog, &Catalog::profilesChanged, this, [this] {
         if (!m_rows.isEmpty())
             Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {MetaRole, AgentNameRole});
     });
@@ -81,9 +83,9 @@ QVariant TaskListModel::value(const TaskItem &task, int role) const
     case StepsRole:
         return int(task.turns.size());
     case AddedRole:
-        return m_store ? TaskChanges::of(*m_store).lines(task).added : task.totalChange().added;
+        return m_store ? TaskChanges::of(*m_store.store()).lines(task).added : task.totalChange().added;
     case DeletedRole:
-        return m_store ? TaskChanges::of(*m_store).lines(task).deleted : task.totalChange().deleted;
+        return m_store ? TaskChanges::of(*m_store.store()).lines(task).deleted : task.totalChange().deleted;
     case ArchivedRole:
         return task.archived;
     case MaestroRole:
@@ -95,9 +97,9 @@ QVariant TaskListModel::value(const TaskItem &task, int role) const
     case LastActivityRole:
         return task.lastActivity();
     case MetaRole:
-        return m_store ? m_store->agentName(task) + QStringLiteral(" · ") + statusLabel(task.status) : QString();
+        return m_store ? m_store.catalog->agentName(task) + QStringLiteral(" · ") + statusLabel(task.status) : QString();
     case AgentNameRole:
-        return m_store ? m_store->agentName(task) : QString();
+        return m_store ? m_store.catalog->agentName(task) : QString();
     case TodosRole:
         return task.todos ? QVariant::fromValue(*task.todos) : QVariant();
     }
@@ -158,16 +160,16 @@ QModelIndex TaskListModel::indexOf(const QUuid &id) const
 void TaskListModel::open(int row)
 {
     if (m_store && row >= 0 && row < m_rows.size())
-        m_store->open(m_rows[row].id);
+        m_store.navigation->openTask(m_rows[row].id);
 }
 
 void TaskListModel::taskChanged(const QUuid &id)
 {
-    if (const std::optional<TaskItem> task = m_store->task(id))
+    if (const std::optional<TaskItem> task = m_store.tasks->task(id))
         replaceRow(m_rows, id, *task, idOf, changes());
 }
 
 void TaskListModel::listChanged()
 {
-    syncRows(m_rows, m_store->tasks(), idOf, changes());
+    syncRows(m_rows, m_store.tasks->tasks(), idOf, changes());
 }

@@ -10,6 +10,7 @@
 // Other screens' lists that hold task ids read a task's facts here by
 // `indexOf(id)`, so each is worked out once.
 
+#include "Store/StoreParts.h"
 #include "StoreListModel.h"
 
 #include "Model/TaskItem.h"
@@ -18,8 +19,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
-
-class AppStore;
 
 class TaskListModel : public StoreListModel
 {
@@ -53,7 +52,7 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit TaskListModel(AppStore *store, QObject *parent = nullptr);
+    explicit TaskListModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -79,7 +78,7 @@ private:
         };
     }
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QList<TaskItem> m_rows;
     // Row by id, made again on first use after rows came, went or moved.
     mutable QHash<QUuid, int> m_rowOf;

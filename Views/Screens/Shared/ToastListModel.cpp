@@ -1,15 +1,15 @@
 #include "ToastListModel.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 
-#include "Store/AppStore.h"
-
-ToastListModel::ToastListModel(AppStore *store, QObject *parent)
+ToastListModel::ToastListModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (!store)
         return;
-    m_rows = store->toasts().items;
-    connect(store, &AppStore::toastsChanged, this, &ToastListModel::listChanged);
+    m_rows = store.live->toasts().items;
+    connect(store.live, &LiveState::toastsChanged, this, &ToastListModel::listChanged);
 }
 
 int ToastListModel::rowCount(const QModelIndex &parent) const
@@ -49,5 +49,5 @@ QHash<int, QByteArray> ToastListModel::roleNames() const
 
 void ToastListModel::listChanged()
 {
-    syncRows(m_rows, m_store->toasts().items, [](const Toast &t) { return t.flash.id; });
+    syncRows(m_rows, m_store.live->toasts().items, [](const Toast &t) { return t.flash.id; });
 }

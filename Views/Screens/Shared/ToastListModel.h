@@ -3,14 +3,13 @@
 // The toasts on screen, in the queue's order, each with the flash it shows
 // and when it goes away.
 
+#include "Store/StoreParts.h"
 #include "StoreListModel.h"
 
 #include "Store/StoreValues.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-class AppStore;
 
 class ToastListModel : public StoreListModel
 {
@@ -22,7 +21,7 @@ public:
     enum Role { IdRole = Qt::UserRole, TaskIdRole, KindRole, TextRole, DateRole, DeadlineRole };
     Q_ENUM(Role)
 
-    explicit ToastListModel(AppStore *store, QObject *parent = nullptr);
+    explicit ToastListModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -31,6 +30,6 @@ public:
 private:
     void listChanged();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QList<Toast> m_rows;
 };

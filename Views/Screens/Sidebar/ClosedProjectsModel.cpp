@@ -1,21 +1,22 @@
 #include "ClosedProjectsModel.h"
 
 #include "Lifecycle/ProjectLifecycle.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
 
 #include <QDir>
 
-ClosedProjectsModel::ClosedProjectsModel(QObject *parent)
-    : ClosedProjectsModel(AppStore::shared(), parent)
+ClosedProjectsModel::ClosedProjectsModel()
+    : ClosedProjectsModel(StoreParts::shared())
 {
 }
 
-ClosedProjectsModel::ClosedProjectsModel(AppStore *store, QObject *parent)
+ClosedProjectsModel::ClosedProjectsModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (store)
-        connect(store, &AppStore::projectsChanged, this, &ClosedProjectsModel::sync);
+        connect(store.catalog, &Catalog::projectsChanged, this, &ClosedProjectsModel::sync);
     sync();
 }
 
@@ -36,9 +37,9 @@ QString ClosedProjectsModel::displayPath(const QString &path, const QString &hom
 void ClosedProjectsModel::sync()
 {
     QList<Row> next;
-    if (AppStore *store = m_store) {
+    if (const StoreParts &store = m_store) {
         const QString home = QDir::homePath();
-        for (const Project &p : ProjectLifecycle::closedProjects(*store))
+        for (const Project &p : ProjectLifecycle::closedProjects(*store.store()))
             next.append(Row{p.id, p.name, displayPath(p.path, home)});
     }
     syncRows(m_rows, next, [](const Row &r) { return r.id; });

@@ -5,6 +5,7 @@
 // folder as "~").
 
 #include "Shared/StoreListModel.h"
+#include "Store/StoreParts.h"
 
 #include <QPointer>
 #include <QString>
@@ -29,8 +30,8 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    explicit ClosedProjectsModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit ClosedProjectsModel(AppStore *store, QObject *parent = nullptr);
+    ClosedProjectsModel(); // follows AppStore::shared()
+    explicit ClosedProjectsModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -43,6 +44,6 @@ public:
 private:
     void sync();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QList<Row> m_rows;
 };

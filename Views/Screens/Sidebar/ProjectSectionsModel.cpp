@@ -2,21 +2,23 @@
 
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
-ProjectSectionsModel::ProjectSectionsModel(QObject *parent)
-    : ProjectSectionsModel(AppStore::shared(), parent)
+ProjectSectionsModel::ProjectSectionsModel()
+    : ProjectSectionsModel(StoreParts::shared())
 {
 }
 
-ProjectSectionsModel::ProjectSectionsModel(AppStore *store, QObject *parent)
+ProjectSectionsModel::ProjectSectionsModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (store) {
-        for (auto signal : {&AppStore::projectsChanged, &AppStore::tasksChanged})
-            connect(store, signal, this, &ProjectSectionsModel::sync);
-        connect(&store->settings(), &AppSettings::collapsedProjectsChanged, this, &ProjectSectionsModel::sync);
+        connect(store.catalog, &Catalog::projectsChanged, this, &ProjectSectionsModel::sync);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, &ProjectSectionsModel::sync);
+        connect(store.settings, &AppSettings::collapsedProjectsChanged, this, &ProjectSectionsModel::sync);
     }
     sync();
 }
@@ -24,15 +26,15 @@ ProjectSectionsModel::ProjectSectionsModel(AppStore *store, QObject *parent)
 void ProjectSectionsModel::sync()
 {
     QList<Row> next;
-    if (AppStore *store = m_store) {
-        const QSet<QUuid> folded = store->settings().collapsedProjects();
-        for (const Project &p : ProjectLifecycle::openProjects(*store)) {
+    if (const StoreParts &store = m_store) {
+        const QSet<QUuid> folded = store.settings->collapsedProjects();
+        for (const Project &p : ProjectLifecycle::openProjects(*store.store())) {
             Row row;
             row.id = p.id;
             row.name = p.name;
             row.expanded = !folded.contains(p.id);
-            row.taskCount = int(store->flattenedTasks(p.id).size());
-            row.reviewCount = int(ProjectLifecycle::reviewTasks(*store, p.id).size());
+            row.taskCount = int(store.tasks->flattenedTasks(p.id).size());
+            row.reviewCount = int(ProjectLifecycle::reviewTasks(*store.store(), p.id).size());
             next.append(row);
         }
     }

@@ -5,6 +5,8 @@
 // review-all count and its texts). A change to one project's tasks is one
 // dataChanged of that project's row; the other sections keep their rows.
 
+#include "Store/StoreParts.h"
+
 #include "Shared/StoreListModel.h"
 
 #include <QPointer>
@@ -40,8 +42,8 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    explicit ProjectSectionsModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit ProjectSectionsModel(AppStore *store, QObject *parent = nullptr);
+    ProjectSectionsModel(); // follows AppStore::shared()
+    explicit ProjectSectionsModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -54,6 +56,6 @@ public:
 private:
     void sync();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QList<Row> m_rows;
 };

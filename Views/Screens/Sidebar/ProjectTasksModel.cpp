@@ -1,25 +1,27 @@
 #include "ProjectTasksModel.h"
 
 #include "Shared/Models.h"
-#include "Store/AppStore.h"
+#include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 #include "Store/UserSettings.h"
 
-ProjectTasksModel::ProjectTasksModel(QObject *parent)
-    : ProjectTasksModel(AppStore::shared(), parent)
+ProjectTasksModel::ProjectTasksModel()
+    : ProjectTasksModel(StoreParts::shared())
 {
 }
 
-ProjectTasksModel::ProjectTasksModel(AppStore *store, QObject *parent)
+ProjectTasksModel::ProjectTasksModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (!store)
         return;
-    m_tasks = Models::of(store)->tasks();
+    m_tasks = Models::of(store.store())->tasks();
     connect(m_tasks, &QAbstractItemModel::dataChanged, this, &ProjectTasksModel::tasksChanged);
     // The shared rows hear of a change first, so a title read here is
     // already the new one when the tree is brought in line.
-    connect(store, &AppStore::tasksChanged, this, &ProjectTasksModel::sync);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, &ProjectTasksModel::sync);
 }
 
 void ProjectTasksModel::setProjectId(const QString &id)
@@ -35,8 +37,8 @@ void ProjectTasksModel::setProjectId(const QString &id)
 void ProjectTasksModel::sync()
 {
     QList<Row> next;
-    if (AppStore *store = m_store; store && !m_project.isNull()) {
-        const QList<QPair<TaskItem, int>> flat = store->flattenedTasks(m_project);
+    if (const StoreParts &store = m_store; store && !m_project.isNull()) {
+        const QList<QPair<TaskItem, int>> flat = store.tasks->flattenedTasks(m_project);
         next.reserve(flat.size());
         for (const auto &[task, depth] : flat)
             next.append(Row{task.id, depth});
@@ -91,5 +93,5 @@ QHash<int, QByteArray> ProjectTasksModel::roleNames() const
 void ProjectTasksModel::open(int row)
 {
     if (m_store && row >= 0 && row < m_rows.size())
-        m_store->open(m_rows.at(row).id);
+        m_store.navigation->openTask(m_rows.at(row).id);
 }

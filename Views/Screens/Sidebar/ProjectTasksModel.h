@@ -8,6 +8,7 @@
 // tree or being renamed touches no row here at all.
 
 #include "Shared/StoreListModel.h"
+#include "Store/StoreParts.h"
 
 #include <QPointer>
 #include <QString>
@@ -33,8 +34,8 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    explicit ProjectTasksModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit ProjectTasksModel(AppStore *store, QObject *parent = nullptr);
+    ProjectTasksModel(); // follows AppStore::shared()
+    explicit ProjectTasksModel(const StoreParts &store, QObject *parent = nullptr);
 
     QString projectId() const { return m_projectText; }
     void setProjectId(const QString &id);
@@ -53,7 +54,7 @@ private:
     void sync();
     void tasksChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles);
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QPointer<TaskListModel> m_tasks;
     QString m_projectText;
     QUuid m_project;

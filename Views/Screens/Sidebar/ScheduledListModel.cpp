@@ -2,19 +2,21 @@
 
 #include "Attention/HookEvents.h"
 #include "Model/ScheduledLine.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
 
-ScheduledListModel::ScheduledListModel(QObject *parent)
-    : ScheduledListModel(AppStore::shared(), parent)
+ScheduledListModel::ScheduledListModel()
+    : ScheduledListModel(StoreParts::shared())
 {
 }
 
-ScheduledListModel::ScheduledListModel(AppStore *store, QObject *parent)
+ScheduledListModel::ScheduledListModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (store)
-        connect(store, &AppStore::scheduledChanged, this, &ScheduledListModel::sync);
+        connect(store.catalog, &Catalog::scheduledChanged, this, &ScheduledListModel::sync);
     sync();
 }
 
@@ -40,9 +42,9 @@ QString ScheduledListModel::spoken(const Row &row)
 void ScheduledListModel::sync()
 {
     QList<Row> next;
-    if (AppStore *store = m_store) {
-        const QDateTime now = store->now();
-        for (const ScheduledRequest &r : store->scheduled())
+    if (const StoreParts &store = m_store) {
+        const QDateTime now = store.clock->now();
+        for (const ScheduledRequest &r : store.catalog->scheduled())
             next.append(rowFor(r, now));
     }
     syncRows(m_rows, next, [](const Row &r) { return r.id; });

@@ -6,6 +6,7 @@
 // screen reader says of the row (the title, then the summary line).
 
 #include "Shared/StoreListModel.h"
+#include "Store/StoreParts.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -35,8 +36,8 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    explicit ScheduledListModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit ScheduledListModel(AppStore *store, QObject *parent = nullptr);
+    ScheduledListModel(); // follows AppStore::shared()
+    explicit ScheduledListModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -52,6 +53,6 @@ public:
 private:
     void sync();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QList<Row> m_rows;
 };

@@ -1,6 +1,10 @@
 #include "SidebarModel.h"
 
 #include "ForgetCopy.h"
+#include "Store/Catalog.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include "Main/AppMenus.h"
 
@@ -8,30 +12,30 @@
 #include "Lifecycle/ProjectLifecycle.h"
 #include "Lifecycle/Schedules.h"
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Store/UserSettings.h"
 
-SidebarModel::SidebarModel(QObject *parent)
-    : SidebarModel(AppStore::shared(), parent)
+SidebarModel::SidebarModel()
+    : SidebarModel(StoreParts::shared())
 {
 }
 
-SidebarModel::SidebarModel(AppStore *store, QObject *parent)
+SidebarModel::SidebarModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
     if (store) {
         for (auto signal : {&Navigation::selectedTaskIDChanged, &Navigation::showingAgentsChanged,
                             &Navigation::showingBrowserChanged})
-            connect(&store->navigation(), signal, this, &SidebarModel::recomputeSelection);
-        for (auto signal : {&AppStore::profilesChanged, &AppStore::tasksChanged, &AppStore::projectsChanged,
-                            &AppStore::scheduledChanged})
-            connect(store, signal, this, &SidebarModel::recompute);
-        connect(&store->settings(), &AppSettings::sidebarGroupingChanged, this, &SidebarModel::recompute);
+            connect(store.navigation, signal, this, &SidebarModel::recomputeSelection);
+        connect(store.catalog, &Catalog::profilesChanged, this, &SidebarModel::recompute);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, &SidebarModel::recompute);
+        for (auto signal : {&Catalog::projectsChanged, &Catalog::scheduledChanged})
+            connect(store.catalog, signal, this, &SidebarModel::recompute);
+        connect(store.settings, &AppSettings::sidebarGroupingChanged, this, &SidebarModel::recompute);
         // The add and browser services may be installed after the sidebar
         // is made; their menu items change with them.
-        if (MenuCommands *menus = AppMenus::of(store)) {
+        if (MenuCommands *menus = AppMenus::of(store.store())) {
             for (MenuItemsModel *menu : {menus->fileMenu(), menus->viewMenu()}) {
                 connect(menu, &QAbstractItemModel::dataChanged, this, &SidebarModel::recompute);
                 connect(menu, &QAbstractItemModel::modelReset, this, &SidebarModel::recompute);
@@ -43,27 +47,27 @@ SidebarModel::SidebarModel(AppStore *store, QObject *parent)
 
 void SidebarModel::recomputeSelection()
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return;
     const auto before = std::make_tuple(m_homeSelected, m_agentsSelected, m_browserSelected);
-    m_homeSelected = !store->navigation().selectedTaskID() && !store->navigation().showingAgents() && !store->navigation().showingBrowser();
-    m_agentsSelected = store->navigation().showingAgents();
-    m_browserSelected = store->navigation().showingBrowser();
+    m_homeSelected = !store.navigation->selectedTaskID() && !store.navigation->showingAgents() && !store.navigation->showingBrowser();
+    m_agentsSelected = store.navigation->showingAgents();
+    m_browserSelected = store.navigation->showingBrowser();
     if (before != std::make_tuple(m_homeSelected, m_agentsSelected, m_browserSelected))
         Q_EMIT changed();
 }
 
 void SidebarModel::recompute()
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return;
     const auto before = facts();
-    m_homeSelected = !store->navigation().selectedTaskID() && !store->navigation().showingAgents() && !store->navigation().showingBrowser();
-    m_agentsSelected = store->navigation().showingAgents();
-    m_browserSelected = store->navigation().showingBrowser();
-    const QList<AgentProfile> &profiles = store->profiles();
+    m_homeSelected = !store.navigation->selectedTaskID() && !store.navigation->showingAgents() && !store.navigation->showingBrowser();
+    m_agentsSelected = store.navigation->showingAgents();
+    m_browserSelected = store.navigation->showingBrowser();
+    const QList<AgentProfile> &profiles = store.catalog->profiles();
     if (profiles.isEmpty()) {
         m_agentsTrailing.clear();
     } else {
@@ -72,13 +76,13 @@ void SidebarModel::recompute()
             enabled += p.enabled ? 1 : 0;
         m_agentsTrailing = QString::number(enabled);
     }
-    m_waitingCount = store->waitingCount();
-    m_hasOpen = !ProjectLifecycle::openProjects(*store).isEmpty();
-    m_closedCount = int(ProjectLifecycle::closedProjects(*store).size());
-    m_byState = store->settings().sidebarGrouping() == SidebarGrouping::state;
-    m_showScheduled = !store->scheduled().isEmpty();
-    m_steps = store->snapshotsToday();
-    const MenuCommands *menus = AppMenus::of(store);
+    m_waitingCount = store.tasks->waitingCount();
+    m_hasOpen = !ProjectLifecycle::openProjects(*store.store()).isEmpty();
+    m_closedCount = int(ProjectLifecycle::closedProjects(*store.store()).size());
+    m_byState = store.settings->sidebarGrouping() == SidebarGrouping::state;
+    m_showScheduled = !store.catalog->scheduled().isEmpty();
+    m_steps = store.tasks->snapshotsToday(store.clock->now());
+    const MenuCommands *menus = AppMenus::of(store.store());
     m_canAddProject = menus && menus->offers(MenuService::addProject);
     m_canShowBrowser = menus && menus->offers(MenuService::browser);
     if (before != facts())
@@ -119,29 +123,29 @@ QString SidebarModel::closedHelp(int closed)
 void SidebarModel::goHome()
 {
     if (m_store)
-        m_store->goHome();
+        m_store.navigation->goHome();
 }
 
 void SidebarModel::showAgents()
 {
     if (m_store)
-        m_store->showAgents();
+        m_store.navigation->showAgents();
 }
 
 void SidebarModel::showBrowser()
 {
     if (m_store)
-        AppMenus::of(m_store)->trigger(QString::fromLatin1(MenuCommand::browser));
+        AppMenus::of(m_store.store())->trigger(QString::fromLatin1(MenuCommand::browser));
 }
 
 void SidebarModel::openFirstWaiting()
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return;
-    for (const TaskItem &t : store->tasks()) {
+    for (const TaskItem &t : store.tasks->tasks()) {
         if (!t.archived && t.status == TaskStatus::waiting) {
-            store->open(t.id);
+            store.navigation->openTask(t.id);
             return;
         }
     }
@@ -150,51 +154,51 @@ void SidebarModel::openFirstWaiting()
 void SidebarModel::addProject()
 {
     if (m_store)
-        AppMenus::of(m_store)->trigger(QString::fromLatin1(MenuCommand::addProject));
+        AppMenus::of(m_store.store())->trigger(QString::fromLatin1(MenuCommand::addProject));
 }
 
 void SidebarModel::toggleProject(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
     if (m_store && !id.isNull())
-        m_store->toggleProject(id);
+        m_store.settings->toggleProject(id);
 }
 
 void SidebarModel::newTaskIn(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
-    if (!m_store || !m_store->project(id))
+    if (!m_store || !m_store.catalog->project(id))
         return;
-    m_store->setSelectedProjectID(id);
-    m_store->goHome();
+    m_store.catalog->setSelectedProjectID(id);
+    m_store.navigation->goHome();
 }
 
 void SidebarModel::editProject(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
-    if (m_store && m_store->project(id))
-        m_store->navigation().setEditingProjectID(id);
+    if (m_store && m_store.catalog->project(id))
+        m_store.navigation->setEditingProjectID(id);
 }
 
 void SidebarModel::deliverSeveral(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
-    if (m_store && m_store->project(id))
-        m_store->navigation().setDeliveryQueueProjectID(id);
+    if (m_store && m_store.catalog->project(id))
+        m_store.navigation->setDeliveryQueueProjectID(id);
 }
 
 void SidebarModel::showTimeline(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
-    if (m_store && m_store->project(id))
-        m_store->navigation().setTimelineProjectID(id);
+    if (m_store && m_store.catalog->project(id))
+        m_store.navigation->setTimelineProjectID(id);
 }
 
 void SidebarModel::markAllReviewed(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
     if (m_store && !id.isNull())
-        ProjectLifecycle::markAllReviewed(*m_store, id);
+        ProjectLifecycle::markAllReviewed(*m_store.store(), id);
 }
 
 bool SidebarModel::requestClose(const QString &projectId)
@@ -202,9 +206,9 @@ bool SidebarModel::requestClose(const QString &projectId)
     const QUuid id = UserSettings::parseId(projectId);
     if (!m_store || id.isNull())
         return true;
-    if (ProjectLifecycle::busyTaskCount(*m_store, id) > 0)
+    if (ProjectLifecycle::busyTaskCount(*m_store.store(), id) > 0)
         return false;
-    ProjectLifecycle::closeProject(*m_store, id);
+    ProjectLifecycle::closeProject(*m_store.store(), id);
     return true;
 }
 
@@ -212,13 +216,13 @@ void SidebarModel::closeProject(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
     if (m_store && !id.isNull())
-        ProjectLifecycle::closeProject(*m_store, id);
+        ProjectLifecycle::closeProject(*m_store.store(), id);
 }
 
 QString SidebarModel::projectName(const QString &projectId) const
 {
     const QUuid id = UserSettings::parseId(projectId);
-    const std::optional<Project> project = m_store ? m_store->project(id) : std::nullopt;
+    const std::optional<Project> project = m_store ? m_store.catalog->project(id) : std::nullopt;
     return project ? project->name : QString();
 }
 
@@ -230,28 +234,28 @@ QString SidebarModel::closeTitle(const QString &projectId) const
 QString SidebarModel::closeMessage(const QString &projectId) const
 {
     const QUuid id = UserSettings::parseId(projectId);
-    return ForgetCopy::closeMessage(m_store ? ProjectLifecycle::busyTaskCount(*m_store, id) : 0);
+    return ForgetCopy::closeMessage(m_store ? ProjectLifecycle::busyTaskCount(*m_store.store(), id) : 0);
 }
 
 void SidebarModel::reopenProject(const QString &projectId)
 {
     const QUuid id = UserSettings::parseId(projectId);
     if (m_store && !id.isNull())
-        ProjectLifecycle::reopenProject(*m_store, id);
+        ProjectLifecycle::reopenProject(*m_store.store(), id);
 }
 
 bool SidebarModel::forgetProject(const QString &projectId)
 {
-    AppStore *store = m_store;
+    const StoreParts &store = m_store;
     if (!store)
         return true;
     const QUuid id = UserSettings::parseId(projectId);
-    const std::optional<Project> project = store->project(id);
+    const std::optional<Project> project = store.catalog->project(id);
     // Only a closed project is offered for forgetting; a stale click on one
     // that was reopened meanwhile must not remove it with its tasks.
     if (project && project->isClosed())
-        ProjectLifecycle::forgetProject(*store, id);
-    return ProjectLifecycle::closedProjects(*store).isEmpty();
+        ProjectLifecycle::forgetProject(*store.store(), id);
+    return ProjectLifecycle::closedProjects(*store.store()).isEmpty();
 }
 
 QString SidebarModel::forgetTitle(const QString &projectId) const
@@ -262,19 +266,19 @@ QString SidebarModel::forgetTitle(const QString &projectId) const
 QString SidebarModel::forgetMessage(const QString &projectId) const
 {
     const QUuid id = UserSettings::parseId(projectId);
-    return ForgetCopy::message(m_store ? m_store->taskCount(id) : 0);
+    return ForgetCopy::message(m_store ? m_store.tasks->taskCount(id) : 0);
 }
 
 void SidebarModel::runScheduleNow(const QString &requestId)
 {
     const QUuid id = UserSettings::parseId(requestId);
     if (m_store && !id.isNull())
-        Schedules::runScheduleNow(*m_store, id);
+        Schedules::runScheduleNow(*m_store.store(), id);
 }
 
 void SidebarModel::cancelSchedule(const QString &requestId)
 {
     const QUuid id = UserSettings::parseId(requestId);
     if (m_store && !id.isNull())
-        Schedules::cancelSchedule(*m_store, id);
+        Schedules::cancelSchedule(*m_store.store(), id);
 }

@@ -9,6 +9,8 @@
 // through the store or the lifecycle service that owns it. QML only lays
 // out and binds.
 
+#include "Store/StoreParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -41,8 +43,8 @@ class SidebarModel : public QObject
     Q_PROPERTY(bool canShowBrowser READ canShowBrowser NOTIFY changed)
 
 public:
-    explicit SidebarModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit SidebarModel(AppStore *store, QObject *parent = nullptr);
+    SidebarModel(); // follows AppStore::shared()
+    explicit SidebarModel(const StoreParts &store, QObject *parent = nullptr);
 
     bool homeSelected() const { return m_homeSelected; }
     bool agentsSelected() const { return m_agentsSelected; }
@@ -113,7 +115,7 @@ private:
     }
     QString projectName(const QString &projectId) const;
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     bool m_homeSelected = true;
     bool m_agentsSelected = false;
     bool m_browserSelected = false;

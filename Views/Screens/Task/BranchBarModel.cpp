@@ -205,7 +205,7 @@ QVariantMap BranchBarModel::status() const
 {
     if (!store() || m_followed->isNull())
         return {};
-    return store()->prStatus().value(m_followed->id()).toMap();
+    return store()->live().prStatus().value(m_followed->id()).toMap();
 }
 
 std::optional<BranchBarModel::PrWord> BranchBarModel::prWord(const QVariantMap &status)

@@ -1,16 +1,18 @@
 #include "PreviewButtonModel.h"
 
 #include "Projects/ProjectTools.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
 #include "Store/Previews.h"
+#include "Store/StoreParts.h"
 
 PreviewButtonModel::PreviewButtonModel(QObject *parent)
     : QObject(parent)
 {
     connect(m_followed, &FollowedTask::changed, this, &PreviewButtonModel::refresh);
-    if (AppStore *store = m_followed->store()) {
-        connect(store, &AppStore::previewVersionChanged, this, &PreviewButtonModel::refresh);
-        connect(store, &AppStore::projectsChanged, this, &PreviewButtonModel::refresh);
+    if (const StoreParts &store = m_followed->store()) {
+        connect(store.live, &LiveState::previewVersionChanged, this, &PreviewButtonModel::refresh);
+        connect(store.catalog, &Catalog::projectsChanged, this, &PreviewButtonModel::refresh);
     }
 }
 
@@ -26,10 +28,10 @@ void PreviewButtonModel::refresh()
 {
     bool shown = false;
     std::optional<TaskPreviews::Entry> entry;
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     const std::optional<TaskItem> task = m_followed->task();
     if (store && task && !task->isDemo()) {
-        if (const std::optional<Project> project = store->project(task->projectID)) {
+        if (const std::optional<Project> project = store.catalog->project(task->projectID)) {
             // A command that is there counts even when empty: the start then
             // falls back to the guess. The guess is remembered a while per
             // folder, so redraws do not read the folder.
@@ -79,6 +81,6 @@ QString PreviewButtonModel::compactTooltip() const
 
 void PreviewButtonModel::toggle()
 {
-    if (AppStore *store = m_followed->store(); store && !m_followed->isNull())
-        Previews::toggle(*store, m_followed->id());
+    if (const StoreParts &store = m_followed->store(); store && !m_followed->isNull())
+        Previews::toggle(*store.store(), m_followed->id());
 }

@@ -1,6 +1,10 @@
 #include "TaskScreenModel.h"
 
 #include "AppMenus.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include "AgentViewMode.h"
 
@@ -12,7 +16,6 @@
 #include "Lifecycle/StepJobs.h"
 #include "Steps/Reviews.h"
 #include "Steps/StepDiffs.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
 #include <QDesktopServices>
@@ -95,19 +98,19 @@ TaskScreenModel::TaskScreenModel(QObject *parent)
     follow();
 }
 
-AppStore *TaskScreenModel::store() const { return AppStore::shared(); }
+StoreParts TaskScreenModel::store() const { return StoreParts::shared(); }
 
 void TaskScreenModel::follow()
 {
-    AppStore *s = store();
+    const StoreParts &s = store();
     if (!s)
         return;
     connect(m_followed, &FollowedTask::changed, this, &TaskScreenModel::refresh);
-    connect(&s->navigation(), &Navigation::tabChanged, this, &TaskScreenModel::changed);
-    connect(&s->navigation(), &Navigation::detachedTasksChanged, this, &TaskScreenModel::changed);
-    connect(s, &AppStore::terminalEpochChanged, this, &TaskScreenModel::changed);
-    connect(s, &AppStore::profilesChanged, this, &TaskScreenModel::changed);
-    connect(s, &AppStore::decisionsChanged, this, &TaskScreenModel::decisionChanged);
+    connect(s.navigation, &Navigation::tabChanged, this, &TaskScreenModel::changed);
+    connect(s.navigation, &Navigation::detachedTasksChanged, this, &TaskScreenModel::changed);
+    connect(s.live, &LiveState::terminalEpochChanged, this, &TaskScreenModel::changed);
+    connect(s.catalog, &Catalog::profilesChanged, this, &TaskScreenModel::changed);
+    connect(s.live, &LiveState::decisionsChanged, this, &TaskScreenModel::decisionChanged);
     // The meta line names the model once the chat feed has read the agent's
     // log (the task page has the feed follow its task). The chat changes
     // with every reply; only a new model is news here.
@@ -121,15 +124,15 @@ void TaskScreenModel::follow()
                     Q_EMIT changed();
             });
     connect(this, &TaskScreenModel::changed, this, &TaskScreenModel::menuChanged);
-    connect(s, &AppStore::tasksChanged, this, &TaskScreenModel::menuChanged);
+    connect(s.tasks, &TaskRepository::tasksChanged, this, &TaskScreenModel::menuChanged);
 }
 
 QString TaskScreenModel::firstDecisionId() const
 {
-    const AppStore *s = store();
-    if (!s || s->decisions().isEmpty())
+    const StoreParts &s = store();
+    if (!s || s.live->decisions().isEmpty())
         return QString();
-    return s->decisions().first().idText();
+    return s.live->decisions().first().idText();
 }
 
 QString TaskScreenModel::taskId() const
@@ -174,7 +177,7 @@ bool TaskScreenModel::hasChatLog() const
 
 QString TaskScreenModel::tab() const
 {
-    return store() ? tabValue(store()->navigation().tab()) : QStringLiteral("agent");
+    return store() ? tabValue(store().navigation->tab()) : QStringLiteral("agent");
 }
 
 QString TaskScreenModel::mode() const
@@ -188,14 +191,14 @@ QString TaskScreenModel::terminalContent() const
         return QString();
     if (m_task->isDemo())
         return QStringLiteral("demo");
-    if (!m_detachedWindow && store() && store()->navigation().detachedTasks().contains(m_followed->id()))
+    if (!m_detachedWindow && store() && store().navigation->detachedTasks().contains(m_followed->id()))
         return QStringLiteral("detached");
     return QStringLiteral("terminal");
 }
 
 QString TaskScreenModel::terminalIdentity() const
 {
-    const int epoch = store() ? store()->terminalEpoch().value(m_followed->id(), 0) : 0;
+    const int epoch = store() ? store().live->terminalEpoch().value(m_followed->id(), 0) : 0;
     return taskId() + QLatin1Char('-') + QString::number(epoch);
 }
 
@@ -249,12 +252,12 @@ QVariantList TaskScreenModel::metaParts() const
         return {};
     const TaskItem &t = *m_task;
     QString origin;
-    if (t.parentID && store()->task(*t.parentID))
+    if (t.parentID && store().tasks->task(*t.parentID))
         origin = QStringLiteral("delegada pelo Maestro");
     else if (t.forkedFrom)
         origin = QStringLiteral("fork do passo ") + QString::number(t.forkedFrom->turnIndex);
     const std::optional<QString> model = chatModel(t.id);
-    return {store()->agentName(t), model ? shortModel(*model) : QString(), shortBranch(t.branch),
+    return {store().catalog->agentName(t), model ? shortModel(*model) : QString(), shortBranch(t.branch),
             t.port ? QStringLiteral(":") + QString::number(*t.port) : QString(), origin,
             t.issue ? QStringLiteral("#") + QString::number(t.issue->number) : QString()};
 }
@@ -279,7 +282,7 @@ QString TaskScreenModel::metaTooltip() const
     if (!m_task || !store())
         return QString();
     const TaskItem &t = *m_task;
-    QStringList lines{store()->agentName(t) + QStringLiteral(" · ") + t.branch};
+    QStringList lines{store().catalog->agentName(t) + QStringLiteral(" · ") + t.branch};
     if (const std::optional<QString> model = chatModel(t.id))
         lines.append(QStringLiteral("Modelo: ") + *model);
     if (t.port)
@@ -329,9 +332,9 @@ QString TaskScreenModel::trailingForms(double room, double fullTabs, double full
 void TaskScreenModel::chooseTab(const QString &value)
 {
     const std::optional<PanelTab> tab = tabFromValue(value);
-    if (!tab || !store() || store()->navigation().tab() == *tab)
+    if (!tab || !store() || store().navigation->tab() == *tab)
         return;
-    store()->navigation().setTab(*tab);
+    store().navigation->setTab(*tab);
 }
 
 void TaskScreenModel::chooseMode(const QString &value)
@@ -341,12 +344,12 @@ void TaskScreenModel::chooseMode(const QString &value)
 
 bool TaskScreenModel::parentFound() const
 {
-    return m_task && m_task->parentID && store() && store()->task(*m_task->parentID);
+    return m_task && m_task->parentID && store() && store().tasks->task(*m_task->parentID);
 }
 
 bool TaskScreenModel::originFound() const
 {
-    return m_task && m_task->forkedFrom && store() && store()->task(m_task->forkedFrom->taskID);
+    return m_task && m_task->forkedFrom && store() && store().tasks->task(m_task->forkedFrom->taskID);
 }
 
 QString TaskScreenModel::originText() const
@@ -365,12 +368,12 @@ QString TaskScreenModel::issueText() const
 
 bool TaskScreenModel::canAskSecondOpinion() const
 {
-    return hasSteps() && store() && !Reviews::reviewers(*store()).isEmpty();
+    return hasSteps() && store() && !Reviews::reviewers(*store().store()).isEmpty();
 }
 
 int TaskScreenModel::compareCandidateCount() const
 {
-    return m_task && store() ? int(StepDiffs::compareCandidates(*store(), *m_task).size()) : 0;
+    return m_task && store() ? int(StepDiffs::compareCandidates(*store().store(), *m_task).size()) : 0;
 }
 
 // It follows the task's links alone, found or not, or the candidates.
@@ -382,19 +385,19 @@ bool TaskScreenModel::menuSeparatorShown() const
 void TaskScreenModel::openMaestro()
 {
     if (parentFound())
-        store()->open(*m_task->parentID);
+        store().navigation->openTask(*m_task->parentID);
 }
 
 void TaskScreenModel::openOriginal()
 {
     if (originFound())
-        store()->selectTurn(m_task->forkedFrom->taskID, int(m_task->forkedFrom->turnIndex));
+        store().navigation->selectTurn(m_task->forkedFrom->taskID, int(m_task->forkedFrom->turnIndex));
 }
 
 void TaskScreenModel::compareWithOriginal()
 {
     if (originFound())
-        StepDiffs::compare(*store(), m_task->forkedFrom->taskID, m_task->id);
+        StepDiffs::compare(*store().store(), m_task->forkedFrom->taskID, m_task->id);
 }
 
 void TaskScreenModel::openIssue()
@@ -408,7 +411,7 @@ void TaskScreenModel::openIssue()
 void TaskScreenModel::reveal()
 {
     if (m_task && store())
-        DecisionAnswering::reveal(*store(), m_followed->id());
+        DecisionAnswering::reveal(*store().store(), m_followed->id());
 }
 
 // A Maestro or demo task has no copy of its own to save.
@@ -416,56 +419,56 @@ void TaskScreenModel::saveSnapshot()
 {
     if (!m_task || !store())
         return;
-    const std::optional<TaskItem> now = store()->task(m_followed->id());
+    const std::optional<TaskItem> now = store().tasks->task(m_followed->id());
     if (!now || now->isMaestro() || now->isDemo())
         return;
-    Steps::snapshot(*store(), m_followed->id(), TurnKind::manual, std::nullopt, std::nullopt, false);
+    Steps::snapshot(*store().store(), m_followed->id(), TurnKind::manual, std::nullopt, std::nullopt, false);
 }
 
 void TaskScreenModel::markReviewed()
 {
     if (m_task && store())
-        TaskReview::markReviewed(*store(), m_followed->id()); // saves the state itself
+        TaskReview::markReviewed(*store().store(), m_followed->id()); // saves the state itself
 }
 
 void TaskScreenModel::detach()
 {
     if (notDemo() && store())
-        store()->navigation().setDetachRequest(m_followed->id());
+        store().navigation->setDetachRequest(m_followed->id());
 }
 
 bool TaskScreenModel::canExport() const
 {
-    return m_task && store() && AppMenus::of(store())->offers(MenuService::exportTask);
+    return m_task && store() && AppMenus::of(store().store())->offers(MenuService::exportTask);
 }
 
 void TaskScreenModel::exportTask()
 {
     if (canExport())
-        AppMenus::of(store())->exportTask(m_followed->id());
+        AppMenus::of(store().store())->exportTask(m_followed->id());
 }
 
 void TaskScreenModel::askSecondOpinion()
 {
     if (canAskSecondOpinion())
-        store()->navigation().askSecondOpinion(m_followed->id(), m_detachedWindow);
+        store().navigation->askSecondOpinion(m_followed->id(), m_detachedWindow);
 }
 
 void TaskScreenModel::editProject()
 {
     if (m_task && store())
-        store()->navigation().setEditingProjectID(m_task->projectID);
+        store().navigation->setEditingProjectID(m_task->projectID);
 }
 
 void TaskScreenModel::restartAgent()
 {
     if (m_task && store())
-        TaskStops::restartAgent(*store(), m_followed->id()); // what the agent wrote is kept as a step first
+        TaskStops::restartAgent(*store().store(), m_followed->id()); // what the agent wrote is kept as a step first
 }
 
 void TaskScreenModel::archive()
 {
     if (m_task && store())
-        TaskStops::archive(*store(), m_followed->id()); // what the agent wrote is kept as a step first
+        TaskStops::archive(*store().store(), m_followed->id()); // what the agent wrote is kept as a step first
 }
 

@@ -7,6 +7,7 @@
 
 #include "Model/TaskItem.h"
 #include "Shared/FollowedTask.h"
+#include "Store/StoreParts.h"
 
 #include <QObject>
 #include <QString>
@@ -14,8 +15,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class AppStore;
 
 class TaskScreenModel : public QObject
 {
@@ -158,7 +157,7 @@ Q_SIGNALS:
 private:
     void follow();
     void refresh();
-    AppStore *store() const;
+    StoreParts store() const;
 
     FollowedTask *m_followed = new FollowedTask(this);
     bool m_detachedWindow = false;

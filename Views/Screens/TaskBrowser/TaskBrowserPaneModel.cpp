@@ -5,8 +5,10 @@
 #include "Foundation/IdText.h"
 #include "Model/AgentKind.h"
 #include "Projects/ProjectTools.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
 #include "Store/Previews.h"
+#include "Store/StoreParts.h"
 
 namespace TaskPaneRules {
 
@@ -83,10 +85,10 @@ TaskBrowserPaneModel::TaskBrowserPaneModel(QObject *parent)
         readBanner();
         readPreview();
     });
-    if (AppStore *store = m_followed->store()) {
-        connect(store, &AppStore::activityChanged, this, &TaskBrowserPaneModel::readBanner);
-        connect(store, &AppStore::projectsChanged, this, &TaskBrowserPaneModel::readPreview);
-        connect(store, &AppStore::previewVersionChanged, this, &TaskBrowserPaneModel::previewMoved);
+    if (const StoreParts &store = m_followed->store()) {
+        connect(store.live, &LiveState::activityChanged, this, &TaskBrowserPaneModel::readBanner);
+        connect(store.catalog, &Catalog::projectsChanged, this, &TaskBrowserPaneModel::readPreview);
+        connect(store.live, &LiveState::previewVersionChanged, this, &TaskBrowserPaneModel::previewMoved);
     }
 }
 
@@ -137,12 +139,12 @@ void TaskBrowserPaneModel::readBanner()
     std::optional<QString> text;
     QString name;
     QString kind;
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     if (const std::optional<TaskItem> task = m_followed->task(); store && task) {
-        const IdTextMap activity = store->activity();
+        const IdTextMap activity = store.live->activity();
         const auto line = activity.constFind(task->id);
         text = TaskPaneRules::bannerText(line == activity.cend() ? std::nullopt : std::optional<QString>(*line));
-        name = store->agentName(*task);
+        name = store.catalog->agentName(*task);
         kind = rawText(task->agent);
     }
     if (text == m_banner && name == m_agentName && kind == m_agentKind)
@@ -157,10 +159,10 @@ void TaskBrowserPaneModel::readPreview()
 {
     bool started = false;
     bool hasCommand = false;
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     if (const std::optional<TaskItem> task = m_followed->task(); store && task) {
         started = TaskPreviews::current().entry(task->id).has_value();
-        if (const std::optional<Project> project = store->project(task->projectID)) {
+        if (const std::optional<Project> project = store.catalog->project(task->projectID)) {
             const QString own = project->previewCommand.value_or(QString()).trimmed();
             // The guess is remembered a while per folder: redraws do not
             // read the folder.
@@ -215,8 +217,8 @@ QString TaskBrowserPaneModel::errorMessage() const
 
 void TaskBrowserPaneModel::startSite()
 {
-    if (AppStore *store = m_followed->store(); store && !m_followed->isNull())
-        Previews::toggle(*store, m_followed->id());
+    if (const StoreParts &store = m_followed->store(); store && !m_followed->isNull())
+        Previews::toggle(*store.store(), m_followed->id());
 }
 
 void TaskBrowserPaneModel::retry()

@@ -2,7 +2,10 @@
 
 #include "Foundation/IdText.h"
 #include "Steps/StepDiffs.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/Navigation.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 #include "Team/Races.h"
 
 namespace {
@@ -123,8 +126,8 @@ TaskContextStripModel::TaskContextStripModel(QObject *parent)
 {
     // Rivals and stage tasks are other tasks: any task change may matter.
     connect(m_followed, &FollowedTask::changed, this, &TaskContextStripModel::refresh);
-    if (AppStore *store = AppStore::shared())
-        connect(store, &AppStore::profilesChanged, this, &TaskContextStripModel::refresh);
+    if (const StoreParts &store = StoreParts::shared())
+        connect(store.catalog, &Catalog::profilesChanged, this, &TaskContextStripModel::refresh);
 }
 
 bool TaskContextStripModel::applies(const TaskItem &task)
@@ -132,32 +135,32 @@ bool TaskContextStripModel::applies(const TaskItem &task)
     return task.raceID.has_value() || task.pipeline.has_value();
 }
 
-std::optional<QUuid> TaskContextStripModel::previousStage(const AppStore &store, const TaskItem &task)
+std::optional<QUuid> TaskContextStripModel::previousStage(const StoreParts &store, const TaskItem &task)
 {
     if (!task.pipeline || !task.forkedFrom || task.pipeline->index <= 0)
         return std::nullopt;
-    if (const std::optional<TaskItem> from = store.task(task.forkedFrom->taskID))
+    if (const std::optional<TaskItem> from = store.tasks->task(task.forkedFrom->taskID))
         return from->id;
     return std::nullopt;
 }
 
-std::optional<QUuid> TaskContextStripModel::nextStage(const AppStore &store, const TaskItem &task)
+std::optional<QUuid> TaskContextStripModel::nextStage(const StoreParts &store, const TaskItem &task)
 {
     if (!task.pipeline)
         return std::nullopt;
     const Pipeline &pipeline = *task.pipeline;
     if (pipeline.index >= qint64(pipeline.stages.size()) - 1 || !pipeline.advanced.value_or(false))
         return std::nullopt;
-    for (const TaskItem &t : store.tasks()) {
+    for (const TaskItem &t : store.tasks->tasks()) {
         if (t.pipeline && t.pipeline->id == pipeline.id && t.pipeline->index == pipeline.index + 1)
             return t.id;
     }
     return std::nullopt;
 }
 
-QString TaskContextStripModel::stageLabel(const AppStore &store, const PipelineStage &stage)
+QString TaskContextStripModel::stageLabel(const StoreParts &store, const PipelineStage &stage)
 {
-    const std::optional<AgentProfile> profile = store.profile(stage.profileID);
+    const std::optional<AgentProfile> profile = store.catalog->profile(stage.profileID);
     return (profile ? profile->name : QStringLiteral("?")) + QLatin1Char(' ') + stage.role;
 }
 
@@ -176,7 +179,7 @@ void TaskContextStripModel::setTaskId(const QString &id)
 
 void TaskContextStripModel::refresh()
 {
-    const AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     std::optional<TaskItem> task = m_followed->task();
 
     QList<RaceChipsModel::Chip> chips;
@@ -184,18 +187,18 @@ void TaskContextStripModel::refresh()
     std::optional<QUuid> previous;
     std::optional<QUuid> next;
     if (task && store) {
-        for (const TaskItem &rival : Races::siblings(*store, *task))
-            chips.append({rival.id, store->agentName(rival), statusLabel(rival.status)});
+        for (const TaskItem &rival : Races::siblings(*store.store(), *task))
+            chips.append({rival.id, store.catalog->agentName(rival), statusLabel(rival.status)});
         if (task->pipeline) {
             const Pipeline &pipeline = *task->pipeline;
             for (qsizetype i = 0; i < pipeline.stages.size(); ++i) {
                 const QString place = i == pipeline.index ? QStringLiteral("current")
                     : i < pipeline.index                  ? QStringLiteral("earlier")
                                                           : QStringLiteral("later");
-                stages.append({stageLabel(*store, pipeline.stages[i]), place});
+                stages.append({stageLabel(*store.store(), pipeline.stages[i]), place});
             }
-            previous = previousStage(*store, *task);
-            next = nextStage(*store, *task);
+            previous = previousStage(*store.store(), *task);
+            next = nextStage(*store.store(), *task);
         }
     }
     const bool hadRivals = m_rivals->rowCount() > 0;
@@ -211,27 +214,27 @@ void TaskContextStripModel::refresh()
 
 void TaskContextStripModel::compareWith(const QString &rivalId)
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     const QUuid rival(rivalId.trimmed());
     if (!store || m_followed->isNull() || rival.isNull())
         return;
-    StepDiffs::compare(*store, m_followed->id(), rival);
+    StepDiffs::compare(*store.store(), m_followed->id(), rival);
 }
 
 void TaskContextStripModel::keepThis()
 {
-    if (AppStore *store = AppStore::shared(); store && !m_followed->isNull())
-        Races::keepWinner(*store, m_followed->id());
+    if (const StoreParts &store = StoreParts::shared(); store && !m_followed->isNull())
+        Races::keepWinner(*store.store(), m_followed->id());
 }
 
 void TaskContextStripModel::openPrevious()
 {
-    if (AppStore *store = AppStore::shared(); store && m_previous)
-        store->open(*m_previous);
+    if (const StoreParts &store = StoreParts::shared(); store && m_previous)
+        store.navigation->openTask(*m_previous);
 }
 
 void TaskContextStripModel::openNext()
 {
-    if (AppStore *store = AppStore::shared(); store && m_next)
-        store->open(*m_next);
+    if (const StoreParts &store = StoreParts::shared(); store && m_next)
+        store.navigation->openTask(*m_next);
 }

@@ -17,7 +17,7 @@
 
 #include <optional>
 
-class AppStore;
+struct StoreParts;
 
 // The race's other tasks, one chip each.
 class RaceChipsModel : public QAbstractListModel
@@ -104,11 +104,11 @@ public:
     // one was forked from, when this is not the first stage) and the next
     // stage's (the first task of the store with the same pipeline at the
     // next index, once this stage has moved on and is not the last).
-    static std::optional<QUuid> previousStage(const AppStore &store, const TaskItem &task);
-    static std::optional<QUuid> nextStage(const AppStore &store, const TaskItem &task);
+    static std::optional<QUuid> previousStage(const StoreParts &store, const TaskItem &task);
+    static std::optional<QUuid> nextStage(const StoreParts &store, const TaskItem &task);
     // A stage chip's text: the profile's name ("?" when it is gone), a
     // space and the role.
-    static QString stageLabel(const AppStore &store, const PipelineStage &stage);
+    static QString stageLabel(const StoreParts &store, const PipelineStage &stage);
 
     QString taskId() const;
     void setTaskId(const QString &id);

@@ -1,19 +1,19 @@
 #include "GroupingPickerModel.h"
 
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
-GroupingPickerModel::GroupingPickerModel(QObject *parent)
-    : GroupingPickerModel(AppStore::shared(), parent)
+GroupingPickerModel::GroupingPickerModel()
+    : GroupingPickerModel(StoreParts::shared())
 {
 }
 
-GroupingPickerModel::GroupingPickerModel(AppStore *store, QObject *parent)
+GroupingPickerModel::GroupingPickerModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
     if (store)
-        connect(&store->settings(), &AppSettings::sidebarGroupingChanged, this, &GroupingPickerModel::groupingChanged);
+        connect(store.settings, &AppSettings::sidebarGroupingChanged, this, &GroupingPickerModel::groupingChanged);
 }
 
 QVariantList GroupingPickerModel::items() const
@@ -30,7 +30,7 @@ QVariantList GroupingPickerModel::items() const
 
 QString GroupingPickerModel::grouping() const
 {
-    return rawText(m_store ? m_store->settings().sidebarGrouping() : SidebarGrouping::project);
+    return rawText(m_store ? m_store.settings->sidebarGrouping() : SidebarGrouping::project);
 }
 
 void GroupingPickerModel::setGrouping(const QString &value)
@@ -38,5 +38,5 @@ void GroupingPickerModel::setGrouping(const QString &value)
     // Only the two known choices are stored.
     const std::optional<SidebarGrouping> choice = fromRawText<SidebarGrouping>(value);
     if (m_store && choice)
-        m_store->settings().setSidebarGrouping(*choice);
+        m_store.settings->setSidebarGrouping(*choice);
 }

@@ -3,12 +3,12 @@
 // The sidebar's choice between tasks by project and by state: the picker's
 // two items and the store's current value.
 
+#include "Store/StoreParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
-class AppStore;
 
 class GroupingPickerModel : public QObject
 {
@@ -21,8 +21,8 @@ class GroupingPickerModel : public QObject
     Q_PROPERTY(QString grouping READ grouping WRITE setGrouping NOTIFY groupingChanged)
 
 public:
-    explicit GroupingPickerModel(QObject *parent = nullptr);
-    explicit GroupingPickerModel(AppStore *store, QObject *parent = nullptr);
+    GroupingPickerModel();
+    explicit GroupingPickerModel(const StoreParts &store, QObject *parent = nullptr);
 
     QVariantList items() const;
     QString grouping() const;
@@ -32,5 +32,5 @@ Q_SIGNALS:
     void groupingChanged();
 
 private:
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
 };

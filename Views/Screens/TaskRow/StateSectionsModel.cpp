@@ -1,7 +1,9 @@
 #include "StateSectionsModel.h"
 
+#include "Store/Catalog.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
 #include "Model/QmlValue.h"
 #include "Store/StateGroups.h"
 
@@ -17,19 +19,19 @@ QUuid headerId(TaskStatus status)
 
 } // namespace
 
-StateSectionsModel::StateSectionsModel(QObject *parent)
-    : StateSectionsModel(AppStore::shared(), parent)
+StateSectionsModel::StateSectionsModel()
+    : StateSectionsModel(StoreParts::shared())
 {
 }
 
-StateSectionsModel::StateSectionsModel(AppStore *store, QObject *parent)
+StateSectionsModel::StateSectionsModel(const StoreParts &store, QObject *parent)
     : StoreListModel(parent)
     , m_store(store)
 {
     if (store) {
-        connect(store, &AppStore::tasksChanged, this, &StateSectionsModel::sync);
-        connect(store, &AppStore::projectsChanged, this, &StateSectionsModel::sync);
-        connect(&store->settings(), &AppSettings::collapsedStateGroupsChanged, this, &StateSectionsModel::sync);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, &StateSectionsModel::sync);
+        connect(store.catalog, &Catalog::projectsChanged, this, &StateSectionsModel::sync);
+        connect(store.settings, &AppSettings::collapsedStateGroupsChanged, this, &StateSectionsModel::sync);
     }
     sync();
 }
@@ -38,8 +40,8 @@ void StateSectionsModel::sync()
 {
     QList<Row> next;
     if (m_store) {
-        for (const StateGroup &group : TaskGroups::stateGroups(*m_store)) {
-            const bool folded = TaskGroups::isFolded(*m_store, group.status);
+        for (const StateGroup &group : TaskGroups::stateGroups(*m_store.store())) {
+            const bool folded = TaskGroups::isFolded(*m_store.store(), group.status);
             next.append({true, group.status, int(group.tasks.size()), folded, headerId(group.status)});
             if (folded)
                 continue;
@@ -102,5 +104,5 @@ void StateSectionsModel::toggle(const QString &status)
     if (!m_store)
         return;
     if (const std::optional<TaskStatus> s = taskStatusFromRaw(status))
-        TaskGroups::toggleStateGroup(*m_store, *s);
+        TaskGroups::toggleStateGroup(*m_store.store(), *s);
 }

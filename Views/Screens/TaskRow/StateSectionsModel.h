@@ -6,6 +6,8 @@
 // inside one task (its title, its activity) changes no row here, since the
 // task row follows its task by itself.
 
+#include "Store/StoreParts.h"
+
 #include "Shared/StoreListModel.h"
 
 #include "Model/TaskStatus.h"
@@ -13,7 +15,6 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class AppStore;
 
 class StateSectionsModel : public StoreListModel
 {
@@ -46,8 +47,8 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    explicit StateSectionsModel(QObject *parent = nullptr);
-    explicit StateSectionsModel(AppStore *store, QObject *parent = nullptr);
+    StateSectionsModel();
+    explicit StateSectionsModel(const StoreParts &store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -68,6 +69,6 @@ Q_SIGNALS:
 private:
     void sync();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     QList<Row> m_rows;
 };

@@ -1,10 +1,14 @@
 #include "TaskRowModel.h"
 
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 #include "Attention/DecisionAnswering.h"
 #include "Lifecycle/TaskStops.h"
 #include "Lifecycle/StepJobs.h"
 #include "Steps/TaskChanges.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Model/QmlValue.h"
 
@@ -16,12 +20,12 @@ const QString middleDot = QStringLiteral(" · ");
 
 } // namespace
 
-TaskRowModel::TaskRowModel(QObject *parent)
-    : TaskRowModel(AppStore::shared(), parent)
+TaskRowModel::TaskRowModel()
+    : TaskRowModel(StoreParts::shared())
 {
 }
 
-TaskRowModel::TaskRowModel(AppStore *store, QObject *parent)
+TaskRowModel::TaskRowModel(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_followed(new FollowedTask(store, this))
@@ -32,22 +36,22 @@ TaskRowModel::TaskRowModel(AppStore *store, QObject *parent)
 
 void TaskRowModel::connectStore()
 {
-    AppStore *s = m_store;
+    const StoreParts &s = m_store;
     if (!s)
         return;
     connect(m_followed, &FollowedTask::changed, this, &TaskRowModel::refresh);
-    for (auto signal : {&AppStore::projectsChanged, &AppStore::profilesChanged})
-        connect(s, signal, this, &TaskRowModel::refresh);
+    for (auto signal : {&Catalog::projectsChanged, &Catalog::profilesChanged})
+        connect(s.catalog, signal, this, &TaskRowModel::refresh);
     // These change for one task at a time while agents work, and every row
     // hears them: a row looks again only when its own entry moved.
-    for (auto signal : {&AppStore::busyChanged, &AppStore::runningSinceChanged, &AppStore::activityChanged})
-        connect(s, signal, this, &TaskRowModel::refreshIfOwnChanged);
-    connect(&TaskChanges::of(*s), &TaskChanges::counted, this, [this](const QUuid &id) {
+    for (auto signal : {&LiveState::busyChanged, &LiveState::runningSinceChanged, &LiveState::activityChanged})
+        connect(s.live, signal, this, &TaskRowModel::refreshIfOwnChanged);
+    connect(&TaskChanges::of(*s.store()), &TaskChanges::counted, this, [this](const QUuid &id) {
         if (m_followed->id() == id)
             refresh();
     });
-    connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, [this] {
-        const bool selected = m_task && m_store && m_store->navigation().selectedTaskID() == m_followed->id();
+    connect(s.navigation, &Navigation::selectedTaskIDChanged, this, [this] {
+        const bool selected = m_task && m_store && m_store.navigation->selectedTaskID() == m_followed->id();
         if (selected == m_selected)
             return;
         m_selected = selected;
@@ -59,9 +63,9 @@ void TaskRowModel::refreshIfOwnChanged()
 {
     if (!m_store || m_followed->isNull())
         return;
-    const QString activity = m_store->activity().value(m_followed->id());
-    const bool busy = m_store->busy().contains(m_followed->id());
-    const QDateTime since = m_store->runningSince().value(m_followed->id());
+    const QString activity = m_store.live->activity().value(m_followed->id());
+    const bool busy = m_store.live->busy().contains(m_followed->id());
+    const QDateTime since = m_store.live->runningSince().value(m_followed->id());
     if (activity == m_seenActivity && busy == m_busy && since == m_seenSince)
         return;
     refresh();
@@ -151,22 +155,22 @@ QString TaskRowModel::shownBranch(const QString &branch)
     return branch.startsWith(prefix) ? branch.mid(prefix.size()) : branch;
 }
 
-TaskRowMeta TaskRowModel::metaFor(const AppStore &store, const TaskItem &task, bool showProject)
+TaskRowMeta TaskRowModel::metaFor(const StoreParts &store, const TaskItem &task, bool showProject)
 {
     TaskRowMeta meta;
     if (task.forkedFrom)
         meta.forkStep = task.forkedFrom->turnIndex;
     if (showProject) {
-        if (const std::optional<Project> p = store.project(task.projectID))
+        if (const std::optional<Project> p = store.catalog->project(task.projectID))
             meta.project = p->name;
     }
     meta.branch = shownBranch(task.branch);
-    const LineChange change = TaskChanges::of(store).lines(task);
+    const LineChange change = TaskChanges::of(*store.store()).lines(task);
     meta.added = change.added;
     meta.deleted = change.deleted;
     meta.showDiff = !showProject;
     if (task.isMaestro()) {
-        const qsizetype n = store.children(task.id).size();
+        const qsizetype n = store.tasks->children(task.id).size();
         if (n > 0)
             meta.note = QString::number(n) + (n > 1 ? QStringLiteral(" subagentes") : QStringLiteral(" subagente"));
     } else if (task.status == TaskStatus::running && task.todos) {
@@ -174,8 +178,8 @@ TaskRowMeta TaskRowModel::metaFor(const AppStore &store, const TaskItem &task, b
     }
     switch (task.status) {
     case TaskStatus::running:
-        if (store.runningSince().contains(task.id))
-            meta.clock = {TaskRowMeta::ClockKind::elapsed, store.runningSince().value(task.id)};
+        if (store.live->runningSince().contains(task.id))
+            meta.clock = {TaskRowMeta::ClockKind::elapsed, store.live->runningSince().value(task.id)};
         else
             meta.clock = {TaskRowMeta::ClockKind::working, {}};
         break;
@@ -190,11 +194,11 @@ TaskRowMeta TaskRowModel::metaFor(const AppStore &store, const TaskItem &task, b
     return meta;
 }
 
-QString TaskRowModel::helpFor(const AppStore &store, const TaskItem &task)
+QString TaskRowModel::helpFor(const StoreParts &store, const TaskItem &task)
 {
     QStringList lines{task.title};
     QStringList where;
-    if (const std::optional<Project> p = store.project(task.projectID))
+    if (const std::optional<Project> p = store.catalog->project(task.projectID))
         where << p->name;
     if (!task.branch.isEmpty())
         where << task.branch;
@@ -202,11 +206,11 @@ QString TaskRowModel::helpFor(const AppStore &store, const TaskItem &task)
         where << QStringLiteral("fork do passo ") + QString::number(task.forkedFrom->turnIndex);
     if (!where.isEmpty())
         lines << where.join(middleDot);
-    QStringList state{store.agentName(task), statusLabel(task.status)};
+    QStringList state{store.catalog->agentName(task), statusLabel(task.status)};
     if (task.status == TaskStatus::running) {
         if (task.todos)
             state << task.todos->longLabel();
-        const QString activity = store.activity().value(task.id);
+        const QString activity = store.live->activity().value(task.id);
         if (!activity.isEmpty())
             state << activity;
     }
@@ -223,13 +227,13 @@ void TaskRowModel::refresh()
     QString help;
     if (m_store && !m_followed->isNull()) {
         task = m_followed->task();
-        m_seenActivity = m_store->activity().value(m_followed->id());
-        m_seenSince = m_store->runningSince().value(m_followed->id());
+        m_seenActivity = m_store.live->activity().value(m_followed->id());
+        m_seenSince = m_store.live->runningSince().value(m_followed->id());
         if (task) {
-            selected = m_store->navigation().selectedTaskID() == m_followed->id();
-            busy = m_store->busy().contains(m_followed->id());
-            meta = metaFor(*m_store, *task, m_showProject);
-            help = helpFor(*m_store, *task);
+            selected = m_store.navigation->selectedTaskID() == m_followed->id();
+            busy = m_store.live->busy().contains(m_followed->id());
+            meta = metaFor(*m_store.store(), *task, m_showProject);
+            help = helpFor(*m_store.store(), *task);
         }
     }
     const bool same = task == m_task && selected == m_selected && busy == m_busy && meta == m_meta
@@ -253,7 +257,7 @@ void TaskRowModel::refresh()
 void TaskRowModel::refit()
 {
     const int cells = m_columns > 0 ? std::max(m_columns, minimumColumns) : unmeasuredColumns;
-    const QDateTime now = m_store ? m_store->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_store ? m_store.clock->now() : QDateTime::currentDateTimeUtc();
     TaskRowMeta::Fitted next = m_task ? m_meta.fit(cells, now) : TaskRowMeta::Fitted{};
     if (next == m_fitted)
         return;
@@ -281,7 +285,7 @@ void TaskRowModel::retime()
 void TaskRowModel::open()
 {
     if (m_store && m_task)
-        m_store->open(m_followed->id());
+        m_store.navigation->openTask(m_followed->id());
 }
 
 QVariantMap TaskRowModel::flight() const
@@ -297,7 +301,7 @@ QVariantMap TaskRowModel::flight() const
 void TaskRowModel::reveal()
 {
     if (m_store)
-        DecisionAnswering::reveal(*m_store, m_followed->id());
+        DecisionAnswering::reveal(*m_store.store(), m_followed->id());
 }
 
 void TaskRowModel::saveSnapshot()
@@ -306,20 +310,20 @@ void TaskRowModel::saveSnapshot()
         return;
     // The store's current record decides: Maestro and demo tasks keep no
     // manual steps.
-    const std::optional<TaskItem> current = m_store->task(m_followed->id());
+    const std::optional<TaskItem> current = m_store.tasks->task(m_followed->id());
     if (!current || current->isMaestro() || current->isDemo())
         return;
-    Steps::snapshot(*m_store, m_followed->id(), TurnKind::manual, std::nullopt, std::nullopt, false);
+    Steps::snapshot(*m_store.store(), m_followed->id(), TurnKind::manual, std::nullopt, std::nullopt, false);
 }
 
 void TaskRowModel::restartAgent()
 {
     if (m_store && m_task)
-        TaskStops::restartAgent(*m_store, m_followed->id());
+        TaskStops::restartAgent(*m_store.store(), m_followed->id());
 }
 
 void TaskRowModel::archive()
 {
     if (m_store && m_task)
-        TaskStops::archive(*m_store, m_followed->id());
+        TaskStops::archive(*m_store.store(), m_followed->id());
 }

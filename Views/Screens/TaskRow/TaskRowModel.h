@@ -5,6 +5,8 @@
 // and what its click and menu do. Only a change that touches this row's
 // facts announces `changed`, so one task's change repaints its row alone.
 
+#include "Store/StoreParts.h"
+
 #include "TaskRow/TaskRowMeta.h"
 
 #include "Model/TaskItem.h"
@@ -16,7 +18,6 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-class AppStore;
 
 class TaskRowModel : public QObject
 {
@@ -55,8 +56,8 @@ class TaskRowModel : public QObject
     Q_PROPERTY(QString clockKind READ clockKind NOTIFY lineChanged)
 
 public:
-    explicit TaskRowModel(QObject *parent = nullptr);
-    explicit TaskRowModel(AppStore *store, QObject *parent = nullptr);
+    TaskRowModel();
+    explicit TaskRowModel(const StoreParts &store, QObject *parent = nullptr);
 
     QString taskId() const;
     void setTaskId(const QString &id);
@@ -104,9 +105,9 @@ public:
     Q_INVOKABLE void archive();
 
     // The meta line's facts for a task as a row shows it.
-    static TaskRowMeta metaFor(const AppStore &store, const TaskItem &task, bool showProject);
+    static TaskRowMeta metaFor(const StoreParts &store, const TaskItem &task, bool showProject);
     // The row's three-line tooltip.
-    static QString helpFor(const AppStore &store, const TaskItem &task);
+    static QString helpFor(const StoreParts &store, const TaskItem &task);
     // A branch as the meta line shows it: one leading "varnel/" removed.
     static QString shownBranch(const QString &branch);
 
@@ -125,7 +126,7 @@ private:
     void refit();
     void retime();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     FollowedTask *m_followed;
     bool m_showProject = false;
     int m_columns = 0;

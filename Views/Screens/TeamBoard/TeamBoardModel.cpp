@@ -3,7 +3,9 @@
 #include "Mission/Mission.h"
 #include "Mission/MissionBoard.h"
 #include "Mission/MissionRole.h"
-#include "Store/AppStore.h"
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 
 TeamBoardModel::TeamBoardModel(QObject *parent)
     : TeamPictureModel(parent)
@@ -33,10 +35,10 @@ void TeamBoardModel::place(const QList<TaskItem> &team)
     QList<OrchestraLine> wanted;
     for (qsizetype i = 0; i < team.size(); ++i) {
         const TaskItem &t = team[i];
-        const QString agentName = store() ? store()->agentName(t) : label(t.agent);
+        const QString agentName = store() ? store().catalog->agentName(t) : label(t.agent);
         std::optional<QString> activity;
-        if (store() && store()->activity().contains(t.id))
-            activity = store()->activity().value(t.id);
+        if (store() && store().live->activity().contains(t.id))
+            activity = store().live->activity().value(t.id);
         placed.append({t.id, t.title, rawText(t.agent), rawText(t.status), board.cards[i],
                        t.title + QLatin1Char('\n') + agentName + QStringLiteral(" · ")
                            + statusLabel(t.status) + QLatin1Char('\n')
@@ -44,8 +46,8 @@ void TeamBoardModel::place(const QList<TaskItem> &team)
                        roleText(t, agentName), false});
         OrchestraLine line{t.id, board.cards[i], t.status, std::nullopt,
                            std::make_pair(board.starts[i], board.anchors[i])};
-        if (store() && store()->orchestraPulses().contains(t.id))
-            line.pulse = store()->orchestraPulses().value(t.id);
+        if (store() && store().live->orchestraPulses().contains(t.id))
+            line.pulse = store().live->orchestraPulses().value(t.id);
         wanted.append(line);
     }
     nodes()->setNodes(placed);

@@ -1,8 +1,11 @@
 #include "TimelineModel.h"
 
 #include "Lifecycle/StepJobs.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
 #include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include <QLocale>
 
@@ -22,12 +25,12 @@ TimelineModel::TimelineModel(QObject *parent)
     m_freshness.setSingleShot(true);
     connect(&m_freshness, &QTimer::timeout, this, &TimelineModel::refresh);
     connect(m_followed, &FollowedTask::changed, this, &TimelineModel::refresh);
-    if (AppStore *store = m_followed->store()) {
-        Navigation &nav = store->navigation();
+    if (const StoreParts &store = m_followed->store()) {
+        Navigation &nav = *store.navigation;
         connect(&nav, &Navigation::selectedTaskIDChanged, this, &TimelineModel::refresh);
         connect(&nav, &Navigation::selectedTurnIndexChanged, this, &TimelineModel::refresh);
         connect(&nav, &Navigation::tabChanged, this, &TimelineModel::refresh);
-        connect(store, &AppStore::rewindsChanged, this, &TimelineModel::refresh);
+        connect(store.live, &LiveState::rewindsChanged, this, &TimelineModel::refresh);
     }
 }
 
@@ -41,7 +44,7 @@ void TimelineModel::setTaskId(const QString &id)
 
 void TimelineModel::refresh()
 {
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     const std::optional<TaskItem> task = m_followed->task();
     TaskItem shown = task.value_or(TaskItem());
     if (!task)
@@ -51,11 +54,11 @@ void TimelineModel::refresh()
     TimelineRows::Context context;
     qint64 nextFreshMs = -1;
     if (store && task) {
-        current = store->currentTurn(*task);
-        const Navigation &nav = store->navigation();
+        current = store.navigation->currentTurn(*task);
+        const Navigation &nav = *store.navigation;
         context.selectionShown = nav.selectedTurnIndex().has_value() || nav.tab() == PanelTab::changes;
-        const QDateTime now = store->now();
-        for (const TaskItem &fork : store->forks(task->id)) {
+        const QDateTime now = store.clock->now();
+        for (const TaskItem &fork : store.tasks->forks(task->id)) {
             if (!fork.forkedFrom)
                 continue;
             context.forkPoints.insert(fork.forkedFrom->turnIndex);
@@ -104,7 +107,7 @@ void TimelineModel::refresh()
 
     std::optional<RewindEvent> rewind;
     if (store && task) {
-        const IdRewindMap &rewinds = store->rewinds();
+        const IdRewindMap &rewinds = store.live->rewinds();
         if (auto it = rewinds.constFind(task->id); it != rewinds.constEnd())
             rewind = *it;
     }
@@ -266,10 +269,10 @@ int TimelineModel::rewindToRow() const
 
 double TimelineModel::rewindAge() const
 {
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     if (!m_rewind || !store)
         return 1e9;
-    return double(m_rewind->date.msecsTo(store->now())) / 1000.0;
+    return double(m_rewind->date.msecsTo(store.clock->now())) / 1000.0;
 }
 
 void TimelineModel::hover(int stepIndex, bool entered)
@@ -288,34 +291,34 @@ void TimelineModel::hover(int stepIndex, bool entered)
 
 void TimelineModel::select(int stepIndex)
 {
-    if (AppStore *store = m_followed->store(); store && !m_followed->isNull())
-        store->selectTurn(m_followed->id(), stepIndex);
+    if (const StoreParts &store = m_followed->store(); store && !m_followed->isNull())
+        store.navigation->selectTurn(m_followed->id(), stepIndex);
 }
 
 void TimelineModel::restore()
 {
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     if (!store || !m_current || m_atLatest)
         return;
-    Steps::restore(*store, m_followed->id(), m_current->index);
+    Steps::restore(*store.store(), m_followed->id(), m_current->index);
 }
 
 void TimelineModel::fork()
 {
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     if (!store || !m_current)
         return;
-    Steps::fork(*store, m_followed->id(), m_current->index);
+    Steps::fork(*store.store(), m_followed->id(), m_current->index);
 }
 
 void TimelineModel::snapshot()
 {
-    AppStore *store = m_followed->store();
+    const StoreParts &store = m_followed->store();
     if (!store)
         return;
     // The Maestro's folder and the demonstration's tasks keep no steps.
     const std::optional<TaskItem> task = m_followed->task();
     if (!task || task->isMaestro() || task->isDemo())
         return;
-    Steps::snapshot(*store, task->id, TurnKind::manual, std::nullopt, std::nullopt, false);
+    Steps::snapshot(*store.store(), task->id, TurnKind::manual, std::nullopt, std::nullopt, false);
 }

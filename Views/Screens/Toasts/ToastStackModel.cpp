@@ -1,10 +1,15 @@
 #include "ToastStackModel.h"
 
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
+#include "Store/Navigation.h"
+#include "Store/StoreClock.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 #include "Attention/Inbox.h"
 #include "Attention/ToastTiming.h"
 #include "Foundation/IdText.h"
 #include "Models.h"
-#include "Store/AppStore.h"
 #include "Model/QmlValue.h"
 
 #include <algorithm>
@@ -13,21 +18,21 @@ namespace {
 
 constexpr qreal pillHeight = 44;
 
-std::optional<Toast> toastAt(AppStore *store, int row)
+std::optional<Toast> toastAt(const StoreParts &store, int row)
 {
-    if (!store || row < 0 || row >= store->toasts().items.size())
+    if (!store || row < 0 || row >= store.live->toasts().items.size())
         return std::nullopt;
-    return store->toasts().items.at(row);
+    return store.live->toasts().items.at(row);
 }
 
 } // namespace
 
-ToastStackModel::ToastStackModel(QObject *parent)
-    : ToastStackModel(AppStore::shared(), parent)
+ToastStackModel::ToastStackModel()
+    : ToastStackModel(StoreParts::shared())
 {
 }
 
-ToastStackModel::ToastStackModel(AppStore *store, QObject *parent)
+ToastStackModel::ToastStackModel(const StoreParts &store, QObject *parent)
     : QIdentityProxyModel(parent)
     , m_store(store)
 {
@@ -36,12 +41,12 @@ ToastStackModel::ToastStackModel(AppStore *store, QObject *parent)
     connect(&m_clock, &QTimer::timeout, this, &ToastStackModel::expireDue);
     if (!store)
         return;
-    setSourceModel(Models::of(store)->toasts());
+    setSourceModel(Models::of(store.store())->toasts());
     m_lastCount = rowCount();
-    connect(store, &AppStore::toastsChanged, this, &ToastStackModel::toastsChanged);
-    connect(store, &AppStore::confettiKeyChanged, this, &ToastStackModel::confettiKeyChanged);
-    connect(store, &AppStore::tasksChanged, this, &ToastStackModel::refreshRows);
-    connect(store, &AppStore::profilesChanged, this, &ToastStackModel::refreshRows);
+    connect(store.live, &LiveState::toastsChanged, this, &ToastStackModel::toastsChanged);
+    connect(store.live, &LiveState::confettiKeyChanged, this, &ToastStackModel::confettiKeyChanged);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, &ToastStackModel::refreshRows);
+    connect(store.catalog, &Catalog::profilesChanged, this, &ToastStackModel::refreshRows);
     rearm();
 }
 
@@ -72,7 +77,7 @@ QVariant ToastStackModel::data(const QModelIndex &index, int role) const
     const InboxEvent::Kind kind = InboxEvent::flashKind(flash.kind, flash.text);
     const QString kindName = InboxEvent::kindName(kind);
     const QString shown = InboxEvent::flashText(flash.text, kind);
-    const std::optional<TaskItem> task = m_store->task(flash.taskID);
+    const std::optional<TaskItem> task = m_store.tasks->task(flash.taskID);
     switch (Role(role)) {
     case ShownTextRole:
         return shown;
@@ -89,7 +94,7 @@ QVariant ToastStackModel::data(const QModelIndex &index, int role) const
     case AgentRole:
         if (!task)
             return QString();
-        return task->isMaestro() ? QStringLiteral("Maestro") : m_store->agentName(*task);
+        return task->isMaestro() ? QStringLiteral("Maestro") : m_store.catalog->agentName(*task);
     case BranchRole:
         return task ? branchShown(task->branch) : QString();
     case TaskExistsRole:
@@ -107,11 +112,11 @@ void ToastStackModel::setHovering(bool on)
     if (on == m_hovering || !m_store)
         return;
     m_hovering = on;
-    m_store->editToasts([&](ToastQueue &q) {
+    m_store.live->editToasts([&](ToastQueue &q) {
         if (on)
-            ToastTiming::pause(q, m_store->now());
+            ToastTiming::pause(q, m_store.clock->now());
         else
-            ToastTiming::resume(q, m_store->now());
+            ToastTiming::resume(q, m_store.clock->now());
     });
     Q_EMIT layoutChanged();
 }
@@ -132,9 +137,9 @@ qreal ToastStackModel::stackHeight() const
 
 QString ToastStackModel::confettiKey() const
 {
-    if (!m_store || !m_store->confettiKey())
+    if (!m_store || !m_store.live->confettiKey())
         return {};
-    return StoreQml::idText(*m_store->confettiKey());
+    return StoreQml::idText(*m_store.live->confettiKey());
 }
 
 qreal ToastStackModel::scaleAt(int depth, bool expanded)
@@ -162,7 +167,7 @@ void ToastStackModel::dismiss(const QString &flashId)
     if (!m_store)
         return;
     const QUuid id = IdText::from(flashId);
-    m_store->editToasts([&](ToastQueue &q) { ToastTiming::dismiss(q, id); });
+    m_store.live->editToasts([&](ToastQueue &q) { ToastTiming::dismiss(q, id); });
 }
 
 void ToastStackModel::activate(const QString &flashId)
@@ -170,9 +175,9 @@ void ToastStackModel::activate(const QString &flashId)
     if (!m_store)
         return;
     const QUuid id = IdText::from(flashId);
-    for (const Toast &toast : m_store->toasts().items) {
-        if (toast.flash.id == id && m_store->task(toast.flash.taskID)) {
-            m_store->open(toast.flash.taskID);
+    for (const Toast &toast : m_store.live->toasts().items) {
+        if (toast.flash.id == id && m_store.tasks->task(toast.flash.taskID)) {
+            m_store.navigation->openTask(toast.flash.taskID);
             break;
         }
     }
@@ -183,19 +188,19 @@ int ToastStackModel::waitMs() const
 {
     if (!m_store)
         return -1;
-    const std::optional<QDateTime> due = ToastTiming::nextDeadline(m_store->toasts());
+    const std::optional<QDateTime> due = ToastTiming::nextDeadline(m_store.live->toasts());
     if (!due)
         return -1;
-    return int(std::clamp<qint64>(m_store->now().msecsTo(*due), 0, 24 * 3600 * 1000));
+    return int(std::clamp<qint64>(m_store.clock->now().msecsTo(*due), 0, 24 * 3600 * 1000));
 }
 
 void ToastStackModel::expireDue()
 {
     if (!m_store)
         return;
-    ToastQueue q = m_store->toasts();
-    if (ToastTiming::expire(q, m_store->now()))
-        m_store->setToasts(q);
+    ToastQueue q = m_store.live->toasts();
+    if (ToastTiming::expire(q, m_store.clock->now()))
+        m_store.live->setToasts(q);
     rearm();
 }
 
@@ -203,7 +208,7 @@ void ToastStackModel::expireDue()
 // (or none, while paused) sets it again.
 void ToastStackModel::rearm()
 {
-    const std::optional<QDateTime> due = m_store ? ToastTiming::nextDeadline(m_store->toasts())
+    const std::optional<QDateTime> due = m_store ? ToastTiming::nextDeadline(m_store.live->toasts())
                                                  : std::nullopt;
     const QDateTime key = due.value_or(QDateTime());
     if (key == m_armedFor && (m_clock.isActive() || !due))
@@ -220,7 +225,7 @@ void ToastStackModel::toastsChanged()
     if (m_lastCount > 0 && n == 0 && m_hovering) {
         // The region stops taking the pointer once empty: no leave comes.
         m_hovering = false;
-        m_store->editToasts([&](ToastQueue &q) { ToastTiming::resume(q, m_store->now()); });
+        m_store.live->editToasts([&](ToastQueue &q) { ToastTiming::resume(q, m_store.clock->now()); });
     }
     m_lastCount = n;
     rearm();

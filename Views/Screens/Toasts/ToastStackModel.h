@@ -6,6 +6,8 @@
 // clock that expires toasts at their deadlines. Hovering the stack pauses
 // every deadline; leaving it (or the stack emptying) resumes them.
 
+#include "Store/StoreParts.h"
+
 #include <QDateTime>
 #include <QIdentityProxyModel>
 #include <QPointer>
@@ -41,8 +43,8 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit ToastStackModel(QObject *parent = nullptr); // follows AppStore::shared()
-    explicit ToastStackModel(AppStore *store, QObject *parent = nullptr);
+    ToastStackModel(); // follows AppStore::shared()
+    explicit ToastStackModel(const StoreParts &store, QObject *parent = nullptr);
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -86,7 +88,7 @@ private:
     void rearm();
     void refreshRows();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     bool m_hovering = false;
     int m_lastCount = 0;
     QDateTime m_armedFor;

@@ -1,7 +1,9 @@
 #include "TrayIconState.h"
 
 #include "Store/AppSettings.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -16,10 +18,10 @@ namespace {
 // The wand of the Material Icons font (the screens' own symbol font).
 constexpr char32_t wandGlyph = 0xe663;
 
-bool darkAppearance(AppStore *store)
+bool darkAppearance(const StoreParts &store)
 {
     if (store) {
-        switch (store->settings().theme()) {
+        switch (store.settings->theme()) {
         case AppTheme::dark: return true;
         case AppTheme::light: return false;
         case AppTheme::system: break;
@@ -32,14 +34,14 @@ bool darkAppearance(AppStore *store)
 
 } // namespace
 
-TrayIconState::TrayIconState(AppStore *store, QObject *parent)
+TrayIconState::TrayIconState(const StoreParts &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
     if (!store)
         return;
-    connect(store, &AppStore::tasksChanged, this, &TrayIconState::schedule, Qt::UniqueConnection);
-    connect(store, &AppStore::decisionsChanged, this, &TrayIconState::schedule, Qt::UniqueConnection);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, &TrayIconState::schedule, Qt::UniqueConnection);
+    connect(store.live, &LiveState::decisionsChanged, this, &TrayIconState::schedule, Qt::UniqueConnection);
 }
 
 void TrayIconState::setActive(bool active)
@@ -69,7 +71,7 @@ void TrayIconState::update()
 {
     if (!m_active || !m_store)
         return;
-    const MenuBarStatus status = MenuBarStatus::of(m_store->tasks(), int(m_store->decisions().size()));
+    const MenuBarStatus status = MenuBarStatus::of(m_store.tasks->tasks(), int(m_store.live->decisions().size()));
     if (m_last && *m_last == status)
         return;
     m_last = status;

@@ -10,6 +10,7 @@
 // one turn of the event loop make one count, and the picture is drawn
 // again only when the counts differ from the ones last drawn.
 
+#include "Store/StoreParts.h"
 #include "Tray/MenuBarStatus.h"
 
 #include <QIcon>
@@ -19,14 +20,12 @@
 
 #include <optional>
 
-class AppStore;
-
 class TrayIconState : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TrayIconState(AppStore *store, QObject *parent = nullptr);
+    explicit TrayIconState(const StoreParts &store, QObject *parent = nullptr);
 
     // While inactive (the item hidden) nothing is counted or drawn; turning
     // active draws at once.
@@ -56,7 +55,7 @@ Q_SIGNALS:
 private:
     void schedule();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     bool m_active = false;
     bool m_pending = false;
     std::optional<MenuBarStatus> m_last;

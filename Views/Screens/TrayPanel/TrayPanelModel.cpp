@@ -24,10 +24,10 @@ TrayTaskRow taskRow(const AppStore &store, const TaskItem &task, const QDateTime
     row.title = PanelRules::taskTitle(task, projectName);
     row.stripe = PanelRules::stripeColor(task.status);
     std::optional<QDateTime> since;
-    if (store.runningSince().contains(task.id))
-        since = store.runningSince().value(task.id);
+    if (store.live().runningSince().contains(task.id))
+        since = store.live().runningSince().value(task.id);
     row.meta = PanelRules::taskMeta(task, store.agentName(task), since, now, TaskChanges::of(store).lines(task));
-    const QString activity = store.activity().value(task.id);
+    const QString activity = store.live().activity().value(task.id);
     row.help = activity.isEmpty() ? QStringLiteral("Abrir no Varnel") : activity;
     if (task.todos) {
         row.hasTodos = true;
@@ -79,10 +79,10 @@ void TrayPanelModel::refresh()
         return;
     const AppStore &store = *m_store;
     const QDateTime at = now();
-    const PanelRules::Lists lists = PanelRules::lists(store.tasks(), store.projects());
+    const PanelRules::Lists lists = PanelRules::lists(store.tasks(), store.catalog().projects());
 
     QList<TrayDecisionRow> decisions;
-    const QList<Decision> &pending = store.decisions();
+    const QList<Decision> &pending = store.live().decisions();
     for (qsizetype i = 0; i < pending.size() && i < PanelRules::decisionRows; ++i) {
         const Decision &d = pending.at(i);
         TrayDecisionRow row;
@@ -109,7 +109,7 @@ void TrayPanelModel::refresh()
     bool ticking = false;
     for (qsizetype i = 0; i < lists.active.size() && i < PanelRules::activeRows; ++i) {
         const TaskItem &task = lists.active.at(i);
-        ticking = ticking || (task.status == TaskStatus::running && store.runningSince().contains(task.id));
+        ticking = ticking || (task.status == TaskStatus::running && store.live().runningSince().contains(task.id));
         active.append(taskRow(store, task, at));
     }
     QList<TrayTaskRow> ready;
@@ -128,8 +128,8 @@ void TrayPanelModel::refresh()
         row.name = profile.name;
         row.plan = profile.plan;
         std::optional<UsageInfo> info;
-        if (store.usage().contains(profile.id))
-            info = store.usage().value(profile.id);
+        if (store.live().usage().contains(profile.id))
+            info = store.live().usage().value(profile.id);
         row.help = PanelRules::usageHelp(info, at);
         for (const PanelRules::UsageLine &line : PanelRules::usageLines(info, at)) {
             TrayUsageRow::Line shown;
@@ -192,7 +192,7 @@ bool TrayPanelModel::answer(const QString &decisionId, bool approve)
     if (!m_store)
         return false;
     const QUuid id = QUuid::fromString(decisionId);
-    for (const Decision &d : m_store->decisions()) {
+    for (const Decision &d : m_store->live().decisions()) {
         if (d.id == id) {
             // A copy: answering edits the list it came from.
             const Decision decision = d;

@@ -2,12 +2,12 @@
 
 #include "ChangesTexts.h"
 #include "DiffCardModel.h"
-
+#include "Store/LiveState.h"
 #include "DiffActions/FileRestore.h"
 #include "Foundation/IdText.h"
 #include "Steps/StepDiffs.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 #include "Store/UserSettings.h"
 
 #include <QApplication>
@@ -39,13 +39,13 @@ Q_SIGNALS:
 
 QString flag(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QCoro::Task<> loadFileList(QPointer<ChangesModel> model, QPointer<AppStore> store, QString key, TaskItem task,
+QCoro::Task<> loadFileList(QPointer<ChangesModel> model, StoreParts store, QString key, TaskItem task,
                            Turn turn, bool cumulative,
                            std::function<void(ChangesModel *, const QString &, const QList<FileDiff> &)> apply)
 {
     if (!store)
         co_return;
-    QCoro::Task<QList<FileDiff>> pending = StepDiffs::loadDiff(store.data(), task, turn, cumulative);
+    QCoro::Task<QList<FileDiff>> pending = StepDiffs::loadDiff(store.store(), task, turn, cumulative);
     QList<FileDiff> files = co_await std::move(pending);
     if (model)
         apply(model.data(), key, files);
@@ -74,18 +74,18 @@ ChangesModel::ChangesModel(QObject *parent)
             Q_EMIT navigationChanged();
     });
     connect(m_card, &DiffCardModel::documentChanged, this, &ChangesModel::navigationChanged);
-    if (AppStore *s = store()) {
+    if (const StoreParts &s = store()) {
         connect(m_followed, &FollowedTask::changed, this, &ChangesModel::refresh);
-        connect(&s->navigation(), &Navigation::selectedTaskIDChanged, this, &ChangesModel::refresh);
-        connect(&s->navigation(), &Navigation::selectedTurnIndexChanged, this, &ChangesModel::refresh);
-        connect(s, &AppStore::diffCommentsChanged, this, &ChangesModel::commentCountChanged);
-        connect(&s->navigation(), &Navigation::focusFileChanged, this, &ChangesModel::focusRequested);
+        connect(s.navigation, &Navigation::selectedTaskIDChanged, this, &ChangesModel::refresh);
+        connect(s.navigation, &Navigation::selectedTurnIndexChanged, this, &ChangesModel::refresh);
+        connect(s.live, &LiveState::diffCommentsChanged, this, &ChangesModel::commentCountChanged);
+        connect(s.navigation, &Navigation::focusFileChanged, this, &ChangesModel::focusRequested);
     }
 }
 
 ChangesModel::~ChangesModel() = default;
 
-AppStore *ChangesModel::store() const { return AppStore::shared(); }
+StoreParts ChangesModel::store() const { return StoreParts::shared(); }
 
 QString ChangesModel::taskId() const { return m_followed->idText(); }
 
@@ -103,9 +103,9 @@ QString ChangesModel::turnId() const { return m_turn ? IdText::of(m_turn->id) : 
 // the step (or of its commit) restarts both loads.
 void ChangesModel::refresh()
 {
-    AppStore *s = store();
+    const StoreParts &s = store();
     m_task = m_followed->task();
-    const std::optional<Turn> turn = m_task && s ? s->currentTurn(*m_task) : std::nullopt;
+    const std::optional<Turn> turn = m_task && s ? s.navigation->currentTurn(*m_task) : std::nullopt;
     const bool stepMoved = turn.has_value() != m_turn.has_value() || (turn && turn->id != m_turn->id)
         || (turn && turn->commit != m_turn->commit);
     const bool stepEdited = turn != m_turn;
@@ -174,13 +174,13 @@ void ChangesModel::startListLoad()
     // A file asked for from elsewhere is looked for in the whole task. Each
     // request switches the scope once: a request for a file this task never
     // changed would otherwise hold the scope on "Tudo até aqui" for good.
-    AppStore *s = store();
-    if (s && s->navigation().focusFile() && !m_cumulative && m_focusTried != s->navigation().focusFile()) {
-        m_focusTried = s->navigation().focusFile();
+    const StoreParts &s = store();
+    if (s && s.navigation->focusFile() && !m_cumulative && m_focusTried != s.navigation->focusFile()) {
+        m_focusTried = s.navigation->focusFile();
         setCumulative(true); // restarts this load under the new key
         return;
     }
-    loadFileList(QPointer<ChangesModel>(this), QPointer<AppStore>(s), m_listKey, *m_task, *m_turn, m_cumulative,
+    loadFileList(QPointer<ChangesModel>(this), StoreParts(s), m_listKey, *m_task, *m_turn, m_cumulative,
                  [](ChangesModel *model, const QString &key, const QList<FileDiff> &files) {
                      model->applyFiles(key, files);
                  });
@@ -205,17 +205,17 @@ void ChangesModel::chooseShownFile()
     auto listed = [this](const QString &path) {
         return std::any_of(m_files.cbegin(), m_files.cend(), [&](const FileDiff &f) { return f.path == path; });
     };
-    AppStore *s = store();
-    if (s && s->navigation().focusFile() && listed(*s->navigation().focusFile())) {
-        const QString wanted = *s->navigation().focusFile();
+    const StoreParts &s = store();
+    if (s && s.navigation->focusFile() && listed(*s.navigation->focusFile())) {
+        const QString wanted = *s.navigation->focusFile();
         m_focusTried.reset();
         setSelected(wanted);
-        s->navigation().setFocusFile(std::nullopt);
+        s.navigation->setFocusFile(std::nullopt);
         return;
     }
     // Looked for in the whole task and not there: it switches the scope no more.
-    if (s && s->navigation().focusFile() && m_cumulative)
-        m_focusTried = s->navigation().focusFile();
+    if (s && s.navigation->focusFile() && m_cumulative)
+        m_focusTried = s.navigation->focusFile();
     if (m_selectedPath && listed(*m_selectedPath))
         return;
     setSelected(m_files.isEmpty() ? std::nullopt : std::optional<QString>(m_files.first().path));
@@ -225,13 +225,13 @@ void ChangesModel::chooseShownFile()
 // listed, else looked for in the whole task.
 void ChangesModel::focusRequested()
 {
-    AppStore *s = store();
-    if (!s || !s->navigation().focusFile() || !m_turn || m_loading)
+    const StoreParts &s = store();
+    if (!s || !s.navigation->focusFile() || !m_turn || m_loading)
         return;
-    const QString wanted = *s->navigation().focusFile();
+    const QString wanted = *s.navigation->focusFile();
     for (const FileDiff &f : std::as_const(m_files)) {
         if (f.path == wanted) {
-            s->navigation().setFocusFile(std::nullopt);
+            s.navigation->setFocusFile(std::nullopt);
             select(wanted);
             return;
         }
@@ -322,8 +322,8 @@ QString ChangesModel::listHeader() const { return ChangesTexts::listHeader(m_fil
 
 int ChangesModel::commentCount() const
 {
-    AppStore *s = store();
-    return s ? int(s->diffComments().value(m_followed->id()).size()) : 0;
+    const StoreParts &s = store();
+    return s ? int(s.live->diffComments().value(m_followed->id()).size()) : 0;
 }
 
 bool ChangesModel::navigatorShown() const
@@ -399,14 +399,14 @@ void ChangesModel::restoreBeforeStep(const QString &path)
 {
     if (!m_task || !m_turn || m_turn->parent.isEmpty() || !store())
         return;
-    FileRestore::restoreFile(*store(), m_task->id, path, m_turn->parent, FileRestore::beforeStepLabel(m_turn->index));
+    FileRestore::restoreFile(*store().store(), m_task->id, path, m_turn->parent, FileRestore::beforeStepLabel(m_turn->index));
 }
 
 void ChangesModel::restoreBeforeTask(const QString &path)
 {
     if (!m_task || m_task->baseCommit.isEmpty() || !store())
         return;
-    FileRestore::restoreFile(*store(), m_task->id, path, m_task->baseCommit, FileRestore::beforeTaskLabel());
+    FileRestore::restoreFile(*store().store(), m_task->id, path, m_task->baseCommit, FileRestore::beforeTaskLabel());
 }
 
 void ChangesModel::copyPath(const QString &path)

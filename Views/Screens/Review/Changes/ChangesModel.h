@@ -8,9 +8,10 @@
 //
 //     ChangesModel { id: changes; taskId: root.taskId }
 
-#include "ChangeNavigation.h"
 #include "ChangedFilesModel.h"
+#include "ChangeNavigation.h"
 #include "DiffCardModel.h"
+#include "Store/StoreParts.h"
 
 #include "Model/TaskItem.h"
 #include "Model/FileDiff.h"
@@ -25,7 +26,6 @@
 
 #include <optional>
 
-class AppStore;
 
 
 class ChangesModel : public QObject
@@ -160,7 +160,7 @@ Q_SIGNALS:
 
 private:
     friend class ChangesModelLoads;
-    AppStore *store() const;
+    StoreParts store() const;
     void refresh();
     void startListLoad();
     void applyFiles(const QString &key, const QList<FileDiff> &files);

@@ -1,7 +1,7 @@
 #include "DiffCardModel.h"
 
 #include "Foundation/Background.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -32,7 +32,7 @@ QCoro::Task<> runFull(QPointer<DiffCardModel> card, QString key, TaskItem task, 
     std::optional<FileDoc> result;
     try {
         DiffCardModel::FullLoader loader = fullLoader();
-        QCoro::Task<std::optional<FileDoc>> pending = loader(AppStore::shared(), task, turn, cumulative, file);
+        QCoro::Task<std::optional<FileDoc>> pending = loader(StoreParts::shared().store(), task, turn, cumulative, file);
         result = co_await std::move(pending);
     } catch (...) {
         result.reset();

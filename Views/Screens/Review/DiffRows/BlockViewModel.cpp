@@ -4,7 +4,8 @@
 #include "DiffActions/BlockRevert.h"
 #include "DiffActions/RedoRequest.h"
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
+#include "Store/TaskRepository.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ QString BlockViewModel::revertTip() const
                               "ele inteiro");
     // The file itself could be cut into patches: what keeps the undo away
     // is the task, or the whole file not having arrived yet.
-    const AppStore *store = AppStore::shared();
-    const std::optional<TaskItem> task = store ? store->task(IdText::from(m_taskId)) : std::nullopt;
+    const StoreParts &store = StoreParts::shared();
+    const std::optional<TaskItem> task = store ? store.tasks->task(IdText::from(m_taskId)) : std::nullopt;
     if (task && !BlockRevert::offeredFor(*task))
         return QStringLiteral("Nesta tarefa não dá pra desfazer um trecho sozinho: nenhum passo guardaria a volta");
     return QStringLiteral("Espere o arquivo inteiro carregar pra desfazer um trecho");
@@ -136,17 +137,17 @@ QString BlockViewModel::composerHeader() const
 
 void BlockViewModel::revert()
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     if (!store || !revertEnabled())
         return;
-    BlockRevert::revertBlock(*store, IdText::from(m_taskId), *m_doc, m_block);
+    BlockRevert::revertBlock(*store.store(), IdText::from(m_taskId), *m_doc, m_block);
 }
 
 void BlockViewModel::sendRedo(const QString &note)
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     if (!store || !redoEnabled())
         return;
     // Runs on; the request reports its own failure in the store's alert.
-    RedoRequest::send(store, IdText::from(m_taskId), *m_doc, m_block, note);
+    RedoRequest::send(store.store(), IdText::from(m_taskId), *m_doc, m_block, note);
 }

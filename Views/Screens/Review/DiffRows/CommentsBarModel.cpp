@@ -2,7 +2,8 @@
 
 #include "DiffActions/DiffComments.h"
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -11,7 +12,7 @@ namespace {
 
 QCoro::Task<> runSend(QPointer<CommentsBarModel> model, QUuid taskID, std::function<void()> done)
 {
-    co_await DiffComments::sendDiffComments(AppStore::shared(), taskID);
+    co_await DiffComments::sendDiffComments(StoreParts::shared().store(), taskID);
     if (model)
         done();
 }
@@ -20,8 +21,8 @@ QCoro::Task<> runSend(QPointer<CommentsBarModel> model, QUuid taskID, std::funct
 
 CommentsBarModel::CommentsBarModel(QObject *parent) : QObject(parent)
 {
-    if (AppStore *store = AppStore::shared())
-        connect(store, &AppStore::diffCommentsChanged, this, &CommentsBarModel::changed);
+    if (const StoreParts &store = StoreParts::shared())
+        connect(store.live, &LiveState::diffCommentsChanged, this, &CommentsBarModel::changed);
 }
 
 QString CommentsBarModel::countTextFor(int count)
@@ -40,26 +41,26 @@ void CommentsBarModel::setTaskId(const QString &id)
 
 int CommentsBarModel::count() const
 {
-    const AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     const QUuid task = IdText::from(m_taskId);
     if (!store || task.isNull())
         return 0;
-    return int(DiffComments::comments(*store, task).size());
+    return int(DiffComments::comments(*store.store(), task).size());
 }
 
 void CommentsBarModel::clear()
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     const QUuid task = IdText::from(m_taskId);
     if (!store || task.isNull())
         return;
-    DiffComments::clear(*store, task);
+    DiffComments::clear(*store.store(), task);
 }
 
 void CommentsBarModel::send()
 {
     const QUuid task = IdText::from(m_taskId);
-    if (m_sending || task.isNull() || !AppStore::shared())
+    if (m_sending || task.isNull() || !StoreParts::shared())
         return;
     m_sending = true;
     Q_EMIT changed();

@@ -2,12 +2,13 @@
 
 #include "DiffActions/DiffComments.h"
 #include "Foundation/IdText.h"
-#include "Store/AppStore.h"
+#include "Store/LiveState.h"
+#include "Store/StoreParts.h"
 
 LineCommentsModel::LineCommentsModel(QObject *parent) : QAbstractListModel(parent)
 {
-    if (AppStore *store = AppStore::shared())
-        connect(store, &AppStore::diffCommentsChanged, this, &LineCommentsModel::sync);
+    if (const StoreParts &store = StoreParts::shared())
+        connect(store.live, &LiveState::diffCommentsChanged, this, &LineCommentsModel::sync);
 }
 
 bool LineCommentsModel::matches(const QString &file, int number, const QString &code, const QString &commentFile,
@@ -128,21 +129,21 @@ bool LineCommentsModel::canAdd(const QString &text) const
 
 bool LineCommentsModel::add(const QString &text)
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     const QUuid task = IdText::from(m_taskId);
     if (!store || task.isNull() || !canAdd(text))
         return false;
-    DiffComments::addDiffComment(*store, DiffComments::make(m_file, m_number, m_code, remark(text)), task);
+    DiffComments::addDiffComment(*store.store(), DiffComments::make(m_file, m_number, m_code, remark(text)), task);
     return true;
 }
 
 void LineCommentsModel::remove(const QString &commentId)
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     const QUuid task = IdText::from(m_taskId);
     if (!store || task.isNull())
         return;
-    DiffComments::removeDiffComment(*store, IdText::from(commentId), task);
+    DiffComments::removeDiffComment(*store.store(), IdText::from(commentId), task);
 }
 
 void LineCommentsModel::componentComplete()
@@ -156,10 +157,10 @@ void LineCommentsModel::sync()
     if (!m_complete)
         return;
     QList<Row> next;
-    const AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     const QUuid task = IdText::from(m_taskId);
     if (store && !task.isNull()) {
-        for (const DiffComment &c : DiffComments::comments(*store, task))
+        for (const DiffComment &c : DiffComments::comments(*store.store(), task))
             if (matches(m_file, m_number, m_code, c.file, c.line, c.code))
                 next << Row{c.idText(), c.text};
     }

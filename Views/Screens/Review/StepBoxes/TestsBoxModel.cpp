@@ -1,19 +1,20 @@
 #include "TestsBoxModel.h"
 
 #include "StepBoxTexts.h"
-
+#include "Store/Catalog.h"
+#include "Store/LiveState.h"
 #include "Projects/ProjectTools.h"
 #include "Steps/TestRuns.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "Store/StoreParts.h"
 
 TestsBoxModel::TestsBoxModel(QObject *parent)
     : QObject(parent)
 {
     m_ref.follow(this, [this] { refresh(); });
-    if (AppStore *store = AppStore::shared()) {
-        connect(store, &AppStore::testingChanged, this, &TestsBoxModel::refresh);
-        connect(store, &AppStore::projectsChanged, this, &TestsBoxModel::refresh);
+    if (const StoreParts &store = StoreParts::shared()) {
+        connect(store.live, &LiveState::testingChanged, this, &TestsBoxModel::refresh);
+        connect(store.catalog, &Catalog::projectsChanged, this, &TestsBoxModel::refresh);
     }
 }
 
@@ -35,11 +36,11 @@ void TestsBoxModel::setTurnId(const QString &id)
 
 void TestsBoxModel::refresh()
 {
-    const AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     const std::optional<TaskItem> task = m_ref.task();
     std::optional<Turn> turn = m_ref.turn();
     const bool latest = task && turn && StepRef::isLatest(*task, *turn);
-    const bool running = task && store && store->testing().contains(task->id);
+    const bool running = task && store && store.live->testing().contains(task->id);
     std::optional<QUuid> projectID;
     QString state;
     QString command;
@@ -48,7 +49,7 @@ void TestsBoxModel::refresh()
     } else if (turn && running && latest) {
         state = QStringLiteral("running");
     } else if (turn && latest && turn->files > 0 && store) {
-        if (const std::optional<Project> project = store->project(task->projectID)) {
+        if (const std::optional<Project> project = store.catalog->project(task->projectID)) {
             if (!project->runsTests()) {
                 if (const std::optional<QString> detected = ProjectTools::cachedTests(project->path)) {
                     state = QStringLiteral("suggestion");
@@ -114,16 +115,16 @@ void TestsBoxModel::toggleOutput()
 
 void TestsBoxModel::run()
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     if (!store || m_ref.taskUuid().isNull() || m_ref.turnUuid().isNull())
         return;
-    TestRuns::runTests(*store, m_ref.taskUuid(), m_ref.turnUuid());
+    TestRuns::runTests(*store.store(), m_ref.taskUuid(), m_ref.turnUuid());
 }
 
 void TestsBoxModel::openSettings()
 {
-    AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     if (!store || !m_projectID)
         return;
-    store->navigation().setEditingProjectID(*m_projectID);
+    store.navigation->setEditingProjectID(*m_projectID);
 }

@@ -1,9 +1,9 @@
 #include "VisualDiffModel.h"
 
 #include "StepBoxTexts.h"
-
+#include "Store/LiveState.h"
 #include "Preview/StepShots.h"
-#include "Store/AppStore.h"
+#include "Store/StoreParts.h"
 
 #include <QDesktopServices>
 #include <QFuture>
@@ -28,8 +28,8 @@ VisualDiffModel::VisualDiffModel(QObject *parent)
     : QObject(parent)
 {
     m_ref.follow(this, [this] { evaluate(); });
-    if (AppStore *store = AppStore::shared())
-        connect(store, &AppStore::previewVersionChanged, this, &VisualDiffModel::evaluate);
+    if (const StoreParts &store = StoreParts::shared())
+        connect(store.live, &LiveState::previewVersionChanged, this, &VisualDiffModel::evaluate);
 }
 
 void VisualDiffModel::setTaskId(const QString &id)
@@ -59,13 +59,13 @@ void VisualDiffModel::setMode(int mode)
 
 void VisualDiffModel::evaluate()
 {
-    const AppStore *store = AppStore::shared();
+    const StoreParts &store = StoreParts::shared();
     const std::optional<TaskItem> task = m_ref.task();
     const std::optional<Turn> turn = m_ref.turn();
     QString key;
     if (task && turn && store)
         key = StepRef::text(task->id) + QLatin1Char('-') + QString::number(turn->index) + QLatin1Char('-')
-            + QString::number(store->previewVersion());
+            + QString::number(store.live->previewVersion());
     if (key == m_key)
         return;
     m_key = key;
