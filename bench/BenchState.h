@@ -63,8 +63,8 @@ inline void write(const QList<TaskItem> &extra = {}, int generated = taskCount)
     AgentProfile profile;
     profile.name = QStringLiteral("Claude Code");
     profile.kind = AgentKind::claude;
-    writer.setProjects({project});
-    writer.setProfiles({profile});
+    writer.catalog().setProjects({project});
+    writer.catalog().setProfiles({profile});
     writer.setTasks(tasks);
     Paths::ensure();
     writer.save();

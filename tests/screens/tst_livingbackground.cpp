@@ -252,10 +252,10 @@ private Q_SLOTS:
         QVERIFY(screen->waitUntil([&] { return living()->opacity() == 1 && holdsDrawing(); }, u"drawn"_s));
         QVERIFY(screen->nextFrame());
         const QImage first = screen->window()->grabWindow();
-        const WallpaperPicture picture = store->wallpaperImage();
-        store->setWallpaperImage(WallpaperPicture{});
+        const WallpaperPicture picture = store->live().wallpaperImage();
+        store->live().setWallpaperImage(WallpaperPicture{});
         QVERIFY(screen->waitUntil([&] { return !living()->isVisible() && !holdsDrawing(); }, u"let go"_s));
-        store->setWallpaperImage(picture);
+        store->live().setWallpaperImage(picture);
         QVERIFY(screen->waitUntil([&] { return living()->opacity() == 1 && holdsDrawing(); }, u"drawn again"_s));
         // The scaled copy is made again off the window's thread: a frame or
         // two may come before it.

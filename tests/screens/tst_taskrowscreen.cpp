@@ -223,7 +223,7 @@ Rectangle {
         QVERIFY2(!made(), qPrintable(part + u" made while hidden"_s));
 
         if (change == u"busy"_s) {
-            store->setBusy({idle.id});
+            store->live().setBusy({idle.id});
         } else if (change == u"showProject"_s) {
             row->setProperty("showProject", true);
         } else {
@@ -238,7 +238,7 @@ Rectangle {
             });
             // Running with no start time known: the clock shows work.
             if (change == u"working"_s)
-                store->setRunningSince({});
+                store->live().setRunningSince({});
         }
         QVERIFY(screen.nextFrame());
         QVERIFY(screen.waitUntil([&] { return named(row, part).size() == 1 && made(); }, part + u" shown"_s));
