@@ -1,7 +1,6 @@
 #include "CostsSheetModel.h"
 
 #include "Costs/StoreCosts.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
 #include <QClipboard>
@@ -24,7 +23,7 @@ const QList<std::pair<CostTexts::Sort, QString>> kSorts = {
 } // namespace
 
 CostsSheetModel::CostsSheetModel(QObject *parent)
-    : CostsSheetModel(AppStore::shared(), defaultSource(), parent)
+    : CostsSheetModel(StoreParts::shared().store(), defaultSource(), parent)
 {
 }
 
@@ -89,7 +88,7 @@ void CostsSheetModel::load()
     if (m_asked)
         return;
     m_asked = true;
-    m_watcher.setFuture(m_source(m_store.data()));
+    m_watcher.setFuture(m_source(m_store.store()));
 }
 
 void CostsSheetModel::setReport(const CostReport &report)
@@ -134,5 +133,5 @@ void CostsSheetModel::copyCsv()
 void CostsSheetModel::close()
 {
     if (m_store)
-        m_store->navigation().setShowingCosts(false);
+        m_store.navigation->setShowingCosts(false);
 }

@@ -12,6 +12,7 @@
 
 #include "Costs/CostChartModel.h"
 #include "Costs/CostRowsModel.h"
+#include "Store/StoreParts.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -99,7 +100,7 @@ Q_SIGNALS:
 private:
     void fillTasks();
 
-    QPointer<AppStore> m_store;
+    StoreParts m_store;
     Source m_source;
     bool m_asked = false;
     std::optional<CostReport> m_report;

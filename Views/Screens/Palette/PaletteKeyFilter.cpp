@@ -1,7 +1,6 @@
 #include "PaletteKeyFilter.h"
 
 #include "PaletteModel.h"
-#include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Store/StoreParts.h"
 
