@@ -111,7 +111,15 @@ private Q_SLOTS:
         std::atomic<int> frames = 0;
         connect(screen.window(), &QQuickWindow::afterRendering, this, [&frames] { ++frames; }, Qt::DirectConnection);
         QVERIFY(screen.nextFrame());
-        frames = 0;
+        // Settled first: a frame the showing asked for may still come on a
+        // busy machine. Quiet means a tenth of a second without one.
+        for (int tries = 0; tries < 50; ++tries) {
+            frames = 0;
+            QTest::qWait(100);
+            if (frames.load() == 0)
+                break;
+        }
+        QCOMPARE(frames.load(), 0);
 
         // A whole breath and a blink, a clock step at a time.
         const double start = AvatarClock::shared().now();

@@ -257,10 +257,27 @@ private Q_SLOTS:
         QVERIFY(screen->waitUntil([&] { return !living()->isVisible() && !holdsDrawing(); }, u"let go"_s));
         store->live().setWallpaperImage(picture);
         QVERIFY(screen->waitUntil([&] { return living()->opacity() == 1 && holdsDrawing(); }, u"drawn again"_s));
-        // The scaled copy is made again off the window's thread: a frame or
-        // two may come before it.
-        QVERIFY(screen->waitUntil([&] { return screen->nextFrame() && screen->window()->grabWindow() == first; },
-                                  u"the same drawing as before"_s));
+        // The same drawing: a frame or two may come before it, and what else
+        // the window shows may move on meanwhile (a row's "há 1 min"), so
+        // all but a sliver of the pixels must match. Missing or rescaled, the
+        // backdrop changes most of them.
+        const auto nearlyFirst = [&] {
+            if (!screen->nextFrame())
+                return false;
+            const QImage now = screen->window()->grabWindow().convertToFormat(QImage::Format_ARGB32);
+            const QImage was = first.convertToFormat(QImage::Format_ARGB32);
+            if (now.size() != was.size())
+                return false;
+            qsizetype differ = 0;
+            for (int y = 0; y < now.height(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(now.constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(was.constScanLine(y));
+                for (int x = 0; x < now.width(); ++x)
+                    differ += a[x] != b[x];
+            }
+            return differ * 100 < qsizetype(now.width()) * now.height();
+        };
+        QVERIFY(screen->waitUntil(nearlyFirst, u"the same drawing as before"_s));
     }
 
 private:
