@@ -283,17 +283,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    VirtualDisplay display;
-    if (!display.start()) {
-        std::fprintf(stderr, "FAIL!  : no virtual display: %s\n", qPrintable(display.error()));
-        return 1;
-    }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    GlWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VIRTUAL_DISPLAY_TEST_MAIN(GlWindowTest)
 
 #include "tst_glwindow.moc"

@@ -35,3 +35,21 @@ private:
     QByteArray m_name;
     QString m_error;
 };
+
+// The main() of a Qt Test program that draws on a virtual display of its
+// own: the display first, then the application (at 96 dpi, so sizes in
+// pixels are the same on every machine), then the tests of `TestObject`.
+// The including file includes <QApplication>, <QtTest> and <cstdio>.
+#define VIRTUAL_DISPLAY_TEST_MAIN(TestObject)                                                      \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        VirtualDisplay display;                                                                    \
+        if (!display.start()) {                                                                    \
+            std::fprintf(stderr, "FAIL!  : no virtual display: %s\n", qPrintable(display.error())); \
+            return 1;                                                                              \
+        }                                                                                          \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
