@@ -139,6 +139,40 @@ public:
         return *m_shellForms;
     }
 
+    // Every run of a command's words from a later word that could name a
+    // program, quoted again as a line: what an unknown wrapper may run.
+    // Nothing when there are too many to look at.
+    std::optional<QStringList> tailLines() const
+    {
+        constexpr qsizetype kMaxTails = 200;
+        static const QRegularExpression programName(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+        QList<QStringList> sources;
+        if (const auto &parsed = commands()) {
+            for (const Command &command : *parsed)
+                sources << bareWords(command.words);
+        }
+        for (const RuleCommands::Walk::Program &program : walk().programs)
+            sources << program.words;
+        QStringList lines;
+        for (const QStringList &words : std::as_const(sources)) {
+            for (qsizetype i = 1; i < words.size(); ++i) {
+                if (words[i].startsWith(QLatin1Char('-')) || !programName.match(words[i]).hasMatch())
+                    continue;
+                QStringList quoted;
+                for (const QString &word : words.mid(i)) {
+                    QString escaped = word;
+                    escaped.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+                    quoted << QLatin1Char('\'') + escaped + QLatin1Char('\'');
+                }
+                lines << quoted.join(QLatin1Char(' '));
+                if (lines.size() > kMaxTails)
+                    return std::nullopt;
+            }
+        }
+        lines.removeDuplicates();
+        return lines;
+    }
+
     // Where a path of the call leads.
     QStringList resolvedPaths(const QString &path) const
     {
@@ -355,6 +389,31 @@ PathPattern claudePathPattern(const QString &inner, const Place &place)
     return {glob, absolute, [regex](const QString &text) { return regex.match(text).hasMatch(); }};
 }
 
+// "*" keeps its meaning; every other character is literal.
+QString claudeLiteral(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (QStringView(u"?[]\\").contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// The command patterns of "Bash(<inner>)".
+QStringList claudeBashPatterns(const QString &inner, Mode mode)
+{
+    if (inner.isEmpty() || inner == QLatin1String("*"))
+        return {QStringLiteral("*")};
+    if (inner.endsWith(QLatin1String(":*"))) {
+        const QString prefix = claudeLiteral(inner.chopped(2).trimmed());
+        return mode == Mode::Allow ? QStringList{prefix, prefix + QStringLiteral(" *")}
+                                   : QStringList{prefix + QLatin1Char('*')};
+    }
+    return {claudeLiteral(inner)};
+}
+
 // Claude Code's own permission rules.
 bool claudeRuleHolds(const QString &name, const QString &inner, const Call &call, Mode mode,
                      const TargetCheck &targetOk)
@@ -366,24 +425,7 @@ bool claudeRuleHolds(const QString &name, const QString &inner, const Call &call
             return true;
         if (!call.detail)
             return false;
-        // "*" keeps its meaning; every other character is literal.
-        auto literal = [](const QString &text) {
-            QString out;
-            for (const QChar c : text) {
-                if (QStringView(u"?[]\\").contains(c))
-                    out += QLatin1Char('\\');
-                out += c;
-            }
-            return out;
-        };
-        QStringList patterns;
-        if (inner.endsWith(QLatin1String(":*"))) {
-            const QString prefix = literal(inner.chopped(2).trimmed());
-            patterns = mode == Mode::Allow ? QStringList{prefix, prefix + QStringLiteral(" *")}
-                                           : QStringList{prefix + QLatin1Char('*')};
-        } else {
-            patterns = {literal(inner)};
-        }
+        const QStringList patterns = claudeBashPatterns(inner, mode);
         return mode == Mode::Deny ? shellDenied(patterns, call) : shellAllowed(patterns, call, targetOk);
     }
 
@@ -422,6 +464,62 @@ bool claudeRuleHolds(const QString &name, const QString &inner, const Call &call
     // A form not read here: as a deny rule it stops the whole tool rather
     // than nothing; it never approves.
     return mode == Mode::Deny && call.tool == name;
+}
+
+// The command patterns an allow rule approves shell commands with; none
+// for a rule about another tool or a form not read.
+QStringList shellPatterns(const QString &ruleText, const QString &tool)
+{
+    const QString rule = ruleText.trimmed();
+    if (rule.isEmpty() || rule.startsWith(QLatin1Char('#')))
+        return {};
+    static const QRegularExpression claudeForm(QStringLiteral("^([A-Za-z][A-Za-z0-9_]*)\\((.*)\\)$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = claudeForm.match(rule); m.hasMatch()) {
+        if (m.captured(1) != QLatin1String("Bash") || tool != QLatin1String("Bash"))
+            return {};
+        return claudeBashPatterns(m.captured(2).trimmed(), Mode::Allow);
+    }
+    const int colon = rule.indexOf(QLatin1Char(':'));
+    if (colon >= 0 && !rule.left(colon).contains(QLatin1Char(' ')))
+        return wildcard(rule.left(colon), tool) ? QStringList{rule.mid(colon + 1).trimmed()} : QStringList{};
+    if (!rule.contains(QLatin1Char(' ')) && !rule.contains(QLatin1Char('*')) && rule.at(0).isUpper()
+        && rule.at(0).isLetter() && wildcard(rule, tool))
+        return {QStringLiteral("*")};
+    return {rule};
+}
+
+// A shell line whose commands, and what they run, several allow rules
+// approve between them: the rules that took part, or nothing.
+std::optional<QString> allowedTogether(const QStringList &allowRules, const Call &call, const TargetCheck &targetOk)
+{
+    if (!call.detail || !(call.tool == QLatin1String("Bash") || call.tool.isEmpty()))
+        return std::nullopt;
+    QList<std::pair<QString, QStringList>> rules;
+    QStringList patterns;
+    for (const QString &rule : allowRules) {
+        const QStringList own = shellPatterns(rule, call.tool);
+        if (own.isEmpty())
+            continue;
+        rules.append({rule, own});
+        patterns += own;
+    }
+    if (rules.size() < 2 || !shellAllowed(patterns, call, targetOk))
+        return std::nullopt;
+    QStringList texts;
+    for (const Command &command : *call.commands())
+        texts << command.text << halved(command.source);
+    for (const RuleCommands::Walk::Program &program : call.walk().programs)
+        texts << program.words.join(QLatin1Char(' '));
+    QStringList used;
+    for (const auto &[rule, own] : std::as_const(rules)) {
+        const bool took = std::any_of(own.cbegin(), own.cend(), [&](const QString &pattern) {
+            return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &text) { return wildcard(pattern, text); });
+        });
+        if (took)
+            used << rule.trimmed();
+    }
+    return used.join(QStringLiteral(", "));
 }
 
 bool ruleHolds(const QString &ruleText, const Call &call, Mode mode, const TargetCheck &targetOk)
@@ -530,9 +628,25 @@ std::optional<SafetyRules::Verdict> SafetyRules::judge(const QStringList &denyRu
             judge(denyRules, allowRules, QStringLiteral("Write"), redirect.target, written);
         return verdict && verdict->kind == Kind::Allow;
     };
+    // A command whose later words would be denied if they ran alone (the
+    // program behind a wrapper not known here, say) is left to a person.
+    if (detail && (tool == QLatin1String("Bash") || tool.isEmpty())) {
+        const std::optional<QStringList> tails = call.tailLines();
+        if (!tails)
+            return std::nullopt;
+        for (const QString &tail : *tails) {
+            const Call alone(QStringLiteral("Bash"), tail, place);
+            for (const QString &rule : denyRules) {
+                if (ruleHolds(rule, alone, Mode::Deny, {}))
+                    return std::nullopt;
+            }
+        }
+    }
     for (const QString &rule : allowRules) {
         if (ruleHolds(rule, call, Mode::Allow, targetOk))
             return Verdict{Kind::Allow, rule};
     }
+    if (const std::optional<QString> rules = allowedTogether(allowRules, call, targetOk))
+        return Verdict{Kind::Allow, *rules};
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "Model/GitWords.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -79,11 +80,57 @@ QString destination(QString refspec)
     return refspec;
 }
 
+// A commit named through its remote: "@{u}", "main@{upstream}",
+// "refs/remotes/origin/main", read as the remote branch they are.
+QString remoteNamed(const QString &target)
+{
+    static const QRegularExpression upstream(QStringLiteral("@\\{(u|upstream|push)\\}"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (upstream.match(target).hasMatch())
+        return QStringLiteral("origin/") + target;
+    for (const QString &prefix : {QStringLiteral("refs/remotes/"), QStringLiteral("remotes/")}) {
+        if (target.startsWith(prefix))
+            return target.mid(prefix.size());
+    }
+    return target;
+}
+
+// A hard reset however it is spelled: "--hard" anywhere among the options,
+// onto a commit named through its remote.
+QStringList resetForms(const QStringList &args)
+{
+    bool hard = false;
+    QStringList operands;
+    bool options = true;
+    for (const QString &w : args) {
+        if (options && w == QLatin1String("--")) {
+            options = false;
+        } else if (options && w.startsWith(QLatin1Char('-'))) {
+            hard |= w == QLatin1String("--hard");
+        } else {
+            operands << w;
+        }
+    }
+    if (!hard)
+        return {};
+    QStringList named;
+    for (const QString &operand : std::as_const(operands))
+        named << remoteNamed(operand);
+    const QString prefix = QStringLiteral("git reset --hard");
+    return {(QStringList{prefix} + operands).join(QLatin1Char(' ')), (QStringList{prefix} + named).join(QLatin1Char(' '))};
+}
+
 } // namespace
 
 std::optional<QStringList> GitWords::subcommand(const QStringList &words)
 {
-    if (words.isEmpty() || lastComponent(words.first()) != QLatin1String("git"))
+    if (words.isEmpty())
+        return std::nullopt;
+    const QString program = lastComponent(words.first());
+    // Git's own programs for its subcommands: "git-push …" is "git push …".
+    if (program.startsWith(QLatin1String("git-")) && program.size() > 4)
+        return QStringList{program.mid(4)} + words.mid(1);
+    if (program != QLatin1String("git"))
         return std::nullopt;
     // Git's own options that take the next word as their value.
     static const QSet<QString> valued{QStringLiteral("-C"), QStringLiteral("-c"), QStringLiteral("--git-dir"),
@@ -110,8 +157,16 @@ QStringList GitWords::forms(const QStringList &words)
         return {};
     const QString git = QStringLiteral("git ");
     QStringList out{git + sub->join(QLatin1Char(' '))};
-    if (sub->first() != QLatin1String("push"))
+    if (sub->first() == QLatin1String("reset")) {
+        out += resetForms(sub->mid(1));
+        out.removeDuplicates();
         return out;
+    }
+    // "send-pack" is the push underneath "git push", and updates the same
+    // branches.
+    if (sub->first() != QLatin1String("push") && sub->first() != QLatin1String("send-pack"))
+        return out;
+    out << git + QStringLiteral("push ") + sub->mid(1).join(QLatin1Char(' '));
 
     const QStringList args = sub->mid(1);
     const Push push = readPush(args);

@@ -70,6 +70,10 @@ struct HereDoc
     QString delimiter;
     bool quoted = false;
     bool stripTabs = false;
+    // Where its redirection is kept: the command's place in the output (-1
+    // until the command is finished) and the redirection's in the command.
+    qsizetype command = -1;
+    qsizetype redirect = 0;
 };
 
 class Reader
@@ -117,8 +121,13 @@ bool Reader::list(bool nested)
         if (!command.words.isEmpty() || !command.redirects.isEmpty()) {
             command.text = raws.join(QLatin1Char(' '));
             command.plain = plains.join(QLatin1Char(' '));
+            command.raws = raws;
             command.source = m_s.mid(start, end - start).trimmed();
             m_out.append(command);
+            for (HereDoc &doc : m_hereDocs) {
+                if (doc.command < 0)
+                    doc.command = m_out.size() - 1;
+            }
         }
         command = Command();
         raws.clear();
@@ -438,12 +447,12 @@ bool Reader::redirect(Command &command)
     if (!word(w))
         return false;
 
-    Redirect r{Redirect::Kind::Read, w.plain, w.literal};
+    Redirect r{Redirect::Kind::Read, w.plain, w.literal, {}};
     if (op == QLatin1String("<<") || op == QLatin1String("<<-")) {
         if (!w.literal && !w.homeTilde)
             return false;
         r.kind = Redirect::Kind::HereDoc;
-        m_hereDocs.append({w.plain, w.raw != w.plain, op == QLatin1String("<<-")});
+        m_hereDocs.append({w.plain, w.raw != w.plain, op == QLatin1String("<<-"), -1, command.redirects.size()});
     } else if (op == QLatin1String(">&") || op == QLatin1String("<&")) {
         const bool descriptor = w.literal
             && (w.plain == QLatin1String("-") || allDigits(w.plain)
@@ -454,7 +463,7 @@ bool Reader::redirect(Command &command)
             r.kind = op == QLatin1String(">&") ? Redirect::Kind::Write : Redirect::Kind::Read;
     } else if (op == QLatin1String("<<<")) {
         // The word is the text itself, not a file.
-        r = Redirect{Redirect::Kind::HereDoc, QString(), true};
+        r = Redirect{Redirect::Kind::HereDoc, QString(), true, w.plain + QLatin1Char('\n')};
     } else if (op == QLatin1String("<")) {
         r.kind = Redirect::Kind::Read;
     } else {
@@ -467,6 +476,7 @@ bool Reader::redirect(Command &command)
 bool Reader::hereDocBodies()
 {
     for (const HereDoc &doc : std::as_const(m_hereDocs)) {
+        QString body;
         for (;;) {
             if (m_pos >= m_s.size())
                 return false; // the text ends before its delimiter
@@ -481,6 +491,7 @@ bool Reader::hereDocBodies()
             }
             if (line == doc.delimiter)
                 break;
+            body += line + QLatin1Char('\n');
             // An unquoted delimiter lets the shell expand the text.
             if (!doc.quoted
                 && (line.contains(QLatin1Char('`')) || line.contains(QLatin1String("$("))
@@ -488,6 +499,9 @@ bool Reader::hereDocBodies()
                     || line.contains(QLatin1Char('\\'))))
                 return false;
         }
+        if (doc.command >= 0 && doc.command < m_out.size()
+            && doc.redirect < m_out[doc.command].redirects.size())
+            m_out[doc.command].redirects[doc.redirect].text = body;
     }
     m_hereDocs.clear();
     return true;

@@ -26,6 +26,9 @@ struct Redirect
     // False when the shell would expand the target (variables, globs,
     // substitutions, "~user"), so the file it names is not known here.
     bool literal = true;
+    // For a here-string or here-document: the text the command reads, as
+    // written (quotes of a here-string removed).
+    QString text;
 };
 
 struct Command
@@ -35,6 +38,8 @@ struct Command
     // The words as the program receives them (quotes and escapes removed).
     QString plain;
     QStringList words;
+    // The same words as written, quotes kept.
+    QStringList raws;
     // The command as written, redirections included, trimmed.
     QString source;
     QList<Redirect> redirects;
