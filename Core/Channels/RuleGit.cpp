@@ -1,5 +1,6 @@
 #include "Channels/RuleGit.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <fnmatch.h>
@@ -41,6 +42,14 @@ bool switchValue(const QString &value)
                                      QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("on"),
                                      QStringLiteral("off"), QStringLiteral("0"),  QStringLiteral("1")};
     return words.contains(value.trimmed().toLower());
+}
+
+// The pagers and editors agents name to keep git from waiting on a person:
+// programs that only show or pass on text.
+bool plainViewer(const QString &value)
+{
+    static const QRegularExpression viewer(QStringLiteral("^(cat|true|false|:|more|less( -[A-Za-z]+)*)$"));
+    return viewer.match(value.trimmed()).hasMatch();
 }
 
 // Settings git acts on without running anything of their value.
@@ -174,7 +183,7 @@ Setting setting(const QString &key, const QString &value)
         // git's own way of updating: the caller reads aliases itself.
         if (!bang)
             return {Setting::Kind::Harmless, {}};
-    } else if (!bang && switchValue(line)) {
+    } else if (!bang && (switchValue(line) || plainViewer(line))) {
         return {Setting::Kind::Harmless, {}};
     }
     if ((name == QLatin1String("credential.helper") || name.startsWith(QLatin1String("credential.")))
@@ -196,8 +205,11 @@ Setting variable(const QString &name, const QString &value)
                                        "PROMPT_COMMAND",  "SHELLOPTS",       "BASHOPTS",        "PS4",
                                        "PERL5OPT",        "NODE_OPTIONS",    "RUBYOPT",         "PYTHONSTARTUP",
                                        "PYTHONINSPECT",   "GIT_SSH_VARIANT"};
-    if (lines.contains(name))
-        return value.trimmed().isEmpty() ? Setting{Setting::Kind::Harmless, {}} : Setting{Setting::Kind::Runs, value};
+    if (lines.contains(name)) {
+        if (value.trimmed().isEmpty() || plainViewer(value))
+            return {Setting::Kind::Harmless, {}};
+        return {Setting::Kind::Runs, value};
+    }
     if (unknown.contains(name) || name.startsWith(QLatin1String("GIT_CONFIG_KEY_"))
         || name.startsWith(QLatin1String("GIT_CONFIG_VALUE_")))
         return {Setting::Kind::Unknown, {}};

@@ -613,6 +613,7 @@ private Q_SLOTS:
         row("git commit -m \"docs: never git push --force\"", "allow");
         row("git -c user.name=Bot -c user.email=bot@example.com commit -m x", "allow");
         row("git -c core.pager=cat log -1", "allow");
+        row("git -c core.editor=true rebase --continue", "allow");
         row("git rebase --exec 'npm test' main", "allow");
         row("git bisect run npm test", "allow");
         row("git submodule foreach git status", "allow");
@@ -632,7 +633,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QString, expected);
         const QStringList broad{"git *", "sh *", "bash *", "python3 *", "node *", "perl *", "ruby *", "chrt *",
-                                "ionice *", "taskset *", "watch *", "trap *", "strace *", "echo *", "cat",
+                                "ionice *", "taskset *", "watch *", "trap *", "strace *", "echo *",
                                 "npm test*", "X=*", "G=*", "mywrapper *"};
         QCOMPARE(outcome(judgeInCopy(m_gitCopy, broad, line)), expected);
         QVERIFY(!QFile::exists(m_marker));
