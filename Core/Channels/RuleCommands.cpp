@@ -161,6 +161,9 @@ struct Interpreter
     QStringList valuedNames;
     // A letter after which a module name, not a script, follows.
     QString moduleLetters;
+    // Long options after which the program runs files of its own choosing
+    // ("node --test"), never its input.
+    QStringList ownFiles;
 };
 
 std::optional<Interpreter> interpreterOf(const QString &name)
@@ -168,28 +171,29 @@ std::optional<Interpreter> interpreterOf(const QString &name)
     static const QRegularExpression python(QStringLiteral("^(python|pypy)[0-9.]*$"));
     static const QRegularExpression lua(QStringLiteral("^lua(jit)?[0-9.]*$"));
     if (python.match(name).hasMatch())
-        return Interpreter{"c", {}, "WXQ", {}, {"--check-hash-based-pycs"}, "m"};
+        return Interpreter{"c", {}, "WXQ", {}, {"--check-hash-based-pycs"}, "m", {}};
     if (name == QLatin1String("node") || name == QLatin1String("nodejs") || name == QLatin1String("bun"))
         return Interpreter{"ep", {"--eval", "--print"}, "rC", {}, {"--require", "--import", "--loader",
-                                                                   "--experimental-loader", "--conditions"}, {}};
+                                                                   "--experimental-loader", "--conditions"},
+                           {}, {"--test", "--run"}};
     if (name == QLatin1String("perl") || name.startsWith(QLatin1String("perl5")))
-        return Interpreter{"eE", {}, {}, "IMmlx0iCdDF", {}, {}};
+        return Interpreter{"eE", {}, {}, "IMmlx0iCdDF", {}, {}, {}};
     if (name == QLatin1String("ruby") || name == QLatin1String("jruby"))
-        return Interpreter{"e", {}, "IrCEF", "xWKT0", {}, {}};
+        return Interpreter{"e", {}, "IrCEF", "xWKT0", {}, {}, {}};
     if (name == QLatin1String("php"))
-        return Interpreter{"rBRE", {}, "cdzt", {}, {}, {}};
+        return Interpreter{"rBRE", {}, "cdzt", {}, {}, {}, {}};
     if (lua.match(name).hasMatch())
-        return Interpreter{"e", {}, "l", {}, {}, {}};
+        return Interpreter{"e", {}, "l", {}, {}, {}, {}};
     if (name == QLatin1String("Rscript") || name == QLatin1String("R"))
-        return Interpreter{"e", {"--expr"}, {}, {}, {}, {}};
+        return Interpreter{"e", {"--expr"}, {}, {}, {}, {}, {}};
     if (name == QLatin1String("julia"))
-        return Interpreter{"eE", {"--eval", "--print"}, "LJC", {}, {}, {}};
+        return Interpreter{"eE", {"--eval", "--print"}, "LJC", {}, {}, {}, {}};
     if (name == QLatin1String("osascript"))
-        return Interpreter{"e", {}, {}, {}, {}, {}};
+        return Interpreter{"e", {}, {}, {}, {}, {}, {}};
     // Shells whose language is not read here.
     static const QSet<QString> otherShells{"fish", "csh", "tcsh", "nu", "xonsh", "elvish", "rc", "es"};
     if (otherShells.contains(name))
-        return Interpreter{"c", {"--command"}, {}, {}, {"--init-command", "-C"}, {}};
+        return Interpreter{"c", {"--command"}, {}, {}, {"--init-command", "-C"}, {}, {}};
     return std::nullopt;
 }
 
@@ -537,6 +541,8 @@ private:
                     m_out.certain = false;
                     return;
                 }
+                if (spec.ownFiles.contains(option))
+                    return;
                 if (spec.valuedNames.contains(option) && !w.contains(QLatin1Char('=')))
                     ++i;
                 continue;

@@ -9,10 +9,17 @@
 #include <functional>
 
 // Every program a shell line would run, for the permission rules: what a
-// wrapper runs ("sh -c '…'", "bash -lc", "env -i …", "xargs …", "nice",
-// "nohup", "timeout", "command", "exec", "sudo", "eval", "find -exec") and
-// what a git alias stands for ("git p" with "alias.p = push -f", or a "!"
-// alias's shell line), followed a bounded number of steps deep.
+// wrapper runs ("sh -c '…'", "bash -lc", "sh <<< '…'", a here-document fed
+// to a shell, "env -i …", "xargs …", "nice", "chrt", "ionice", "taskset",
+// "nohup", "timeout", "flock", "watch", "command", "exec", "sudo", "eval",
+// "trap", "find -exec"), what git runs for its options and subcommands
+// ("-c core.sshCommand=…", "rebase --exec", "submodule foreach",
+// "bisect run", "difftool -x", "grep -O") and for a variable set before it
+// ("GIT_SSH_COMMAND=…"), and what a git alias stands for ("git p" with
+// "alias.p = push -f", or a "!" alias's shell line), followed a bounded
+// number of steps deep. Code an interpreter is given in the line itself
+// ("python3 -c", "node -e", "perl -e", an awk program that runs commands)
+// and programs run under wrappers not read here make the walk uncertain.
 namespace RuleCommands {
 
 struct Walk

@@ -626,6 +626,8 @@ private Q_SLOTS:
         row("sh <<< 'npm test'", "allow");
         row("chrt 0 git status", "allow");
         row("node build.js", "allow");
+        row("node --test", "allow");
+        row("python3 --version", "allow");
     }
 
     void broadRules()
