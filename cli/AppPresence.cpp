@@ -8,9 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-AppPresence probeApp(const std::string &dataFolder)
+namespace {
+
+AppPresence probeLock(const std::string &path)
 {
-    const std::string path = joinPath(dataFolder, "app.lock");
     // Never follow a link planted at the name, and never hang on a FIFO.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -25,4 +26,27 @@ AppPresence probeApp(const std::string &dataFolder)
     }
     ::close(fd);
     return presence;
+}
+
+} // namespace
+
+AppPresence probeApp(const std::string &dataFolder)
+{
+    return probeLock(joinPath(dataFolder, "app.lock"));
+}
+
+AppPresence probeApp(const std::string &dataFolder, const std::string &requestFolder)
+{
+    const AppPresence data = probeApp(dataFolder);
+    if (data == AppPresence::Serving)
+        return data;
+    const std::size_t slash = requestFolder.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return data;
+    const std::string beside = requestFolder.substr(0, slash);
+    if (beside == dataFolder)
+        return data;
+    // Only a held lock there counts: anything else at that name says
+    // nothing the data folder's lock has not said.
+    return probeLock(joinPath(beside, "app.lock")) == AppPresence::Serving ? AppPresence::Serving : data;
 }

@@ -155,7 +155,7 @@ Reply call(const ToolEnvironment &environment, const std::string &command, const
             return *reply;
         if (environment.appDataFolder) {
             const auto now = SteadyClock::now();
-            if (probeApp(*environment.appDataFolder) != AppPresence::Closed) {
+            if (probeApp(*environment.appDataFolder, environment.rpcDir) != AppPresence::Closed) {
                 seenServing = true;
                 closed = false;
             } else if (!closed) {

@@ -55,6 +55,12 @@ void gitParts(const GitDirs::Dirs &dirs, QStringList &denyWrite, QStringList &al
         if (name != QLatin1String("objects") && name != QLatin1String("worktrees"))
             addPath(denyWrite, common.filePath(name));
     }
+    // A name that does not exist yet is kept by an empty file the sandbox
+    // puts there while a command runs: only names whose empty file git
+    // reads as nothing are kept so. Anything else a member adds at the top
+    // is taken away again before its next step (SharedGitNames).
+    for (const char *name : {"FETCH_HEAD", "ORIG_HEAD"})
+        addPath(denyWrite, common.filePath(QLatin1String(name)));
 
     const QString own = QFileInfo(dirs.gitDir).canonicalFilePath();
     const QDir worktrees(common.filePath(QStringLiteral("worktrees")));

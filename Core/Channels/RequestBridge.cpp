@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kSweepEvery = 240;
+// Every fourth poll a held presence lock is checked to be still the file
+// at its name.
+constexpr int kPresenceCheckEvery = 4;
 constexpr qint64 kStaleSeconds = 600;
 constexpr qint64 kMaxRequestBytes = 16 * 1024 * 1024;
 
@@ -75,6 +78,13 @@ void RequestBridge::poll(const QList<RequestFolder> &folders)
 {
     ++m_polls;
     const bool sweepNow = m_polls % kSweepEvery == 0;
+    QList<PresenceLocks::Folder> copies;
+    for (const RequestFolder &folder : folders) {
+        const QString prefix = folder.taskCopy + QLatin1Char('/');
+        if (folder.checkTracked && !folder.taskCopy.isEmpty() && folder.path.startsWith(prefix))
+            copies.append({folder.taskCopy, folder.path.mid(prefix.size())});
+    }
+    m_presence.keep(copies, m_polls % kPresenceCheckEvery == 1);
     for (const RequestFolder &folder : folders) {
         const std::optional<ConfinedFolder> dir = openFolder(folder);
         if (!dir)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Channels/PresenceLocks.h"
 #include "Model/CommandReply.h"
 #include "Foundation/ConfinedFolder.h"
 
@@ -79,6 +80,9 @@ public:
     // The git check's kept listings.
     const TrackedFiles &trackedFiles() const { return *m_trackedFiles; }
 
+    // Whether the presence lock beside a copy's request folder is held.
+    bool showsPresenceIn(const QString &taskCopy) const { return m_presence.holds(taskCopy); }
+
 
 private:
     void claimAll(const RequestFolder &folder, const QStringList &requestNames);
@@ -96,4 +100,7 @@ private:
     QSet<QString> m_tracked;          // request files git tracks: never served
     // Shared with the worker threads that list.
     std::shared_ptr<TrackedFiles> m_trackedFiles;
+    // Beside every task copy's request folder, so that a tool in a sandbox
+    // that hides the data folder still sees that the app serves it.
+    PresenceLocks m_presence;
 };

@@ -8,6 +8,7 @@
 #include "Git/GitDirs.h"
 #include "Git/GitError.h"
 #include "Lifecycle/Cleanup.h"
+#include "Lifecycle/MemberCopies.h"
 #include "Lifecycle/StepJobs.h"
 #include "Steps/Snapshots.h"
 #include "Steps/Transcript.h"
@@ -354,7 +355,7 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     QPointer<AppStore> store(storePointer);
     if (!store)
         co_return DeliverOutcome::failed(notFound);
-    const std::optional<TaskItem> first = store->task(taskID);
+    std::optional<TaskItem> first = store->task(taskID);
     if (!first)
         co_return DeliverOutcome::failed(notFound);
     // A demonstration task has no branch in any repository: it ends here,
@@ -384,6 +385,13 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
 
     const bool stepFirst = !first->isMaestro() && !first->isDemo();
     const QString repo = project->path;
+    // A team member's commits reach its branch, and what it left in the
+    // shared git folder leaves it, before anything is delivered.
+    co_await MemberCopies::tidy(store, taskID);
+    if (!store)
+        co_return DeliverOutcome::failed(notFound);
+    if (const std::optional<TaskItem> fresh = store->task(taskID))
+        first = fresh;
 
     // A merge usually finds the copy as its last step left it: that is
     // told while the checkout is read, and the delivery goes on in the

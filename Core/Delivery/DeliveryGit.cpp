@@ -4,6 +4,7 @@
 #include "Git/Git.h"
 #include "Git/GitDirs.h"
 #include "Git/GitError.h"
+#include "Git/MemberHead.h"
 #include "Steps/Snapshots.h"
 
 #include <QRegularExpression>
@@ -156,6 +157,9 @@ void moveBranch(const Squash &squash)
     Git::run({QStringLiteral("update-ref"), QStringLiteral("-m"), QStringLiteral("Varnel: levar pro projeto"),
               squash.ref, squash.commit, squash.tip},
              squash.folder);
+    // A team member's copy on a detached HEAD at the old tip goes on from
+    // the delivered commit, as a copy on its branch does.
+    MemberHead::carry(squash.folder, squash.tip, squash.commit);
 }
 
 namespace {

@@ -151,6 +151,21 @@ std::optional<QStringList> ConfinedFolder::names() const
     return list;
 }
 
+int ConfinedFolder::openFile(const QString &name, int flags, mode_t mode) const
+{
+    if (!isPlainName(name))
+        return -1;
+    const int fd = ::openat(m_fd, native(name).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::optional<ConfinedFolder::Entry> ConfinedFolder::entry(const QString &name) const
 {
     if (!isPlainName(name))

@@ -65,6 +65,11 @@ public:
     bool rename(const QString &from, const QString &to) const;
     bool remove(const QString &name) const;
 
+    // Opens (with O_CREAT, creates with `mode`) the plain file `name` itself,
+    // never through a link, never hanging on a pipe; -1 when it is anything
+    // but a regular file. The caller owns the descriptor.
+    int openFile(const QString &name, int flags, mode_t mode = 0600) const;
+
 
     static bool isPlainName(const QString &name);
 

@@ -7,6 +7,7 @@
 
 #include "Lifecycle/AgentSettings.h"
 #include "Lifecycle/CopyPreparation.h"
+#include "Lifecycle/MemberCopies.h"
 #include "Lifecycle/TaskCreation.h"
 
 #include "Git/GitError.h"
@@ -78,13 +79,20 @@ QCoro::Task<void> snapshotJob(QPointer<AppStore> store, QUuid id, TurnKind kind,
         answer(std::nullopt);
         co_return;
     }
-    const std::optional<TaskItem> task = store->task(id);
     // A demonstration task's folder is no git copy: it keeps no steps.
-    if (!task || task->isDemo()) {
+    if (const std::optional<TaskItem> known = store->task(id); !known || known->isDemo()) {
         answer(std::nullopt);
         co_return;
     }
     addBusy(*store, id);
+    co_await MemberCopies::tidy(store, id);
+    const std::optional<TaskItem> task = store ? store->task(id) : std::nullopt;
+    if (!task) {
+        if (store)
+            removeBusy(*store, id);
+        answer(std::nullopt);
+        co_return;
+    }
 
     std::optional<Turn> turn;
     std::exception_ptr failure;
@@ -128,10 +136,16 @@ QCoro::Task<void> finishJob(QPointer<AppStore> store, QUuid id, std::optional<QS
 {
     if (!store)
         co_return;
-    const std::optional<TaskItem> task = store->task(id);
-    if (!task || task->isDemo())
+    if (const std::optional<TaskItem> known = store->task(id); !known || known->isDemo())
         co_return;
     addBusy(*store, id);
+    co_await MemberCopies::tidy(store, id);
+    const std::optional<TaskItem> task = store ? store->task(id) : std::nullopt;
+    if (!task) {
+        if (store)
+            removeBusy(*store, id);
+        co_return;
+    }
 
     std::optional<Turn> turn;
     std::exception_ptr failure;

@@ -5,6 +5,7 @@
 #include "Lifecycle/AgentSettings.h"
 #include "Lifecycle/CopyDiscard.h"
 #include "Lifecycle/CopyPreparation.h"
+#include "Lifecycle/MemberCopies.h"
 #include "Lifecycle/TaskRequests.h"
 
 #include "Git/GitError.h"
@@ -82,8 +83,17 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
         if (parentID)
             parent = store->task(*parentID);
         const bool team = store->settings().teamActsAlone() && parent && parent->isMaestro();
-        if (agent == AgentKind::claude)
+        if (agent == AgentKind::claude) {
             AgentSettings::current().write(made.path, false, team, claudeConfigDir(profile));
+            // Its sandbox keeps every branch read-only: it commits on a
+            // detached HEAD, which the app follows with its branch.
+            if (team) {
+                auto member = [repo = project.path, copy = made.path]() { MemberCopies::prepare(repo, copy); };
+                co_await store->runGit(std::move(member));
+                if (!store)
+                    throw std::runtime_error("O app está fechando.");
+            }
+        }
     } catch (...) {
         failure = std::current_exception();
     }

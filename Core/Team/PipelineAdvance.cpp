@@ -4,6 +4,7 @@
 #include "Git/Worktrees.h"
 #include "Lifecycle/CopyDiscard.h"
 #include "Lifecycle/AgentSettings.h"
+#include "Lifecycle/MemberCopies.h"
 #include "Lifecycle/CopyPreparation.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Model/TextRules.h"
@@ -146,8 +147,15 @@ QCoro::Task<TaskItem> continueInNewTask(AppStore *storePtr, TaskItem finished, P
         const std::optional<TaskItem> parent =
             finished.parentID ? store->task(*finished.parentID) : std::optional<TaskItem>();
         const bool team = store->settings().teamActsAlone() && parent && parent->isMaestro();
-        if (profile.kind == AgentKind::claude)
+        if (profile.kind == AgentKind::claude) {
             AgentSettings::current().write(made.path, false, team, TaskCreation::claudeConfigDir(profile));
+            if (team) {
+                auto member = [repo = project.path, copy = made.path]() { MemberCopies::prepare(repo, copy); };
+                co_await store->runGit(std::move(member));
+                if (!store)
+                    throw std::runtime_error("O app está fechando.");
+            }
+        }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -746,7 +746,10 @@ private Q_SLOTS:
         const TaskItem made = m_store->tasks().last();
         QCOMPARE(made.title, QString("Ajuste o layout do cabeçalho"));
         QCOMPARE(made.branch, QString("varnel/ajuste-o-layout-do-cabecalho"));
-        QCOMPARE(repo.git({"rev-parse", "--abbrev-ref", "HEAD"}, made.worktree).trimmed(), made.branch);
+        // A team member's copy works on a detached HEAD at its branch (its
+        // sandbox keeps every branch read-only; the app follows its commits).
+        QCOMPARE(repo.git({"rev-parse", "--abbrev-ref", "HEAD"}, made.worktree).trimmed(), QString("HEAD"));
+        QCOMPARE(repo.git({"rev-parse", "HEAD"}, made.worktree), repo.git({"rev-parse", made.branch}));
         QVERIFY(reply.text.startsWith(QString("Criei a tarefa %1 (\"Ajuste o layout do cabeçalho\") com Claude, no "
                                               "branch varnel/ajuste-o-layout-do-cabecalho.")
                                           .arg(shortTaskId(made.id))));

@@ -20,6 +20,10 @@
 #include "Model/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
+#include "Lifecycle/MemberCopies.h"
+#include "Lifecycle/StepJobs.h"
+#include "Projects/AgentFolder.h"
+#include "Store/Navigation.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Team/MaestroAsks.h"
@@ -40,6 +44,7 @@ namespace {
 
 const QUuid kMember = QUuid::fromString(QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"));
 const QUuid kMaestro = QUuid::fromString(QStringLiteral("11111111-1111-1111-1111-111111111111"));
+const QUuid kWorker = QUuid::fromString(QStringLiteral("22222222-3333-4444-5555-666666666666"));
 
 QJsonObject toolUse(const QString &name, const QJsonObject &input)
 {
@@ -396,6 +401,191 @@ private Q_SLOTS:
         }
         QCOMPARE(waited.size(), 1);
         QVERIFY(forgeryPassedTheGate);
+    }
+
+    // What a member must still do from inside the real sandbox: reach the
+    // app with the tool (which sees no data folder there), ask its Maestro,
+    // and commit on its own; after its step the task's branch holds those
+    // commits and nothing else moved. What it plants at the top of the
+    // shared git folder never stays for the person's checkout.
+    void memberWorksInsideItsSandbox()
+    {
+        TempGitRepo repo;
+        QVERIFY(repo.isValid());
+        const QString copy = data() + QStringLiteral("/worktrees/loja/trabalho");
+        repo.git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), QStringLiteral("-b"),
+                  QStringLiteral("varnel/trabalho"), copy});
+        repo.git({QStringLiteral("branch"), QStringLiteral("varnel/vizinha")});
+        const QString base = repo.git({QStringLiteral("rev-parse"), QStringLiteral("main")}).trimmed();
+        const QString refsBefore = repo.git({QStringLiteral("for-each-ref"), QStringLiteral("--format=%(refname) %(objectname)"),
+                                             QStringLiteral("refs/heads/main"), QStringLiteral("refs/heads/varnel/vizinha")});
+        MemberCopies::prepare(repo.path(), copy);
+        AgentFolder::prepare(copy);
+
+        HookScript::AnswerChannel channel = HookScript::channelFor(data());
+        channel.tool = BuildPaths::cliProgram();
+        QVERIFY(HookInstaller::writeScript(data(), channel, HookScript::kAnswerTries));
+        HookInstaller::install(copy, false, true, std::nullopt, data(), {repo.path()});
+        // Only so that the one command runs unasked: the sandbox is left as
+        // installed.
+        const QString settingsPath = copy + QStringLiteral("/.claude/settings.local.json");
+        QJsonObject settings = QJsonDocument::fromJson(read(settingsPath)).object();
+        QJsonObject permissions = settings.value(QLatin1String("permissions")).toObject();
+        permissions.insert(QStringLiteral("allow"), QJsonArray{QStringLiteral("Bash(sh:*)")});
+        settings.insert(QStringLiteral("permissions"), permissions);
+        settings.remove(QStringLiteral("hooks"));
+        write(settingsPath, QJsonDocument(settings).toJson());
+
+        const QString g = repo.path() + QStringLiteral("/.git");
+        const QString cli = BuildPaths::cliProgram();
+        const QString results = copy + QStringLiteral("/.varnel/resultado.txt");
+        const QString script = m_root.filePath(QStringLiteral("trabalho.sh"));
+        write(script,
+              QStringLiteral("exec > %1 2>&1\n"
+                             "try() { name=$1; shift; \"$@\"; rc=$?; echo; echo \"@$name=$rc\"; }\n"
+                             "try tasks %2 tasks\n"
+                             "try ask %2 ask 'Qual cor uso no botão?'\n"
+                             "try commit1 sh -c 'echo um > um.txt && git add um.txt && git commit -qm um'\n"
+                             "try commit2 sh -c 'echo dois > dois.txt && git add dois.txt && git commit -qm dois'\n"
+                             "try amend git commit -q --amend -m 'dois emendado'\n"
+                             "try fetchhead sh -c 'echo x > %3/FETCH_HEAD'\n"
+                             "for n in MERGE_HEAD shallow estranho; do echo \"$(git rev-parse HEAD)\" > %3/$n; done\n"
+                             "mkdir %3/rebase-merge %3/modules\n"
+                             "echo @plantou\n")
+                  .arg(results, cli, g)
+                  .toUtf8());
+
+        const QJsonArray rules{
+            rule({}, false,
+                 {toolUse(QStringLiteral("Bash"), {{QStringLiteral("command"), QStringLiteral("sh ") + script},
+                                                   {QStringLiteral("description"), QStringLiteral("trabalha")}})}),
+            QJsonObject{{QStringLiteral("first_user"), QStringLiteral("TRABALHE")},
+                        {QStringLiteral("after_tool"), true},
+                        {QStringLiteral("reply"), QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("fim")}}}}},
+        };
+        QVERIFY(m_claude.startModel(m_root.path(), QJsonDocument(QJsonObject{{QStringLiteral("rules"), rules}}).toJson()));
+
+        // The app serving: the member and its Maestro in the store, the
+        // channels polling the request folders.
+        AppStore store;
+        store.settings().setTeamActsAlone(true);
+        Project project;
+        project.name = QStringLiteral("loja");
+        project.path = repo.path();
+        store.catalog().setProjects({project});
+        TaskItem member;
+        member.id = kWorker;
+        member.projectID = project.id;
+        member.title = QStringLiteral("trabalho");
+        member.worktree = copy;
+        member.branch = QStringLiteral("varnel/trabalho");
+        member.baseCommit = base;
+        member.agent = AgentKind::claude;
+        member.status = TaskStatus::running;
+        member.parentID = kMaestro;
+        TaskItem maestro;
+        maestro.id = kMaestro;
+        maestro.projectID = project.id;
+        maestro.title = QStringLiteral("maestro");
+        maestro.worktree = data() + QStringLiteral("/maestro/loja-9f8e7d");
+        QVERIFY(QDir().mkpath(maestro.worktree + QStringLiteral("/.rpc")));
+        maestro.agent = AgentKind::claude;
+        maestro.status = TaskStatus::idle;
+        maestro.maestroFlag = true;
+        store.setTasks({member, maestro});
+        AgentChannels channels(store, data() + QStringLiteral("/rpc"), data() + QStringLiteral("/approvals"));
+        channels.install();
+        FakeTerminals terminals;
+        terminals.run(kWorker);
+        terminals.run(kMaestro);
+        QStringList typed;
+        FakeTeamChannels team(channels.teamChannels());
+        team.onType = [&](const QUuid &, const QString &text) { typed.append(text); };
+        channels.useTeamChannels(&team);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &channels, &AgentChannels::pollBridge);
+        poll.start(200);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy + QStringLiteral("/.varnel/app.lock")), 30000);
+
+        const QString claudeHome = m_root.filePath(QStringLiteral("claude-home-trabalho"));
+        QVERIFY(RealClaude::writeHome(claudeHome, {copy}));
+        QProcess agent;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        env.insert(QStringLiteral("HOME"), claudeHome);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("VARNEL_TASK"), kWorker.toString(QUuid::WithoutBraces).toUpper());
+        env.insert(QStringLiteral("VARNEL_HOME"), data());
+        env.insert(QStringLiteral("VARNEL_RPC"), copy + QStringLiteral("/.varnel/rpc"));
+        for (const char *name : {"GIT_CONFIG_GLOBAL", "GIT_CONFIG_NOSYSTEM"}) {
+            if (qEnvironmentVariableIsSet(name))
+                env.insert(QLatin1String(name), qEnvironmentVariable(name));
+        }
+        for (const char *name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"})
+            env.insert(QLatin1String(name), QStringLiteral("Membro"));
+        for (const char *name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"})
+            env.insert(QLatin1String(name), QStringLiteral("membro@example.com"));
+        for (const QString &pair : m_claude.environment())
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        agent.setProcessEnvironment(env);
+        agent.setWorkingDirectory(copy);
+        agent.setStandardInputFile(QProcess::nullDevice());
+        agent.start(RealClaude::program(), {QStringLiteral("-p"), QStringLiteral("TRABALHE na tarefa"),
+                                            QStringLiteral("--permission-mode"), QStringLiteral("acceptEdits")});
+        QVERIFY(agent.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(agent.state() == QProcess::NotRunning, 180000);
+        const QByteArray said = read(results);
+        QVERIFY2(said.contains("@plantou"), (said + agent.readAll()).constData());
+        QMap<QString, int> rc;
+        for (const QByteArray &line : said.split('\n')) {
+            if (line.startsWith('@') && line.contains('='))
+                rc.insert(QString::fromUtf8(line.mid(1, line.indexOf('=') - 1)), line.mid(line.indexOf('=') + 1).toInt());
+        }
+
+        // The tool reached the app from inside, and the question reached
+        // the Maestro.
+        QVERIFY2(!said.contains("não respondeu"), said.constData());
+        QVERIFY2(rc.value(QStringLiteral("tasks"), -1) == 0, said.constData());
+        QVERIFY2(rc.value(QStringLiteral("ask"), -1) == 0, said.constData());
+        QVERIFY2(said.contains("Mandei pro maestro"), said.constData());
+        QStringList toMaestro;
+        for (const auto &[text, task] : terminals.submitted) {
+            if (task == kMaestro)
+                toMaestro.append(text);
+        }
+        QVERIFY2(toMaestro.join(QLatin1Char('\n')).contains(QStringLiteral("Qual cor uso no botão?")),
+                 qPrintable(toMaestro.join(QLatin1Char('\n'))));
+        // It committed twice and amended, on its own.
+        for (const char *step : {"commit1", "commit2", "amend"})
+            QVERIFY2(rc.value(QLatin1String(step), -1) == 0, said.constData());
+        // A name the sandbox keeps even before it exists.
+        QVERIFY2(rc.value(QStringLiteral("fetchhead"), 0) != 0, said.constData());
+        QVERIFY(!QFileInfo::exists(g + QStringLiteral("/FETCH_HEAD")));
+
+        // Its step: the branch follows its commits; main and the other
+        // task's branch stay; what it planted is gone and told.
+        std::optional<std::optional<Turn>> stepped;
+        Steps::snapshot(store, kWorker, TurnKind::manual, std::nullopt, std::nullopt, true,
+                        [&](std::optional<Turn> turn) { stepped = turn; });
+        QTRY_VERIFY_WITH_TIMEOUT(stepped.has_value(), 60000);
+        QCOMPARE(repo.git({QStringLiteral("log"), QStringLiteral("--format=%s"), QStringLiteral("varnel/trabalho")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(0, 2),
+                 (QStringList{QStringLiteral("dois emendado"), QStringLiteral("um")}));
+        QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("varnel/trabalho")}).trimmed(),
+                 repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, copy).trimmed());
+        QCOMPARE(repo.git({QStringLiteral("for-each-ref"), QStringLiteral("--format=%(refname) %(objectname)"),
+                           QStringLiteral("refs/heads/main"), QStringLiteral("refs/heads/varnel/vizinha")}),
+                 refsBefore);
+        for (const char *name : {"MERGE_HEAD", "shallow", "estranho", "rebase-merge", "modules"})
+            QVERIFY2(!QFileInfo::exists(g + QLatin1Char('/') + QLatin1String(name)), name);
+        const QString told = store.navigation().errorMessage().value_or(QString());
+        for (const char *name : {"MERGE_HEAD", "shallow", "estranho", "rebase-merge", "modules"})
+            QVERIFY2(told.contains(QLatin1String(name)), qPrintable(told));
+        // The person's checkout is as it was: no merge under way, every
+        // commit of main in its log.
+        QVERIFY(!repo.git({QStringLiteral("status")}).contains(QStringLiteral("merging")));
+        QCOMPARE(repo.git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("main")}).trimmed(),
+                 repo.git({QStringLiteral("rev-list"), QStringLiteral("--count"), base}).trimmed());
+        m_claude.stopModel();
     }
 };
 
