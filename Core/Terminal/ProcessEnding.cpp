@@ -168,6 +168,16 @@ void ProcessEnding::end(int graceMs)
         if (alive(member, byPid))
             ::kill(pid_t(member.pid), SIGKILL);
     }
+    if (!m_groups.isEmpty()) {
+        // A group can go only once the killed are gone from it.
+        for (int wait = 0; wait < 20; ++wait) {
+            const QHash<qint64, Entry> now = indexed(ProcessTable::read());
+            if (std::none_of(m_members.cbegin(), m_members.cend(),
+                             [&](const Entry &member) { return alive(member, now); }))
+                break;
+            QThread::msleep(50);
+        }
+    }
     removeGroups();
 }
 
