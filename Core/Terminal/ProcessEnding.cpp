@@ -114,6 +114,8 @@ const QList<Entry> &ProcessEnding::find(const QList<Entry> &table)
             const bool belongs = isRoot(e) || (rootSessionLasts && e.session == root && before)
                 || (parent != byPid.cend() && isMember(*parent)) || (before && (marked(e) || grouped(e)));
             if (belongs) {
+                // Also notes the task's group it is in, to remove once empty.
+                grouped(e);
                 m_members.append(e);
                 grew = true;
             }
