@@ -1,9 +1,12 @@
 // The program a session runs, in a pseudo-terminal of its own.
 #pragma once
 
+#include "TaskGroup.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,9 @@ class ChildProcess
 {
 public:
     // Runs argv in a new pseudo-terminal of rows x cols; ends this process
-    // with 1 when no terminal can be had.
+    // with 1 when no terminal can be had. The program of a task's terminal
+    // (VARNEL_TASK in the environment) runs in a control group of its own
+    // where the system lets this user make one.
     void start(std::uint16_t rows, std::uint16_t cols, const std::vector<std::string> &argv);
 
     pid_t pid() const { return m_pid; }
@@ -30,8 +35,12 @@ public:
     // session, its descendants, and those carrying its task's mark), and
     // kills those that have not ended within three seconds.
     void kill();
+    // Removes the program's group when nothing is left in it (at the
+    // session's end); what the program left running keeps it.
+    void leaveGroup();
 
 private:
+    std::optional<TaskGroup> m_group;
     pid_t m_pid = -1;
     int m_terminal = -1;
 };

@@ -114,9 +114,10 @@ bool environmentHolds(pid_t pid, const std::string &entry)
     return false;
 }
 
-ProgramTree::ProgramTree(pid_t program, std::string mark)
+ProgramTree::ProgramTree(pid_t program, std::string mark, const TaskGroup *group)
     : m_program(program)
     , m_mark(std::move(mark))
+    , m_group(group)
     , m_began(ticksSinceBoot())
 {
     for (const ProcessEntry &entry : processTable()) {
@@ -140,7 +141,15 @@ bool ProgramTree::marked(const ProcessEntry &entry)
     const auto known = m_marks.find(key);
     if (known != m_marks.end())
         return known->second;
-    const bool holds = environmentHolds(entry.pid, m_mark);
+    bool holds = environmentHolds(entry.pid, m_mark);
+    if (holds && m_group) {
+        // The same task's next session, started while this one ends, runs
+        // in a group of its own: its processes are not this program's.
+        const std::string path = controlGroupOf(entry.pid);
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const std::string prefix = m_group->name().substr(0, m_group->name().rfind('.') + 1);
+        holds = name.rfind(prefix, 0) != 0 || name == m_group->name();
+    }
     m_marks.emplace(key, holds);
     return holds;
 }
@@ -159,6 +168,8 @@ const std::vector<ProcessEntry> &ProgramTree::find(const std::vector<ProcessEntr
         const auto it = std::find_if(table.begin(), table.end(), [pid](const ProcessEntry &e) { return e.pid == pid; });
         return it == table.end() ? nullptr : &*it;
     };
+    // Everything in the program's own group is the program's.
+    const std::set<pid_t> grouped = m_group ? m_group->members() : std::set<pid_t>();
     // Until no more are found: a child is found once its parent is.
     for (bool grew = true; grew;) {
         grew = false;
@@ -172,6 +183,7 @@ const std::vector<ProcessEntry> &ProgramTree::find(const std::vector<ProcessEntr
             const bool belongs = (entry.pid == m_program && entry.start == m_programStart)
                 || (entry.session == m_program && startedBefore)
                 || (parent && memberIs(*parent))
+                || grouped.count(entry.pid) > 0
                 || (startedBefore && marked(entry));
             if (belongs) {
                 m_members.push_back(entry);

@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include "TaskGroup.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -32,19 +34,22 @@ unsigned long long ticksSinceBoot();
 // Whether the process's environment holds this "NAME=value" entry.
 bool environmentHolds(pid_t pid, const std::string &entry);
 
-// The processes that belong to a program, found three ways: its terminal
+// The processes that belong to a program, found four ways: its terminal
 // session (which keeps the jobs a shell put in groups of their own), its
-// descendants, and, for those that left both by starting a session of
-// their own and losing their parent, an entry of their environment
-// ("VARNEL_TASK=<id>") inherited from it. Only processes of this user, never
-// this process nor the ones that started it; found by session or mark, only
-// processes that already ran when the ending began (a new session for the
-// same task may be starting meanwhile).
+// descendants, its control group where it has one of its own (which nothing
+// leaves by starting a session or dropping a variable), and, for those that
+// left the session and the tree by starting a session of their own and
+// losing their parent, an entry of their environment ("VARNEL_TASK=<id>")
+// inherited from it. Only processes of this user, never this process nor
+// the ones that started it; found by session or mark, only processes that
+// already ran when the ending began (a new session for the same task may
+// be starting meanwhile), and none that is in another session's group.
 class ProgramTree
 {
 public:
-    // An empty mark finds nothing by environment.
-    ProgramTree(pid_t program, std::string mark);
+    // An empty mark finds nothing by environment; without a group (an
+    // empty folder) nothing is found by group.
+    ProgramTree(pid_t program, std::string mark, const TaskGroup *group = nullptr);
 
     // Adds the members the table shows now (the ones found earlier stay
     // members while they live) and answers them, the first found first.
@@ -65,6 +70,7 @@ private:
 
     pid_t m_program;
     std::string m_mark;
+    const TaskGroup *m_group;
     unsigned long long m_began;
     unsigned long long m_programStart = 0;
     std::vector<ProcessEntry> m_members;

@@ -383,6 +383,7 @@ void SessionServer::killChild()
 
 void SessionServer::finish()
 {
+    m_child.leaveGroup();
     ::close(m_listener);
     struct stat info{};
     if (::stat(m_sock.c_str(), &info) == 0 && info.st_ino == m_inode)

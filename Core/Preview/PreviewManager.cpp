@@ -142,6 +142,11 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
     QProcessEnvironment processEnv;
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         processEnv.insert(it.key(), it.value());
+    // The mark that proves a process to be this preview (or started by it)
+    // to whoever ends it: this app's stop, or the next app's start when
+    // this one is killed first. Nothing else can name it.
+    const QByteArray mark = PreviewRecords::newMark();
+    processEnv.insert(QString::fromLatin1(PreviewRecords::markVariable), QString::fromLatin1(mark));
 
     auto *process = new QProcess(this);
     process->setProgram(ProjectCommand::loginShell());
@@ -180,7 +185,7 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
     const std::optional<quint64> start = started ? std::optional<quint64>(started->start) : std::nullopt;
     if (stopped) {
         // Stopped while it was being launched.
-        endTree(pid, start);
+        endTree(pid, start, mark);
         co_return std::nullopt;
     }
     if (guard->state() == QProcess::NotRunning) {
@@ -195,9 +200,10 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
         PreviewRecords::Record record = *thisApp;
         record.pid = pid;
         record.start = *start;
+        record.mark = mark;
         PreviewRecords::write(m_recordFolder, record);
     }
-    m_running.insert(id, Running{guard, pid, start.value_or(0), port, false, launch});
+    m_running.insert(id, Running{guard, pid, start.value_or(0), port, false, launch, mark});
     Q_EMIT changed();
     waitUntilReady(id, launch);
     co_return std::nullopt;
@@ -255,8 +261,9 @@ void PreviewManager::stop(const QUuid &task)
         return;
     const qint64 pid = it->pid;
     const std::optional<quint64> start = it->start ? std::optional<quint64>(it->start) : std::nullopt;
+    const QByteArray mark = it->mark;
     m_running.erase(it);
-    endTree(pid, start);
+    endTree(pid, start, mark);
     Q_EMIT changed();
 }
 
@@ -273,16 +280,19 @@ bool PreviewManager::waitForStops(int timeoutMs)
     return m_kills.waitForDone(timeoutMs);
 }
 
-void PreviewManager::endTree(qint64 pid, std::optional<quint64> start)
+void PreviewManager::endTree(qint64 pid, std::optional<quint64> start, const QByteArray &mark)
 {
     if (pid <= 1)
         return;
     // The preview leads a session of its own: the ending finds its
     // descendants and what is left in its session, also the children that
-    // left the tree by forking twice.
+    // left the tree by forking twice, and those that also left the session
+    // still carry the preview's mark.
     ProcessEnding::Marks marks;
     marks.root = pid;
     marks.rootStart = start;
+    if (!mark.isEmpty())
+        marks.environment = PreviewRecords::markEntry(mark);
     marks.asked = ProcessTable::ticksNow();
     m_kills.start([marks, folder = m_recordFolder] {
         ProcessEnding::endAll(marks);

@@ -52,6 +52,8 @@ public:
         // higher number, so an old process's exit never removes a newer
         // entry.
         quint64 launch = 0;
+        // The random mark in its environment (PreviewRecords::markEntry).
+        QByteArray mark;
         QUrl url() const;
     };
 
@@ -119,7 +121,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> waitUntilReady(QUuid task, quint64 launch);
     void ended(const QUuid &task, quint64 launch);
-    void endTree(qint64 pid, std::optional<quint64> start);
+    void endTree(qint64 pid, std::optional<quint64> start, const QByteArray &mark);
 
     StoreParts m_store;
     SecretsStore m_secrets;

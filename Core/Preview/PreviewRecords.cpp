@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace PreviewRecords {
 
@@ -27,6 +30,14 @@ bool sameProcess(qint64 pid, quint64 start)
     return e && e->start == start && !e->ended();
 }
 
+bool wellFormedMark(const QByteArray &mark)
+{
+    if (mark.size() != 32)
+        return false;
+    return std::all_of(mark.cbegin(), mark.cend(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 std::optional<Record> parse(const QByteArray &bytes)
 {
     const QJsonObject o = QJsonDocument::fromJson(bytes).object();
@@ -35,6 +46,9 @@ std::optional<Record> parse(const QByteArray &bytes)
     r.start = quint64(o.value(QStringLiteral("start")).toInteger());
     r.app = o.value(QStringLiteral("app")).toInteger();
     r.appStart = quint64(o.value(QStringLiteral("appStart")).toInteger());
+    const QByteArray mark = o.value(QStringLiteral("mark")).toString().toLatin1();
+    if (wellFormedMark(mark))
+        r.mark = mark;
     if (r.pid <= 1 || r.app <= 1 || r.start == 0)
         return std::nullopt;
     return r;
@@ -45,6 +59,18 @@ std::optional<Record> parse(const QByteArray &bytes)
 QString defaultFolder()
 {
     return QDir(Paths::root()).filePath(QStringLiteral("previews"));
+}
+
+QByteArray newMark()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
+
+QByteArray markEntry(const QByteArray &mark)
+{
+    return QByteArray(markVariable) + '=' + mark;
 }
 
 std::optional<Record> thisApp()
@@ -69,6 +95,7 @@ bool write(const QString &folder, const Record &record)
     o.insert(QStringLiteral("start"), qint64(record.start));
     o.insert(QStringLiteral("app"), record.app);
     o.insert(QStringLiteral("appStart"), qint64(record.appStart));
+    o.insert(QStringLiteral("mark"), QString::fromLatin1(record.mark));
     QSaveFile file(fileOf(folder, record.pid));
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -103,20 +130,28 @@ QList<qint64> endOrphans(const QString &folder)
     for (const Record &r : read(folder)) {
         if (sameProcess(r.app, r.appStart))
             continue; // its app still runs and stops it itself
+        remove(folder, r.pid);
+        if (r.mark.isEmpty())
+            continue; // nothing could prove a process to be the preview
         ProcessEnding::Marks marks;
         marks.asked = ProcessTable::ticksNow();
+        // Everything the preview started inherited its mark: what carries
+        // it is the preview's, whatever its pid, tree or session.
+        marks.environment = markEntry(r.mark);
+        // The noted process itself, with its descendants and its session,
+        // only while it proves to be the preview: the noted start, leading
+        // its own session, and the mark in its own environment. Anything
+        // else under that pid (a process of the person's, or somebody who
+        // got the pid later) is never taken for it.
         const std::optional<ProcessTable::Entry> leader = ProcessTable::entry(r.pid);
-        // The preview led a session of its own. Its pid may be somebody
-        // else's by now: then its session is over (a session's id is never
-        // handed out while the session has members) and nothing is ended.
-        const bool stillIt = leader && leader->start == r.start && leader->session == r.pid;
-        if (!leader || stillIt) {
+        const bool proven = leader && !leader->ended() && leader->start == r.start && leader->session == r.pid
+            && ProcessTable::environmentHolds(r.pid, marks.environment);
+        if (proven) {
             marks.root = r.pid;
             marks.rootStart = r.start;
-            ProcessEnding::endAll(marks);
             ended.append(r.pid);
         }
-        remove(folder, r.pid);
+        ProcessEnding::endAll(marks);
     }
     return ended;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 // A note in the data folder for each running preview: its process (pid and
-// start) and the app that started it (pid and start). An app killed before
-// it could stop its previews leaves its notes behind; the next start ends
-// the previews whose app is gone. A pid alone names nobody for sure (pids
-// are handed out again), so a preview is ended only while its pid still
-// names the same process, started at the noted time and leading its own
-// session, or, once that process is gone, what is left in its session.
+// start), the app that started it (pid and start) and the random mark the
+// app put in the preview's environment. An app killed before it could stop
+// its previews leaves its notes behind; the next start ends the previews
+// whose app is gone. Anyone can write such a note, and a pid with its start
+// can name any process of the person's (a terminal's shell, a tmux server),
+// so a note alone proves nothing: only processes whose own environment
+// holds the noted mark are ended (the noted process with what it started,
+// or, once it is gone, what is left of it); a note naming anything else is
+// dropped and nothing is ended.
 //
 // Files only: any thread. Each note is one small file written in one step.
 
@@ -24,7 +27,17 @@ struct Record
     quint64 start = 0;
     qint64 app = 0;
     quint64 appStart = 0;
+    // 32 lower-case hexadecimal digits; empty in a note that has none.
+    QByteArray mark;
 };
+
+// The name of the environment variable that carries a preview's mark.
+inline constexpr char markVariable[] = "VARNEL_PREVIEW_MARK";
+
+// A fresh random mark for a preview.
+QByteArray newMark();
+// "VARNEL_PREVIEW_MARK=<mark>", the entry the preview's environment holds.
+QByteArray markEntry(const QByteArray &mark);
 
 // "<data folder>/previews".
 QString defaultFolder();
@@ -41,8 +54,10 @@ void remove(const QString &folder, qint64 pid);
 QList<Record> read(const QString &folder);
 
 // Ends the previews whose app is gone, with what they started, and drops
-// their notes; a live app's previews are left alone. Blocks for the ending's
-// grace at most: never on the GUI thread. Answers the pids it ended.
+// their notes; a live app's previews are left alone, and a note whose
+// process does not carry its mark ends nothing. Blocks for the ending's
+// grace at most: never on the GUI thread. Answers the pids of the noted
+// processes it ended.
 QList<qint64> endOrphans(const QString &folder);
 
 } // namespace PreviewRecords

@@ -1,6 +1,7 @@
 #include "Terminal/ProcessEnding.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -60,6 +61,27 @@ bool ProcessEnding::marked(const Entry &entry)
     return holds;
 }
 
+bool ProcessEnding::grouped(const Entry &entry)
+{
+    if (m_marks.group.isEmpty())
+        return false;
+    const QPair<qint64, quint64> key(entry.pid, entry.start);
+    const auto known = m_grouped.constFind(key);
+    if (known != m_grouped.cend())
+        return *known;
+    const QByteArray path = ProcessTable::controlGroup(entry.pid);
+    const bool in = path.mid(path.lastIndexOf('/') + 1).startsWith(m_marks.group);
+    if (in)
+        m_groups.insert(path);
+    m_grouped.insert(key, in);
+    return in;
+}
+
+QByteArray ProcessEnding::taskGroupPrefix(const QString &taskId)
+{
+    return QByteArrayLiteral("varnel-task-") + taskId.toUtf8() + '.';
+}
+
 const QList<Entry> &ProcessEnding::find(const QList<Entry> &table)
 {
     const QHash<qint64, Entry> byPid = indexed(table);
@@ -71,7 +93,7 @@ const QList<Entry> &ProcessEnding::find(const QList<Entry> &table)
     }
     const qint64 root = m_marks.root;
     auto isRoot = [&](const Entry &e) {
-        return root > 0 && e.pid == root && (m_marks.rootStart ? e.start == *m_marks.rootStart : e.start < m_marks.asked);
+        return root > 0 && e.pid == root && (m_marks.rootStart ? e.start == *m_marks.rootStart : e.start <= m_marks.asked);
     };
     // A session's id is never handed to a new process while the session
     // has members; once a new process holds the root's pid, the root's
@@ -86,9 +108,14 @@ const QList<Entry> &ProcessEnding::find(const QList<Entry> &table)
             if (e.pid <= 1 || spared.contains(e.pid) || isMember(e))
                 continue;
             const auto parent = byPid.constFind(e.parent);
-            const bool belongs = isRoot(e) || (rootSessionLasts && e.session == root && e.start < m_marks.asked)
-                || (parent != byPid.cend() && isMember(*parent)) || (e.start < m_marks.asked && marked(e));
+            // Start times count whole clock ticks: one started in the tick
+            // of the ask shares it, so it counts as already running.
+            const bool before = e.start <= m_marks.asked;
+            const bool belongs = isRoot(e) || (rootSessionLasts && e.session == root && before)
+                || (parent != byPid.cend() && isMember(*parent)) || (before && (marked(e) || grouped(e)));
             if (belongs) {
+                // Also notes the task's group it is in, to remove once empty.
+                grouped(e);
                 m_members.append(e);
                 grew = true;
             }
@@ -124,8 +151,10 @@ void ProcessEnding::end(int graceMs)
             if (alive(member, byPid))
                 running.prepend(member);
         }
-        if (running.isEmpty())
+        if (running.isEmpty()) {
+            removeGroups();
             return;
+        }
         if (since.elapsed() >= graceMs)
             break;
         if (since.elapsed() >= terminateAfterMs && !terminated) {
@@ -140,6 +169,28 @@ void ProcessEnding::end(int graceMs)
     for (const Entry &member : std::as_const(m_members)) {
         if (alive(member, byPid))
             ::kill(pid_t(member.pid), SIGKILL);
+    }
+    if (!m_groups.isEmpty()) {
+        // A group can go only once the killed are gone from it.
+        for (int wait = 0; wait < 20; ++wait) {
+            const QHash<qint64, Entry> now = indexed(ProcessTable::read());
+            if (std::none_of(m_members.cbegin(), m_members.cend(),
+                             [&](const Entry &member) { return alive(member, now); }))
+                break;
+            QThread::msleep(50);
+        }
+    }
+    removeGroups();
+}
+
+void ProcessEnding::removeGroups()
+{
+    // A group goes once it is empty; one still holding a process (killed
+    // a moment ago, or another session's) stays.
+    for (const QByteArray &group : std::as_const(m_groups)) {
+        const QString folder = ProcessTable::controlGroupFolder(group);
+        if (!folder.isEmpty())
+            ::rmdir(QFile::encodeName(folder).constData());
     }
 }
 

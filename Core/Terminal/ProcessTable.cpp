@@ -93,4 +93,44 @@ bool environmentHolds(qint64 pid, const QByteArray &wanted)
     return false;
 }
 
+QByteArray controlGroup(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cgroup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("0::"))
+            return line.mid(3);
+    }
+    return {};
+}
+
+QString controlGroupFolder(const QByteArray &group)
+{
+    if (!group.startsWith('/') || group.contains("/..") || group.contains('\\'))
+        return {};
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        // "id parent major:minor root point options [optional...] - type source ..."
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype dash = fields.indexOf(QByteArrayLiteral("-"));
+        if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size() || fields.at(dash + 1) != "cgroup2")
+            continue;
+        const QByteArray root = fields.at(3);
+        const QByteArray point = fields.at(4);
+        if (root.contains('\\') || point.contains('\\'))
+            continue;
+        QByteArray inside = group;
+        if (root != "/") {
+            if (!group.startsWith(root + '/'))
+                return {};
+            inside = group.mid(root.size());
+        }
+        return QFile::decodeName(point + inside);
+    }
+    return {};
+}
+
 } // namespace ProcessTable

@@ -39,4 +39,12 @@ quint64 ticksNow();
 // Whether the process's environment holds this exact "NAME=value" entry.
 bool environmentHolds(qint64 pid, const QByteArray &entry);
 
+// The process's control group in the unified hierarchy ("/user.slice/...");
+// empty when it has none or it cannot be read.
+QByteArray controlGroup(qint64 pid);
+
+// The folder of such a group where this process sees the unified hierarchy
+// mounted; empty when it is not mounted or the path is not a plain one.
+QString controlGroupFolder(const QByteArray &group);
+
 } // namespace ProcessTable

@@ -21,6 +21,7 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -169,6 +170,7 @@ TerminalSession *TerminalManager::view(const TerminalTask &task, std::optional<Q
                                 env.shell}
             + shellArgs;
     }
+    waitPastEnding(id);
     QString error;
     if (!session->start(program, arguments, env.entries, task.worktree, &error)) {
         // Nothing runs: say so in the terminal and report it as ended.
@@ -454,6 +456,10 @@ ProcessEnding::Marks TerminalManager::marksOf(const QUuid &id) const
     // Every launch gives the task's terminal this variable, and everything
     // started in it inherits it, also what left its session and tree.
     marks.environment = QByteArrayLiteral("VARNEL_TASK=") + IdText::of(id).toUtf8();
+    // The session server runs the task's program in a control group of its
+    // own where it can: what is left in it once the server is gone (the
+    // program ended, a process that dropped the variable stayed) ends too.
+    marks.group = ProcessEnding::taskGroupPrefix(IdText::of(id));
     // The terminal's own process only while it is this terminal's child:
     // once collected its pid may be anyone's.
     const TerminalSession *session = m_views.value(id);
@@ -462,8 +468,22 @@ ProcessEnding::Marks TerminalManager::marksOf(const QUuid &id) const
     return marks;
 }
 
-void TerminalManager::endProcesses(const ProcessEnding::Marks &marks)
+void TerminalManager::waitPastEnding(const QUuid &id)
 {
+    // An ending counts what started in the tick it was asked in as already
+    // running: the task's next terminal starts in a later tick, so it is
+    // never taken for the closed one's. At most one clock tick (10 ms).
+    const auto asked = m_endingAsked.constFind(id);
+    if (asked == m_endingAsked.cend())
+        return;
+    while (ProcessTable::ticksNow() <= *asked)
+        QThread::usleep(1000);
+    m_endingAsked.erase(asked);
+}
+
+void TerminalManager::endProcesses(const QUuid &id, const ProcessEnding::Marks &marks)
+{
+    m_endingAsked.insert(id, marks.asked);
     m_endings.start([marks] { ProcessEnding::endAll(marks); });
 }
 
@@ -479,14 +499,14 @@ void TerminalManager::close(const QUuid &id)
     m_lastOutput.remove(id);
     // The agent may have left its session and its tree, or be stopped: the
     // session's own end does not reach those.
-    endProcesses(marks);
+    endProcesses(id, marks);
 }
 
 void TerminalManager::endDirectTerminals(int timeoutMs)
 {
     for (auto it = m_views.cbegin(); it != m_views.cend(); ++it) {
         if (!m_socketOf.contains(it.key()))
-            endProcesses(marksOf(it.key()));
+            endProcesses(it.key(), marksOf(it.key()));
     }
     waitForEndings(timeoutMs);
 }
@@ -523,7 +543,7 @@ void TerminalManager::stopAll()
         for (const QUuid &id : live) {
             const ProcessEnding::Marks marks = marksOf(id);
             m_sessions->end(m_sessions->socket(id));
-            endProcesses(marks);
+            endProcesses(id, marks);
         }
     }
 }

@@ -131,7 +131,10 @@ private:
     ProcessEnding::Marks marksOf(const QUuid &id) const;
     // Ends them on a worker: the grace before the kill never holds up the
     // GUI thread.
-    void endProcesses(const ProcessEnding::Marks &marks);
+    void endProcesses(const QUuid &id, const ProcessEnding::Marks &marks);
+    // Before a terminal starts: until the tick of the task's last ending
+    // has passed.
+    void waitPastEnding(const QUuid &id);
     void removeView(const QUuid &id);
     bool sessionsUsable() const;
     QString socketFor(const QUuid &id) const;
@@ -154,6 +157,8 @@ private:
     QString m_dataRoot;
     QString m_toolFolder;
     QProcessEnvironment m_appEnvironment = QProcessEnvironment::systemEnvironment();
+    // When each task's last ending was asked for (ProcessTable::ticksNow()).
+    QHash<QUuid, quint64> m_endingAsked;
     // Last: destroyed first, so the endings under way finish while the rest
     // still stands.
     QThreadPool m_endings;

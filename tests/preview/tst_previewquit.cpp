@@ -9,7 +9,9 @@
 
 #include "AppServices.h"
 #include "App/QuitSignals.h"
+#include "Preview/PreviewRecords.h"
 #include "Store/Previews.h"
+#include "Terminal/ProcessTable.h"
 #include "Terminal/TerminalManager.h"
 
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace StoreTest;
 using namespace PreviewTest;
@@ -171,6 +174,72 @@ private Q_SLOTS:
         ::kill(pid_t(live.process.processId()), SIGTERM);
         QVERIFY(live.process.waitForFinished(30000));
         QVERIFY(allGone(live.pids));
+    }
+
+    // Anyone can write a note. One naming a session leader of the person's
+    // (here a shell that leads a session of its own with a child in it)
+    // with its real start, as if a dead app had left it, ends nothing of
+    // that session at the next start, whatever mark it claims; the note is
+    // dropped.
+    void aNoteNamingAnotherProcessEndsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("no mark") << QByteArray();
+        QTest::newRow("a mark of its own") << PreviewRecords::newMark();
+        QTest::newRow("a mark that is not one") << QByteArrayLiteral("x");
+    }
+
+    void aNoteNamingAnotherProcessEndsNothing()
+    {
+        QFETCH(QByteArray, mark);
+        QTemporaryDir dir;
+        const QString child = dir.filePath(QStringLiteral("child"));
+        QProcess leader;
+        leader.setProgram(QStringLiteral("/bin/sh"));
+        leader.setArguments({QStringLiteral("-c"), QStringLiteral("sleep 1000 & echo $! > child; wait")});
+        leader.setWorkingDirectory(dir.path());
+        leader.setChildProcessModifier([] { ::setsid(); });
+        leader.start();
+        QVERIFY(leader.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return pidsIn(child).size() == 1; }, 10000));
+        const QList<qint64> session{leader.processId(), pidsIn(child).first()};
+        const std::optional<ProcessTable::Entry> entry = ProcessTable::entry(leader.processId());
+        QVERIFY(entry);
+        QCOMPARE(entry->session, leader.processId());
+
+        // The app of the note is gone: a process that has ended.
+        QProcess app;
+        app.start(QStringLiteral("sleep"), {QStringLiteral("1000")});
+        QVERIFY(app.waitForStarted());
+        const std::optional<ProcessTable::Entry> appEntry = ProcessTable::entry(app.processId());
+        QVERIFY(appEntry);
+        app.kill();
+        QVERIFY(app.waitForFinished());
+
+        QTemporaryDir notes;
+        PreviewRecords::Record note;
+        note.pid = leader.processId();
+        note.start = entry->start;
+        note.app = appEntry->pid;
+        note.appStart = appEntry->start;
+        note.mark = mark;
+        QVERIFY(PreviewRecords::write(notes.path(), note));
+        const QString noteFile = notes.filePath(QStringLiteral("%1.json").arg(note.pid));
+        QVERIFY(QFileInfo::exists(noteFile));
+
+        AppStore store;
+        PreviewManager manager(store);
+        manager.setRecordFolder(notes.path());
+        manager.endOrphans();
+        QVERIFY(manager.waitForStops());
+        ProcessGone gone(session);
+        for (qint64 pid : session)
+            QVERIFY2(!gone.gone(pid), qPrintable(QStringLiteral("process %1 of the person's session ended").arg(pid)));
+        QVERIFY(!QFileInfo::exists(noteFile));
+
+        ::kill(pid_t(session.last()), SIGKILL);
+        leader.kill();
+        QVERIFY(leader.waitForFinished());
     }
 };
 

@@ -1,7 +1,10 @@
 #include "pty/PtyFixtures.h"
+#include "support/ControlGroups.h"
 #include "support/ProcessGone.h"
 
 #include "Sessions/PTYSessions.h"
+#include "Terminal/ProcessEnding.h"
+#include "Terminal/ProcessTable.h"
 
 #include <QtTest>
 
@@ -331,6 +334,54 @@ private Q_SLOTS:
         QVERIFY(session.waitFinished());
         for (qint64 pid : left)
             QTRY_VERIFY2(watch.gone(pid), qPrintable(QStringLiteral("process %1 survived").arg(pid)));
+    }
+
+    // Where the server can give the program a control group of its own, a
+    // process that left the program's session and tree and dropped the
+    // task's mark still ends with the session, deaf to the hang-up: it
+    // cannot leave the group. The group goes with it.
+    void killFrameEndsWhatDroppedTheMark()
+    {
+        const QString why = ControlGroups::unavailable();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir dir(QStringLiteral("/tmp/vpt-XXXXXX"));
+        const QString pids = dir.filePath(QStringLiteral("pids"));
+        const QString script = QStringLiteral(
+            "(setsid env -u VARNEL_TASK sh -c 'trap \"\" HUP; echo $$ >> %1; exec sleep 1000' "
+            "</dev/null >/dev/null 2>&1 &); echo ready; exec sleep 602").arg(pids);
+        const QString task = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        ServedSession session;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARNEL_TASK"), task);
+        session.process().setProcessEnvironment(env);
+        QVERIFY(session.start(socketIn(dir), sh(script)));
+        FrameClient client;
+        QVERIFY(client.connectTo(session.socketPath()));
+        QVERIFY(client.attach());
+        QVERIFY(client.waitForOutput("ready"));
+        qint64 escaped = 0;
+        QTRY_VERIFY([&] {
+            QFile f(pids);
+            return f.open(QIODevice::ReadOnly) && (escaped = f.readAll().trimmed().toLongLong()) > 0;
+        }());
+        // It ran "sleep" by now: its own session, no parent of the program's,
+        // and no mark.
+        QTRY_VERIFY(QFileInfo(QStringLiteral("/proc/%1/exe").arg(escaped)).canonicalFilePath().endsWith("sleep"));
+        QCOMPARE(ProcessTable::entry(escaped)->session, escaped);
+        QVERIFY(!ProcessTable::environmentHolds(escaped, "VARNEL_TASK=" + task.toUtf8()));
+        const QByteArray group = ProcessTable::controlGroup(escaped);
+        QVERIFY2(group.mid(group.lastIndexOf('/') + 1).startsWith(ProcessEnding::taskGroupPrefix(task)),
+                 group.constData());
+        const QString folder = ProcessTable::controlGroupFolder(group);
+        QVERIFY(QFileInfo(folder).isDir());
+
+        ProcessGone watch({escaped});
+        QVERIFY(client.sendFrame(vpty::Frame::Kill));
+        QVERIFY(client.waitForEnd(10000));
+        QVERIFY(session.waitFinished());
+        QTRY_VERIFY2(watch.gone(escaped), "the process that dropped the mark survived the session");
+        QTRY_VERIFY(!QFileInfo::exists(folder));
     }
 
     void killModeEndsTheSession()

@@ -1,6 +1,9 @@
+#include "support/BuildPaths.h"
+#include "support/ControlGroups.h"
 #include "support/FakeSessionServer.h"
 #include "support/FakeTerminalOwner.h"
 #include "support/ProcessGone.h"
+#include "Terminal/ProcessTable.h"
 #include "Terminal/ProcessTree.h"
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/LoginShell.h"
@@ -133,6 +136,7 @@ private Q_SLOTS:
     void endOfTheProgramIsReportedOnce();
     void closeEndsTheWholeTree();
     void closeEndsWhatLeftTheTreeButNotTheNextTerminal();
+    void closeEndsWhatDroppedTheMarkInTheTasksGroup();
     void stopAllEndsSessionsWithoutView();
     void startFailureIsShown();
     void colourScheme_data();
@@ -549,6 +553,42 @@ void TestManager::closeEndsWhatLeftTheTreeButNotTheNextTerminal()
     QVERIFY(!nextGone.gone(readFile(next).trimmed().toLongLong()));
     QVERIFY(session->isRunning());
     QVERIFY(f.manager.isRunning(task.id));
+}
+
+// In a real session of varnel-pty where it gives the program a control
+// group of its own, a process that left the program's session and tree and
+// dropped the task's mark still ends when the app closes the task's
+// terminal, found by the group, which outlives the session's server.
+void TestManager::closeEndsWhatDroppedTheMarkInTheTasksGroup()
+{
+    const QString why = ControlGroups::unavailable();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("home"))));
+    const QString left = f.dir.filePath(QStringLiteral("left"));
+    f.commandLine = QStringLiteral("(setsid env -u VARNEL_TASK sh -c 'trap \"\" HUP; echo $$ > %1; exec sleep 1000' "
+                                   "</dev/null >/dev/null 2>&1 &); exec sleep 601")
+                        .arg(shellQuote(left));
+    auto sessions = std::make_shared<FakeSessionServer>();
+    sessions->on = true;
+    sessions->program = BuildPaths::ptyProgram();
+    sessions->socketPrefix = f.dir.path() + QLatin1Char('/');
+    f.manager.setSessions(sessions);
+    const TerminalTask task = f.task();
+    f.manager.view(task);
+    qint64 pid = 0;
+    QTRY_VERIFY((pid = readFile(left).trimmed().toLongLong()) > 0);
+    QTRY_VERIFY(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath().endsWith(QStringLiteral("sleep")));
+    QVERIFY(!ProcessTable::environmentHolds(pid, "VARNEL_TASK=" + task.id.toString(QUuid::WithoutBraces).toUpper().toUtf8()));
+    const QByteArray group = ProcessTable::controlGroup(pid);
+    QVERIFY2(group.contains("/varnel-task-"), group.constData());
+    ProcessGone watch({pid});
+
+    f.manager.close(task.id);
+    QVERIFY(f.manager.waitForEndings());
+    QTRY_VERIFY2(watch.gone(pid), "the process that dropped the mark survived the close");
+    QTRY_VERIFY(!QFileInfo::exists(ProcessTable::controlGroupFolder(group)));
 }
 
 void TestManager::stopAllEndsSessionsWithoutView()
