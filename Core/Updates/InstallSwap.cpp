@@ -334,11 +334,11 @@ bool resume(const QString &installed, const QString &expectedId, const Steps &st
     return true;
 }
 
-void confirm(const QString &installed, const QString &expectedId)
+void confirm(const QString &installed, const QString &expectedId, QString *notice)
 {
     const QString a = QDir::cleanPath(installed);
     const QString journalPath = journalOf(a);
-    if (resume(a, expectedId)) {
+    if (resume(a, expectedId, Steps::system(), notice)) {
         const std::optional<Journal> journal = ownJournal(a);
         const QString old = journal ? oldTreeOf(a, *journal) : QString();
         // The journal goes first: from then on the new tree is the install,

@@ -81,8 +81,9 @@ bool resume(const QString &installed, const QString &expectedId, const Steps &st
             QString *notice = nullptr);
 
 // The new build showed its window: the journal goes, then the old tree and
-// the download folders.
-void confirm(const QString &installed, const QString &expectedId);
+// the download folders. A journal that is not the swap's own is put aside,
+// as by `resume`, with its sentence in `notice`.
+void confirm(const QString &installed, const QString &expectedId, QString *notice = nullptr);
 
 // Takes a pending swap back (the new app could not be started): the old
 // tree returns to its place and the new one goes aside. False when it could

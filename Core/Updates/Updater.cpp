@@ -208,7 +208,16 @@ void Updater::confirmStarted()
         return;
     const QString installed = *root;
     const QString id = m_setup.running.id;
-    QThreadPool::globalInstance()->start([installed, id] { InstallSwap::confirm(installed, id); });
+    QPointer<Updater> self = this;
+    QThreadPool::globalInstance()->start([installed, id, self] {
+        QString notice;
+        InstallSwap::confirm(installed, id, &notice);
+        if (!notice.isEmpty())
+            QMetaObject::invokeMethod(qApp, [self, notice] {
+                if (self && self->m_setup.warn)
+                    self->m_setup.warn(notice);
+            });
+    });
 }
 
 bool Updater::busy() const
