@@ -29,12 +29,12 @@ void AppTurnSteps::snapshot(const QUuid &task, std::optional<QString> prompt, st
                     });
 }
 
-std::optional<QString> AppTurnSteps::lastAssistantText(const QString &path, int maxChars) const
+std::optional<QString> AppTurnSteps::lastAssistantText(const ClaudeTranscript &transcript, int maxChars) const
 {
-    return Transcript::lastAssistantText(path, maxChars);
+    return Transcript::lastAssistantText(transcript, maxChars);
 }
 
-std::optional<qint64> AppTurnSteps::transcriptTokens(const QString &path) const
+std::optional<qint64> AppTurnSteps::transcriptTokens(const ClaudeTranscript &transcript) const
 {
-    return ClaudeUsage::tokens(path);
+    return ClaudeUsage::tokens(transcript);
 }

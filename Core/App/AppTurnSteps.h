@@ -16,8 +16,8 @@ public:
                          std::function<std::optional<QString>()> summary) override;
     void snapshot(const QUuid &task, std::optional<QString> prompt, std::optional<QString> summary,
                   std::function<void()> then) override;
-    std::optional<QString> lastAssistantText(const QString &path, int maxChars) const override;
-    std::optional<qint64> transcriptTokens(const QString &path) const override;
+    std::optional<QString> lastAssistantText(const ClaudeTranscript &transcript, int maxChars) const override;
+    std::optional<qint64> transcriptTokens(const ClaudeTranscript &transcript) const override;
 
 private:
     StoreParts m_store;

@@ -227,7 +227,18 @@ void onNotify(AppStore &store, const QJsonObject &data, const QUuid &taskID)
     askForAttention();
 }
 
-void countTokens(AppStore &store, const QUuid &taskID, const QString &path)
+// The transcript an event names, taken only as one the task's own copy
+// has under its profile's Claude folder.
+std::optional<ClaudeTranscript> transcriptOf(const AppStore &store, const QUuid &taskID, const QString &path)
+{
+    std::optional<TaskItem> task = store.task(taskID);
+    if (!task)
+        return std::nullopt;
+    task->transcriptPath = path;
+    return ClaudeTranscript::ofTask(*task, store.profile(task->profileID));
+}
+
+void countTokens(AppStore &store, const QUuid &taskID, const ClaudeTranscript &transcript)
 {
     const TurnSteps *reader = &TurnSteps::current();
     auto *watcher = new QFutureWatcher<std::optional<qint64>>(&store);
@@ -239,7 +250,7 @@ void countTokens(AppStore &store, const QUuid &taskID, const QString &path)
                          if (guard && tokens)
                              guard->update(taskID, [&](TaskItem &t) { t.tokens = tokens; });
                      });
-    watcher->setFuture(QtConcurrent::run([reader, path] { return reader->transcriptTokens(path); }));
+    watcher->setFuture(QtConcurrent::run([reader, transcript] { return reader->transcriptTokens(transcript); }));
 }
 
 void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::optional<quint64> at)
@@ -270,11 +281,15 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::
         if (path)
             t.transcriptPath = path;
     };
+    // What the event names is read only as the copy's own transcript.
+    const std::optional<ClaudeTranscript> transcript = path ? transcriptOf(store, taskID, *path) : std::nullopt;
     TurnSteps *steps = &TurnSteps::current();
-    const auto lastText = [steps](const QString &file, int maxChars) { return steps->lastAssistantText(file, maxChars); };
+    const auto lastText = [steps](const ClaudeTranscript &file, int maxChars) {
+        return steps->lastAssistantText(file, maxChars);
+    };
     if (before && before->isMaestro()) {
         // A Maestro's turn ends in one update: what it said and its stop.
-        const std::optional<QString> text = said ? said : path ? lastText(*path, 280) : std::nullopt;
+        const std::optional<QString> text = said ? said : transcript ? lastText(*transcript, 280) : std::nullopt;
         changeStatus(store, taskID, TaskStatusEvent::turnEnd(false), [&](TaskItem &t) {
             endTurn(t);
             if (text)
@@ -287,12 +302,12 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::
         dropDecisionsOf(store, taskID);
     }
     if (!(before && before->isMaestro()) && steps->savesSteps()) {
-        steps->finishAgentTurn(taskID, prompt, [said, path, lastText]() -> std::optional<QString> {
+        steps->finishAgentTurn(taskID, prompt, [said, transcript, lastText]() -> std::optional<QString> {
             if (said)
                 return said;
-            if (!path)
+            if (!transcript)
                 return std::nullopt;
-            return lastText(*path, 280);
+            return lastText(*transcript, 280);
         });
         if (at) {
             // The step is saved by a job on the store's chain: until it has
@@ -312,8 +327,8 @@ void onStop(AppStore &store, const QJsonObject &data, const QUuid &taskID, std::
         }
     }
 
-    if (path)
-        countTokens(store, taskID, *path);
+    if (transcript)
+        countTokens(store, taskID, *transcript);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // read.
 
 #include "Foundation/InstalledService.h"
+#include "Usage/ClaudeHome.h"
 
 #include <QString>
 #include <QUuid>
@@ -29,8 +30,9 @@ public:
     // An automatic step when the task copy changed; `then` runs after it.
     virtual void snapshot(const QUuid &task, std::optional<QString> prompt, std::optional<QString> summary,
                           std::function<void()> then) = 0;
-    // The last reply in a Claude transcript, cut to maxChars; blocking file read.
-    virtual std::optional<QString> lastAssistantText(const QString &path, int maxChars) const = 0;
+    // The last reply in a task's Claude transcript, cut to maxChars;
+    // blocking file read.
+    virtual std::optional<QString> lastAssistantText(const ClaudeTranscript &transcript, int maxChars) const = 0;
     // The transcript's token total; blocking, called on a worker thread.
-    virtual std::optional<qint64> transcriptTokens(const QString &path) const = 0;
+    virtual std::optional<qint64> transcriptTokens(const ClaudeTranscript &transcript) const = 0;
 };

@@ -9,6 +9,7 @@
 #include "Model/TextRules.h"
 #include "Model/TokenText.h"
 #include "Steps/Transcript.h"
+#include "Usage/ClaudeHome.h"
 #include "Store/AppStore.h"
 #include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
@@ -469,8 +470,8 @@ CommandReply BridgeCommands::read(const QJsonObject &args, const Context &contex
 
     QString text = taskLine(*target) + QStringLiteral("\nbranch: ") + target->branch + QLatin1Char('\n');
     std::optional<QString> answer;
-    if (target->transcriptPath)
-        answer = Transcript::lastAssistantText(*target->transcriptPath, 4000);
+    if (const std::optional<ClaudeTranscript> transcript = ClaudeTranscript::ofTask(*target, m_store.profile(target->profileID)))
+        answer = Transcript::lastAssistantText(*transcript, 4000);
     if (!answer)
         answer = target->lastMessage;
     if (answer)

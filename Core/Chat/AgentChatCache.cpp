@@ -12,12 +12,12 @@ AgentChatCache &AgentChatCache::shared()
 }
 
 std::optional<AgentChat> AgentChatCache::chat(const QString &path, AgentChat::Format format,
-                                              const std::optional<QString> &root)
+                                              const std::optional<QString> &root, const Opener &open)
 {
     // The size and identity come from the open file itself, so a name that
     // is swapped between a look and the read cannot slip another file in.
     LogFile file;
-    if (!file.open(path))
+    if (!(open ? open(file) : file.open(path)))
         return std::nullopt;
     const std::uint64_t size = file.size();
     const std::uint64_t device = file.device();

@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -43,10 +44,15 @@ public:
     // The one instance the app uses.
     static AgentChatCache &shared();
 
+    // Opens the log into the file; false when it may not be read.
+    using Opener = std::function<bool(LogFile &file)>;
+
     // The chat as of the log's last complete line; none when the path is
     // missing or not a regular file. `format` and `root` count only when
-    // the path is first read (or read again from its start). Any thread.
-    std::optional<AgentChat> chat(const QString &path, AgentChat::Format format, const std::optional<QString> &root);
+    // the path is first read (or read again from its start). With `open`,
+    // the file is opened by it alone (the path stays the key). Any thread.
+    std::optional<AgentChat> chat(const QString &path, AgentChat::Format format, const std::optional<QString> &root,
+                                  const Opener &open = {});
 
     // The same on a worker of `pool` (the global pool when none), for a
     // caller on the GUI thread.

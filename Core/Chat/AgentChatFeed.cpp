@@ -5,6 +5,7 @@
 #include "Store/Catalog.h"
 #include "Store/StoreParts.h"
 #include "Store/TaskRepository.h"
+#include "Usage/ClaudeHome.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +20,8 @@ namespace {
 struct ReadInput
 {
     AgentKind kind = AgentKind::claude;
-    std::optional<QString> transcript;
+    // The task's transcript, only as one of its copy's own.
+    std::optional<ClaudeTranscript> transcript;
     QString worktree;
     QDateTime createdAt;
     QString configDir;
@@ -47,15 +49,18 @@ std::optional<ReadResult> readChat(const ReadInput &in)
 {
     std::optional<QString> path;
     AgentChat::Format format = AgentChat::Format::claude;
+    AgentChatCache::Opener open;
     if (in.kind == AgentKind::codex) {
         format = AgentChat::Format::codex;
         path = in.knownPath;
-    } else {
-        path = in.transcript;
+    } else if (in.transcript) {
+        path = in.transcript->path();
+        open = [transcript = *in.transcript](LogFile &file) { return transcript.open(file); };
     }
     if (!path || path->isEmpty())
         return std::nullopt;
-    const std::optional<AgentChat> chat = AgentChatCache::shared().chat(*path, format, std::optional<QString>(in.worktree));
+    const std::optional<AgentChat> chat =
+        AgentChatCache::shared().chat(*path, format, std::optional<QString>(in.worktree), open);
     if (!chat)
         return std::nullopt;
     return ReadResult{*path, *chat};
@@ -88,11 +93,12 @@ private:
 
         ReadInput in;
         in.kind = task->agent;
-        in.transcript = task->transcriptPath;
         in.worktree = task->worktree;
         in.createdAt = task->createdAt;
-        if (const std::optional<AgentProfile> profile = m_store.catalog->profile(task->profileID))
+        const std::optional<AgentProfile> profile = m_store.catalog->profile(task->profileID);
+        if (profile)
             in.configDir = profile->configDir;
+        in.transcript = ClaudeTranscript::ofTask(*task, profile);
         if (task->agent == AgentKind::codex) {
             // Only the log the follower bound to the task's own Codex: a
             // log it dropped is no longer shown.

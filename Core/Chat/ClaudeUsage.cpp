@@ -1,6 +1,7 @@
 #include "Chat/ClaudeUsage.h"
 
 #include "Foundation/LogFile.h"
+#include "Usage/ClaudeHome.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,12 +36,23 @@ namespace ClaudeUsage {
 
 std::optional<qint64> tokens(const QString &transcript)
 {
-    // The path arrives from the agent's side in a hook event: only a
-    // regular file is read, never a link, fifo or device.
+    // Only a regular file is read, never a link, fifo or device.
     LogFile file;
     if (!file.open(transcript))
         return std::nullopt;
+    return tokens(file);
+}
 
+std::optional<qint64> tokens(const ClaudeTranscript &transcript)
+{
+    LogFile file;
+    if (!transcript.open(file))
+        return std::nullopt;
+    return tokens(file);
+}
+
+std::optional<qint64> tokens(const LogFile &file)
+{
     QSet<QString> seen;
     qint64 total = 0;
     bool counted = false;

@@ -1,6 +1,5 @@
 #include "ContentSearch/TranscriptText.h"
 
-#include "Agents/Launch.h"
 #include "Chat/CodexSessions.h"
 #include "Foundation/ConfinedFolder.h"
 #include "Foundation/LogFile.h"
@@ -24,14 +23,9 @@ namespace SessionFolders {
 
 QStringList of(AgentKind kind, const QString &profileConfigDir)
 {
-    QString folder = Launch::expandFolder(profileConfigDir);
     switch (kind) {
     case AgentKind::claude:
-        if (folder.isEmpty())
-            folder = qEnvironmentVariable("CLAUDE_CONFIG_DIR");
-        if (folder.isEmpty())
-            folder = QDir::home().filePath(QStringLiteral(".claude"));
-        return {QDir::cleanPath(QDir(folder).filePath(QStringLiteral("projects")))};
+        return {ClaudeHome::projects(ClaudeHome::of(profileConfigDir))};
     case AgentKind::codex:
         return {CodexHome::sessions(CodexHome::of(profileConfigDir))};
     default: return {};
@@ -179,24 +173,43 @@ QString TranscriptText::extract(const QByteArray &raw)
     return joined(parts);
 }
 
-std::shared_ptr<const TranscriptText::Body> TranscriptText::body(const QString &path, std::uint64_t maxBytes)
+std::shared_ptr<const TranscriptText::Body> TranscriptText::body(const QString &path, std::uint64_t maxBytes,
+                                                                const Opener &open)
 {
-    struct stat info;
-    const QByteArray name = QFile::encodeName(path);
-    if (path.isEmpty() || ::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return nullptr;
+    LogFile file;
+    std::uint64_t seenSize = 0;
+    qint64 seenModified = 0;
+    std::uint64_t seenDevice = 0;
+    std::uint64_t seenInode = 0;
+    if (open) {
+        // Looked at through the file the opener gave, never the name.
+        if (path.isEmpty() || !open(file))
+            return nullptr;
+        seenSize = file.size();
+        seenModified = file.modifiedNs();
+        seenDevice = file.device();
+        seenInode = file.inode();
+    } else {
+        struct stat info;
+        const QByteArray name = QFile::encodeName(path);
+        if (path.isEmpty() || ::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            return nullptr;
+        seenSize = std::uint64_t(info.st_size);
+        seenModified = modifiedNs(info);
+        seenDevice = std::uint64_t(info.st_dev);
+        seenInode = std::uint64_t(info.st_ino);
+    }
     {
         std::lock_guard<std::mutex> hold(m_lock);
         auto it = m_entries.find(path);
-        if (it != m_entries.end() && it->size == std::uint64_t(info.st_size) && it->modifiedNs == modifiedNs(info)
-            && it->device == std::uint64_t(info.st_dev) && it->inode == std::uint64_t(info.st_ino)) {
+        if (it != m_entries.end() && it->size == seenSize && it->modifiedNs == seenModified && it->device == seenDevice
+            && it->inode == seenInode) {
             it->used = ++m_clock;
             return it->body;
         }
     }
 
-    LogFile file;
-    if (!file.open(path))
+    if (!open && !file.open(path))
         return nullptr;
     const std::uint64_t size = file.size();
     const std::uint64_t start = size >= maxBytes ? size - maxBytes : 0;
@@ -214,7 +227,7 @@ std::shared_ptr<const TranscriptText::Body> TranscriptText::body(const QString &
     ++m_fileReads;
     // Kept under the identity and time read before the file was opened: a
     // file that grew meanwhile is simply read again next time.
-    m_entries.insert(path, Entry{std::uint64_t(info.st_size), modifiedNs(info), device, inode, body, ++m_clock});
+    m_entries.insert(path, Entry{seenSize, seenModified, device, inode, body, ++m_clock});
     trim();
     return body;
 }
@@ -289,8 +302,15 @@ QList<TranscriptSource> transcriptSources(const QList<TaskItem> &tasks,
             path = codexLogs.value(task.id);
         if (path.isEmpty())
             continue;
-        out.append({task.id, task.lastActivity(), path,
-                    SessionFolders::of(task.agent, profileConfigDir ? profileConfigDir(task) : QString())});
+        const QString configDir = profileConfigDir ? profileConfigDir(task) : QString();
+        TranscriptSource source{task.id, task.lastActivity(), path, SessionFolders::of(task.agent, configDir), {}};
+        if (task.transcriptPath && !task.transcriptPath->isEmpty()) {
+            // Named by the task's hook events: only the copy's own transcript.
+            source.claude = ClaudeTranscript::ofTask(task, configDir);
+            if (!source.claude)
+                continue;
+        }
+        out.append(std::move(source));
     }
     return out;
 }
@@ -310,7 +330,10 @@ QList<Doc> transcriptDocs(const QList<TranscriptSource> &sources, int limit, Can
         if (cancel && cancel->load(std::memory_order_relaxed))
             return;
         const TranscriptSource &source = ordered.at(i);
-        if (SessionFolders::holds(source.roots, source.path))
+        if (source.claude)
+            bodies[i] = reader.body(source.path, TranscriptText::tailBytes,
+                                    [&source](LogFile &file) { return source.claude->open(file); });
+        else if (SessionFolders::holds(source.roots, source.path))
             bodies[i] = reader.body(source.path, TranscriptText::tailBytes);
     });
     QList<Doc> out;

@@ -12,6 +12,7 @@
 
 #include "ContentSearch/ContentSearch.h"
 #include "Model/AgentKind.h"
+#include "Usage/ClaudeHome.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -43,6 +44,8 @@ bool holds(const QStringList &roots, const QString &path);
 
 } // namespace SessionFolders
 
+class LogFile;
+
 class TranscriptText
 {
 public:
@@ -66,7 +69,10 @@ public:
     // from the cache while the file keeps its identity, size and time; none
     // when it is not a regular file or cannot be read. Any thread; the lock
     // is never held while a file is read.
-    std::shared_ptr<const Body> body(const QString &path, std::uint64_t maxBytes);
+    //
+    // With `open`, the file is opened by it alone (the path stays the key).
+    using Opener = std::function<bool(LogFile &file)>;
+    std::shared_ptr<const Body> body(const QString &path, std::uint64_t maxBytes, const Opener &open = {});
     std::optional<QString> text(const QString &path, std::uint64_t maxBytes);
 
     // The person's and the agent's texts of a log, in file order, one per
@@ -114,6 +120,9 @@ struct TranscriptSource
     QDateTime lastActivity;
     QString path;
     QStringList roots;
+    // A transcript named by the task's hook events: read only as one of its
+    // copy's own (ClaudeTranscript::open), whatever `roots` says.
+    std::optional<ClaudeTranscript> claude = {};
 };
 
 // The sources of the tasks that name a log, in task order: the task's

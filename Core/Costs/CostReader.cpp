@@ -423,34 +423,51 @@ QList<UsageEntry> CostReader::parseCodex(QByteArrayView text, const QDateTime &f
     return parseWhole(text, fallbackDay, true);
 }
 
-QList<UsageEntry> CostReader::entries(const QString &path, AgentKind agent)
+QList<UsageEntry> CostReader::entries(const QString &path, AgentKind agent, const Opener &open)
 {
     const bool codex = agent == AgentKind::codex;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info;
-    // lstat: a link under the log's name is not followed, and with a fifo
-    // or device nothing is opened at all.
-    if (path.isEmpty() || ::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        forget(path);
-        return {};
+    LogFile file;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    qint64 mtimeNs = 0;
+    if (open) {
+        // Looked at through the file the opener gave, never the name.
+        if (path.isEmpty() || !open(file)) {
+            forget(path);
+            return {};
+        }
+        device = file.device();
+        inode = file.inode();
+        size = file.size();
+        mtimeNs = file.modifiedNs();
+    } else {
+        struct stat info;
+        // lstat: a link under the log's name is not followed, and with a
+        // fifo or device nothing is opened at all.
+        if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            forget(path);
+            return {};
+        }
+        device = std::uint64_t(info.st_dev);
+        inode = std::uint64_t(info.st_ino);
+        size = std::uint64_t(info.st_size);
+        mtimeNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     }
-    const qint64 mtimeNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 
     std::optional<Cached> base;
     {
         QMutexLocker guard(&lock());
         const auto it = cache().constFind(path);
-        if (it != cache().cend() && it->tally.codex() == codex && it->device == std::uint64_t(info.st_dev)
-            && it->inode == std::uint64_t(info.st_ino)) {
-            if (it->size == std::uint64_t(info.st_size) && it->mtimeNs == mtimeNs)
+        if (it != cache().cend() && it->tally.codex() == codex && it->device == device && it->inode == inode) {
+            if (it->size == size && it->mtimeNs == mtimeNs)
                 return it->entries;
-            if (std::uint64_t(info.st_size) > it->size)
+            if (size > it->size)
                 base = *it; // shares the sums until they change
         }
     }
 
-    LogFile file;
-    if (!file.open(path)) {
+    if (!open && !file.open(path)) {
         forget(path);
         return {};
     }

@@ -31,7 +31,10 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+class LogFile;
 
 class CostReader
 {
@@ -40,10 +43,15 @@ public:
     // either agent is near it).
     static constexpr std::uint64_t maxLineBytes = 8000000;
 
+    // Opens the log into the file; false when it may not be read.
+    using Opener = std::function<bool(LogFile &file)>;
+
     // The usage in the log at `path`: read as a Codex session log for
     // `codex`, as a Claude transcript for every other kind. Empty when the
-    // file is missing or is not a regular file. Any thread; blocking.
-    static QList<UsageEntry> entries(const QString &path, AgentKind agent);
+    // file is missing or is not a regular file. With `open`, the file is
+    // opened by it alone (the path stays the record's key). Any thread;
+    // blocking.
+    static QList<UsageEntry> entries(const QString &path, AgentKind agent, const Opener &open = {});
 
     // The usage in a whole log's text. Lines without a usable time are
     // dated on `fallbackDay`'s local day. Pure apart from the time zone.

@@ -3,6 +3,7 @@
 #include "Chat/CodexFollower.h"
 #include "Chat/CodexSessions.h"
 #include "Costs/CostReader.h"
+#include "Foundation/LogFile.h"
 #include "Store/AppStore.h"
 #include "Terminal/Terminals.h"
 #include "Usage/CodexHome.h"
@@ -40,9 +41,11 @@ std::optional<Input> costInput(const AppStore &store, const TaskItem &task)
     Input input;
     switch (task.agent) {
     case AgentKind::claude:
-        if (!task.transcriptPath || task.transcriptPath->isEmpty())
+        // Only the copy's own transcript, under its profile's Claude folder.
+        input.transcript = ClaudeTranscript::ofTask(task, store.profile(task.profileID));
+        if (!input.transcript)
             return std::nullopt;
-        input.path = *task.transcriptPath;
+        input.path = input.transcript->path();
         break;
     case AgentKind::codex: {
         AppStore &s = const_cast<AppStore &>(store);
@@ -78,6 +81,17 @@ bool mayRead(const QString &path, const std::optional<QString> &confinedTo)
     return !path.isEmpty() && (!confinedTo || CodexHome::holdsLog(*confinedTo, path));
 }
 
+QList<UsageEntry> entriesOf(const QString &path, AgentKind agent, const std::optional<QString> &confinedTo,
+                            const std::optional<ClaudeTranscript> &transcript)
+{
+    if (transcript)
+        return CostReader::entries(transcript->path(), agent,
+                                   [&transcript](LogFile &file) { return transcript->open(file); });
+    if (!mayRead(path, confinedTo))
+        return {};
+    return CostReader::entries(path, agent);
+}
+
 CostReport buildReport(QList<Input> inputs, const QDateTime &now, QThreadPool *pool)
 {
     QThreadPool *on = pool ? pool : readerPool();
@@ -85,8 +99,7 @@ CostReport buildReport(QList<Input> inputs, const QDateTime &now, QThreadPool *p
     QtConcurrent::blockingMap(on, inputs, [](Input &input) {
         if (input.path.isEmpty())
             input.path = CodexSessions::find(input.worktree, input.codexHome, input.createdAt, input.processes);
-        if (mayRead(input.path, input.confinedTo))
-            input.source.entries = CostReader::entries(input.path, input.source.agent);
+        input.source.entries = entriesOf(input.path, input.source.agent, input.confinedTo, input.transcript);
     });
     QList<CostReport::Source> sources;
     sources.reserve(inputs.size());

@@ -7,6 +7,7 @@
 
 #include "Costs/CostReport.h"
 #include "Model/TaskItem.h"
+#include "Usage/ClaudeHome.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -31,6 +32,8 @@ struct Input
     // is the one kept on the task's record, which is anyone's to have
     // written; none for a log the app itself saw the task's Codex hold.
     std::optional<QString> confinedTo;
+    // A Claude task's transcript, opened only as its copy's own.
+    std::optional<ClaudeTranscript> transcript;
     // A running Codex task's own processes and its Codex home, when `path`
     // is still to be found.
     QList<qint64> processes;
@@ -51,6 +54,11 @@ std::optional<Input> costInput(const AppStore &store, const TaskItem &task);
 // Whether the log at `path` may be read: with `confinedTo`, only while it
 // is a session log of that Codex home (CodexHome::holdsLog). Blocking.
 bool mayRead(const QString &path, const std::optional<QString> &confinedTo);
+
+// The usage in an input's log: a Claude transcript through its own open
+// (ClaudeTranscript::open), any other log when `mayRead` lets it. Blocking.
+QList<UsageEntry> entriesOf(const QString &path, AgentKind agent, const std::optional<QString> &confinedTo,
+                            const std::optional<ClaudeTranscript> &transcript);
 
 // Reads the logs of these inputs (several at once) and builds the report at
 // `now`. Blocking: any thread but the window's.

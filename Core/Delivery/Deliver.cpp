@@ -12,6 +12,7 @@
 #include "Lifecycle/StepJobs.h"
 #include "Steps/Snapshots.h"
 #include "Steps/Transcript.h"
+#include "Usage/ClaudeHome.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Store/StatusChanges.h"
@@ -329,7 +330,6 @@ void finishDelivery(AppStore &store, const QUuid &taskID, bool archive)
 
 QString suggestedCommitMessage(const AppStore &store, const TaskItem &task)
 {
-    Q_UNUSED(store);
     const QList<Turn> own = task.ownTurns();
     QString head = task.title;
     if (!own.isEmpty() && own.last().aiTitle && !own.last().aiTitle->isEmpty())
@@ -338,8 +338,8 @@ QString suggestedCommitMessage(const AppStore &store, const TaskItem &task)
         head += QStringLiteral(" (#") + QString::number(task.issue->number) + QLatin1Char(')');
 
     std::optional<QString> answer;
-    if (task.transcriptPath)
-        answer = Transcript::lastAssistantText(*task.transcriptPath, 1500);
+    if (const std::optional<ClaudeTranscript> transcript = ClaudeTranscript::ofTask(task, store.profile(task.profileID)))
+        answer = Transcript::lastAssistantText(*transcript, 1500);
     if (!answer)
         answer = task.lastMessage;
     if (!answer && !task.turns.isEmpty())

@@ -184,6 +184,13 @@ std::optional<ConfinedFolder::Entry> ConfinedFolder::entry(const QString &name) 
     return e;
 }
 
+int ConfinedFolder::openForReading(const QString &name) const
+{
+    if (!isPlainName(name))
+        return -1;
+    return ::openat(m_fd, native(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 std::optional<QByteArray> ConfinedFolder::read(const QString &name, qint64 maxBytes, Owner owner) const
 {
     if (!isPlainName(name))

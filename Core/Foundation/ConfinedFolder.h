@@ -62,6 +62,10 @@ public:
     // old file or the whole new one. False on any failure; nothing is left.
     bool write(const QString &name, const QByteArray &bytes, mode_t mode = 0600) const;
 
+    // A descriptor of `name` opened for reading, non-blocking and without
+    // following a link, for the caller to own and check; -1 on failure.
+    int openForReading(const QString &name) const;
+
     bool rename(const QString &from, const QString &to) const;
     bool remove(const QString &name) const;
 

@@ -1,5 +1,7 @@
 #include "Foundation/LogFile.h"
 
+#include "Foundation/ConfinedFolder.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -23,7 +25,17 @@ bool LogFile::open(const QString &path)
     // O_NOFOLLOW refuses a link as the last part of the name; O_NONBLOCK
     // keeps the open of a fifo from waiting for a writer before fstat
     // tells it apart.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    return adopt(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+}
+
+bool LogFile::open(const ConfinedFolder &folder, const QString &name)
+{
+    close();
+    return adopt(folder.openForReading(name));
+}
+
+bool LogFile::adopt(int fd)
+{
     if (fd < 0)
         return false;
     struct stat info;
@@ -35,6 +47,7 @@ bool LogFile::open(const QString &path)
     m_size = std::uint64_t(info.st_size);
     m_device = std::uint64_t(info.st_dev);
     m_inode = std::uint64_t(info.st_ino);
+    m_modifiedNs = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return true;
 }
 
@@ -46,6 +59,7 @@ void LogFile::close()
     m_size = 0;
     m_device = 0;
     m_inode = 0;
+    m_modifiedNs = 0;
 }
 
 std::optional<QByteArray> LogFile::read(std::uint64_t offset, std::uint64_t length) const

@@ -38,6 +38,8 @@ struct LogLinesRead
     std::uint64_t peakBytes = 0;
 };
 
+class ConfinedFolder;
+
 class LogFile
 {
 public:
@@ -52,11 +54,16 @@ public:
     // Opens `path`; false when it is missing, not a regular file, or
     // cannot be opened.
     bool open(const QString &path);
+    // Opens `name` directly inside the folder, by its open handle: what
+    // the folder's path leads to by then plays no part.
+    bool open(const ConfinedFolder &folder, const QString &name);
     void close();
 
     std::uint64_t size() const { return m_size; }
     std::uint64_t device() const { return m_device; }
     std::uint64_t inode() const { return m_inode; }
+    // The last change of its bytes, in nanoseconds since the epoch.
+    std::int64_t modifiedNs() const { return m_modifiedNs; }
 
     // Up to `length` bytes from `offset`; fewer at the end of the file;
     // none when the read fails. The caller bounds `length`.
@@ -79,8 +86,12 @@ public:
     static std::optional<QByteArray> readSmall(const QString &path, std::uint64_t maxBytes);
 
 private:
+    // Keeps `fd` when it is a regular file; closes it otherwise.
+    bool adopt(int fd);
+
     int m_fd = -1;
     std::uint64_t m_size = 0;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;
+    std::int64_t m_modifiedNs = 0;
 };

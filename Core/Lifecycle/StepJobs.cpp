@@ -3,6 +3,7 @@
 #include "Steps/AfterStep.h"
 #include "Steps/Snapshots.h"
 #include "Steps/Transcript.h"
+#include "Usage/ClaudeHome.h"
 #include "Steps/TurnEnds.h"
 
 #include "Lifecycle/AgentSettings.h"
@@ -361,13 +362,14 @@ void finishAgentTurn(AppStore &store, const QUuid &taskID, const std::optional<Q
     store.enqueue([s, taskID, prompt, summary]() { return finishJob(s, taskID, prompt, summary); });
 }
 
-std::function<std::optional<QString>()> transcriptSummary(const TaskItem &task)
+std::function<std::optional<QString>()> transcriptSummary(const TaskItem &task,
+                                                          const std::optional<AgentProfile> &profile)
 {
-    const std::optional<QString> path = task.transcriptPath;
-    return [path]() -> std::optional<QString> {
-        if (!path)
+    const std::optional<ClaudeTranscript> transcript = ClaudeTranscript::ofTask(task, profile);
+    return [transcript]() -> std::optional<QString> {
+        if (!transcript)
             return std::nullopt;
-        return Transcript::lastAssistantText(*path, 280);
+        return Transcript::lastAssistantText(*transcript, 280);
     };
 }
 

@@ -6,6 +6,7 @@
 // chain, with its git work on the store's serial git queue, and keeps the
 // task's id in the store's busy set while it works. All return at once.
 
+#include "Model/AgentProfile.h"
 #include "Model/TaskItem.h"
 #include "Model/Turn.h"
 
@@ -30,8 +31,10 @@ void snapshot(AppStore &store, const QUuid &taskID, TurnKind kind, const std::op
 void finishAgentTurn(AppStore &store, const QUuid &taskID, const std::optional<QString> &prompt,
                      std::function<std::optional<QString>()> summary);
 
-// The summary callback for a Claude task: the last reply of its transcript.
-std::function<std::optional<QString>()> transcriptSummary(const TaskItem &task);
+// The summary callback for a Claude task: the last reply of its transcript,
+// read only as one of the task copy's own under its profile's Claude folder.
+std::function<std::optional<QString>()> transcriptSummary(const TaskItem &task,
+                                                          const std::optional<AgentProfile> &profile);
 
 // Puts the task copy back to a step; the current state is saved first.
 void restore(AppStore &store, const QUuid &taskID, qint64 index);

@@ -5,6 +5,7 @@
 #include "Channels/AppCommands.h"
 #include "Phone/PhoneSnapshot.h"
 #include "Steps/Transcript.h"
+#include "Usage/ClaudeHome.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 #include "Team/PlanAnswer.h"
@@ -70,12 +71,12 @@ QCoro::Task<std::optional<PhoneTaskDetail>> StorePhoneSource::phoneTask(QUuid id
     detail.canMessage = !task->isDemo();
 
     std::optional<QString> reply;
-    if (task->transcriptPath) {
+    if (const std::optional<ClaudeTranscript> transcript = ClaudeTranscript::ofTask(*task, store->profile(task->profileID))) {
         // The transcript is a file of any size: read on the pool, never
         // on the window's thread.
-        const QString path = *task->transcriptPath;
-        QFuture<std::optional<QString>> reading = QtConcurrent::run(
-            QThreadPool::globalInstance(), [path] { return Transcript::lastAssistantText(path, PhoneSnapshot::replyLimit); });
+        QFuture<std::optional<QString>> reading = QtConcurrent::run(QThreadPool::globalInstance(), [file = *transcript] {
+            return Transcript::lastAssistantText(file, PhoneSnapshot::replyLimit);
+        });
         reply = co_await reading;
     }
     if (!reply)

@@ -2,6 +2,7 @@
 
 #include "Costs/CostReader.h"
 #include "Costs/StoreCosts.h"
+#include "Foundation/LogFile.h"
 #include "Model/TaskItem.h"
 #include "Model/TokenCount.h"
 #include "Model/WallClock.h"
@@ -127,7 +128,7 @@ QList<TokenSource> tokenSources(const StoreParts &store, const DailyReport &repo
             continue;
         const std::optional<StoreCosts::Input> input = StoreCosts::costInput(*store.store(), *task);
         if (input && !input->path.isEmpty())
-            sources.append({e.id, input->path, task->agent, input->confinedTo});
+            sources.append({e.id, input->path, task->agent, input->confinedTo, input->transcript});
     }
     return sources;
 }
@@ -136,10 +137,17 @@ DayTokens readDayTokens(const QList<TokenSource> &sources, const QDateTime &from
 {
     DayTokens result;
     for (const TokenSource &source : sources) {
-        if (!StoreCosts::mayRead(source.log, source.confinedTo) || !QFileInfo(source.log).isFile())
+        LogFile file;
+        const bool readable = source.transcript
+            ? source.transcript->open(file)
+            : StoreCosts::mayRead(source.log, source.confinedTo) && QFileInfo(source.log).isFile();
+        file.close();
+        if (!readable)
             continue;
+        const QList<UsageEntry> entries =
+            StoreCosts::entriesOf(source.log, source.agent, source.confinedTo, source.transcript);
         qint64 spent = 0;
-        for (const UsageEntry &entry : CostReader::entries(source.log, source.agent))
+        for (const UsageEntry &entry : entries)
             if (entry.day >= from && entry.day < to)
                 spent = TokenCount::plus(spent, entry.kinds.shown());
         result.insert(source.id, spent);

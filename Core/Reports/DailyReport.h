@@ -8,6 +8,7 @@
 
 #include "Model/AgentKind.h"
 #include "Model/TaskStatus.h"
+#include "Usage/ClaudeHome.h"
 #include "Store/StoreParts.h"
 
 #include <QDateTime>
@@ -87,6 +88,8 @@ struct TokenSource
     // The Codex home a log kept on a task's record must still lie in
     // (StoreCosts::Input::confinedTo).
     std::optional<QString> confinedTo = {};
+    // A Claude task's transcript (StoreCosts::Input::transcript).
+    std::optional<ClaudeTranscript> transcript = {};
 };
 QList<TokenSource> tokenSources(const StoreParts &store, const DailyReport &report);
 

@@ -2,6 +2,7 @@
 
 #include "Foundation/LogFile.h"
 #include "Model/TextRules.h"
+#include "Usage/ClaudeHome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,15 +13,27 @@ namespace Transcript {
 
 std::optional<QString> lastAssistantText(const QString &path, int maxChars)
 {
-    // The path comes from a hook event: only a regular file is read (no
-    // link followed, no fifo waited on, no device read without end).
+    // Only a regular file is read (no link followed, no fifo waited on, no
+    // device read without end).
     LogFile file;
     if (!file.open(path))
         return std::nullopt;
+    return lastAssistantText(file, maxChars);
+}
+
+std::optional<QString> lastAssistantText(const ClaudeTranscript &transcript, int maxChars)
+{
+    LogFile file;
+    if (!transcript.open(file))
+        return std::nullopt;
+    return lastAssistantText(file, maxChars);
+}
+
+std::optional<QString> lastAssistantText(const LogFile &file, int maxChars)
+{
     const std::uint64_t size = file.size();
     const std::uint64_t start = size >= std::uint64_t(windowBytes) ? size - std::uint64_t(windowBytes) : 0;
     const std::optional<QByteArray> read = file.read(start, size - start);
-    file.close();
     if (!read)
         return std::nullopt;
     const QByteArray &bytes = *read;

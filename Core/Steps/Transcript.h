@@ -7,6 +7,9 @@
 
 #include <optional>
 
+class ClaudeTranscript;
+class LogFile;
+
 namespace Transcript {
 
 // The text of the latest assistant entry that has any, read from at most
@@ -14,6 +17,11 @@ namespace Transcript {
 // cut text ends in "…"); line breaks become spaces for limits up to 400.
 // Nothing when the file cannot be read or holds no such entry.
 std::optional<QString> lastAssistantText(const QString &path, int maxChars);
+// The same of a task's transcript named by a hook event: nothing unless it
+// opens as that task copy's own (ClaudeTranscript::open).
+std::optional<QString> lastAssistantText(const ClaudeTranscript &transcript, int maxChars);
+// The same of a file already open.
+std::optional<QString> lastAssistantText(const LogFile &file, int maxChars);
 
 // One reply's text made into a summary by the same rules: trimmed, line
 // breaks as spaces for limits of 400 or less, cut to `maxChars` with "…";

@@ -9,6 +9,7 @@
 #include "Lifecycle/TaskCreation.h"
 #include "Model/TextRules.h"
 #include "Steps/Transcript.h"
+#include "Usage/ClaudeHome.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
@@ -62,10 +63,10 @@ QCoro::Task<void> handOver(AppStore *storePtr, TaskItem finished, Project projec
 
 } // namespace
 
-std::optional<QString> previousReply(const TaskItem &task)
+std::optional<QString> previousReply(const TaskItem &task, const std::optional<AgentProfile> &profile)
 {
-    if (task.transcriptPath) {
-        const std::optional<QString> said = Transcript::lastAssistantText(*task.transcriptPath, replyLimit);
+    if (const std::optional<ClaudeTranscript> transcript = ClaudeTranscript::ofTask(task, profile)) {
+        const std::optional<QString> said = Transcript::lastAssistantText(*transcript, replyLimit);
         if (hasText(said))
             return said;
     }
@@ -110,7 +111,7 @@ void advance(AppStore &store, const QUuid &taskID)
                                                "pela tela inicial."));
         return;
     }
-    const QString prompt = TeamStarts::stagePrompt(next, previousReply(*task));
+    const QString prompt = TeamStarts::stagePrompt(next, previousReply(*task, store.profile(task->profileID)));
     const QString title = HookEvents::title(pipeline.request) + QStringLiteral(" · ") + stage.role;
     handOver(&store, *task, *project, *profile, next, title, prompt);
 }

@@ -22,8 +22,10 @@ namespace PipelineAdvance {
 
 // What the finished stage's agent answered, from the first source that has
 // text: the last reply in its transcript (at most 3000 characters), its last
-// message, the summary of its last step; nothing when none has any.
-std::optional<QString> previousReply(const TaskItem &task);
+// message, the summary of its last step; nothing when none has any. The
+// transcript is read only as one of the task copy's own under the Claude
+// folder of its profile.
+std::optional<QString> previousReply(const TaskItem &task, const std::optional<AgentProfile> &profile);
 
 // At the end of a turn of the task: when it runs a stage that has a next
 // one and has not handed over yet, marks it handed over (saved at once) and

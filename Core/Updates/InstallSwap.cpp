@@ -3,6 +3,7 @@
 #include "Updates/BuildInfo.h"
 #include "Updates/InstallTree.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,13 +79,18 @@ bool writeJournal(const QString &path, const Journal &journal)
 
 std::optional<Journal> readJournal(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() > 64 * 1024)
+    // Only a plain file of this user, read without following a link.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat st;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || st.st_size > 64 * 1024
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+    }
+    const QJsonObject o = QJsonDocument::fromJson(file.read(64 * 1024)).object();
     bool deviceOk = false;
     bool inodeOk = false;
     Journal journal;
@@ -96,11 +102,21 @@ std::optional<Journal> readJournal(const QString &path)
     return journal;
 }
 
+// The journal the swap of this install wrote: it names the new tree's fixed
+// place beside the install, nothing else.
+std::optional<Journal> ownJournal(const QString &installed)
+{
+    std::optional<Journal> journal = readJournal(journalOf(installed));
+    if (!journal || journal->fresh != freshOf(installed))
+        return std::nullopt;
+    return journal;
+}
+
 // Where the old tree is now: the install, the new tree's former place or
 // the backup; empty when it is none of them.
 QString oldTreeOf(const QString &installed, const Journal &journal)
 {
-    for (const QString &path : {installed, journal.fresh, backupOf(installed)}) {
+    for (const QString &path : {installed, freshOf(installed), backupOf(installed)}) {
         if (idOf(path) == journal.old)
             return path;
     }
@@ -116,6 +132,28 @@ void step(const Steps &steps, int number)
 bool exchangeUnsupported(int error)
 {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// A journal that is not the swap's own: kept for the person to look at,
+// under a name no start reads, and never acted on.
+QString setAside(const QString &installed)
+{
+    const QString journal = journalOf(installed);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = QDir::cleanPath(installed) + QStringLiteral(".troca-recusada-") + stamp;
+    QString aside = base + QStringLiteral(".json");
+    for (int n = 2; exists(aside) && n < 100; ++n)
+        aside = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
+    // rename(2) moves the name itself, a link included, never what it names.
+    const QString sentence = QStringLiteral("Encontrei um registro de troca de versão (") + journal
+        + QStringLiteral(") que não foi escrito por uma atualização do Varnel instalado em ") + installed
+        + QStringLiteral(", então não mexi em nenhuma pasta por causa dele. ");
+    if (!exists(aside) && systemRename(journal, aside))
+        return sentence + QStringLiteral("Ele foi guardado como ") + aside
+            + QStringLiteral(". Se você não estava atualizando o Varnel, algum programa escreveu esse arquivo: "
+                             "confira o que ele aponta antes de apagá-lo.");
+    return sentence + QStringLiteral("Não consegui guardá-lo com outro nome; apague esse arquivo depois de conferir "
+                                     "o que ele aponta. Até lá o Varnel não se atualiza.");
 }
 
 } // namespace
@@ -142,6 +180,16 @@ int systemExchange(const QString &one, const QString &other)
 QString backupOf(const QString &installed)
 {
     return QDir::cleanPath(installed) + QStringLiteral(".antigo");
+}
+
+QString freshOf(const QString &installed)
+{
+    return QDir::cleanPath(installed) + QStringLiteral(".novo");
+}
+
+QString failedOf(const QString &installed)
+{
+    return QDir::cleanPath(installed) + QStringLiteral(".falhou");
 }
 
 QString journalOf(const QString &installed)
@@ -178,6 +226,7 @@ Outcome swap(const QString &installed, const QString &fresh, const QString &expe
     const QString a = QDir::cleanPath(installed);
     const QString b = backupOf(a);
     const QString n = QDir::cleanPath(fresh);
+    const QString staged = freshOf(a);
     const QString journal = journalOf(a);
     const QString untouched = QStringLiteral(". Nada foi trocado.");
     if (!carriesMarker(a, expectedId))
@@ -191,76 +240,106 @@ Outcome swap(const QString &installed, const QString &fresh, const QString &expe
     if (exists(journal))
         return {false, QStringLiteral("A troca anterior ainda não terminou. Feche o Varnel e abra de novo; "
                                       "depois tente atualizar outra vez.")};
-    if (exists(b)) {
-        // Only an old tree of ours is cleared away; anything else there stops the swap.
-        if (!isAppTree(b, expectedId) || !QDir(b).removeRecursively())
-            return {false, QStringLiteral("Não consegui tirar do caminho a pasta ") + b + untouched};
+    // Only an old tree of ours is cleared away; anything else there stops the swap.
+    for (const QString &place : {b, staged}) {
+        if (place == n || !exists(place))
+            continue;
+        if (!isAppTree(place, expectedId) || !QDir(place).removeRecursively())
+            return {false, QStringLiteral("Não consegui tirar do caminho a pasta ") + place + untouched};
     }
-    const std::optional<FolderId> old = idOf(a);
     const QString refused = QStringLiteral("Não consegui trocar o app em ") + a + untouched;
-    if (!old || !writeJournal(journal, {n, *old}))
+    // The new tree goes to its fixed place first, so the journal never names
+    // anything but the install's own neighbours.
+    if (n != staged && !systemRename(n, staged))
         return {false, refused};
+    // A swap given up before anything changed hands the new tree back to
+    // where the caller had it.
+    const auto giveBack = [&] {
+        if (n != staged)
+            systemRename(staged, n);
+    };
+    const std::optional<FolderId> old = idOf(a);
+    if (!old || !writeJournal(journal, {staged, *old})) {
+        QFile::remove(journal);
+        giveBack();
+        return {false, refused};
+    }
     step(steps, 1);
-    const int error = steps.exchange(n, a);
+    const int error = steps.exchange(staged, a);
     if (error == 0) {
         step(steps, 2);
         // The old tree goes to the backup name; when it cannot, it waits where
         // the new one was, and the journal still finds it there.
-        if (steps.rename(n, b))
+        if (steps.rename(staged, b))
             step(steps, 3);
         return {true, {}};
     }
     if (!exchangeUnsupported(error) || !steps.rename(a, b)) {
         QFile::remove(journal);
+        giveBack();
         return {false, refused};
     }
     step(steps, 2);
-    if (steps.rename(n, a)) {
+    if (steps.rename(staged, a)) {
         step(steps, 3);
         return {true, {}};
     }
     if (steps.rename(b, a)) {
         QFile::remove(journal);
+        giveBack();
         return {false, QStringLiteral("A troca não terminou; o Varnel antigo foi posto de volta. Nada foi instalado.")};
     }
     return {false, QStringLiteral("A troca não terminou e o Varnel antigo ficou em ") + b
                 + QStringLiteral(". Renomeie essa pasta para ") + a + QStringLiteral(" para voltar a usá-lo.")};
 }
 
-bool resume(const QString &installed, const QString &expectedId, const Steps &steps)
+bool resume(const QString &installed, const QString &expectedId, const Steps &steps, QString *notice)
 {
     const QString a = QDir::cleanPath(installed);
     const QString b = backupOf(a);
+    const QString staged = freshOf(a);
     const QString journalPath = journalOf(a);
     if (!exists(journalPath))
         return false;
-    const std::optional<Journal> journal = readJournal(journalPath);
-    const QString old = journal ? oldTreeOf(a, *journal) : QString();
+    const auto refuse = [&] {
+        const QString sentence = setAside(a);
+        if (notice)
+            *notice = sentence;
+        return false;
+    };
+    const std::optional<Journal> journal = ownJournal(a);
+    if (!journal)
+        return refuse();
+    const QString old = oldTreeOf(a, *journal);
     if (old.isEmpty() || old == a) {
         // Nothing moved yet, or there is no old tree left to go back to.
         QFile::remove(journalPath);
         return false;
     }
+    // Whatever sits under our names by the inode the journal gives is moved
+    // only when it is a tree of the app.
+    if (!carriesMarker(old, expectedId))
+        return refuse();
     if (!exists(a)) {
         // Stopped between the two renames: the new tree goes in when it is
         // still whole, else the old one goes back.
-        if (old != journal->fresh && carriesMarker(journal->fresh, expectedId) && steps.rename(journal->fresh, a))
+        if (old != staged && carriesMarker(staged, expectedId) && steps.rename(staged, a))
             return true;
         if (steps.rename(old, a))
             QFile::remove(journalPath);
         return false;
     }
-    if (old == journal->fresh && !exists(b))
+    if (old == staged && !exists(b))
         steps.rename(old, b);
     return true;
 }
 
-void confirm(const QString &installed, const QString &expectedId)
+void confirm(const QString &installed, const QString &expectedId, QString *notice)
 {
     const QString a = QDir::cleanPath(installed);
     const QString journalPath = journalOf(a);
-    if (resume(a, expectedId)) {
-        const std::optional<Journal> journal = readJournal(journalPath);
+    if (resume(a, expectedId, Steps::system(), notice)) {
+        const std::optional<Journal> journal = ownJournal(a);
         const QString old = journal ? oldTreeOf(a, *journal) : QString();
         // The journal goes first: from then on the new tree is the install,
         // whatever happens to the old one.
@@ -274,7 +353,7 @@ bool undo(const QString &installed, const QString &expectedId, const Steps &step
 {
     const QString a = QDir::cleanPath(installed);
     const QString journalPath = journalOf(a);
-    const std::optional<Journal> journal = readJournal(journalPath);
+    const std::optional<Journal> journal = ownJournal(a);
     if (!journal)
         return false;
     const QString old = oldTreeOf(a, *journal);
@@ -287,8 +366,7 @@ bool undo(const QString &installed, const QString &expectedId, const Steps &step
     const int error = steps.exchange(a, old);
     if (error != 0) {
         // The new tree goes where no start would take it for a whole one.
-        if (!exchangeUnsupported(error) || !steps.rename(a, journal->fresh + QStringLiteral(".falhou"))
-            || !steps.rename(old, a))
+        if (!exchangeUnsupported(error) || !steps.rename(a, failedOf(a)) || !steps.rename(old, a))
             return false;
     }
     QFile::remove(journalPath);
@@ -300,9 +378,9 @@ void removeLeftovers(const QString &installed, const QString &expectedId)
     const QString a = QDir::cleanPath(installed);
     if (exists(journalOf(a)))
         return;
-    // The old tree, and a new one that never came up (the relaunch helper
-    // puts it aside under this name).
-    for (const QString &aside : {backupOf(a), a + QStringLiteral(".falhou")}) {
+    // The old tree, a new one that a swap never got to use, and one that
+    // never came up (the relaunch helper puts it aside under that name).
+    for (const QString &aside : {backupOf(a), freshOf(a), failedOf(a)}) {
         if (isAppTree(aside, expectedId))
             QDir(aside).removeRecursively();
     }

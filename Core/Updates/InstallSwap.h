@@ -4,16 +4,23 @@
 // install is never missing, the person's other files are never touched and
 // the old tree stays until the new build has shown it works.
 //
-// Both trees sit in the same parent folder. Before anything moves, a journal
-// beside the install ("<install>.troca.json") names the new tree, the backup
-// and the old tree's inode. The swap then exchanges the two trees in one
-// atomic step (renameat2 RENAME_EXCHANGE; where the file system lacks it, two
-// renames) and moves the old tree aside to "<install>.antigo". The old tree
-// is removed only once the new build has shown its window (`confirm`); until
-// then a start finishes or takes back a swap that a kill interrupted
-// (`resume`), and a new build that never comes up gives way to the old one
-// (`undo`, and the relaunch helper). A folder without the install marker, or
-// one holding anything that is not the app's, is never moved or removed.
+// Both trees sit in the same parent folder. The new tree first moves to its
+// fixed place beside the install ("<install>.novo"); then a journal beside
+// the install ("<install>.troca.json") names it and the old tree's inode.
+// The swap then exchanges the two trees in one atomic step (renameat2
+// RENAME_EXCHANGE; where the file system lacks it, two renames) and moves the
+// old tree aside to "<install>.antigo". The old tree is removed only once the
+// new build has shown its window (`confirm`); until then a start finishes or
+// takes back a swap that a kill interrupted (`resume`), and a new build that
+// never comes up gives way to the old one (`undo`, and the relaunch helper,
+// which puts it at "<install>.falhou"). A folder without the install marker,
+// or one holding anything that is not the app's, is never moved or removed.
+//
+// The journal lies where anyone running as the person can write, so it is
+// trusted only as far as it matches what the swap itself writes: it must
+// name "<install>.novo", and every folder it would move must carry the
+// app's marker. A journal that names anything else moves nothing: it is put
+// aside under a dated name, and the person is told.
 
 #include <QString>
 
@@ -46,8 +53,10 @@ struct Steps
 bool systemRename(const QString &from, const QString &to);
 int systemExchange(const QString &one, const QString &other);
 
-QString backupOf(const QString &installed);
-QString journalOf(const QString &installed);
+QString backupOf(const QString &installed);  // "<install>.antigo"
+QString freshOf(const QString &installed);   // "<install>.novo"
+QString failedOf(const QString &installed);  // "<install>.falhou"
+QString journalOf(const QString &installed); // "<install>.troca.json"
 
 // Whether the folder carries build-info.json with this id.
 bool carriesMarker(const QString &folder, const QString &expectedId);
@@ -65,12 +74,16 @@ Outcome swap(const QString &installed, const QString &fresh, const QString &expe
 // What a start runs first: a swap that was interrupted is finished (the new
 // tree in place, the old one at the backup) or, when the new tree is
 // missing, taken back. True while an old tree waits for the new build to
-// show its window.
-bool resume(const QString &installed, const QString &expectedId, const Steps &steps = Steps::system());
+// show its window. A journal that is not the swap's own is put aside
+// untouched; `notice`, when given, then receives the sentence for the
+// person.
+bool resume(const QString &installed, const QString &expectedId, const Steps &steps = Steps::system(),
+            QString *notice = nullptr);
 
 // The new build showed its window: the journal goes, then the old tree and
-// the download folders.
-void confirm(const QString &installed, const QString &expectedId);
+// the download folders. A journal that is not the swap's own is put aside,
+// as by `resume`, with its sentence in `notice`.
+void confirm(const QString &installed, const QString &expectedId, QString *notice = nullptr);
 
 // Takes a pending swap back (the new app could not be started): the old
 // tree returns to its place and the new one goes aside. False when it could

@@ -5,6 +5,7 @@
 #include "Foundation/ProcessRunner.h"
 #include "Git/Git.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Updates/InstallSwap.h"
 #include "Updates/ReleaseKey.h"
 #include "Updates/ReleasePreparation.h"
@@ -122,6 +123,11 @@ Updater::Setup Updater::Setup::forRunningApp()
         return relaunchAfter(::getpid(), std::move(executable), installed);
     };
     setup.quit = [] { QCoreApplication::quit(); };
+    setup.warn = [](QString sentence) {
+        qWarning().noquote() << "updates:" << sentence;
+        if (AppStore *store = AppStore::shared())
+            store->navigation().reportError(sentence);
+    };
     setup.sourcePath = SourceBuild::chosenFolder();
     if (!setup.running.commit.isEmpty())
         setup.installedCommit = setup.running.commit;
@@ -182,7 +188,11 @@ void Updater::resumeInstall()
         return;
     // A few renames at most, and they decide which tree this start runs on
     // from now on; the old tree's removal waits for the window.
-    if (!InstallSwap::resume(*root, m_setup.running.id)) {
+    QString notice;
+    const bool pending = InstallSwap::resume(*root, m_setup.running.id, InstallSwap::Steps::system(), &notice);
+    if (!notice.isEmpty() && m_setup.warn)
+        m_setup.warn(notice);
+    if (!pending) {
         const QString installed = *root;
         const QString id = m_setup.running.id;
         QThreadPool::globalInstance()->start([installed, id] { InstallSwap::removeLeftovers(installed, id); });
@@ -198,7 +208,16 @@ void Updater::confirmStarted()
         return;
     const QString installed = *root;
     const QString id = m_setup.running.id;
-    QThreadPool::globalInstance()->start([installed, id] { InstallSwap::confirm(installed, id); });
+    QPointer<Updater> self = this;
+    QThreadPool::globalInstance()->start([installed, id, self] {
+        QString notice;
+        InstallSwap::confirm(installed, id, &notice);
+        if (!notice.isEmpty())
+            QMetaObject::invokeMethod(qApp, [self, notice] {
+                if (self && self->m_setup.warn)
+                    self->m_setup.warn(notice);
+            });
+    });
 }
 
 bool Updater::busy() const

@@ -76,6 +76,9 @@ public:
         std::function<QCoro::Task<bool>(QString executable)> relaunch;
         // Ends this process.
         std::function<void()> quit;
+        // Puts a sentence before the person outside the update sheet (what a
+        // start found beside the install).
+        std::function<void(QString sentence)> warn;
         // How long after asking to quit the app counts as kept open.
         int quitGraceMs = 15000;
         // A source folder the person chose to rebuild from, and the commit
@@ -157,7 +160,8 @@ public:
     bool swapped() const { return m_swapped; }
 
     // What a start of the app runs before anything else: an interrupted swap
-    // is finished or taken back, and what earlier updates left goes.
+    // is finished or taken back, and what earlier updates left goes. A
+    // journal that is not the swap's own moves nothing and is told about.
     void resumeInstall();
     // The window has been shown once: this build works, so the old tree it
     // replaced goes for good.

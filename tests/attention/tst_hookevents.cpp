@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/FakeDesktopAlerts.h"
+#include "support/ClaudeFolder.h"
 #include "support/FakeTurnSteps.h"
 
 #include "Attention/HookEvents.h"
@@ -15,8 +16,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 #include <QCoroTask>
+
+#include <atomic>
 
 using namespace StoreTest;
 
@@ -37,6 +41,7 @@ class HookEventsTest : public QObject
     QList<Finished> finished;
     FakeTurnSteps steps;
     FakeDesktopAlerts alerts;
+    ClaudeFolder claude;
 
     QUuid addTask(bool maestro = false)
     {
@@ -132,7 +137,7 @@ private Q_SLOTS:
     void runningWaitingReview()
     {
         const QUuid id = addTask();
-        const QString transcript = scratch().filePath(QStringLiteral("t.jsonl"));
+        const QString transcript = claude.transcriptFor(taskOf(id).worktree, QStringLiteral("t"));
         {
             QFile f(transcript);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -256,7 +261,7 @@ private Q_SLOTS:
     void maestroStopSavesNoStep()
     {
         const QUuid id = addTask(true);
-        const QString transcript = scratch().filePath(QStringLiteral("m.jsonl"));
+        const QString transcript = claude.transcriptFor(taskOf(id).worktree, QStringLiteral("m"));
         {
             QFile f(transcript);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -268,6 +273,53 @@ private Q_SLOTS:
         QVERIFY(finished.isEmpty());
         QCOMPARE(taskOf(id).status, TaskStatus::idle);
         QCOMPARE(taskOf(id).lastMessage->size(), 280);
+    }
+
+    // The transcript a stop names is read (its last reply, its tokens) only
+    // when it is the task copy's own: another copy's is left alone.
+    void onlyTheCopysTranscriptIsRead_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("the copy's own") << true;
+        QTest::newRow("another copy's") << false;
+    }
+    void onlyTheCopysTranscriptIsRead()
+    {
+        QFETCH(bool, own);
+        const QUuid id = addTask(true);
+        const QString transcript =
+            claude.transcriptFor(own ? taskOf(id).worktree : QStringLiteral("/tmp/varnel-test/outra"), QStringLiteral("s"));
+        {
+            QFile f(transcript);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("O que a outra tarefa disse.");
+        }
+        QStringList read;
+        steps.onLastText = [&read](const QString &path, int max) -> std::optional<QString> {
+            read.append(path);
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            return QString::fromUtf8(f.readAll()).left(max);
+        };
+        std::atomic<int> counted{0};
+        steps.onTokens = [&counted](const QString &) {
+            ++counted;
+            return std::optional<qint64>(99);
+        };
+        hook(id, "prompt", "{\"prompt\":\"planeje\"}");
+        hook(id, "stop", "{\"transcript_path\":\"" + transcript.toUtf8() + "\"}");
+        HookEvents::readEvents(*store, id);
+        QCOMPARE(taskOf(id).status, TaskStatus::idle);
+        if (own) {
+            QCOMPARE(taskOf(id).lastMessage, std::optional<QString>(QStringLiteral("O que a outra tarefa disse.")));
+            QTRY_COMPARE(taskOf(id).tokens, std::optional<qint64>(99));
+        } else {
+            QThreadPool::globalInstance()->waitForDone();
+            QVERIFY(!taskOf(id).lastMessage);
+            QVERIFY(read.isEmpty());
+            QCOMPARE(counted.load(), 0);
+        }
     }
 
     // One hook event changes a task once: a tool call that sets a stopped
@@ -332,7 +384,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(QString, summary);
         const QUuid id = addTask(maestro);
-        const QString transcript = scratch().filePath(QStringLiteral("stale.jsonl"));
+        const QString transcript = claude.transcriptFor(taskOf(id).worktree, QStringLiteral("stale"));
         {
             QFile f(transcript);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -7,6 +7,7 @@
 #include "Chat/AgentChatCache.h"
 #include "Chat/ClaudeUsage.h"
 #include "Chat/ToolGroupRow.h"
+#include "Usage/ClaudeHome.h"
 
 #include "support/Prerequisites.h"
 #include "support/RealClaude.h"
@@ -122,6 +123,12 @@ private Q_SLOTS:
 
         const std::optional<qint64> tokens = ClaudeUsage::tokens(transcript);
         QVERIFY(tokens && *tokens > 0);
+        // The folder the real program keeps it in is the one the app reads
+        // a copy's transcript from.
+        const std::optional<ClaudeTranscript> own =
+            ClaudeTranscript::of(transcript, home + QStringLiteral("/.claude"), folder);
+        QVERIFY2(own, qPrintable(transcript));
+        QCOMPARE(ClaudeUsage::tokens(*own), tokens);
     }
     // A write that waits for the permission hook's answer reads as wanted,
     // with no lines and no file, while the hook holds it; once answered it

@@ -252,16 +252,23 @@ private Q_SLOTS:
     {
         TaskItem claude;
         claude.agent = AgentKind::claude;
-        claude.transcriptPath = claudeRoot + QStringLiteral("/x.jsonl");
+        claude.worktree = QStringLiteral("/repo");
+        claude.transcriptPath = claudeRoot + QStringLiteral("/-repo/x.jsonl");
+        // A transcript its hook events name in another copy's folder.
+        TaskItem elsewhere = claude;
+        elsewhere.id = QUuid::createUuid();
+        elsewhere.transcriptPath = claudeRoot + QStringLiteral("/-outra/x.jsonl");
         TaskItem codex;
         codex.agent = AgentKind::codex;
         TaskItem none;
         none.agent = AgentKind::claude;
         const QList<TranscriptSource> got = transcriptSources(
-            {claude, codex, none}, [&](const TaskItem &t) { return t.agent == AgentKind::claude ? home.filePath(u"claude"_qs) : home.filePath(u"codex"_qs); },
+            {claude, elsewhere, codex, none}, [&](const TaskItem &t) { return t.agent == AgentKind::claude ? home.filePath(u"claude"_qs) : home.filePath(u"codex"_qs); },
             {{codex.id, codexRoot + QStringLiteral("/2026/r.jsonl")}});
         QCOMPARE(got.size(), 2);
+        QCOMPARE(got.at(0).taskID, claude.id);
         QCOMPARE(got.at(0).roots, QStringList{claudeRoot});
+        QVERIFY(got.at(0).claude);
         QCOMPARE(got.at(1).path, codexRoot + QStringLiteral("/2026/r.jsonl"));
         QCOMPARE(got.at(1).roots, QStringList{codexRoot});
     }

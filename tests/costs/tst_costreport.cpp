@@ -9,6 +9,7 @@
 
 #include "CostFixtures.h"
 #include "store/StoreTestEnv.h"
+#include "support/ClaudeFolder.h"
 
 #include "Chat/CodexFollower.h"
 #include "Costs/CostReader.h"
@@ -373,21 +374,25 @@ private Q_SLOTS:
         AppStore store;
         const Project project = StoreTest::makeProject(u"loja"_s);
         store.catalog().setProjects({project});
-        const QString log = dir.filePath(u"t.jsonl"_s);
         const QString codexLog = dir.filePath(u"c.jsonl"_s);
+        // A Claude task's transcript counts only in its own copy's folder.
+        const ClaudeFolder claudeFolder;
+        const auto own = [&claudeFolder](TaskItem &t) { t.transcriptPath = claudeFolder.transcriptFor(t.worktree); };
 
         TaskItem claude = StoreTest::makeTask(project.id, u"claude"_s);
-        claude.transcriptPath = log;
+        own(claude);
         TaskItem archived = StoreTest::makeTask(project.id, u"arquivada"_s);
-        archived.transcriptPath = log;
+        own(archived);
         archived.archived = true;
         TaskItem demo = StoreTest::makeTask(project.id, u"demo"_s);
-        demo.transcriptPath = log;
+        own(demo);
         demo.demo = true;
         TaskItem maestro = StoreTest::makeTask(project.id, u"maestro"_s);
-        maestro.transcriptPath = log;
+        own(maestro);
         maestro.maestroFlag = true;
         TaskItem unknown = StoreTest::makeTask(project.id, u"sem transcrição"_s);
+        TaskItem foreign = StoreTest::makeTask(project.id, u"alheia"_s);
+        foreign.transcriptPath = *claude.transcriptPath;
         TaskItem codex = StoreTest::makeTask(project.id, u"codex"_s);
         codex.agent = AgentKind::codex;
         // Its terminal is gone (after a restart, say): the log its Codex
@@ -400,19 +405,20 @@ private Q_SLOTS:
         codexUnknown.agent = AgentKind::codex;
         TaskItem shell = StoreTest::makeTask(project.id, u"terminal"_s);
         shell.agent = AgentKind::shell;
-        shell.transcriptPath = log;
+        own(shell);
         TaskItem lost = StoreTest::makeTask(QUuid::createUuid(), u"sem projeto"_s);
-        lost.transcriptPath = log;
-        store.setTasks({claude, archived, demo, maestro, unknown, codex, codexDone, codexUnknown, shell, lost});
+        own(lost);
+        store.setTasks({claude, archived, demo, maestro, unknown, foreign, codex, codexDone, codexUnknown, shell, lost});
         CodexFollower::logs(store).paths.insert(codex.id, codexLog);
 
         QStringList taking;
         for (const TaskItem &t : store.tasks())
             if (const auto input = StoreCosts::costInput(store, t))
                 taking.append(input->source.title + u" "_s + input->path + u" "_s + input->source.project);
-        QCOMPARE(taking, (QStringList{u"claude "_s + log + u" loja"_s, u"arquivada "_s + log + u" loja"_s,
+        QCOMPARE(taking, (QStringList{u"claude "_s + *claude.transcriptPath + u" loja"_s,
+                                      u"arquivada "_s + *archived.transcriptPath + u" loja"_s,
                                       u"codex "_s + codexLog + u" loja"_s, u"codex arquivada "_s + codexLog + u" loja"_s,
-                                      u"sem projeto "_s + log + u" "_s}));
+                                      u"sem projeto "_s + *lost.transcriptPath + u" "_s}));
     }
 
     // A Codex task whose terminal is gone is read from the log kept on its
@@ -502,7 +508,9 @@ private Q_SLOTS:
         AppStore store;
         const Project project = StoreTest::makeProject(u"loja"_s);
         store.catalog().setProjects({project});
-        const QString log = dir.filePath(u"claude.jsonl"_s);
+        TaskItem claude = StoreTest::makeTask(project.id, u"notas"_s);
+        const ClaudeFolder claudeFolder;
+        const QString log = claudeFolder.transcriptFor(claude.worktree);
         const QString codexLog = dir.filePath(u"codex.jsonl"_s);
         QFile c(log), x(codexLog);
         QVERIFY(c.open(QIODevice::WriteOnly) && x.open(QIODevice::WriteOnly));
@@ -510,7 +518,6 @@ private Q_SLOTS:
         x.write(file(u"codex-two-turns.jsonl"_s));
         c.close();
         x.close();
-        TaskItem claude = StoreTest::makeTask(project.id, u"notas"_s);
         claude.transcriptPath = log;
         TaskItem codex = StoreTest::makeTask(project.id, u"ola"_s);
         codex.agent = AgentKind::codex;

@@ -5,6 +5,7 @@
 
 #include "delivery/DeliveryTestEnv.h"
 #include "store/StoreTestEnv.h"
+#include "support/ClaudeFolder.h"
 #include "support/FakeAppCommands.h"
 #include "support/FakeDeliveryBrowser.h"
 #include "support/FakeTerminals.h"
@@ -582,9 +583,10 @@ private Q_SLOTS:
     // or its step.
     void suggestsTheTranscriptsLastAnswer()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("session.jsonl"));
+        TaskItem t;
+        t.worktree = QStringLiteral("/tmp/varnel-test/preco");
+        const ClaudeFolder claude;
+        const QString path = claude.transcriptFor(t.worktree);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         const QString answer = QStringLiteral("**Feito.**\n\nMudei o preço pra 20 e rodei os testes.");
@@ -607,7 +609,6 @@ private Q_SLOTS:
             file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
         file.close();
 
-        TaskItem t;
         t.title = QStringLiteral("Arrumar preço");
         t.transcriptPath = path;
         t.lastMessage = QStringLiteral("**Feito.** Mudei o preço pra 20 e rodei os testes.");

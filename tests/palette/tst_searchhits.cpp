@@ -6,6 +6,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/BuildPaths.h"
+#include "support/ClaudeFolder.h"
 #include "support/TempGitRepo.h"
 
 #include "Palette/PaletteModel.h"
@@ -249,7 +250,7 @@ private Q_SLOTS:
         repo.writeFile(u"src/pagamento.c"_s, "// zebrafina: o token expira\n");
         const QString commit = repo.commitAll(u"codigo"_s);
         QTemporaryDir config;
-        const QString log = config.filePath(u"projects/-loja/sessao.jsonl"_s);
+        const QString log = config.filePath(u"projects/"_s + ClaudeFolder::copyFolderName(repo.path()) + u"/sessao.jsonl"_s);
         QVERIFY(QDir().mkpath(QFileInfo(log).absolutePath()));
         QFile source(BuildPaths::source(u"/tests/chat/fixtures/claude-session.jsonl"_s));
         QVERIFY(source.open(QIODevice::ReadOnly));

@@ -1,15 +1,20 @@
 // The phone API's data source over a real store: the status and a task's
 // detail from the store's records (a real Claude transcript for the last
-// reply), decisions answered through the app's one answer path and called
-// answered only when that path took them, and messages typed through the
-// one send command (control characters dropped, plain shells refused).
+// reply, read only as the task copy's own, as "varnel read" reads it),
+// decisions answered through the app's one answer path and called answered
+// only when that path took them, and messages typed through the one send
+// command (control characters dropped, plain shells refused).
 
 #include "store/StoreTestEnv.h"
+#include "support/BridgeRun.h"
 #include "support/BuildPaths.h"
+#include "support/ClaudeFolder.h"
 #include "support/FakeAppCommands.h"
 #include "support/FakeTerminals.h"
 
 #include "Attention/DecisionAnswering.h"
+#include "Attention/HookEvents.h"
+#include "Foundation/Paths.h"
 #include "Channels/BridgeCommands.h"
 #include "Phone/PhoneSnapshot.h"
 #include "Phone/StorePhoneSource.h"
@@ -17,6 +22,9 @@
 #include "Team/PlanAnswer.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace StoreTest;
@@ -36,6 +44,7 @@ class StoreSourceTest : public QObject
     Q_OBJECT
 
     FakeTerminals terminals;
+    ClaudeFolder claude;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<BridgeCommands> bridge;
     std::unique_ptr<FakeAppCommands> commands;
@@ -124,12 +133,14 @@ private Q_SLOTS:
     {
         TaskItem t = add(QStringLiteral("t"), TaskStatus::review);
         TaskItem fork = makeTask(project.id, QStringLiteral("garfo"), TaskStatus::idle);
-        store->update(t.id, [](TaskItem &x) {
+        store->update(t.id, [this](TaskItem &x) {
             for (int i = 1; i <= 15; ++i)
                 x.turns.append(makeTurn(i, i, 0));
-            x.transcriptPath = BuildPaths::source(QStringLiteral("/tests/chat/fixtures/claude-session.jsonl"));
+            x.transcriptPath = claude.transcriptFor(x.worktree);
             x.lastMessage = QStringLiteral("última mensagem");
         });
+        QVERIFY(QFile::copy(BuildPaths::source(QStringLiteral("/tests/chat/fixtures/claude-session.jsonl")),
+                            *store->task(t.id)->transcriptPath));
         const std::optional<PhoneTaskDetail> d = wait(source->phoneTask(t.id));
         QVERIFY(d);
         QCOMPARE(d->task.id, t.id);
@@ -167,6 +178,85 @@ private Q_SLOTS:
         const std::optional<PhoneTaskDetail> d = wait(source->phoneTask(t.id));
         QVERIFY(d);
         QCOMPARE(d->lastReply, reply);
+    }
+
+    // An agent writes its own task's event file, so the transcript a hook
+    // event names may be anything: another project's conversation, a link
+    // in the copy's folder, a way out with "..". Neither "varnel read" nor
+    // the phone shows any of it; only the copy's own transcript is read.
+    void onlyTheCopysOwnTranscriptIsShown_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("the copy's own transcript") << "own" << true;
+        QTest::newRow("another project's transcript") << "other" << false;
+        QTest::newRow("another project's file") << "file" << false;
+        QTest::newRow("a link in the copy's folder") << "link" << false;
+        QTest::newRow("the copy's folder as a link") << "folder-link" << false;
+        QTest::newRow("a way out with ..") << "dotdot" << false;
+    }
+    void onlyTheCopysOwnTranscriptIsShown()
+    {
+        QFETCH(QString, named);
+        QFETCH(bool, shown);
+        const TaskItem t = add(QStringLiteral("t"));
+        store->update(t.id, [](TaskItem &x) { x.lastMessage = QStringLiteral("resposta guardada"); });
+        const auto transcriptSaying = [](const QString &path, const QString &text) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QJsonObject part{{"type", "text"}, {"text", text}};
+            const QJsonObject entry{{"type", "assistant"},
+                                    {"message", QJsonObject{{"role", "assistant"}, {"content", QJsonArray{part}}}}};
+            f.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + "\n");
+        };
+        const QString own = claude.transcriptFor(t.worktree);
+        transcriptSaying(own, QStringLiteral("resposta da tarefa"));
+        // What another project keeps: its agent's conversation, its files.
+        const QString otherCopy = QStringLiteral("/tmp/varnel-test/outro-projeto");
+        const QString other = claude.transcriptFor(otherCopy, QStringLiteral("conversa"));
+        transcriptSaying(other, QStringLiteral("segredo do outro projeto"));
+        const QString file = scratch().filePath(QStringLiteral("outro-projeto/notas.jsonl"));
+        transcriptSaying(file, QStringLiteral("segredo do outro projeto"));
+        const QString ownFolder = QFileInfo(own).absolutePath();
+        QString path;
+        if (named == "own") {
+            path = own;
+        } else if (named == "other") {
+            path = other;
+        } else if (named == "file") {
+            path = file;
+        } else if (named == "link") {
+            path = ownFolder + QStringLiteral("/atalho.jsonl");
+            QVERIFY(QFile::link(other, path));
+        } else if (named == "folder-link") {
+            QVERIFY(QDir(ownFolder).removeRecursively());
+            QVERIFY(QFile::link(QFileInfo(other).absolutePath(), ownFolder));
+            path = ownFolder + QStringLiteral("/conversa.jsonl");
+        } else {
+            path = ownFolder + QStringLiteral("/../") + ClaudeFolder::copyFolderName(otherCopy)
+                + QStringLiteral("/conversa.jsonl");
+        }
+        // The event line as the agent's side writes it.
+        QDir().mkpath(Paths::events());
+        QFile events(HookEvents::eventFile(t.id));
+        QVERIFY(events.open(QIODevice::Append));
+        events.write(QJsonDocument(QJsonObject{{"e", "stop"}, {"d", QJsonObject{{"transcript_path", path}}}})
+                         .toJson(QJsonDocument::Compact)
+                     + "\n");
+        events.close();
+        HookEvents::readEvents(*store, t.id);
+        QCOMPARE(store->task(t.id)->transcriptPath, std::optional<QString>(path));
+
+        const QString expected = shown ? QStringLiteral("resposta da tarefa") : QStringLiteral("resposta guardada");
+        const CommandReply read = runCommand(*bridge, QStringLiteral("read"),
+                                             {{"id", t.id.toString(QUuid::WithoutBraces)}}, t.id);
+        QVERIFY(read.ok);
+        QVERIFY2(read.text.contains(QStringLiteral("Última resposta do agente:\n") + expected), qPrintable(read.text));
+        QVERIFY(!read.text.contains(QStringLiteral("segredo")));
+        const std::optional<PhoneTaskDetail> d = wait(source->phoneTask(t.id));
+        QVERIFY(d);
+        QCOMPARE(d->lastReply, std::optional<QString>(expected));
     }
 
     void archivedAndDemo()

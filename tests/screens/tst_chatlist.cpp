@@ -4,6 +4,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/BuildPaths.h"
+#include "support/ClaudeFolder.h"
 
 #include "Chat/AgentChatFeed.h"
 #include "Chat/ChatComposerModel.h"
@@ -467,10 +468,13 @@ private Q_SLOTS:
     void feedFollowsTranscripts()
     {
         AgentChatFeed &feed = AgentChatFeed::shared();
+        const ClaudeFolder folder;
         TaskItem claude = makeTask(QUuid::createUuid(), QStringLiteral("a"), TaskStatus::running);
-        claude.transcriptPath = BuildPaths::source(QStringLiteral("/tests/chat/fixtures/claude-session.jsonl"));
+        claude.transcriptPath = folder.transcriptFor(claude.worktree);
+        QVERIFY(QFile::copy(BuildPaths::source(QStringLiteral("/tests/chat/fixtures/claude-session.jsonl")),
+                            *claude.transcriptPath));
         TaskItem missing = makeTask(QUuid::createUuid(), QStringLiteral("b"), TaskStatus::running);
-        missing.transcriptPath = BuildPaths::source(QStringLiteral("/tests/chat/fixtures/none.jsonl"));
+        missing.transcriptPath = folder.transcriptFor(missing.worktree);
         TaskItem demo = makeTask(QUuid::createUuid(), QStringLiteral("c"), TaskStatus::running);
         demo.transcriptPath = claude.transcriptPath;
         demo.demo = true;

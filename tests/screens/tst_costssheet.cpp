@@ -7,6 +7,7 @@
 
 #include "costs/CostFixtures.h"
 #include "store/StoreTestEnv.h"
+#include "support/ClaudeFolder.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -64,11 +65,15 @@ class CostsSheetTest : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
+    ClaudeFolder claudeFolder;
     std::unique_ptr<AppStore> store;
 
     void addTask(const QString &title, const QString &project, AgentKind agent, const QString &log, int daysAgo)
     {
-        const QString path = dir.filePath(title + u".jsonl"_s);
+        // A Claude transcript lies where Claude Code keeps the copy's.
+        const QString path = agent == AgentKind::codex
+            ? dir.filePath(title + u".jsonl"_s)
+            : claudeFolder.transcriptFor(StoreTest::makeTask(QUuid(), title).worktree);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(movedLog(log, daysAgo));

@@ -5,6 +5,7 @@
 // opening a task, the empty day and Escape.
 
 #include "store/StoreTestEnv.h"
+#include "support/ClaudeFolder.h"
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
@@ -69,6 +70,9 @@ class DailyTest : public QObject
     AgentProfile codex;
     QDateTime now;
     QTemporaryDir scratch;
+    ClaudeFolder claudeFolder;
+    // The login task's copy, whose transcript Claude Code keeps.
+    const QString loginCopy = QStringLiteral("/tmp/varnel-test/login");
     QString transcript;
     TaskItem login, docs, fix;
 
@@ -95,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(QTimeZone::systemTimeZone().id(), QByteArrayLiteral("Europe/Berlin"));
 
         // A Claude transcript: one answer yesterday, two today.
-        transcript = scratch.filePath(u"session.jsonl"_s);
+        transcript = claudeFolder.transcriptFor(loginCopy);
         QFile file(transcript);
         QVERIFY(file.open(QIODevice::WriteOnly));
         const auto answer = [&](const char *id, const QDateTime &when, int in, int out) {
@@ -128,6 +132,7 @@ private Q_SLOTS:
 
         login = task(u"Consertar o login"_s, {step(1, local(17, 22), 9, 9), step(2, local(18, 9), 12, 3), step(3, local(18, 11), 4, 1)}, claude);
         login.status = TaskStatus::review;
+        login.worktree = loginCopy;
         login.transcriptPath = transcript;
         login.tokens = 103034; // all of it, yesterday included
         docs = task(u"Atualizar a documentação"_s, {step(1, local(18, 10), 30, 0)}, codex);

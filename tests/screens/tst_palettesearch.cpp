@@ -8,6 +8,7 @@
 
 #include "store/StoreTestEnv.h"
 #include "support/BuildPaths.h"
+#include "support/ClaudeFolder.h"
 #include "support/ScreenTest.h"
 #include "support/TempGitRepo.h"
 
@@ -52,7 +53,7 @@ private Q_SLOTS:
         repo->writeFile(u"docs/notas:2026.md"_s, "A zebrafina expira em 30 minutos.\n");
         const QString commit = repo->commitAll(u"codigo"_s);
 
-        const QString log = config.filePath(u"projects/-loja/sessao.jsonl"_s);
+        const QString log = config.filePath(u"projects/"_s + ClaudeFolder::copyFolderName(repo->path()) + u"/sessao.jsonl"_s);
         QDir().mkpath(QFileInfo(log).absolutePath());
         QFile source(BuildPaths::source(u"/tests/chat/fixtures/claude-session.jsonl"_s));
         QVERIFY(source.open(QIODevice::ReadOnly));

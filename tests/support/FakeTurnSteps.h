@@ -43,12 +43,12 @@ public:
         if (onSnapshot)
             onSnapshot(task, std::move(prompt), std::move(summary), std::move(then));
     }
-    std::optional<QString> lastAssistantText(const QString &path, int maxChars) const override
+    std::optional<QString> lastAssistantText(const ClaudeTranscript &transcript, int maxChars) const override
     {
-        return onLastText ? onLastText(path, maxChars) : std::nullopt;
+        return onLastText ? onLastText(transcript.path(), maxChars) : std::nullopt;
     }
-    std::optional<qint64> transcriptTokens(const QString &path) const override
+    std::optional<qint64> transcriptTokens(const ClaudeTranscript &transcript) const override
     {
-        return onTokens ? onTokens(path) : std::nullopt;
+        return onTokens ? onTokens(transcript.path()) : std::nullopt;
     }
 };

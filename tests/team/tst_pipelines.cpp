@@ -4,6 +4,7 @@
 // leave no copy or branch behind.
 
 #include "steps/StepsTestEnv.h"
+#include "support/ClaudeFolder.h"
 #include "support/FakeStoreServices.h"
 #include "support/FakeAgentSettings.h"
 #include "support/FakeTerminals.h"
@@ -430,8 +431,10 @@ private Q_SLOTS:
         QFETCH(QString, summary);
         QFETCH(QString, expected);
         TaskItem t;
+        t.worktree = home() + QStringLiteral("/copia");
+        const ClaudeFolder claude;
         if (transcript != QLatin1String("-")) {
-            const QString path = home() + QStringLiteral("/sessao.jsonl");
+            const QString path = claude.transcriptFor(t.worktree);
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             const QJsonObject text{{"type", "text"}, {"text", transcript}};
@@ -447,7 +450,7 @@ private Q_SLOTS:
         if (!summary.isEmpty())
             step.summary = summary;
         t.turns = {step};
-        const std::optional<QString> got = PipelineAdvance::previousReply(t);
+        const std::optional<QString> got = PipelineAdvance::previousReply(t, std::nullopt);
         QCOMPARE(got.value_or(QStringLiteral("-")), expected);
     }
 
@@ -456,7 +459,7 @@ private Q_SLOTS:
         TaskItem t;
         t.lastMessage = QString(2990, QLatin1Char('a')) + QString(2010, QLatin1Char('b'));
         const QString prompt = TeamStarts::stagePrompt(
-            pipelineOf(QStringLiteral("build-review"), {builder, reviewer}, 1), PipelineAdvance::previousReply(t));
+            pipelineOf(QStringLiteral("build-review"), {builder, reviewer}, 1), PipelineAdvance::previousReply(t, std::nullopt));
         QVERIFY(prompt.endsWith(QStringLiteral("respondeu:\n") + QString(2990, QLatin1Char('a'))
                                 + QString(10, QLatin1Char('b'))));
     }

@@ -1,9 +1,11 @@
 // An update interrupted at its worst moment still leaves an install: a
 // process killed (SIGKILL) between the steps of the swap, then a start that
 // finishes it; and a new build that never comes up, after which the
-// relaunch helper puts the old tree back and starts it.
+// relaunch helper puts the old tree back and starts it. A journal the swap
+// did not write moves nothing.
 
 #include "ReleaseFixture.h"
+#include "support/TempGitRepo.h"
 
 #include "Updates/InstallSwap.h"
 #include "Updates/Updater.h"
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +26,21 @@ std::optional<qint64> buildAt(const QString &folder)
 {
     const std::optional<BuildInfo> info = BuildInfo::readTree(folder);
     return info ? std::optional(info->build) : std::nullopt;
+}
+
+std::optional<std::pair<qint64, qint64>> folderId(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return std::pair<qint64, qint64>(qint64(st.st_dev), qint64(st.st_ino));
+}
+
+// A journal as the swap writes it, naming any folder.
+QByteArray journalNaming(const QString &folder, const std::pair<qint64, qint64> &id)
+{
+    return "{\"novo\": \"" + folder.toUtf8() + "\", \"dispositivo\": \"" + QByteArray::number(id.first)
+        + "\", \"inode\": \"" + QByteArray::number(id.second) + "\"}\n";
 }
 
 } // namespace
@@ -93,6 +111,71 @@ private Q_SLOTS:
         QCOMPARE(readFile(dir.filePath("lib/outro/dados")), "meu");
         QCOMPARE(QDir(dir.filePath("lib")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"outro", "varnel"}));
+    }
+
+    // A journal planted beside the install, naming a real repository of
+    // the person's by its own device and inode: the start that reads it
+    // moves nothing, keeps the journal aside and tells the person.
+    void plantedJournalMovesNothing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("a repository where it is") << "own" << true;
+        QTest::newRow("a repository, with the install missing") << "own" << false;
+        QTest::newRow("a repository under the new tree's name") << "novo" << true;
+    }
+    void plantedJournalMovesNothing()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, installed);
+        QTemporaryDir dir;
+        const QString a = dir.filePath("lib/varnel");
+        makeTree(a, 1);
+        if (!installed)
+            QVERIFY(QDir(a).removeRecursively());
+        TempGitRepo repo;
+        QVERIFY(repo.isValid());
+        repo.writeFile("segredo.txt", "meu");
+        const QString commit = repo.commitAll("segredo");
+        QString folder = repo.path();
+        if (where == "novo") {
+            // Somebody put the repository under the name the swap uses.
+            folder = InstallSwap::freshOf(a);
+            QVERIFY(QDir().rename(repo.path(), folder));
+        }
+        const std::optional<std::pair<qint64, qint64>> before = folderId(folder);
+        QVERIFY(before);
+        const QByteArray planted = journalNaming(folder, *before);
+        writeFile(InstallSwap::journalOf(a), planted);
+
+        Updater::Setup setup;
+        setup.running = BuildInfo::compiled();
+        setup.install.root = a;
+        QStringList told;
+        setup.warn = [&told](QString sentence) { told.append(sentence); };
+        Updater updater(setup);
+        updater.resumeInstall();
+        QThreadPool::globalInstance()->waitForDone();
+
+        // The repository is where it was, whole.
+        QCOMPARE(folderId(folder), before);
+        QCOMPARE(readFile(folder + "/segredo.txt"), "meu");
+        QCOMPARE(repo.git({"rev-parse", "HEAD"}, folder).trimmed(), commit);
+        QVERIFY(!QFileInfo::exists(InstallSwap::backupOf(a)));
+        QCOMPARE(buildAt(a).value_or(0), installed ? 1 : 0);
+        // The journal is kept aside, under a name no start reads.
+        QVERIFY(!QFileInfo::exists(InstallSwap::journalOf(a)));
+        const QStringList aside =
+            QDir(dir.filePath("lib")).entryList({"varnel.troca-recusada-*.json"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(dir.filePath("lib/" + aside.first())), planted);
+        // The person hears of it, with where the journal went.
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().contains(InstallSwap::journalOf(a)));
+        QVERIFY(told.first().contains(aside.first()));
+        // A later start finds nothing to act on.
+        QVERIFY(!InstallSwap::resume(a, BuildInfo::compiled().id));
+        QCOMPARE(folderId(folder), before);
     }
 
     // The relaunch helper, for real: it waits for the old process, starts
