@@ -284,17 +284,10 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    WebEngineSetup::prepare();
     // The outside site's name leads to the loopback address, for the engine
-    // alone; Qt Test reads only the program's own arguments.
-    QByteArray rule = OutsideSite::resolverRule();
-    QByteArray separator("--webEngineArgs");
-    std::vector<char *> arguments(argv, argv + argc);
-    arguments.push_back(separator.data());
-    arguments.push_back(rule.data());
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    QApplication app(count, arguments.data());
+    // alone.
+    WebEngineSetup::prepare({OutsideSite::resolverRule()});
+    QApplication app(argc, argv);
     TestRequestFence test;
     return QTest::qExec(&test, argc, argv);
 }
