@@ -173,8 +173,6 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     connect(m_item, SIGNAL(canGoForwardChanged()), this, SLOT(onHistoryChanged()));
 
     setDevice(device);
-    // The person's input reaches the view's inner items, not the page.
-    QCoreApplication::instance()->installEventFilter(this);
 }
 
 WebPage::~WebPage()
@@ -313,40 +311,11 @@ void WebPage::onNavigation(QWebEngineNavigationRequest *request)
         m_approvedLoad.clear();
         return;
     }
-    // A link or a form right after the person's own click or key is theirs;
-    // one gesture speaks for one navigation.
-    if ((type == QWebEngineNavigationRequest::LinkClickedNavigation
-         || type == QWebEngineNavigationRequest::FormSubmittedNavigation)
-        && personJustActed())
-        Q_EMIT personNavigating();
+    // Whatever the page starts, even right after the person's click in it
+    // (a planted handler, a link over the whole page), is the page's: only
+    // the app's own controls speak for the person.
     if (!allowNavigation(url))
         request->reject();
-}
-
-bool WebPage::personJustActed()
-{
-    if (!m_personInput.isValid() || m_personInput.elapsed() > kPersonActionMs)
-        return false;
-    m_personInput.invalidate();
-    return true;
-}
-
-bool WebPage::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyPress:
-    case QEvent::TouchBegin:
-    case QEvent::TouchEnd:
-        break;
-    default:
-        return false;
-    }
-    auto *item = qobject_cast<QQuickItem *>(watched);
-    if (item && m_item && !m_closed && (item == m_item || m_item->isAncestorOf(item)))
-        m_personInput.start();
-    return false;
 }
 
 void WebPage::setLoading(bool loading)
@@ -547,9 +516,6 @@ QObject *WebPage::openWindow(QObject *request)
         && !sized
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
             || url.scheme() == QLatin1String("file"));
-    // A link to a new tab right after the person's own click is theirs too.
-    if (asTab && personJustActed())
-        Q_EMIT personNavigating();
     if (!allowNavigation(url))
         return nullptr;
     if (asTab) {

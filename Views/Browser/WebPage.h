@@ -7,7 +7,6 @@
 
 #include "Browser/BrowserPage.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -119,15 +118,6 @@ public:
     // Answers a page dialog without showing anything, as for a page no screen shows.
     static void answerOffScreen(QObject *request);
 
-    // How soon after the person's own click or key in the page a link or
-    // form navigation counts as theirs.
-    static constexpr int kPersonActionMs = 1000;
-
-protected:
-    // Notes the person's own input to the page's view (the window system's
-    // events, which no script of the page can make).
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private Q_SLOTS:
     void onNavigation(QWebEngineNavigationRequest *request);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
@@ -137,9 +127,6 @@ private Q_SLOTS:
     void onHistoryChanged();
 
 private:
-    // Whether the person's own click or key came just now; one gesture
-    // answers once.
-    bool personJustActed();
     void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);
     void runBridge(const QString &call);
     void pollCall(int call, int delayMs);
@@ -185,10 +172,6 @@ private:
     QString m_documentMarker;
     // What begins each console line the page's console script sends.
     QString m_consoleMarker;
-
-    // Since the person's last click or key in the view; invalid when none
-    // is pending.
-    QElapsedTimer m_personInput;
 
     bool m_loading = false;
     bool m_committed = false;
