@@ -101,8 +101,10 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     , m_fenceKey(RequestGuard::newKey())
 {
     if (RequestGuard *guard = m_profile->guard) {
-        connect(guard, &RequestGuard::refused, this, [this](const QUrl &url) {
-            if (!heldFence())
+        connect(guard, &RequestGuard::refused, this, [this](const QUrl &url, const QString &firstParty) {
+            // Another page's refusal is that page's to tell; one no page
+            // shows, every fenced page tells.
+            if (!heldFence() || (!firstParty.isEmpty() && !m_origins.contains(firstParty)))
                 return;
             // The new document's first requests can be refused before the
             // page hears that the document began, which empties its
@@ -190,7 +192,7 @@ WebPage::~WebPage()
         const QPointer<RequestGuard> held(guard);
         const auto lift = [held, key] {
             if (held)
-                held->setFence(key, std::nullopt);
+                held->forget(key);
         };
         if (m_item)
             connect(m_item, &QObject::destroyed, guard, lift);
@@ -251,8 +253,16 @@ QList<QQuickWindow *> WebPage::popupWindows() const
 
 bool WebPage::allowNavigation(const QUrl &url)
 {
-    if (navigationAllowed(url))
+    if (navigationAllowed(url)) {
+        // The document to come is the page's (or its window's) before its
+        // first request.
+        const QString origin = RequestGuard::originOf(url);
+        if (!origin.isEmpty() && !m_comingOrigins.contains(origin)) {
+            m_comingOrigins.insert(origin);
+            pushOrigins();
+        }
         return true;
+    }
     m_refused = true;
     Q_EMIT navigationRefused(url);
     return false;
@@ -365,6 +375,8 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
     if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
         m_answerTimer->stop();
         tellRefusals();
+        m_comingOrigins.clear();
+        pushOrigins();
     }
     onHistoryChanged();
 }
@@ -404,6 +416,7 @@ void WebPage::onUrlChanged()
 {
     if (!m_item)
         return;
+    pushOrigins();
     Q_EMIT urlChanged(m_item->property("url").toUrl());
 }
 
@@ -539,6 +552,7 @@ QQuickItem *WebPage::openPopup(QObject *request, QWindow *opener, bool hidden)
         return nullptr;
     }
     m_popups.append(popup);
+    connect(popup, &QObject::destroyed, this, &WebPage::pushOrigins);
     if (heldFence()) {
         m_fencedPopups.append(popup);
         connect(popup, &QObject::destroyed, this, &WebPage::pushFence);
@@ -767,6 +781,24 @@ std::optional<RequestFence> WebPage::heldFence() const
             return m_lastFence;
     }
     return std::nullopt;
+}
+
+void WebPage::pushOrigins()
+{
+    QSet<QString> origins = m_comingOrigins;
+    const auto add = [&origins](const QQuickItem *view) {
+        const QString origin = view ? RequestGuard::originOf(view->property("url").toUrl()) : QString();
+        if (!origin.isEmpty())
+            origins.insert(origin);
+    };
+    add(m_item);
+    for (const QPointer<WebPopup> &popup : std::as_const(m_popups)) {
+        if (popup)
+            add(popup->view());
+    }
+    m_origins = origins;
+    if (RequestGuard *guard = m_profile->guard)
+        guard->setOrigins(m_fenceKey, std::move(origins));
 }
 
 void WebPage::pushFence()

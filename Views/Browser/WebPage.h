@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -115,6 +116,9 @@ public:
     // its view, or null when the request is refused.
     QQuickItem *openPopup(QObject *request, QWindow *opener, bool hidden);
     bool allowNavigation(const QUrl &url);
+    // Tells the request guard the origins the page and its windows show or
+    // are going to.
+    void pushOrigins();
     // Answers a page dialog without showing anything, as for a page no screen shows.
     static void answerOffScreen(QObject *request);
 
@@ -195,5 +199,9 @@ private:
     // The windows opened while the page was fenced: their documents stay so.
     QList<QPointer<WebPopup>> m_fencedPopups;
     quint64 m_fenceKey = 0;
+    // The origins of navigations allowed since the last load ended, and
+    // all the origins last told to the guard.
+    QSet<QString> m_comingOrigins;
+    QSet<QString> m_origins;
     QList<QUrl> m_laterRefusals;
 };

@@ -334,6 +334,91 @@ private Q_SLOTS:
         QVERIFY(m_store->live().decisions().isEmpty());
         QCOMPARE(m_store->task(m_task.id)->status, TaskStatus::review);
     }
+
+    // Each page of a task keeps to its own fence, by the page that asks:
+    // what one page may reach is not open to another of the task's pages,
+    // a page the person opened is not held back by one the agent drove,
+    // and a request no page's address vouches for (a service worker's)
+    // must pass every fence.
+    void eachPageKeepsToItsOwnFence_data()
+    {
+        QTest::addColumn<bool>("firstAllows");
+        QTest::addColumn<bool>("secondFenced");
+        QTest::addColumn<bool>("byWorker");
+        QTest::addColumn<bool>("reaches");
+        QTest::newRow("another page's site") << true << true << false << false;
+        QTest::newRow("the person's page beside a fenced one") << false << false << false << true;
+        QTest::newRow("a service worker") << true << true << true << false;
+    }
+
+    void eachPageKeepsToItsOwnFence()
+    {
+        QFETCH(bool, firstAllows);
+        QFETCH(bool, secondFenced);
+        QFETCH(bool, byWorker);
+        QFETCH(bool, reaches);
+        static int round = 0;
+        const QString path = QStringLiteral("/each-%1").arg(++round);
+        const auto loadedPage = [&](const QUrl &url) {
+            std::unique_ptr<BrowserPage> page = m_engine->makePage(m_task.id, BrowserDevice::desktop);
+            QSignalSpy finished(page.get(), &BrowserPage::finished);
+            page->load(url);
+            if (!finished.wait(20000))
+                qWarning("The page did not load");
+            return page;
+        };
+        // Two pages of the task on two origins of the machine.
+        std::unique_ptr<BrowserPage> first = loadedPage(m_site.url(QStringLiteral("plain.html?first")));
+        std::unique_ptr<BrowserPage> second = loadedPage(m_site.away(QStringLiteral("plain.html?second")));
+        RequestFence allowing;
+        if (firstAllows)
+            allowing.hosts.insert(QLatin1String(OutsideSite::kName));
+        first->setRequestFence(allowing);
+        if (secondFenced)
+            second->setRequestFence(RequestFence());
+        QSignalSpy firstRefused(first.get(), &BrowserPage::requestRefused);
+        QSignalSpy secondRefused(second.get(), &BrowserPage::requestRefused);
+
+        const QString to = m_outside.origin() + path;
+        const QString send = byWorker
+            ? QStringLiteral("const r = await navigator.serviceWorker.register('worker.js');"
+                             "await navigator.serviceWorker.ready;"
+                             "(r.active || r.waiting || r.installing).postMessage(to); return true;")
+            : QStringLiteral("fetch(to, {mode: 'no-cors'}).catch(() => {}); return true;");
+        const PageScriptResult sent = QCoro::waitFor(second->call(send, {{"to", to}}, 20000));
+        QVERIFY2(sent.ok, qPrintable(sent.error));
+        if (reaches) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_outside.count(path), 1, 20000);
+        } else {
+            const auto told = [&](const QSignalSpy &spy) {
+                for (const QList<QVariant> &each : spy) {
+                    if (each.at(0).toUrl() == QUrl(to))
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(told(secondRefused), 20000);
+            QCOMPARE(m_outside.count(path), 0);
+            // A page's refusal is told by that page alone.
+            if (!byWorker)
+                QVERIFY(!told(firstRefused));
+        }
+        if (firstAllows) {
+            // The first page's own site stays open to it.
+            const QString mine = m_outside.origin() + path + QStringLiteral("-mine");
+            QVERIFY(QCoro::waitFor(first->call(QStringLiteral("fetch(to, {mode: 'no-cors'}).catch(() => {}); return true;"),
+                                               {{"to", mine}}, 20000))
+                        .ok);
+            QTRY_COMPARE_WITH_TIMEOUT(m_outside.count(path + QStringLiteral("-mine")), 1, 20000);
+        }
+        if (byWorker) {
+            const PageScriptResult gone = QCoro::waitFor(second->call(
+                QStringLiteral("for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();"
+                               "return true;"),
+                {}, 20000));
+            QVERIFY2(gone.ok, qPrintable(gone.error));
+        }
+    }
 };
 
 int main(int argc, char *argv[])
