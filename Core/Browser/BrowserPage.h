@@ -137,10 +137,6 @@ Q_SIGNALS:
     void bridgeMessage(const QJsonObject &message);
     // A navigation the policy refused.
     void navigationRefused(const QUrl &url);
-    // The person, with a click or a key of their own in the page, starts a
-    // main-frame navigation (a link, a form); sent just before that
-    // navigation is asked about. A page's scripts cannot send it.
-    void personNavigating();
     // A request of a fenced document that the fence did not let out.
     void requestRefused(const QUrl &url);
     // The page called alert() or confirm(): kind "alert" or "confirm".

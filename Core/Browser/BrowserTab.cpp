@@ -87,7 +87,6 @@ void BrowserTab::connectPage()
         if (agentDriving() || m_confined)
             Q_EMIT consentNeeded(url);
     });
-    connect(page, &BrowserPage::personNavigating, this, &BrowserTab::personNavigates);
     connect(page, &BrowserPage::requestRefused, this, [this](const QUrl &url) {
         appendConsole(QStringLiteral("error"), refusedRequestText(url));
     });

@@ -212,9 +212,11 @@ private:
     bool navigationAllowed(const QUrl &url);
     void setConfined(bool confined);
     void setApprovedSite(std::optional<QString> site);
-    // The person navigates (the address they typed, Back, Reload, a link
-    // or form of theirs): a page no agent drives is theirs again, and so
-    // is the next document.
+    // The person navigates with the app's own controls (the address they
+    // typed, Back, Forward, Reload): a page no agent drives is theirs again,
+    // and so is the next document. Nothing inside the page counts: a link
+    // or form there, even after the person's own click, asks like any
+    // navigation the page starts.
     void personNavigates();
     void setDrives(int drives);
     void setTitle(const QString &title);

@@ -22,8 +22,19 @@ bool RequestFence::allows(const QUrl &url) const
     return BrowserAddress::isLocalHost(host) || hosts.contains(host) || anyWebSite;
 }
 
-void RequestFence::add(const RequestFence &other)
+void RequestFence::keepShared(const RequestFence &other)
 {
-    hosts.unite(other.hosts);
-    anyWebSite = anyWebSite || other.anyWebSite;
+    // A site is open to both when one names it and the other lets every
+    // site through.
+    QSet<QString> shared;
+    for (const QString &host : std::as_const(hosts)) {
+        if (other.anyWebSite || other.hosts.contains(host))
+            shared.insert(host);
+    }
+    if (anyWebSite) {
+        for (const QString &host : other.hosts)
+            shared.insert(host);
+    }
+    hosts = std::move(shared);
+    anyWebSite = anyWebSite && other.anyWebSite;
 }

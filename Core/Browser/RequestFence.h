@@ -19,8 +19,8 @@ struct RequestFence
     bool anyWebSite = false;
 
     bool allows(const QUrl &url) const;
-    // What `other` allows as well (pages of one task share what they reach).
-    void add(const RequestFence &other);
+    // Keeps only what `other` allows too.
+    void keepShared(const RequestFence &other);
 
     bool operator==(const RequestFence &other) const = default;
 };

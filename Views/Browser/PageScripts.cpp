@@ -328,4 +328,102 @@ QString consoleSource(const QString &marker)
     return QStringLiteral("{\nconst mark = %1;\n").arg(literal(marker)) + QString::fromUtf8(body) + QStringLiteral("}\n");
 }
 
+QString peerlessSource()
+{
+    // Deleting a window's interface objects (configurable properties of the
+    // global object and its prototype chain) takes them from the page's
+    // scripts, which run after this one in the same realm. The engine runs
+    // this script in every document it creates, but not in the empty first
+    // document of a new frame or window, which the page could reach at once
+    // and find whole: so every way a new frame comes into being is watched
+    // (a node inserted by a script, the parser before each of its scripts,
+    // a frame's load, document.write and open, window.open, a frame
+    // element's window and document) and each new window is stripped, and
+    // watched in turn, before the page's next line can touch it.
+    return QStringLiteral(R"JS(
+(() => {
+  const gone = /^(webkit)?RTC/;
+  const seen = new WeakSet();
+  const listen = EventTarget.prototype.addEventListener;
+  const Observer = MutationObserver;
+  const observe = MutationObserver.prototype.observe;
+  const ownNames = Object.getOwnPropertyNames;
+  const protoOf = Object.getPrototypeOf;
+  const describe = Object.getOwnPropertyDescriptor;
+  const define = Object.defineProperty;
+  const call = (f, self, args) => Reflect.apply(f, self, args);
+  const viewOf = (doc) => { try { return doc && doc.defaultView; } catch (e) { return null; } };
+  let strip = null;
+  const replace = (holder, name, make) => {
+    const d = holder && describe(holder, name);
+    if (!d) return;
+    if (typeof d.value === 'function') d.value = make(d.value);
+    else if (typeof d.get === 'function') d.get = make(d.get);
+    else return;
+    define(holder, name, d);
+  };
+  // A frame element's window or document: stripped before it is handed out.
+  const frameGetter = (get) => function () {
+    const found = call(get, this, []);
+    if (found) strip(viewOf(found) || found);
+    return found;
+  };
+  // What parses markup into a document: its new frames are stripped at once.
+  const writer = (write) => function (...args) {
+    try { return call(write, this, args); } finally { const v = viewOf(this); if (v) strip(v); }
+  };
+  const guard = (w, doc) => {
+    for (let o = w; o; o = protoOf(o)) {
+      for (const name of ownNames(o)) {
+        if (gone.test(name)) { try { delete o[name]; } catch (e) {} }
+      }
+    }
+    const again = () => strip(w);
+    // First on the window and its document, which no listener of the page
+    // can come before.
+    for (const type of ['DOMNodeInserted', 'load']) {
+      call(listen, w, [type, again, true]);
+      call(listen, doc, [type, again, true]);
+    }
+    call(observe, new Observer(again), [doc, {childList: true, subtree: true}]);
+    replace(w, 'open', (open) => function (...args) {
+      const opened = call(open, this, args);
+      strip(w);
+      if (opened) strip(opened);
+      return opened;
+    });
+    if (w.Document) {
+      replace(w.Document.prototype, 'write', writer);
+      replace(w.Document.prototype, 'writeln', writer);
+      // An opened document has lost its listeners: it is watched anew.
+      replace(w.Document.prototype, 'open', (reopen) => function (...args) {
+        try { return call(reopen, this, args); } finally {
+          seen.delete(this);
+          const v = viewOf(this);
+          if (v) strip(v);
+        }
+      });
+    }
+    for (const kind of ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement', 'HTMLEmbedElement']) {
+      const p = w[kind] && w[kind].prototype;
+      replace(p, 'contentWindow', frameGetter);
+      replace(p, 'contentDocument', frameGetter);
+      replace(p, 'getSVGDocument', frameGetter);
+    }
+  };
+  strip = (w) => {
+    let doc;
+    try { doc = w.document; } catch (e) { return; }
+    if (!doc) return;
+    if (!seen.has(doc)) {
+      seen.add(doc);
+      guard(w, doc);
+    }
+    for (let i = 0; i < w.length; i++) strip(w[i]);
+  };
+  strip(window);
+})();
+)JS");
+}
+
 } // namespace PageScripts

@@ -72,5 +72,10 @@ QString bridgeSource(const QString &marker);
 // to the engine's console as `marker`, a space, the level, a space and the
 // text.
 QString consoleSource(const QString &marker);
+// For every document and frame of a task's pages, in the page's own world
+// before its scripts: takes away the interfaces that reach the network
+// past the request filter (peer connections and their parts, which send
+// UDP and look up names the page chooses, and WebTransport).
+QString peerlessSource();
 
 } // namespace PageScripts

@@ -1,4 +1,5 @@
 #include "Browser/WebEngineBrowser.h"
+#include "Browser/PageScripts.h"
 #include "Browser/RequestGuard.h"
 #include "Browser/WebPage.h"
 
@@ -10,6 +11,7 @@
 #include <QQuickWebEngineProfile>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWebEngineScript>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -111,6 +113,19 @@ WebProfile::WebProfile(const QString &name, const QString &folder, bool fenced)
     if (fenced) {
         guard = new RequestGuard(profile);
         profile->setUrlRequestInterceptor(guard);
+        // What the filter never sees, a task's pages cannot start: peer
+        // connections send UDP and look up names of the page's choosing,
+        // and WebTransport speaks UDP too. In every document of every frame
+        // and window of the profile, before the page's own scripts.
+        QWebEngineScript peerless;
+        peerless.setName(QStringLiteral("varnel-peerless"));
+        peerless.setSourceCode(PageScripts::peerlessSource());
+        peerless.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        peerless.setWorldId(QWebEngineScript::MainWorld);
+        peerless.setRunsOnSubFrames(true);
+        QObject *scripts = profile->property("userScripts").value<QObject *>();
+        if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, peerless)))
+            qWarning("A task's pages could not be kept from peer connections");
     }
     // The name first: it decides the default paths, which the two below
     // then replace. A profile with a name keeps its data on disk.

@@ -9,7 +9,29 @@
 
 namespace WebEngineSetup {
 
-void prepare()
+namespace {
+
+constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+void addEngineSwitches(const QStringList &resolverRules)
+{
+    // Qt takes the variable's words in place of the program's own
+    // --webEngineArgs; a word in double quotes may hold spaces.
+    // The first rule that matches a lookup decides it.
+    QStringList rules{QStringLiteral("MAP *:0 ~NOTFOUND")};
+    rules.append(resolverRules);
+    QString flags = qEnvironmentVariable(kFlags).trimmed();
+    if (!flags.isEmpty())
+        flags += QLatin1Char(' ');
+    flags += QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+                            " --disable-blink-features=WebTransport --host-resolver-rules=\"")
+        + rules.join(QStringLiteral(", ")) + QLatin1Char('"');
+    qputenv(kFlags, flags.toLocal8Bit());
+}
+
+} // namespace
+
+void prepare(const QStringList &resolverRules)
 {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -21,6 +43,7 @@ void prepare()
         else
             qWarning("A Wayland session without XWayland: hidden browser pages may show on screen");
     }
+    addEngineSwitches(resolverRules);
     QtWebEngineQuick::initialize();
 }
 

@@ -101,8 +101,10 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     , m_fenceKey(RequestGuard::newKey())
 {
     if (RequestGuard *guard = m_profile->guard) {
-        connect(guard, &RequestGuard::refused, this, [this](const QUrl &url) {
-            if (!heldFence())
+        connect(guard, &RequestGuard::refused, this, [this](const QUrl &url, const QString &firstParty) {
+            // Another page's refusal is that page's to tell; one no page
+            // shows, every fenced page tells.
+            if (!heldFence() || (!firstParty.isEmpty() && !m_origins.contains(firstParty)))
                 return;
             // The new document's first requests can be refused before the
             // page hears that the document began, which empties its
@@ -173,8 +175,6 @@ WebPage::WebPage(std::shared_ptr<WebEngineShared> shared, std::shared_ptr<WebPro
     connect(m_item, SIGNAL(canGoForwardChanged()), this, SLOT(onHistoryChanged()));
 
     setDevice(device);
-    // The person's input reaches the view's inner items, not the page.
-    QCoreApplication::instance()->installEventFilter(this);
 }
 
 WebPage::~WebPage()
@@ -192,7 +192,7 @@ WebPage::~WebPage()
         const QPointer<RequestGuard> held(guard);
         const auto lift = [held, key] {
             if (held)
-                held->setFence(key, std::nullopt);
+                held->forget(key);
         };
         if (m_item)
             connect(m_item, &QObject::destroyed, guard, lift);
@@ -253,8 +253,16 @@ QList<QQuickWindow *> WebPage::popupWindows() const
 
 bool WebPage::allowNavigation(const QUrl &url)
 {
-    if (navigationAllowed(url))
+    if (navigationAllowed(url)) {
+        // The document to come is the page's (or its window's) before its
+        // first request.
+        const QString origin = RequestGuard::originOf(url);
+        if (!origin.isEmpty() && !m_comingOrigins.contains(origin)) {
+            m_comingOrigins.insert(origin);
+            pushOrigins();
+        }
         return true;
+    }
     m_refused = true;
     Q_EMIT navigationRefused(url);
     return false;
@@ -313,40 +321,11 @@ void WebPage::onNavigation(QWebEngineNavigationRequest *request)
         m_approvedLoad.clear();
         return;
     }
-    // A link or a form right after the person's own click or key is theirs;
-    // one gesture speaks for one navigation.
-    if ((type == QWebEngineNavigationRequest::LinkClickedNavigation
-         || type == QWebEngineNavigationRequest::FormSubmittedNavigation)
-        && personJustActed())
-        Q_EMIT personNavigating();
+    // Whatever the page starts, even right after the person's click in it
+    // (a planted handler, a link over the whole page), is the page's: only
+    // the app's own controls speak for the person.
     if (!allowNavigation(url))
         request->reject();
-}
-
-bool WebPage::personJustActed()
-{
-    if (!m_personInput.isValid() || m_personInput.elapsed() > kPersonActionMs)
-        return false;
-    m_personInput.invalidate();
-    return true;
-}
-
-bool WebPage::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyPress:
-    case QEvent::TouchBegin:
-    case QEvent::TouchEnd:
-        break;
-    default:
-        return false;
-    }
-    auto *item = qobject_cast<QQuickItem *>(watched);
-    if (item && m_item && !m_closed && (item == m_item || m_item->isAncestorOf(item)))
-        m_personInput.start();
-    return false;
 }
 
 void WebPage::setLoading(bool loading)
@@ -396,6 +375,8 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
     if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
         m_answerTimer->stop();
         tellRefusals();
+        m_comingOrigins.clear();
+        pushOrigins();
     }
     onHistoryChanged();
 }
@@ -435,6 +416,7 @@ void WebPage::onUrlChanged()
 {
     if (!m_item)
         return;
+    pushOrigins();
     Q_EMIT urlChanged(m_item->property("url").toUrl());
 }
 
@@ -547,9 +529,6 @@ QObject *WebPage::openWindow(QObject *request)
         && !sized
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
             || url.scheme() == QLatin1String("file"));
-    // A link to a new tab right after the person's own click is theirs too.
-    if (asTab && personJustActed())
-        Q_EMIT personNavigating();
     if (!allowNavigation(url))
         return nullptr;
     if (asTab) {
@@ -573,6 +552,7 @@ QQuickItem *WebPage::openPopup(QObject *request, QWindow *opener, bool hidden)
         return nullptr;
     }
     m_popups.append(popup);
+    connect(popup, &QObject::destroyed, this, &WebPage::pushOrigins);
     if (heldFence()) {
         m_fencedPopups.append(popup);
         connect(popup, &QObject::destroyed, this, &WebPage::pushFence);
@@ -801,6 +781,24 @@ std::optional<RequestFence> WebPage::heldFence() const
             return m_lastFence;
     }
     return std::nullopt;
+}
+
+void WebPage::pushOrigins()
+{
+    QSet<QString> origins = m_comingOrigins;
+    const auto add = [&origins](const QQuickItem *view) {
+        const QString origin = view ? RequestGuard::originOf(view->property("url").toUrl()) : QString();
+        if (!origin.isEmpty())
+            origins.insert(origin);
+    };
+    add(m_item);
+    for (const QPointer<WebPopup> &popup : std::as_const(m_popups)) {
+        if (popup)
+            add(popup->view());
+    }
+    m_origins = origins;
+    if (RequestGuard *guard = m_profile->guard)
+        guard->setOrigins(m_fenceKey, std::move(origins));
 }
 
 void WebPage::pushFence()

@@ -7,11 +7,11 @@
 
 #include "Browser/BrowserPage.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -116,17 +116,11 @@ public:
     // its view, or null when the request is refused.
     QQuickItem *openPopup(QObject *request, QWindow *opener, bool hidden);
     bool allowNavigation(const QUrl &url);
+    // Tells the request guard the origins the page and its windows show or
+    // are going to.
+    void pushOrigins();
     // Answers a page dialog without showing anything, as for a page no screen shows.
     static void answerOffScreen(QObject *request);
-
-    // How soon after the person's own click or key in the page a link or
-    // form navigation counts as theirs.
-    static constexpr int kPersonActionMs = 1000;
-
-protected:
-    // Notes the person's own input to the page's view (the window system's
-    // events, which no script of the page can make).
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void onNavigation(QWebEngineNavigationRequest *request);
@@ -137,9 +131,6 @@ private Q_SLOTS:
     void onHistoryChanged();
 
 private:
-    // Whether the person's own click or key came just now; one gesture
-    // answers once.
-    bool personJustActed();
     void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);
     void runBridge(const QString &call);
     void pollCall(int call, int delayMs);
@@ -186,10 +177,6 @@ private:
     // What begins each console line the page's console script sends.
     QString m_consoleMarker;
 
-    // Since the person's last click or key in the view; invalid when none
-    // is pending.
-    QElapsedTimer m_personInput;
-
     bool m_loading = false;
     bool m_committed = false;
     bool m_idle = false;
@@ -212,5 +199,9 @@ private:
     // The windows opened while the page was fenced: their documents stay so.
     QList<QPointer<WebPopup>> m_fencedPopups;
     quint64 m_fenceKey = 0;
+    // The origins of navigations allowed since the last load ended, and
+    // all the origins last told to the guard.
+    QSet<QString> m_comingOrigins;
+    QSet<QString> m_origins;
     QList<QUrl> m_laterRefusals;
 };

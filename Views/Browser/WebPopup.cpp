@@ -24,6 +24,7 @@ WebPopup::WebPopup(WebPage &owner, QSize requested, QWindow *opener, bool hidden
     connect(m_view, SIGNAL(navigationRequested(QWebEngineNavigationRequest *)), this,
             SLOT(onNavigation(QWebEngineNavigationRequest *)));
     connect(m_view, SIGNAL(titleChanged()), this, SLOT(onTitleChanged()));
+    connect(m_view, SIGNAL(urlChanged()), this, SLOT(onUrlChanged()));
     connect(m_view, SIGNAL(windowCloseRequested()), this, SLOT(deleteLater()));
     if (hidden) {
         // With its opener, out of sight: it renders and runs, and nobody sees it.
@@ -125,4 +126,11 @@ void WebPopup::fileDialog(QObject *request)
 
 void WebPopup::console(int, const QString &)
 {
+}
+
+void WebPopup::onUrlChanged()
+{
+    // The popup's documents are its page's to the request guard.
+    if (m_owner)
+        m_owner->pushOrigins();
 }

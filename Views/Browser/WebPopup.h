@@ -43,6 +43,7 @@ public:
 private Q_SLOTS:
     void onNavigation(QWebEngineNavigationRequest *request);
     void onTitleChanged();
+    void onUrlChanged();
 
 private:
     QPointer<WebPage> m_owner;

@@ -2,9 +2,9 @@
 
 #include <QTcpSocket>
 
-QByteArray OutsideSite::resolverRule()
+QString OutsideSite::resolverRule()
 {
-    return QByteArray("--host-resolver-rules=MAP ") + kName + " 127.0.0.1";
+    return QStringLiteral("MAP %1 127.0.0.1").arg(QLatin1String(kName));
 }
 
 bool OutsideSite::start()

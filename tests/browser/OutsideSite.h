@@ -18,8 +18,9 @@ class OutsideSite : public QObject
     Q_OBJECT
 public:
     static constexpr char kName[] = "outside.test";
-    // What the engine's resolver is told, after --webEngineArgs.
-    static QByteArray resolverRule();
+    // The engine's resolver rule that leads the name here (for
+    // WebEngineSetup::prepare).
+    static QString resolverRule();
 
     bool start();
     // The site's origin: http://outside.test:<port>.

@@ -613,28 +613,15 @@ private Q_SLOTS:
         QVERIFY(!p->navigate(QUrl("https://outra.example/")));
     }
 
-    void thePersonsNavigationsAfterACommandAreTheirs_data()
+    void thePersonsTypedAddressAfterACommandIsTheirs()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("typed address") << "typed";
-        QTest::newRow("their own link") << "link";
-    }
-
-    void thePersonsNavigationsAfterACommandAreTheirs()
-    {
-        QFETCH(QString, how);
         store->update(agent.id, [](TaskItem &t) { t.status = TaskStatus::review; });
         run(request("open", {"localhost:3000"}), agent);
         BrowserTab *t = tab(agent);
         FakeBrowserPage *p = page(agent);
         QVERIFY(!t->agentDriving());
         const QUrl away("https://shop.example/");
-        if (how == "typed") {
-            t->load(away);
-        } else {
-            Q_EMIT p->personNavigating();
-            QVERIFY(p->navigate(away));
-        }
+        t->load(away);
         QCOMPARE(p->loads.last(), away);
         QVERIFY(!t->confined());
         // What the new page does by itself is the person's too.

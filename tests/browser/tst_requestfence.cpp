@@ -85,6 +85,30 @@ private:
         return kinds;
     }
 
+    // On a screen, where the person reaches it.
+    struct Screen
+    {
+        QQuickWindow window;
+        BrowserTab *tab = nullptr;
+        explicit Screen(BrowserTab *shown) : tab(shown)
+        {
+            window.resize(400, 300);
+            window.show();
+            tab->page()->showIn(window.contentItem());
+            tab->setShown(true);
+        }
+        ~Screen() { tab->page()->leave(window.contentItem(), false); }
+    };
+
+    // What the agent leaves in the page it drove, in one command.
+    static void plant(BrowserTab *tab, const QString &script, const QString &out)
+    {
+        tab->beginAgentDrive();
+        const PageScriptResult planted = QCoro::waitFor(tab->call(script, {{"out", out}}));
+        tab->endAgentDrive();
+        QVERIFY2(planted.ok, qPrintable(planted.error));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -204,97 +228,205 @@ private Q_SLOTS:
         QCOMPARE(m_outside.count(QStringLiteral("/left")), 0);
     }
 
-    // The agent's mark lies on the document it drove, not on the tab: what
-    // it planted there stays held after its command, while the person's own
-    // link, Back and typed address go where they asked, ask nothing in the
-    // agent's name, and leave the task's status alone.
-    void thePersonsOwnNavigationsGoWhereTheyAsked()
+    // The agent's mark lies on the document it drove, and nothing inside
+    // that document speaks for the person: what the agent planted (a script
+    // run later, a link over the whole page, a handler of the person's
+    // click) stays held after its command even when the person's own click
+    // sets it off, and asks the person, naming the site.
+    void whatTheAgentPlantedAsksEvenAfterThePersonsClick_data()
     {
+        QTest::addColumn<QString>("plan");
+        QTest::newRow("a link over the page") << QStringLiteral(
+            "const a = Object.assign(document.createElement('a'), {id: 'out', href: out, textContent: 'fora'});"
+            "a.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;display:block';"
+            "document.body.appendChild(a); return true;");
+        QTest::newRow("a handler of the click") << QStringLiteral(
+            "document.addEventListener('click', () => { location.href = out; }, true); return true;");
+    }
+
+    void whatTheAgentPlantedAsksEvenAfterThePersonsClick()
+    {
+        QFETCH(QString, plan);
         m_store->update(m_task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
         BrowserTab *tab = m_manager->tab(m_task);
-        // On a screen, where the person reaches it.
-        QQuickWindow screen;
-        screen.resize(400, 300);
-        screen.show();
-        tab->page()->showIn(screen.contentItem());
-        tab->setShown(true);
+        Screen screen(tab);
         QVERIFY(loaded(tab, [&] { tab->load(m_site.url(QStringLiteral("plain.html"))); }));
         const QString out = m_outside.origin() + QStringLiteral("/fora.html");
-        const auto drive = [&](const QString &script) {
-            tab->beginAgentDrive();
-            const PageScriptResult planted = QCoro::waitFor(tab->call(script, {{"out", out}}));
-            tab->endAgentDrive();
-            QVERIFY2(planted.ok, qPrintable(planted.error));
-        };
-        drive(QStringLiteral(
-            "window.later = () => { location.href = out; };"
-            "const a = Object.assign(document.createElement('a'), {id: 'out', href: out, textContent: 'fora'});"
-            "a.style.cssText = 'position:fixed;left:0;top:0;width:200px;height:100px;display:block';"
-            "document.body.appendChild(a); return true;"));
+        const int before = m_outside.count(QStringLiteral("/fora.html"));
+        plant(tab, QStringLiteral("window.later = () => { location.href = out; };") + plan, out);
         QVERIFY(!tab->agentDriving());
         QVERIFY(tab->confined());
 
-        // What the agent planted runs after its command: held, and asked.
+        // The planted script runs after the command: held, and asked.
         QSignalSpy refused(tab->page(), &BrowserPage::navigationRefused);
         QVERIFY(QCoro::waitFor(tab->call(QStringLiteral("later(); return true;"), {})).ok);
         QTRY_COMPARE(m_store->live().decisions().size(), 1);
-        QCOMPARE(refused.count(), 1);
         m_store->answerBrowse(m_store->live().decisions().first(), false, false);
         QTRY_VERIFY(m_store->live().decisions().isEmpty());
-        m_store->update(m_task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        const int refusedByScript = int(refused.count());
+        QVERIFY(refusedByScript >= 1);
 
-        // The person's click on the link, once the page has it under the
-        // pointer; a busy machine may drop the first click on the way to the
-        // engine, so it clicks again until the page goes.
+        // The person's own click, once the page is drawn under the pointer;
+        // a busy machine may drop a click on the way to the engine, so it
+        // clicks again until the page starts to go.
         QTRY_VERIFY_WITH_TIMEOUT(
-            QCoro::waitFor(tab->call(QStringLiteral("return document.elementFromPoint(40, 40)?.id === 'out';"), {}))
+            QCoro::waitFor(tab->call(QStringLiteral("return document.elementFromPoint(40, 40) !== null;"), {}))
                 .value.value_or(QJsonValue()).toBool(),
             20000);
-        QSignalSpy left(tab->page(), &BrowserPage::finished);
-        for (int attempt = 0; attempt < 4 && left.isEmpty(); ++attempt) {
-            QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(40, 40));
-            left.wait(5000);
+        for (int attempt = 0; attempt < 4 && int(refused.count()) == refusedByScript; ++attempt) {
+            QTest::mouseClick(&screen.window, Qt::LeftButton, {}, QPoint(40, 40));
+            refused.wait(5000);
         }
-        QVERIFY(!left.isEmpty());
+        QTRY_COMPARE(m_store->live().decisions().size(), 1);
+        const Decision asked = m_store->live().decisions().first();
+        QCOMPARE(asked.kind, Decision::Kind::browse);
+        QCOMPARE(QUrl(asked.detail.value_or(QString())).host(), QLatin1String(OutsideSite::kName));
+        QVERIFY(tab->confined());
+        QCOMPARE(tab->url(), std::optional<QUrl>(m_site.url(QStringLiteral("plain.html"))));
+        QCOMPARE(m_outside.count(QStringLiteral("/fora.html")), before);
+
+        // Allowed once, the site opens, and the page stays the agent's.
+        QVERIFY(loaded(tab, [&] { m_store->answerBrowse(asked, true, false); }));
         QCOMPARE(tab->url(), std::optional<QUrl>(QUrl(out)));
-        QVERIFY(!tab->confined());
+        QVERIFY(tab->confined());
+        QCOMPARE(m_outside.count(QStringLiteral("/fora.html")), before + 1);
+    }
+
+    // The app's own controls are the person's: typed address, Back,
+    // Forward and Reload over a page the agent drove go where the person
+    // asked, ask nothing in the agent's name, and leave the task's status
+    // alone.
+    void thePersonsOwnControlsGoWhereTheyAsked()
+    {
+        m_store->update(m_task.id, [](TaskItem &t) { t.status = TaskStatus::review; });
+        BrowserTab *tab = m_manager->tab(m_task);
+        Screen screen(tab);
+        const QUrl out(m_outside.origin() + QStringLiteral("/fora.html"));
+        QVERIFY(loaded(tab, [&] { tab->load(out); }));
+        QSignalSpy refused(tab->page(), &BrowserPage::navigationRefused);
 
         // The agent drives the outside page on to a local one; the person
-        // goes back.
+        // goes back, then forward, then reloads.
         const QUrl local = m_site.url(QStringLiteral("plain.html?agent"));
         tab->beginAgentDrive();
         QVERIFY(loaded(tab, [&] { tab->loadForAgent(local); }));
         tab->endAgentDrive();
         QVERIFY(tab->confined());
         QVERIFY(loaded(tab, [&] { tab->goBack(); }));
-        QCOMPARE(tab->url(), std::optional<QUrl>(QUrl(out)));
+        QCOMPARE(tab->url(), std::optional<QUrl>(out));
+        QVERIFY(!tab->confined());
+        plant(tab, QStringLiteral("return true;"), QString());
+        QVERIFY(tab->confined());
+        QVERIFY(loaded(tab, [&] { tab->goForward(); }));
+        QCOMPARE(tab->url(), std::optional<QUrl>(local));
+        QVERIFY(!tab->confined());
+        plant(tab, QStringLiteral("return true;"), QString());
+        QVERIFY(loaded(tab, [&] { tab->reload(); }));
+        QVERIFY(!tab->confined());
 
         // And types an outside address over a driven page.
-        drive(QStringLiteral("return true;"));
+        plant(tab, QStringLiteral("return true;"), QString());
         const QUrl typed(m_outside.origin() + QStringLiteral("/digitado.html"));
         QVERIFY(loaded(tab, [&] { tab->load(typed); }));
         QCOMPARE(tab->url(), std::optional<QUrl>(typed));
 
-        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.count(), 0);
         QVERIFY(m_store->live().decisions().isEmpty());
         QCOMPARE(m_store->task(m_task.id)->status, TaskStatus::review);
-        tab->page()->leave(screen.contentItem(), false);
+    }
+
+    // Each page of a task keeps to its own fence, by the page that asks:
+    // what one page may reach is not open to another of the task's pages,
+    // a page the person opened is not held back by one the agent drove,
+    // and a request no page's address vouches for (a service worker's)
+    // must pass every fence.
+    void eachPageKeepsToItsOwnFence_data()
+    {
+        QTest::addColumn<bool>("firstAllows");
+        QTest::addColumn<bool>("secondFenced");
+        QTest::addColumn<bool>("byWorker");
+        QTest::addColumn<bool>("reaches");
+        QTest::newRow("another page's site") << true << true << false << false;
+        QTest::newRow("the person's page beside a fenced one") << false << false << false << true;
+        QTest::newRow("a service worker") << true << true << true << false;
+    }
+
+    void eachPageKeepsToItsOwnFence()
+    {
+        QFETCH(bool, firstAllows);
+        QFETCH(bool, secondFenced);
+        QFETCH(bool, byWorker);
+        QFETCH(bool, reaches);
+        static int round = 0;
+        const QString path = QStringLiteral("/each-%1").arg(++round);
+        const auto loadedPage = [&](const QUrl &url) {
+            std::unique_ptr<BrowserPage> page = m_engine->makePage(m_task.id, BrowserDevice::desktop);
+            QSignalSpy finished(page.get(), &BrowserPage::finished);
+            page->load(url);
+            if (!finished.wait(20000))
+                qWarning("The page did not load");
+            return page;
+        };
+        // Two pages of the task on two origins of the machine.
+        std::unique_ptr<BrowserPage> first = loadedPage(m_site.url(QStringLiteral("plain.html?first")));
+        std::unique_ptr<BrowserPage> second = loadedPage(m_site.away(QStringLiteral("plain.html?second")));
+        RequestFence allowing;
+        if (firstAllows)
+            allowing.hosts.insert(QLatin1String(OutsideSite::kName));
+        first->setRequestFence(allowing);
+        if (secondFenced)
+            second->setRequestFence(RequestFence());
+        QSignalSpy firstRefused(first.get(), &BrowserPage::requestRefused);
+        QSignalSpy secondRefused(second.get(), &BrowserPage::requestRefused);
+
+        const QString to = m_outside.origin() + path;
+        const QString send = byWorker
+            ? QStringLiteral("const r = await navigator.serviceWorker.register('worker.js');"
+                             "await navigator.serviceWorker.ready;"
+                             "(r.active || r.waiting || r.installing).postMessage(to); return true;")
+            : QStringLiteral("fetch(to, {mode: 'no-cors'}).catch(() => {}); return true;");
+        const PageScriptResult sent = QCoro::waitFor(second->call(send, {{"to", to}}, 20000));
+        QVERIFY2(sent.ok, qPrintable(sent.error));
+        if (reaches) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_outside.count(path), 1, 20000);
+        } else {
+            const auto told = [&](const QSignalSpy &spy) {
+                for (const QList<QVariant> &each : spy) {
+                    if (each.at(0).toUrl() == QUrl(to))
+                        return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(told(secondRefused), 20000);
+            QCOMPARE(m_outside.count(path), 0);
+            // A page's refusal is told by that page alone.
+            if (!byWorker)
+                QVERIFY(!told(firstRefused));
+        }
+        if (firstAllows) {
+            // The first page's own site stays open to it.
+            const QString mine = m_outside.origin() + path + QStringLiteral("-mine");
+            QVERIFY(QCoro::waitFor(first->call(QStringLiteral("fetch(to, {mode: 'no-cors'}).catch(() => {}); return true;"),
+                                               {{"to", mine}}, 20000))
+                        .ok);
+            QTRY_COMPARE_WITH_TIMEOUT(m_outside.count(path + QStringLiteral("-mine")), 1, 20000);
+        }
+        if (byWorker) {
+            const PageScriptResult gone = QCoro::waitFor(second->call(
+                QStringLiteral("for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();"
+                               "return true;"),
+                {}, 20000));
+            QVERIFY2(gone.ok, qPrintable(gone.error));
+        }
     }
 };
 
 int main(int argc, char *argv[])
 {
-    WebEngineSetup::prepare();
     // The outside site's name leads to the loopback address, for the engine
-    // alone; Qt Test reads only the program's own arguments.
-    QByteArray rule = OutsideSite::resolverRule();
-    QByteArray separator("--webEngineArgs");
-    std::vector<char *> arguments(argv, argv + argc);
-    arguments.push_back(separator.data());
-    arguments.push_back(rule.data());
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    QApplication app(count, arguments.data());
+    // alone.
+    WebEngineSetup::prepare({OutsideSite::resolverRule()});
+    QApplication app(argc, argv);
     TestRequestFence test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -278,7 +278,6 @@ private Q_SLOTS:
         QSignalSpy refused(page.get(), &BrowserPage::navigationRefused);
         QSignalSpy failed(page.get(), &BrowserPage::failed);
         QSignalSpy popups(page.get(), &BrowserPage::popupOpened);
-        QSignalSpy person(page.get(), &BrowserPage::personNavigating);
         const QUrl away = m_site.away(QStringLiteral("plain.html"));
         const QUrl here = m_site.url(QStringLiteral("nav.html"));
 
@@ -296,8 +295,6 @@ private Q_SLOTS:
         refusedAway(QStringLiteral("window.open(away)"));
         QCOMPARE(popups.count(), 0);
         QVERIFY(page->popupWindows().isEmpty());
-        // None of it was the person's.
-        QCOMPARE(person.count(), 0);
 
         // A redirect from an allowed address to a refused one stops there.
         refused.clear();
@@ -329,15 +326,12 @@ private Q_SLOTS:
         std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("nav.html")));
         allowOnlyTheSite(*page);
         QSignalSpy tabs(page.get(), &BrowserPage::newTabRequested);
-        QSignalSpy person(page.get(), &BrowserPage::personNavigating);
         const QJsonObject box = value(*page, QStringLiteral(
             "const r = document.getElementById('blank').getBoundingClientRect(); return {x: r.x + 5, y: r.y + 5}"))
                                     .toObject();
         click(*page, QPoint(qRound(box.value(QStringLiteral("x")).toDouble()), qRound(box.value(QStringLiteral("y")).toDouble())));
         QTRY_COMPARE(tabs.count(), 1);
         QCOMPARE(tabs.first().at(0).toUrl(), m_site.url(QStringLiteral("plain.html?blank")));
-        // The person's own click: theirs.
-        QCOMPARE(person.count(), 1);
         QVERIFY(page->popupWindows().isEmpty());
     }
 
