@@ -11,7 +11,8 @@ namespace CostlyPictures {
 QByteArray dashedPath(int bytes = 600 * 1024);
 // `count` thick circles, each dashed in tiny steps.
 QByteArray dashedCircles(int count = 7000);
-// A valid grey PNG of side × side pixels (12000 declares 144 million).
+// A valid RGBA PNG of side × side pixels (12000: 144 million, which Qt's
+// reader decodes in over a second, scaling while it reads).
 QByteArray hugePng(int side = 12000);
 
 } // namespace CostlyPictures
