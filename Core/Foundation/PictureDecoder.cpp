@@ -42,7 +42,10 @@ std::optional<Picture> parse(const QByteArray &out, int side)
     if (out.size() - end - 1 != rowBytes * height)
         return std::nullopt;
     Picture picture;
-    picture.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    // An opaque picture's pixels all have alpha 255, which RGB32 holds the
+    // same way: shown as a picture without transparency, as it was.
+    picture.image = QImage(width, height,
+                           values[4] == 1 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (picture.image.isNull())
         return std::nullopt;
     const char *pixels = out.constData() + end + 1;

@@ -46,7 +46,8 @@ struct Request
 struct Picture
 {
     // Upright (its orientation tag applied), at most `side` on its longer
-    // edge, premultiplied ARGB; null when there is no picture.
+    // edge, premultiplied ARGB (RGB32 when the picture has no alpha
+    // channel); null when there is no picture.
     QImage image;
     // The size the file declares, before any turn or scaling.
     QSize stored;

@@ -125,7 +125,7 @@ private Q_SLOTS:
         for (const PictureDecoder::Picture &picture :
              {PictureDecoder::decode(path, request), PictureDecoder::decodeBytes(bytes, request)}) {
             QCOMPARE(picture.image.size(), size);
-            QCOMPARE(picture.image.format(), QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(picture.image.format(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
             QCOMPARE(picture.stored, stored);
             QCOMPARE(picture.alpha, alpha);
             // A corner, clear of the text.
