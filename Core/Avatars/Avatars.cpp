@@ -197,8 +197,8 @@ QString pictureFile(const std::optional<QUuid> &profile, AgentKind kind, bool ma
 QImage decode(const QString &path, int side)
 {
     if (!path.startsWith(QLatin1String(":/"))) {
-        // Any file, the defaults of the source tree too: a profile's picture
-        // is one an agent made, and the avatar folder is writable by any.
+        // Any file, the source tree's defaults too: a profile's picture is
+        // one an agent made, and every agent can write the avatar folder.
         PictureDecoder::Request request;
         request.side = side > 0 ? side : PictureDecoder::maxSide;
         return PictureDecoder::decode(path, request).image;
