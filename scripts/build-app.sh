@@ -7,7 +7,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/app --target Varnel varnel-pty varnel
+cmake --build build/app --target Varnel varnel-pty varnel varnel-picture
 rm -rf build/Varnel.new
 cmake --install build/app --prefix "$PWD/build/Varnel.new"
 rm -rf build/Varnel

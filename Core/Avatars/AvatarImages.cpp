@@ -6,6 +6,24 @@
 
 #include <utility>
 
+namespace {
+
+// The decodes' own threads. Each waits on a picture decoder's child, which
+// a hostile picture keeps busy up to its limits: on the shared pool, which
+// also vets the agents' requests, a few such pictures would hold it.
+QThreadPool *decoders()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool; // lives with the process
+        p->setObjectName(QStringLiteral("varnel.avatars.decode"));
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return pool;
+}
+
+} // namespace
+
 AvatarImages &AvatarImages::shared()
 {
     static AvatarImages *images = new AvatarImages; // lives with the process
@@ -53,7 +71,7 @@ void AvatarImages::deliver(const QString &path, QObject *context, Answer answer)
     ++m_decodes;
     QPointer<AvatarImages> self(this);
     const int epoch = m_epochs.value(path);
-    QThreadPool::globalInstance()->start([self, path, epoch] {
+    decoders()->start([self, path, epoch] {
         const QImage picture = Avatars::decode(path, side);
         QMetaObject::invokeMethod(
             self.data(),

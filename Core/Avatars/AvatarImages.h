@@ -14,9 +14,11 @@
 #include <optional>
 
 // The one in-memory cache of avatar pictures, keyed by file path. A picture
-// is read and decoded once (bounded, off the window's thread) and then
-// served to every view that shows it; the store drops a path after it
-// changes that file. The cache keeps the most recently used pictures only.
+// is read and decoded once (by the picture decoder's child, waited on by a
+// pool of the cache's own, never the window's thread or the shared pool)
+// and then served to every view that shows it; the store drops a path after
+// it changes that file. The cache keeps the most recently used pictures
+// only.
 //
 // Main thread only: requests and answers happen there.
 class AvatarImages : public QObject

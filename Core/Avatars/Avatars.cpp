@@ -3,6 +3,7 @@
 #include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PictureBudget.h"
+#include "Foundation/PictureDecoder.h"
 #include "Foundation/ProcessRunner.h"
 #include "Foundation/ShellQuote.h"
 #include "Git/GitError.h"
@@ -195,6 +196,14 @@ QString pictureFile(const std::optional<QUuid> &profile, AgentKind kind, bool ma
 
 QImage decode(const QString &path, int side)
 {
+    if (!path.startsWith(QLatin1String(":/"))) {
+        // Any file, the source tree's defaults too: a profile's picture is
+        // one an agent made, and every agent can write the avatar folder.
+        PictureDecoder::Request request;
+        request.side = side > 0 ? side : PictureDecoder::maxSide;
+        return PictureDecoder::decode(path, request).image;
+    }
+    // The app's own pictures, built into it.
     QImageReader reader(path);
     if (!PictureBudget::allows(reader))
         return QImage();
@@ -257,18 +266,43 @@ QString commandLine(const QString &codexCommand, const QString &request)
         + shellQuote(request);
 }
 
-QString refusal(const QString &path)
+namespace {
+
+// The file's bytes, after the checks on the file itself; the refusal in
+// `why` otherwise.
+std::optional<QByteArray> readPicture(const QString &path, QString &why)
 {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return noPicture;
-    if (info.isSymLink() || !info.isFile())
-        return QStringLiteral("O Codex deixou um atalho no lugar da imagem, e atalhos não são aceitos. Tente de novo.");
-    if (info.size() > maxPictureBytes)
-        return QStringLiteral("A imagem do Codex passa de 20 MB. Tente de novo.");
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid())
+    if (!info.exists() && !info.isSymLink()) {
+        why = noPicture;
+        return std::nullopt;
+    }
+    if (info.isSymLink() || !info.isFile()) {
+        why = QStringLiteral("O Codex deixou um atalho no lugar da imagem, e atalhos não são aceitos. Tente de novo.");
+        return std::nullopt;
+    }
+    if (info.size() > maxPictureBytes) {
+        why = QStringLiteral("A imagem do Codex passa de 20 MB. Tente de novo.");
+        return std::nullopt;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.read(maxPictureBytes + 1);
+    if (bytes.isEmpty() || bytes.size() > maxPictureBytes) {
+        why = noPicture;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The checks on the picture itself, decoded by the picture decoder (Codex
+// leaves whatever it was made to leave).
+QString pictureRefusal(const QByteArray &bytes)
+{
+    const PictureDecoder::Picture picture = PictureDecoder::decodeBytes(bytes, PictureDecoder::Request{});
+    const QSize size = picture.stored;
+    if (picture.image.isNull() || !size.isValid())
         return noPicture;
     if (size.width() > maxPictureSide || size.height() > maxPictureSide || size.width() < minPictureSide
         || size.height() < minPictureSide)
@@ -276,12 +310,18 @@ QString refusal(const QString &path)
                               "Tente de novo.")
             .arg(size.width())
             .arg(size.height());
-    const QImage image = reader.read();
-    if (image.isNull())
-        return noPicture;
-    if (!image.hasAlphaChannel())
+    if (!picture.alpha)
         return QStringLiteral("A imagem do Codex saiu sem fundo transparente. Tente de novo.");
     return QString();
+}
+
+} // namespace
+
+QString refusal(const QString &path)
+{
+    QString why;
+    const std::optional<QByteArray> bytes = readPicture(path, why);
+    return bytes ? pictureRefusal(*bytes) : why;
 }
 
 QByteArray generate(const QString &request, const QString &codexCommand, double timeout)
@@ -299,17 +339,15 @@ QByteArray generate(const QString &request, const QString &codexCommand, double 
         throw GitError(QStringLiteral("Não consegui abrir o shell para gerar o avatar (%1).")
                            .arg(QString::fromUtf8(e.what())));
     }
-    const QString picture = QDir(work.path()).filePath(QStringLiteral("avatar.png"));
-    const QString why = refusal(picture);
+    // What is checked is what is returned: the bytes are read once.
+    QString why;
+    const std::optional<QByteArray> bytes = readPicture(QDir(work.path()).filePath(QStringLiteral("avatar.png")), why);
+    if (!bytes)
+        throw GitError(why);
+    why = pictureRefusal(*bytes);
     if (!why.isEmpty())
         throw GitError(why);
-    QFile file(picture);
-    if (!file.open(QIODevice::ReadOnly))
-        throw GitError(noPicture);
-    const QByteArray bytes = file.read(maxPictureBytes + 1);
-    if (bytes.size() > maxPictureBytes || QImage::fromData(bytes).isNull())
-        throw GitError(noPicture);
-    return bytes;
+    return *bytes;
 }
 
 } // namespace Avatars

@@ -46,7 +46,9 @@ QString pictureFile(const std::optional<QUuid> &profile, AgentKind kind, bool ma
 
 // The file decoded no larger than `side` on its longer edge (never enlarged),
 // turned upright as its orientation says; a null image when it is not a
-// picture. Off the window's thread.
+// picture or its decode ran past its limits. Any file but the app's own
+// built-in pictures is decoded by the picture decoder's child, and the call
+// waits for it: off the window's thread, on a pool of the caller's own.
 QImage decode(const QString &path, int side);
 
 // The English request handed to Codex for a profile's picture: the shape

@@ -1,9 +1,7 @@
 #include "Browser/Favicons.h"
 
-#include "Foundation/PictureBudget.h"
+#include "Foundation/PictureDecoder.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -55,8 +53,8 @@ QCoro::Task<std::optional<QImage>> fetch(QUrl url)
     const QByteArray body = reply->readAll();
     if (body.size() > kMaxBytes)
         co_return std::nullopt;
-    // A picture can cost far more to decode than to download: never on
-    // the window's thread.
+    // A picture can cost far more to decode than to download: decoded by
+    // the picture decoder's child, waited on by threads of the icons' own.
     static QThreadPool *decoders = [] {
         auto *pool = new QThreadPool;
         pool->setMaxThreadCount(2);
@@ -67,21 +65,12 @@ QCoro::Task<std::optional<QImage>> fetch(QUrl url)
 
 std::optional<QImage> decode(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    if (!PictureBudget::allows(reader))
+    PictureDecoder::Request request;
+    request.side = kKeptSide;
+    request.largest = kMaxSide;
+    const QImage image = PictureDecoder::decodeBytes(bytes, request).image;
+    if (image.isNull())
         return std::nullopt;
-    // Megabytes: a square of kMaxSide in 32-bit colour is 4.
-    reader.setAllocationLimit(8);
-    const QSize declared = reader.size();
-    if (declared.isValid() && (declared.width() > kMaxSide || declared.height() > kMaxSide))
-        return std::nullopt;
-    QImage image;
-    if (!reader.read(&image) || image.isNull() || image.width() > kMaxSide || image.height() > kMaxSide)
-        return std::nullopt;
-    if (image.width() > kKeptSide || image.height() > kKeptSide)
-        image = image.scaled(kKeptSide, kKeptSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -28,8 +28,9 @@ QHash<QString, QImage> &cache();
 // status below 400; none otherwise.
 QCoro::Task<std::optional<QImage>> fetch(QUrl url);
 
-// The icon in `bytes`, decoded within those bounds; none when it is not a
-// picture or is larger.
+// The icon in `bytes`, decoded within those bounds by the picture decoder's
+// child (the call waits for it: off the window's thread); none when it is
+// not a picture, is larger or its decode ran past the child's limits.
 std::optional<QImage> decode(const QByteArray &bytes);
 
 // What the tabs fetch icons with: fetch, unless a test put its own.

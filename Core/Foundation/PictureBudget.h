@@ -7,7 +7,9 @@ class QImageReader;
 // drawing costs whatever its author wants (a few kilobytes of nested <use>
 // references render for minutes), so one is decoded only when it is small,
 // shallow and has no reference to something that itself holds a reference.
-// Compressed SVG (svgz) is never decoded.
+// Compressed SVG (svgz) is never decoded. The picture decoder's child
+// (PictureDecoder) checks this first; what passes and still draws for long
+// (a path dashed in tiny steps) is cut by the child's limits.
 namespace PictureBudget {
 
 inline constexpr int kMaxSvgBytes = 1024 * 1024;

@@ -6,6 +6,7 @@
 // so a failed copy or a crash leaves the person's current picture in place.
 
 #include "Foundation/IdText.h"
+#include "Foundation/PictureDecoder.h"
 #include "Foundation/PrivateFiles.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFutureWatcher>
-#include <QImage>
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -100,7 +100,8 @@ void AppStore::generateAvatar(const AgentProfile &profile)
                 return QStringLiteral("A geração de avatares ainda não está disponível nesta versão.");
             try {
                 const QByteArray bytes = looks->generateAvatar(prompt, command);
-                if (QImage::fromData(bytes).isNull())
+                // Checked by the picture decoder's child, never decoded here.
+                if (PictureDecoder::decodeBytes(bytes, PictureDecoder::Request{}).image.isNull())
                     return QStringLiteral("O Codex não gerou a imagem.");
                 return writePicture(path, bytes);
             } catch (const std::exception &e) {

@@ -22,7 +22,7 @@ bool isRealFolder(const QFileInfo &info)
 std::optional<QString> foreignEntry(const QString &root)
 {
     static const QSet<QString> programs = {QStringLiteral("Varnel"), QStringLiteral("varnel-pty"),
-                                           QStringLiteral("varnel")};
+                                           QStringLiteral("varnel"), QStringLiteral("varnel-picture")};
     const QDir tree(root);
     for (const QFileInfo &entry : tree.entryInfoList(everything, QDir::Name)) {
         const QString name = entry.fileName();

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the app's own install tree holds: build-info.json, its three
+// What the app's own install tree holds: build-info.json, its four
 // programs in bin/ and its data under share/varnel/. An update replaces the
 // tree whole, so a folder holding anything else (an install prefix such as
 // ~/.local or /usr/local, with other programs and their data) is never

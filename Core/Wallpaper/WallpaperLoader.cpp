@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -140,8 +139,10 @@ void WallpaperLoader::located(int generation, WallpaperSource source, const Loca
         [key, path, folder, filter] {
             Result result;
             const QString cache = WallpaperCache::cacheFile(folder, key);
-            QImageReader reader(cache);
-            result.image = reader.read();
+            // The cache is in the data folder, where anything may have
+            // been put: read back as any picture is.
+            if (QFile::exists(cache))
+                result.image = WallpaperProcessor::load(cache);
             if (!result.image.isNull()) {
                 // Recently used: pruning keeps it.
                 QFile file(cache);

@@ -1,9 +1,8 @@
 #include "Wallpaper/WallpaperProcessor.h"
 
-#include "Foundation/PictureBudget.h"
+#include "Foundation/PictureDecoder.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
@@ -142,24 +141,13 @@ double halftoneDotRadius(double luminance, int cell) { return (0.18 + 0.82 * lum
 
 QImage load(const QString &path, int maxSide)
 {
-    QImageReader reader(path);
-    if (!PictureBudget::allows(reader))
-        return {};
-    reader.setAutoTransform(true);
-    // The decoder's own scaling (JPEG decodes at a fraction of the size),
-    // so a huge file never lands in memory whole.
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > maxSide) {
-        const double scale = double(maxSide) / std::max(size.width(), size.height());
-        reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * scale))),
-                                   std::max(1, int(std::lround(size.height() * scale)))));
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (std::max(image.width(), image.height()) > maxSide)
-        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(workFormat);
+    // In the picture decoder's child, which scales while reading where the
+    // format allows (JPEG decodes at a fraction of the size), so a huge file
+    // never lands in memory whole; a drawing that costs more than its
+    // limits gives nothing.
+    PictureDecoder::Request request;
+    request.side = maxSide;
+    return PictureDecoder::decode(path, request).image.convertToFormat(workFormat);
 }
 
 QImage blur(const QImage &image, double radius)

@@ -2,9 +2,10 @@
 
 // Turning a picture file into the main panel's backdrop: a bounded decode,
 // one of the four effects, and the JPEG bytes the loader caches. Pure: no
-// store, no shared state; safe on any thread (and meant for workers: a
-// large picture takes tens of milliseconds). Every operation gives an
-// empty result instead of failing.
+// store, no shared state; safe on any thread (and meant for workers of the
+// caller's own: a decode waits on a child, the effects of a large picture
+// take tens of milliseconds). Every operation gives an empty result instead
+// of failing.
 //
 // The sizes that grow with the picture (flute width, dot cell, blur radii)
 // are functions of their own so the tables can be tested.
@@ -22,7 +23,8 @@ inline constexpr int maxPixel = 2200;
 
 // The picture in the file, upright (its orientation tag applied), its
 // longer side at most `maxPixel` (never enlarged); null when the file
-// cannot be read as a picture.
+// cannot be read as a picture or its decode ran past the limits of the
+// picture decoder's child, which decodes it while this waits.
 QImage load(const QString &path, int maxPixel = WallpaperProcessor::maxPixel);
 
 // Gaussian blur of standard deviation `radius` pixels with the edge pixels

@@ -1,6 +1,7 @@
-// Installing into a prefix: the three programs side by side in the app's own
-// tree (lib/varnel) with links to them in the prefix's bin/, a desktop entry
-// that starts the app for varnel: links, and the app's icon.
+// Installing into a prefix: the programs side by side in the app's own tree
+// (lib/varnel) with links to the three a person runs in the prefix's bin/
+// (the picture decoder is the app's alone), a desktop entry that starts the
+// app for varnel: links, and the app's icon.
 
 #include "support/BuildPaths.h"
 #include "support/Prerequisites.h"
@@ -54,6 +55,13 @@ private Q_SLOTS:
         QVERIFY(link.isSymLink());
         QCOMPARE(link.symLinkTarget(), program.canonicalFilePath());
         QVERIFY(link.isExecutable());
+    }
+
+    void pictureDecoderBesideTheAppOnly()
+    {
+        const QFileInfo program(installed(QStringLiteral("lib/varnel/bin/varnel-picture")));
+        QVERIFY(program.isExecutable() && !program.isSymLink());
+        QVERIFY(!QFileInfo::exists(installed(QStringLiteral("bin/varnel-picture"))));
     }
 
     void markerInTheAppsTree()

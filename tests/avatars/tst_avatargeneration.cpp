@@ -3,7 +3,10 @@
 // folder it works in (private, gone afterwards), what it leaves (a picture
 // with transparency is taken; an opaque one, a link or garbage is refused),
 // and what it leaves running (its whole process group ends before the call
-// returns). Also the request text and picking and decoding pictures.
+// returns). Also the request text and picking and decoding pictures: what
+// an agent left as a profile's picture is decoded by the picture decoder's
+// child, so a picture that draws for minutes holds neither the shared pool
+// nor the cache, and shows no picture.
 
 #include "Avatars/AvatarImages.h"
 #include "Avatars/Avatars.h"
@@ -11,8 +14,10 @@
 #include "Model/AgentProfile.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
+#include "support/CostlyPictures.h"
 #include "support/FakeStoreServices.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 #include <signal.h>
 
@@ -376,6 +384,83 @@ private Q_SLOTS:
         letGo.release(2);
         QTRY_VERIFY_WITH_TIMEOUT(store.live().generatingAvatars().isEmpty(), 20000);
         QVERIFY(store.navigation().errorMessage());
+    }
+
+    // The shared pool, down to one thread as on a one-core machine, also
+    // vets the agents' requests: it stays free while such a picture is
+    // decoded, and the picture ends as no picture, kept nowhere.
+    void costlyPicturesHoldNoSharedThread_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("cutByLimits"); // else refused at once
+        QTest::newRow("one dashed path") << CostlyPictures::dashedPath() << true;
+        QTest::newRow("many dashed circles") << CostlyPictures::dashedCircles() << true;
+        QTest::newRow("huge png") << CostlyPictures::hugePng() << false;
+    }
+    void costlyPicturesHoldNoSharedThread()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, cutByLimits);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("agent.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+
+        QThreadPool *shared = QThreadPool::globalInstance();
+        const int threads = shared->maxThreadCount();
+        shared->setMaxThreadCount(1);
+        const auto restore = qScopeGuard([&] { shared->setMaxThreadCount(threads); });
+
+        QObject context;
+        bool answered = false;
+        QImage shown;
+        AvatarImages::shared().requestFile(file.fileName(), &context, [&](const QString &, const QImage &picture) {
+            answered = true;
+            shown = picture;
+        });
+        // Shared: a job the pool runs after a failed check finds it still.
+        const auto ran = std::make_shared<std::atomic_bool>(false);
+        shared->start([ran] { *ran = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(*ran || answered, 30000);
+        QVERIFY2(*ran, "the shared pool waited for the picture");
+        if (cutByLimits)
+            QVERIFY(!answered);
+
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 120000);
+        QVERIFY(shown.isNull());
+        QVERIFY(!AvatarImages::shared().cached(file.fileName()));
+    }
+
+    // Drawings and PNGs, as the decoder's child hands them back.
+    void picturesOfEveryKindAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("decoded");
+        const auto png = [](QSize size) {
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        QTest::newRow("large png") << png({1024, 512}) << QSize(256, 128);
+        QTest::newRow("small png") << png({40, 30}) << QSize(40, 30);
+        QTest::newRow("drawing") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='600'>"
+                                               "<circle cx='150' cy='300' r='140' fill='#d97757'/>"
+                                               "<text x='10' y='40'>Oi</text></svg>")
+                                 << QSize(128, 256);
+    }
+    void picturesOfEveryKindAreBounded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, decoded);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("p.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QCOMPARE(Avatars::decode(file.fileName(), 256).size(), decoded);
     }
 
     void decodingIsBounded_data()

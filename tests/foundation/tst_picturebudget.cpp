@@ -1,11 +1,14 @@
 // Pictures from pages, agents and files are decoded within a budget: an SVG
 // whose references multiply is refused before it is drawn, by the site
 // icons, the wallpaper and the avatars alike; ordinary pictures still show.
+// What passes the budget and still draws for minutes is cut by the limits of
+// the decoder's child, for each of them.
 
 #include "Avatars/Avatars.h"
 #include "Browser/Favicons.h"
 #include "Foundation/PictureBudget.h"
 #include "Wallpaper/WallpaperProcessor.h"
+#include "support/CostlyPictures.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -13,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <QCoroTask>
@@ -128,6 +132,38 @@ private Q_SLOTS:
         QVERIFY(!file.isEmpty());
         QCOMPARE(!WallpaperProcessor::load(file).isNull(), shown);
         QCOMPARE(!Avatars::decode(file, 256).isNull(), shown);
+    }
+
+    // Within the budget, yet minutes of drawing, or more pixels than any
+    // picture shown: each of the three gives its "no picture". They are
+    // decoded side by side, each waiting on its own child.
+    void costlyPictures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("one dashed path") << CostlyPictures::dashedPath();
+        QTest::newRow("many dashed circles") << CostlyPictures::dashedCircles();
+        QTest::newRow("huge png") << CostlyPictures::hugePng();
+    }
+    void costlyPictures()
+    {
+        QFETCH(QByteArray, bytes);
+        {
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
+            QVERIFY(PictureBudget::allows(reader));
+        }
+        const QString file = written(QStringLiteral("costly.png"), bytes);
+        QVERIFY(!file.isEmpty());
+        QThreadPool waiting;
+        waiting.setMaxThreadCount(3);
+        QFuture<bool> icon = QtConcurrent::run(&waiting, [&bytes] { return Favicons::decode(bytes).has_value(); });
+        QFuture<bool> wallpaper =
+            QtConcurrent::run(&waiting, [&file] { return !WallpaperProcessor::load(file).isNull(); });
+        QFuture<bool> avatar = QtConcurrent::run(&waiting, [&file] { return !Avatars::decode(file, 256).isNull(); });
+        waiting.waitForDone();
+        QVERIFY(!icon.result());
+        QVERIFY(!wallpaper.result());
+        QVERIFY(!avatar.result());
     }
 
     // A site's icon arrives decoded without the window's thread drawing it.

@@ -144,6 +144,7 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo(root + "/" + program).isExecutable(), program);
             QVERIFY2(QFileInfo(prefix + "/" + program).isExecutable(), program);
         }
+        QVERIFY(QFileInfo(root + "/bin/varnel-picture").isExecutable());
         QVERIFY(QFileInfo::exists(prefix + "/share/applications/dev.varnel.Varnel.desktop"));
         QCOMPARE(relaunched, QStringList{root + "/bin/Varnel"});
         QVERIFY(theirsSurvive(prefix));

@@ -2,7 +2,9 @@
 // loader: cache keys, one processing per picture and effect, results of
 // outdated jobs dropped, the busy flag over overlapping jobs, the error
 // for a desktop picture that is no picture (once), the import that never
-// loses the picture already there, and the cache's pruning.
+// loses the picture already there, and the cache's pruning. A picture that
+// draws for minutes, imported or planted as a cached backdrop, is cut by the
+// decoder's limits and shows nothing of itself.
 
 #include "store/StoreTestEnv.h"
 #include "Store/AppSettings.h"
@@ -10,6 +12,7 @@
 #include "Wallpaper/WallpaperCache.h"
 #include "Wallpaper/WallpaperLoader.h"
 #include "Wallpaper/WallpaperProcessor.h"
+#include "support/CostlyPictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -42,7 +45,7 @@ class LoaderTest : public QObject
         return path;
     }
 
-    void start(WallpaperSource source = WallpaperSource::mac)
+    void start(WallpaperSource source = WallpaperSource::mac, int timeoutMs = 20000)
     {
         m_store = std::make_unique<AppStore>();
         m_store->settings().setWallpaperSource(source);
@@ -55,13 +58,13 @@ class LoaderTest : public QObject
         };
         m_loader = std::make_unique<WallpaperLoader>(*m_store, options);
         m_settled = std::make_unique<QSignalSpy>(m_loader.get(), &WallpaperLoader::settled);
-        settle(1);
+        settle(1, timeoutMs);
     }
 
     // Waits until `count` reloads or imports in all have finished.
-    void settle(int count)
+    void settle(int count, int timeoutMs = 20000)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(m_settled->count() >= count, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_settled->count() >= count, timeoutMs);
         QCOMPARE(m_settled->count(), count);
     }
 
@@ -180,6 +183,36 @@ private Q_SLOTS:
         QVERIFY(m_loader->hasCustomWallpaper());
         QVERIFY(shown().isNull());
         QVERIFY(!m_store->navigation().errorMessage());
+    }
+
+    void costlyPicturesShowNothingOfThemselves_data()
+    {
+        QTest::addColumn<bool>("planted"); // else imported
+        QTest::newRow("imported as the own picture") << false;
+        QTest::newRow("planted as the cached backdrop") << true;
+    }
+    void costlyPicturesShowNothingOfThemselves()
+    {
+        QFETCH(bool, planted);
+        QDir().mkpath(folder());
+        const QString file = planted ? WallpaperCache::cacheFile(folder(), WallpaperCache::cacheKey(
+                                                                               m_desktop, WallpaperCache::modifiedSeconds(m_desktop),
+                                                                               WallpaperFilter::fluted))
+                                     : QDir(folder()).filePath(QStringLiteral("custom.svg"));
+        QFile costly(file);
+        QVERIFY(costly.open(QIODevice::WriteOnly));
+        costly.write(CostlyPictures::dashedPath());
+        costly.close();
+        start(planted ? WallpaperSource::mac : WallpaperSource::custom, 120000);
+        QVERIFY(!m_store->live().wallpaperBusy());
+        QVERIFY(!m_store->navigation().errorMessage());
+        if (planted) {
+            // Not a backdrop the app made: the desktop's picture is processed again.
+            QCOMPARE(m_loader->processedCount(), 1);
+            QCOMPARE(shown().size(), QSize(800, 500));
+        } else {
+            QVERIFY(shown().isNull());
+        }
     }
 
     void onlyTheCurrentKeysResultIsShownAndBusyHoldsToTheLastJob()
