@@ -72,6 +72,8 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
         throw std::runtime_error("O app está fechando.");
 
     std::optional<TaskItem> parent;
+    // Named before the copy's settings are written: they name its hooks.
+    const QUuid id = QUuid::createUuid();
     std::exception_ptr failure;
     try {
         auto prepareWork = CopyPreparation::current().preparation(project, made.path);
@@ -83,7 +85,7 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
             parent = store->task(*parentID);
         const bool team = store->settings().teamActsAlone() && parent && parent->isMaestro();
         if (agent == AgentKind::claude)
-            AgentSettings::current().write(made.path, false, team, claudeConfigDir(profile));
+            AgentSettings::current().write(made.path, id, false, team, claudeConfigDir(profile));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -99,7 +101,7 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     const bool blank = TextRules::trimmed(text).isEmpty();
 
     TaskItem t;
-    t.id = QUuid::createUuid();
+    t.id = id;
     t.projectID = project.id;
     t.title = title;
     t.agent = agent;
