@@ -247,15 +247,14 @@ void HookGuard::checkShared(const QList<QUuid> &users, QList<Change> &changes)
     const std::optional<ConfinedFolder::Entry> entry = data->entry(kScriptName);
     if (users.isEmpty()) {
         // Once start-up has joined the agents still running, a shared script
-        // none of them uses is left for nobody: it goes.
+        // none of them uses (any more) is left for nobody: it goes.
         if (m_removeUnusedShared && entry && data->remove(kScriptName)) {
             m_sharedIdentity.clear();
             m_sharedDigest.reset();
+            m_removeUnusedShared = false;
         }
-        m_removeUnusedShared = false;
         return;
     }
-    m_removeUnusedShared = false;
     const FileId id = fileId<FileId>(shared);
     if (!m_sharedIdentity.isEmpty() && m_sharedIdentity.first() == id)
         return;

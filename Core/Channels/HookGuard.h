@@ -64,8 +64,8 @@ public:
 
     // At start-up, before the running agents are joined: the shared script
     // of older versions, still there, is written anew for the agents that
-    // still run it (and removed by the first check if none does); nothing
-    // when it is gone.
+    // still run it (and removed by the first check that finds none using
+    // it); nothing when it is gone.
     void start();
 
     // A new copy's hooks: the task's script, then its settings naming it.
