@@ -101,7 +101,7 @@ AppServices::AppServices(AppStore &store, TerminalManager &terminals, QObject *p
     // written there too, ahead of any step the task saves.
     m_copies = std::make_unique<TeamCopyPreparation>(store);
     CopyPreparation::install(m_copies.get());
-    m_agentSettings = std::make_unique<ClaudeHookSettings>(&store);
+    m_agentSettings = std::make_unique<ClaudeHookSettings>(&store, &m_channels->hookGuard());
     AgentSettings::install(m_agentSettings.get());
 
     // Accounts near their plan limit, task budgets and the project memory.

@@ -4,11 +4,13 @@
 #include "Foundation/IdText.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
+#include "Lifecycle/AgentSettings.h"
 #include "Projects/AgentFolder.h"
 #include "Projects/ProjectTools.h"
 #include "Secrets/ProfileSecrets.h"
 #include "Secrets/SecretsStore.h"
 #include "Store/AppStore.h"
+#include "Store/Navigation.h"
 #include "Team/ActsAlone.h"
 #include "Team/CopyEnvironment.h"
 
@@ -26,6 +28,14 @@ LaunchSpec LaunchSpec::forTask(AppStore &store, const TaskItem &task, const std:
 {
     if (task.isDemo())
         return {};
+
+    // Whatever changed the task's hook script or settings since they were
+    // written is put back (and reported) before the agent reads them.
+    try {
+        AgentSettings::current().beforeStart(task);
+    } catch (const std::exception &error) {
+        store.navigation().reportError(QString::fromStdString(error.what()));
+    }
 
     const std::optional<AgentProfile> profile = store.profile(task.profileID);
     const std::optional<Project> project = store.project(task.projectID);

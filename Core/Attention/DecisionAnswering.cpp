@@ -225,6 +225,13 @@ bool isAnsweringTrust(const QUuid &taskID)
 
 void answer(AppStore &store, const Decision &decision, bool approve, bool always)
 {
+    // A question of a task whose hooks were changed has now been seen and
+    // answered by the person (the phone is refused them before this): its
+    // next questions may be decided as usual again.
+    QSet<QUuid> held = store.live().hooksChanged();
+    if (held.remove(decision.taskID))
+        store.live().setHooksChanged(held);
+
     if (!decision.plan)
         showBanner(store, decision, approve);
 

@@ -12,6 +12,7 @@
 
 #include "Attention/DesktopAlerts.h"
 #include "Channels/AgentTeamChannels.h"
+#include "Channels/ClaudeHookSettings.h"
 #include "Model/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
@@ -20,6 +21,8 @@
 #include "Terminal/Terminals.h"
 
 #include "Foundation/FolderWatch.h"
+
+#include <QFileInfo>
 
 #include <QJsonArray>
 #include <QPointer>
@@ -81,6 +84,14 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
     m_teamCommands = std::make_unique<ChannelTeamCommands>(store, *m_asks, *m_questions, *m_wake);
     m_commands->services().team = m_teamCommands.get();
     m_commands->services().asks = m_teamCommands.get();
+
+    // The data folder is the approvals folder's.
+    const QString dataDir = QFileInfo(approvalsFolder).absolutePath();
+    m_hooks = std::make_unique<HookGuard>(dataDir, HookScript::channelFor(dataDir));
+    m_hooks->setReport([self](const QList<HookGuard::Change> &changes) {
+        if (self)
+            self->hooksChanged(changes);
+    });
 }
 
 AgentChannels::~AgentChannels()
@@ -162,7 +173,62 @@ void AgentChannels::deliverWakes()
 
 void AgentChannels::writeHookScript()
 {
-    HookInstaller::writeScript();
+    m_hooks->start();
+}
+
+void AgentChannels::checkHooks()
+{
+    QList<HookGuard::Task> running;
+    for (const TaskItem &task : m_store.tasks()) {
+        if (task.agent != AgentKind::claude || task.archived || task.isDemo() || task.worktree.isEmpty()
+            || !Terminals::current().isRunning(task.id))
+            continue;
+        running.append(ClaudeHookSettings::taskFor(m_store, task));
+    }
+    m_hooks->check(running);
+}
+
+void AgentChannels::hooksChanged(const QList<HookGuard::Change> &changes)
+{
+    QSet<QUuid> held = m_store.live().hooksChanged();
+    QStringList paragraphs;
+    QSet<QUuid> told;
+    for (const HookGuard::Change &change : changes) {
+        held.insert(change.task);
+        // What was put to the Maestro comes back to the person.
+        for (const MaestroAsks::Ask &ask : m_asks->open()) {
+            if (ask.taskID == change.task)
+                m_asks->escalate(ask);
+        }
+        QStringList what;
+        if (change.shared)
+            what << QStringLiteral("o script de ganchos compartilhado (%1), que o agente dela ainda usa, foi mudado")
+                        .arg(change.scriptPath);
+        if (change.script == HookGuard::Change::Script::changed)
+            what << QStringLiteral("o script de ganchos dela (%1) foi mudado").arg(change.scriptPath);
+        else if (change.script == HookGuard::Change::Script::missing)
+            what << QStringLiteral("o script de ganchos dela (%1) foi apagado").arg(change.scriptPath);
+        if (change.settings)
+            what << QStringLiteral("os ganchos nas configurações do agente (%1) foram mudados").arg(change.settingsPath);
+        if (what.isEmpty() || told.contains(change.task))
+            continue;
+        told.insert(change.task);
+        const std::optional<TaskItem> task = m_store.task(change.task);
+        const std::optional<Project> project = task ? m_store.project(task->projectID) : std::nullopt;
+        const QString name = task ? QStringLiteral("“%1”").arg(task->title) : change.task.toString(QUuid::WithoutBraces);
+        const QString where = project ? QStringLiteral(" (projeto %1)").arg(project->name) : QString();
+        paragraphs << QStringLiteral("Na tarefa %1%2, alguém de fora do Varnel mexeu nos ganchos: %3.")
+                          .arg(name, where, what.join(QStringLiteral("; ")));
+    }
+    m_store.live().setHooksChanged(held);
+    if (paragraphs.isEmpty())
+        return;
+    paragraphs << QStringLiteral(
+        "O Varnel já pôs os dele de volta. Até você responder aqui no computador um pedido dessa tarefa, nenhuma regra, "
+        "maestro ou celular responde por ela: os pedidos vão pra ilha. Se não foi você, veja o que o agente andou "
+        "fazendo no terminal dela.");
+    m_store.navigation().reportError(paragraphs.join(QStringLiteral("\n\n")));
+    DesktopAlerts::current().requestAttention();
 }
 
 void AgentChannels::pollBridge()
@@ -187,6 +253,9 @@ void AgentChannels::pollBridge()
         }
     } running{*this};
 
+    // The hooks first: a request from a task whose hooks were changed is
+    // then already the person's.
+    checkHooks();
     m_desk.poll(*this);
     const QList<RequestFolder> folders = RequestBridge::foldersFor(m_rpcFolder, m_store.tasks());
     m_bridge->poll(folders);
@@ -213,6 +282,7 @@ ApprovalHost::TaskFacts AgentChannels::taskFacts(const QUuid &id) const
     facts.archived = task->archived;
     facts.terminalRunning = Terminals::current().isRunning(id);
     facts.worktree = task->worktree;
+    facts.personOnly = m_store.live().hooksChanged().contains(id);
     if (const std::optional<Project> project = m_store.project(task->projectID)) {
         facts.projectKnown = true;
         facts.denyRules = project->denyRules;
@@ -354,6 +424,11 @@ QJsonObject AgentChannels::planResponse(bool approve, bool autonomous, const std
 
 void AgentChannels::answerPlan(Decision decision, bool approve, std::optional<QString> feedback)
 {
+    // The person answered at the computer (the phone is refused for such
+    // tasks): their questions may be decided as usual again.
+    QSet<QUuid> held = m_store.live().hooksChanged();
+    if (held.remove(decision.taskID))
+        m_store.live().setHooksChanged(held);
     // A plan is answered once: a second answer (a shortcut and a click, the
     // phone after the island) would rewrite the agent's answer file after
     // its hook read the first and flip the task's state back and forth.

@@ -4,6 +4,7 @@
 #include "Channels/ApprovalDesk.h"
 #include "Channels/ApprovalPost.h"
 #include "Channels/BridgeCommands.h"
+#include "Channels/HookGuard.h"
 #include "Channels/RequestBridge.h"
 
 #include "Store/LiveRecords.h"
@@ -65,6 +66,11 @@ public:
     void deliverWakes() override;
     void writeHookScript() override;
 
+    // Each task's hook script and settings, checked at every poll for the
+    // tasks whose agents run and before every start (through the agent
+    // settings the app installs with it).
+    HookGuard &hookGuard() { return *m_hooks; }
+
     BridgeCommands &commands() { return *m_commands; }
     RequestBridge &bridge() { return *m_bridge; }
 
@@ -102,6 +108,10 @@ public:
     void askUser(const ApprovalRequest &request, const QUuid &task, const QString &requestPath) override;
 
 private:
+    // Someone else changed tasks' hooks (now put back): their questions go
+    // to the person alone, and the person is told which and what.
+    void hooksChanged(const QList<HookGuard::Change> &changes);
+    void checkHooks();
     bool hasOtherQuestion(const QUuid &task, const QUuid &except) const;
     void removeDecision(const QUuid &id);
     void setActivity(const QUuid &task, const std::optional<QString> &text);
@@ -122,6 +132,7 @@ private:
     // What the command set reaches of the team (goes before what it uses).
     std::unique_ptr<ChannelTeamCommands> m_teamCommands;
     std::unique_ptr<FolderWatch> m_watch;
+    std::unique_ptr<HookGuard> m_hooks;
     bool m_polling = false;
     bool m_pollAgain = false;
     bool m_pollQueued = false;

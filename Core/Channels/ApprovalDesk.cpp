@@ -92,6 +92,10 @@ void ApprovalDesk::poll(ApprovalHost &host)
             continue;
         }
 
+        if (facts.personOnly) {
+            host.askUser(*parsed, *task, request);
+            continue;
+        }
         if (facts.projectKnown) {
             const QStringList deny = facts.denyRules.value_or(SafetyRules::defaultDeny());
             const SafetyRules::Place place{facts.worktree, parsed->cwd.value_or(QString())};

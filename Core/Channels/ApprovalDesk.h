@@ -29,6 +29,9 @@ public:
         QStringList allowRules;
         // The task copy: rules for relative paths cover only what is inside.
         QString worktree;
+        // Only the person answers: the task's hooks were changed by someone
+        // else, so neither its project's rules nor the team gate decide.
+        bool personOnly = false;
     };
     virtual TaskFacts taskFacts(const QUuid &task) const = 0;
 

@@ -51,6 +51,11 @@ QString hookScriptPath(const QString &dataDir)
     return QDir(dataDir).filePath(QStringLiteral("hook.sh"));
 }
 
+QString taskFolderName(const QUuid &task)
+{
+    return task.toString(QUuid::WithoutBraces).toUpper();
+}
+
 QString statusScriptPath(const QString &dataDir)
 {
     return QDir(dataDir).filePath(QStringLiteral("statusline.sh"));
@@ -65,8 +70,11 @@ QString toolPath(const QString &dataDir)
 // folder whose name does not say "varnel" (VARNEL_HOME set elsewhere).
 bool isOwnHookCommand(const QString &command, const QString &dataDir)
 {
+    QString tasksFolder = quoted(QDir(dataDir).filePath(QStringLiteral("hooks")) + QLatin1Char('/'));
+    tasksFolder.chop(1);
     return (command.contains(QLatin1String("hook.sh")) && command.contains(QLatin1String("varnel")))
-        || command.contains(quoted(hookScriptPath(dataDir)));
+        || command.contains(quoted(hookScriptPath(dataDir)))
+        || (command.contains(QLatin1String("hook.sh")) && command.contains(tasksFolder));
 }
 
 bool isOwnStatusCommand(const QString &command, const QString &dataDir)
@@ -109,13 +117,12 @@ std::optional<QString> statusCommandIn(const QString &settingsPath, const QStrin
     return command.toString();
 }
 
-QJsonObject hookGroup(const QString &dataDir, const HookEvent &event)
+QJsonObject hookGroup(const QString &script, const HookEvent &event)
 {
     QJsonObject hook{
         {QStringLiteral("type"), QStringLiteral("command")},
         {QStringLiteral("command"),
-         QStringLiteral("/bin/sh ") + quoted(hookScriptPath(dataDir)) + QLatin1Char(' ')
-             + QLatin1String(event.word)},
+         QStringLiteral("/bin/sh ") + quoted(script) + QLatin1Char(' ') + QLatin1String(event.word)},
     };
     if (qstrcmp(event.name, "PermissionRequest") == 0)
         hook.insert(QStringLiteral("timeout"), 570);
@@ -237,6 +244,149 @@ bool HookInstaller::writeScript(const QString &dataDir, const HookScript::Answer
                                         PrivateFiles::agentScript);
 }
 
+QString HookInstaller::sharedScriptPath(const QString &dataDir)
+{
+    return hookScriptPath(dataDir);
+}
+
+QString HookInstaller::scriptPath(const QString &dataDir, const QUuid &task)
+{
+    return QDir(dataDir).filePath(QStringLiteral("hooks/%1/hook.sh").arg(taskFolderName(task)));
+}
+
+std::optional<ConfinedFolder> HookInstaller::scriptFolder(const QString &dataDir, const QUuid &task, bool create)
+{
+    const std::optional<ConfinedFolder> data = ConfinedFolder::open(dataDir);
+    if (!data)
+        return std::nullopt;
+    return data->sub(QStringLiteral("hooks/") + taskFolderName(task), create, 0700);
+}
+
+bool HookInstaller::writeScript(const QString &dataDir, const QUuid &task, const HookScript::AnswerChannel &channel,
+                                int answerTries)
+{
+    // Made one folder at a time and never through a link: a folder swapped
+    // for a link to somewhere else is not written into.
+    std::optional<ConfinedFolder> folder = scriptFolder(dataDir, task, true);
+    if (!folder) {
+        // Something that is not a folder of its own stands where the task's
+        // folder goes (a link, a file): it is taken away, then made afresh.
+        const std::optional<ConfinedFolder> data = ConfinedFolder::open(dataDir);
+        const std::optional<ConfinedFolder> hooks =
+            data ? data->sub(QStringLiteral("hooks"), true, 0700) : std::nullopt;
+        if (!hooks || !hooks->remove(taskFolderName(task)))
+            return false;
+        folder = scriptFolder(dataDir, task, true);
+        if (!folder)
+            return false;
+    }
+    return folder->write(QStringLiteral("hook.sh"), HookScript::text(channel, answerTries, task), 0755);
+}
+
+QJsonObject HookInstaller::hooksPart(const QJsonObject &settings)
+{
+    QJsonObject part{{QStringLiteral("hooks"), settings.value(QLatin1String("hooks"))}};
+    if (settings.contains(QLatin1String("disableAllHooks")))
+        part.insert(QStringLiteral("disableAllHooks"), settings.value(QLatin1String("disableAllHooks")));
+    return part;
+}
+
+HookInstaller::SettingsLook HookInstaller::look(const QString &worktree, const QUuid &task, const QString &dataDir)
+{
+    SettingsLook look;
+    const std::optional<ConfinedFolder> copy = ConfinedFolder::open(worktree);
+    const std::optional<ConfinedFolder> claude = copy ? copy->sub(QStringLiteral(".claude")) : std::nullopt;
+    if (!claude || !claude->entry(kSettingsName)) {
+        look.state = HookState::none;
+        return look;
+    }
+    const std::optional<QByteArray> bytes = claude->read(kSettingsName, kMaxSettingsBytes);
+    QJsonParseError error{};
+    const QJsonDocument doc = bytes ? QJsonDocument::fromJson(*bytes, &error) : QJsonDocument();
+    if (!bytes || error.error != QJsonParseError::NoError || !doc.isObject()) {
+        look.state = HookState::other;
+        return look;
+    }
+    const QJsonObject settings = doc.object();
+    look.readable = true;
+    look.hooks = hooksPart(settings);
+
+    const QJsonObject hooks = settings.value(QLatin1String("hooks")).toObject();
+    const QString own = scriptPath(dataDir, task);
+    const QString shared = hookScriptPath(dataDir);
+    int mine = 0;
+    int old = 0;
+    int owned = 0;
+    for (const HookEvent &event : kEvents) {
+        int groups = 0;
+        for (const QJsonValue &group : hooks.value(QLatin1String(event.name)).toArray()) {
+            if (!isOwnGroup(group, dataDir))
+                continue;
+            ++groups;
+            ++owned;
+            if (group.toObject() == hookGroup(own, event))
+                ++mine;
+            else if (group.toObject() == hookGroup(shared, event))
+                ++old;
+        }
+        if (groups > 1)
+            owned += 100; // more than one of ours for an event: not as written
+    }
+    constexpr int kCount = int(std::size(kEvents));
+    const bool disabled = settings.value(QLatin1String("disableAllHooks")).toBool();
+    if (owned == 0 && !disabled)
+        look.state = HookState::none;
+    else if (!disabled && mine == kCount && owned == kCount)
+        look.state = HookState::own;
+    else if (!disabled && old == kCount && owned == kCount)
+        look.state = HookState::shared;
+    else
+        look.state = HookState::other;
+    return look;
+}
+
+void HookInstaller::putBackHooks(const QString &worktree, const QJsonObject &hooks)
+{
+    const std::optional<ConfinedFolder> copy = ConfinedFolder::open(worktree);
+    const std::optional<ConfinedFolder> claude =
+        copy ? copy->sub(QStringLiteral(".claude"), true, 0755) : std::nullopt;
+    if (!claude)
+        throw Error(QStringLiteral("Não consegui abrir a pasta %1/.claude. Confira essa pasta e as permissões da pasta da tarefa.")
+                        .arg(worktree));
+    QJsonObject settings = readSettings(*claude);
+    if (hooks.value(QLatin1String("hooks")).isUndefined())
+        settings.remove(QStringLiteral("hooks"));
+    else
+        settings.insert(QStringLiteral("hooks"), hooks.value(QLatin1String("hooks")));
+    if (hooks.contains(QLatin1String("disableAllHooks")))
+        settings.insert(QStringLiteral("disableAllHooks"), hooks.value(QLatin1String("disableAllHooks")));
+    else
+        settings.remove(QStringLiteral("disableAllHooks"));
+    if (!claude->write(kSettingsName, QJsonDocument(settings).toJson(QJsonDocument::Indented), 0644)) {
+        throw Error(QStringLiteral("Não consegui gravar %1. Confira as permissões da pasta da tarefa.")
+                        .arg(claude->filePath(kSettingsName)));
+    }
+}
+
+void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool team,
+                            const std::optional<QString> &claudeConfigDir, const QString &dataDir,
+                            const QStringList &projectFolders)
+{
+    writeSettings(worktree, hookScriptPath(dataDir), allowVarnelCLI, team, claudeConfigDir, dataDir, projectFolders);
+    // Best effort: the settings file must not show up as a change of the task.
+    ProjectTools::exclude({kExcludeLine}, worktree);
+}
+
+QJsonObject HookInstaller::install(const QString &worktree, const QUuid &task, bool allowVarnelCLI, bool team,
+                                   const std::optional<QString> &claudeConfigDir, const QString &dataDir,
+                                   const QStringList &projectFolders)
+{
+    const QJsonObject written = writeSettings(worktree, scriptPath(dataDir, task), allowVarnelCLI, team,
+                                              claudeConfigDir, dataDir, projectFolders);
+    ProjectTools::exclude({kExcludeLine}, worktree);
+    return written;
+}
+
 std::optional<QString> HookInstaller::userStatusCommand(const QString &worktree,
                                                         const std::optional<QString> &claudeConfigDir,
                                                         const QString &dataDir)
@@ -249,9 +399,9 @@ std::optional<QString> HookInstaller::userStatusCommand(const QString &worktree,
     return statusCommandIn(QDir(configDir).filePath(QStringLiteral("settings.json")), dataDir);
 }
 
-void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool team,
-                            const std::optional<QString> &claudeConfigDir, const QString &dataDir,
-                            const QStringList &projectFolders)
+QJsonObject HookInstaller::writeSettings(const QString &worktree, const QString &script, bool allowVarnelCLI,
+                                         bool team, const std::optional<QString> &claudeConfigDir,
+                                         const QString &dataDir, const QStringList &projectFolders)
 {
     // Made inside the copy itself: a ".claude" that is a link (or a file)
     // is not used, so nothing lands outside the copy.
@@ -280,7 +430,7 @@ void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool t
                     kept.append(group);
             }
         }
-        kept.append(hookGroup(dataDir, event));
+        kept.append(hookGroup(script, event));
         hooks.insert(name, kept);
     }
     settings.insert(QStringLiteral("hooks"), hooks);
@@ -315,10 +465,10 @@ void HookInstaller::install(const QString &worktree, bool allowVarnelCLI, bool t
     // Written through a fresh temporary and a rename: a crash never leaves
     // the user's settings half written, and a link planted in the folder is
     // replaced, never written through.
-    if (!claude->write(kSettingsName, QJsonDocument(settings).toJson(QJsonDocument::Indented), 0644)) {
+    const QByteArray bytes = QJsonDocument(settings).toJson(QJsonDocument::Indented);
+    if (!claude->write(kSettingsName, bytes, 0644)) {
         throw Error(QStringLiteral("Não consegui gravar %1. Confira as permissões da pasta da tarefa.").arg(path));
     }
-
-    // Best effort: the settings file must not show up as a change of the task.
-    ProjectTools::exclude({kExcludeLine}, worktree);
+    // As the file reads back, which is how it is compared later.
+    return hooksPart(QJsonDocument::fromJson(bytes).object());
 }

@@ -2,15 +2,24 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUuid>
 
-// The shell script Claude Code runs for each hook event ("hook.sh" in the
-// data folder): event lines for the tick, permission requests for the
-// approvals folder.
+// The shell script Claude Code runs for each hook event: event lines for
+// the tick, permission requests for the approvals folder. Each task has a
+// copy of its own (see HookInstaller).
 namespace HookScript {
 
 // How often a permission request looks for its answer, 0.2 s apart: at
 // least 540 s, inside the 570 s the agent gives the hook.
 inline constexpr int kAnswerTries = 2700;
+
+// The most of one hook input an event looks at: the rest is read and
+// counted only. An event whose input is longer, or nested deeper than
+// kMaxDepth levels, keeps what the app reads of it (each member at most
+// kKeepBytes) and says in its "varnel_cut" member what was cut.
+inline constexpr int kLookBytes = 4 * 1024 * 1024;
+inline constexpr int kMaxDepth = 16;
+inline constexpr int kKeepBytes = 64 * 1024;
 
 // Where a permission request's answer is collected: the app's answer
 // socket, checked to be held by the app's program, through the app's own
@@ -27,10 +36,12 @@ struct AnswerChannel
 // program, this program, the socket of "<dataDir>/approvals".
 AnswerChannel channelFor(const QString &dataDir);
 
-// The script text. Tests pass a small number of tries to reach the
-// time-out path quickly.
-QByteArray text(const AnswerChannel &channel, int answerTries = kAnswerTries);
-// The same with this program's channel for the app's data folder.
+// The script text: the copy of `task`, which takes that task's events and
+// requests only, or with the null id the shared copy that takes whichever
+// task its terminal names (what settings written by older versions run).
+// Tests pass a small number of tries to reach the time-out path quickly.
+QByteArray text(const AnswerChannel &channel, int answerTries = kAnswerTries, const QUuid &task = {});
+// The shared copy with this program's channel for the app's data folder.
 QByteArray text(int answerTries = kAnswerTries);
 
 } // namespace HookScript

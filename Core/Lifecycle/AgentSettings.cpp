@@ -5,7 +5,7 @@ namespace {
 class NoSettings final : public AgentSettings
 {
 public:
-    void write(const QString &, bool, bool, const std::optional<QString> &) override {}
+    void write(const QString &, const QUuid &, bool, bool, const std::optional<QString> &) override {}
 };
 
 } // namespace
@@ -13,6 +13,10 @@ public:
 AgentSettings::~AgentSettings()
 {
     uninstall(this);
+}
+
+void AgentSettings::beforeStart(const TaskItem &)
+{
 }
 
 AgentSettings &AgentSettings::fallback()

@@ -194,11 +194,12 @@ TaskItem ensureMaestro(AppStore &store, const QUuid &projectID)
     for (const char *name : {"CLAUDE.md", "AGENTS.md", "GEMINI.md"})
         PrivateFiles::writeAtomically(folder + QLatin1Char('/') + QLatin1String(name), brief.toUtf8());
 
+    const QUuid id = QUuid::createUuid();
     if (profile->kind == AgentKind::claude)
-        AgentSettings::current().write(folder, true, false, TaskCreation::claudeConfigDir(profile));
+        AgentSettings::current().write(folder, id, true, false, TaskCreation::claudeConfigDir(profile));
 
     TaskItem t;
-    t.id = QUuid::createUuid();
+    t.id = id;
     t.projectID = projectID;
     t.title = QStringLiteral("Maestro");
     t.agent = profile->kind;

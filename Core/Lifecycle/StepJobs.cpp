@@ -284,6 +284,8 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     addBusy(*store, id);
 
     Worktrees::Location made;
+    // Named before the copy's settings are written: they name its hooks.
+    const QUuid forkID = QUuid::createUuid();
     std::exception_ptr failure;
     try {
         const Project &p = *project;
@@ -296,7 +298,7 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
             co_await store->runGit(std::move(prepareWork));
         }
         if (store && source->agent == AgentKind::claude) {
-            AgentSettings::current().write(made.path, false, false,
+            AgentSettings::current().write(made.path, forkID, false, false,
                                            TaskCreation::claudeConfigDir(store->profile(source->profileID)));
         }
     } catch (...) {
@@ -311,7 +313,7 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     }
 
     TaskItem t;
-    t.id = QUuid::createUuid();
+    t.id = forkID;
     t.projectID = source->projectID;
     t.title = source->title + QStringLiteral(" · fork do passo ") + QString::number(index);
     t.agent = source->agent;

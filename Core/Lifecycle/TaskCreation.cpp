@@ -73,6 +73,8 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
         throw std::runtime_error("O app está fechando.");
 
     std::optional<TaskItem> parent;
+    // Named before the copy's settings are written: they name its hooks.
+    const QUuid id = QUuid::createUuid();
     std::exception_ptr failure;
     try {
         auto prepareWork = CopyPreparation::current().preparation(project, made.path);
@@ -84,7 +86,7 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
             parent = store->task(*parentID);
         const bool team = store->settings().teamActsAlone() && parent && parent->isMaestro();
         if (agent == AgentKind::claude) {
-            AgentSettings::current().write(made.path, false, team, claudeConfigDir(profile));
+            AgentSettings::current().write(made.path, id, false, team, claudeConfigDir(profile));
             // Its sandbox keeps every branch read-only: it commits on a
             // detached HEAD, which the app follows with its branch.
             if (team) {
@@ -109,7 +111,7 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     const bool blank = TextRules::trimmed(text).isEmpty();
 
     TaskItem t;
-    t.id = QUuid::createUuid();
+    t.id = id;
     t.projectID = project.id;
     t.title = title;
     t.agent = agent;

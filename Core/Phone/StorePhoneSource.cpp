@@ -96,6 +96,13 @@ PhoneAnswer StorePhoneSource::phoneAnswer(QUuid id, bool approve, std::optional<
         return PhoneAnswer::gone();
     const Decision decision = *found;
 
+    // Someone else changed this task's hooks: the person decides at the
+    // computer, where they are told what changed.
+    if (store.live().hooksChanged().contains(decision.taskID))
+        return PhoneAnswer::refused(QStringLiteral(
+            "Os ganchos dessa tarefa foram mexidos por fora do Varnel. Responda no computador, onde o Varnel mostra o que "
+            "mudou."));
+
     if (approve) {
         const std::optional<TaskItem> task = store.task(decision.taskID);
         const PhoneDecision shown = PhoneSnapshot::decision(decision, task ? &*task : nullptr, std::nullopt,

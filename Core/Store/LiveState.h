@@ -56,6 +56,10 @@ class LiveState : public QObject
     // shows what to do (not an error, so not the error alert's words).
     STORE_FIELD(bool, agentsMissing, AgentsMissing)
     STORE_FIELD(QSet<QUuid>, testing, Testing)
+    // Tasks whose hook script or hook settings were found changed by
+    // someone else: until the person answers one of their questions at the
+    // computer, no rule, Maestro or phone answers for them.
+    STORE_FIELD(QSet<QUuid>, hooksChanged, HooksChanged)
     STORE_FIELD(QSet<QUuid>, reviewingTasks, ReviewingTasks)
     STORE_FIELD(std::optional<IslandFlash>, flash, Flash)
     STORE_FIELD(ToastQueue, toasts, Toasts)

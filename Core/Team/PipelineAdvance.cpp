@@ -138,6 +138,8 @@ QCoro::Task<TaskItem> continueInNewTask(AppStore *storePtr, TaskItem finished, P
     if (!store)
         throw std::runtime_error("O app está fechando.");
 
+    // Named before the copy's settings are written: they name its hooks.
+    const QUuid id = QUuid::createUuid();
     std::exception_ptr failure;
     try {
         auto prepareWork = CopyPreparation::current().preparation(project, made.path);
@@ -149,7 +151,7 @@ QCoro::Task<TaskItem> continueInNewTask(AppStore *storePtr, TaskItem finished, P
             finished.parentID ? store->task(*finished.parentID) : std::optional<TaskItem>();
         const bool team = store->settings().teamActsAlone() && parent && parent->isMaestro();
         if (profile.kind == AgentKind::claude) {
-            AgentSettings::current().write(made.path, false, team, TaskCreation::claudeConfigDir(profile));
+            AgentSettings::current().write(made.path, id, false, team, TaskCreation::claudeConfigDir(profile));
             if (team) {
                 auto member = [repo = project.path, copy = made.path]() { MemberCopies::prepare(repo, copy); };
                 co_await store->runGit(std::move(member));
@@ -172,7 +174,7 @@ QCoro::Task<TaskItem> continueInNewTask(AppStore *storePtr, TaskItem finished, P
 
     const QString text = TaskCreation::finalRequest(prompt, project, profile.kind, false);
     TaskItem t;
-    t.id = QUuid::createUuid();
+    t.id = id;
     t.projectID = project.id;
     t.title = title;
     t.agent = profile.kind;

@@ -55,7 +55,9 @@ private Q_SLOTS:
         const QFileInfo statusLine(QDir(Paths::root()).filePath(QStringLiteral("statusline.sh")));
         QVERIFY(statusLine.isFile());
         QVERIFY(statusLine.permissions() & QFileDevice::ExeOwner);
-        QVERIFY(QFileInfo(Paths::hookScript()).isFile());
+        // Hook scripts are each task's own, written with its copy: a fresh
+        // data folder gets no shared one.
+        QVERIFY(!QFileInfo::exists(Paths::hookScript()));
 
         QTRY_VERIFY_WITH_TIMEOUT(store.live().usage().contains(claude.id), 10000);
         const UsageInfo usage = store.live().usage().value(claude.id);

@@ -1,5 +1,6 @@
 #include "Channels/ApprovalPost.h"
 #include "Channels/HookInstaller.h"
+#include "Channels/HookScript.h"
 #include "Model/ApprovalAnswers.h"
 #include "Model/ApprovalLedger.h"
 #include "channels/HookRunner.h"
@@ -252,6 +253,73 @@ private Q_SLOTS:
         const QJsonObject prompt{{"hook_event_name", "UserPromptSubmit"}, {"prompt", text}};
         const QJsonObject line = runOne("prompt", json(prompt));
         QCOMPARE(line.value("d").toObject(), prompt);
+    }
+
+    void cutInputs_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QJsonObject>("expectedCut");
+        QTest::addColumn<QString>("longText"); // a member kept as the start of this text
+        QTest::addColumn<QJsonObject>("plain"); // the members kept whole
+
+        const QByteArray depth = QByteArray(20000, '[') + QByteArray(20000, ']');
+        QTest::newRow("nested 20,000 deep")
+            << "stop"
+            << QByteArray("{\"session_id\":\"s1\",\"transcript_path\":\"/t/s1.jsonl\",\"hook_event_name\":\"Stop\",\"x\":"
+                          + depth + "}")
+            << QJsonObject{{"reason", "depth"},
+                           {"limit", HookScript::kMaxDepth},
+                           {"kept", QJsonArray{"session_id", "transcript_path", "hook_event_name"}},
+                           {"shortened", QJsonArray{}}}
+            << QString()
+            << QJsonObject{{"session_id", "s1"}, {"transcript_path", "/t/s1.jsonl"}, {"hook_event_name", "Stop"}};
+
+        // Cut inside a two-byte character, then inside an escape.
+        for (const QString &unit : {QStringLiteral("\u00e9"), QStringLiteral("\u0001")}) {
+            const QString text = QStringLiteral("a") + unit.repeated(HookScript::kLookBytes / 2);
+            // In Claude Code's order: the prompt last.
+            const QByteArray input = "{\"session_id\":\"s1\",\"hook_event_name\":\"UserPromptSubmit\",\"prompt\":"
+                + QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).chopped(1).mid(1) + "}";
+            QTest::newRow(unit == QStringLiteral("\u00e9") ? "huge prompt, cut in a character" : "huge prompt, cut in an escape")
+                << "prompt" << input
+                << QJsonObject{{"reason", "size"},
+                               {"input_bytes", input.size()},
+                               {"limit", HookScript::kLookBytes},
+                               {"kept", QJsonArray{"session_id", "hook_event_name", "prompt"}},
+                               {"shortened", QJsonArray{"prompt"}}}
+                << text << QJsonObject{{"session_id", "s1"}, {"hook_event_name", "UserPromptSubmit"}};
+        }
+    }
+
+    // An input nested too deep or longer than the hook looks at becomes an
+    // event that keeps what the app reads and says what was cut.
+    void cutInputs()
+    {
+        QFETCH(QString, word);
+        QFETCH(QByteArray, input);
+        QFETCH(QJsonObject, expectedCut);
+        QFETCH(QString, longText);
+        QFETCH(QJsonObject, plain);
+
+        const QJsonObject line = runOne(word, input);
+        QCOMPARE(line.value("e").toString(), word);
+        const QJsonObject d = line.value("d").toObject();
+        QCOMPARE(d.value("varnel_cut").toObject(), expectedCut);
+        for (const QJsonValue &name : expectedCut.value("kept").toArray()) {
+            const QString kept = d.value(name.toString()).toString();
+            if (expectedCut.value("shortened").toArray().contains(name)) {
+                // As many bytes of JSON text as are kept, less a cut
+                // character or escape.
+                QVERIFY(longText.startsWith(kept));
+                const qsizetype bytes = QJsonDocument(QJsonArray{kept}).toJson(QJsonDocument::Compact).size() - 4;
+                QVERIFY2(bytes > HookScript::kKeepBytes - 8 && bytes <= HookScript::kKeepBytes,
+                         qPrintable(QString::number(bytes)));
+            } else {
+                QCOMPARE(kept, plain.value(name.toString()).toString());
+            }
+        }
+        QCOMPARE(d.size(), expectedCut.value("kept").toArray().size() + 1);
     }
 
     void concurrentHooksKeepLinesWhole()

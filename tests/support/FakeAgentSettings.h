@@ -18,7 +18,7 @@ public:
 
     Write onWrite;
 
-    void write(const QString &folder, bool allowVarnelCLI, bool team,
+    void write(const QString &folder, const QUuid &, bool allowVarnelCLI, bool team,
                const std::optional<QString> &claudeConfigDir) override
     {
         if (onWrite)
