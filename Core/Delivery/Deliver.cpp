@@ -1,6 +1,7 @@
 #include "Delivery/Deliver.h"
 
 #include "Delivery/DeliveryGit.h"
+#include "Delivery/DeliveryWarnings.h"
 #include "Delivery/PullRequestShots.h"
 #include "Delivery/StepFirst.h"
 
@@ -219,7 +220,43 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     return MergeWork{result, *checkout.branch, broughtIn};
 }
 
+// Whether the commit the task would deliver now (its last step) carries no
+// blocking warning beyond those the person acknowledged. The commit their
+// scan read needs no second scan; any other is scanned here, on the git
+// queue. A scan that cannot run blocks, as it does in the sheet.
+QCoro::Task<bool> cleared(QPointer<AppStore> store, TaskItem task, DeliveryClearance clearance)
+{
+    if (task.turns.isEmpty())
+        co_return true;
+    const QString commit = task.turns.last().commit;
+    if (commit == clearance.scannedCommit)
+        co_return true;
+    auto scan = [task, commit] { return DeliveryGuard::scan(task.worktree, task.baseCommit, commit); };
+    QList<DeliveryWarning> found;
+    try {
+        found = co_await store->runGit(std::move(scan));
+    } catch (...) {
+        co_return false;
+    }
+    for (const DeliveryWarning &warning : found) {
+        if (warning.blocks() && !clearance.acknowledged.contains(warning.id()))
+            co_return false;
+    }
+    co_return true;
+}
+
 } // namespace
+
+QString Deliver::unclearedWarningsText()
+{
+    return QStringLiteral("Nada foi levado: o estado que iria pro projeto tem avisos que ainda não foram conferidos. "
+                          "Confira os avisos e tente de novo.");
+}
+
+QString Deliver::checkingWarningsText()
+{
+    return QStringLiteral("Conferindo os avisos antes de levar…");
+}
 
 QString rawText(DeliverMode mode)
 {
@@ -349,7 +386,8 @@ QString suggestedCommitMessage(const AppStore &store, const TaskItem &task)
 }
 
 QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, DeliverMode mode, QString message,
-                                    bool archiveAfter, bool includeShots, bool openPR)
+                                    bool archiveAfter, bool includeShots, bool openPR,
+                                    std::optional<DeliveryClearance> clearance)
 {
     const QString notFound = QStringLiteral("Tarefa não encontrada.");
     QPointer<AppStore> store(storePointer);
@@ -396,8 +434,11 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     // A merge usually finds the copy as its last step left it: that is
     // told while the checkout is read, and the delivery goes on in the
     // same work. Otherwise the step is saved first, as always.
+    // The shortcut delivers the last step as it is: only when that step is
+    // the one whose warnings the person saw.
+    const bool seenAsIs = !clearance || (!first->turns.isEmpty() && first->turns.last().commit == clearance->scannedCommit);
     std::optional<MergeWork> kept;
-    if (mode == DeliverMode::merge && stepFirst && !first->turns.isEmpty()) {
+    if (mode == DeliverMode::merge && stepFirst && !first->turns.isEmpty() && seenAsIs) {
         try {
             auto work = [task = *first, repo, message, title = deliveryTitle(message, first->title)]() {
                 return mergeWork(task, repo, message, title, true);
@@ -433,6 +474,13 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     if (!current)
         co_return leave(DeliverOutcome::failed(notFound));
     const TaskItem task = *current;
+    if (clearance) {
+        const bool clear = co_await cleared(store, task, *clearance);
+        if (!store)
+            co_return DeliverOutcome::failed(notFound);
+        if (!clear)
+            co_return leave(DeliverOutcome::failed(unclearedWarningsText()));
+    }
     const QString agent = store->agentName(task);
     const QString title = deliveryTitle(message, task.title);
 

@@ -61,14 +61,34 @@ struct DeliverOutcome
     bool operator==(const DeliverOutcome &) const = default;
 };
 
+// What the person saw of the delivery warnings before asking for the
+// delivery. A delivery given one never moves a commit whose blocking
+// warnings the person has not acknowledged: the commit it delivers is
+// scanned again unless it is the very one the person's scan read.
+struct DeliveryClearance
+{
+    // The step commit whose scan the person saw; empty when none was seen.
+    QString scannedCommit;
+    // The ids (`DeliveryWarning::id`) of the blocking warnings acknowledged.
+    QStringList acknowledged;
+};
+
 namespace Deliver {
 
 // Delivers a task and answers what came of it; never throws. `message` is
 // the delivery message (its first line is the title); archiveAfter archives
 // a merged task once delivered; includeShots and openPR apply to pull
-// requests only.
+// requests only. With a clearance, the delivered commit's warnings must
+// be the acknowledged ones (see DeliveryClearance).
 QCoro::Task<DeliverOutcome> deliver(AppStore *store, QUuid taskID, DeliverMode mode, QString message,
-                                    bool archiveAfter, bool includeShots, bool openPR);
+                                    bool archiveAfter, bool includeShots, bool openPR,
+                                    std::optional<DeliveryClearance> clearance = std::nullopt);
+
+// The sentence of a delivery held back because the commit it would deliver
+// has blocking warnings nobody acknowledged.
+QString unclearedWarningsText();
+// What a sheet says while the warnings of what it would deliver are read.
+QString checkingWarningsText();
 
 // Marks a task delivered, then idles it, or archives it and removes its
 // copy when asked and it has no pull request to follow.

@@ -93,6 +93,9 @@ struct DeliveryQueue
     // The commit message chosen per task; a missing or blank entry means the
     // task's suggested message.
     QMap<QUuid, QString> messages;
+    // The blocking warnings (`DeliveryWarning::id`) the person acknowledged
+    // per task when the queue started; a task's delivery goes only with them.
+    QMap<QUuid, QStringList> acknowledged;
     bool running = false; // a drive loop works on the queue
     std::optional<QString> notice;
 

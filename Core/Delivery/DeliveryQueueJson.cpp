@@ -162,6 +162,12 @@ QJsonObject DeliveryQueue::toJson() const
     for (auto it = messages.constBegin(); it != messages.constEnd(); ++it)
         messageObject.insert(Json::uuidText(it.key()), it.value());
     out.insert(QLatin1String("messages"), messageObject);
+    if (!acknowledged.isEmpty()) {
+        QJsonObject seen;
+        for (auto it = acknowledged.constBegin(); it != acknowledged.constEnd(); ++it)
+            seen.insert(Json::uuidText(it.key()), QJsonArray::fromStringList(it.value()));
+        out.insert(QLatin1String("acknowledged"), seen);
+    }
     out.insert(QLatin1String("running"), running);
     if (notice)
         out.insert(QLatin1String("notice"), *notice);
@@ -206,6 +212,18 @@ std::optional<DeliveryQueue> DeliveryQueue::fromJson(const QJsonValue &value)
             if (!id || !text)
                 return std::nullopt;
             queue.messages.insert(*id, *text);
+        }
+    }
+    // Unreadable acknowledgements count as none: the deliveries then stop
+    // on their warnings instead of going with them.
+    const QJsonValue seenValue = object.value(QLatin1String("acknowledged"));
+    if (seenValue.isObject()) {
+        const QJsonObject seen = seenValue.toObject();
+        for (auto it = seen.constBegin(); it != seen.constEnd(); ++it) {
+            const std::optional<QUuid> id = Json::uuidFromText(it.key());
+            const std::optional<QStringList> ids = Json::textListFrom(it.value());
+            if (id && ids)
+                queue.acknowledged.insert(*id, *ids);
         }
     }
     return queue;

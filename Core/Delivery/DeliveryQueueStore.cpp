@@ -119,8 +119,12 @@ QCoro::Task<DeliverOutcome> deliverQueued(AppStore *storePtr, QUuid task, QUuid 
     if (message.isEmpty())
         message = Deliver::suggestedCommitMessage(*store, *record);
 
-    const DeliverOutcome outcome =
-        co_await Deliver::deliver(store.data(), task, queue->mode, message, queue->archiveAfter, false, false);
+    // No scan was seen for the commit delivered now: the delivery scans it
+    // and goes only with the warnings acknowledged when the queue started.
+    DeliveryClearance clearance;
+    clearance.acknowledged = queue->acknowledged.value(task);
+    const DeliverOutcome outcome = co_await Deliver::deliver(store.data(), task, queue->mode, message,
+                                                             queue->archiveAfter, false, false, clearance);
     if (store && delivered(outcome))
         finishReplaced(*store, task, projectID);
     co_return outcome;

@@ -11,6 +11,7 @@
 #include "Channels/AppCommands.h"
 #include "Delivery/ConflictedDeliveries.h"
 #include "Delivery/DeliveryQueueStore.h"
+#include "Delivery/DeliveryWarnings.h"
 #include "Foundation/Paths.h"
 #include "Git/Worktrees.h"
 #include "Lifecycle/StepJobs.h"
@@ -211,6 +212,33 @@ private Q_SLOTS:
         // A finished queue can be dropped.
         DeliveryQueues::clearDeliveryQueue(*store, project.id);
         QVERIFY(!DeliveryQueues::queue(*store, project.id));
+    }
+
+    // Each queued delivery scans its task when it starts: an environment
+    // file nobody acknowledged stops it before anything reaches the project,
+    // and one acknowledged when the queue started goes.
+    void eachDeliveryGoesOnlyWithAcknowledgedWarnings()
+    {
+        const TaskItem a = addTask(QStringLiteral("Segredo"), {{QStringLiteral(".env"), "SENHA=1\n"}});
+        const TaskItem b = addTask(QStringLiteral("Outro segredo"), {{QStringLiteral(".env"), "SENHA=2\n"}});
+        const QStringList before = mergeSubjects();
+        DeliveryQueues::start(*store, DeliveryQueue::make(project.id, {a.id}, DeliverMode::merge, false));
+        DeliveryQueue done = waitStopped();
+        QCOMPARE(done.items.first().state, State::failed(Deliver::unclearedWarningsText()));
+        QCOMPARE(mergeSubjects(), before);
+        QVERIFY(!store->task(a.id)->deliveredAt);
+
+        const QList<DeliveryWarning> found = DeliveryGuard::scan(b.worktree, b.baseCommit, b.turns.last().commit);
+        DeliveryQueue fresh = DeliveryQueue::make(project.id, {b.id}, DeliverMode::merge, false);
+        for (const DeliveryWarning &w : found)
+            if (w.blocks())
+                fresh.acknowledged[b.id] << w.id();
+        QVERIFY(!fresh.acknowledged.isEmpty());
+        DeliveryQueues::clearDeliveryQueue(*store, project.id);
+        DeliveryQueues::start(*store, fresh);
+        done = waitStopped();
+        QCOMPARE(done.items.first().state, State::merged(QStringLiteral("main")));
+        QVERIFY(store->task(b.id)->deliveredAt);
     }
 
     void aConflictStopsTheQueueAndClosingUndoesIt()

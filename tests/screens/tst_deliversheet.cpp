@@ -92,7 +92,11 @@ private:
         env.store->navigation().setDeliverRequest(c.task.id);
         if (!screen.loadText(sheetQml(c.task.id), {760, 640}))
             return false;
-        return !wait || screen.waitUntil([&] { return find(screen, u"deliverStat"_s) != nullptr; }, u"the checks"_s, 60000);
+        // The checks include the warnings scan: until it answers the sheet
+        // says it is checking and nothing can be delivered.
+        return !wait || screen.waitUntil(
+                   [&] { return find(screen, u"deliverStat"_s) != nullptr && find(screen, u"deliverChecking"_s) == nullptr; },
+                   u"the checks"_s, 60000);
     }
 
     bool loadedAll(ScreenTest &screen)
@@ -313,6 +317,9 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(open(screen, c, false));
         QVERIFY(!screen.item(u"deliverRun"_s)->isEnabled());
+        // Until the warnings are read the sheet says it is checking them.
+        QCOMPARE(textOf(screen, u"deliverChecking"_s), u"Conferindo os avisos antes de levar…"_s);
+        QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"deliversheet"_s, u"loading"_s));
         hold.release();
         QVERIFY(screen.waitUntil([&] { return find(screen, u"deliverRun"_s) && find(screen, u"deliverRun"_s)->isEnabled(); }, u"loaded"_s, 60000));

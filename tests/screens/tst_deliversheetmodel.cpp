@@ -54,7 +54,8 @@ private:
     bool loaded(DeliverSheetModel &m)
     {
         settle(*env.store);
-        return QTest::qWaitFor([&] { return !m.loading(); }, 60000) && (settle(*env.store), true);
+        // Loaded means every check answered, the warnings scan included.
+        return QTest::qWaitFor([&] { return !m.loading() && !m.checking(); }, 60000) && (settle(*env.store), true);
     }
 
 private Q_SLOTS:
@@ -86,6 +87,8 @@ private Q_SLOTS:
         QTest::newRow("blocking warnings") << G{.blocks = true}
                                            << u"Confira os avisos e marque que pode levar mesmo assim."_s;
         QTest::newRow("blocking warnings acknowledged") << G{.blocks = true, .acknowledged = true} << QString();
+        QTest::newRow("warnings being read") << G{.checking = true, .blocks = true, .acknowledged = true}
+                                             << u"Conferindo os avisos antes de levar…"_s;
         QTest::newRow("conflict stored") << G{.conflicted = true} << u"O merge está esperando você decidir."_s;
         QTest::newRow("no task") << G{.taskFound = false} << u"Tarefa não encontrada."_s;
         QTest::newRow("no change") << G{.hasChange = false}
@@ -231,6 +234,66 @@ private Q_SLOTS:
         QVERIFY(m->canRun());
         m->setAcknowledged(false);
         QVERIFY(!m->canRun());
+    }
+
+    // Between the branch check and the warnings scan nothing can be
+    // delivered: the sheet says it is checking, and a run does nothing.
+    void nothingIsDeliveredBeforeTheScanAnswers()
+    {
+        TaskCopy c = env.addCopy();
+        env.step(c, u".env"_s, "SENHA=1\n");
+        const QString before = c.repo->head();
+        auto m = std::make_unique<DeliverSheetModel>(env.store.get());
+        // Held the moment the branch check answers, before the scan is queued.
+        std::optional<QueueHold> hold;
+        bool sawLoading = false;
+        connect(m.get(), &DeliverSheetModel::changed, m.get(), [&] {
+            sawLoading = sawLoading || m->loading();
+            if (!hold && sawLoading && !m->loading())
+                hold.emplace(*env.store);
+        });
+        m->setTaskId(c.task.id.toString());
+        QVERIFY(QTest::qWaitFor([&] { return hold.has_value(); }, 60000));
+        QVERIFY(!m->loading());
+        QVERIFY(m->checking());
+        QVERIFY(!m->canRun());
+        QCOMPARE(m->runDisabledReason(), u"Conferindo os avisos antes de levar…"_s);
+        m->run();
+        QVERIFY(!m->working());
+        hold->release();
+        QVERIFY(QTest::qWaitFor([&] { return !m->checking(); }, 60000));
+        QVERIFY(m->blocks());
+        QVERIFY(!m->canRun());
+        settle(*env.store);
+        QCOMPARE(c.repo->head(), before);
+    }
+
+    // Work saved by the delivery itself after the scan is scanned before it
+    // leaves: a secret in it holds the delivery back, and the sheet reads
+    // the new warnings for the person to acknowledge.
+    void workSavedAfterTheScanIsScannedBeforeItLeaves()
+    {
+        TaskCopy c = env.addCopy();
+        env.step(c, u"a.txt"_s, "1\n");
+        const QString before = c.repo->head();
+        auto m = sheet(c);
+        QVERIFY(loaded(*m));
+        QVERIFY(m->warnings().isEmpty());
+        QVERIFY(m->canRun());
+        c.write(u".env"_s, "SENHA=segredo\n");
+        m->setArchiveAfter(false);
+        m->run();
+        QVERIFY(QTest::qWaitFor([&] { return !m->working() && !m->checking(); }, 60000));
+        QVERIFY2(m->failureText().startsWith(u"Nada foi levado"_s), qPrintable(m->failureText()));
+        QVERIFY(m->blocks());
+        QVERIFY(!m->canRun());
+        QCOMPARE(c.repo->head(), before);
+        m->setAcknowledged(true);
+        QVERIFY(m->canRun());
+        QSignalSpy closing(m.get(), &DeliverSheetModel::closeRequested);
+        m->run();
+        QVERIFY(closing.wait(60000));
+        QVERIFY(c.repo->head() != before);
     }
 
     void aMergeClosesTheSheet()

@@ -11,6 +11,7 @@
 #include "DeliveryQueue/QueueSheetTexts.h"
 
 #include <QAbstractItemModelTester>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ class DeliveryQueueSheetModelTest : public QObject
         env.drain();
         if (!QTest::qWaitFor([&] { return sheet->target().has_value(); }, 60000))
             qFatal("the branch was never read");
+        if (!QTest::qWaitFor([&] { return !sheet->checking(); }, 60000))
+            qFatal("the warnings were never read");
         env.drain();
         QCoreApplication::processEvents();
         return sheet;
@@ -322,6 +325,36 @@ private Q_SLOTS:
         sheet->setTicked(idText(a.id), true);
         QVERIFY(!sheet->canStart());
         Q_UNUSED(b);
+    }
+
+    // Until every ticked task's warnings are read nothing can start, and the
+    // sheet says it is checking.
+    void nothingStartsBeforeTheScansAnswer()
+    {
+        const TaskItem a = env.addTask(QStringLiteral("Chaves"),
+                                       {{QStringLiteral("config.txt"), "token = \"ghp_0123456789abcdefghijABCDEFGHIJ012345\"\n"}});
+        auto sheet = std::make_unique<DeliveryQueueSheetModel>(env.store.get());
+        std::shared_ptr<QSemaphore> gate;
+        // Held the moment the branch is known, before the scans are queued.
+        connect(sheet.get(), &DeliveryQueueSheetModel::changed, sheet.get(), [&] {
+            if (gate || !sheet->target())
+                return;
+            gate = std::make_shared<QSemaphore>(0);
+            env.store->runGit([gate] { gate->acquire(); });
+        });
+        sheet->setProjectId(idText(env.project.id));
+        QVERIFY(QTest::qWaitFor([&] { return gate != nullptr; }, 60000));
+        QVERIFY(sheet->checking());
+        QCOMPARE(sheet->checkingText(), QStringLiteral("Conferindo os avisos antes de levar…"));
+        QVERIFY(!sheet->canStart());
+        sheet->start();
+        QVERIFY(!sheet->hasQueue());
+        gate->release();
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->checking(); }, 60000));
+        QVERIFY(!sheet->canStart());
+        sheet->setAcknowledged(true);
+        QVERIFY(sheet->canStart());
+        Q_UNUSED(a);
     }
 
     void emptyProjectShowsTheEmptyText()

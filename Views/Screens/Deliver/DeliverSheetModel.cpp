@@ -200,6 +200,7 @@ QString DeliverSheetModel::runDisabledReason() const
     gate.mergeMode = m_mode == DeliverMode::merge;
     gate.hasTarget = m_target.has_value();
     gate.loading = m_loading;
+    gate.checking = checking();
     gate.blocks = blocks();
     gate.acknowledged = m_acknowledged;
     gate.hasChange = !nothingToDeliver();
@@ -221,9 +222,16 @@ QString DeliverSheetModel::disabledReason(const RunGate &gate)
     if (gate.mergeMode && !gate.hasTarget)
         return gate.loading ? QStringLiteral("Vendo em que branch o projeto está…")
                             : QStringLiteral("O projeto não está num branch: faça checkout de um branch pra juntar.");
+    if (gate.checking)
+        return checkingText();
     if (gate.blocks && !gate.acknowledged)
         return QStringLiteral("Confira os avisos e marque que pode levar mesmo assim.");
     return {};
+}
+
+QString DeliverSheetModel::checkingText()
+{
+    return Deliver::checkingWarningsText();
 }
 
 QString DeliverSheetModel::state() const
@@ -315,13 +323,38 @@ QCoro::Task<void> DeliverSheetModel::load()
     m_onGitHub = pairs.github;
     Q_EMIT changed();
 
+    co_await scanWarnings();
+}
+
+QCoro::Task<void> DeliverSheetModel::scanWarnings()
+{
+    QPointer<DeliverSheetModel> self(this);
+    if (!m_store || !m_task)
+        co_return;
+    // The sheet keeps the task it took; only the step to scan is read anew,
+    // so a step saved by a delivery that was held back is the one scanned.
+    const std::optional<TaskItem> now = m_store->task(m_task->id);
+    const TaskItem task = now ? *now : *m_task;
     if (task.turns.isEmpty())
         co_return;
-    auto scan = [task] { return DeliveryGuard::scan(task.worktree, task.baseCommit, task.turns.last().commit); };
+    const QString commit = task.turns.last().commit;
+    auto scan = [task, commit] { return DeliveryGuard::scan(task.worktree, task.baseCommit, commit); };
     const QList<DeliveryWarning> warnings = co_await m_store->runGit(std::move(scan));
     if (!self)
         co_return;
+    QStringList before;
+    QStringList after;
+    for (const DeliveryWarning &w : std::as_const(m_warnings))
+        if (w.blocks())
+            before << w.id();
+    for (const DeliveryWarning &w : warnings)
+        if (w.blocks())
+            after << w.id();
+    // Other blocking warnings need an acknowledgement of their own.
+    if (after != before)
+        m_acknowledged = false;
     m_warnings = warnings;
+    m_scannedCommit = commit;
     Q_EMIT changed();
 }
 
@@ -341,7 +374,15 @@ QCoro::Task<void> DeliverSheetModel::deliver()
     m_outcome.reset();
     Q_EMIT changed();
     const bool shots = m_includeShots && m_shotCount >= 1 && m_onGitHub;
-    const DeliverOutcome outcome = co_await Deliver::deliver(store, id, m_mode, m_message, m_archiveAfter, shots, true);
+    DeliveryClearance clearance;
+    clearance.scannedCommit = m_scannedCommit.value_or(QString());
+    if (m_acknowledged) {
+        for (const DeliveryWarning &w : std::as_const(m_warnings))
+            if (w.blocks())
+                clearance.acknowledged << w.id();
+    }
+    const DeliverOutcome outcome
+        = co_await Deliver::deliver(store, id, m_mode, m_message, m_archiveAfter, shots, true, clearance);
     if (!self) {
         // The sheet was closed while the delivery ran: nobody is left to
         // resolve a conflict it stopped on, so the merge is undone rather
@@ -358,6 +399,13 @@ QCoro::Task<void> DeliverSheetModel::deliver()
     }
     m_outcome = outcome;
     Q_EMIT changed();
+    // Held back for warnings of a step saved since the scan: those are read
+    // now, and nothing is delivered until they have been.
+    if (outcome.kind == DeliverOutcome::Kind::failed && outcome.message == Deliver::unclearedWarningsText()) {
+        m_scannedCommit.reset();
+        Q_EMIT changed();
+        co_await scanWarnings();
+    }
 }
 
 void DeliverSheetModel::undoMerge()

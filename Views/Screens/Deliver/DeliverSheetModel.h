@@ -40,6 +40,8 @@ class DeliverSheetModel : public QObject
     Q_PROPERTY(bool acknowledged READ acknowledged WRITE setAcknowledged NOTIFY changed)
     Q_PROPERTY(bool working READ working NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool checking READ checking NOTIFY changed)
+    Q_PROPERTY(QString checkingText READ checkingText CONSTANT)
     Q_PROPERTY(bool statKnown READ statKnown NOTIFY changed)
     Q_PROPERTY(QString filesText READ filesText NOTIFY changed)
     Q_PROPERTY(QString addedText READ addedText NOTIFY changed)
@@ -91,6 +93,10 @@ public:
 
     bool working() const { return m_working; }
     bool loading() const { return m_loading; }
+    // The warnings scan of the step to deliver has not answered yet: nothing
+    // can be delivered until it has.
+    bool checking() const { return m_task && !m_task->turns.isEmpty() && !m_scannedCommit; }
+    static QString checkingText();
     bool hasRemote() const { return m_hasRemote; }
     std::optional<QString> target() const { return m_target; }
     bool statKnown() const { return m_stat.has_value(); }
@@ -126,6 +132,7 @@ public:
         bool mergeMode = true;
         bool hasTarget = true;
         bool loading = false;
+        bool checking = false;
         bool blocks = false;
         bool acknowledged = false;
         // The task's branch holds a change, or its copy work not yet saved.
@@ -167,6 +174,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> load();
     QCoro::Task<void> deliver();
+    // Scans the task's last step as the store has it now for the warnings.
+    QCoro::Task<void> scanWarnings();
     bool conflicted() const { return m_outcome && m_outcome->kind == DeliverOutcome::Kind::conflict; }
 
     QPointer<AppStore> m_store;
@@ -183,6 +192,8 @@ private:
     bool m_unsaved = false;
     bool m_resolving = false;
     QList<DeliveryWarning> m_warnings;
+    // The step commit the warnings above were read from.
+    std::optional<QString> m_scannedCommit;
     bool m_acknowledged = false;
     int m_shotCount = 0;
     bool m_onGitHub = false;

@@ -234,7 +234,22 @@ bool DeliveryQueueSheetModel::canStart() const
     gate.hasTarget = m_target.has_value();
     gate.blocks = DeliveryGuard::blocks(warnings());
     gate.acknowledged = m_acknowledged;
+    gate.checking = checking();
     return QueueSheetTexts::canStart(gate);
+}
+
+bool DeliveryQueueSheetModel::checking() const
+{
+    for (const QUuid &id : m_selected) {
+        if (!m_warnings.contains(id))
+            return true;
+    }
+    return false;
+}
+
+QString DeliveryQueueSheetModel::checkingText() const
+{
+    return Deliver::checkingWarningsText();
 }
 
 void DeliveryQueueSheetModel::setTicked(const QString &taskId, bool on)
@@ -323,8 +338,21 @@ void DeliveryQueueSheetModel::start()
     m_editing.reset();
     if (ids.isEmpty())
         return;
+    // What the person acknowledged goes with the queue: each delivery scans
+    // its task again when it starts and goes only with those warnings.
+    DeliveryQueue fresh = DeliveryQueue::make(m_project, ids, m_mode, m_archiveAfter, messages);
+    if (m_acknowledged) {
+        for (const QUuid &id : ids) {
+            QStringList seen;
+            for (const DeliveryWarning &w : m_warnings.value(id))
+                if (w.blocks())
+                    seen << w.id();
+            if (!seen.isEmpty())
+                fresh.acknowledged.insert(id, seen);
+        }
+    }
     // DeliveryQueues::start replaces nothing while the project's queue runs.
-    DeliveryQueues::start(*m_store, DeliveryQueue::make(m_project, ids, m_mode, m_archiveAfter, messages));
+    DeliveryQueues::start(*m_store, fresh);
     refresh();
 }
 

@@ -47,6 +47,8 @@ class DeliveryQueueSheetModel : public QObject
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
     Q_PROPERTY(QString startLabel READ startLabel NOTIFY changed)
     Q_PROPERTY(bool canStart READ canStart NOTIFY changed)
+    Q_PROPERTY(bool checking READ checking NOTIFY changed)
+    Q_PROPERTY(QString checkingText READ checkingText CONSTANT)
     Q_PROPERTY(QVariant warnings READ warningsValue NOTIFY changed)
     Q_PROPERTY(bool hasQueue READ hasQueue NOTIFY changed)
     Q_PROPERTY(int sheetWidth READ sheetWidth NOTIFY changed)
@@ -97,6 +99,9 @@ public:
     QString explanation() const;
     QString startLabel() const;
     bool canStart() const;
+    // A ticked task's warnings scan has not answered yet.
+    bool checking() const;
+    QString checkingText() const;
     QList<DeliveryWarning> warnings() const;
     QVariant warningsValue() const { return QVariant::fromValue(warnings()); }
     QList<QUuid> order() const { return m_order; }

@@ -129,6 +129,20 @@ Column {
             }
         }
 
+        Text {
+            objectName: "queueChecking"
+            width: parent.width
+            visible: root.model.checking
+            text: root.model.checkingText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            color: Theme.text3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
         DeliveryWarningsBox {
             objectName: "queueWarnings"
             width: parent.width

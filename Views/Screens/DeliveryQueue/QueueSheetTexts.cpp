@@ -50,6 +50,8 @@ bool canStart(const StartGate &gate)
         return false;
     if (gate.mode == DeliverMode::merge && !gate.hasTarget)
         return false;
+    if (gate.checking)
+        return false;
     return !(gate.blocks && !gate.acknowledged);
 }
 

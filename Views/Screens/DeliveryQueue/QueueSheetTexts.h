@@ -35,6 +35,8 @@ struct StartGate
     bool hasTarget = false;
     bool blocks = false;
     bool acknowledged = false;
+    // Some ticked task's warnings are still being read.
+    bool checking = false;
 };
 bool canStart(const StartGate &gate);
 
