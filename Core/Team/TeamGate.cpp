@@ -357,9 +357,12 @@ struct Judge
             return Verdict::risky(kUnreadable);
         // The copy's own settings can name any word an alias: "git p" with
         // "alias.p = push -f" is a push. They are read as data, never by
-        // running git with them.
+        // running git with them; where the agent works outside the copy,
+        // the aliases git would use are not known.
         std::optional<GitAliases::Aliases> aliases;
         const CommandWalk::Walk walk = CommandWalk::walk(*commands, [&]() -> const GitAliases::Aliases & {
+            if (!aliases && cwdUnknown)
+                aliases = GitAliases::Aliases{{}, false};
             if (!aliases)
                 aliases = GitAliases::of(GitAliases::checkoutOf(cwd.value_or(worktree), worktree), QDir::homePath());
             return *aliases;

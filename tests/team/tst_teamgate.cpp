@@ -187,20 +187,25 @@ private Q_SLOTS:
     void gitAliases_data()
     {
         QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("fromOutside"); // the agent works outside the copy
         QTest::addColumn<QString>("reason");
         const QString push = QStringLiteral("manda código pro GitHub");
-        QTest::newRow("alias to a push") << "git p" << push;
-        QTest::newRow("alias to an alias") << "git pp" << push;
-        QTest::newRow("shell alias") << "git sp origin main" << push;
-        QTest::newRow("inside bash -c") << "bash -lc 'git p'" << push;
-        QTest::newRow("alias loop") << "git loop" << "o comando não dá pra ler por inteiro";
-        QTest::newRow("alias to status") << "git st" << "";
-        QTest::newRow("program of its own") << "git lfs pull" << "";
+        const QString unreadable = QStringLiteral("o comando não dá pra ler por inteiro");
+        QTest::newRow("alias to a push") << "git p" << false << push;
+        QTest::newRow("alias to an alias") << "git pp" << false << push;
+        QTest::newRow("shell alias") << "git sp origin main" << false << push;
+        QTest::newRow("inside bash -c") << "bash -lc 'git p'" << false << push;
+        QTest::newRow("alias loop") << "git loop" << false << unreadable;
+        QTest::newRow("alias to status") << "git st" << false << "";
+        QTest::newRow("program of its own") << "git lfs pull" << false << "";
+        // Git would read another checkout's aliases there.
+        QTest::newRow("alias from outside the copy") << "git st" << true << unreadable;
     }
 
     void gitAliases()
     {
         QFETCH(QString, line);
+        QFETCH(bool, fromOutside);
         QFETCH(QString, reason);
         TempGitRepo repo;
         const QString marker = repo.filePath(QStringLiteral("fsmonitor-ran"));
@@ -209,7 +214,8 @@ private Q_SLOTS:
                                          std::pair{"alias.st", "status"}})
             repo.git({QStringLiteral("config"), QString::fromLatin1(key), QString::fromLatin1(value)});
         repo.git({QStringLiteral("config"), QStringLiteral("core.fsmonitor"), QStringLiteral("touch ") + marker});
-        const TeamGate::Verdict verdict = TeamGate::classify(QStringLiteral("Bash"), line, repo.path());
+        const std::optional<QString> cwd = fromOutside ? std::optional<QString>(m_outside) : std::nullopt;
+        const TeamGate::Verdict verdict = TeamGate::classify(QStringLiteral("Bash"), line, repo.path(), cwd);
         QCOMPARE(verdict.ask ? verdict.reason : QString(), reason);
         QVERIFY(!QFile::exists(marker));
     }
