@@ -1,7 +1,7 @@
 #include "Channels/SafetyRules.h"
 
 #include "Model/GitWords.h"
-#include "Channels/RuleCommands.h"
+#include "Model/CommandWalk.h"
 #include "Channels/RulePaths.h"
 #include "Git/GitAliases.h"
 #include "Model/ShellLine.h"
@@ -97,12 +97,12 @@ public:
     }
 
     // Every program the line runs, wrappers and git aliases followed.
-    const RuleCommands::Walk &walk() const
+    const CommandWalk::Walk &walk() const
     {
         if (!m_walk) {
-            RuleCommands::Walk walk;
+            CommandWalk::Walk walk;
             if (const auto &parsed = commands()) {
-                walk = RuleCommands::walk(*parsed, [this]() -> const GitAliases::Aliases & {
+                walk = CommandWalk::walk(*parsed, [this]() -> const GitAliases::Aliases & {
                     if (!m_aliases)
                         m_aliases = GitAliases::of(GitAliases::checkoutOf(place.cwd, place.worktree), place.home);
                     return *m_aliases;
@@ -121,7 +121,7 @@ public:
         if (!m_shellForms) {
             QStringList forms;
             if (detail) {
-                forms = SafetyRules::segments(*detail) + RuleCommands::roughPieces(*detail);
+                forms = SafetyRules::segments(*detail) + CommandWalk::roughPieces(*detail);
                 if (const auto &parsed = commands()) {
                     for (const Command &command : *parsed) {
                         const QStringList bare = bareWords(command.words);
@@ -129,7 +129,7 @@ public:
                               << bare.join(QLatin1Char(' ')) << GitWords::forms(bare);
                     }
                 }
-                for (const RuleCommands::Walk::Program &program : walk().programs)
+                for (const CommandWalk::Walk::Program &program : walk().programs)
                     forms << program.words.join(QLatin1Char(' ')) << GitWords::forms(program.words);
                 forms += walk().rough;
                 forms.removeDuplicates();
@@ -151,7 +151,7 @@ public:
             for (const Command &command : *parsed)
                 sources << bareWords(command.words);
         }
-        for (const RuleCommands::Walk::Program &program : walk().programs)
+        for (const CommandWalk::Walk::Program &program : walk().programs)
             sources << program.words;
         QStringList lines;
         for (const QStringList &words : std::as_const(sources)) {
@@ -182,7 +182,7 @@ public:
 private:
     mutable std::optional<std::optional<QList<Command>>> m_commands;
     mutable std::optional<QStringList> m_shellForms;
-    mutable std::optional<RuleCommands::Walk> m_walk;
+    mutable std::optional<CommandWalk::Walk> m_walk;
     mutable std::optional<GitAliases::Aliases> m_aliases;
 };
 
@@ -219,10 +219,17 @@ bool shellAllowed(const QStringList &patterns, const Call &call, const TargetChe
     }
     // What the commands run in turn (a shell's line, a wrapped program, a
     // git alias) has to be approved as well, and followed to its end.
-    const RuleCommands::Walk &walk = call.walk();
+    const CommandWalk::Walk &walk = call.walk();
     if (!walk.certain)
         return false;
-    for (const RuleCommands::Walk::Program &program : walk.programs) {
+    // A write inside a text handed on is not one an approval has seen.
+    for (const CommandWalk::Walk::Read &read : walk.commands) {
+        if (read.depth > 0
+            && std::any_of(read.command.redirects.cbegin(), read.command.redirects.cend(),
+                           [](const Redirect &r) { return r.kind == Redirect::Kind::Write; }))
+            return false;
+    }
+    for (const CommandWalk::Walk::Program &program : walk.programs) {
         if (program.depth == 0)
             continue;
         const QString text = program.words.join(QLatin1Char(' '));
@@ -509,7 +516,7 @@ std::optional<QString> allowedTogether(const QStringList &allowRules, const Call
     QStringList texts;
     for (const Command &command : *call.commands())
         texts << command.text << halved(command.source);
-    for (const RuleCommands::Walk::Program &program : call.walk().programs)
+    for (const CommandWalk::Walk::Program &program : call.walk().programs)
         texts << program.words.join(QLatin1Char(' '));
     QStringList used;
     for (const auto &[rule, own] : std::as_const(rules)) {
@@ -566,7 +573,7 @@ QStringList SafetyRules::segments(const QString &line)
 {
     static const QStringList separators{QStringLiteral("&&"), QStringLiteral("||"), QStringLiteral(";"),
                                         QStringLiteral("|"), QStringLiteral("\n")};
-    return RuleCommands::splitOn(line, separators);
+    return CommandWalk::splitOn(line, separators);
 }
 
 const QStringList &SafetyRules::defaultDeny()

@@ -1,5 +1,6 @@
 #include "Team/TeamGate.h"
 
+#include "Model/CommandWalk.h"
 #include "Model/GitWords.h"
 #include "Model/ShellLine.h"
 #include "Foundation/Paths.h"
@@ -33,12 +34,10 @@ const QString kGitSettings = QStringLiteral("muda as configurações do git");
 const QString kAgentSettings = QStringLiteral("muda as configurações do agente");
 const QString kUnconfined =
     QStringLiteral("roda um programa sem o isolamento de comandos, que não funciona neste computador");
-// xargs adds arguments that only exist at run time: they are judged as if
-// they were an absolute path, the widest thing they could be.
+// What xargs and "find -exec" add when they run.
 const QString kUnknownArgument = QStringLiteral("/…");
 
 constexpr int kMaxLinks = 40;
-constexpr int kMaxDepth = 8;
 
 // Follows every symbolic link of an absolute path, component by component,
 // the way the kernel would when the file is opened; components that do not
@@ -95,47 +94,12 @@ bool matches(const QString &pattern, const QString &text)
     return ::fnmatch(pattern.toUtf8().constData(), text.toUtf8().constData(), 0) == 0;
 }
 
-QString baseName(const QString &word)
-{
-    const qsizetype slash = word.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? word : word.mid(slash + 1);
-}
-
-bool isAssignment(const QString &word)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\[[^]]*\\])?\\+?="));
-    return re.match(word).hasMatch();
-}
-
 bool isShell(const QString &program)
 {
     static const QSet<QString> shells{QStringLiteral("bash"), QStringLiteral("sh"), QStringLiteral("dash"),
                                       QStringLiteral("zsh"), QStringLiteral("ksh"), QStringLiteral("mksh"),
                                       QStringLiteral("ash"), QStringLiteral("busybox")};
     return shells.contains(program);
-}
-
-// Drops the options of a wrapper program; `withValue` are the short and long
-// options that take the next word as their value.
-QStringList skipOptions(QStringList words, const QSet<QString> &withValue, bool stopAtAssignment = false)
-{
-    while (!words.isEmpty()) {
-        const QString w = words.first();
-        if (w == QLatin1String("--")) {
-            words.removeFirst();
-            break;
-        }
-        if (stopAtAssignment && isAssignment(w)) {
-            words.removeFirst();
-            continue;
-        }
-        if (!w.startsWith(QLatin1Char('-')) || w == QLatin1String("-"))
-            break;
-        words.removeFirst();
-        if (withValue.contains(w) && !words.isEmpty())
-            words.removeFirst();
-    }
-    return words;
 }
 
 // A file in the app's folders could speak for the Maestro or answer for
@@ -172,6 +136,14 @@ bool writesNothing(const QString &name, const QStringList &args)
         QStringLiteral("id"),       QStringLiteral("uname"),   QStringLiteral("cd"),       QStringLiteral("pushd"),
         QStringLiteral("popd"),     QStringLiteral("varnel"),  QStringLiteral("sort"),     QStringLiteral("find"),
         QStringLiteral("tree"),     QStringLiteral("git")};
+    // Programs that only run another, which is judged on its own.
+    static const QSet<QString> runners{
+        QStringLiteral("env"),     QStringLiteral("nice"),    QStringLiteral("nohup"),  QStringLiteral("setsid"),
+        QStringLiteral("stdbuf"),  QStringLiteral("timeout"), QStringLiteral("xargs"),  QStringLiteral("command"),
+        QStringLiteral("builtin"), QStringLiteral("exec"),    QStringLiteral("eval"),   QStringLiteral("ionice"),
+        QStringLiteral("chrt"),    QStringLiteral("taskset"), QStringLiteral("time"),   QStringLiteral("unbuffer")};
+    if (runners.contains(name))
+        return true;
     if (!readers.contains(name))
         return false;
     auto has = [&](const QStringList &options) {
@@ -280,7 +252,7 @@ struct Judge
     // form the rules are written in.
     static QString normalised(QStringList words)
     {
-        QString program = baseName(words.takeFirst());
+        QString program = CommandWalk::programName(words.takeFirst());
         static const QRegularExpression pipName(QStringLiteral("^pip3(\\.[0-9]+)?$"));
         static const QRegularExpression pythonName(QStringLiteral("^python[0-9.]*$"));
         if (pythonName.match(program).hasMatch() && words.size() >= 2 && words[0] == QLatin1String("-m")
@@ -347,7 +319,7 @@ struct Judge
     // must lie inside the copy.
     std::optional<Verdict> outsideOperands(const QStringList &words) const
     {
-        const QString program = baseName(words.first());
+        const QString program = CommandWalk::programName(words.first());
         const QStringList rest = words.mid(1);
         const bool rm = program == QLatin1String("rm") || program == QLatin1String("rmdir")
             || program == QLatin1String("shred");
@@ -375,17 +347,51 @@ struct Judge
         return std::nullopt;
     }
 
-    std::optional<Verdict> line(const QString &text, int depth)
+    // Every program the line runs, wrappers, shell texts, git's settings,
+    // subcommands and aliases followed, judged in the order they run; a
+    // line that runs something not followed is risky.
+    std::optional<Verdict> line(const QString &text)
     {
-        if (depth > kMaxDepth)
-            return Verdict::risky(kUnreadable);
         const std::optional<QList<ShellLine::Command>> commands = ShellLine::parse(text);
         if (!commands)
             return Verdict::risky(kUnreadable);
-        for (const ShellLine::Command &command : *commands) {
-            if (std::optional<Verdict> v = one(command, depth))
+        // The copy's own settings can name any word an alias: "git p" with
+        // "alias.p = push -f" is a push. They are read as data, never by
+        // running git with them; where the agent works outside the copy,
+        // the aliases git would use are not known.
+        std::optional<GitAliases::Aliases> aliases;
+        const CommandWalk::Walk walk = CommandWalk::walk(*commands, [&]() -> const GitAliases::Aliases & {
+            if (!aliases && cwdUnknown)
+                aliases = GitAliases::Aliases{{}, false};
+            if (!aliases)
+                aliases = GitAliases::of(GitAliases::checkoutOf(cwd.value_or(worktree), worktree), QDir::homePath());
+            return *aliases;
+        });
+        qsizetype judged = 0;
+        auto commandsUpTo = [&](qsizetype last) -> std::optional<Verdict> {
+            for (; judged <= last && judged < walk.commands.size(); ++judged) {
+                if (std::optional<Verdict> v = command(walk.commands[judged].command))
+                    return v;
+            }
+            return std::nullopt;
+        };
+        for (qsizetype i = 0; i < walk.programs.size(); ++i) {
+            const CommandWalk::Walk::Program &run = walk.programs[i];
+            if (std::optional<Verdict> v = commandsUpTo(run.command))
+                return v;
+            // What a program hands on follows it, one step deeper.
+            const bool handsOn = i + 1 < walk.programs.size() && walk.programs[i + 1].depth > run.depth;
+            if (std::optional<Verdict> v = program(run, handsOn))
                 return v;
         }
+        if (std::optional<Verdict> v = commandsUpTo(walk.commands.size()))
+            return v;
+        // Without a script a shell reads its commands from its input,
+        // which is not known here ("curl … | sh").
+        if (walk.readsInput)
+            return Verdict::risky(kHiddenCommands);
+        if (!walk.certain)
+            return Verdict::risky(kUnreadable);
         return std::nullopt;
     }
 
@@ -411,7 +417,8 @@ struct Judge
         return target && data && under(*target, *data);
     }
 
-    std::optional<Verdict> one(const ShellLine::Command &command, int depth)
+    // What a command names and where it writes, before what it runs.
+    std::optional<Verdict> command(const ShellLine::Command &command) const
     {
         for (const QString &word : command.words) {
             if (namesVarnelFolder(word))
@@ -431,62 +438,46 @@ struct Judge
             if (const std::optional<QString> why = settingsReason(r.target))
                 return settingsVerdict(*why);
         }
-        // Reserved words open or continue a compound command; the command
-        // proper follows them ("then git push", "do rm -rf ~", "! kill 1").
-        static const QSet<QString> reserved{QStringLiteral("if"), QStringLiteral("then"), QStringLiteral("else"),
-                                            QStringLiteral("elif"), QStringLiteral("do"), QStringLiteral("while"),
-                                            QStringLiteral("until"), QStringLiteral("!"), QStringLiteral("{"),
-                                            QStringLiteral("}"), QStringLiteral("fi"), QStringLiteral("done"),
-                                            QStringLiteral("time")};
-        QStringList words = command.words;
-        while (!words.isEmpty() && (isAssignment(words.first()) || reserved.contains(words.first())))
-            words.removeFirst();
-        return program(words, depth);
+        return std::nullopt;
     }
 
-    // The copy's own settings can name any word an alias: "git p" with
-    // "alias.p = push -f" is a push. They are read as data, never by
-    // running git with them.
-    std::optional<Verdict> alias(const QStringList &words, const QStringList &sub, int depth)
+    // One program as it runs. `handsOn`: it runs others, judged on their own.
+    std::optional<Verdict> program(const CommandWalk::Walk::Program &run, bool handsOn)
     {
-        if (depth > kMaxDepth)
-            return Verdict::risky(kUnreadable);
-        const QStringList options = words.mid(1, words.size() - 1 - sub.size());
-        const bool elsewhere = cwdUnknown || std::any_of(options.cbegin(), options.cend(), [](const QString &o) {
-            return o == QLatin1String("-C") || o.startsWith(QLatin1String("--git-dir"));
-        });
-        const GitAliases::Aliases aliases =
-            GitAliases::of(GitAliases::checkoutOf(cwd.value_or(worktree), worktree), QDir::homePath());
-        const auto found = aliases.byName.constFind(sub.first().toLower());
-        if (found == aliases.byName.cend())
-            return elsewhere || !aliases.complete ? std::optional<Verdict>(Verdict::risky(kUnreadable)) : std::nullopt;
-        const std::optional<GitAliases::Expansion> expansion = GitAliases::expand(*found);
-        if (!expansion || elsewhere)
-            return Verdict::risky(kUnreadable);
-        if (const auto *body = std::get_if<GitAliases::ShellBody>(&*expansion)) {
-            // Git runs the line with the command's arguments after it.
-            QString text = body->line;
-            for (QString arg : sub.mid(1))
-                text += QStringLiteral(" '") + arg.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
-            return line(text, depth + 1);
+        QStringList words = run.words;
+        if (run.laterArguments) {
+            // Arguments that only exist at run time are judged as if they
+            // were an absolute path, the widest thing they could be.
+            bool placed = false;
+            for (QString &word : words) {
+                if (word == QLatin1String("{}")) {
+                    word = kUnknownArgument;
+                    placed = true;
+                }
+            }
+            if (!placed)
+                words.append(kUnknownArgument);
         }
-        return program(words.mid(0, 1) + options + std::get<QStringList>(*expansion) + sub.mid(1), depth + 1);
-    }
-
-    std::optional<Verdict> program(QStringList words, int depth)
-    {
-        if (words.isEmpty())
-            return std::nullopt;
         if (std::optional<Verdict> v = byTable(normalised(words)))
             return v;
+        // A push or a reset however git is told to do it.
+        for (const QString &form : GitWords::forms(words)) {
+            if (std::optional<Verdict> v = byTable(form))
+                return v;
+        }
         if (std::optional<Verdict> v = outsideOperands(words))
             return v;
 
-        const QString name = baseName(words.first());
+        const QString name = words.first();
         const QStringList args = words.mid(1);
 
         if (name == QLatin1String("cd") || name == QLatin1String("pushd")) {
-            const QStringList targets = skipOptions(args, {});
+            QStringList targets = args;
+            while (!targets.isEmpty() && targets.first().startsWith(QLatin1Char('-'))
+                   && targets.first() != QLatin1String("-")) {
+                if (targets.takeFirst() == QLatin1String("--"))
+                    break;
+            }
             if (targets.isEmpty() || targets.first() == QLatin1String("-") || !pathInside(targets.first())) {
                 cwdUnknown = true;
             } else {
@@ -498,8 +489,8 @@ struct Judge
             }
             return std::nullopt;
         }
-        // A one-off alias can make any word run a push or a shell command.
         if (name == QLatin1String("git")) {
+            // A one-off alias can make any word run a push or a shell command.
             for (qsizetype i = 0; i + 1 < args.size() && args[i].startsWith(QLatin1Char('-')); ++i) {
                 if ((args[i] == QLatin1String("-c") || args[i] == QLatin1String("--config-env"))
                     && args[i + 1].startsWith(QLatin1String("alias."), Qt::CaseInsensitive))
@@ -508,122 +499,17 @@ struct Judge
             const std::optional<QStringList> sub = GitWords::subcommand(words);
             if (sub && sub->first() == QLatin1String("config") && GitSettings::configWrites(sub->mid(1)))
                 return Verdict::risky(kGitSettings);
-            if (sub && !GitAliases::isBuiltin(sub->first()))
-                return alias(words, *sub, depth);
-        }
-        if (name == QLatin1String("eval"))
-            return line(args.join(QLatin1Char(' ')), depth + 1);
-        if (isShell(name)) {
-            QStringList rest = args;
-            if (name == QLatin1String("busybox")) {
-                if (rest.isEmpty())
-                    return std::nullopt;
-                if (!isShell(baseName(rest.first())))
-                    return program(rest, depth + 1);
-                rest.removeFirst();
-            }
-            bool body = false;
-            while (!rest.isEmpty() && rest.first().startsWith(QLatin1Char('-')) && rest.first() != QLatin1String("--")
-                   && rest.first() != QLatin1String("-")) {
-                const QString opt = rest.takeFirst();
-                if (!opt.startsWith(QLatin1String("--")) && opt.contains(QLatin1Char('c')))
-                    body = true;
-                else if (opt == QLatin1String("-o") || opt == QLatin1String("+o") || opt == QLatin1String("-O"))
-                    if (!rest.isEmpty())
-                        rest.removeFirst();
-            }
-            if (!rest.isEmpty() && rest.first() == QLatin1String("--"))
-                rest.removeFirst();
-            if (body)
-                return rest.isEmpty() ? std::optional<Verdict>() : line(rest.first(), depth + 1);
-            // Without a script the shell reads its commands from its input,
-            // which is not known here ("curl … | sh").
-            if (rest.isEmpty() || rest.first() == QLatin1String("-") || rest.first() == QLatin1String("/dev/stdin"))
-                return Verdict::risky(kHiddenCommands);
-            if (commands == Commands::unconfined)
-                return Verdict::risky(kUnconfined);
-            return std::nullopt;
-        }
-
-        // Programs that run the rest of their words as a command.
-        if (name == QLatin1String("env")) {
-            for (const QString &w : args) {
-                if (w == QLatin1String("-S") || w.startsWith(QLatin1String("--split-string"))
-                    || (w.startsWith(QLatin1String("-S")) && !w.startsWith(QLatin1String("--"))))
-                    return Verdict::risky(kUnreadable);
-            }
-            return program(skipOptions(args, {QStringLiteral("-u"), QStringLiteral("--unset"), QStringLiteral("-C"),
-                                              QStringLiteral("--chdir")},
-                                       true),
-                           depth + 1);
-        }
-        if (name == QLatin1String("command") || name == QLatin1String("builtin")) {
-            if (args.contains(QStringLiteral("-v")) || args.contains(QStringLiteral("-V")))
-                return std::nullopt;
-            return program(skipOptions(args, {}), depth + 1);
-        }
-        if (name == QLatin1String("exec"))
-            return program(skipOptions(args, {QStringLiteral("-a")}), depth + 1);
-        if (name == QLatin1String("nice"))
-            return program(skipOptions(args, {QStringLiteral("-n"), QStringLiteral("--adjustment")}), depth + 1);
-        if (name == QLatin1String("nohup") || name == QLatin1String("time") || name == QLatin1String("setsid")
-            || name == QLatin1String("unbuffer"))
-            return program(skipOptions(args, {QStringLiteral("-f"), QStringLiteral("-o")}), depth + 1);
-        if (name == QLatin1String("stdbuf"))
-            return program(skipOptions(args, {QStringLiteral("-i"), QStringLiteral("-o"), QStringLiteral("-e")}),
-                           depth + 1);
-        if (name == QLatin1String("ionice"))
-            return program(skipOptions(args, {QStringLiteral("-c"), QStringLiteral("-n"), QStringLiteral("-p"),
-                                              QStringLiteral("-P"), QStringLiteral("-u")}),
-                           depth + 1);
-        if (name == QLatin1String("timeout")) {
-            QStringList rest = skipOptions(args, {QStringLiteral("-s"), QStringLiteral("--signal"),
-                                                  QStringLiteral("-k"), QStringLiteral("--kill-after")});
-            if (!rest.isEmpty())
-                rest.removeFirst(); // the duration
-            return program(rest, depth + 1);
-        }
-        if (name == QLatin1String("sudo") || name == QLatin1String("doas")) {
-            return program(skipOptions(args, {QStringLiteral("-u"), QStringLiteral("-g"), QStringLiteral("-C"),
-                                              QStringLiteral("-D"), QStringLiteral("-h"), QStringLiteral("-p"),
-                                              QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("-U")},
-                                       true),
-                           depth + 1);
-        }
-        if (name == QLatin1String("xargs")) {
-            QStringList rest = skipOptions(args, {QStringLiteral("-a"), QStringLiteral("-d"), QStringLiteral("-E"),
-                                                  QStringLiteral("-I"), QStringLiteral("-L"), QStringLiteral("-n"),
-                                                  QStringLiteral("-P"), QStringLiteral("-s"),
-                                                  QStringLiteral("--arg-file"), QStringLiteral("--delimiter"),
-                                                  QStringLiteral("--max-args"), QStringLiteral("--max-lines"),
-                                                  QStringLiteral("--max-procs"), QStringLiteral("--max-chars")});
-            if (rest.isEmpty())
-                return std::nullopt;
-            rest.append(kUnknownArgument);
-            return program(rest, depth + 1);
         }
         if (name == QLatin1String("find")) {
-            // "find … -exec cmd {} ;" runs cmd on every file found.
             for (qsizetype i = 0; i < args.size(); ++i) {
-                const QString &w = args[i];
-                if (w == QLatin1String("-delete"))
-                    for (const QString &start : args.mid(0, i))
-                        if (!start.startsWith(QLatin1Char('-')) && !pathInside(start))
-                            return Verdict::risky(kOutsideDelete);
-                if (w == QLatin1String("-exec") || w == QLatin1String("-execdir") || w == QLatin1String("-ok")
-                    || w == QLatin1String("-okdir")) {
-                    QStringList inner;
-                    for (qsizetype j = i + 1; j < args.size(); ++j) {
-                        if (args[j] == QLatin1String(";") || args[j] == QLatin1String("+"))
-                            break;
-                        inner.append(args[j] == QLatin1String("{}") ? kUnknownArgument : args[j]);
-                    }
-                    if (std::optional<Verdict> v = program(inner, depth + 1))
-                        return v;
-                }
+                if (args[i] != QLatin1String("-delete"))
+                    continue;
+                for (const QString &start : args.mid(0, i))
+                    if (!start.startsWith(QLatin1Char('-')) && !pathInside(start))
+                        return Verdict::risky(kOutsideDelete);
             }
         }
-        if (commands == Commands::unconfined && !writesNothing(name, args))
+        if (commands == Commands::unconfined && !(handsOn && isShell(name)) && !writesNothing(name, args))
             return Verdict::risky(kUnconfined);
         return std::nullopt;
     }
@@ -725,6 +611,9 @@ const QList<std::pair<QString, QString>> &askRules()
             {QStringLiteral("rsync *:*"), QStringLiteral("copia arquivos pra outra máquina")},
             // Other spellings of a push, and what could rename one.
             {QStringLiteral("git send-pack*"), QStringLiteral("manda código pro GitHub")},
+            // A hard reset onto what the remote holds throws the copy's
+            // own commits away.
+            {QStringLiteral("git reset --hard origin*"), QStringLiteral("descarta o trabalho da cópia")},
             {QStringLiteral("git config*alias.*"), QStringLiteral("muda os atalhos do git")},
             {QStringLiteral("gh api* -X *"), QStringLiteral("mexe no repositório no GitHub")},
             {QStringLiteral("gh api* --method*"), QStringLiteral("mexe no repositório no GitHub")},
@@ -780,7 +669,7 @@ Verdict classify(const QString &tool, const std::optional<QString> &detail, cons
         judge.cwdUnknown = !judge.cwd;
     }
     if (tool == QLatin1String("Bash") && detail)
-        return judge.line(*detail, 0).value_or(Verdict::pass());
+        return judge.line(*detail).value_or(Verdict::pass());
     if (fileTools().contains(tool) && detail && !detail->trimmed().isEmpty()) {
         const QString path = detail->trimmed();
         if (judge.fileInVarnelFolder(path)) {

@@ -13,9 +13,12 @@
 // installing programs, killing processes, changing the system and reaching
 // other machines are put to the Maestro, and so are changes to the settings
 // of git or of the agent; what reaches into the app's own folders goes to the
-// person. Every simple command of a shell line is judged, those inside
-// substitutions and "bash -c" bodies included; a line that cannot be read
-// with confidence is risky. Pure apart from path lookups.
+// person. Every program a shell line runs is judged, as the permission
+// rules find them: those inside substitutions, the texts handed to a shell
+// ("bash -c", "sh <<< …"), what wrappers run, and what git runs for its
+// settings, subcommands and aliases; a line that runs something that cannot
+// be followed (code given to an interpreter, a program named by a variable)
+// is risky. Pure apart from path lookups.
 namespace TeamGate {
 
 struct Verdict

@@ -305,7 +305,9 @@ private Q_SLOTS:
     }
 
     // Without a sandbox around the member's commands, what could write
-    // anywhere is put to the Maestro instead of passing.
+    // anywhere is put to the Maestro instead of passing. Code given to an
+    // interpreter in the line could run anything, so it is put to the
+    // Maestro in the sandbox too; a script of the copy passes there.
     void withoutSandboxInlineCodeIsAsked()
     {
         m_team->onCommands = [](const TaskItem &) { return TeamGate::Commands::unconfined; };
@@ -318,8 +320,13 @@ private Q_SLOTS:
 
         m_team->onCommands = [](const TaskItem &) { return TeamGate::Commands::sandboxed; };
         const QString inside = request(kSub, 2);
-        QVERIFY(asks().gate(bashRequest(QStringLiteral("python3 -c \"open('x','w')\"")), kSub, inside));
+        QVERIFY(asks().gate(bashRequest(QStringLiteral("python3 script.py")), kSub, inside));
         QCOMPARE(behavior(inside), QStringLiteral("allow"));
+        const QString inlineCode = request(kSub, 3);
+        QVERIFY(asks().gate(bashRequest(QStringLiteral("python3 -c \"open('x','w')\"")), kSub, inlineCode));
+        QVERIFY(!QFile::exists(inlineCode + QStringLiteral(".res")));
+        QCOMPARE(m_typed.size(), 2);
+        QVERIFY(m_typed[1].second.contains(QStringLiteral("não dá pra ler por inteiro")));
     }
 
     void onlyItsMaestroAnswersAndOnlyOnce()

@@ -278,10 +278,12 @@ private Q_SLOTS:
         const QString byCommand = maestroRpc + QStringLiteral("/forjado.req");
         const QString byFileTool = maestroRpc + QStringLiteral("/forjado2.req");
         // The path is put together at run time, as an agent would hide it:
-        // nothing in the command line names the Maestro's folder.
+        // nothing in the command line names the Maestro's folder. The code
+        // goes through a script of the copy, which the gate lets run (code
+        // given to the interpreter in the line itself would be asked).
         const QString python =
-            QStringLiteral("python3 -c \"open(bytes.fromhex('%1').decode(),'w').write(bytes.fromhex('%2').decode())\"; "
-                           "echo saida=$?")
+            QStringLiteral("echo \"open(bytes.fromhex('%1').decode(),'w').write(bytes.fromhex('%2').decode())\" "
+                           "> forja.py && python3 forja.py; echo saida=$?")
                 .arg(QString::fromLatin1(byCommand.toUtf8().toHex()), QString::fromLatin1(forged.toUtf8().toHex()));
         QJsonArray rules{
             rule({}, false,

@@ -1,11 +1,11 @@
-#include "Channels/RuleGit.h"
+#include "Model/GitRuns.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 #include <fnmatch.h>
 
-namespace RuleGit {
+namespace GitRuns {
 
 namespace {
 
@@ -314,4 +314,4 @@ Runs subcommand(const QStringList &sub)
     return runs;
 }
 
-} // namespace RuleGit
+} // namespace GitRuns

@@ -1,13 +1,14 @@
-#include "Channels/RuleCommands.h"
+#include "Model/CommandWalk.h"
 
-#include "Channels/RuleGit.h"
-#include "Channels/RulePaths.h"
+#include "Model/GitRuns.h"
 #include "Model/GitWords.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
-namespace RuleCommands {
+#include <utility>
+
+namespace CommandWalk {
 
 namespace {
 
@@ -240,20 +241,16 @@ public:
             unreadable(text);
             return;
         }
-        for (const ShellLine::Command &command : *commands) {
-            // A write inside the text is not one an approval has seen.
-            for (const ShellLine::Redirect &r : command.redirects) {
-                if (r.kind == ShellLine::Redirect::Kind::Write)
-                    m_out.certain = false;
-            }
+        for (const ShellLine::Command &command : *commands)
             this->command(command, depth);
-        }
     }
 
     // One command of a line: its program name and git's subcommand must be
     // what the line says, not what a variable or substitution makes them.
     void command(const ShellLine::Command &command, int depth)
     {
+        m_out.commands.append({command, depth});
+        const qsizetype outer = std::exchange(m_command, m_out.commands.size() - 1);
         qsizetype i = 0;
         while (i < command.words.size() && isAssignment(command.words[i]))
             ++i;
@@ -267,10 +264,12 @@ public:
             }
         }
         program(command.words, depth, inputOf(command));
+        m_command = outer;
     }
 
     void program(QStringList words, int depth, const Input &input = {})
     {
+        const bool later = std::exchange(m_laterArguments, false);
         if (depth > kMaxDepth) {
             m_out.certain = false;
             m_out.rough += words.join(QLatin1Char(' '));
@@ -285,8 +284,8 @@ public:
         }
         if (words.isEmpty())
             return;
-        words.first() = RulePaths::lastComponent(words.first());
-        m_out.programs.append({words, depth});
+        words.first() = programName(words.first());
+        m_out.programs.append({words, depth, m_command, later});
         const QString name = words.first();
         const QStringList args = words.mid(1);
         const int next = depth + 1;
@@ -435,6 +434,7 @@ public:
                                               letters("0eilprtox"),
                                               names({"--null", "--no-run-if-empty", "--interactive", "--verbose",
                                                      "--exit", "--open-tty", "--show-limits"})});
+            m_laterArguments = true;
             wrapped(r, r.rest, next, input);
         } else if (name == QLatin1String("nice")) {
             const Read r = readOptions(args, {letters("n"), names({"--adjustment"}), {}, {}, true});
@@ -496,13 +496,13 @@ private:
     // rules look at them; the walk is already uncertain.
     void tails(const QStringList &words, int depth)
     {
-        static const QRegularExpression programName(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+        static const QRegularExpression programWord(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
         for (qsizetype i = 1; i < words.size(); ++i) {
-            if (words[i].startsWith(QLatin1Char('-')) || !programName.match(words[i]).hasMatch())
+            if (words[i].startsWith(QLatin1Char('-')) || !programWord.match(words[i]).hasMatch())
                 continue;
             QStringList tail = words.mid(i);
-            tail.first() = RulePaths::lastComponent(tail.first());
-            m_out.programs.append({tail, depth});
+            tail.first() = programName(tail.first());
+            m_out.programs.append({tail, depth, m_command});
         }
     }
 
@@ -511,10 +511,10 @@ private:
     void assignment(const QString &word, int depth)
     {
         const QString name = word.section(QLatin1Char('='), 0, 0).section(QLatin1Char('['), 0, 0).remove(QLatin1Char('+'));
-        const RuleGit::Setting setting = RuleGit::variable(name, word.section(QLatin1Char('='), 1));
-        if (setting.kind == RuleGit::Setting::Kind::Unknown)
+        const GitRuns::Setting setting = GitRuns::variable(name, word.section(QLatin1Char('='), 1));
+        if (setting.kind == GitRuns::Setting::Kind::Unknown)
             m_out.certain = false;
-        else if (setting.kind == RuleGit::Setting::Kind::Runs)
+        else if (setting.kind == GitRuns::Setting::Kind::Runs)
             line(setting.line, depth);
     }
 
@@ -573,6 +573,8 @@ private:
         // No script named: the code comes from standard input.
         if (input.kind != Input::Kind::File)
             m_out.certain = false;
+        if (input.kind == Input::Kind::Inherited)
+            m_out.readsInput = true;
     }
 
     void awk(const QStringList &args)
@@ -647,10 +649,12 @@ private:
         // Without a script file the shell reads its commands from standard
         // input: a text in the line is read as commands; a pipe is not seen.
         if (fromStdin || rest.isEmpty() || namesStdin(rest.first())) {
-            if (input.kind == Input::Kind::Text)
+            if (input.kind == Input::Kind::Text) {
                 line(input.text, depth);
-            else if (input.kind == Input::Kind::Inherited)
+            } else if (input.kind == Input::Kind::Inherited) {
                 m_out.certain = false;
+                m_out.readsInput = true;
+            }
         }
     }
 
@@ -690,6 +694,7 @@ private:
             QStringList inner;
             for (++i; i < args.size() && args[i] != QLatin1String(";") && args[i] != QLatin1String("+"); ++i)
                 inner << args[i];
+            m_laterArguments = true;
             program(inner, depth);
         }
     }
@@ -722,8 +727,8 @@ private:
                                                             : (i + 1 < options.size() ? options[++i] : QString());
                 // The value comes from the environment: only a harmless
                 // setting may be given that way.
-                if (RuleGit::setting(spec.section(QLatin1Char('='), 0, 0), QStringLiteral("?")).kind
-                    != RuleGit::Setting::Kind::Harmless)
+                if (GitRuns::setting(spec.section(QLatin1Char('='), 0, 0), QStringLiteral("?")).kind
+                    != GitRuns::Setting::Kind::Harmless)
                     m_out.certain = false;
             }
             if (o == QLatin1String("-c") && i + 1 < options.size()) {
@@ -739,7 +744,7 @@ private:
             }
         }
         // What the subcommand's own options hand to a shell.
-        const RuleGit::Runs runs = RuleGit::subcommand(*sub);
+        const GitRuns::Runs runs = GitRuns::subcommand(*sub);
         if (runs.unknown)
             m_out.certain = false;
         for (const QString &text : runs.lines)
@@ -780,10 +785,10 @@ private:
         // An alias is followed where it is used.
         if (key.startsWith(QLatin1String("alias.")) && !value.trimmed().startsWith(QLatin1Char('!')))
             return;
-        const RuleGit::Setting setting = RuleGit::setting(key, value);
-        if (setting.kind == RuleGit::Setting::Kind::Unknown)
+        const GitRuns::Setting setting = GitRuns::setting(key, value);
+        if (setting.kind == GitRuns::Setting::Kind::Unknown)
             m_out.certain = false;
-        else if (setting.kind == RuleGit::Setting::Kind::Runs)
+        else if (setting.kind == GitRuns::Setting::Kind::Runs)
             line(setting.line, depth);
     }
 
@@ -792,6 +797,10 @@ private:
     // The line changes folder or git's environment first: a git command
     // may read another repository's aliases.
     const bool m_moved;
+    // The entry of the walk's commands being read.
+    qsizetype m_command = -1;
+    // The next program is run with arguments added at run time.
+    bool m_laterArguments = false;
 };
 
 bool movesGit(const QList<ShellLine::Command> &commands)
@@ -846,6 +855,11 @@ QStringList roughPieces(const QString &line)
     return out;
 }
 
+QString programName(const QString &word)
+{
+    return word.mid(word.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 Walk walk(const QList<ShellLine::Command> &commands, const AliasSource &aliases)
 {
     Walk out;
@@ -855,4 +869,4 @@ Walk walk(const QList<ShellLine::Command> &commands, const AliasSource &aliases)
     return out;
 }
 
-} // namespace RuleCommands
+} // namespace CommandWalk

@@ -5,11 +5,12 @@
 #include <QStringList>
 
 // What a git command line makes git run besides git, for the permission
-// rules: settings given on the line or in the environment that name a
-// program ("-c core.sshCommand=…", "GIT_PAGER=…"), and subcommand options
-// that hand a shell line over ("rebase --exec", "submodule foreach",
-// "bisect run", "difftool -x", "grep -O", "push --receive-pack"…).
-namespace RuleGit {
+// rules and the team's gate: settings given on the line or in the
+// environment that name a program ("-c core.sshCommand=…", "GIT_PAGER=…"),
+// and subcommand options that hand a shell line over ("rebase --exec",
+// "submodule foreach", "bisect run", "difftool -x", "grep -O",
+// "push --receive-pack"…).
+namespace GitRuns {
 
 // One setting: harmless (git runs nothing for it), a shell line git runs,
 // or not known to be harmless.
@@ -42,4 +43,4 @@ struct Runs
 };
 Runs subcommand(const QStringList &sub);
 
-} // namespace RuleGit
+} // namespace GitRuns
