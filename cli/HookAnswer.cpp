@@ -1,7 +1,12 @@
 #include "HookAnswer.h"
 
+#include "FilePath.h"
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,6 +20,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+// The listener's process as a pidfd (Linux 6.5 and later); the headers of
+// older systems lack the name. Its value differs only on a few architectures
+// this program is not built for.
+#if !defined(SO_PEERPIDFD) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) || defined(__riscv))
+#define SO_PEERPIDFD 77
+#endif
 
 namespace {
 
@@ -30,20 +42,126 @@ struct Fd
     }
 };
 
-// The program that runs the process, as the kernel reports it; a program
-// replaced on disk since it started still counts as itself.
-std::string programOf(pid_t pid)
+std::string procPath(pid_t pid, const std::string &rest)
 {
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    char buffer[4096];
-    const ssize_t size = ::readlink(link.c_str(), buffer, sizeof buffer);
-    if (size <= 0 || std::size_t(size) >= sizeof buffer)
+    return "/proc/" + std::to_string(pid) + "/" + rest;
+}
+
+// A program file as itself: its device and inode, and its birth time (the
+// change time where the file system keeps none), so the file is recognised
+// under any name it has been given since, and a new file that happens to
+// get a freed inode number is not. The app writes the same text for its own
+// program into the hook script.
+std::string identityOf(const std::string &path)
+{
+    struct statx info{};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE | STATX_INO | STATX_BTIME | STATX_CTIME, &info) != 0
+        || !S_ISREG(info.stx_mode) || !(info.stx_mask & STATX_INO))
         return {};
-    std::string path(buffer, std::size_t(size));
-    const std::string deleted = " (deleted)";
-    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-        path.resize(path.size() - deleted.size());
-    return path;
+    const bool born = info.stx_mask & STATX_BTIME;
+    const statx_timestamp &stamp = born ? info.stx_btime : info.stx_ctime;
+    return std::to_string(info.stx_dev_major) + "." + std::to_string(info.stx_dev_minor) + ":"
+        + std::to_string(info.stx_ino) + ":" + (born ? "b" : "c") + std::to_string(stamp.tv_sec) + "."
+        + std::to_string(stamp.tv_nsec);
+}
+
+// A process that runs: not stopped (by a signal or a tracer), not ended.
+bool runs(pid_t pid)
+{
+    Fd file{::open(procPath(pid, "stat").c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0)
+        return false;
+    char buffer[1024];
+    const ssize_t size = ::read(file.fd, buffer, sizeof buffer - 1);
+    if (size <= 0)
+        return false;
+    // "<pid> (<name>) <state> ...": the name may hold anything, even ")".
+    const std::string text(buffer, std::size_t(size));
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size())
+        return false;
+    const char state = text[close + 2];
+    return std::strchr("TtZXx", state) == nullptr;
+}
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether the process holds the lock every running app takes on its data
+// folder's "app.lock": one of its descriptors is that very file and carries
+// the lock. (Who took a lock is not what /proc/locks says: it names the
+// process that asked, which may have ended and handed its descriptor on.)
+bool holdsAppLock(pid_t pid, const std::string &lockPath)
+{
+    struct stat lock{};
+    if (::lstat(lockPath.c_str(), &lock) != 0 || !S_ISREG(lock.st_mode))
+        return false;
+    const std::string fds = procPath(pid, "fd");
+    DIR *folder = ::opendir(fds.c_str());
+    if (!folder)
+        return false;
+    bool held = false;
+    while (!held) {
+        const dirent *entry = ::readdir(folder);
+        if (!entry)
+            break;
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string link = fds + "/" + entry->d_name;
+        // Only what is named like the lock file is looked at closely: a
+        // descriptor on a hung mount must not hold the hook up.
+        char target[4096];
+        const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
+        if (size <= 0 || std::size_t(size) >= sizeof target || !endsWith(std::string(target, std::size_t(size)), "/app.lock"))
+            continue;
+        struct stat info{};
+        if (::stat(link.c_str(), &info) != 0 || info.st_dev != lock.st_dev || info.st_ino != lock.st_ino)
+            continue;
+        Fd details{::open(procPath(pid, std::string("fdinfo/") + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC)};
+        if (details.fd < 0)
+            continue;
+        char buffer[4096];
+        const ssize_t read = ::read(details.fd, buffer, sizeof buffer - 1);
+        if (read <= 0)
+            continue;
+        const std::string text(buffer, std::size_t(read));
+        for (std::size_t at = text.find("lock:"); at != std::string::npos && !held; at = text.find("lock:", at + 1)) {
+            const std::size_t end = text.find('\n', at);
+            held = text.substr(at, end == std::string::npos ? std::string::npos : end - at).find(" FLOCK ") != std::string::npos;
+        }
+    }
+    ::closedir(folder);
+    return held;
+}
+
+// Whether the socket's listener is the running app of the data folder: a
+// process of this user that holds the folder's app lock, runs (a stopped
+// copy of the app, set up by whoever took the name, answers nothing), and
+// whose program is the app's own file, wherever that file has been moved
+// since. Where the system gives the listener as a pidfd, that process must
+// still be alive after the checks, so a number handed on to another process
+// meanwhile proves nothing.
+bool fromApp(int socket, const std::string &program, const std::string &lockPath)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid() || peer.pid <= 0)
+        return false;
+    Fd pidfd;
+#ifdef SO_PEERPIDFD
+    size = sizeof pidfd.fd;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &pidfd.fd, &size) != 0) {
+        pidfd.fd = -1;
+        if (errno != ENOPROTOOPT)
+            return false; // the listener has ended
+    }
+#endif
+    if (program.empty() || !runs(peer.pid) || identityOf(procPath(peer.pid, "exe")) != program
+        || !holdsAppLock(peer.pid, lockPath))
+        return false;
+    return pidfd.fd < 0 || ::syscall(SYS_pidfd_send_signal, pidfd.fd, 0, nullptr, 0) == 0;
 }
 
 bool writeAll(int fd, const std::string &bytes)
@@ -61,8 +179,9 @@ bool writeAll(int fd, const std::string &bytes)
 }
 
 // One asking: the app's reply ("A" and the answer, "N", "W"), or nothing
-// when no socket of the app's program answered.
-std::optional<std::string> ask(const std::string &name, const std::string &program, const std::string &line)
+// when no socket of the running app answered.
+std::optional<std::string> ask(const std::string &name, const std::string &program, const std::string &lockPath,
+                               const std::string &line)
 {
     sockaddr_un address{};
     if (name.empty() || name.size() + 1 > sizeof address.sun_path)
@@ -72,12 +191,8 @@ std::optional<std::string> ask(const std::string &name, const std::string &progr
     const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 
     Fd socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-    if (socket.fd < 0 || ::connect(socket.fd, reinterpret_cast<const sockaddr *>(&address), length) != 0)
-        return std::nullopt;
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (::getsockopt(socket.fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()
-        || peer.pid <= 0 || programOf(peer.pid) != program)
+    if (socket.fd < 0 || ::connect(socket.fd, reinterpret_cast<const sockaddr *>(&address), length) != 0
+        || !fromApp(socket.fd, program, lockPath))
         return std::nullopt;
 
     timeval wait{5, 0};
@@ -109,6 +224,17 @@ bool exists(const std::string &path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// The data folder of an approvals folder: the folder it sits in.
+std::string dataFolderOf(std::string approvals)
+{
+    while (approvals.size() > 1 && approvals.back() == '/')
+        approvals.pop_back();
+    const std::size_t slash = approvals.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : approvals.substr(0, slash);
+}
+
 } // namespace
 
 int hookAnswer(int argc, char **argv)
@@ -117,6 +243,7 @@ int hookAnswer(int argc, char **argv)
         return 0;
     const std::string name = argv[2];
     const std::string program = argv[3];
+    const std::string lockPath = joinPath(dataFolderOf(argv[4]), "app.lock");
     const std::string request = std::string(argv[4]) + "/" + argv[5] + ".req";
     const std::string line = std::string(argv[5]) + " " + argv[6] + "\n";
     const long tries = std::strtol(argv[7], nullptr, 10);
@@ -125,7 +252,7 @@ int hookAnswer(int argc, char **argv)
         // The request was withdrawn: nobody will answer it.
         if (!exists(request))
             return 0;
-        if (const std::optional<std::string> reply = ask(name, program, line)) {
+        if (const std::optional<std::string> reply = ask(name, program, lockPath, line)) {
             if ((*reply)[0] == 'A') {
                 const std::string answer = reply->substr(1);
                 std::fwrite(answer.data(), 1, answer.size(), stdout);
