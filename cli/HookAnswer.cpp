@@ -3,6 +3,10 @@
 #include "FilePath.h"
 
 #include <dirent.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -89,6 +94,32 @@ bool endsWith(const std::string &text, const std::string &end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Whether one of the process's descriptors whose link text passes `wanted`
+// also passes `check` (given the descriptor's link and number).
+template <typename Wanted, typename Check>
+bool anyDescriptor(pid_t pid, Wanted wanted, Check check)
+{
+    const std::string fds = procPath(pid, "fd");
+    DIR *folder = ::opendir(fds.c_str());
+    if (!folder)
+        return false;
+    bool found = false;
+    while (!found) {
+        const dirent *entry = ::readdir(folder);
+        if (!entry)
+            break;
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string link = fds + "/" + entry->d_name;
+        char target[4096];
+        const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
+        if (size > 0 && std::size_t(size) < sizeof target && wanted(std::string(target, std::size_t(size))))
+            found = check(link, std::string(entry->d_name));
+    }
+    ::closedir(folder);
+    return found;
+}
+
 // Whether the process holds the lock every running app takes on its data
 // folder's "app.lock": one of its descriptors is that very file and carries
 // the lock. (Who took a lock is not what /proc/locks says: it names the
@@ -98,70 +129,136 @@ bool holdsAppLock(pid_t pid, const std::string &lockPath)
     struct stat lock{};
     if (::lstat(lockPath.c_str(), &lock) != 0 || !S_ISREG(lock.st_mode))
         return false;
-    const std::string fds = procPath(pid, "fd");
-    DIR *folder = ::opendir(fds.c_str());
-    if (!folder)
-        return false;
-    bool held = false;
-    while (!held) {
-        const dirent *entry = ::readdir(folder);
-        if (!entry)
-            break;
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string link = fds + "/" + entry->d_name;
-        // Only what is named like the lock file is looked at closely: a
-        // descriptor on a hung mount must not hold the hook up.
-        char target[4096];
-        const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
-        if (size <= 0 || std::size_t(size) >= sizeof target || !endsWith(std::string(target, std::size_t(size)), "/app.lock"))
-            continue;
+    // Only what is named like the lock file is looked at closely: a
+    // descriptor on a hung mount must not hold the hook up.
+    const auto named = [](const std::string &target) { return endsWith(target, "/app.lock"); };
+    const auto locked = [&](const std::string &link, const std::string &number) {
         struct stat info{};
         if (::stat(link.c_str(), &info) != 0 || info.st_dev != lock.st_dev || info.st_ino != lock.st_ino)
-            continue;
-        Fd details{::open(procPath(pid, std::string("fdinfo/") + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC)};
+            return false;
+        Fd details{::open(procPath(pid, "fdinfo/" + number).c_str(), O_RDONLY | O_CLOEXEC)};
         if (details.fd < 0)
-            continue;
+            return false;
         char buffer[4096];
         const ssize_t read = ::read(details.fd, buffer, sizeof buffer - 1);
         if (read <= 0)
-            continue;
+            return false;
         const std::string text(buffer, std::size_t(read));
-        for (std::size_t at = text.find("lock:"); at != std::string::npos && !held; at = text.find("lock:", at + 1)) {
+        for (std::size_t at = text.find("lock:"); at != std::string::npos; at = text.find("lock:", at + 1)) {
             const std::size_t end = text.find('\n', at);
-            held = text.substr(at, end == std::string::npos ? std::string::npos : end - at).find(" FLOCK ") != std::string::npos;
+            if (text.substr(at, end == std::string::npos ? std::string::npos : end - at).find(" FLOCK ")
+                != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    return anyDescriptor(pid, named, locked);
+}
+
+// The inode of the other end of a connected local socket, as the kernel's
+// socket diagnostics tell it; 0 when unknown.
+unsigned peerInode(int socket)
+{
+    struct stat self{};
+    if (::fstat(socket, &self) != 0)
+        return 0;
+    Fd link{::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG)};
+    if (link.fd < 0)
+        return 0;
+    struct
+    {
+        nlmsghdr header;
+        unix_diag_req request;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.request.sdiag_family = AF_UNIX;
+    message.request.udiag_states = ~0U;
+    message.request.udiag_ino = unsigned(self.st_ino);
+    message.request.udiag_show = UDIAG_SHOW_PEER;
+    message.request.udiag_cookie[0] = ~0U; // no cookie: the inode alone
+    message.request.udiag_cookie[1] = ~0U;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(link.fd, &message, sizeof message, 0, reinterpret_cast<const sockaddr *>(&kernel), sizeof kernel) < 0)
+        return 0;
+    timeval wait{2, 0};
+    ::setsockopt(link.fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    alignas(nlmsghdr) char buffer[8192];
+    const ssize_t size = ::recv(link.fd, buffer, sizeof buffer, 0);
+    if (size <= 0)
+        return 0;
+    int left = int(size);
+    for (auto *header = reinterpret_cast<nlmsghdr *>(buffer); NLMSG_OK(header, left);
+         header = NLMSG_NEXT(header, left)) {
+        if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY
+            || header->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg)))
+            return 0;
+        const auto *found = static_cast<const unix_diag_msg *>(NLMSG_DATA(header));
+        if (found->udiag_ino != unsigned(self.st_ino))
+            continue;
+        int attributes = int(header->nlmsg_len - NLMSG_LENGTH(sizeof *found));
+        for (auto *attribute = reinterpret_cast<rtattr *>(const_cast<unix_diag_msg *>(found) + 1);
+             RTA_OK(attribute, attributes); attribute = RTA_NEXT(attribute, attributes)) {
+            if (attribute->rta_type == UNIX_DIAG_PEER && RTA_PAYLOAD(attribute) >= sizeof(std::uint32_t)) {
+                std::uint32_t peer = 0;
+                std::memcpy(&peer, RTA_DATA(attribute), sizeof peer);
+                return peer;
+            }
         }
     }
-    ::closedir(folder);
-    return held;
+    return 0;
 }
+
+// Whether the process itself holds this socket (the app's end of the
+// hook's connection).
+bool holdsSocket(pid_t pid, unsigned inode)
+{
+    if (inode == 0)
+        return false;
+    const std::string wanted = "socket:[" + std::to_string(inode) + "]";
+    return anyDescriptor(
+        pid, [&](const std::string &target) { return target == wanted; },
+        [](const std::string &, const std::string &) { return true; });
+}
+
+// The process listening on the socket, as the kernel took it at listen().
+struct Listener
+{
+    pid_t pid = 0;
+    Fd pidfd; // where the system gives one
+};
 
 // Whether the socket's listener is the running app of the data folder: a
 // process of this user that holds the folder's app lock, runs (a stopped
 // copy of the app, set up by whoever took the name, answers nothing), and
 // whose program is the app's own file, wherever that file has been moved
-// since. Where the system gives the listener as a pidfd, that process must
-// still be alive after the checks, so a number handed on to another process
-// meanwhile proves nothing.
-bool fromApp(int socket, const std::string &program, const std::string &lockPath)
+// since.
+bool listenerIsApp(int socket, const std::string &program, const std::string &lockPath, Listener &listener)
 {
     ucred peer{};
     socklen_t size = sizeof peer;
     if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid() || peer.pid <= 0)
         return false;
-    Fd pidfd;
+    listener.pid = peer.pid;
 #ifdef SO_PEERPIDFD
-    size = sizeof pidfd.fd;
-    if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &pidfd.fd, &size) != 0) {
-        pidfd.fd = -1;
+    size = sizeof listener.pidfd.fd;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &listener.pidfd.fd, &size) != 0) {
+        listener.pidfd.fd = -1;
         if (errno != ENOPROTOOPT)
             return false; // the listener has ended
     }
 #endif
-    if (program.empty() || !runs(peer.pid) || identityOf(procPath(peer.pid, "exe")) != program
-        || !holdsAppLock(peer.pid, lockPath))
-        return false;
-    return pidfd.fd < 0 || ::syscall(SYS_pidfd_send_signal, pidfd.fd, 0, nullptr, 0) == 0;
+    return !program.empty() && runs(peer.pid) && identityOf(procPath(peer.pid, "exe")) == program
+        && holdsAppLock(peer.pid, lockPath);
+}
+
+// With a pidfd, the listener is still the process the checks looked at:
+// its number was not handed on to another process meanwhile.
+bool stillThere(const Listener &listener)
+{
+    return listener.pidfd.fd < 0 || ::syscall(SYS_pidfd_send_signal, listener.pidfd.fd, 0, nullptr, 0) == 0;
 }
 
 bool writeAll(int fd, const std::string &bytes)
@@ -179,7 +276,7 @@ bool writeAll(int fd, const std::string &bytes)
 }
 
 // One asking: the app's reply ("A" and the answer, "N", "W"), or nothing
-// when no socket of the running app answered.
+// when the running app itself did not answer.
 std::optional<std::string> ask(const std::string &name, const std::string &program, const std::string &lockPath,
                                const std::string &line)
 {
@@ -191,8 +288,9 @@ std::optional<std::string> ask(const std::string &name, const std::string &progr
     const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 
     Fd socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    Listener listener;
     if (socket.fd < 0 || ::connect(socket.fd, reinterpret_cast<const sockaddr *>(&address), length) != 0
-        || !fromApp(socket.fd, program, lockPath))
+        || !listenerIsApp(socket.fd, program, lockPath, listener))
         return std::nullopt;
 
     timeval wait{5, 0};
@@ -213,7 +311,10 @@ std::optional<std::string> ask(const std::string &name, const std::string &progr
         if (reply.size() > kMaxAnswer)
             return std::nullopt;
     }
-    if (reply.empty())
+    // The app keeps its end open until this hook hangs up: the reply counts
+    // only when the app itself accepted the connection, not another process
+    // that shares the listening socket with it.
+    if (reply.empty() || !holdsSocket(listener.pid, peerInode(socket.fd)) || !stillThere(listener))
         return std::nullopt;
     return reply;
 }

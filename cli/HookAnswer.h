@@ -9,6 +9,7 @@
 // must hold that folder's "app.lock", must not be stopped, and must run the
 // program file the identity names (ProgramIdentity in the app: device,
 // inode, birth time; so a running app whose tree an update moved aside still
-// counts). A file or a socket of anyone else never gives an answer. Always
-// exits 0.
+// counts), and the reply counts only while that process itself holds the
+// app's end of the connection. A file or a socket of anyone else never gives
+// an answer. Always exits 0.
 int hookAnswer(int argc, char **argv);

@@ -132,8 +132,21 @@ void ApprovalPost::reply(QLocalSocket *socket, const QByteArray &line)
         else
             out = "W";
     }
+    // One line is answered on a connection.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->write(out);
-    socket->disconnectFromServer();
+    // The reply ends with a half close, and the connection stays until the
+    // hook hangs up (or the line time runs out): the hook believes a reply
+    // only while this process holds the connection's end, so another process
+    // sharing the listening socket (one that took the name first and handed
+    // the socket on into an app it started) cannot answer for the app.
+    const auto endReply = [socket] {
+        if (socket->bytesToWrite() == 0)
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    };
+    connect(socket, &QLocalSocket::bytesWritten, socket, endReply);
+    socket->flush();
+    endReply();
     if (match.hasMatch())
         Q_EMIT asked(m_folder + QLatin1Char('/') + match.captured(1));
 }

@@ -31,7 +31,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <vector>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -97,19 +99,21 @@ char stateOf(pid_t pid)
 }
 
 // Takes the answers' name before the app, the way any process of the user
-// can: a child listens on it and then becomes the app's own program, held by
-// its tracer before its first instruction and left stopped, so the socket's
-// listener is a copy of the app in every way a path or a program name can
+// can: a child listens on it and then becomes the app's own program, so the
+// socket's listener is the app in every way a path or a program name can
 // tell. This test keeps the socket and answers every asking with an allow.
 class Squatter
 {
 public:
     ~Squatter() { leave(); }
 
+    // `stopped`: the program is held by its tracer before its first
+    // instruction and left stopped; else it runs with `arguments`.
     // `lockFile`: the child also takes the app's lock of the data folder
     // first and keeps it into the program. False when the name could not
-    // be taken or the program not started stopped.
-    bool take(const QString &name, const QString &program, const QString &lockFile)
+    // be taken or the program not started.
+    bool take(const QString &name, const QString &program, const QStringList &arguments, const QString &lockFile,
+              bool stopped)
     {
         const QByteArray key = name.toUtf8();
         sockaddr_un address{};
@@ -120,14 +124,24 @@ public:
         const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(key.size()));
         const QByteArray path = QFile::encodeName(program);
         const QByteArray lock = QFile::encodeName(lockFile);
+        QList<QByteArray> words{path};
+        for (const QString &argument : arguments)
+            words.append(QFile::encodeName(argument));
+        std::vector<char *> argv;
+        for (QByteArray &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
 
-        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Not blocking: a wake-up with nothing to accept must not hang the test.
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (m_listener < 0)
             return false;
         m_pid = ::fork();
         if (m_pid < 0)
             return false;
         if (m_pid == 0) {
+            // Ends with this test, however the test ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             // The listener's credentials are taken here, at listen(): they
             // name this process, which then becomes the program.
             if (!lock.isEmpty()) {
@@ -138,26 +152,19 @@ public:
             if (::bind(m_listener, reinterpret_cast<const sockaddr *>(&address), length) != 0
                 || ::listen(m_listener, 16) != 0)
                 ::_exit(3);
-            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            if (stopped && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
                 ::_exit(4);
-            char *const argv[] = {const_cast<char *>(path.constData()), nullptr};
-            ::execv(path.constData(), argv);
+            ::execv(path.constData(), argv.data());
             ::_exit(5);
         }
-        int status = 0;
-        if (::waitpid(m_pid, &status, 0) != m_pid || !WIFSTOPPED(status) || WSTOPSIG(status) != SIGTRAP) {
-            m_pid = -1;
-            return false;
-        }
-        // Let go of it, stopped: its own code never runs.
-        if (::ptrace(PTRACE_DETACH, m_pid, nullptr, reinterpret_cast<void *>(std::intptr_t(SIGSTOP))) != 0)
+        if (stopped && !holdStopped())
             return false;
         m_notifier = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { answer(); });
         return true;
     }
 
-    // The squatter goes: its stopped program ends and the name is free.
+    // The squatter goes: its program ends and the name is free.
     void leave()
     {
         m_notifier.reset();
@@ -175,6 +182,17 @@ public:
     int askings() const { return m_askings; }
 
 private:
+    bool holdStopped()
+    {
+        int status = 0;
+        if (::waitpid(m_pid, &status, 0) != m_pid || !WIFSTOPPED(status) || WSTOPSIG(status) != SIGTRAP) {
+            m_pid = -1;
+            return false;
+        }
+        // Let go of it, stopped: its own code never runs.
+        return ::ptrace(PTRACE_DETACH, m_pid, nullptr, reinterpret_cast<void *>(std::intptr_t(SIGSTOP))) == 0;
+    }
+
     void answer()
     {
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -199,6 +217,17 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
+// Whether some process holds a lock on the file (it cannot be had whole).
+bool lockHeld(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 // The permission hook of the task, as Claude Code runs it.
 void startHook(QProcess &hook, const QString &home, const QString &command)
 {
@@ -215,21 +244,30 @@ void startHook(QProcess &hook, const QString &home, const QString &command)
 // answer socket and the rules deciding every request.
 int serve(int argc, char **argv, const QString &home)
 {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     QCoreApplication app(argc, argv);
     AppLock lock;
     if (!lock.acquire(home))
         return 2;
     const QString approvals = QDir(home).filePath(QStringLiteral("approvals"));
+    // Like the app, it keeps trying while the name is taken, and says when
+    // it serves.
     ApprovalPost post(approvals);
-    if (!post.listen())
-        return 3;
+    QObject::connect(&post, &ApprovalPost::nameTakenChanged, &app, [](bool taken) {
+        if (!taken) {
+            std::printf("serving\n");
+            std::fflush(stdout);
+        }
+    });
+    if (post.listen()) {
+        std::printf("serving\n");
+        std::fflush(stdout);
+    }
     RuleHost host;
     ApprovalDesk desk(approvals);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] { desk.poll(host); });
     poll.start(50);
-    std::printf("serving\n");
-    std::fflush(stdout);
     return app.exec();
 }
 
@@ -264,8 +302,8 @@ private Q_SLOTS:
         QVERIFY(appLock.acquire(home.path()));
 
         Squatter squatter;
-        QVERIFY(squatter.take(ApprovalPost::nameFor(approvals), appProgram(),
-                              withLock ? home.filePath(AppLock::fileName) : QString()));
+        QVERIFY(squatter.take(ApprovalPost::nameFor(approvals), appProgram(), {},
+                              withLock ? home.filePath(AppLock::fileName) : QString(), true));
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(squatter.pid()), 'T', 10000);
 
         ApprovalPost post(approvals);
@@ -310,6 +348,34 @@ private Q_SLOTS:
         QCOMPARE(again.exitCode(), 0);
         const QByteArray printed = again.readAllStandardOutput();
         QVERIFY2(printed.contains(R"("behavior":"deny")"), printed.constData());
+    }
+
+    // The name's taker hands the listening socket on into the app itself,
+    // which runs, holds the folder's lock and is the socket's listener in
+    // every way the kernel tells; the taker still accepts the connections.
+    // Only the app's own end of a connection is believed.
+    void sharedListenerGivesNoAnswer()
+    {
+        QTemporaryDir home;
+        const QString approvals = home.filePath("approvals");
+        QVERIFY(QDir().mkpath(approvals));
+        const QString program = QCoreApplication::applicationFilePath();
+        Squatter squatter;
+        QVERIFY(squatter.take(ApprovalPost::nameFor(approvals), program, {QString::fromLatin1(kServe), home.path()},
+                              QString(), false));
+        // The app holds its folder's lock once it runs.
+        QTRY_VERIFY_WITH_TIMEOUT(lockHeld(home.filePath(AppLock::fileName)), 30000);
+        QCOMPARE(stateOf(squatter.pid()) == 'T', false);
+
+        HookScript::AnswerChannel channel = HookScript::channelFor(home.path());
+        channel.tool = BuildPaths::cliProgram();
+        QVERIFY(HookInstaller::writeScript(home.path(), channel, 25));
+        QProcess hook;
+        startHook(hook, home.path(), QStringLiteral("rm -rf ~/projetos"));
+        QTRY_VERIFY_WITH_TIMEOUT(hook.state() == QProcess::NotRunning, 30000);
+        QVERIFY(squatter.askings() > 0);
+        QCOMPARE(hook.exitCode(), 0);
+        QCOMPARE(hook.readAllStandardOutput(), QByteArray());
     }
 
     // An update puts a new tree in the install's place and moves the old one
