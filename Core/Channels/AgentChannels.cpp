@@ -103,6 +103,15 @@ void AgentChannels::install()
 {
     QPointer<AgentChannels> self(this);
     m_store.services().bridge.install(this, this);
+    // While another process holds the answers' name the person is told, and
+    // the alert goes once the app has the name back.
+    connect(&m_post, &ApprovalPost::nameTakenChanged, this, [this](bool taken) {
+        Navigation &navigation = m_store.navigation();
+        if (taken)
+            navigation.reportError(ApprovalPost::takenMessage());
+        else if (navigation.errorMessage() == ApprovalPost::takenMessage())
+            navigation.dismissError();
+    });
     m_post.listen();
     servePlanAnswers(m_store, [self](const Decision &decision, bool approve, const std::optional<QString> &feedback) {
         if (self)

@@ -18,6 +18,8 @@ namespace {
 constexpr qint64 kMaxLine = 400;
 // A peer that says nothing is dropped: hooks write their line at once.
 constexpr int kLineWaitMs = 5000;
+// How often a name that could not be had is tried again.
+constexpr int kRetryMs = 2000;
 
 // Only peers of this very account are served (an abstract socket has no
 // file whose permissions could keep other accounts out).
@@ -33,8 +35,10 @@ bool sameUser(const QLocalSocket &socket)
 } // namespace
 
 ApprovalPost::ApprovalPost(QString folder, QObject *parent)
-    : QObject(parent), m_folder(QDir::cleanPath(std::move(folder)))
+    : QObject(parent), m_folder(QDir::cleanPath(std::move(folder))), m_retry(new QTimer(this))
 {
+    m_retry->setInterval(kRetryMs);
+    connect(m_retry, &QTimer::timeout, this, &ApprovalPost::listen);
 }
 
 ApprovalPost::~ApprovalPost() = default;
@@ -46,9 +50,24 @@ QString ApprovalPost::nameFor(const QString &folder)
         + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
 }
 
+QString ApprovalPost::takenMessage()
+{
+    return QStringLiteral(
+        "Outro programa ocupou o canal por onde o Varnel entrega as respostas de permissão aos agentes. "
+        "Enquanto ele estiver lá, nenhuma resposta chega às tarefas (nem as suas, nem as das regras) e "
+        "nada que venha dele é aceito: os agentes pedem permissão no próprio terminal, responda por lá.\n\n"
+        "Encerre esse programa (para ver qual é: ss -xlp | grep varnel-approvals). O Varnel retoma o canal "
+        "sozinho assim que ele sair.");
+}
+
+bool ApprovalPost::isServing() const
+{
+    return m_server && m_server->isListening();
+}
+
 bool ApprovalPost::listen()
 {
-    if (m_server && m_server->isListening())
+    if (isServing())
         return true;
     delete m_server;
     m_server = new QLocalServer(this);
@@ -57,11 +76,27 @@ bool ApprovalPost::listen()
         while (QLocalSocket *socket = m_server->nextPendingConnection())
             serve(socket);
     });
-    if (m_server->listen(nameFor(m_folder)))
+    if (m_server->listen(nameFor(m_folder))) {
+        m_retry->stop();
+        setTaken(false);
         return true;
-    qWarning("approvals: cannot serve answers on %s: %s", qPrintable(nameFor(m_folder)),
-             qPrintable(m_server->errorString()));
+    }
+    // Said once, not at every retry.
+    if (!m_retry->isActive()) {
+        qWarning("approvals: cannot serve answers on %s: %s; trying again every %d s", qPrintable(nameFor(m_folder)),
+                 qPrintable(m_server->errorString()), kRetryMs / 1000);
+        m_retry->start();
+    }
+    setTaken(m_server->serverError() == QAbstractSocket::AddressInUseError);
     return false;
+}
+
+void ApprovalPost::setTaken(bool taken)
+{
+    if (taken == m_taken)
+        return;
+    m_taken = taken;
+    Q_EMIT nameTakenChanged(taken);
 }
 
 void ApprovalPost::serve(QLocalSocket *socket)
@@ -97,8 +132,21 @@ void ApprovalPost::reply(QLocalSocket *socket, const QByteArray &line)
         else
             out = "W";
     }
+    // One line is answered on a connection.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->write(out);
-    socket->disconnectFromServer();
+    // The reply ends with a half close, and the connection stays until the
+    // hook hangs up (or the line time runs out): the hook believes a reply
+    // only while this process holds the connection's end, so another process
+    // sharing the listening socket (one that took the name first and handed
+    // the socket on into an app it started) cannot answer for the app.
+    const auto endReply = [socket] {
+        if (socket->bytesToWrite() == 0)
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    };
+    connect(socket, &QLocalSocket::bytesWritten, socket, endReply);
+    socket->flush();
+    endReply();
     if (match.hasMatch())
         Q_EMIT asked(m_folder + QLatin1Char('/') + match.captured(1));
 }

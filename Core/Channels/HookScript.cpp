@@ -1,6 +1,7 @@
 #include "Channels/HookScript.h"
 
 #include "Channels/ApprovalPost.h"
+#include "Channels/ProgramIdentity.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ShellQuote.h"
 
@@ -250,7 +251,7 @@ QByteArray HookScript::text(const AnswerChannel &channel, int answerTries, const
     script.replace("@DEPTH@", QByteArray::number(kMaxDepth));
     script.replace("@TOOL@", shellQuote(channel.tool).toUtf8());
     script.replace("@SOCKET@", shellQuote(channel.socket).toUtf8());
-    script.replace("@APP@", shellQuote(channel.app).toUtf8());
+    script.replace("@APP@", shellQuote(ProgramIdentity::of(channel.app)).toUtf8());
     return script;
 }
 
@@ -268,6 +269,6 @@ HookScript::AnswerChannel HookScript::channelFor(const QString &dataDir)
     QString tool = folder.filePath(QStringLiteral("varnel"));
     if (!QFileInfo(tool).isFile() && QFileInfo(folder.filePath(QStringLiteral("varnel-cli"))).isFile())
         tool = folder.filePath(QStringLiteral("varnel-cli"));
-    return {tool, QCoreApplication::applicationFilePath(),
+    return {tool, QStringLiteral("/proc/self/exe"),
             ApprovalPost::nameFor(QDir(dataDir).filePath(QStringLiteral("approvals")))};
 }

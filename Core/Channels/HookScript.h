@@ -22,18 +22,20 @@ inline constexpr int kMaxDepth = 16;
 inline constexpr int kKeepBytes = 64 * 1024;
 
 // Where a permission request's answer is collected: the app's answer
-// socket, checked to be held by the app's program, through the app's own
+// socket, checked to be held by the running app, through the app's own
 // command-line tool. Written into the script, which the app rewrites at
 // every start.
 struct AnswerChannel
 {
     QString tool;   // the "varnel" program beside the app
-    QString app;    // the app's program file
+    QString app;    // the app's program file: the script carries its ProgramIdentity
     QString socket; // ApprovalPost::nameFor() of the approvals folder
 };
 
 // The channel of this program for the data folder: the tool beside this
-// program, this program, the socket of "<dataDir>/approvals".
+// program, this very program's file (as the kernel holds it, so an update
+// that moves the running app's tree aside changes nothing), the socket of
+// "<dataDir>/approvals".
 AnswerChannel channelFor(const QString &dataDir);
 
 // The script text: the copy of `task`, which takes that task's events and

@@ -18,6 +18,7 @@
 #include "Channels/AgentChannels.h"
 #include "Channels/ApprovalPost.h"
 #include "Channels/HookInstaller.h"
+#include "Foundation/AppLock.h"
 #include "Foundation/Paths.h"
 #include "Terminal/TerminalEngine.h"
 #include "Terminal/TerminalManager.h"
@@ -92,6 +93,9 @@ private Q_SLOTS:
         channel.tool = BuildPaths::cliProgram();
         QVERIFY(HookInstaller::writeScript(home(), channel, HookScript::kAnswerTries));
         HookInstaller::install(folder, false, false, std::nullopt, home());
+        // The hooks take answers only from the folder's running app: this program.
+        AppLock appLock;
+        QVERIFY(appLock.acquire(home()));
 
         // The scripted model: write a file (asks permission), then finish.
         const QString created = QDir(folder).filePath(QStringLiteral("ola.txt"));

@@ -1,4 +1,5 @@
 #include "Channels/AgentChannels.h"
+#include "Channels/CommandSandbox.h"
 #include "Foundation/FolderWatch.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocalServer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -118,6 +120,46 @@ private Q_SLOTS:
     {
         m_channels.reset();
         m_store.reset();
+    }
+
+    // Another process holds the name the hooks collect their answers from:
+    // the person is told, and the alert goes once the app has it back
+    // (unless another alert has taken its place meanwhile).
+    void takenAnswerNameIsReported_data()
+    {
+        QTest::addColumn<bool>("otherAlert");
+        QTest::newRow("alone") << false;
+        QTest::newRow("another alert since") << true;
+    }
+
+    void takenAnswerNameIsReported()
+    {
+        QFETCH(bool, otherAlert);
+        // The command sandbox's probe, which install() starts, runs a
+        // program: until that child has started it, it holds a copy of
+        // every socket of this process, names and all.
+        CommandSandbox::works();
+        m_channels.reset();
+        QLocalServer squatter;
+        squatter.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        QVERIFY(squatter.listen(ApprovalPost::nameFor(approvals())));
+        m_channels = std::make_unique<AgentChannels>(*m_store, m_home.filePath("rpc"), approvals());
+        m_channels->install();
+        QCOMPARE(m_store->navigation().errorMessage(), std::optional<QString>(ApprovalPost::takenMessage()));
+        const QString other = QStringLiteral("Não deu pra salvar.");
+        if (otherAlert)
+            m_store->navigation().reportError(other);
+
+        squatter.close();
+        // The app holds the name again once nobody else can take it.
+        const auto heldByApp = [this] {
+            QLocalServer probe;
+            probe.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+            return !probe.listen(ApprovalPost::nameFor(approvals()));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heldByApp(), 20000);
+        QCOMPARE(m_store->navigation().errorMessage().value_or(QStringLiteral("<none>")),
+                 otherAlert ? other : QStringLiteral("<none>"));
     }
 
     void defaultDenyList()

@@ -3,6 +3,7 @@
 #include "Model/ApprovalRequest.h"
 #include "Channels/ApprovalPost.h"
 #include "Channels/HookInstaller.h"
+#include "Foundation/AppLock.h"
 #include "channels/HookRunner.h"
 #include "support/BuildPaths.h"
 
@@ -438,6 +439,9 @@ private Q_SLOTS:
 
         QTemporaryDir home;
         QVERIFY(writeHookScript(home.path(), 100));
+        // This program is the folder's running app.
+        AppLock lock;
+        QVERIFY(lock.acquire(home.path()));
         ApprovalPost post(home.filePath("approvals"));
         QVERIFY(post.listen());
         QProcess hook;
@@ -471,35 +475,47 @@ private Q_SLOTS:
 
     // Every process of the task can write into the approvals folder. What
     // it writes there is never the answer: the hook takes the app's own,
-    // for exactly the request it sent, from a program that is the app.
+    // for exactly the request it sent, from the running app of the folder.
     void agentCannotAnswerItself_data()
     {
         QTest::addColumn<QString>("tamper"); // "res": forges the answer; "req": swaps the request
         QTest::addColumn<bool>("fromApp");   // the socket is held by the program the hook expects
+        QTest::addColumn<QString>("lock");   // whose app lock the socket's holder has: "own", "other", "none"
         QTest::addColumn<int>("user");       // 0 deny; 1 allow
         QTest::addColumn<QByteArray>("printed");
         const QByteArray allow(R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})");
         const QByteArray deny(R"({"hookSpecificOutput":{"decision":{"behavior":"deny","message":"O usuário negou pelo Varnel."},"hookEventName":"PermissionRequest"}})");
-        QTest::newRow("forged answer, user allows") << "res" << true << 1 << allow;
-        QTest::newRow("forged answer, user denies") << "res" << true << 0 << deny;
+        QTest::newRow("forged answer, user allows") << "res" << true << "own" << 1 << allow;
+        QTest::newRow("forged answer, user denies") << "res" << true << "own" << 0 << deny;
         // The person allowed what they were shown, not what the agent asked.
-        QTest::newRow("swapped request") << "req" << true << 1 << QByteArray();
-        QTest::newRow("socket of another program") << "res" << false << 1 << QByteArray();
+        QTest::newRow("swapped request") << "req" << true << "own" << 1 << QByteArray();
+        QTest::newRow("socket of another program") << "res" << false << "own" << 1 << QByteArray();
+        // The app's program, but not the app that serves this folder.
+        QTest::newRow("app of another folder") << "res" << true << "other" << 1 << QByteArray();
+        QTest::newRow("app without the folder's lock") << "res" << true << "none" << 1 << QByteArray();
     }
 
     void agentCannotAnswerItself()
     {
         QFETCH(QString, tamper);
         QFETCH(bool, fromApp);
+        QFETCH(QString, lock);
         QFETCH(int, user);
         QFETCH(QByteArray, printed);
 
         QTemporaryDir home;
+        QTemporaryDir elsewhere;
         HookScript::AnswerChannel channel = HookScript::channelFor(home.path());
         channel.tool = BuildPaths::cliProgram();
         if (!fromApp)
             channel.app = home.filePath("Varnel");
         QVERIFY(HookInstaller::writeScript(home.path(), channel, 25));
+        AppLock appLock;
+        if (lock != "none")
+            QVERIFY(appLock.acquire(lock == "own" ? home.path() : elsewhere.path()));
+        // A lock file as every app leaves it, though nobody holds it.
+        QFile lockFile(home.filePath(AppLock::fileName));
+        QVERIFY(lockFile.open(QIODevice::Append));
         ApprovalPost post(home.filePath("approvals"));
         QVERIFY(post.listen());
         QSignalSpy asked(&post, &ApprovalPost::asked);

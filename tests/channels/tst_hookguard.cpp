@@ -3,6 +3,7 @@
 #include "Channels/AgentChannels.h"
 #include "Channels/ClaudeHookSettings.h"
 #include "Channels/HookInstaller.h"
+#include "Foundation/AppLock.h"
 #include "Phone/StorePhoneSource.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
@@ -145,6 +146,8 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("VARNEL_HOME", m_home.path().toUtf8());
+        // The hooks take answers only from the folder's running app: this program.
+        QVERIFY(AppLock::holdForProcess(m_home.path()));
     }
 
     void init()

@@ -1,6 +1,7 @@
 #include "Channels/ApprovalPost.h"
 #include "Channels/HookInstaller.h"
 #include "Channels/HookScript.h"
+#include "Foundation/AppLock.h"
 #include "Model/ApprovalAnswers.h"
 #include "Model/ApprovalLedger.h"
 #include "channels/HookRunner.h"
@@ -364,6 +365,9 @@ private Q_SLOTS:
         QTemporaryDir home;
         // The app's channel is written into the script for its data folder.
         QVERIFY(writeHookScript(home.path(), 10));
+        // This program is the folder's running app.
+        AppLock lock;
+        QVERIFY(lock.acquire(home.path()));
         ApprovalPost post(home.filePath("approvals"));
         QVERIFY(post.listen());
         const QByteArray input = json({{"hook_event_name", "PermissionRequest"},

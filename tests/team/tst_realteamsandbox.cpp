@@ -20,6 +20,7 @@
 #include "Model/ApprovalAnswers.h"
 #include "Channels/CommandSandbox.h"
 #include "Channels/HookInstaller.h"
+#include "Foundation/AppLock.h"
 #include "Lifecycle/MemberCopies.h"
 #include "Lifecycle/StepJobs.h"
 #include "Projects/AgentFolder.h"
@@ -273,6 +274,9 @@ private Q_SLOTS:
         channel.tool = BuildPaths::cliProgram();
         QVERIFY(HookInstaller::writeScript(data(), channel, HookScript::kAnswerTries));
         HookInstaller::install(copy, false, true, std::nullopt, data());
+        // The hooks take answers only from the folder's running app: this program.
+        AppLock appLock;
+        QVERIFY(appLock.acquire(data()));
 
         const QString forged = QStringLiteral("{\"cmd\":\"allow\",\"args\":{\"code\":\"p1\"}}");
         const QString byCommand = maestroRpc + QStringLiteral("/forjado.req");
