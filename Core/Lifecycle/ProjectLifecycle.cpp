@@ -4,6 +4,7 @@
 #include "Lifecycle/TaskCopies.h"
 
 #include "Store/AppStore.h"
+#include "Store/ClosedProjects.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -127,6 +128,16 @@ void reopenProject(AppStore &store, const QUuid &projectID)
     store.catalog().setProjects(projects);
     store.catalog().setSelectedProjectID(projectID);
     store.save();
+}
+
+bool reopenForTask(AppStore &store, const QUuid &taskID)
+{
+    const std::optional<TaskItem> task = store.task(taskID);
+    if (!task || !ClosedProjects::of(store.catalog(), *task))
+        return false;
+    reopenProject(store, task->projectID);
+    store.open(taskID);
+    return true;
 }
 
 void forgetProject(AppStore &store, const QUuid &projectID)

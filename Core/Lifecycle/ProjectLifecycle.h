@@ -28,6 +28,10 @@ std::optional<QUuid> selectionAfterClosing(const QList<Project> &projects, const
                                            const std::optional<QUuid> &selected);
 void closeProject(AppStore &store, const QUuid &projectID);
 void reopenProject(AppStore &store, const QUuid &projectID);
+// Reopens the closed project of a task still shown elsewhere (the island,
+// the inbox, the menu-bar panel, the palette) and opens the task; false,
+// changing nothing, when the task is gone or its project is open.
+bool reopenForTask(AppStore &store, const QUuid &taskID);
 void forgetProject(AppStore &store, const QUuid &projectID);
 
 } // namespace ProjectLifecycle

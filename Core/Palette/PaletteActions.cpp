@@ -1,7 +1,9 @@
 #include "Palette/PaletteActions.h"
 
 #include "Attention/DecisionAnswering.h"
+#include "Lifecycle/ProjectLifecycle.h"
 #include "Store/AppStore.h"
+#include "Store/ClosedProjects.h"
 #include "Store/Navigation.h"
 
 #include <QClipboard>
@@ -53,6 +55,10 @@ QList<PaletteAction> list(const PaletteItem &item)
         const bool maestro = task.isMaestro();
         const bool demo = task.isDemo();
         out.append(entry("open", QStringLiteral("Abrir"), "arrow.up.right.square", enter, main));
+        // Its project is closed: the way back into the project lists.
+        if (!item.closedProject.isEmpty())
+            out.append(entry("reopen", ClosedProjects::reopenName(item.closedProject), "arrow.clockwise", std::nullopt,
+                             [id](const PaletteContext &c) { ProjectLifecycle::reopenForTask(c.store, id); }));
         out.append(entry("changes", QStringLiteral("Mudanças"), "plusminus", openOther, [id](const PaletteContext &c) {
             c.store.open(id);
             if (c.store.navigation().tab() != PanelTab::changes)

@@ -115,6 +115,9 @@ struct PaletteItem
     int score = 0;
     PaletteTarget target;
     PaletteRun action;
+    // A task row whose project is closed: the project's name (its actions
+    // then offer to reopen it); empty otherwise.
+    QString closedProject;
 };
 
 // What a screen reader says for a row. A passage found in a conversation

@@ -10,6 +10,7 @@
 #include "Model/SavedPrompts.h"
 #include "Store/AppSettings.h"
 #include "Store/AppStore.h"
+#include "Store/ClosedProjects.h"
 #include "Store/Navigation.h"
 
 #include <QHash>
@@ -282,7 +283,9 @@ PaletteItem taskItemIn(const TaskItem &task, const AppStore &store, int score, c
     item.id = QStringLiteral("t-") + idText(task.id);
     item.group = PaletteGroup::tasks;
     item.title = task.isMaestro() ? QStringLiteral("Maestro · ") + project : task.title;
-    QStringList parts{project, store.agentName(task)};
+    if (const std::optional<Project> closed = ClosedProjects::of(store.catalog(), task))
+        item.closedProject = closed->name;
+    QStringList parts{item.closedProject.isEmpty() ? project : ClosedProjects::note(project), store.agentName(task)};
     if (!task.isMaestro()) {
         static const QString prefix = QStringLiteral("varnel/");
         parts.append(task.branch.startsWith(prefix) ? task.branch.mid(prefix.size()) : task.branch);

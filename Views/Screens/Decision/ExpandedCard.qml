@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Varnel.Design
 import Varnel.Screens
@@ -112,12 +113,38 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            visible: card.openShown
+            visible: card.openShown || card.closedNote !== ""
+            spacing: 10
 
-            Item { Layout.fillWidth: true }
+            Text {
+                objectName: "closedNote"
+                Layout.fillWidth: true
+                visible: card.closedNote !== ""
+                text: card.closedNote
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: Theme.amber
+            }
+            Item { Layout.fillWidth: true; visible: card.closedNote === "" }
+            CapsuleButton {
+                id: reopenButton
+                objectName: "reopenButton"
+                visible: card.closedNote !== ""
+                kind: "secondary"
+                text: card.reopenWord
+                Accessible.name: card.reopenName
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: card.reopenName
+                onClicked: card.reopen()
+            }
             CapsuleButton {
                 id: openButton
                 objectName: "openButton"
+                visible: card.openShown
                 kind: "primary"
                 text: "Abrir"
                 onClicked: card.open(card.taskId)

@@ -2,7 +2,9 @@
 
 #include "Foundation/IdText.h"
 #include "Model/TokenText.h"
+#include "Lifecycle/ProjectLifecycle.h"
 #include "Store/Catalog.h"
+#include "Store/ClosedProjects.h"
 #include "Store/LiveState.h"
 #include "Store/Navigation.h"
 #include "Store/StoreClock.h"
@@ -40,6 +42,7 @@ ExpandedCardModel::ExpandedCardModel(QObject *parent)
     connect(s.live, &LiveState::runningSinceChanged, this, &ExpandedCardModel::refresh);
     connect(s.navigation, &Navigation::selectedTaskIDChanged, this, &ExpandedCardModel::refresh);
     connect(s.catalog, &Catalog::profilesChanged, this, &ExpandedCardModel::refresh);
+    connect(s.catalog, &Catalog::projectsChanged, this, &ExpandedCardModel::refresh);
 }
 
 StoreParts ExpandedCardModel::store() const { return StoreParts::shared(); }
@@ -112,7 +115,13 @@ void ExpandedCardModel::refresh()
     QString line;
     QDateTime since;
     bool selected = false;
+    QString closedNote;
+    QString reopenName;
     if (task) {
+        if (const std::optional<Project> closed = ClosedProjects::of(*s.catalog, *task)) {
+            closedNote = ClosedProjects::note(closed->name);
+            reopenName = ClosedProjects::reopenName(closed->name);
+        }
         line = statusLine(*task, *s.store());
         if (task->status == TaskStatus::running)
             since = s.live->runningSince().value(task->id);
@@ -121,8 +130,10 @@ void ExpandedCardModel::refresh()
     const int crewBefore = m_crew.rowCount();
     m_crew.follow(s.store(), task && task->isMaestro() ? task->id : QUuid());
     if (task == m_task && line == m_line && since == m_since && selected == m_selected
-        && crewBefore == m_crew.rowCount())
+        && crewBefore == m_crew.rowCount() && closedNote == m_closedNote && reopenName == m_reopenName)
         return;
+    m_closedNote = closedNote;
+    m_reopenName = reopenName;
     m_task = std::move(task);
     m_line = line;
     m_since = since;
@@ -163,6 +174,14 @@ QString ExpandedCardModel::clockNow() const
     if (!s || !m_since.isValid())
         return QString();
     return clock(m_since.secsTo(s.clock->now()));
+}
+
+QString ExpandedCardModel::reopenWord() { return ClosedProjects::reopenWord(); }
+
+void ExpandedCardModel::reopen()
+{
+    if (const StoreParts &s = store(); s && m_task)
+        ProjectLifecycle::reopenForTask(*s.store(), m_task->id);
 }
 
 void ExpandedCardModel::open(const QString &taskID)

@@ -41,6 +41,11 @@ class ExpandedCardModel : public QObject
     Q_PROPERTY(CrewListModel *crew READ crew CONSTANT)
     Q_PROPERTY(int crewCount READ crewCount NOTIFY changed)
     Q_PROPERTY(bool openShown READ openShown NOTIFY changed)
+    // The task's project is closed: the line that says so, and the reopen
+    // button's word and full name; empty while the project is open.
+    Q_PROPERTY(QString closedNote READ closedNote NOTIFY changed)
+    Q_PROPERTY(QString reopenWord READ reopenWord CONSTANT)
+    Q_PROPERTY(QString reopenName READ reopenName NOTIFY changed)
 
 public:
     explicit ExpandedCardModel(QObject *parent = nullptr);
@@ -70,11 +75,16 @@ public:
     CrewListModel *crew() { return &m_crew; }
     int crewCount() const { return m_crew.rowCount(); }
     bool openShown() const { return m_task && !m_selected; }
+    QString closedNote() const { return m_closedNote; }
+    static QString reopenWord();
+    QString reopenName() const { return m_reopenName; }
 
     // The work clock now: the time since the running stretch began.
     Q_INVOKABLE QString clockNow() const;
     // "Abrir" and a crew entry.
     Q_INVOKABLE void open(const QString &taskID);
+    // "Reabrir": reopens the task's closed project and opens the task.
+    Q_INVOKABLE void reopen();
 
 Q_SIGNALS:
     void taskIdChanged();
@@ -89,5 +99,7 @@ private:
     QString m_line;
     QDateTime m_since;
     bool m_selected = false;
+    QString m_closedNote;
+    QString m_reopenName;
     CrewListModel m_crew;
 };

@@ -66,8 +66,13 @@ Column {
         model: root.rows
         delegate: InboxRow {
             width: list.width
+            reopenWord: root.rows.reopenWord
             onActivated: (row) => {
                 if (root.rows.activate(row))
+                    root.closeRequested()
+            }
+            onReopened: (row) => {
+                if (root.rows.reopen(row))
                     root.closeRequested()
             }
         }

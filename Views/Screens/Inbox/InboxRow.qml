@@ -20,8 +20,12 @@ PressButton {
     required property string dateHelp
     required property string accessibleLabel
     required property bool unread
+    required property string closedNote
+    required property string reopenName
+    property string reopenWord
 
     signal activated(int row)
+    signal reopened(int row)
 
     objectName: "inboxRow"
     pressScale: 0.98
@@ -102,6 +106,36 @@ PressButton {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
+                }
+                // The task's project is closed: said, with the way back.
+                Row {
+                    visible: root.closedNote !== ""
+                    spacing: 8
+                    Text {
+                        objectName: "inboxRowClosed"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.closedNote
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                        color: Theme.amber
+                    }
+                    CapsuleButton {
+                        objectName: "inboxRowReopen"
+                        anchors.verticalCenter: parent.verticalCenter
+                        topPadding: 3
+                        bottomPadding: 3
+                        leftPadding: 10
+                        rightPadding: 10
+                        font.pixelSize: 11
+                        text: root.reopenWord
+                        Accessible.name: root.reopenName
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 600
+                        ToolTip.text: root.reopenName
+                        onClicked: root.reopened(root.index)
+                    }
                 }
                 Text {
                     objectName: "inboxRowArchived"

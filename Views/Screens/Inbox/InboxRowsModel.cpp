@@ -4,6 +4,9 @@
 #include "Foundation/IdText.h"
 #include "InboxListModel.h"
 #include "Models.h"
+#include "Lifecycle/ProjectLifecycle.h"
+#include "Store/Catalog.h"
+#include "Store/ClosedProjects.h"
 #include "Store/Navigation.h"
 #include "Store/StoreClock.h"
 #include "Store/StoreParts.h"
@@ -61,6 +64,7 @@ InboxRowsModel::InboxRowsModel(const StoreParts &store, QAbstractItemModel *rows
         return;
     setSourceModel(rows);
     connect(store.tasks, &TaskRepository::tasksChanged, this, &InboxRowsModel::refresh);
+    connect(store.catalog, &Catalog::projectsChanged, this, &InboxRowsModel::refresh);
     connect(this, &QAbstractItemModel::rowsInserted, this, &InboxRowsModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &InboxRowsModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &InboxRowsModel::countChanged);
@@ -93,6 +97,8 @@ QHash<int, QByteArray> InboxRowsModel::roleNames() const
     names.insert(WhenRole, "when");
     names.insert(DateHelpRole, "dateHelp");
     names.insert(AccessibleRole, "accessibleLabel");
+    names.insert(ClosedNoteRole, "closedNote");
+    names.insert(ReopenNameRole, "reopenName");
     return names;
 }
 
@@ -108,6 +114,7 @@ QVariant InboxRowsModel::data(const QModelIndex &index, int role) const
                                              ? m_store.tasks->task(IdText::from(taskText))
                                              : std::nullopt;
     const bool active = task && !task->archived;
+    const std::optional<Project> closed = active ? ClosedProjects::of(*m_store.catalog, *task) : std::nullopt;
     const QDateTime date = source(InboxListModel::DateRole).toDateTime();
     const QString when = InboxEvent::when(date, now());
     switch (Role(role)) {
@@ -141,8 +148,14 @@ QVariant InboxRowsModel::data(const QModelIndex &index, int role) const
                         + QStringLiteral(", ") + when;
         if (source(InboxListModel::UnreadRole).toBool())
             label += QStringLiteral(", não lido");
+        if (closed)
+            label += QStringLiteral(", ") + ClosedProjects::note(closed->name);
         return label;
     }
+    case ClosedNoteRole:
+        return closed ? ClosedProjects::note(closed->name) : QString();
+    case ReopenNameRole:
+        return closed ? ClosedProjects::reopenName(closed->name) : QString();
     }
     return {};
 }
@@ -156,6 +169,22 @@ bool InboxRowsModel::activate(int row)
         return false;
     m_store.navigation->openTask(IdText::from(data(at, InboxListModel::TaskIdRole).toString()));
     return true;
+}
+
+bool InboxRowsModel::reopen(int row)
+{
+    if (!m_store || row < 0 || row >= rowCount())
+        return false;
+    const QModelIndex at = index(row, 0);
+    if (data(at, ClosedNoteRole).toString().isEmpty())
+        return false;
+    return ProjectLifecycle::reopenForTask(*m_store.store(),
+                                           IdText::from(data(at, InboxListModel::TaskIdRole).toString()));
+}
+
+QString InboxRowsModel::reopenWord()
+{
+    return ClosedProjects::reopenWord();
 }
 
 QString InboxRowsModel::symbolFor(const QString &kind)

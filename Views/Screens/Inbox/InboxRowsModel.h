@@ -20,6 +20,8 @@ class InboxRowsModel : public QIdentityProxyModel
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The word of a row's reopen button.
+    Q_PROPERTY(QString reopenWord READ reopenWord CONSTANT)
 
 public:
     enum Role {
@@ -32,6 +34,8 @@ public:
         WhenRole,
         DateHelpRole,
         AccessibleRole,
+        ClosedNoteRole,   // "Projeto loja fechado" while its task's project is closed
+        ReopenNameRole,   // the reopen button's full name, with the note
     };
     Q_ENUM(Role)
 
@@ -47,6 +51,10 @@ public:
     // A click on a row: opens its task when the row is active; true when it
     // did (the popover then closes).
     Q_INVOKABLE bool activate(int row);
+    // The row's "Reabrir": reopens its task's closed project and opens the
+    // task; true when it did (the popover then closes).
+    Q_INVOKABLE bool reopen(int row);
+    static QString reopenWord();
 
     static QString symbolFor(const QString &kind);
     static QString colorFor(const QString &kind);

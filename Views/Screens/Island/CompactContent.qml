@@ -47,10 +47,11 @@ Item {
                 id: lineItem
                 objectName: "compactLine"
                 width: parent.width
-                text: root.model.line
+                // While the task's project is closed, that is what the line says.
+                text: root.model.closedNote !== "" ? root.model.closedNote : root.model.line
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
-                color: root.model.status === "waiting" ? Theme.amber : Theme.text3
+                color: root.model.status === "waiting" || root.model.closedNote !== "" ? Theme.amber : Theme.text3
             }
         }
         AvatarStack {

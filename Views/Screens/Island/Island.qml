@@ -38,7 +38,7 @@ Item {
     implicitHeight: island.mode === "hidden" ? 0 : glidingHeight
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: island.mode === "empty" ? island.emptyLine : island.line
+    Accessible.name: island.spoken
 
     IslandModel { id: island }
     IslandGlide { id: glideMemory }

@@ -10,7 +10,9 @@
 #include "Attention/IslandText.h"
 #include "Steps/TaskChanges.h"
 #include "Model/TokenText.h"
+#include "Lifecycle/ProjectLifecycle.h"
 #include "Store/AppStore.h"
+#include "Store/ClosedProjects.h"
 #include "Store/Navigation.h"
 #include "Model/QmlValue.h"
 
@@ -128,6 +130,13 @@ void IslandModel::refresh()
     assign(m_status, task ? rawText(task->status) : QString(), dirty);
     assign(m_maestro, task && task->isMaestro(), dirty);
     assign(m_line, task ? IslandText::line(*task, store) : QString(), dirty);
+    const std::optional<Project> closed = task ? ClosedProjects::of(store.catalog(), *task) : std::nullopt;
+    assign(m_closedNote, closed ? ClosedProjects::note(closed->name) : QString(), dirty);
+    assign(m_reopenName, closed ? ClosedProjects::reopenName(closed->name) : QString(), dirty);
+    QString spoken = mode == IslandMode::empty ? m_emptyLine : m_line;
+    if (mode != IslandMode::empty && closed)
+        spoken += QStringLiteral(", ") + m_closedNote;
+    assign(m_spoken, spoken, dirty);
 
     const IdDateMap &since = store.live().runningSince();
     const QDateTime own = task ? since.value(task->id) : QDateTime();
@@ -193,6 +202,12 @@ void IslandModel::click()
     if (m_store->navigation().selectedTaskID() == id)
         return;
     m_store->open(id);
+}
+
+void IslandModel::reopen()
+{
+    if (m_store && !m_taskId.isEmpty())
+        ProjectLifecycle::reopenForTask(*m_store, IdText::from(m_taskId));
 }
 
 bool IslandModel::offersFiles(const QList<QUrl> &urls)

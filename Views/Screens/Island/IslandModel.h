@@ -36,6 +36,13 @@ class IslandModel : public QObject
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(bool maestro READ maestro NOTIFY changed)
     Q_PROPERTY(QString line READ line NOTIFY changed)
+    // The task's project is closed: the line that says so, shown in place of
+    // the phrase or status line, and what reopening it says in full; both
+    // empty while the project is open.
+    Q_PROPERTY(QString closedNote READ closedNote NOTIFY changed)
+    Q_PROPERTY(QString reopenName READ reopenName NOTIFY changed)
+    // What a screen reader says for the island.
+    Q_PROPERTY(QString spoken READ spoken NOTIFY changed)
     Q_PROPERTY(QDateTime runningSince READ runningSince NOTIFY changed)
     Q_PROPERTY(QDateTime clockSince READ clockSince NOTIFY changed)
     Q_PROPERTY(QString phrase READ phrase NOTIFY changed)
@@ -69,6 +76,9 @@ public:
     QString status() const { return m_status; }
     bool maestro() const { return m_maestro; }
     QString line() const { return m_line; }
+    QString closedNote() const { return m_closedNote; }
+    QString reopenName() const { return m_reopenName; }
+    QString spoken() const { return m_spoken; }
     QDateTime runningSince() const { return m_runningSince; }
     QDateTime clockSince() const { return m_clockSince; }
     QString phrase() const { return m_phrase; }
@@ -86,6 +96,8 @@ public:
     // A click on the island: opens its task, unless there is none or it is
     // already the selected one.
     Q_INVOKABLE void click();
+    // Reopens the closed project of the island's task and opens the task.
+    Q_INVOKABLE void reopen();
     // Whether a drag carries a file: the island takes drops of files only,
     // so a drag of web links alone is refused (one file among links is
     // taken, the links left out).
@@ -122,6 +134,9 @@ private:
     QString m_status;
     bool m_maestro = false;
     QString m_line;
+    QString m_closedNote;
+    QString m_reopenName;
+    QString m_spoken;
     QDateTime m_runningSince;
     QDateTime m_clockSince;
     QString m_phrase;

@@ -56,7 +56,20 @@ Item {
                     since: root.model.clockSince
                 }
             }
+            // While the task's project is closed, that is what the line says.
+            Text {
+                objectName: "workingClosedNote"
+                visible: root.model.closedNote !== ""
+                width: 210
+                text: root.model.closedNote
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 11
+                color: Theme.amber
+            }
             Row {
+                visible: root.model.closedNote === ""
                 width: 210
                 spacing: 6
                 FadeLine {

@@ -124,7 +124,12 @@ Item {
             count: panel.activeCount
             hasDot: true
             dot: Theme.accent
-            TrayTaskList { rows: panel.active; onOpened: id => panel.openTask(id) }
+            TrayTaskList {
+                rows: panel.active
+                reopenWord: panel.reopenWord
+                onOpened: id => panel.openTask(id)
+                onReopened: id => panel.reopenTask(id)
+            }
             TrayOverflow { text: panel.moreActive; leftPadding: 6; topPadding: 2 }
         }
 
@@ -147,7 +152,12 @@ Item {
                 help: panel.markAllHelp
                 onClicked: panel.markAllReviewed()
             }
-            TrayTaskList { rows: panel.ready; onOpened: id => panel.openTask(id) }
+            TrayTaskList {
+                rows: panel.ready
+                reopenWord: panel.reopenWord
+                onOpened: id => panel.openTask(id)
+                onReopened: id => panel.reopenTask(id)
+            }
             TrayOverflow { text: panel.moreReady; leftPadding: 6; topPadding: 2 }
         }
 

@@ -3,9 +3,11 @@
 #include "Attention/DecisionAnswering.h"
 #include "Attention/DecisionShortcuts.h"
 #include "Foundation/IdText.h"
+#include "Lifecycle/ProjectLifecycle.h"
 #include "Model/AgentKind.h"
 #include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
+#include "Store/ClosedProjects.h"
 #include "Tray/MenuBarStatus.h"
 #include "Tray/PanelRules.h"
 
@@ -37,6 +39,10 @@ TrayTaskRow taskRow(const AppStore &store, const TaskItem &task, const QDateTime
         row.todoHelp = task.todos->longLabel();
     }
     row.status = rawText(task.status);
+    if (const std::optional<Project> closed = ClosedProjects::of(store.catalog(), task)) {
+        row.closedNote = ClosedProjects::note(closed->name);
+        row.reopenName = ClosedProjects::reopenName(closed->name);
+    }
     return row;
 }
 
@@ -215,6 +221,18 @@ void TrayPanelModel::openTask(const QString &taskId)
     leave();
     if (m_store)
         m_store->open(QUuid::fromString(taskId));
+}
+
+void TrayPanelModel::reopenTask(const QString &taskId)
+{
+    leave();
+    if (m_store)
+        ProjectLifecycle::reopenForTask(*m_store, QUuid::fromString(taskId));
+}
+
+QString TrayPanelModel::reopenWord() const
+{
+    return ClosedProjects::reopenWord();
 }
 
 void TrayPanelModel::newRequest()

@@ -39,6 +39,8 @@ class TrayPanelModel : public QObject
     Q_PROPERTY(QString markAllHelp READ markAllHelp NOTIFY changed)
     Q_PROPERTY(TrayUsageModel *usage READ usage CONSTANT)
     Q_PROPERTY(int usageCount READ usageCount NOTIFY changed)
+    // The word of a task row's reopen button (its project is closed).
+    Q_PROPERTY(QString reopenWord READ reopenWord CONSTANT)
 
 public:
     explicit TrayPanelModel(QObject *parent = nullptr); // follows AppStore::shared()
@@ -62,6 +64,10 @@ public:
     Q_INVOKABLE bool answer(const QString &decisionId, bool approve);
     // Raises the main window with the task selected.
     Q_INVOKABLE void openTask(const QString &taskId);
+    // Reopens the task's closed project and raises the main window with
+    // the task selected.
+    Q_INVOKABLE void reopenTask(const QString &taskId);
+    QString reopenWord() const;
     // Raises the main window on the home screen's composer.
     Q_INVOKABLE void newRequest();
     // Raises the main window as it is.

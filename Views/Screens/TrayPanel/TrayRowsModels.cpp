@@ -81,6 +81,8 @@ QVariant TrayTasksModel::data(const QModelIndex &index, int role) const
     case TodoTextRole: return r.todoText;
     case TodoHelpRole: return r.todoHelp;
     case StatusRole: return r.status;
+    case ClosedNoteRole: return r.closedNote;
+    case ReopenNameRole: return r.reopenName;
     default: return {};
     }
 }
@@ -90,7 +92,8 @@ QHash<int, QByteArray> TrayTasksModel::roleNames() const
     return {{IdRole, "taskId"},         {TitleRole, "title"},         {StripeRole, "stripe"},
             {MetaRole, "meta"},         {HelpRole, "help"},           {HasTodosRole, "hasTodos"},
             {TodoDoneRole, "todoDone"}, {TodoTotalRole, "todoTotal"}, {TodoTextRole, "todoText"},
-            {TodoHelpRole, "todoHelp"}, {StatusRole, "status"}};
+            {TodoHelpRole, "todoHelp"}, {StatusRole, "status"},       {ClosedNoteRole, "closedNote"},
+            {ReopenNameRole, "reopenName"}};
 }
 
 double TrayTasksModel::todoFill(double done, double total, double width, double height) const

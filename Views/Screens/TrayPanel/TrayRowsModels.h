@@ -75,6 +75,8 @@ struct TrayTaskRow
     QString todoText;
     QString todoHelp;
     QString status;
+    QString closedNote;   // "Projeto loja fechado" while the task's project is closed
+    QString reopenName;   // the reopen button's full name
     bool operator==(const TrayTaskRow &) const = default;
 };
 
@@ -97,6 +99,8 @@ public:
         TodoTextRole,
         TodoHelpRole,
         StatusRole,
+        ClosedNoteRole,
+        ReopenNameRole,
     };
 
     using StoreListModel::StoreListModel;

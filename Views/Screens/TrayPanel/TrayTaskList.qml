@@ -7,7 +7,10 @@ Column {
 
     property var rows: null
 
+    property string reopenWord
+
     signal opened(string taskId)
+    signal reopened(string taskId)
 
     width: parent ? parent.width : 0
     spacing: 2
@@ -17,7 +20,9 @@ Column {
         delegate: TrayTaskRow {
             width: root.width
             rules: root.rows
+            reopenWord: root.reopenWord
             onOpened: id => root.opened(id)
+            onReopened: id => root.reopened(id)
         }
     }
 }

@@ -20,17 +20,21 @@ PressButton {
     required property string todoText
     required property string todoHelp
     required property string status
+    required property string closedNote
+    required property string reopenName
+    property string reopenWord
     // The list model, for the todo bar's width rule.
     property var rules: null
 
     signal opened(string taskId)
+    signal reopened(string taskId)
 
     objectName: "trayTaskRow"
     pressScale: 1
     hoverEnabled: true
     implicitHeight: 30 + 8
     Accessible.role: Accessible.Button
-    Accessible.name: title + " · " + Facts.metaLine(meta || [])
+    Accessible.name: title + " · " + Facts.metaLine(meta || []) + (closedNote !== "" ? " · " + closedNote : "")
     ToolTip.visible: hovered && !todoHover.hovered
     ToolTip.delay: 600
     ToolTip.text: help
@@ -63,6 +67,7 @@ PressButton {
         }
         Column {
             width: line.width - 3 - 22 - 2 * line.spacing - (todo.visible ? todo.width + line.spacing : 0)
+                   - (reopen.visible ? reopen.width + line.spacing : 0)
             spacing: 1
             anchors.verticalCenter: parent.verticalCenter
             Text {
@@ -79,10 +84,34 @@ PressButton {
             }
             MetaLine {
                 objectName: "trayTaskMeta"
+                visible: root.closedNote === ""
                 width: parent.width
                 parts: root.meta
                 size: 10.5
             }
+            // The task's project is closed: said in place of the facts.
+            Text {
+                objectName: "trayTaskClosed"
+                visible: root.closedNote !== ""
+                width: parent.width
+                text: root.closedNote
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: Theme.amber
+            }
+        }
+        TrayPill {
+            id: reopen
+            objectName: "trayTaskReopen"
+            visible: root.closedNote !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.reopenWord
+            help: root.reopenName
+            Accessible.name: root.reopenName
+            onClicked: root.reopened(root.taskId)
         }
         Row {
             id: todo
