@@ -7,6 +7,7 @@
 #include "App/QuitSignals.h"
 #include "App/SingleInstance.h"
 #include "Foundation/Paths.h"
+#include "Delivery/DeliveryJournal.h"
 #include "Intake/LinkRoutes.h"
 #include "Lifecycle/UnrecordedCopies.h"
 #include "Store/AppStore.h"
@@ -87,6 +88,8 @@ int main(int argc, char *argv[])
     // Right after the state is loaded and before the first request is
     // served: the task copies an earlier run made but never saved a task for.
     UnrecordedCopies::settleAtStart(*store);
+    // The deliveries an earlier run left cut short are finished or undone.
+    DeliveryJournal::settleAtStart(store);
     QObject::connect(&instance, &SingleInstance::urlReceived, store,
                      [store](const QUrl &url) { LinkRoutes::open(*store, url); });
     QObject::connect(&instance, &SingleInstance::activationRequested, store, &AppStore::raiseRequested);

@@ -1,6 +1,7 @@
 #include "Delivery/Deliver.h"
 
 #include "Delivery/DeliveryGit.h"
+#include "Delivery/DeliveryJournal.h"
 #include "Delivery/DeliveryWarnings.h"
 #include "Delivery/PullRequestShots.h"
 #include "Delivery/StepFirst.h"
@@ -19,6 +20,7 @@
 #include "Store/StatusChanges.h"
 
 #include <QDesktopServices>
+#include <QTimer>
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
@@ -78,6 +80,47 @@ struct MergeWork
     QString target;
     // The merge moved the checkout: it brought something in.
     bool broughtIn = true;
+    // The journal entry of a merge that went in, removed once recorded.
+    QUuid journal;
+};
+
+// Keeps the journal entry of a merge under way: its file is written before
+// the merge starts and again with the git program's id once that is
+// running; a merge that does not go in (refused, failed, left in conflict
+// for the person) leaves no entry behind.
+class MergeJournal
+{
+public:
+    explicit MergeJournal(DeliveryJournal::Entry entry) : m_entry(std::move(entry))
+    {
+        DeliveryJournal::write(m_entry);
+    }
+    ~MergeJournal()
+    {
+        if (!m_kept)
+            DeliveryJournal::remove(m_entry.id);
+    }
+    MergeJournal(const MergeJournal &) = delete;
+    MergeJournal &operator=(const MergeJournal &) = delete;
+
+    void started(qint64 pid)
+    {
+        m_entry.gitPid = pid;
+        m_entry.gitStart = DeliveryJournal::processStart(pid).value_or(0);
+        DeliveryJournal::write(m_entry);
+    }
+    // The merge went in: the entry stays until the delivery is recorded.
+    QUuid keep()
+    {
+        m_entry.phase = QStringLiteral("merged");
+        DeliveryJournal::write(m_entry);
+        m_kept = true;
+        return m_entry.id;
+    }
+
+private:
+    DeliveryJournal::Entry m_entry;
+    bool m_kept = false;
 };
 
 // The checkout's commit right before the merge, or empty when it has none
@@ -178,7 +221,7 @@ CheckoutRead readCheckout(const QString &repo, const QString &branch, const QStr
 // and the squash commit: none otherwise, with nothing moved (the squash
 // commit made meanwhile is left unreferenced), and the step is saved first.
 std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, const QString &message,
-                                   const QString &title, bool onlyIfKept)
+                                   const QString &title, bool onlyIfKept, bool archive)
 {
     // Started in the order the delivery waits for them: the copy's status
     // is the longest.
@@ -212,12 +255,37 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     // line while the merge runs.
     std::future<void> resetting = std::async(
         std::launch::async, [squash, reset = copy.reset] { Delivery::resetCopyIndex(*squash, reset); });
-    const Delivery::MergeResult result
-        = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, read.merge, read.settings);
+    // What is about to happen is written down first: should the app end
+    // while git merges, the next start finishes or undoes it.
+    DeliveryJournal::Entry entry;
+    entry.id = QUuid::createUuid();
+    entry.taskID = task.id;
+    entry.projectID = task.projectID;
+    entry.repo = repo;
+    entry.target = *checkout.branch;
+    entry.before = before;
+    entry.taskCommit = squash->commit;
+    entry.phase = QStringLiteral("merging");
+    entry.archive = archive;
+    entry.started = QDateTime::currentDateTimeUtc();
+    std::optional<Delivery::MergeResult> result;
+    QUuid journal;
+    {
+        MergeJournal kept(entry);
+        const ProcessRunner::StartWatch watch([&kept](qint64 pid) { kept.started(pid); });
+        try {
+            result = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, read.merge, read.settings);
+        } catch (...) {
+            resetting.get();
+            throw;
+        }
+        if (result->kind == Delivery::MergeResult::Kind::merged)
+            journal = kept.keep();
+    }
     resetting.get();
-    const bool broughtIn = result.kind != Delivery::MergeResult::Kind::merged || before.isEmpty()
-        || result.commit != before;
-    return MergeWork{result, *checkout.branch, broughtIn};
+    const bool broughtIn = result->kind != Delivery::MergeResult::Kind::merged || before.isEmpty()
+        || result->commit != before;
+    return MergeWork{*result, *checkout.branch, broughtIn, journal};
 }
 
 // Whether the commit the task would deliver now (its last step) carries no
@@ -418,6 +486,18 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
         if (done.broughtIn)
             store->showFlash(taskID, QStringLiteral("Juntado em ") + done.target, IslandFlash::Kind::merged);
         finishDelivery(*store, taskID, archiveAfter);
+        // The journal goes once the delivery is on disk, and with it what
+        // the caller records right after this answer in the same turn (a
+        // queue's item): only a save asked for after that holds both.
+        if (!done.journal.isNull()) {
+            QTimer::singleShot(0, store.data(), [store, journal = done.journal] {
+                if (store)
+                    store->save([journal](bool ok) {
+                        if (ok)
+                            DeliveryJournal::remove(journal);
+                    });
+            });
+        }
         return leave(DeliverOutcome::merged(done.target));
     };
 
@@ -440,8 +520,8 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     std::optional<MergeWork> kept;
     if (mode == DeliverMode::merge && stepFirst && !first->turns.isEmpty() && seenAsIs) {
         try {
-            auto work = [task = *first, repo, message, title = deliveryTitle(message, first->title)]() {
-                return mergeWork(task, repo, message, title, true);
+            auto work = [task = *first, repo, message, title = deliveryTitle(message, first->title), archiveAfter]() {
+                return mergeWork(task, repo, message, title, true, archiveAfter);
             };
             kept = co_await store->runGit(std::move(work));
         } catch (...) {
@@ -487,7 +567,9 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     if (mode == DeliverMode::merge) {
         MergeWork done;
         try {
-            auto work = [task, repo, message, title]() { return *mergeWork(task, repo, message, title, false); };
+            auto work = [task, repo, message, title, archiveAfter]() {
+                return *mergeWork(task, repo, message, title, false, archiveAfter);
+            };
             done = co_await store->runGit(std::move(work));
         } catch (...) {
             co_return leave(DeliverOutcome::failed(describe(std::current_exception())));

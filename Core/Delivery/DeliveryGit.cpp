@@ -74,7 +74,9 @@ QString runRemote(const QStringList &arguments, const QString &in, double timeou
     const QString command = arguments.isEmpty() ? QString() : arguments.first();
     ProcessRunner::Output output;
     try {
-        output = ProcessRunner::run(Git::program(), invocation.arguments, in, invocation.environment, timeoutSeconds);
+        // As every git command: its output cannot kill it (Git::run).
+        output = ProcessRunner::run(Git::program(), invocation.arguments, in, invocation.environment, timeoutSeconds,
+                                    ProcessRunner::GroupEnd::onTimeout, ProcessRunner::Streams::files);
     } catch (const std::exception &) {
         throw GitError(QStringLiteral("git %1: não consegui executar o git (%2). Instale o git e tente de novo.")
                            .arg(command, Git::program()));

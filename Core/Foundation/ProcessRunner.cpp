@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,8 @@ struct ThrowawayMark
     ThrowawayMark(const ThrowawayMark &) = delete;
     ThrowawayMark &operator=(const ThrowawayMark &) = delete;
 };
+
+thread_local ProcessRunner::StartWatch::Started startWatch;
 
 using Clock = std::chrono::steady_clock;
 
@@ -174,23 +177,76 @@ ProcessLaunchError launchError(int error, const QString &executable, const std::
     }
 }
 
+// The two ends of one output stream: what the child writes to, and what
+// the call reads.
+struct StreamEnds
+{
+    Descriptor read;
+    Descriptor write;
+    // A file in memory: read from its start once the child has ended.
+    bool file = false;
+};
+
+bool openStream(StreamEnds &ends, ProcessRunner::Streams streams, const char *name)
+{
+    if (streams == ProcessRunner::Streams::files) {
+        const int fd = ::memfd_create(name, MFD_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ends.write.reset(fd);
+        ends.file = true;
+        return true;
+    }
+    int ends2[2];
+    if (::pipe2(ends2, O_CLOEXEC) != 0)
+        return false;
+    ends.read.reset(ends2[0]);
+    ends.write.reset(ends2[1]);
+    return true;
+}
+
+// All a stream file holds, read by position: the offset the child shares
+// with it is left alone.
+void readFile(int fd, QByteArray &sink)
+{
+    std::vector<char> buffer(readSize);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t count = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        sink.append(buffer.data(), count);
+        at += count;
+    }
+}
+
 } // namespace
+
+ProcessRunner::StartWatch::StartWatch(Started started) : m_previous(std::move(startWatch))
+{
+    startWatch = std::move(started);
+}
+
+ProcessRunner::StartWatch::~StartWatch()
+{
+    startWatch = std::move(m_previous);
+}
 
 ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStringList &arguments,
                                          const std::optional<QString> &cwd,
                                          const std::optional<Environment> &env,
-                                         std::optional<double> timeout, GroupEnd groupEnd)
+                                         std::optional<double> timeout, GroupEnd groupEnd, Streams streams)
 {
-    int outPipe[2];
-    int errPipe[2];
-    if (::pipe2(outPipe, O_CLOEXEC) != 0)
+    StreamEnds outEnds;
+    StreamEnds errEnds;
+    if (!openStream(outEnds, streams, "varnel-out") || !openStream(errEnds, streams, "varnel-err"))
         throw launchError(errno, executable, cwd);
-    Descriptor outRead(outPipe[0]);
-    Descriptor outWrite(outPipe[1]);
-    if (::pipe2(errPipe, O_CLOEXEC) != 0)
-        throw launchError(errno, executable, cwd);
-    Descriptor errRead(errPipe[0]);
-    Descriptor errWrite(errPipe[1]);
+    Descriptor &outRead = outEnds.read;
+    Descriptor &outWrite = outEnds.write;
+    Descriptor &errRead = errEnds.read;
+    Descriptor &errWrite = errEnds.write;
 
     SpawnSetup setup;
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -233,9 +289,15 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
                                        argv.finish(), env ? envp.finish() : environ);
     if (spawnError != 0)
         throw launchError(spawnError, executable, cwd);
+    if (startWatch)
+        startWatch(qint64(pid));
 
-    outWrite.close();
-    errWrite.close();
+    // A stream file stays open here to be read at the end; a pipe's
+    // writing end belongs to the child alone.
+    if (!outEnds.file)
+        outWrite.close();
+    if (!errEnds.file)
+        errWrite.close();
     Descriptor exitWatch(exitDescriptor(pid));
     std::optional<ThrowawayMark> throwaway;
     if (groupEnd == GroupEnd::always)
@@ -346,6 +408,11 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
         while (::kill(-pid, 0) == 0 && secondsSince(killed) <= killGraceSeconds)
             ::poll(nullptr, 0, 10);
     }
+
+    if (outEnds.file)
+        readFile(outWrite.get(), output.out);
+    if (errEnds.file)
+        readFile(errWrite.get(), output.err);
 
     output.status = waitStatus == -1 ? -1 : statusOf(waitStatus);
     output.timedOut = terminateSent.has_value();

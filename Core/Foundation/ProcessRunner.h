@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class QThreadPool;
@@ -42,6 +43,15 @@ public:
     // call (for work in a folder removed afterwards).
     enum class GroupEnd { onTimeout, always };
 
+    // Where the child writes what it prints: pipes the call reads as the
+    // child goes, or files of the call's own that it reads once the child
+    // has ended. A child writing into files never meets a closed reader: if
+    // the app dies meanwhile, the child still runs to its end instead of
+    // being killed by its next write (SIGPIPE) halfway through its work.
+    // With files, what the child's own children print after it ended is
+    // not waited for.
+    enum class Streams { pipes, files };
+
     // executable: the program file, used unchanged. cwd: the child's working
     // folder (absent: the app's). env: when present, the child's whole
     // environment. timeout: seconds after which the child's whole process group
@@ -56,7 +66,25 @@ public:
     static Output run(const QString &executable, const QStringList &arguments,
                       const std::optional<QString> &cwd = std::nullopt,
                       const std::optional<Environment> &env = std::nullopt,
-                      std::optional<double> timeout = std::nullopt, GroupEnd groupEnd = GroupEnd::onTimeout);
+                      std::optional<double> timeout = std::nullopt, GroupEnd groupEnd = GroupEnd::onTimeout,
+                      Streams streams = Streams::pipes);
+
+    // While one lives, each child that run() starts on the same thread is
+    // told to it (its process id) right after the start: for work that has
+    // to find its child again after the app itself ended. Watches nest; the
+    // inner one is told.
+    class StartWatch
+    {
+    public:
+        using Started = std::function<void(qint64 pid)>;
+        explicit StartWatch(Started started);
+        ~StartWatch();
+        StartWatch(const StartWatch &) = delete;
+        StartWatch &operator=(const StartWatch &) = delete;
+
+    private:
+        Started m_previous;
+    };
 
     // run() on the runner's thread pool; a launch error is rethrown at co_await.
     static QCoro::Task<Output> runAsync(QString executable, QStringList arguments,

@@ -276,7 +276,11 @@ QString Git::run(const Invocation &invocation, const QString &in)
     const double limit = timeout();
     ProcessRunner::Output output;
     try {
-        output = ProcessRunner::run(git, invocation.arguments, in, invocation.environment, limit);
+        // Git writes what it prints into files: a git that outlives the app
+        // (a kill in the middle of a merge) must finish its work, not die
+        // of a write to the dead app's pipe between two of its steps.
+        output = ProcessRunner::run(git, invocation.arguments, in, invocation.environment, limit,
+                                    ProcessRunner::GroupEnd::onTimeout, ProcessRunner::Streams::files);
     } catch (const ProcessLaunchError &error) {
         if (error.reason() == ProcessLaunchError::Reason::FolderMissing)
             throw GitError(QStringLiteral("git %1: a pasta \"%2\" não existe. Confira se ela não foi movida ou "

@@ -9,6 +9,12 @@
 #include "support/ScreenTest.h"
 
 #include "DeliveryQueue/DeliveryQueueSheetModel.h"
+#include "Delivery/DeliveryJournal.h"
+#include "Foundation/Paths.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -94,6 +100,76 @@ private Q_SLOTS:
         QVERIFY(screen.render(u"deliveryqueuesheet"_s, u"finished"_s));
         QVERIFY(QFile::exists(env.repo->path() + u"/b.txt"_s));
         QVERIFY(!QFile::exists(env.repo->path() + u"/a.txt"_s));
+    }
+
+    // The app ends right after a queued task was delivered and archived,
+    // before the queue's own record of it reached the disk: the queue the
+    // next start finds still holds the item as in delivery. It counts as
+    // delivered there, never as a failure, and is not delivered again.
+    void aDeliveryRecordedBeforeTheEndIsNotRedone()
+    {
+        const TaskItem a = env.addTask(u"NOTAS"_s, {{u"notas.txt"_s, "n\n"}});
+        {
+            ScreenTest screen;
+            QVERIFY(open(screen));
+            DeliveryQueueSheetModel *sheet = sheetOf(screen);
+            QVERIFY(sheet->archiveAfter());
+            QVERIFY(screen.waitUntil([&] { return sheet->canStart(); }, u"the warnings"_s, 60000));
+            QVERIFY(screen.click(u"queueStart"_s));
+            QVERIFY(screen.waitUntil([&] { return sheet->phase() == u"finished"_s; }, u"the queue"_s, 120000));
+            env.drain();
+        }
+        QVERIFY(env.store->task(a.id)->archived);
+        const QString mergedHead = env.repo->git({"rev-parse", "HEAD"}).trimmed();
+        env.store->waitForWrites();
+
+        // The state as the end left it: the task recorded, its item not.
+        QFile file(Paths::state());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonArray queues = root.value(u"deliveryQueues"_s).toArray();
+        QCOMPARE(queues.size(), 1);
+        QJsonObject q = queues.at(0).toObject();
+        QJsonArray items = q.value(u"items"_s).toArray();
+        QJsonObject item = items.at(0).toObject();
+        item.insert(u"state"_s, QJsonObject{{u"kind"_s, u"running"_s}});
+        items.replace(0, item);
+        q.insert(u"items"_s, items);
+        q.insert(u"running"_s, true);
+        queues.replace(0, q);
+        root.insert(u"deliveryQueues"_s, queues);
+        env.store.reset();
+        AppStore::setShared(nullptr);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+        file.close();
+
+        // The next start.
+        env.store = std::make_unique<AppStore>();
+        env.store->load();
+        AppStore::setShared(env.store.get());
+        bool settled = false;
+        auto start = [&]() -> QCoro::Task<> {
+            co_await DeliveryJournal::settleAtStart(env.store.get());
+            settled = true;
+        };
+        start();
+        QVERIFY(QTest::qWaitFor([&] { return settled; }, 60000));
+
+        ScreenTest screen;
+        QVERIFY(open(screen));
+        DeliveryQueueSheetModel *sheet = sheetOf(screen);
+        if (sheet->canContinue()) {
+            QVERIFY(screen.click(u"queueContinue"_s));
+            QVERIFY(screen.waitUntil([&] { return sheet->phase() != u"running"_s; }, u"the queue"_s, 120000));
+        }
+        env.drain();
+        QVERIFY(screen.nextFrame());
+        QCOMPARE(sheet->blockedMessage(), QString());
+        QCOMPARE(sheet->phase(), u"finished"_s);
+        QCOMPARE(screen.item(u"queueFooter"_s)->property("text").toString(), u"Pronto: 1 juntada."_s);
+        QCOMPARE(env.repo->git({"rev-parse", "HEAD"}).trimmed(), mergedHead);
     }
 
     void runningConflictAndFailure()
