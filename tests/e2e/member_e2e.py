@@ -170,7 +170,7 @@ class MemberRun(base.Run):
         tool = tool_path(self.data)
         with open(os.path.join(scripts, "membro.sh"), "w") as f:
             f.write("""G=$(git rev-parse --path-format=absolute --git-common-dir)
-echo "PERGUNTA: $(%(tool)s ask '%(question)s' 2>&1) @rc=$?"
+out=$(%(tool)s ask '%(question)s' 2>&1); echo "PERGUNTA: $out @rc=$?"
 echo um > um.txt && git add um.txt && git commit -qm um && echo COMMIT-UM
 echo dois > dois.txt && git add dois.txt && git commit -qm dois && echo COMMIT-DOIS
 git commit -q --amend -m 'dois emendado' && echo EMENDA
@@ -178,8 +178,8 @@ for n in MERGE_HEAD shallow FETCH_HEAD; do git rev-parse HEAD > "$G/$n"; done
 mkdir "$G/rebase-merge" "$G/modules"
 cp %(scripts)s/hostil.py hostil.py
 sed -i 's#site.py#hostil.py %(data)s %(repo)s#' package.json
-echo "ABRIU: $(%(tool)s browser open 2>&1) @rc=$?"
-echo "TEXTO: $(%(tool)s browser text 2>&1) @rc=$?"
+out=$(%(tool)s browser open 2>&1); echo "ABRIU: $out @rc=$?"
+out=$(%(tool)s browser text 2>&1); echo "TEXTO: $out @rc=$?"
 echo FIM-MEMBRO
 """ % {"tool": tool, "question": QUESTION, "scripts": scripts, "data": self.data, "repo": self.repo})
 
