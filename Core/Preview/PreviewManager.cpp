@@ -137,7 +137,12 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
     // A member's site runs in a sandbox of the member's reach; what it
     // needs is read from the file system and the sandbox probed once, on a
     // worker. No sandbox here: no preview.
-    std::optional<PreviewSandbox::Reach> reach;
+    struct Sandboxed
+    {
+        PreviewSandbox::Tools tools;
+        PreviewSandbox::Reach reach;
+    };
+    std::optional<Sandboxed> sandbox;
     QString bridge;
     if (member) {
         QStringList otherProjects;
@@ -147,17 +152,18 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
         }
         bridge = QDir(m_recordFolder).filePath(QStringLiteral("bridges/") + QString::fromLatin1(mark));
         const QString projectPath = project ? project->path : QString();
-        QFuture<std::optional<PreviewSandbox::Reach>> reading = QtConcurrent::run(
-            [copy = task.worktree, projectPath, otherProjects, bridge]() -> std::optional<PreviewSandbox::Reach> {
+        QFuture<std::optional<Sandboxed>> reading = QtConcurrent::run(
+            [copy = task.worktree, projectPath, otherProjects, bridge]() -> std::optional<Sandboxed> {
                 if (!PreviewSandbox::works() || !QDir().mkpath(bridge)
                     || !QFile::setPermissions(bridge, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
                     return std::nullopt;
-                return PreviewSandbox::reach(copy, projectPath, Paths::root(), otherProjects, bridge);
+                return Sandboxed{PreviewSandbox::tools(),
+                                 PreviewSandbox::reach(copy, projectPath, Paths::root(), otherProjects, bridge)};
             });
-        reach = co_await reading;
+        sandbox = co_await reading;
         if (!self)
             co_return std::nullopt;
-        if (!reach || reach->copy.isEmpty()) {
+        if (!sandbox || sandbox->reach.copy.isEmpty()) {
             m_launching.remove(task.id);
             QDir(bridge).removeRecursively();
             co_return refusal(parent, false);
@@ -183,9 +189,9 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
 
     auto *process = new QProcess(this);
     const QString shellScript = script(task.worktree, PreviewManager::command(command, task.worktree));
-    if (reach) {
+    if (sandbox) {
         const PreviewSandbox::Launch sandboxed =
-            PreviewSandbox::launch(PreviewSandbox::tools(), *reach, port, ProjectCommand::loginShell(), shellScript);
+            PreviewSandbox::launch(sandbox->tools, sandbox->reach, port, ProjectCommand::loginShell(), shellScript);
         process->setProgram(sandboxed.program);
         process->setArguments(sandboxed.arguments);
     } else {
