@@ -1,7 +1,9 @@
 #include "Preview/PreviewManager.h"
 
 #include "Foundation/ShellQuote.h"
+#include "Foundation/Paths.h"
 #include "Preview/PreviewRecords.h"
+#include "Preview/PreviewSandbox.h"
 #include "Projects/ProjectTools.h"
 #include "Steps/ProjectCommand.h"
 #include "Store/Catalog.h"
@@ -15,6 +17,8 @@
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -119,13 +123,52 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
     if (task.isDemo() || m_running.contains(task.id) || m_launching.contains(task.id))
         co_return std::nullopt;
     const std::optional<TaskItem> parent = m_store && task.parentID ? m_store.tasks->task(*task.parentID) : std::nullopt;
-    if (std::optional<QString> refused = refusal(parent))
-        co_return refused;
+    const bool member = parent && parent->isMaestro();
     QPointer<PreviewManager> self(this);
     m_launching.insert(task.id, false);
 
     const int port = choosePort(task.port);
     const std::optional<Project> project = m_store ? m_store.catalog->project(task.projectID) : std::nullopt;
+    // The mark that proves a process to be this preview (or started by it)
+    // to whoever ends it: this app's stop, or the next app's start when
+    // this one is killed first. Nothing else can name it.
+    const QByteArray mark = PreviewRecords::newMark();
+
+    // A member's site runs in a sandbox of the member's reach; what it
+    // needs is read from the file system and the sandbox probed once, on a
+    // worker. No sandbox here: no preview.
+    struct Sandboxed
+    {
+        PreviewSandbox::Tools tools;
+        PreviewSandbox::Reach reach;
+    };
+    std::optional<Sandboxed> sandbox;
+    QString bridge;
+    if (member) {
+        QStringList otherProjects;
+        for (const Project &p : m_store.catalog->projects()) {
+            if (p.id != task.projectID)
+                otherProjects << p.path;
+        }
+        bridge = QDir(m_recordFolder).filePath(QStringLiteral("bridges/") + QString::fromLatin1(mark));
+        const QString projectPath = project ? project->path : QString();
+        QFuture<std::optional<Sandboxed>> reading = QtConcurrent::run(
+            [copy = task.worktree, projectPath, otherProjects, bridge]() -> std::optional<Sandboxed> {
+                if (!PreviewSandbox::works() || !QDir().mkpath(bridge)
+                    || !QFile::setPermissions(bridge, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                    return std::nullopt;
+                return Sandboxed{PreviewSandbox::tools(),
+                                 PreviewSandbox::reach(copy, projectPath, Paths::root(), otherProjects, bridge)};
+            });
+        sandbox = co_await reading;
+        if (!self)
+            co_return std::nullopt;
+        if (!sandbox || sandbox->reach.copy.isEmpty()) {
+            m_launching.remove(task.id);
+            QDir(bridge).removeRecursively();
+            co_return refusal(parent, false);
+        }
+    }
     // The keychain answers over the session bus: never on this thread.
     const SecretsStore secrets = m_secrets;
     const QString projectID = task.projectID.toString(QUuid::WithoutBraces);
@@ -142,15 +185,19 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
     QProcessEnvironment processEnv;
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         processEnv.insert(it.key(), it.value());
-    // The mark that proves a process to be this preview (or started by it)
-    // to whoever ends it: this app's stop, or the next app's start when
-    // this one is killed first. Nothing else can name it.
-    const QByteArray mark = PreviewRecords::newMark();
     processEnv.insert(QString::fromLatin1(PreviewRecords::markVariable), QString::fromLatin1(mark));
 
     auto *process = new QProcess(this);
-    process->setProgram(ProjectCommand::loginShell());
-    process->setArguments({QStringLiteral("-ilc"), script(task.worktree, PreviewManager::command(command, task.worktree))});
+    const QString shellScript = script(task.worktree, PreviewManager::command(command, task.worktree));
+    if (sandbox) {
+        const PreviewSandbox::Launch sandboxed =
+            PreviewSandbox::launch(sandbox->tools, sandbox->reach, port, ProjectCommand::loginShell(), shellScript);
+        process->setProgram(sandboxed.program);
+        process->setArguments(sandboxed.arguments);
+    } else {
+        process->setProgram(ProjectCommand::loginShell());
+        process->setArguments({QStringLiteral("-ilc"), shellScript});
+    }
     process->setProcessEnvironment(processEnv);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
@@ -160,8 +207,12 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
     process->setChildProcessModifier([] { ::setsid(); });
     const quint64 launch = ++m_launches;
     const QUuid id = task.id;
-    connect(process, &QProcess::finished, this, [this, id, launch, process] {
+    connect(process, &QProcess::finished, this, [this, id, launch, process, bridge] {
         process->deleteLater();
+        // The bridge's folder holds a socket and whatever the site left
+        // there: a link in it is removed, never followed.
+        if (!bridge.isEmpty())
+            QDir(bridge).removeRecursively();
         ended(id, launch);
     });
     QPointer<QProcess> guard(process);
@@ -176,6 +227,8 @@ QCoro::Task<std::optional<QString>> PreviewManager::start(TaskItem task, QString
     if (guard->state() == QProcess::NotRunning && guard->error() == QProcess::FailedToStart) {
         const QString failure = guard->errorString();
         guard->deleteLater();
+        if (!bridge.isEmpty())
+            QDir(bridge).removeRecursively();
         co_return failure;
     }
     const qint64 pid = guard->processId();
@@ -351,13 +404,13 @@ QString PreviewManager::command(const QString &command, const QString &folder)
     return command;
 }
 
-std::optional<QString> PreviewManager::refusal(const std::optional<TaskItem> &parent)
+std::optional<QString> PreviewManager::refusal(const std::optional<TaskItem> &parent, bool sandboxWorks)
 {
-    if (!parent || !parent->isMaestro())
+    if (!parent || !parent->isMaestro() || sandboxWorks)
         return std::nullopt;
-    return QStringLiteral("Esta tarefa é de um membro da equipe do Maestro, e os comandos dele só rodam dentro da "
-                          "caixa de areia. A prévia rodaria os scripts da cópia fora dela, com o seu ambiente e os "
-                          "segredos do projeto. Revise as mudanças e, depois de juntá-las, suba o site na pasta "
+    return QStringLiteral("Esta tarefa é de um membro da equipe do Maestro, e a prévia dele só roda dentro de uma "
+                          "caixa de areia, que não funciona neste computador: instale o bubblewrap e o socat e "
+                          "tente de novo. Sem ela, revise as mudanças e, depois de juntá-las, suba o site na pasta "
                           "do projeto.");
 }
 

@@ -9,7 +9,9 @@
 // The command runs through the user's login shell ("-ilc", changing into the
 // task copy and replacing itself with the command), in a session and process
 // group of its own, so a stop reaches the whole tree: the descendants the
-// process table shows, and every process still in the group.
+// process table shows, and every process still in the group. A team
+// member's site runs so inside a sandbox of the member's reach, reached
+// through a bridge on the same port (PreviewSandbox).
 
 #include "Secrets/SecretsStore.h"
 #include "Store/Previews.h"
@@ -102,9 +104,10 @@ public:
     static QString command(const QString &command, const QString &folder);
     // Why a task's preview must not start, none when it may: a member of a
     // Maestro's team (`parent` is its Maestro) runs its commands only inside
-    // its sandbox, and its copy's own scripts would run here outside it,
-    // with the app's environment and the project's secrets.
-    static std::optional<QString> refusal(const std::optional<TaskItem> &parent);
+    // its sandbox, so its copy's own scripts run only in a sandbox of the
+    // same reach (PreviewSandbox); where that cannot run here, there is no
+    // preview.
+    static std::optional<QString> refusal(const std::optional<TaskItem> &parent, bool sandboxWorks);
     // "cd '<worktree>' && exec <command>".
     static QString script(const QString &worktree, const QString &command);
     // The preview's environment: the app's, then PORT and BROWSER=none,

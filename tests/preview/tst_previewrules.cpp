@@ -3,6 +3,10 @@
 // real shell in a folder whose name holds a single quote) and the ports.
 
 #include "Preview/PreviewManager.h"
+#include "Preview/PreviewSandbox.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QFile>
 #include <QProcess>
@@ -20,27 +24,64 @@ private Q_SLOTS:
     void refusal_data()
     {
         QTest::addColumn<int>("parent"); // 0 none, 1 a plain task, 2 a Maestro
+        QTest::addColumn<bool>("sandbox");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("own task") << 0 << false;
-        QTest::newRow("follow-up of a plain task") << 1 << false;
-        QTest::newRow("member of a Maestro's team") << 2 << true;
+        QTest::newRow("own task") << 0 << false << false;
+        QTest::newRow("follow-up of a plain task") << 1 << false << false;
+        QTest::newRow("member, sandbox runs here") << 2 << true << false;
+        QTest::newRow("member, no sandbox here") << 2 << false << true;
     }
 
-    // A member's copy runs its own scripts only in its sandbox: its preview,
-    // which would run them outside it, is turned down with the reason.
+    // A member's copy runs its own scripts only in a sandbox: where none
+    // runs, its preview is turned down with what to do.
     void refusal()
     {
         QFETCH(int, parent);
+        QFETCH(bool, sandbox);
         QFETCH(bool, refused);
         std::optional<TaskItem> task;
         if (parent > 0) {
             task = TaskItem();
             task->maestroFlag = parent == 2;
         }
-        const std::optional<QString> reason = PreviewManager::refusal(task);
+        const std::optional<QString> reason = PreviewManager::refusal(task, sandbox);
         QCOMPARE(reason.has_value(), refused);
         if (reason)
-            QVERIFY(reason->contains(QLatin1String("caixa de areia")));
+            QVERIFY(reason->contains(QLatin1String("bubblewrap")));
+    }
+
+    // What a member's site may see: its project and the project's own git
+    // folder, whatever the copy's ".git" names; the data folder and other
+    // projects hidden, but never a folder that holds its project.
+    void memberReach()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString base = QFileInfo(root.path()).canonicalFilePath();
+        const QString project = base + QStringLiteral("/casa/loja");
+        const QString data = base + QStringLiteral("/dados");
+        const QString copy = data + QStringLiteral("/worktrees/loja/membro");
+        const QString other = base + QStringLiteral("/outro");
+        for (const QString &folder : {project + QStringLiteral("/.git"), copy, other, data + QStringLiteral("/pontes/x")})
+            QVERIFY(QDir().mkpath(folder));
+        for (const QString &gitDir : {project + QStringLiteral("/.git"), other}) {
+            QFile head(gitDir + QStringLiteral("/HEAD"));
+            QVERIFY(head.open(QIODevice::WriteOnly));
+            head.write("ref: refs/heads/main\n");
+        }
+        // The copy names another project as its git folder.
+        QFile planted(copy + QStringLiteral("/.git"));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write(QStringLiteral("gitdir: %1\n").arg(other).toUtf8());
+        planted.close();
+
+        const PreviewSandbox::Reach reach = PreviewSandbox::reach(
+            copy, project, data, {other, base + QStringLiteral("/casa"), QStringLiteral("/nao/existe")},
+            data + QStringLiteral("/pontes/x"));
+        QCOMPARE(reach.copy, copy);
+        QCOMPARE(reach.readable, (QStringList{project, project + QStringLiteral("/.git")}));
+        QCOMPARE(reach.hidden, (QStringList{data, other}));
+        QCOMPARE(reach.bridge, data + QStringLiteral("/pontes/x"));
     }
 
     void command_data()
