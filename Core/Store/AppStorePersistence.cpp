@@ -202,17 +202,27 @@ void AppStore::reportSaveFailure(const QString &reason)
                         .arg(QDir::toNativeSeparators(Paths::state()), reason));
 }
 
-std::optional<QString> AppStore::copyAside(const QString &path) const
+namespace {
+
+// A copy of the file in the data folder under a fresh name made of `prefix`
+// and the time; none when it cannot be made.
+std::optional<QString> copyAsideAs(const QString &path, const QString &prefix, qint64 seconds)
 {
     const QDir root(Paths::root());
-    const qint64 seconds = now().toSecsSinceEpoch();
-    QString backup = root.filePath(QStringLiteral("state-ilegivel-%1.json").arg(seconds));
+    QString backup = root.filePath(QStringLiteral("%1-%2.json").arg(prefix).arg(seconds));
     for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
-        backup = root.filePath(QStringLiteral("state-ilegivel-%1-%2.json").arg(seconds).arg(n));
+        backup = root.filePath(QStringLiteral("%1-%2-%3.json").arg(prefix).arg(seconds).arg(n));
     if (!QFile::copy(path, backup))
         return std::nullopt;
     QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return backup;
+}
+
+} // namespace
+
+std::optional<QString> AppStore::copyAside(const QString &path) const
+{
+    return copyAsideAs(path, QStringLiteral("state-ilegivel"), now().toSecsSinceEpoch());
 }
 
 void AppStore::load()
@@ -259,27 +269,64 @@ void AppStore::load()
         return;
     }
 
-    if (doc->unreadParts > 0) {
+    // A step file read only in part is named with what was kept of it; it
+    // is copied aside before the next save can write over it.
+    QStringList problems;
+    int stepsUnread = 0;
+    for (const StepFiles::Damage &damage : std::as_const(doc->damagedSteps)) {
+        stepsUnread += damage.lost < 0 ? 1 : damage.lost;
+        QString title;
+        for (const TaskItem &t : std::as_const(doc->tasks)) {
+            if (t.id == damage.task)
+                title = t.title;
+        }
+        const QString file = QDir::toNativeSeparators(damage.path);
+        QString text = damage.lost < 0
+            ? QStringLiteral("%1 arquivo de passos %2 (tarefa \"%3\"): a tarefa abriu sem esses passos.")
+                  .arg(QFileInfo::exists(damage.path) || QFileInfo(damage.path).isSymLink()
+                           ? QStringLiteral("Não consegui ler nada do")
+                           : QStringLiteral("Não achei o"),
+                       file, title)
+            : QStringLiteral("O arquivo de passos %1 (tarefa \"%2\") está danificado: abri os %3 passo(s) que deu pra "
+                             "ler, e %4 ficou(aram) de fora.")
+                  .arg(file, title)
+                  .arg(damage.kept)
+                  .arg(damage.lost);
+        if (const std::optional<QString> backup =
+                copyAsideAs(damage.path, QStringLiteral("passos-ilegiveis"), now().toSecsSinceEpoch()))
+            text += QStringLiteral(" Guardei uma cópia do arquivo como estava em %1.").arg(QDir::toNativeSeparators(*backup));
+        else if (QFileInfo::exists(damage.path)) {
+            m_saveBlocked = true;
+            text += QStringLiteral(" Não consegui guardar uma cópia dele, então não vou gravar nada até o Varnel abrir "
+                                   "de novo: copie-o para um lugar seguro antes.");
+        }
+        problems.append(text);
+    }
+
+    if (doc->unreadParts > stepsUnread) {
         // Something could not be read as it was written (a damaged entry, or
         // a file written by a newer version): the next save would lose it
         // for good, so the file as it was is kept first.
+        const int unread = doc->unreadParts - stepsUnread;
         const std::optional<QString> backup = copyAside(path);
         if (backup) {
-            m_navigation->reportError(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo: o que "
-                                           "não deu pra ler ficou de fora. Guardei uma cópia do arquivo original "
-                                           "em %2.")
-                                .arg(doc->unreadParts)
-                                .arg(QDir::toNativeSeparators(*backup)));
+            problems.prepend(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo: o que "
+                                            "não deu pra ler ficou de fora. Guardei uma cópia do arquivo original "
+                                            "em %2.")
+                                 .arg(unread)
+                                 .arg(QDir::toNativeSeparators(*backup)));
         } else {
             m_saveBlocked = true;
-            m_navigation->reportError(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo em %2 nem "
-                                           "guardar uma cópia dele. Abri o que deu, mas não vou gravar nada por "
-                                           "cima desse arquivo: copie-o para um lugar seguro e abra o Varnel de "
-                                           "novo.")
-                                .arg(doc->unreadParts)
-                                .arg(QDir::toNativeSeparators(path)));
+            problems.prepend(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo em %2 nem "
+                                            "guardar uma cópia dele. Abri o que deu, mas não vou gravar nada por "
+                                            "cima desse arquivo: copie-o para um lugar seguro e abra o Varnel de "
+                                            "novo.")
+                                 .arg(unread)
+                                 .arg(QDir::toNativeSeparators(path)));
         }
     }
+    if (!problems.isEmpty())
+        m_navigation->reportError(problems.join(QStringLiteral("\n\n")));
 
     m_catalog->setProjects(doc->projects);
 
