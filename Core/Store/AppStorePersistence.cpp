@@ -5,6 +5,7 @@
 #include "Store/Navigation.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFiles.h"
 #include "Model/StoredQueue.h"
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
@@ -204,6 +205,11 @@ void AppStore::reportSaveFailure(const QString &reason)
 
 namespace {
 
+// The longest project memory a start keeps: every new agent of the project
+// gets it in its first prompt. Agents grow it by short lines; only a text
+// put into the state file by hand comes near this.
+constexpr qsizetype kMemoryKeptChars = 100000;
+
 // A copy of the file in the data folder under a fresh name made of `prefix`
 // and the time; none when it cannot be made.
 std::optional<QString> copyAsideAs(const QString &path, const QString &prefix, qint64 seconds)
@@ -324,6 +330,32 @@ void AppStore::load()
                                  .arg(unread)
                                  .arg(QDir::toNativeSeparators(path)));
         }
+    }
+
+    // A memory too long to hand to every agent is cut at a line's end, its
+    // whole text kept in a file of its own first.
+    for (Project &project : doc->projects) {
+        if (!project.memory || project.memory->size() <= kMemoryKeptChars)
+            continue;
+        const QString whole = *project.memory;
+        const QDir root(Paths::root());
+        QString aside = root.filePath(
+            QStringLiteral("memoria-%1-%2.txt").arg(IdText::of(project.id)).arg(now().toSecsSinceEpoch()));
+        if (!PrivateFiles::writeAtomically(aside, whole.toUtf8())) {
+            problems.append(QStringLiteral("A memória do projeto %1 em %2 tem %3 caracteres, demais pra mandar a cada "
+                                           "agente, e não consegui guardar uma cópia dela pra encurtar: deixei como "
+                                           "está. Encurte a memória nos ajustes do projeto.")
+                                .arg(project.name, QDir::toNativeSeparators(path), QString::number(whole.size())));
+            continue;
+        }
+        qsizetype cut = whole.lastIndexOf(QLatin1Char('\n'), kMemoryKeptChars);
+        if (cut <= 0)
+            cut = kMemoryKeptChars;
+        project.memory = whole.left(cut);
+        problems.append(QStringLiteral("A memória do projeto %1 em %2 tinha %3 caracteres, demais pra mandar a cada "
+                                       "agente: fiquei com os primeiros %4 e guardei o texto inteiro em %5.")
+                            .arg(project.name, QDir::toNativeSeparators(path), QString::number(whole.size()),
+                                 QString::number(cut), QDir::toNativeSeparators(aside)));
     }
     if (!problems.isEmpty())
         m_navigation->reportError(problems.join(QStringLiteral("\n\n")));
