@@ -266,8 +266,10 @@ private Q_SLOTS:
         QCOMPARE(out, QByteArray("Criei a tarefa com Ajudante em Loja.\n"));
         QCOMPARE(err, QByteArray());
 
-        // One task for the one request, and nothing of the exchange is left.
-        QTRY_VERIFY_WITH_TIMEOUT(QDir(rpc()).entryList(QDir::Files).isEmpty(), 30000);
+        // One task for the one request, and no request or claim is left. (An
+        // app killed after its answer was taken and before its claim went
+        // answers once more; that reply waits for the sweep.)
+        QTRY_VERIFY_WITH_TIMEOUT(!hasFileEnding(".req") && !hasFileEnding(".work"), 30000);
         QCOMPARE(tasksTitled(prompt), 1);
         cleanup();
         QCOMPARE(tasksTitled(prompt), 1);
