@@ -19,8 +19,22 @@ namespace {
 // the reply's arrival ends a wait early.
 constexpr auto pollInterval = std::chrono::milliseconds(150);
 // An app seen serving that then lets go of its lock may be restarting: give it
-// this long to come back before saying it is closed.
+// this long to come back before taking back a request it has not claimed.
 constexpr auto restartAllowance = std::chrono::seconds(3);
+
+const char noAnswer[] = "O app Varnel não respondeu. Ele está aberto?";
+// A claimed request may have been done: asked again, it could be done twice.
+const char claimedNoAnswer[] = "O app Varnel não respondeu. Ele está aberto?\nEle já tinha recebido o pedido e pode "
+                               "tê-lo feito: confira (varnel tasks) antes de pedir de novo; quando ele abrir, "
+                               "responde o pedido sozinho.";
+
+// Takes the request back while no app has claimed it. The app claims by
+// renaming the file, so exactly one of the two succeeds: false means it was
+// claimed (and is answered by that app, or by the next one to start).
+bool withdraw(const std::string &requestPath)
+{
+    return ::unlink(requestPath.c_str()) == 0 || errno != ENOENT;
+}
 
 // Creates the folder and its missing parents, private to the user: the requests
 // carry the agents' prompts. Failures are left for the write to report.
@@ -145,15 +159,19 @@ Reply call(const ToolEnvironment &environment, const std::string &command, const
     ReplyWatch watch(environment.rpcDir, id + ".res");
 
     // Waits for the answer while an app may give one. With no app serving the
-    // folder there is nothing to wait for: that is said at once.
+    // folder and the request not claimed there is nothing to wait for: the
+    // request is taken back and that is said at once. A claimed request is
+    // the app's to answer, also after it ends and starts again (it answers
+    // the claims it finds): the wait goes on across a restart.
     const auto deadline = deadlineAfter(SteadyClock::now(), timeoutSeconds);
     bool seenServing = false;
     bool closed = false;
+    bool claimed = false;
     SteadyClock::time_point closedSince{};
     while (SteadyClock::now() < deadline) {
         if (auto reply = takeResponse(responsePath))
             return *reply;
-        if (environment.appDataFolder) {
+        if (environment.appDataFolder && !claimed) {
             const auto now = SteadyClock::now();
             if (probeApp(*environment.appDataFolder, environment.rpcDir) != AppPresence::Closed) {
                 seenServing = true;
@@ -163,14 +181,19 @@ Reply call(const ToolEnvironment &environment, const std::string &command, const
                 closedSince = now;
             }
             if (closed && (!seenServing || now - closedSince >= restartAllowance)) {
-                // It may have answered just before it went.
-                if (auto reply = takeResponse(responsePath))
-                    return *reply;
-                break;
+                if (withdraw(requestPath)) {
+                    // It may have answered just before it went.
+                    if (auto reply = takeResponse(responsePath))
+                        return *reply;
+                    fail(noAnswer);
+                }
+                claimed = true;
+                continue;
             }
         }
         watch.wait(pollInterval);
     }
-    ::unlink(requestPath.c_str());
-    fail("O app Varnel não respondeu. Ele está aberto?");
+    if (auto reply = takeResponse(responsePath))
+        return *reply;
+    fail(withdraw(requestPath) ? noAnswer : claimedNoAnswer);
 }

@@ -20,15 +20,16 @@ AppCommandServices::AppCommandServices(AppStore &store, AgentChannels &channels,
 QCoro::Task<TaskItem> AppCommandServices::makeTask(NewTask order)
 {
     return TaskCreation::makeTask(&m_store, order.project, order.title, order.profile.kind, order.profile, order.prompt,
-                                  order.parentID, std::nullopt, false);
+                                  order.parentID, std::nullopt, false, false, order.requestKey);
 }
 
-QCoro::Task<CommandReply> AppCommandServices::newRequest(QJsonObject args, std::optional<QUuid> ownProject)
+QCoro::Task<CommandReply> AppCommandServices::newRequest(QJsonObject args, std::optional<QUuid> ownProject,
+                                                         std::optional<QString> requestKey)
 {
     AgentChannels *channels = &m_channels;
-    return RequestIntake::newRequest(&m_store, std::move(args), ownProject, [channels](const QString &name) {
-        return channels->commands().resolveProfile(name);
-    });
+    return RequestIntake::newRequest(
+        &m_store, std::move(args), ownProject,
+        [channels](const QString &name) { return channels->commands().resolveProfile(name); }, std::move(requestKey));
 }
 
 QString AppCommandServices::statusSummary(std::optional<QUuid> project) const

@@ -30,7 +30,8 @@ public:
     AppCommandServices(AppStore &store, AgentChannels &channels, const SecretsStore &secrets);
 
     QCoro::Task<TaskItem> makeTask(NewTask order) override;
-    QCoro::Task<CommandReply> newRequest(QJsonObject args, std::optional<QUuid> ownProject) override;
+    QCoro::Task<CommandReply> newRequest(QJsonObject args, std::optional<QUuid> ownProject,
+                                         std::optional<QString> requestKey) override;
     QString statusSummary(std::optional<QUuid> project) const override;
     QString redact(const QString &text, const QUuid &project) const override;
     QCoro::Task<CommandReply> run(QString command, QJsonObject args) override;

@@ -68,10 +68,11 @@ AgentChannels::AgentChannels(AppStore &store, QString rpcFolder, QString approva
 {
     m_commands = std::make_unique<BridgeCommands>(store);
     QPointer<AgentChannels> self(this);
-    auto handler = [self](QString command, QJsonObject args, std::optional<QUuid> caller) -> QCoro::Task<CommandReply> {
+    auto handler = [self](QString command, QJsonObject args, std::optional<QUuid> caller,
+                          BridgeCall call) -> QCoro::Task<CommandReply> {
         if (!self)
             co_return CommandReply{false, QStringLiteral("O Varnel está fechando. Tente de novo daqui a pouco.")};
-        co_return co_await self->m_commands->handle(command, args, caller, BridgeCommands::Origin::Agent);
+        co_return co_await self->m_commands->handle(command, args, caller, BridgeCommands::Origin::Agent, call);
     };
     m_bridge = std::make_unique<RequestBridge>(handler);
 

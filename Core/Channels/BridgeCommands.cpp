@@ -15,6 +15,7 @@
 #include "Terminal/Terminals.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QTimer>
 
 #include <QCoroTimer>
@@ -58,12 +59,15 @@ QString lastNonEmptyLines(const QString &text, int count)
     return lines.mid(std::max<qsizetype>(0, lines.size() - count)).join(QLatin1Char('\n'));
 }
 
-// The answer when a change could not be written to disk: the agent must not
-// go on believing it was kept.
-QString notSavedReply()
+// The answer when a change was made in the app but could not be written to
+// disk: it stays in the app and goes to disk with the next save that works,
+// so asking again would only repeat it; it is lost if the app ends first.
+QString notSavedReply(const QString &done)
 {
-    return QStringLiteral("Não consegui salvar a mudança no disco (o Varnel mostrou o motivo). Nada foi "
-                          "gravado: tente de novo daqui a pouco.");
+    return done
+        + QStringLiteral(", mas ainda não consegui gravar no disco (o Varnel mostrou o motivo). A mudança ficou no "
+                         "Varnel e vai pro disco na próxima gravação que der certo: não "
+                         "peça de novo. Se o Varnel fechar antes disso, ela se perde.");
 }
 
 } // namespace
@@ -159,10 +163,11 @@ QString BridgeCommands::rosterText() const
 }
 
 QCoro::Task<CommandReply> BridgeCommands::handle(QString command, QJsonObject args, std::optional<QUuid> caller,
-                                                 Origin origin)
+                                                 Origin origin, BridgeCall call)
 {
     Context context;
     context.origin = origin;
+    context.call = std::move(call);
     if (caller)
         context.callerTask = m_store.task(*caller);
     // A request from a task the store no longer knows (removed while the
@@ -176,6 +181,10 @@ QCoro::Task<CommandReply> BridgeCommands::handle(QString command, QJsonObject ar
         context.project = context.callerTask->projectID;
     } else {
         context.project = m_store.catalog().selectedProjectID();
+    }
+    if (context.call.resumed) {
+        if (std::optional<CommandReply> known = resumedAnswer(command, args, context))
+            co_return *known;
     }
     try {
         co_return co_await dispatch(command, args, context);
@@ -212,7 +221,8 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
         std::optional<QUuid> ownProject;
         if (context.callerTask)
             ownProject = context.callerTask->projectID;
-        co_return co_await m_services.requests->newRequest(args, ownProject);
+        co_return co_await m_services.requests->newRequest(
+            args, ownProject, context.call.key.isEmpty() ? std::nullopt : std::optional<QString>(context.call.key));
     }
     if (command == QLatin1String("tasks"))
         co_return tasks(context);
@@ -235,6 +245,45 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
     co_return CommandReply{false, QStringLiteral("Comando desconhecido: %1. Use: agents, tasks, spawn, send, read, wait, "
                                                  "diff, note, allow, deny, escalate, ask.")
                                       .arg(command)};
+}
+
+std::optional<CommandReply> BridgeCommands::resumedAnswer(const QString &command, const QJsonObject &args,
+                                                          const Context &context) const
+{
+    // What only reads is simply run again.
+    static const QSet<QString> reads{QStringLiteral("agents"), QStringLiteral("tasks"), QStringLiteral("status"),
+                                     QStringLiteral("read"),   QStringLiteral("diff"),  QStringLiteral("summary")};
+    if (reads.contains(command))
+        return std::nullopt;
+    const bool makesTask = command == QLatin1String("spawn")
+        || (command == QLatin1String("new") && !TextRules::trimmed(textArg(args, "agent").value_or(QString())).isEmpty()
+            && TextRules::trimmed(textArg(args, "agent").value_or(QString())).toLower() != QLatin1String("maestro"));
+    if (makesTask) {
+        // The task is saved with the request's key: when it is on disk, it
+        // was made and is the answer; when it is not, nothing was saved, and
+        // the request runs now.
+        for (const TaskItem &task : m_store.tasks()) {
+            if (task.requestKey != context.call.key)
+                continue;
+            if (command == QLatin1String("spawn"))
+                return CommandReply{true, spawnedText(task, m_store.agentName(task))};
+            const std::optional<Project> project = m_store.project(task.projectID);
+            return CommandReply{true, QStringLiteral("Criei a tarefa com %1 em %2.")
+                                          .arg(m_store.agentName(task), project ? project->name : QString())};
+        }
+        return std::nullopt;
+    }
+    return CommandReply{false, QStringLiteral("O Varnel fechou antes de responder a este pedido (%1) e não dá pra saber se "
+                                              "ele chegou a ser feito. Confira antes de pedir de novo (varnel tasks, "
+                                              "varnel read <id>): repetido, ele pode ser feito duas vezes.")
+                                   .arg(command.left(40))};
+}
+
+QString BridgeCommands::spawnedText(const TaskItem &task, const QString &agentName) const
+{
+    return QStringLiteral("Criei a tarefa %1 (\"%2\") com %3, no branch %4.\nO Varnel te avisa quando terminar "
+                          "([Varnel] …); ou acompanhe com: varnel wait %1")
+        .arg(shortTaskId(task.id), task.title, agentName, task.branch);
 }
 
 CommandReply BridgeCommands::tasks(const Context &context) const
@@ -316,7 +365,9 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
 
     std::optional<TaskItem> created;
     QString failure;
-    CommandTaskMaker::NewTask order{*project, title, chosen, prompt, context.maestro};
+    CommandTaskMaker::NewTask order{*project, title, chosen, prompt, context.maestro, std::nullopt};
+    if (!context.call.key.isEmpty())
+        order.requestKey = context.call.key;
     try {
         created = co_await m_services.tasks->makeTask(order);
     } catch (const GitError &error) {
@@ -341,9 +392,7 @@ QCoro::Task<CommandReply> BridgeCommands::spawn(QJsonObject args, Context contex
                                           .arg(id, created->title, chosen.name)};
     }
     pulse(created->id, false);
-    QString text = QStringLiteral("Criei a tarefa %1 (\"%2\") com %3, no branch %4.\nO Varnel te avisa quando terminar "
-                                  "([Varnel] …); ou acompanhe com: varnel wait %1")
-                       .arg(id, created->title, chosen.name, created->branch);
+    QString text = spawnedText(*created, chosen.name);
     if (note)
         text += QLatin1Char('\n') + *note;
     if (m_store.live().usage().contains(chosen.id)) {
@@ -580,7 +629,7 @@ QCoro::Task<CommandReply> BridgeCommands::note(QJsonObject args, Context context
     // The agent is told only what is on disk.
     const bool saved = co_await m_store.saveConfirmed();
     if (!saved)
-        co_return CommandReply{false, notSavedReply()};
+        co_return CommandReply{false, notSavedReply(QStringLiteral("Atualizei o plano"))};
     co_return CommandReply{true, QStringLiteral("Plano atualizado.")};
 }
 
@@ -634,7 +683,7 @@ QCoro::Task<CommandReply> BridgeCommands::memory(QJsonObject args, Context conte
             co_return CommandReply{false, *refused};
         const bool saved = co_await m_store.saveConfirmed();
         if (!saved)
-            co_return CommandReply{false, notSavedReply()};
+            co_return CommandReply{false, notSavedReply(QStringLiteral("Anotei na memória do projeto %1").arg(project->name))};
         co_return CommandReply{true, QStringLiteral("Anotado na memória do projeto %1. Todo agente novo recebe isso.").arg(project->name)};
     }
     const QString memory = TextRules::trimmed(project->memory.value_or(QString()));

@@ -37,9 +37,13 @@ public:
     // count against the account's parallel limit already.
     QMap<QUuid, int> &pendingSpawns() { return m_pendingSpawns; }
 
-    // Never throws: every failure is a reply.
+    // Never throws: every failure is a reply. `call` tells a request file's
+    // key, and whether an app that ended before it answered had taken it:
+    // such a request is answered with the task it made, run again when it
+    // only reads, and otherwise answered with what is known, never done a
+    // second time.
     QCoro::Task<CommandReply> handle(QString command, QJsonObject args, std::optional<QUuid> caller,
-                                     Origin origin = Origin::Agent);
+                                     Origin origin = Origin::Agent, BridgeCall call = {});
 
     // Finds a task by its id or an id prefix among all tasks; the commands
     // themselves look only among the tasks the caller may see.
@@ -57,6 +61,7 @@ private:
         std::optional<QUuid> maestro;
         std::optional<QUuid> project;
         Origin origin = Origin::Agent;
+        BridgeCall call;
     };
 
     // Whether the task is one the command may show or act on: an agent
@@ -66,6 +71,11 @@ private:
     std::optional<TaskItem> resolveTask(const std::optional<QString> &text, const Context &context) const;
 
     QCoro::Task<CommandReply> dispatch(QString command, QJsonObject args, Context context);
+    // The answer to a request an ended app had taken, when running it again
+    // could do it twice.
+    std::optional<CommandReply> resumedAnswer(const QString &command, const QJsonObject &args,
+                                              const Context &context) const;
+    QString spawnedText(const TaskItem &task, const QString &agentName) const;
     CommandReply tasks(const Context &context) const;
     QCoro::Task<CommandReply> spawn(QJsonObject args, Context context);
     QCoro::Task<CommandReply> send(QJsonObject args, Context context);

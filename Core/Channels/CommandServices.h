@@ -35,6 +35,8 @@ public:
         AgentProfile profile;
         QString prompt;
         std::optional<QUuid> parentID;
+        // The request file it is made for (BridgeCall::key), saved with it.
+        std::optional<QString> requestKey;
     };
 
     virtual ~CommandTaskMaker() = default;
@@ -79,8 +81,10 @@ class CommandRequests
 public:
     virtual ~CommandRequests() = default;
     // A request that a task made names that task's project as `ownProject`
-    // and stays there; none for the person's own terminal.
-    virtual QCoro::Task<CommandReply> newRequest(QJsonObject args, std::optional<QUuid> ownProject) = 0;
+    // and stays there; none for the person's own terminal. A task it makes
+    // for a request file carries `requestKey`.
+    virtual QCoro::Task<CommandReply> newRequest(QJsonObject args, std::optional<QUuid> ownProject,
+                                                 std::optional<QString> requestKey) = 0;
     // The status text of the live tasks; with a project, of that project's
     // tasks only (a null id shows none).
     virtual QString statusSummary(std::optional<QUuid> project) const = 0;

@@ -40,17 +40,19 @@ struct RequestFolder
 };
 
 // The app's side of the request files the command-line tool writes:
-// "<id>.req" is claimed by renaming it to "<id>.work", read and deleted; the
+// "<id>.req" is claimed by locking it and renaming it to "<id>.work"; the
 // command runs as its own job on the main thread; its reply is published as
-// "<id>.res" through "<id>.res.tmp". Everything here runs on the main thread
-// except the git check of task folders.
+// "<id>.res" through a temporary, and only then is the claim removed and its
+// lock let go. A claim found unlocked was left by an app that ended before
+// it answered: it is answered now, as a resumed call. Everything here runs
+// on the main thread except the git check of task folders.
 class RequestBridge : public QObject
 {
     Q_OBJECT
 
 public:
     using Handler = std::function<QCoro::Task<CommandReply>(QString command, QJsonObject args,
-                                                            std::optional<QUuid> caller)>;
+                                                            std::optional<QUuid> caller, BridgeCall call)>;
 
     explicit RequestBridge(Handler handler, QObject *parent = nullptr);
 
@@ -73,9 +75,13 @@ public:
     // Opens the folder as the poll does: below its task copy without links.
     static std::optional<ConfinedFolder> openFolder(const RequestFolder &folder);
 
-    // Deletes ".res", ".work" and ".tmp" files of the listing older than 600
-    // seconds; ".req" files stay.
+    // Deletes ".res" and ".tmp" files of the listing older than 600 seconds;
+    // ".req" files and claims (".work") stay: a claim is answered, never
+    // thrown away.
     static void sweep(const ConfinedFolder &folder, const QStringList &names, const QDateTime &now);
+
+    // The key a request of this folder is saved under (BridgeCall::key).
+    static QString requestKey(const RequestFolder &folder, const QString &requestId);
 
     // The git check's kept listings.
     const TrackedFiles &trackedFiles() const { return *m_trackedFiles; }
@@ -86,7 +92,13 @@ public:
 
 private:
     void claimAll(const RequestFolder &folder, const QStringList &requestNames);
+    // A name ending in ".req" is claimed; one ending in ".work" is a claim
+    // left unanswered, taken over.
+    void take(const std::shared_ptr<ConfinedFolder> &dir, const RequestFolder &folder, const QString &name);
     void claim(const std::shared_ptr<ConfinedFolder> &dir, const RequestFolder &folder, const QString &requestName);
+    void resume(const std::shared_ptr<ConfinedFolder> &dir, const RequestFolder &folder, const QString &workName);
+    void serveClaim(const std::shared_ptr<ConfinedFolder> &dir, const RequestFolder &folder, const QString &base,
+                    int lockedFd, bool resumed);
     void refuse(const std::shared_ptr<ConfinedFolder> &dir, const QString &requestName, const QString &text);
     void vetThenClaim(const RequestFolder &folder, const QStringList &requestNames);
     // Without `tracked` (git could not tell), every request is refused with
@@ -98,6 +110,9 @@ private:
     quint64 m_polls = 0;
     QSet<QString> m_vetting;          // task folders whose git check runs now
     QSet<QString> m_tracked;          // request files git tracks: never served
+    // The claims this bridge serves now (their paths), shared with the jobs
+    // that serve them.
+    std::shared_ptr<QSet<QString>> m_serving;
     // Shared with the worker threads that list.
     std::shared_ptr<TrackedFiles> m_trackedFiles;
     // Beside every task copy's request folder, so that a tool in a sandbox

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +13,33 @@ namespace PrivateFiles {
 
 namespace {
 
+// The reason in the words of the window, whatever the system's language:
+// the system's own text is English under most locales.
 QString systemError(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    switch (code) {
+    case ENOSPC:
+        return QStringLiteral("o disco está cheio");
+    case EDQUOT:
+        return QStringLiteral("a cota de disco do usuário acabou");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("sem permissão de escrita na pasta");
+    case EROFS:
+        return QStringLiteral("o disco está montado só para leitura");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("a pasta não existe mais");
+    case EIO:
+        return QStringLiteral("erro de leitura ou escrita no disco");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("arquivos abertos demais");
+    case ENAMETOOLONG:
+        return QStringLiteral("o caminho é longo demais");
+    default:
+        return QStringLiteral("erro %1 do sistema").arg(code);
+    }
 }
 
 mode_t modeOf(QFileDevice::Permissions permissions)

@@ -26,7 +26,7 @@ bool makeFolder(const QString &path);
 // over `path`. Readers see the old file or the new one, never a part, and a
 // crash leaves one of them. A symbolic link at `path` is itself replaced, so
 // the write never lands anywhere else. An empty text on success, else the
-// system's reason; on failure the previous file is left as it was.
+// reason in Portuguese words; on failure the previous file is left as it was.
 QString replace(const QString &path, const QByteArray &data, QFileDevice::Permissions permissions = dataFile);
 
 // The same, for callers that only need to know whether it worked.

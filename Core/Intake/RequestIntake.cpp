@@ -69,7 +69,7 @@ std::optional<Project> chooseProject(const AppStore &store, const QString &name)
 }
 
 QCoro::Task<CommandReply> newRequest(AppStore *storePtr, QJsonObject args, std::optional<QUuid> ownProject,
-                                     ProfileLookup resolveProfile)
+                                     ProfileLookup resolveProfile, std::optional<QString> requestKey)
 {
     QPointer<AppStore> store(storePtr);
     const QString prompt = TextRules::trimmed(stringArg(args, "prompt"));
@@ -118,7 +118,8 @@ QCoro::Task<CommandReply> newRequest(AppStore *storePtr, QJsonObject args, std::
     if (!profile)
         co_return CommandReply{false, QStringLiteral("Não conheço o agente \"") + agent + QStringLiteral("\".")};
     const TaskCreation::Started started = co_await TaskCreation::startTask(
-        store.data(), project->id, HookEvents::title(prompt), profile, profile->kind, prompt, std::nullopt, false);
+        store.data(), project->id, HookEvents::title(prompt), profile, profile->kind, prompt, std::nullopt, false,
+        requestKey);
     if (started.queued) {
         co_return CommandReply{true, QStringLiteral("Todas as contas ") + label(profile->kind)
                                          + QStringLiteral(" passaram do limite do plano: o pedido ficou guardado e "

@@ -39,8 +39,9 @@ using ProfileLookup = std::function<std::optional<AgentProfile>(const QString &n
 // that project, and naming any other is refused with the same words whether
 // or not it exists). Only a request that no task made (the person's own
 // terminal) chooses among all projects.
+// A task made for a request file carries `requestKey` from its first save.
 QCoro::Task<CommandReply> newRequest(AppStore *store, QJsonObject args, std::optional<QUuid> ownProject,
-                                     ProfileLookup resolveProfile);
+                                     ProfileLookup resolveProfile, std::optional<QString> requestKey = std::nullopt);
 
 // The counts of working, waiting and ready tasks, then a line per task; with
 // a project, of that project's tasks only.

@@ -59,7 +59,8 @@ QString finalRequest(const QString &prompt, const Project &project, AgentKind ki
 
 QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString title, AgentKind agent,
                                std::optional<AgentProfile> profile, QString prompt, std::optional<QUuid> parentID,
-                               std::optional<IssueRef> issue, bool planFirst, bool discardOnFailure)
+                               std::optional<IssueRef> issue, bool planFirst, bool discardOnFailure,
+                               std::optional<QString> requestKey)
 {
     QPointer<AppStore> store(storePtr);
     if (!store)
@@ -135,6 +136,7 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
     t.port = CopyPreparation::current().freePort();
     if (planFirst && agent == AgentKind::claude)
         t.planFirst = true;
+    t.requestKey = requestKey;
 
     store->editTasks([&](QList<TaskItem> &tasks) { tasks.append(t); });
     store->setEventOffset(t.id, 0);
@@ -145,7 +147,8 @@ QCoro::Task<TaskItem> makeTask(AppStore *storePtr, Project project, QString titl
 }
 
 QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString title, std::optional<AgentProfile> profile,
-                               AgentKind agent, QString prompt, std::optional<IssueRef> issue, bool planFirst)
+                               AgentKind agent, QString prompt, std::optional<IssueRef> issue, bool planFirst,
+                               std::optional<QString> requestKey)
 {
     QPointer<AppStore> store(storePtr);
     Started started;
@@ -171,7 +174,7 @@ QCoro::Task<Started> startTask(AppStore *storePtr, QUuid projectID, QString titl
     std::exception_ptr failure;
     try {
         started.task = co_await makeTask(store.data(), *project, title, kind, chosen, prompt, std::nullopt, issue,
-                                         planFirst);
+                                         planFirst, false, requestKey);
     } catch (...) {
         failure = std::current_exception();
     }

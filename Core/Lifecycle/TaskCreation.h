@@ -32,9 +32,11 @@ QString finalRequest(const QString &prompt, const Project &project, AgentKind ki
 // preparation or the hook settings; nothing is added to the store then.
 // With discardOnFailure, a copy and branch already made are taken back
 // before the failure is thrown; otherwise they stay for the leftover cleanup.
+// A task made for a request file carries its key from its first save on.
 QCoro::Task<TaskItem> makeTask(AppStore *store, Project project, QString title, AgentKind agent,
                                std::optional<AgentProfile> profile, QString prompt, std::optional<QUuid> parentID,
-                               std::optional<IssueRef> issue, bool planFirst, bool discardOnFailure = false);
+                               std::optional<IssueRef> issue, bool planFirst, bool discardOnFailure = false,
+                               std::optional<QString> requestKey = std::nullopt);
 
 // A request made by the user: picks the account, raises `creating`, makes
 // the task in the background, opens it, and reports a failure in the
@@ -54,7 +56,8 @@ struct Started
 // The same work as createTask, for a caller that reports the outcome: it
 // finishes when the task exists, was queued, or could not be made.
 QCoro::Task<Started> startTask(AppStore *store, QUuid projectID, QString title, std::optional<AgentProfile> profile,
-                               AgentKind agent, QString prompt, std::optional<IssueRef> issue, bool planFirst);
+                               AgentKind agent, QString prompt, std::optional<IssueRef> issue, bool planFirst,
+                               std::optional<QString> requestKey = std::nullopt);
 
 // The description of an error caught as an exception pointer.
 QString describe(const std::exception_ptr &error);

@@ -102,6 +102,7 @@ QJsonObject TaskItem::toJson() const
     Json::putOptional(o, "deliveredAt", deliveredAt, Json::dateText);
     Json::putOptional(o, "port", port, integer);
     Json::putOptional(o, "planFirst", planFirst, flag);
+    Json::putOptional(o, "requestKey", requestKey, text);
     return o;
 }
 
@@ -165,5 +166,6 @@ std::optional<TaskItem> TaskItem::fromJson(const QJsonValue &value)
     t.deliveredAt = in.optional<QDateTime>("deliveredAt", Json::dateFrom);
     t.port = in.optional<qint64>("port", Json::integerFrom);
     t.planFirst = in.optional<bool>("planFirst", Json::boolFrom);
+    t.requestKey = in.optional<QString>("requestKey", Json::textFrom);
     return t;
 }

@@ -94,6 +94,9 @@ public:
     std::optional<QDateTime> deliveredAt;
     std::optional<qint64> port;
     std::optional<bool> planFirst;
+    // The request file that made the task (BridgeCall::key): an app that
+    // ended before it answered that request answers with this task.
+    std::optional<QString> requestKey;
 
     // The steps this task did not inherit from the task it was forked from.
     // Const, so that a loop over it never copies a list it shares with

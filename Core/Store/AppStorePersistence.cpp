@@ -5,6 +5,7 @@
 #include "Store/Navigation.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFiles.h"
 #include "Model/StoredQueue.h"
 #include "Store/EventOffsets.h"
 #include "Store/PersistedState.h"
@@ -202,17 +203,32 @@ void AppStore::reportSaveFailure(const QString &reason)
                         .arg(QDir::toNativeSeparators(Paths::state()), reason));
 }
 
-std::optional<QString> AppStore::copyAside(const QString &path) const
+namespace {
+
+// The longest project memory a start keeps: every new agent of the project
+// gets it in its first prompt. Agents grow it by short lines; only a text
+// put into the state file by hand comes near this.
+constexpr qsizetype kMemoryKeptChars = 100000;
+
+// A copy of the file in the data folder under a fresh name made of `prefix`
+// and the time; none when it cannot be made.
+std::optional<QString> copyAsideAs(const QString &path, const QString &prefix, qint64 seconds)
 {
     const QDir root(Paths::root());
-    const qint64 seconds = now().toSecsSinceEpoch();
-    QString backup = root.filePath(QStringLiteral("state-ilegivel-%1.json").arg(seconds));
+    QString backup = root.filePath(QStringLiteral("%1-%2.json").arg(prefix).arg(seconds));
     for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
-        backup = root.filePath(QStringLiteral("state-ilegivel-%1-%2.json").arg(seconds).arg(n));
+        backup = root.filePath(QStringLiteral("%1-%2-%3.json").arg(prefix).arg(seconds).arg(n));
     if (!QFile::copy(path, backup))
         return std::nullopt;
     QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return backup;
+}
+
+} // namespace
+
+std::optional<QString> AppStore::copyAside(const QString &path) const
+{
+    return copyAsideAs(path, QStringLiteral("state-ilegivel"), now().toSecsSinceEpoch());
 }
 
 void AppStore::load()
@@ -259,27 +275,90 @@ void AppStore::load()
         return;
     }
 
-    if (doc->unreadParts > 0) {
+    // A step file read only in part is named with what was kept of it; it
+    // is copied aside before the next save can write over it.
+    QStringList problems;
+    int stepsUnread = 0;
+    for (const StepFiles::Damage &damage : std::as_const(doc->damagedSteps)) {
+        stepsUnread += damage.lost < 0 ? 1 : damage.lost;
+        QString title;
+        for (const TaskItem &t : std::as_const(doc->tasks)) {
+            if (t.id == damage.task)
+                title = t.title;
+        }
+        const QString file = QDir::toNativeSeparators(damage.path);
+        QString text = damage.lost < 0
+            ? QStringLiteral("%1 arquivo de passos %2 (tarefa \"%3\"): a tarefa abriu sem esses passos.")
+                  .arg(QFileInfo::exists(damage.path) || QFileInfo(damage.path).isSymLink()
+                           ? QStringLiteral("Não consegui ler nada do")
+                           : QStringLiteral("Não achei o"),
+                       file, title)
+            : QStringLiteral("O arquivo de passos %1 (tarefa \"%2\") está danificado: abri os %3 passo(s) que deu pra "
+                             "ler, e %4 ficou(aram) de fora.")
+                  .arg(file, title)
+                  .arg(damage.kept)
+                  .arg(damage.lost);
+        if (const std::optional<QString> backup =
+                copyAsideAs(damage.path, QStringLiteral("passos-ilegiveis"), now().toSecsSinceEpoch()))
+            text += QStringLiteral(" Guardei uma cópia do arquivo como estava em %1.").arg(QDir::toNativeSeparators(*backup));
+        else if (QFileInfo::exists(damage.path)) {
+            m_saveBlocked = true;
+            text += QStringLiteral(" Não consegui guardar uma cópia dele, então não vou gravar nada até o Varnel abrir "
+                                   "de novo: copie-o para um lugar seguro antes.");
+        }
+        problems.append(text);
+    }
+
+    if (doc->unreadParts > stepsUnread) {
         // Something could not be read as it was written (a damaged entry, or
         // a file written by a newer version): the next save would lose it
         // for good, so the file as it was is kept first.
+        const int unread = doc->unreadParts - stepsUnread;
         const std::optional<QString> backup = copyAside(path);
         if (backup) {
-            m_navigation->reportError(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo: o que "
-                                           "não deu pra ler ficou de fora. Guardei uma cópia do arquivo original "
-                                           "em %2.")
-                                .arg(doc->unreadParts)
-                                .arg(QDir::toNativeSeparators(*backup)));
+            problems.prepend(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo: o que "
+                                            "não deu pra ler ficou de fora. Guardei uma cópia do arquivo original "
+                                            "em %2.")
+                                 .arg(unread)
+                                 .arg(QDir::toNativeSeparators(*backup)));
         } else {
             m_saveBlocked = true;
-            m_navigation->reportError(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo em %2 nem "
-                                           "guardar uma cópia dele. Abri o que deu, mas não vou gravar nada por "
-                                           "cima desse arquivo: copie-o para um lugar seguro e abra o Varnel de "
-                                           "novo.")
-                                .arg(doc->unreadParts)
-                                .arg(QDir::toNativeSeparators(path)));
+            problems.prepend(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo em %2 nem "
+                                            "guardar uma cópia dele. Abri o que deu, mas não vou gravar nada por "
+                                            "cima desse arquivo: copie-o para um lugar seguro e abra o Varnel de "
+                                            "novo.")
+                                 .arg(unread)
+                                 .arg(QDir::toNativeSeparators(path)));
         }
     }
+
+    // A memory too long to hand to every agent is cut at a line's end, its
+    // whole text kept in a file of its own first.
+    for (Project &project : doc->projects) {
+        if (!project.memory || project.memory->size() <= kMemoryKeptChars)
+            continue;
+        const QString whole = *project.memory;
+        const QDir root(Paths::root());
+        QString aside = root.filePath(
+            QStringLiteral("memoria-%1-%2.txt").arg(IdText::of(project.id)).arg(now().toSecsSinceEpoch()));
+        if (!PrivateFiles::writeAtomically(aside, whole.toUtf8())) {
+            problems.append(QStringLiteral("A memória do projeto %1 em %2 tem %3 caracteres, demais pra mandar a cada "
+                                           "agente, e não consegui guardar uma cópia dela pra encurtar: deixei como "
+                                           "está. Encurte a memória nos ajustes do projeto.")
+                                .arg(project.name, QDir::toNativeSeparators(path), QString::number(whole.size())));
+            continue;
+        }
+        qsizetype cut = whole.lastIndexOf(QLatin1Char('\n'), kMemoryKeptChars);
+        if (cut <= 0)
+            cut = kMemoryKeptChars;
+        project.memory = whole.left(cut);
+        problems.append(QStringLiteral("A memória do projeto %1 em %2 tinha %3 caracteres, demais pra mandar a cada "
+                                       "agente: fiquei com os primeiros %4 e guardei o texto inteiro em %5.")
+                            .arg(project.name, QDir::toNativeSeparators(path), QString::number(whole.size()),
+                                 QString::number(cut), QDir::toNativeSeparators(aside)));
+    }
+    if (!problems.isEmpty())
+        m_navigation->reportError(problems.join(QStringLiteral("\n\n")));
 
     m_catalog->setProjects(doc->projects);
 

@@ -213,7 +213,7 @@ std::optional<PersistedState> PersistedState::read(QFile &file)
         return std::nullopt;
     QSet<QUuid> fromFiles;
     state->unreadParts += StepFiles::attach(state->tasks, state->stepFiles, StepFiles::folder(file.fileName()),
-                                            fromFiles);
+                                            fromFiles, &state->damagedSteps);
     state->stepFiles = std::move(fromFiles);
     return state;
 }
@@ -223,8 +223,9 @@ namespace {
 QJsonObject rootOf(const PersistedState &state, bool withTasks)
 {
     const auto &[projects, tasks, selectedProjectID, profiles, maestroProfileID, scheduled, deliveryQueues, stepFiles,
-                 unread] = state;
+                 unread, damagedSteps] = state;
     Q_UNUSED(unread);
+    Q_UNUSED(damagedSteps);
     QJsonObject root;
     QJsonArray projectArray;
     for (const Project &p : projects)

@@ -16,6 +16,7 @@
 #include "Model/ScheduledRequest.h"
 #include "Model/StoredQueue.h"
 #include "Model/TaskItem.h"
+#include "Store/StepFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -47,6 +48,9 @@ struct PersistedState
     // the wrong type and unknown members. The next save would lose them for
     // good. Known after decode only; never written.
     int unreadParts = 0;
+    // The step files read only in part (their lost steps count in
+    // unreadParts too). Known after read() only; never written.
+    QList<StepFiles::Damage> damagedSteps;
 
     // Fails (none) only when the bytes are not JSON or the top level is not
     // an object. Tasks in the form the app writes are read straight from

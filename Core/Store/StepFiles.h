@@ -30,13 +30,27 @@ QString path(const QString &folder, const QUuid &task);
 // sorted keys, as the state file writes them.
 QByteArray encode(const QList<Turn> &turns);
 
+// A step file that could not be read whole.
+struct Damage
+{
+    QUuid task;
+    QString path;
+    int kept = 0;  // the steps read from it
+    int lost = 0;  // the steps that could not be read; -1 when nothing of it could
+    bool operator==(const Damage &) const = default;
+};
+
 // Gives each task its steps from its file where it has one: the tasks named
 // in `named`, and any task whose state-file step list is empty (a file
 // written just before a crash that kept the state file from naming it). A
 // named file that is missing or unreadable, and a step that cannot be read,
-// count in the result; such a task keeps its state-file steps. `fromFiles`
-// gets the tasks whose steps were read from a file. Reads on all cores.
-int attach(QList<TaskItem> &tasks, const QSet<QUuid> &named, const QString &folder, QSet<QUuid> &fromFiles);
+// count in the result; such a task keeps its state-file steps. A file whose
+// JSON is broken (cut short, or one step damaged) gives the steps around the
+// damage. `fromFiles` gets the tasks whose steps were read from a file, and
+// `damaged` every file present that could not be read whole. Reads on all
+// cores.
+int attach(QList<TaskItem> &tasks, const QSet<QUuid> &named, const QString &folder, QSet<QUuid> &fromFiles,
+           QList<Damage> *damaged = nullptr);
 
 // The tasks the folder holds a file for.
 QSet<QUuid> present(const QString &folder);

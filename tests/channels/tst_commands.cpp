@@ -296,7 +296,11 @@ private Q_SLOTS:
         const CommandReply failed = runCommand(*m_commands, "note", {{"text", "perdido"}}, m_maestro.id);
         QDir(Paths::state()).removeRecursively();
         QVERIFY(!failed.ok);
-        QVERIFY(failed.text.startsWith(QStringLiteral("Não consegui salvar")));
+        // The note stays in the app and goes to disk with a later save:
+        // said so, so that the Maestro does not write it twice.
+        QVERIFY2(failed.text.startsWith(QStringLiteral("Atualizei o plano, mas ainda não consegui gravar no disco")),
+                 qPrintable(failed.text));
+        QVERIFY(failed.text.contains(QStringLiteral("não peça de novo")));
     }
 
     void onlyTheMaestroAnswersTeamRequests()

@@ -73,6 +73,7 @@ struct Seen
     QString command;
     QJsonObject args;
     std::optional<QUuid> caller;
+    BridgeCall call;
 };
 
 } // namespace
@@ -86,18 +87,28 @@ private:
     QTemporaryDir m_home;
     QList<Seen> m_seen;
     QStringList m_finished;
+    bool m_release = false;
 
     std::unique_ptr<RequestBridge> makeBridge()
     {
         m_seen.clear();
         m_finished.clear();
-        auto handler = [this](QString command, QJsonObject args, std::optional<QUuid> caller) -> QCoro::Task<CommandReply> {
-            m_seen.append({command, args, caller});
+        m_release = false;
+        auto handler = [this](QString command, QJsonObject args, std::optional<QUuid> caller,
+                              BridgeCall call) -> QCoro::Task<CommandReply> {
+            m_seen.append({command, args, caller, call});
             // "slow" waits a little: later requests overtake it.
             if (command == QLatin1String("slow")) {
                 QTimer timer;
                 timer.setSingleShot(true);
                 timer.start(400);
+                co_await timer;
+            }
+            // "hold" is answered once the test lets it go.
+            while (command == QLatin1String("hold") && !m_release) {
+                QTimer timer;
+                timer.setSingleShot(true);
+                timer.start(10);
                 co_await timer;
             }
             m_finished.append(command);
@@ -217,7 +228,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto bridge = makeBridge();
         auto other = std::make_unique<RequestBridge>(
-            [](QString, QJsonObject, std::optional<QUuid>) -> QCoro::Task<CommandReply> { co_return CommandReply{true, "outro"}; });
+            [](QString, QJsonObject, std::optional<QUuid>, BridgeCall) -> QCoro::Task<CommandReply> {
+                co_return CommandReply{true, "outro"};
+            });
         writeRequest(dir.path(), "D1", json({{"cmd", "x"}}));
         bridge->poll({{dir.path(), std::nullopt, {}}});
         other->poll({{dir.path(), std::nullopt, {}}});
@@ -229,7 +242,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto bridge = makeBridge();
         const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-700);
-        for (const QString name : {"old.res", "old.work", "old.res.tmp", "old.req.tmp", "fresh.res", "old-ask.req"}) {
+        for (const QString name : {"old.res", "old.res.tmp", "old.req.tmp", "fresh.res", "old-ask.req"}) {
             if (name == QLatin1String("old-ask.req")) {
                 writeRequest(dir.path(), "old-ask", json({{"cmd", "x"}}));
             } else {
@@ -246,17 +259,94 @@ private Q_SLOTS:
         // Not yet: the sweep comes with every 240th poll. The old request is
         // served at once all the same.
         bridge->poll({folder});
-        QVERIFY(QFile::exists(dir.filePath("old.work")));
+        QVERIFY(QFile::exists(dir.filePath("old.res")));
         QTRY_VERIFY(QFile::exists(dir.filePath("old-ask.res")));
         for (int i = 1; i < 239; ++i)
             bridge->poll({folder});
-        QVERIFY(QFile::exists(dir.filePath("old.work")));
+        QVERIFY(QFile::exists(dir.filePath("old.res.tmp")));
         bridge->poll({folder});
         QCOMPARE(bridge->pollCount(), quint64(240));
         QStringList left = QDir(dir.path()).entryList(QDir::Files);
         left.sort();
         // The old request's answer was written now, so it is fresh.
         QCOMPARE(left, (QStringList{"fresh.res", "old-ask.res"}));
+    }
+
+    // A claim stays in the folder, locked, until its answer is out: no
+    // other app serves it meanwhile, and only then does it go.
+    void claimIsKeptUntilItsAnswerIsOut()
+    {
+        QTemporaryDir dir;
+        auto bridge = makeBridge();
+        auto other = std::make_unique<RequestBridge>(
+            [](QString, QJsonObject, std::optional<QUuid>, BridgeCall) -> QCoro::Task<CommandReply> {
+                co_return CommandReply{true, "outro"};
+            });
+        writeRequest(dir.path(), "H1", json({{"cmd", "hold"}}));
+        const RequestFolder folder{dir.path(), std::nullopt, {}};
+        bridge->poll({folder});
+        QCOMPARE(m_seen.size(), 1);
+        QCOMPARE(m_seen.first().call.key, QString("rpc/H1"));
+        QVERIFY(!m_seen.first().call.resumed);
+        for (int i = 0; i < 3; ++i) {
+            bridge->poll({folder});
+            other->poll({folder});
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"H1.work"});
+        QCOMPARE(m_seen.size(), 1);
+        m_release = true;
+        QTRY_COMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"H1.res"});
+        QCOMPARE(response(dir.path(), "H1").value("text").toString(), QString("feito: hold"));
+    }
+
+    // What an app that ended before it answered left behind: its claim is
+    // answered by the next app, once, and told as resumed; a claim already
+    // answered or that is no plain file is never run.
+    void claimLeftByAnEndedApp_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("served");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("claim alone") << "claim" << true << QStringList{"K1.res"};
+        QTest::newRow("claim and its answer") << "answered" << false << QStringList{"K1.res"};
+        QTest::newRow("a link as the claim") << "link" << false << QStringList{};
+    }
+
+    void claimLeftByAnEndedApp()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, served);
+        QFETCH(QStringList, after);
+        QTemporaryDir dir, outside;
+        const QByteArray body = json({{"cmd", "spawn"}, {"args", QJsonObject{{"prompt", "faz"}}}});
+        if (left == QLatin1String("link")) {
+            QFile target(outside.filePath("pedido"));
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            target.write(body);
+            target.close();
+            QVERIFY(QFile::link(target.fileName(), dir.filePath("K1.work")));
+        } else {
+            writeRequest(dir.path(), "K1", body);
+            QVERIFY(QFile::rename(dir.filePath("K1.req"), dir.filePath("K1.work")));
+        }
+        if (left == QLatin1String("answered"))
+            RequestBridge::writeResponse(true, "respondido antes", *ConfinedFolder::open(dir.path()), "K1.res");
+
+        auto bridge = makeBridge();
+        bridge->poll({{dir.path(), kTask, {}}});
+        bridge->poll({{dir.path(), kTask, {}}});
+        QTRY_COMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), after);
+        QCOMPARE(m_seen.size(), served ? 1 : 0);
+        if (served) {
+            QCOMPARE(m_seen.first().command, QString("spawn"));
+            QCOMPARE(m_seen.first().caller, std::optional<QUuid>(kTask));
+            QVERIFY(m_seen.first().call.resumed);
+            QCOMPARE(m_seen.first().call.key, kTask.toString(QUuid::WithoutBraces) + "/K1");
+            QCOMPARE(response(dir.path(), "K1").value("text").toString(), QString("feito: spawn"));
+        }
+        if (left == QLatin1String("answered"))
+            QCOMPARE(response(dir.path(), "K1").value("text").toString(), QString("respondido antes"));
+        QCOMPARE(contents(outside.filePath("pedido")), left == QLatin1String("link") ? body : QByteArray("<missing>"));
     }
 
     void foldersOfTasks()
@@ -369,6 +459,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("breakGit");
         QTest::newRow("a name git would read as a pattern") << QStringList{"planted.req", ":(bogus).req"} << false;
         QTest::newRow("a wildcard name") << QStringList{"*.req"} << false;
+        QTest::newRow("a claim left as if by an app") << QStringList{"planted.work"} << false;
         QStringList many;
         // Long names make the list longer than one command line may be.
         for (int i = 0; i < 10000; ++i)

@@ -96,6 +96,32 @@ private Q_SLOTS:
         QCOMPARE(folderEntries(sandbox.rpcDir()), QStringList());
     }
 
+    // The app took the request and ended before it answered: the next app
+    // to start answers it, so the tool waits on across the restart instead
+    // of giving up on a request that may be done already.
+    void claimedRequestIsWaitedForAcrossARestart()
+    {
+        CliSandbox sandbox;
+        FakeBridge bridge(sandbox.rpcDir());
+        bridge.setResponder([](const BridgeRequest &) { return std::nullopt; });
+        bridge.start();
+        CliRun run({"spawn", "--agent", "claude", "faz"}, sandbox.environment());
+        QTRY_COMPARE_WITH_TIMEOUT(bridge.requests().size(), 1, 20000);
+        bridge.stop();
+        sandbox.closeApp();
+        // Longer than the tool gives an app that let go of its lock to come
+        // back before it takes an unclaimed request back.
+        QTest::qWait(4500);
+        QVERIFY(sandbox.holdAppLock(sandbox.dataDir()));
+        QVERIFY(FakeBridge::publish(sandbox.rpcDir(), bridge.requests().first().id,
+                                    FakeBridge::reply(true, "Criei a tarefa abc123.")));
+        const CliResult result = run.finish(60000);
+        QVERIFY(result.finished);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, QByteArray("Criei a tarefa abc123.\n"));
+        QCOMPARE(result.exitCode, 0);
+    }
+
     // Where the lock cannot tell, nothing is concluded: the tool waits for an
     // answer as always, and gets it.
     void nothingConcludedWhenTheLockCannotTell_data()

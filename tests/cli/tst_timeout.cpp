@@ -21,6 +21,11 @@ private Q_SLOTS:
 void TimeoutTest::givesUpWithoutAnswer()
 {
     const QByteArray noAnswer = "O app Varnel não respondeu. Ele está aberto?\n";
+    // A request the app took may have been done: the tool says so, so that
+    // asking again does not do it twice.
+    const QByteArray claimedNoAnswer = "O app Varnel não respondeu. Ele está aberto?\nEle já tinha recebido o pedido e "
+                                       "pode tê-lo feito: confira (varnel tasks) antes de pedir de novo; quando ele "
+                                       "abrir, responde o pedido sozinho.\n";
 
     // An application that runs but never looks at the folder: the published
     // request is taken back.
@@ -61,21 +66,21 @@ void TimeoutTest::givesUpWithoutAnswer()
     const CliResult silentResult = silentRun.finish(120000);
     QVERIFY(silentResult.finished);
     QCOMPARE(silentResult.exitCode, 1);
-    QCOMPARE(silentResult.err, noAnswer);
+    QCOMPARE(silentResult.err, claimedNoAnswer);
     QCOMPARE(silentBridge.requests().size(), 1);
     QCOMPARE(folderEntries(silent.rpcDir()), QStringList());
 
     const CliResult arrayResult = arrayRun.finish(120000);
     QVERIFY(arrayResult.finished);
     QCOMPARE(arrayResult.exitCode, 1);
-    QCOMPARE(arrayResult.err, noAnswer);
+    QCOMPARE(arrayResult.err, claimedNoAnswer);
     QCOMPARE(arrayBridge.requests().size(), 1);
     QCOMPARE(folderEntries(array.rpcDir()), QStringList{arrayBridge.requests().first().id + ".res"});
 
     const CliResult unreadableResult = unreadableRun.finish(120000);
     QVERIFY(unreadableResult.finished);
     QCOMPARE(unreadableResult.exitCode, 1);
-    QCOMPARE(unreadableResult.err, noAnswer);
+    QCOMPARE(unreadableResult.err, claimedNoAnswer);
 }
 
 QTEST_GUILESS_MAIN(TimeoutTest)

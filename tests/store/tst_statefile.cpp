@@ -483,6 +483,40 @@ private Q_SLOTS:
         QVERIFY(!store->catalog().selectedProjectID());
     }
 
+    // A project memory far too long to hand to every agent (put into the
+    // state file by hand) is cut at a line's end on start; the window names
+    // the file and what was kept, and the whole text is kept in a file.
+    void overlongMemoryIsCutAndSaid()
+    {
+        QString memory;
+        for (int i = 0; memory.size() < 3200000; ++i)
+            memory += QStringLiteral("- convenção número %1 do projeto\n").arg(i);
+        PersistedState doc;
+        Project project;
+        project.name = QStringLiteral("loja");
+        project.path = QStringLiteral("/tmp/loja");
+        project.memory = memory;
+        doc.projects = {project};
+        writeFile(statePath(), doc.encode());
+
+        auto store = freshStore();
+        store->load();
+        const QString message = store->navigation().errorMessage().value_or(QString());
+        const QString kept = store->catalog().projects().first().memory.value_or(QString());
+        QVERIFY(!kept.isEmpty());
+        QVERIFY(kept.size() <= 100000);
+        QVERIFY(memory.startsWith(kept + QLatin1Char('\n')));
+        QVERIFY2(message.startsWith(QStringLiteral("A memória do projeto loja em %1 tinha %2 caracteres, demais pra mandar "
+                                                   "a cada agente: fiquei com os primeiros %3 e guardei o texto inteiro em ")
+                                        .arg(statePath())
+                                        .arg(memory.size())
+                                        .arg(kept.size())),
+                 qPrintable(message.left(400)));
+        const QString aside = message.mid(message.lastIndexOf(QStringLiteral(" em ")) + 4).chopped(1);
+        QCOMPARE(QString::fromUtf8(readAll(aside)), memory);
+        QVERIFY(backups().isEmpty());
+    }
+
     void busyTasksFollowTheirSessions()
     {
         auto writer = freshStore();

@@ -362,6 +362,65 @@ private Q_SLOTS:
         QCOMPARE(back->tasks.at(0).turns, state.tasks.at(0).turns);
     }
 
+    // A step file that is damaged is named in the window with what was kept
+    // of it, its readable steps are kept, and the file as it was is copied
+    // aside before a save can write over it.
+    void damagedStepFileIsNamedWithWhatWasKept_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("cut short in the last step") << "cut" << 2 << "abri os 2 passo(s) que deu pra ler, e 1 ficou(aram) de fora.";
+        QTest::newRow("one step in the middle broken") << "middle" << 2 << "abri os 2 passo(s) que deu pra ler, e 1 ficou(aram) de fora.";
+        QTest::newRow("nothing readable") << "garbage" << 0 << "Não consegui ler nada do arquivo de passos";
+    }
+
+    void damagedStepFileIsNamedWithWhatWasKept()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, kept);
+        QFETCH(QString, said);
+        PersistedState state = oldState(2, 3);
+        StateWriter writer(statePath());
+        QVERIFY(writer.write(state).isEmpty());
+        const TaskItem &broken = state.tasks.at(1);
+        const QString file = StepFiles::path(stepsFolder(), broken.id);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        in.close();
+        if (damage == QLatin1String("cut")) {
+            bytes.truncate(bytes.lastIndexOf("\"summary\""));
+        } else if (damage == QLatin1String("middle")) {
+            QVERIFY(bytes.contains("\"Feito o passo 2\""));
+            bytes.replace("\"Feito o passo 2\"", "Feito o passo 2"); // a bare word: that step is no JSON any more
+        } else {
+            bytes = "\x01\x02 isto não é json";
+        }
+        writeFile(file, bytes);
+
+        auto store = freshStore();
+        store->load();
+        const QString message = store->navigation().errorMessage().value_or(QString());
+        QVERIFY2(message.contains(file), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("(tarefa \"tarefa 1\")")), qPrintable(message));
+        QVERIFY2(message.contains(said), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("state-ilegivel")), qPrintable(message));
+        QCOMPARE(store->task(broken.id)->turns.size(), kept);
+        QCOMPARE(store->task(state.tasks.at(0).id)->turns, state.tasks.at(0).turns);
+        if (kept > 0) {
+            QCOMPARE(store->task(broken.id)->turns.first(), broken.turns.first());
+            QCOMPARE(store->task(broken.id)->turns.last().index, damage == QLatin1String("cut") ? 2 : 3);
+        }
+        const qsizetype copyAt = message.indexOf(QStringLiteral("como estava em "));
+        QVERIFY2(copyAt > 0, qPrintable(message));
+        const QString copy = message.mid(copyAt + 15).section(QStringLiteral(".json"), 0, 0) + QStringLiteral(".json");
+        QFile aside(copy);
+        QVERIFY2(aside.open(QIODevice::ReadOnly), qPrintable(copy));
+        QCOMPARE(aside.readAll(), bytes);
+        QVERIFY(store->savingAllowed());
+    }
+
     void killedWriterLosesNoSavedStep()
     {
         // The first writer starts from the whole-history form, so a kill can

@@ -69,7 +69,8 @@ public:
     {
         return onAddMemory(project, text);
     }
-    QCoro::Task<CommandReply> newRequest(QJsonObject args, std::optional<QUuid> ownProject) override
+    QCoro::Task<CommandReply> newRequest(QJsonObject args, std::optional<QUuid> ownProject,
+                                         std::optional<QString>) override
     {
         if (!onNewRequest)
             co_return CommandReply{false, QString()};

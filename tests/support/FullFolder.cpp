@@ -24,8 +24,19 @@ FullFolder::FullFolder()
         return;
     }
     m_mounted = true;
+    fill();
+}
+
+bool FullFolder::makeRoom()
+{
+    return QFile::remove(m_dir.filePath(QStringLiteral("cheio")));
+}
+
+void FullFolder::fill()
+{
+    const QByteArray where = QFile::encodeName(m_dir.path());
     // Filled until the file system refuses another byte.
-    const int fd = ::open((where + "/cheio").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open((where + "/cheio").constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
         m_unavailable = QStringLiteral("não deu pra encher o tmpfs");
         return;

@@ -19,6 +19,10 @@ public:
     QString unavailable() const { return m_unavailable; }
     QString path() const { return m_dir.path(); }
 
+    // Frees the space the filling took, and takes it again.
+    bool makeRoom();
+    void fill();
+
 private:
     QTemporaryDir m_dir;
     QString m_unavailable;
