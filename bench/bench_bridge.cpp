@@ -91,7 +91,7 @@ Figures measure(const QString &folderPath, const RequestFolder &folder)
     });
 
     RequestBridge bridge(
-        [](QString, QJsonObject, std::optional<QUuid>) -> QCoro::Task<CommandReply> {
+        [](QString, QJsonObject, std::optional<QUuid>, BridgeCall) -> QCoro::Task<CommandReply> {
             co_return CommandReply{true, QStringLiteral("ok")};
         });
     QTimer poll;
