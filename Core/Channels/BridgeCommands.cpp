@@ -221,8 +221,12 @@ QCoro::Task<CommandReply> BridgeCommands::dispatch(QString command, QJsonObject 
         std::optional<QUuid> ownProject;
         if (context.callerTask)
             ownProject = context.callerTask->projectID;
-        co_return co_await m_services.requests->newRequest(
-            args, ownProject, context.call.key.isEmpty() ? std::nullopt : std::optional<QString>(context.call.key));
+        // Made before the await: GCC 12 destroys a conditional's temporary
+        // inside a co_await expression twice.
+        std::optional<QString> key;
+        if (!context.call.key.isEmpty())
+            key = context.call.key;
+        co_return co_await m_services.requests->newRequest(args, ownProject, std::move(key));
     }
     if (command == QLatin1String("tasks"))
         co_return tasks(context);

@@ -207,11 +207,17 @@ class TeamRun(base.Run):
         # The held command ran only after the ask reached the Maestro: the
         # subagent's model hears the command's output after the Maestro
         # heard the ask.
-        said = [r.get("last_user") or "" for r in self.model_requests()]
+        # The file is written before the subagent's model is told the
+        # command's output: wait for that request too.
+        def heard_run():
+            said = [r.get("last_user") or "" for r in self.model_requests()]
+            ran = next((i for i, m in enumerate(said)
+                        if "tool_result:" in m and "FEITO-DOIS" in m and "[Varnel]" not in m), None)
+            return (said, ran) if ran is not None else None
+        said, ran_at = wait_until("o modelo do subagente ouvir a saída do comando liberado", heard_run, 60,
+                                  self.app_alive)
         ask_at = next(i for i, m in enumerate(said) if "Pedido de permiss" in m and ASK_CODE + ":" in m)
-        ran_at = next((i for i, m in enumerate(said) if "tool_result:" in m and "FEITO-DOIS" in m and "[Varnel]" not in m),
-                      None)
-        if ran_at is None or ran_at < ask_at:
+        if ran_at < ask_at:
             raise Failure("o comando segurado rodou antes do pedido chegar ao maestro (pedidos %s, %s)"
                           % (ask_at, ran_at))
         log("the subagent's command ran after the allow")
