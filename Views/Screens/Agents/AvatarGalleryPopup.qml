@@ -24,7 +24,7 @@ Popup {
         border.color: Theme.hairline
     }
 
-    contentItem: Column {
+    Column {
         spacing: 10
         Text {
             text: "Escolher da galeria"
@@ -65,7 +65,7 @@ Popup {
                             visible: tile.visualFocus
                         }
                     }
-                    contentItem: Column {
+                    Column {
                         spacing: 6
                         topPadding: 6
                         Image {
@@ -75,7 +75,8 @@ Popup {
                             height: 56
                             visible: tile.picture !== ""
                             source: tile.picture
-                            sourceSize: Qt.size(112, 112)
+                            sourceSize.width: 112
+                            sourceSize.height: 112
                             fillMode: Image.PreserveAspectFit
                             asynchronous: true
                             smooth: true

@@ -35,7 +35,11 @@ Item {
             panel.forceActiveFocus()
     }
     // Made first, then put in the page's window: shown once there.
-    Component.onCompleted: Qt.callLater(root.begin)
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: root.begin()
+    }
 
     Menu {
         id: menu
