@@ -1,5 +1,6 @@
 #include "AppServices.h"
 #include "Browser/WebEngineBrowser.h"
+#include "BrowserChrome/PageDialogHost.h"
 #include "Browser/WebPageTools.h"
 #include "Browser/WebEngineSetup.h"
 #include "Browser/WebPreviewShooter.h"
@@ -100,6 +101,8 @@ int main(int argc, char *argv[])
     OfflineViews::install(engine);
     // The views' modules (Varnel.Design, Varnel.Screens, ...) live under qrc:/Varnel.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // What pages ask of the person shows in the app's own dialogs.
+    PageDialogHost::install(engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Varnel/Screens/Main/MainWindow.qml")));

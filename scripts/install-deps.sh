@@ -24,6 +24,8 @@ PACKAGES=(
   qcoro-qt6-dev
   # terminal engine, keychain, signatures, QR codes, JSON for the CLI
   libvterm-dev libsecret-1-dev libssl-dev libqrencode-dev nlohmann-json3-dev
+  # Latin-to-ASCII spelling of task folder and branch names
+  libicu-dev
   # fonts and icons the views use
   fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-wqy-microhei
   # the terminal's fallbacks for what agents print beyond the monospaced font:

@@ -73,8 +73,8 @@ QList<MenuEntry> view(const MenuState &state, const Menus &menus)
 {
     MenuEntry statusItem = MenuEntry::action(QString::fromLatin1(MenuCommand::menuBarIcon),
                                              state.statusItemHostMissing
-                                                 ? text("Ícone na barra de menus (esta sessão não tem área de notificação)")
-                                                 : text("Ícone na barra de menus"),
+                                                 ? text("Ícone na área de notificação (indisponível nesta sessão)")
+                                                 : text("Ícone na área de notificação"),
                                              QString(),
                                              state.canShowStatusItem);
     statusItem.toggles = true;
@@ -147,7 +147,7 @@ QList<MenuEntry> task(const MenuState &state)
              state.selectedStatus == TaskStatus::review),
         item(MenuCommand::markAllReviewed, "Marcar todas como revisadas", "", state.hasReviewTasks),
         MenuEntry::separator(),
-        item(MenuCommand::saveSnapshot, "Salvar snapshot agora", "Ctrl+Shift+S", selected),
+        item(MenuCommand::saveSnapshot, "Salvar um passo agora", "Ctrl+Shift+S", selected),
         item(MenuCommand::deliverSeveral, "Levar várias pro projeto…", "Ctrl+Shift+M", state.hasProjects),
         MenuEntry::separator(),
         item(MenuCommand::cleanUpCopies, "Limpar cópias de tarefas…", ""),

@@ -83,6 +83,27 @@ QString infinitive(const QString &verb)
 
 } // namespace
 
+bool ChatTool::failureUndoesVerb() const
+{
+    // A failed edit, read or search did not happen; a failed command (or
+    // delegation, plan, other call) still ran, and failed.
+    switch (kind) {
+    case Kind::edit:
+    case Kind::write:
+    case Kind::delete_:
+    case Kind::read:
+    case Kind::search:
+    case Kind::web:
+        return true;
+    case Kind::run:
+    case Kind::delegate:
+    case Kind::plan:
+    case Kind::other:
+        break;
+    }
+    return false;
+}
+
 QString ChatTool::shownVerb() const
 {
     switch (state) {
@@ -93,6 +114,8 @@ QString ChatTool::shownVerb() const
     case State::done:
         break;
     }
+    if (failed && failureUndoesVerb() && !verb.isEmpty())
+        return QStringLiteral("Não ") + verb.front().toLower() + verb.mid(1);
     return verb;
 }
 
@@ -100,7 +123,8 @@ QString ChatTool::outcomeText() const
 {
     if (state == State::refused)
         return QStringLiteral("negado");
-    return failed ? QStringLiteral("falhou") : QString();
+    // "Não editou" says it already.
+    return failed && !failureUndoesVerb() ? QStringLiteral("falhou") : QString();
 }
 
 size_t qHash(const ChatTool &tool, size_t seed) noexcept

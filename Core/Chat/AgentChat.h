@@ -59,10 +59,15 @@ struct ChatTool
     // The line counts as shown: none for a call that did not take effect.
     qint64 shownAdded() const { return tookEffect() ? added : 0; }
     qint64 shownDeleted() const { return tookEffect() ? deleted : 0; }
-    // The verb as the row reads it: the past tense once done, the wish
-    // ("Quer escrever") while waiting, "Quis escrever" once refused.
+    // True for the kinds whose failure means the action did not happen (an
+    // edit, a read, a search), not that it happened and failed (a command).
+    bool failureUndoesVerb() const;
+    // The verb as the row reads it: the past tense once done ("Não editou"
+    // when the edit failed), the wish ("Quer escrever") while waiting,
+    // "Quis escrever" once refused.
     QString shownVerb() const;
-    // The word after the line: "falhou", "negado", or nothing.
+    // The word after the line: "falhou" for a command that failed, "negado",
+    // or nothing.
     QString outcomeText() const;
 
     bool operator==(const ChatTool &) const = default;

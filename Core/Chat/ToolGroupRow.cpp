@@ -15,11 +15,13 @@ QString ToolGroupRow::overview(const QList<ChatTool> &tools)
     for (const ChatTool &tool : tools) {
         if (tool.changedFile())
             files.insert(*tool.path);
-        if (tool.kind == Kind::run)
+        // Only what happened counts: a refused or waiting command never ran
+        // (a failed one did), a failed read or search read nothing.
+        if (tool.kind == Kind::run && tool.state == ChatTool::State::done)
             ++runs;
-        if (tool.kind == Kind::read)
+        if (tool.kind == Kind::read && tool.tookEffect())
             ++reads;
-        if (tool.kind == Kind::search || tool.kind == Kind::web)
+        if ((tool.kind == Kind::search || tool.kind == Kind::web) && tool.tookEffect())
             ++searches;
         if (tool.state == ChatTool::State::refused)
             ++refusals;

@@ -307,7 +307,7 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     if (!store)
         co_return;
     if (failure) {
-        store->navigation().reportError(QStringLiteral("Não deu pra criar o fork.\n\n") + describe(failure));
+        store->navigation().reportError(QStringLiteral("Não deu pra derivar a tarefa.\n\n") + describe(failure));
         removeBusy(*store, id);
         co_return;
     }
@@ -315,7 +315,7 @@ QCoro::Task<void> forkJob(QPointer<AppStore> store, QUuid id, qint64 index)
     TaskItem t;
     t.id = forkID;
     t.projectID = source->projectID;
-    t.title = source->title + QStringLiteral(" · fork do passo ") + QString::number(index);
+    t.title = source->title + QStringLiteral(" · derivada do passo ") + QString::number(index);
     t.agent = source->agent;
     t.branch = made.branch;
     t.worktree = made.path;

@@ -124,10 +124,10 @@ QString baseLabel(const TaskItem &a, const TaskItem &b, const QString &base)
 {
     if (b.forkedFrom && b.forkedFrom->taskID == a.id)
         return QStringLiteral("o passo ") + QString::number(b.forkedFrom->turnIndex)
-            + QStringLiteral(", onde o fork começou");
+            + QStringLiteral(", onde a derivada começou");
     if (a.forkedFrom && a.forkedFrom->taskID == b.id)
         return QStringLiteral("o passo ") + QString::number(a.forkedFrom->turnIndex)
-            + QStringLiteral(", onde o fork começou");
+            + QStringLiteral(", onde a derivada começou");
     if (base == a.baseCommit && base == b.baseCommit)
         return QStringLiteral("o mesmo commit do projeto (") + base.left(7) + QStringLiteral(")");
     return QStringLiteral("o ponto em comum (") + base.left(7) + QStringLiteral(")");

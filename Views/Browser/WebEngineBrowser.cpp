@@ -26,6 +26,10 @@ import QtWebEngine
 WebEngineView {
     property QtObject host
 
+    // One of the engine's actions (back, copy, paste...), by its number.
+    function act(action) {
+        triggerWebAction(action)
+    }
     function run(script, world, id) {
         runJavaScript(script, world, function (result) {
             if (host)
@@ -44,6 +48,18 @@ WebEngineView {
     onFileDialogRequested: function (request) {
         if (host)
             host.fileDialog(request)
+    }
+    onAuthenticationDialogRequested: function (request) {
+        if (host)
+            host.loginDialog(request)
+    }
+    onColorDialogRequested: function (request) {
+        if (host)
+            host.colorDialog(request)
+    }
+    onContextMenuRequested: function (request) {
+        if (host)
+            host.contextMenu(request)
     }
     onJavaScriptConsoleMessage: function (level, message) {
         if (host)

@@ -1,4 +1,5 @@
 #include "Browser/WebPage.h"
+#include "Browser/PageDialog.h"
 #include "Browser/PageScripts.h"
 #include "Browser/RequestGuard.h"
 #include "Browser/Settled.h"
@@ -18,7 +19,9 @@
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
@@ -39,6 +42,29 @@ constexpr int frozenState = 1;
 // The view's dialog kinds (JavaScriptDialogRequest.DialogType).
 constexpr int alertDialog = 0;
 constexpr int confirmDialog = 1;
+constexpr int promptDialog = 2;
+// The file request's modes (FileDialogRequest.FileMode).
+constexpr int openFiles = 1;
+constexpr int uploadFolder = 2;
+constexpr int saveFile = 3;
+// The login request's kinds (AuthenticationDialogRequest.AuthenticationType).
+constexpr int proxyLogin = 1;
+
+// A request of the view, kept until it is answered: the view hands it to
+// script, which would otherwise collect it (and with it the question).
+// Marked accepted, so the engine shows no dialog of its own.
+QPointer<QObject> hold(QObject *request)
+{
+    request->setProperty("accepted", true);
+    QQmlEngine::setObjectOwnership(request, QQmlEngine::CppOwnership);
+    return QPointer<QObject>(request);
+}
+
+void answered(const QPointer<QObject> &request)
+{
+    if (request)
+        request->deleteLater();
+}
 
 QString randomName()
 {
@@ -501,18 +527,167 @@ void WebPage::dialog(QObject *request)
         Q_EMIT dialogShown(type == alertDialog ? QStringLiteral("alert") : QStringLiteral("confirm"),
                            request->property("message").toString());
     }
-    // On screen the engine's own dialog asks the person.
-    if (!onScreen())
-        answerOffScreen(request);
+    askDialog(request, onScreen() ? m_item->window() : nullptr);
 }
 
 void WebPage::fileDialog(QObject *request)
 {
-    // Off screen the page's file input stays empty.
-    if (onScreen())
+    askFiles(request, onScreen() ? m_item->window() : nullptr, m_item->property("url").toUrl());
+}
+
+void WebPage::loginDialog(QObject *request)
+{
+    askLogin(request, onScreen() ? m_item->window() : nullptr);
+}
+
+void WebPage::colorDialog(QObject *request)
+{
+    askColor(request, onScreen() ? m_item->window() : nullptr, m_item->property("url").toUrl());
+}
+
+void WebPage::contextMenu(QObject *request)
+{
+    askMenu(request, onScreen() ? m_item.data() : nullptr);
+}
+
+void WebPage::askDialog(QObject *request, QWindow *window)
+{
+    if (!window) {
+        answerOffScreen(request);
         return;
-    request->setProperty("accepted", true);
-    QMetaObject::invokeMethod(request, "dialogReject");
+    }
+    const int type = request->property("type").toInt();
+    const QUrl frame = request->property("securityOrigin").toUrl();
+    const QString message = request->property("message").toString();
+    const QPointer<QObject> held = hold(request);
+    auto reply = [held, type](const PageDialog::Answer &answer) {
+        if (!held)
+            return;
+        if (!answer.accepted)
+            QMetaObject::invokeMethod(held, "dialogReject");
+        else if (type == promptDialog)
+            QMetaObject::invokeMethod(held, "dialogAccept", Q_ARG(QString, answer.text));
+        else
+            QMetaObject::invokeMethod(held, "dialogAccept");
+        answered(held);
+    };
+    PageDialog *asked = type == alertDialog ? PageDialog::alert(frame, message, std::move(reply))
+        : type == confirmDialog             ? PageDialog::confirm(frame, message, std::move(reply))
+        : type == promptDialog
+        ? PageDialog::prompt(frame, message, request->property("defaultText").toString(), std::move(reply))
+        : PageDialog::leave(frame, std::move(reply));
+    PageDialog::present(window, asked);
+}
+
+void WebPage::askFiles(QObject *request, QWindow *window, const QUrl &page)
+{
+    const int mode = request->property("mode").toInt();
+    const QPointer<QObject> held = hold(request);
+    // Off screen, and for a page that wants to save, no file is chosen.
+    if (!window || mode == saveFile) {
+        QMetaObject::invokeMethod(held, "dialogReject");
+        answered(held);
+        return;
+    }
+    PageDialog::present(window, PageDialog::files(page, mode == openFiles, mode == uploadFolder,
+                                                  [held](const PageDialog::Answer &answer) {
+                                                      if (!held)
+                                                          return;
+                                                      if (answer.accepted)
+                                                          QMetaObject::invokeMethod(held, "dialogAccept",
+                                                                                    Q_ARG(QStringList, answer.files));
+                                                      else
+                                                          QMetaObject::invokeMethod(held, "dialogReject");
+                                                      answered(held);
+                                                  }));
+}
+
+void WebPage::askLogin(QObject *request, QWindow *window)
+{
+    const QPointer<QObject> held = hold(request);
+    // Nobody can answer off screen: the page gets the site's refusal.
+    if (!window) {
+        QMetaObject::invokeMethod(held, "dialogReject");
+        answered(held);
+        return;
+    }
+    const bool proxy = request->property("type").toInt() == proxyLogin;
+    const QUrl site = request->property("url").toUrl();
+    PageDialog::present(window, PageDialog::login(site, request->property("realm").toString(), proxy,
+                                                  [held](const PageDialog::Answer &answer) {
+                                                      if (!held)
+                                                          return;
+                                                      if (answer.accepted)
+                                                          QMetaObject::invokeMethod(held, "dialogAccept",
+                                                                                    Q_ARG(QString, answer.text),
+                                                                                    Q_ARG(QString, answer.password));
+                                                      else
+                                                          QMetaObject::invokeMethod(held, "dialogReject");
+                                                      answered(held);
+                                                  }));
+}
+
+void WebPage::askColor(QObject *request, QWindow *window, const QUrl &page)
+{
+    const QPointer<QObject> held = hold(request);
+    if (!window) {
+        QMetaObject::invokeMethod(held, "dialogReject");
+        answered(held);
+        return;
+    }
+    const QColor current = request->property("color").value<QColor>();
+    PageDialog::present(window, PageDialog::color(page, current.isValid() ? current.name() : QString(),
+                                                  [held](const PageDialog::Answer &answer) {
+                                                      if (!held)
+                                                          return;
+                                                      if (answer.accepted)
+                                                          QMetaObject::invokeMethod(held, "dialogAccept",
+                                                                                    Q_ARG(QColor, QColor(answer.text)));
+                                                      else
+                                                          QMetaObject::invokeMethod(held, "dialogReject");
+                                                      answered(held);
+                                                  }));
+}
+
+void WebPage::askMenu(QObject *request, QQuickItem *view)
+{
+    auto *menu = qobject_cast<QWebEngineContextMenuRequest *>(request);
+    if (!menu)
+        return;
+    // The engine's own menu never shows; off screen there is none at all.
+    menu->setAccepted(true);
+    if (!view || !view->window())
+        return;
+    using Flag = QWebEngineContextMenuRequest::EditFlag;
+    const auto flags = menu->editFlags();
+    QList<PageDialog::MenuRow> rows;
+    const auto row = [&rows](QWebEnginePage::WebAction action, const char *text, bool enabled) {
+        rows.append({QString::number(int(action)), QString::fromUtf8(text), enabled});
+    };
+    row(QWebEnginePage::Back, "Voltar", view->property("canGoBack").toBool());
+    row(QWebEnginePage::Forward, "Avançar", view->property("canGoForward").toBool());
+    row(QWebEnginePage::Reload, "Recarregar", true);
+    if (menu->isContentEditable()) {
+        row(QWebEnginePage::Undo, "Desfazer", flags.testFlag(Flag::CanUndo));
+        row(QWebEnginePage::Redo, "Refazer", flags.testFlag(Flag::CanRedo));
+        row(QWebEnginePage::Cut, "Recortar", flags.testFlag(Flag::CanCut));
+        row(QWebEnginePage::Copy, "Copiar", flags.testFlag(Flag::CanCopy));
+        row(QWebEnginePage::Paste, "Colar", flags.testFlag(Flag::CanPaste));
+        row(QWebEnginePage::SelectAll, "Selecionar tudo", flags.testFlag(Flag::CanSelectAll));
+    } else if (!menu->selectedText().isEmpty()) {
+        row(QWebEnginePage::Copy, "Copiar", true);
+    }
+    if (menu->linkUrl().isValid())
+        row(QWebEnginePage::CopyLinkToClipboard, "Copiar o endereço do link", true);
+    const QPointF at = view->mapToScene(QPointF(menu->position()));
+    const QPointer<QQuickItem> target(view);
+    PageDialog::present(view->window(), PageDialog::menu(rows, at, [target](const PageDialog::Answer &answer) {
+        bool number = false;
+        const int action = answer.text.toInt(&number);
+        // After the menu's own event is over, as the engine's menu does.
+        if (target && answer.accepted && number)
+            QMetaObject::invokeMethod(target, "act", Qt::QueuedConnection, Q_ARG(QVariant, QVariant(action)));
+    }));
 }
 
 QObject *WebPage::openWindow(QObject *request)

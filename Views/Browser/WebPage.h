@@ -25,6 +25,7 @@ class QQuickWebEngineProfile;
 class QQmlWebChannel;
 class QWebEngineLoadingInfo;
 class QWebEngineNavigationRequest;
+class QWindow;
 struct WebEngineShared;
 struct WebProfile;
 class WebPopup;
@@ -107,6 +108,9 @@ public:
     Q_INVOKABLE QObject *openWindow(QObject *request);
     Q_INVOKABLE void dialog(QObject *request);
     Q_INVOKABLE void fileDialog(QObject *request);
+    Q_INVOKABLE void loginDialog(QObject *request);
+    Q_INVOKABLE void colorDialog(QObject *request);
+    Q_INVOKABLE void contextMenu(QObject *request);
     Q_INVOKABLE void console(int level, const QString &message);
 
     // Shared with the page's popups, which follow the page's policy and rules.
@@ -121,6 +125,15 @@ public:
     void pushOrigins();
     // Answers a page dialog without showing anything, as for a page no screen shows.
     static void answerOffScreen(QObject *request);
+    // The page's requests of the person, for a view shown in `window`: the
+    // engine's own (English) dialog never shows; the app's asks instead,
+    // and its answer goes back to the request. With no window (a page no
+    // screen shows) each is answered at once as off screen.
+    static void askDialog(QObject *request, QWindow *window);
+    static void askFiles(QObject *request, QWindow *window, const QUrl &page);
+    static void askLogin(QObject *request, QWindow *window);
+    static void askColor(QObject *request, QWindow *window, const QUrl &page);
+    static void askMenu(QObject *request, QQuickItem *view);
 
 private Q_SLOTS:
     void onNavigation(QWebEngineNavigationRequest *request);

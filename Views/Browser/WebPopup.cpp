@@ -112,16 +112,27 @@ QObject *WebPopup::openWindow(QObject *request)
 
 void WebPopup::dialog(QObject *request)
 {
-    if (m_hidden)
-        WebPage::answerOffScreen(request);
+    WebPage::askDialog(request, m_hidden ? nullptr : m_window.data());
 }
 
 void WebPopup::fileDialog(QObject *request)
 {
-    if (!m_hidden)
-        return;
-    request->setProperty("accepted", true);
-    QMetaObject::invokeMethod(request, "dialogReject");
+    WebPage::askFiles(request, m_hidden ? nullptr : m_window.data(), m_view ? m_view->property("url").toUrl() : QUrl());
+}
+
+void WebPopup::loginDialog(QObject *request)
+{
+    WebPage::askLogin(request, m_hidden ? nullptr : m_window.data());
+}
+
+void WebPopup::colorDialog(QObject *request)
+{
+    WebPage::askColor(request, m_hidden ? nullptr : m_window.data(), m_view ? m_view->property("url").toUrl() : QUrl());
+}
+
+void WebPopup::contextMenu(QObject *request)
+{
+    WebPage::askMenu(request, m_hidden ? nullptr : m_view.data());
 }
 
 void WebPopup::console(int, const QString &)

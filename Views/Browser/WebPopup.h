@@ -38,6 +38,9 @@ public:
     Q_INVOKABLE QObject *openWindow(QObject *request);
     Q_INVOKABLE void dialog(QObject *request);
     Q_INVOKABLE void fileDialog(QObject *request);
+    Q_INVOKABLE void loginDialog(QObject *request);
+    Q_INVOKABLE void colorDialog(QObject *request);
+    Q_INVOKABLE void contextMenu(QObject *request);
     Q_INVOKABLE void console(int level, const QString &message);
 
 private Q_SLOTS:

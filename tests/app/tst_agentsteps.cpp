@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY2(waitFor([&] { return m_app.store().tasks().size() == 2; }, 60000),
                  qPrintable(m_app.store().navigation().errorMessage().value_or(QString())));
         TaskItem fork = m_app.store().tasks().last();
-        QCOMPARE(fork.title, QStringLiteral("CRIE a saudação e as notas · fork do passo 2"));
+        QCOMPARE(fork.title, QStringLiteral("CRIE a saudação e as notas · derivada do passo 2"));
         QCOMPARE(fork.baseCommit, two.commit);
         QCOMPARE(fork.turns.size(), 2);
         QCOMPARE(fork.turns.at(1).commit, two.commit);

@@ -216,7 +216,7 @@ private Q_SLOTS:
                                           "action|Sair do Varnel|Ctrl+Shift+Q"});
         QTest::newRow("Visualizar") << text("Visualizar")
                                     << rows({"action|Recolher a barra lateral|Ctrl+Alt+S", "submenu|Tema|",
-                                             "submenu|Vidro da janela|", "action|Ícone na barra de menus|"});
+                                             "submenu|Vidro da janela|", "action|Ícone na área de notificação|"});
         QTest::newRow("Ir") << text("Ir")
                             << rows({"action|Procurar…|Ctrl+Shift+K", "action|Resumo do dia|Ctrl+Shift+R",
                                      "action|Custos…|Ctrl+Shift+U", "action|Rotinas…|",
@@ -229,7 +229,7 @@ private Q_SLOTS:
                                 << rows({"action|Ver agente|Ctrl+Shift+1", "action|Ver mudanças|Ctrl+Shift+2",
                                          "action|Ver navegador|Ctrl+Shift+3", "separator||",
                                          "action|Marcar como revisada|", "action|Marcar todas como revisadas|",
-                                         "separator||", "action|Salvar snapshot agora|Ctrl+Shift+S",
+                                         "separator||", "action|Salvar um passo agora|Ctrl+Shift+S",
                                          "action|Levar várias pro projeto…|Ctrl+Shift+M", "separator||",
                                          "action|Limpar cópias de tarefas…|", "action|Parar todos os agentes|",
                                          "separator||", "action|Iniciar demonstração|Ctrl+Shift+Alt+D",

@@ -4,6 +4,7 @@
 // pictures and the idle state.
 
 #include "Browser/BrowserTab.h"
+#include "Browser/PageDialog.h"
 #include "Browser/WebEngineBrowser.h"
 #include "Browser/WebEngineSetup.h"
 #include "Browser/WebPage.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 
 #include <QCoroTask>
 
@@ -405,6 +407,92 @@ private Q_SLOTS:
         run(*page, QStringLiteral("window.open('asks.html')"));
         QTRY_COMPARE(page->popupWindows().size(), 1);
         QTRY_COMPARE(page->popupWindows().first()->title(), QStringLiteral("accepted"));
+    }
+
+    // On a screen a page asks the person through the app's own dialogs,
+    // never the engine's (in English): an alert, a confirm answered
+    // "Cancelar", a prompt answered with a text, the page's menu, and the
+    // same in a popup shown over its own window.
+    void aPageOnAScreenAsksInTheAppsDialogs()
+    {
+        struct Asked
+        {
+            QWindow *window;
+            QString kind, title, message, accept, cancel;
+            QStringList rows;
+        };
+        QList<Asked> asked;
+        QString menuChoice;
+        PageDialog::setPresenter([&](QWindow *window, PageDialog *dialog) {
+            QStringList rows;
+            for (const QVariant &row : dialog->menuItems())
+                rows.append(row.toMap().value(QStringLiteral("text")).toString());
+            asked.append({window, dialog->kindText(), dialog->title(), dialog->message(), dialog->acceptText(),
+                          dialog->cancelText(), rows});
+            if (dialog->kind() == PageDialog::Kind::prompt)
+                dialog->accept(QStringLiteral("Ana"));
+            else if (dialog->kind() == PageDialog::Kind::menu)
+                dialog->choose(menuChoice);
+            else if (dialog->kind() == PageDialog::Kind::alert)
+                dialog->accept();
+            else
+                dialog->reject();
+            dialog->deleteLater();
+        });
+        std::unique_ptr<WebPage> page = loaded(m_site.url(QStringLiteral("plain.html")));
+        QQuickWindow screen;
+        screen.setGeometry(100, 100, 1000, 700);
+        screen.show();
+        page->item()->setParentItem(screen.contentItem());
+        QVERIFY(page->onScreen());
+        const PageScriptResult result
+            = run(*page, QStringLiteral("alert('olá'); return [confirm('certeza?'), prompt('nome?', 'x')]"), {}, 5000);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.value->toArray(), (QJsonArray{false, QStringLiteral("Ana")}));
+        QCOMPARE(asked.size(), 3);
+        const QString host = m_site.url(QStringLiteral("plain.html")).host();
+        for (const Asked &a : std::as_const(asked)) {
+            QCOMPARE(a.window, &screen);
+            QCOMPARE(a.title, host);
+            QCOMPARE(a.accept, QStringLiteral("OK"));
+        }
+        QCOMPARE(asked.at(0).kind, QStringLiteral("alert"));
+        QCOMPARE(asked.at(0).message, QStringLiteral("olá"));
+        QCOMPARE(asked.at(0).cancel, QString());
+        QCOMPARE(asked.at(1).kind, QStringLiteral("confirm"));
+        QCOMPARE(asked.at(1).message, QStringLiteral("certeza?"));
+        QCOMPARE(asked.at(1).cancel, QStringLiteral("Cancelar"));
+        QCOMPARE(asked.at(2).kind, QStringLiteral("prompt"));
+
+        // The page's menu is the app's, in its words; a choice acts.
+        asked.clear();
+        menuChoice = QString::number(int(QWebEnginePage::Reload));
+        QSignalSpy finished(page.get(), &BrowserPage::finished);
+        QTest::mouseClick(&screen, Qt::RightButton, {}, QPoint(200, 200));
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).kind, QStringLiteral("menu"));
+        QCOMPARE(asked.at(0).rows, (QStringList{QStringLiteral("Voltar"), QStringLiteral("Avançar"),
+                                                QStringLiteral("Recarregar")}));
+        QVERIFY(finished.wait(20000));
+
+        // A popup on screen asks over its own window.
+        asked.clear();
+        allowOnlyTheSite(*page);
+        run(*page, QStringLiteral("window.open('asks.html', '', 'width=400,height=500')"));
+        QTRY_COMPARE(page->popupWindows().size(), 1);
+        QTRY_COMPARE(page->popupWindows().first()->title(), QStringLiteral("refused"));
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(0).window, page->popupWindows().first());
+        QCOMPARE(asked.at(1).kind, QStringLiteral("confirm"));
+        QCOMPARE(asked.at(1).message, QStringLiteral("two"));
+
+        // Nobody to show them: refused at once, nothing of the engine's shows.
+        PageDialog::setPresenter({});
+        const PageScriptResult unanswered
+            = run(*page, QStringLiteral("return [confirm('certeza?'), prompt('nome?', 'x')]"), {}, 5000);
+        QVERIFY2(unanswered.ok, qPrintable(unanswered.error));
+        QCOMPARE(unanswered.value->toArray(), (QJsonArray{false, QJsonValue::Null}));
+        page->close();
     }
 
     // Each console call keeps its level, and its arguments are worded as

@@ -10,13 +10,16 @@
 namespace {
 
 using Kind = ChatTool::Kind;
+using State = ChatTool::State;
 
 ChatTool tool(Kind kind, std::optional<QString> path = std::nullopt, qint64 added = 0, qint64 deleted = 0,
-              bool failed = false)
+              bool failed = false, ChatTool::State state = ChatTool::State::done,
+              const QString &verb = QStringLiteral("Usou"))
 {
     ChatTool t;
     t.kind = kind;
-    t.verb = QStringLiteral("Usou");
+    t.state = state;
+    t.verb = verb;
     t.path = path;
     t.added = added;
     t.deleted = deleted;
@@ -53,6 +56,7 @@ ChatTurn chatTurn(qint64 id, const QString &prompt, std::optional<QDateTime> sta
 
 } // namespace
 
+Q_DECLARE_METATYPE(ChatTool)
 Q_DECLARE_METATYPE(QList<ChatTool>)
 Q_DECLARE_METATYPE(QList<ChatFile>)
 
@@ -216,9 +220,20 @@ private Q_SLOTS:
         QTest::newRow("a run, two reads, a web search")
             << QList<ChatTool>{tool(Kind::run), tool(Kind::read), tool(Kind::read), tool(Kind::web)}
             << "rodou 1 comando · leu 2 · buscou 1";
+        // A failed command ran; a failed read read nothing.
         QTest::newRow("a failed read and a failed run")
             << QList<ChatTool>{tool(Kind::read, {}, 0, 0, true), tool(Kind::run, {}, 0, 0, true)}
-            << "rodou 1 comando · leu 1 · 2 falharam";
+            << "rodou 1 comando · 2 falharam";
+        // A refused or a waiting command never ran.
+        QTest::newRow("a refused, a waiting and a run command")
+            << QList<ChatTool>{tool(Kind::run, {}, 0, 0, false, State::refused),
+                               tool(Kind::run, {}, 0, 0, false, State::waiting), tool(Kind::run)}
+            << "rodou 1 comando · 1 negado";
+        QTest::newRow("refused reads and searches")
+            << QList<ChatTool>{tool(Kind::read, {}, 0, 0, false, State::refused),
+                               tool(Kind::search, {}, 0, 0, false, State::refused),
+                               tool(Kind::web, {}, 0, 0, false, State::waiting)}
+            << "2 negados";
         QTest::newRow("one failed edit edited nothing")
             << QList<ChatTool>{tool(Kind::edit, a, 1, 0, true)} << "1 falhou";
         QTest::newRow("every piece, in order")
@@ -232,6 +247,41 @@ private Q_SLOTS:
         QFETCH(QList<ChatTool>, tools);
         QFETCH(QString, text);
         QCOMPARE(ToolGroupRow::overview(tools), text);
+    }
+
+    // A tool line says what happened: a failed edit did not edit, a failed
+    // command ran and failed.
+    void toolLineWords_data()
+    {
+        QTest::addColumn<ChatTool>("tool");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("outcome");
+        const QString page = QStringLiteral("index.html");
+        QTest::newRow("edit done") << tool(Kind::edit, page, 1, 0, false, State::done, QStringLiteral("Editou")) << "Editou" << "";
+        QTest::newRow("edit failed") << tool(Kind::edit, page, 1, 0, true, State::done, QStringLiteral("Editou"))
+                                     << "Não editou" << "";
+        QTest::newRow("write failed") << tool(Kind::write, page, 3, 0, true, State::done, QStringLiteral("Criou"))
+                                      << "Não criou" << "";
+        QTest::newRow("delete failed") << tool(Kind::delete_, page, 0, 3, true, State::done, QStringLiteral("Apagou"))
+                                       << "Não apagou" << "";
+        QTest::newRow("read failed") << tool(Kind::read, page, 0, 0, true, State::done, QStringLiteral("Leu")) << "Não leu" << "";
+        QTest::newRow("search failed") << tool(Kind::search, {}, 0, 0, true, State::done, QStringLiteral("Buscou"))
+                                       << "Não buscou" << "";
+        QTest::newRow("command failed") << tool(Kind::run, {}, 0, 0, true, State::done, QStringLiteral("Rodou")) << "Rodou"
+                                        << "falhou";
+        QTest::newRow("delegation failed") << tool(Kind::delegate, {}, 0, 0, true, State::done, QStringLiteral("Delegou"))
+                                           << "Delegou" << "falhou";
+        QTest::newRow("edit refused") << tool(Kind::edit, page, 1, 0, false, State::refused, QStringLiteral("Editou"))
+                                      << "Quis editar" << "negado";
+        QTest::newRow("edit waiting") << tool(Kind::edit, page, 1, 0, false, State::waiting, QStringLiteral("Editou"))
+                                      << "Quer editar" << "";
+    }
+
+    void toolLineWords()
+    {
+        QFETCH(ChatTool, tool);
+        QTEST(tool.shownVerb(), "verb");
+        QTEST(tool.outcomeText(), "outcome");
     }
 
     void valuesCompare()

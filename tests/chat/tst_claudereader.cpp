@@ -290,7 +290,7 @@ private Q_SLOTS:
         QTest::newRow("command failed") << QString() << false << 3 << u"Rodou"_s << u"falhou"_s << qint64(0) << edited
                                         << u"editou 1 arquivo · rodou 1 comando · leu 1 · 1 falhou · 1 negado"_s;
         QTest::newRow("write never answered, next prompt")
-            << u"toolu_0005"_s << true << 2 << u"Escreveu"_s << u"falhou"_s << qint64(0) << edited
+            << u"toolu_0005"_s << true << 2 << u"Não escreveu"_s << QString() << qint64(0) << edited
             << u"editou 1 arquivo · leu 1 · 1 falhou"_s;
     }
 

@@ -54,7 +54,7 @@ def rules():
 
 OPEN_TRACK = "Mostrar todos os passos"
 RESTORE = "Voltar aqui"
-FORK = "Fork"
+FORK = "Derivar"
 
 
 class TimelineRun(base.Run):
@@ -167,7 +167,7 @@ class TimelineRun(base.Run):
         self.fork_id = fork["id"]
         if fork["forkedFrom"].get("turnIndex") != 2:
             raise Failure("o fork veio do passo %s, não do 2" % fork["forkedFrom"].get("turnIndex"))
-        if not fork["title"].endswith(" · fork do passo 2"):
+        if not fork["title"].endswith(" · derivada do passo 2"):
             raise Failure("o fork tem o título \"%s\"" % fork["title"])
         if self.copy_file(fork["worktree"]) != "dois\n":
             raise Failure("a cópia do fork não está como no passo 2: %r" % self.copy_file(fork["worktree"]))

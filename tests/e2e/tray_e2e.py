@@ -106,7 +106,7 @@ ITEM = "org.kde.StatusNotifierItem"
 PANEL_TILE = "Abrir o Varnel"
 APPROVE = "Permitir"
 VIEW_MENU = "Visualizar"
-NO_TRAY = "Ícone na barra de menus (esta sessão não tem área de notificação)"
+NO_TRAY = "Ícone na área de notificação (indisponível nesta sessão)"
 
 
 class TrayRun(deliver.DeliverRun):

@@ -32,6 +32,18 @@ private Q_SLOTS:
                                     << QStringLiteral("refatorar-o-modulo-de-autenticacao-para");
         QTest::newRow("slash and underscore") << QStringLiteral("feat/novo_botão") << QStringLiteral("feat-novo-botao");
         QTest::newRow("combining accent") << QStringLiteral("Ac\u0327a\u0303o") << QStringLiteral("acao");
+        // Latin letters with no decomposition are spelled out, not dropped.
+        QTest::newRow("sharp s") << QStringLiteral("Straße") << QStringLiteral("strasse");
+        QTest::newRow("capital sharp s") << QStringLiteral("STRA\u1E9EE") << QStringLiteral("strasse");
+        QTest::newRow("stroke l") << QStringLiteral("Łódź") << QStringLiteral("lodz");
+        QTest::newRow("slashed o") << QStringLiteral("Øresund") << QStringLiteral("oresund");
+        QTest::newRow("ash") << QStringLiteral("Æther") << QStringLiteral("aether");
+        QTest::newRow("oe, eth, thorn, stroke d") << QStringLiteral("Œuvre Ðe Þing Đak")
+                                                  << QStringLiteral("oeuvre-de-thing-dak");
+        QTest::newRow("dotless i") << QStringLiteral("Kırmızı") << QStringLiteral("kirmizi");
+        QTest::newRow("ligature") << QStringLiteral("ﬁnal") << QStringLiteral("final");
+        QTest::newRow("Latin beside other scripts") << QStringLiteral("Größe 修复 Ελλάδα")
+                                                    << QStringLiteral("grosse");
     }
 
     void slugs()

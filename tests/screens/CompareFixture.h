@@ -143,7 +143,7 @@ struct Env
         TaskItem f;
         f.id = QUuid::createUuid();
         f.projectID = project.id;
-        f.title = origin.title + QStringLiteral(" · fork do passo ") + QString::number(index);
+        f.title = origin.title + QStringLiteral(" · derivada do passo ") + QString::number(index);
         f.agent = AgentKind::claude;
         f.branch = made.branch;
         f.worktree = made.path;

@@ -319,14 +319,18 @@ private Q_SLOTS:
     void galleryEntries()
     {
         AppStore store;
+        // A picture on disk, one built into the app, none.
         fakeLooks(store).galleryAvatar = [](const QString &name) {
+            if (name == u"nota")
+                return u":/Avatars/galeria/nota.png"_s;
             return name == u"batuta" ? u"/opt/varnel/Avatars/galeria/batuta.png"_s : QString();
         };
         AvatarGalleryModel gallery(&store);
         QAbstractItemModelTester tester(&gallery);
         QCOMPARE(column(gallery, "title"), (QStringList{"Nota", "Metrônomo", "Máscara", "Holofote", "Claquete", "Batuta"}));
         QCOMPARE(column(gallery, "file").last(), u"batuta"_s);
-        QCOMPARE(column(gallery, "picture"), (QStringList{"", "", "", "", "", "file:///opt/varnel/Avatars/galeria/batuta.png"}));
+        QCOMPARE(column(gallery, "picture"), (QStringList{"qrc:/Avatars/galeria/nota.png", "", "", "", "",
+                                                          "file:///opt/varnel/Avatars/galeria/batuta.png"}));
     }
 
     void newProfileOpensAsNewAndCancelLeavesTheStore()

@@ -7,6 +7,8 @@
 #include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
+#include "Agents/AgentCardsModel.h"
+#include "Avatars/Avatars.h"
 #include "Foundation/IdText.h"
 #include "Sessions/PTYSessions.h"
 #include "Store/AppSettings.h"
@@ -311,8 +313,9 @@ private Q_SLOTS:
         picture.fill(QColor(0xE5, 0x8A, 0x6B));
         const QString batuta = pictures.filePath(u"batuta.png"_s);
         QVERIFY(picture.save(batuta));
+        // One picture on disk, the others the app's own (resources).
         fakeLooks(*store).galleryAvatar = [batuta](const QString &name) {
-            return name == u"batuta" ? batuta : QString();
+            return name == u"batuta" ? batuta : Avatars::galleryFile(name);
         };
         const AgentProfile p = profileOf(AgentKind::claude, u"Solo"_s);
         store->catalog().setProfiles({p});
@@ -320,18 +323,26 @@ private Q_SLOTS:
         QVERIFY(screen.loadText(screenQml, {1180, 900}));
         QVERIFY(screen.waitUntil([&] { return named(screen, u"avatarMenu"_s); }, u"the card"_s));
         QVERIFY(screen.click(u"avatarMenu"_s));
-        QVERIFY(screen.waitUntil([&] { return named(screen, u"gallery_batuta"_s) || named(screen, u"avatarReset"_s); },
-                                 u"the avatar menu"_s));
-        // The gallery is a submenu: opened by its title.
-        QQuickItem *gallery = nullptr;
-        for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem())) {
-            if (item->isVisible() && item->property("text").toString() == u"Escolher da galeria"_s)
-                gallery = item;
-        }
-        QVERIFY(gallery);
-        QVERIFY(screen.click(gallery));
-        QVERIFY(screen.waitUntil([&] { return named(screen, u"gallery_batuta"_s); }, u"the gallery"_s));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"avatarGalleryOpen"_s); }, u"the avatar menu"_s));
         QVERIFY(screen.render(u"agents"_s, u"avatar-menu"_s));
+        // The gallery shows its pictures, each named, in its order.
+        QVERIFY(screen.click(u"avatarGalleryOpen"_s));
+        QVERIFY(screen.waitUntil([&] { return named(screen, u"gallery_batuta"_s); }, u"the gallery"_s));
+        for (const auto &[file, title] : AvatarGalleryModel::entries()) {
+            QQuickItem *tile = named(screen, u"gallery_"_s + file);
+            QVERIFY2(tile, qPrintable(file));
+            QQuickItem *image = named(screen, u"galleryPicture_"_s + file, tile);
+            QVERIFY2(image && image->isVisible(), qPrintable(file));
+            QVERIFY2(screen.waitUntil([&] { return image->property("status").toInt() == 1; }, u"picture "_s + file),
+                     qPrintable(file));
+            QVERIFY(image->width() >= 48);
+            bool titled = false;
+            for (QQuickItem *item : ItemTree::descendants(tile))
+                titled = titled || (item->isVisible() && item->property("text").toString() == title);
+            QVERIFY2(titled, qPrintable(title));
+        }
+        QVERIFY(screen.allControlsNamed());
+        QVERIFY(screen.render(u"agents"_s, u"avatar-gallery"_s));
         const int before = store->live().avatarVersion();
         QVERIFY(screen.click(u"gallery_batuta"_s));
         QVERIFY(screen.waitUntil([&] { return store->live().avatarVersion() == before + 1; }, u"the picture copied"_s));

@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(screen->item(u"appearanceGlass"_s)->property("selection").toString(), u"frosted"_s);
         QVERIFY(screen->item(u"appearanceSource_mac"_s)->property("lit").toBool());
         QVERIFY(!screen->item(u"appearanceSource_custom"_s)->property("lit").toBool());
-        QCOMPARE(screen->item(u"appearanceSource_mac"_s)->property("text").toString(), u"Wallpaper do sistema"_s);
+        QCOMPARE(screen->item(u"appearanceSource_mac"_s)->property("text").toString(), u"Papel de parede do sistema"_s);
         QVERIFY(!shown(u"appearanceImport"_s));
         QVERIFY(screen->item(u"appearanceEffect_fluted"_s)->property("lit").toBool());
         QCOMPARE(screen->item(u"appearanceEffect_halftone"_s)->property("text").toString(), u"Pontilhado"_s);

@@ -63,7 +63,7 @@ private Q_SLOTS:
         AppearanceModel look(store.get());
         QAbstractItemModelTester sources(look.sources());
         QAbstractItemModelTester effects(look.effects());
-        QCOMPARE(look.sources()->titles(), (QStringList{u"Wallpaper do sistema"_s, u"Imagem minha"_s, u"Nenhum"_s}));
+        QCOMPARE(look.sources()->titles(), (QStringList{u"Papel de parede do sistema"_s, u"Imagem minha"_s, u"Nenhum"_s}));
         QCOMPARE(look.effects()->titles(),
                  (QStringList{u"Vidro canelado"_s, u"Pontilhado"_s, u"Vidro fosco"_s, u"Original"_s}));
         QCOMPARE(lit(look.sources()), QStringList{u"mac"_s});
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(look.showsEffects());
     }
 
-    // "Wallpaper do sistema" with no desktop picture says why the backdrop
+    // "Papel de parede do sistema" with no desktop picture says why the backdrop
     // is plain and what to do; another source, or a picture found, says
     // nothing.
     void noDesktopPictureIsSaid()

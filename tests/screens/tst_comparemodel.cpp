@@ -260,7 +260,7 @@ private Q_SLOTS:
         env.step(env.a(), {{u"a.txt"_s, "dois\n"}});
         const QUuid fork = env.forkOfFirst(1);
         auto m = open(env.a(), fork);
-        QCOMPARE(m->baseLine(), u"desde o passo 1, onde o fork começou"_s);
+        QCOMPARE(m->baseLine(), u"desde o passo 1, onde a derivada começou"_s);
         QCOMPARE(m->first()->stepsText(), u"2 passos"_s);
         QCOMPARE(m->second()->stepsText(), u"0 passos"_s);
         QVERIFY(!m->second()->canKeep());

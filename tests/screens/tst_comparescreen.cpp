@@ -258,7 +258,7 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.loadText(viewQml(env.a(), fork), {1100, 720}));
         QVERIFY(settled(screen));
-        QVERIFY(textOf(screen, u"compareBase"_s) == u"desde o passo 1, onde o fork começou"_s);
+        QVERIFY(textOf(screen, u"compareBase"_s) == u"desde o passo 1, onde a derivada começou"_s);
         QQuickItem *forkCard = screen.item(u"secondCard"_s);
         QCOMPARE(textOf(screen, u"cardSteps"_s, forkCard), u"0 passos"_s);
         // The fork carries the first's step, but none of its own.

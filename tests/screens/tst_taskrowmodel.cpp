@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTest::newRow("no project, branch or fork: two lines")
             << "bare" << "login\nClaude Code · Parado";
         QTest::newRow("project, whole branch and fork")
-            << "fork" << "login\nloja · varnel/login · fork do passo 2\nClaude Code · Pronto pra revisar";
+            << "fork" << "login\nloja · varnel/login · derivada do passo 2\nClaude Code · Pronto pra revisar";
         QTest::newRow("running with its list and activity")
             << "running" << "login\nloja · varnel/login\nClaude Code · Trabalhando · 3 de 7 itens da lista feitos · Lendo main.cpp";
         QTest::newRow("waiting shows neither list nor activity")

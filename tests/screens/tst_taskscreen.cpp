@@ -227,7 +227,7 @@ private Q_SLOTS:
         TaskScreenModel model;
         model.setTaskId(idText(t.id));
         QCOMPARE(model.metaParts(), (QVariantList{QStringLiteral("Claude Code"), QString(), QStringLiteral("login-fix"),
-                                                  QStringLiteral(":5173"), QStringLiteral("delegada pelo Maestro"),
+                                                  QStringLiteral("porta 5173"), QStringLiteral("delegada pelo Maestro"),
                                                   QStringLiteral("#42")}));
         // The last candidates drop the issue, the port, the model and the agent.
         const QVariantList c = model.metaCandidates();
@@ -237,11 +237,11 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Claude Code · varnel/login-fix"), QStringLiteral("Porta da prévia: 5173"),
                               QStringLiteral("Issue #42: Login quebra"),
                               QStringLiteral("Delegada pelo Maestro (abre pelo menu ⋯)"),
-                              QStringLiteral("Fork do passo 3 (abre a original pelo menu ⋯)")}));
+                              QStringLiteral("Derivada do passo 3 (abre a original pelo menu ⋯)")}));
 
         // The parent gone: the line names the fork, the tooltip still the delegation.
         store->editTasks([&](QList<TaskItem> &tasks) { tasks.removeFirst(); });
-        QCOMPARE(model.metaParts().at(4).toString(), QStringLiteral("fork do passo 3"));
+        QCOMPARE(model.metaParts().at(4).toString(), QStringLiteral("derivada do passo 3"));
         QVERIFY(!model.parentFound());
         QVERIFY(model.menuSeparatorShown());
         QCOMPARE(model.issueText(), QStringLiteral("Abrir a issue #42"));

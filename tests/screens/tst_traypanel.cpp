@@ -4,6 +4,7 @@
 // pictures of the panel and of the status item's icon, dark and light.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "Store/Navigation.h"
 #include "support/FakeDecisionOwners.h"
 #include "support/ItemTree.h"
@@ -204,19 +205,107 @@ private Q_SLOTS:
         QVERIFY(store->reviewTasks().isEmpty());
     }
 
-    // The status item's picture for each case, dark and light, for a look.
+    // The status item's picture as the item holds it: drawn on showing,
+    // again on new counts and on a new theme, never while hidden; "99+"
+    // beyond 99. Each state is written dark and light, for a look.
     void iconPictures()
     {
         const QString dir = QFileInfo(ScreenTest::renderPath(u"tray"_s, u"x"_s, u"y"_s)).absolutePath();
         QDir().mkpath(dir);
-        const std::pair<const char *, MenuBarStatus> cases[] = {
-            {"none", {0, 0}}, {"one-waiting", {0, 1}}, {"running", {3, 0}}, {"many", {12, 4}}, {"capped", {150, 120}}};
-        for (const auto &[name, status] : cases)
-            for (const bool dark : {true, false}) {
-                const QImage big = TrayIconState::draw(status, 64, dark);
-                QVERIFY(big.save(dir + u"/trayicon-%1-%2.png"_s.arg(QString::fromLatin1(name),
-                                                                     dark ? u"dark"_s : u"light"_s)));
-            }
+        TrayIconState icon(store.get());
+        const auto shown = [&] { return icon.icon().pixmap(QSize(64, 64)).toImage(); };
+        const auto running = [&](int count) {
+            QList<TaskItem> tasks;
+            for (int i = 0; i < count; ++i)
+                tasks.append(makeTask(project.id, u"tarefa %1"_s.arg(i), TaskStatus::running));
+            store->setTasks(tasks);
+        };
+        // The lightest and the darkest ink where the running number is drawn.
+        const auto digitInk = [](const QImage &image) {
+            int lightest = 0, darkest = 255;
+            for (int y = 40; y < 64; ++y)
+                for (int x = 28; x < 64; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() < 250)
+                        continue;
+                    lightest = std::max(lightest, c.lightness());
+                    darkest = std::min(darkest, c.lightness());
+                }
+            return std::pair{lightest, darkest};
+        };
+        int drawn = 0;
+        const auto redrawn = [&] {
+            const bool ok = QTest::qWaitFor([&] { return icon.drawings() == drawn + 1; });
+            drawn = icon.drawings();
+            return ok;
+        };
+        const auto save = [&](const char *name) {
+            const QString file = dir + u"/trayicon-%1-%2.png"_s.arg(QString::fromLatin1(name),
+                                                                    icon.lastDark() ? u"dark"_s : u"light"_s);
+            return shown().save(file);
+        };
+        const auto both = [&](const char *name) {
+            // This theme's picture, then the other theme's, then back.
+            const AppTheme was = store->settings().theme();
+            if (!save(name))
+                return false;
+            store->settings().setTheme(was == AppTheme::dark ? AppTheme::light : AppTheme::dark);
+            if (!redrawn() || !save(name))
+                return false;
+            store->settings().setTheme(was);
+            return redrawn();
+        };
+
+        store->settings().setTheme(AppTheme::dark);
+        QCOMPARE(icon.drawings(), 0); // hidden: nothing drawn
+        icon.setActive(true);
+        drawn = icon.drawings();
+        QCOMPARE(drawn, 1);
+        QCOMPARE(icon.toolTip(), u"Varnel"_s);
+        QVERIFY(both("none"));
+
+        running(3);
+        QVERIFY(redrawn());
+        QCOMPARE(icon.toolTip(), u"Varnel · 3 agentes trabalhando"_s);
+        // Light digits on a dark panel, dark ones on a light panel.
+        QVERIFY2(digitInk(shown()).first > 200, "light digits in the dark");
+        store->settings().setTheme(AppTheme::light);
+        QVERIFY(redrawn());
+        QVERIFY2(digitInk(shown()).second < 60, "dark digits in the light");
+        QCOMPARE(shown(), TrayIconState::draw({3, 0}, 64, false));
+        store->settings().setTheme(AppTheme::dark);
+        QVERIFY(redrawn());
+        QVERIFY(both("running"));
+
+        ask(store->tasks().first().id, Decision::Kind::approval, u"Quer rodar make"_s);
+        QVERIFY(redrawn());
+        QCOMPARE(icon.toolTip(), u"Varnel · 3 agentes trabalhando · 1 pedido esperando você"_s);
+        QVERIFY(both("one-waiting"));
+
+        running(99);
+        QVERIFY(redrawn());
+        QCOMPARE(shown(), TrayIconState::draw({99, 1}, 64, true));
+        const QImage ninetyNine = shown();
+        QVERIFY(both("ninety-nine"));
+        running(150);
+        QVERIFY(redrawn());
+        QCOMPARE(icon.toolTip(), u"Varnel · 150 agentes trabalhando · 1 pedido esperando você"_s);
+        // Beyond 99 the picture says "99+", whatever the number.
+        QVERIFY(shown() != ninetyNine);
+        QCOMPARE(shown(), TrayIconState::draw({100, 1}, 64, true));
+        QVERIFY(both("capped"));
+
+        // Hidden: neither counts nor a theme draw; shown again, both are in.
+        icon.setActive(false);
+        running(0);
+        store->live().setDecisions({});
+        store->settings().setTheme(AppTheme::light);
+        QTest::qWait(20);
+        QCOMPARE(icon.drawings(), drawn);
+        icon.setActive(true);
+        QCOMPARE(icon.drawings(), drawn + 1);
+        QCOMPARE(shown(), TrayIconState::draw({0, 0}, 64, false));
+        QCOMPARE(icon.toolTip(), u"Varnel"_s);
     }
 };
 

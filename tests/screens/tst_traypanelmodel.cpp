@@ -4,6 +4,7 @@
 // and the status item's picture drawn again only when its counts change.
 
 #include "store/StoreTestEnv.h"
+#include "Store/AppSettings.h"
 #include "Store/Navigation.h"
 #include "support/FakeDecisionOwners.h"
 
@@ -337,6 +338,37 @@ private Q_SLOTS:
         icon.setActive(true);
         QCOMPARE(icon.drawings(), 3);
         QCOMPARE(changed.size(), 3);
+    }
+
+    // The ink and the amber follow the appearance: a new theme draws the
+    // same counts again in its colours, hidden or not drawn twice.
+    void iconRedrawsOnATheme()
+    {
+        store->settings().setTheme(AppTheme::dark);
+        add(u"login"_s, TaskStatus::running);
+        TrayIconState icon(store.get());
+        icon.setActive(true);
+        QCOMPARE(icon.drawings(), 1);
+        QVERIFY(icon.lastDark());
+        const MenuBarStatus counts = *icon.last();
+        const auto shown = [&] { return icon.icon().pixmap(QSize(64, 64)).toImage(); };
+        QCOMPARE(shown(), TrayIconState::draw(counts, 64, true));
+
+        store->settings().setTheme(AppTheme::light);
+        QVERIFY(QTest::qWaitFor([&] { return icon.drawings() == 2; }));
+        QVERIFY(!icon.lastDark());
+        QCOMPARE(*icon.last(), counts);
+        QCOMPARE(shown(), TrayIconState::draw(counts, 64, false));
+        QVERIFY(shown() != TrayIconState::draw(counts, 64, true));
+
+        // Hidden, a theme draws nothing; shown again, the picture is in it.
+        icon.setActive(false);
+        store->settings().setTheme(AppTheme::dark);
+        QTest::qWait(20);
+        QCOMPARE(icon.drawings(), 2);
+        icon.setActive(true);
+        QCOMPARE(icon.drawings(), 3);
+        QCOMPARE(shown(), TrayIconState::draw(counts, 64, true));
     }
 
     // Hiding and showing again before any change arms nothing twice: one

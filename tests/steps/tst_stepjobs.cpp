@@ -313,7 +313,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(idle() && store->tasks().size() == 2, 60000);
 
         const TaskItem f = store->tasks().last();
-        QCOMPARE(f.title, source.title + QStringLiteral(" · fork do passo 2"));
+        QCOMPARE(f.title, source.title + QStringLiteral(" · derivada do passo 2"));
         QCOMPARE(f.turns.size(), 2);
         QCOMPARE(f.turns[1].commit, source.turns[1].commit);
         QCOMPARE(f.baseCommit, source.turns[1].commit);
@@ -354,11 +354,11 @@ private Q_SLOTS:
         // Compare the fork with its source, either way round.
         const std::optional<CompareData> data = await(StepDiffs::compareData(store.get(), source, fresh));
         QVERIFY(data);
-        QCOMPARE(data->baseLabel, QStringLiteral("o passo 2, onde o fork começou"));
+        QCOMPARE(data->baseLabel, QStringLiteral("o passo 2, onde a derivada começou"));
         QCOMPARE(data->left.size(), 1);
         QCOMPARE(data->right.size(), 1);
         const std::optional<CompareData> back = await(StepDiffs::compareData(store.get(), fresh, source));
-        QCOMPARE(back->baseLabel, QStringLiteral("o passo 2, onde o fork começou"));
+        QCOMPARE(back->baseLabel, QStringLiteral("o passo 2, onde a derivada começou"));
 
         // Candidates: the forks first, newest first.
         const QList<TaskItem> candidates = StepDiffs::compareCandidates(*store, source);
@@ -561,10 +561,10 @@ private Q_SLOTS:
         Steps::fork(*store, c.task.id, 1);
         QTRY_VERIFY_WITH_TIMEOUT(store->navigation().errorMessage().has_value() && idle(), 60000);
         if (badProject)
-            QVERIFY2(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra criar o fork.\n\n")),
+            QVERIFY2(store->navigation().errorMessage()->startsWith(QStringLiteral("Não deu pra derivar a tarefa.\n\n")),
                      qPrintable(*store->navigation().errorMessage()));
         else
-            QCOMPARE(*store->navigation().errorMessage(), QStringLiteral("Não deu pra criar o fork.\n\nSem permissão para escrever."));
+            QCOMPARE(*store->navigation().errorMessage(), QStringLiteral("Não deu pra derivar a tarefa.\n\nSem permissão para escrever."));
         QCOMPARE(store->tasks().size(), 1);
         QVERIFY(terminals.opened.isEmpty());
         QCOMPARE(store->navigation().selectedTaskID(), std::optional<QUuid>());
@@ -680,8 +680,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("rule");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("the second is a fork of the first") << 1 << QStringLiteral("o passo 3, onde o fork começou");
-        QTest::newRow("the first is a fork of the second") << 2 << QStringLiteral("o passo 5, onde o fork começou");
+        QTest::newRow("the second is a fork of the first") << 1 << QStringLiteral("o passo 3, onde a derivada começou");
+        QTest::newRow("the first is a fork of the second") << 2 << QStringLiteral("o passo 5, onde a derivada começou");
         QTest::newRow("both from the base") << 3 << QStringLiteral("o mesmo commit do projeto (abcdef1)");
         QTest::newRow("another common point") << 4 << QStringLiteral("o ponto em comum (abcdef1)");
     }

@@ -50,10 +50,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hostMissing");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("available");
-        QTest::newRow("no status item") << false << true << u"Ícone na barra de menus"_s << false;
-        QTest::newRow("a tray") << true << false << u"Ícone na barra de menus"_s << true;
+        QTest::newRow("no status item") << false << true << u"Ícone na área de notificação"_s << false;
+        QTest::newRow("a tray") << true << false << u"Ícone na área de notificação"_s << true;
         QTest::newRow("no tray in the session")
-            << true << true << u"Ícone na barra de menus (esta sessão não tem área de notificação)"_s << true;
+            << true << true << u"Ícone na área de notificação (indisponível nesta sessão)"_s << true;
     }
 
     void label()

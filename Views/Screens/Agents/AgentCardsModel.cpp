@@ -231,7 +231,11 @@ AvatarGalleryModel::AvatarGalleryModel(AppStore *store, QObject *parent)
     for (const auto &[file, title] : entries()) {
         Q_UNUSED(title);
         const QString path = store ? store->services().looks->galleryAvatar(file) : QString();
-        m_pictures.append(path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString());
+        // The pictures built into the app are resources (":/Avatars/…"),
+        // which a view reads from "qrc:", not from a file of that name.
+        const QUrl url = path.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + path)
+                                                              : QUrl::fromLocalFile(path);
+        m_pictures.append(path.isEmpty() ? QString() : url.toString());
     }
 }
 

@@ -5,8 +5,8 @@ import Varnel.Design
 import Varnel.Screens
 
 // A profile card's avatar menu: the avatar with a chevron (an hourglass
-// while a new picture is being made), opening a gallery submenu, "a new
-// picture" and "back to the default".
+// while a new picture is being made), opening the gallery of pictures, "a
+// new picture" and "back to the default".
 PressButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -52,28 +52,23 @@ PressButton {
 
     AvatarGalleryModel { id: gallery }
 
+    AvatarGalleryPopup {
+        id: galleryPopup
+        parent: root
+        y: root.height + 4
+        // Kept inside the window, whatever card it opens from.
+        margins: 8
+        gallery: gallery
+        onChosen: file => root.cards.useGallery(file, root.profileId)
+    }
+
     Menu {
         id: menu
-        Menu {
-            id: galleryMenu
-            title: "Escolher da galeria"
-            Instantiator {
-                model: gallery
-                delegate: MenuItem {
-                    required property string file
-                    required property string title
-                    required property string picture
-                    objectName: "gallery_" + file
-                    text: title
-                    icon.source: picture
-                    icon.width: 18
-                    icon.height: 18
-                    Accessible.name: title
-                    onTriggered: root.cards.useGallery(file, root.profileId)
-                }
-                onObjectAdded: (index, object) => galleryMenu.insertItem(index, object as MenuItem)
-                onObjectRemoved: (index, object) => galleryMenu.removeItem(object as MenuItem)
-            }
+        MenuItem {
+            objectName: "avatarGalleryOpen"
+            text: "Escolher da galeria…"
+            Accessible.name: text
+            onTriggered: galleryPopup.open()
         }
         MenuItem {
             objectName: "avatarGenerate"

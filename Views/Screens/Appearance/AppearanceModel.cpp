@@ -19,7 +19,7 @@ QList<AppearanceChipsModel::Chip> sourceChips()
 {
     // The desktop's picture: the desktop's own words, not the other
     // platform's.
-    return {{rawText(WallpaperSource::mac), QStringLiteral("Wallpaper do sistema")},
+    return {{rawText(WallpaperSource::mac), QStringLiteral("Papel de parede do sistema")},
             {rawText(WallpaperSource::custom), QStringLiteral("Imagem minha")},
             {rawText(WallpaperSource::off), QStringLiteral("Nenhum")}};
 }

@@ -30,7 +30,7 @@ class AppearanceModel : public QObject
     Q_PROPERTY(AppearanceChipsModel *effects READ effects CONSTANT)
     // The "Imagem" row (only with the own picture as the source) and its
     // button's words.
-    // Why "Wallpaper do sistema" shows nothing, and what to do; else empty.
+    // Why "Papel de parede do sistema" shows nothing, and what to do; else empty.
     Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY changed)
     Q_PROPERTY(bool showsImage READ showsImage NOTIFY changed)
     Q_PROPERTY(QString imageButton READ imageButton NOTIFY changed)

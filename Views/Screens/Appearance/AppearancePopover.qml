@@ -161,7 +161,7 @@ Column {
 
     AppearanceGroup {
         width: root.width
-        title: "Ilha e barra de menus"
+        title: "Ilha e área de notificação"
         AppearanceLine {
             width: root.width
             title: "Esconder a ilha com o Varnel na frente"
@@ -199,11 +199,11 @@ Column {
         PrefDivider {}
         AppearanceLine {
             width: root.width
-            title: "Ícone na barra de menus"
+            title: "Ícone na área de notificação"
             Switch {
                 objectName: "appearanceMenuBar"
                 checked: root.look.menuBarShown
-                Accessible.name: "Ícone na barra de menus"
+                Accessible.name: "Ícone na área de notificação"
                 onToggled: root.look.menuBarShown = checked
             }
         }

@@ -120,7 +120,7 @@ Menu {
     }
     Entry {
         objectName: "saveSnapshot"
-        text: "Salvar snapshot agora"
+        text: "Salvar um passo agora"
         onTriggered: root.model.saveSnapshot()
     }
     Entry {

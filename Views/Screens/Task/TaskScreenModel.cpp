@@ -255,10 +255,10 @@ QVariantList TaskScreenModel::metaParts() const
     if (t.parentID && store().tasks->task(*t.parentID))
         origin = QStringLiteral("delegada pelo Maestro");
     else if (t.forkedFrom)
-        origin = QStringLiteral("fork do passo ") + QString::number(t.forkedFrom->turnIndex);
+        origin = QStringLiteral("derivada do passo ") + QString::number(t.forkedFrom->turnIndex);
     const std::optional<QString> model = chatModel(t.id);
     return {store().catalog->agentName(t), model ? shortModel(*model) : QString(), shortBranch(t.branch),
-            t.port ? QStringLiteral(":") + QString::number(*t.port) : QString(), origin,
+            t.port ? QStringLiteral("porta ") + QString::number(*t.port) : QString(), origin,
             t.issue ? QStringLiteral("#") + QString::number(t.issue->number) : QString()};
 }
 
@@ -295,7 +295,7 @@ QString TaskScreenModel::metaTooltip() const
     if (t.parentID)
         lines.append(QStringLiteral("Delegada pelo Maestro (abre pelo menu ⋯)"));
     if (t.forkedFrom)
-        lines.append(QStringLiteral("Fork do passo ") + QString::number(t.forkedFrom->turnIndex)
+        lines.append(QStringLiteral("Derivada do passo ") + QString::number(t.forkedFrom->turnIndex)
                      + QStringLiteral(" (abre a original pelo menu ⋯)"));
     return lines.join(QLatin1Char('\n'));
 }

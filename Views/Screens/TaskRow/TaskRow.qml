@@ -207,7 +207,7 @@ Item {
             }
             Entry {
                 objectName: "saveSnapshot"
-                text: "Salvar snapshot agora"
+                text: "Salvar um passo agora"
                 onTriggered: root.model.saveSnapshot()
             }
             Entry {

@@ -203,7 +203,7 @@ QString TaskRowModel::helpFor(const StoreParts &store, const TaskItem &task)
     if (!task.branch.isEmpty())
         where << task.branch;
     if (task.forkedFrom)
-        where << QStringLiteral("fork do passo ") + QString::number(task.forkedFrom->turnIndex);
+        where << QStringLiteral("derivada do passo ") + QString::number(task.forkedFrom->turnIndex);
     if (!where.isEmpty())
         lines << where.join(middleDot);
     QStringList state{store.catalog->agentName(task), statusLabel(task.status)};

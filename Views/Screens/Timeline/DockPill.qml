@@ -204,7 +204,7 @@ Item {
             DockButton {
                 objectName: "dockFork"
                 symbol: "arrow.triangle.branch"
-                title: "Fork"
+                title: "Derivar"
                 help: root.timeline.forkHelp
                 enabled: root.timeline.canFork
                 onClicked: root.timeline.fork()

@@ -27,7 +27,7 @@ const Page pages[] = {
      "com Aprovar e Negar. Quando termina, ela avisa."},
     {"clock.arrow.circlepath", "amber", "Passos",
      "Cada resposta de um agente vira um passo: dá pra ver o que mudou, voltar pra qualquer "
-     "um, abrir um fork ou comparar duas versões lado a lado."},
+     "um, derivar uma tarefa nova ou comparar duas versões lado a lado."},
     {"arrow.triangle.merge", "green", "Levar pro projeto",
      "Gostou? Junte no seu branch ou abra um PR. Testes, segunda opinião de outro agente e "
      "regras de segurança ajudam a confiar antes."},

@@ -5,12 +5,12 @@
 #include "Store/StoreParts.h"
 #include "Store/TaskRepository.h"
 
+#include "Design/Theme.h"
+
 #include <QFont>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QTimer>
 
 namespace {
@@ -27,9 +27,8 @@ bool darkAppearance(const StoreParts &store)
         case AppTheme::system: break;
         }
     }
-    // Most panels follow the desktop's window colours.
-    const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < 128;
+    // Most panels follow the desktop's colour scheme.
+    return Theme::instance()->systemDark();
 }
 
 } // namespace
@@ -42,6 +41,10 @@ TrayIconState::TrayIconState(const StoreParts &store, QObject *parent)
         return;
     connect(store.tasks, &TaskRepository::tasksChanged, this, &TrayIconState::schedule, Qt::UniqueConnection);
     connect(store.live, &LiveState::decisionsChanged, this, &TrayIconState::schedule, Qt::UniqueConnection);
+    // The ink and the amber follow the appearance: a new theme, or a new
+    // desktop scheme under the system theme, draws again.
+    connect(store.settings, &AppSettings::themeChanged, this, &TrayIconState::schedule, Qt::UniqueConnection);
+    connect(Theme::instance(), &Theme::systemDarkChanged, this, &TrayIconState::schedule, Qt::UniqueConnection);
 }
 
 void TrayIconState::setActive(bool active)
@@ -72,10 +75,11 @@ void TrayIconState::update()
     if (!m_active || !m_store)
         return;
     const MenuBarStatus status = MenuBarStatus::of(m_store.tasks->tasks(), int(m_store.live->decisions().size()));
-    if (m_last && *m_last == status)
+    const bool dark = darkAppearance(m_store);
+    if (m_last && *m_last == status && m_lastDark == dark)
         return;
     m_last = status;
-    const bool dark = darkAppearance(m_store);
+    m_lastDark = dark;
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(QPixmap::fromImage(draw(status, size, dark)));

@@ -6,9 +6,10 @@
 // show no text beside an icon, so the numbers are drawn into the picture;
 // the tooltip says the same in words.
 //
-// Connected once to the store's tasks and decisions; several changes in
-// one turn of the event loop make one count, and the picture is drawn
-// again only when the counts differ from the ones last drawn.
+// Connected once to the store's tasks, decisions and theme and to the
+// desktop's colour scheme; several changes in one turn of the event loop
+// make one count, and the picture is drawn again only when the counts or
+// the appearance differ from the ones last drawn.
 
 #include "Store/StoreParts.h"
 #include "Tray/MenuBarStatus.h"
@@ -34,6 +35,8 @@ public:
 
     // The counts last drawn; none before the first drawing.
     std::optional<MenuBarStatus> last() const { return m_last; }
+    // Whether the picture last drawn was for a dark panel.
+    bool lastDark() const { return m_lastDark; }
     QIcon icon() const { return m_icon; }
     QString toolTip() const { return m_last ? m_last->description() : QStringLiteral("Varnel"); }
     // How many times the picture was drawn.
@@ -59,6 +62,7 @@ private:
     bool m_active = false;
     bool m_pending = false;
     std::optional<MenuBarStatus> m_last;
+    bool m_lastDark = false;
     QIcon m_icon;
     int m_drawings = 0;
 };
