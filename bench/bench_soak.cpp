@@ -55,6 +55,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -464,7 +465,11 @@ int runOnce(int argc, char **argv)
     quiet.start();
     int last = 0;
     while (true) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        // A running event loop, as the app's: objects let go with
+        // deleteLater() outside any loop would otherwise never go.
+        QEventLoop pass;
+        QTimer::singleShot(20, &pass, &QEventLoop::quit);
+        pass.exec();
         const int done = saved();
         if (done != last) {
             last = done;
