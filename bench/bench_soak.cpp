@@ -26,7 +26,9 @@
 //
 // VARNEL_BENCH_STEPS (default 600), VARNEL_BENCH_TASKS (default 10) and
 // VARNEL_BENCH_RUNS (default 3) change the sizes; VARNEL_BENCH_SWITCH (default
-// 5) is how many steps pass between moves to another task. `bench_soak
+// 5) is how many steps pass between moves to another task (about a second);
+// VARNEL_BENCH_KINDS (default 8) how many kinds of object the closing line
+// counts under the window. `bench_soak
 // --run` is one run alone; with VARNEL_BENCH_EXIT_AT_ONCE=1 it leaves
 // without tearing anything down, for a heap profiler (heaptrack) to see
 // what the app holds as what is left.
@@ -55,6 +57,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -318,14 +321,17 @@ double recordsMb(const AppStore &store)
 QString mostMade(const QObject *root, int count)
 {
     QHash<QString, int> made;
+    QSet<const QObject *> seen;
     const std::function<void(const QObject *)> visit = [&](const QObject *o) {
+        if (seen.contains(o))
+            return;
+        seen.insert(o);
         ++made[QString::fromLatin1(o->metaObject()->className()).section(QLatin1String("_QML"), 0, 0)];
         for (const QObject *child : o->children())
             visit(child);
         if (const auto *item = qobject_cast<const QQuickItem *>(o))
             for (const QQuickItem *child : item->childItems())
-                if (child->parent() != o)
-                    visit(child);
+                visit(child);
     };
     visit(root);
     QList<std::pair<int, QString>> sorted;
