@@ -29,6 +29,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -553,6 +554,38 @@ private Q_SLOTS:
         QVERIFY(showNext(other));
         QVERIFY(screen.waitUntil([&] { return page.isNull(); }, u"the replaced page gone"_s));
         QVERIFY(switchingWhenGone);
+        AppStore::setShared(nullptr);
+    }
+
+    // Quick switching makes one task's page at a time: the pages asked for
+    // while one is being made wait for it, and only the newest selection is
+    // made next and shown. Pages begun side by side shared the frames'
+    // making time oldest first and piled up unfinished.
+    void quickSwitchingMakesOnePageAtATime()
+    {
+        store->navigation().setSelectedTaskID(task.id);
+        AppStore::setShared(store.get());
+        ScreenTest screen;
+        QVERIFY(screen.loadText("import Varnel.Screens\nMainPanel {}", {900, 560}));
+        QVERIFY(screen.item(u"screen_task"_s));
+        QQmlIncubationController *making = screen.window()->incubationController();
+        QVERIFY(making);
+        QCOMPARE(making->incubatingObjectCount(), 0);
+        for (int i = 0; i < 6; ++i)
+            store->navigation().setSelectedTaskID(i % 2 == 0 ? other.id : task.id);
+        store->navigation().setSelectedTaskID(other.id);
+        QCOMPARE(making->incubatingObjectCount(), 1);
+        QQuickItem *switcher = nullptr;
+        for (QQuickItem *item : screen.window()->contentItem()->findChildren<QQuickItem *>()) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"ScreenSwitcher"_s))
+                switcher = item;
+        }
+        QVERIFY(switcher);
+        QVERIFY(screen.waitUntil([&] {
+            const auto *shown = switcher->property("currentItem").value<QQuickItem *>();
+            const QString id = shown ? shown->property("taskId").toString() : QString();
+            return making->incubatingObjectCount() == 0 && id == StoreQml::idText(other.id);
+        }, u"the newest selection's page shown"_s));
         AppStore::setShared(nullptr);
     }
 

@@ -191,8 +191,12 @@ Item {
 
     // Another task's page is made a little per frame while the screen shown
     // stays in place and keeps drawing; it goes up once it is complete.
-    // Only the newest request counts: a page finished for a selection that
-    // has since moved on is dropped.
+    // Only the newest request counts, and one page is made at a time: a
+    // request that comes while a page is being made waits for it, and a
+    // page finished for a selection that has since moved on is dropped
+    // before the newest one is begun. Pages begun side by side would share
+    // the frames' making time oldest first, so under quick switching they
+    // piled up unfinished, each holding all it had made so far.
     Component {
         id: taskPage
         TaskPage {}
@@ -203,7 +207,11 @@ Item {
         anchors.fill: parent
         visible: false
     }
+    // The page being made, and the newest request for a task's page made
+    // while it was (none when the newest request was for another screen).
     property var pendingPage: null
+    property var wantedPage: null
+    property int requests: 0
 
     function showScreen() {
         const properties = {
@@ -211,12 +219,22 @@ Item {
             key: model.screenKey,
             taskId: model.taskId
         }
-        root.pendingPage = null
+        root.requests += 1
+        root.wantedPage = null
         // Nothing shown yet (the window opening): the first screen at once.
         if (properties.screen !== "task" || switcher.depth === 0) {
             switcher.show(screenPage, properties)
             return
         }
+        if (root.pendingPage) {
+            root.wantedPage = properties
+            return
+        }
+        root.makePage(properties)
+    }
+
+    function makePage(properties) {
+        const request = root.requests
         const incubator = taskPage.incubateObject(staging, {
             taskId: properties.taskId,
             // Laid out at the size it will be shown at.
@@ -231,21 +249,24 @@ Item {
         const place = status => {
             if (status === Component.Loading || status === Component.Null)
                 return
-            const current = root.pendingPage === incubator
+            root.pendingPage = null
+            const current = request === root.requests
+            if (status === Component.Ready && !current)
+                incubator.object.destroy()
+            if (!current) {
+                // The newest request, if it was for a task's page, is begun now.
+                const next = root.wantedPage
+                root.wantedPage = null
+                if (next)
+                    root.makePage(next)
+                return
+            }
             if (status !== Component.Ready) {
                 // The page could not be made that way: made in place, where
                 // its errors are reported as for any other screen.
-                if (current) {
-                    root.pendingPage = null
-                    switcher.show(screenPage, properties)
-                }
+                switcher.show(screenPage, properties)
                 return
             }
-            if (!current) {
-                incubator.object.destroy()
-                return
-            }
-            root.pendingPage = null
             properties.content = incubator.object
             switcher.show(screenPage, properties)
         }
