@@ -572,8 +572,6 @@ private Q_SLOTS:
 
         const CommandReply reply = runCommand(*m_commands, "diff", {{"id", "222222"}}, m_maestro.id);
         QVERIFY2(reply.ok, qPrintable(reply.text));
-        if (qEnvironmentVariableIsSet("SHOW_REPLY"))
-            qInfo("%s", qPrintable(reply.text));
         QVERIFY2(!reply.text.contains("Confira se o branch"), qPrintable(reply.text));
         for (QString part : said) {
             part.replace("$C", copy.path).replace("$B", copy.branch).replace("$R", repo.path()).replace("$O", otherAdmin);
