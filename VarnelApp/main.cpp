@@ -10,6 +10,7 @@
 #include "Foundation/Paths.h"
 #include "Delivery/DeliveryJournal.h"
 #include "Intake/LinkRoutes.h"
+#include "Lifecycle/BrokenCopies.h"
 #include "Lifecycle/UnrecordedCopies.h"
 #include "Store/AppStore.h"
 #include "Team/TeamLog.h"
@@ -89,6 +90,8 @@ int main(int argc, char *argv[])
     // Right after the state is loaded and before the first request is
     // served: the task copies an earlier run made but never saved a task for.
     UnrecordedCopies::settleAtStart(*store);
+    // The task copies whose .git no longer leads to their project.
+    BrokenCopies::checkAtStart(*store);
     // The deliveries an earlier run left cut short are finished or undone.
     DeliveryJournal::settleAtStart(store);
     QObject::connect(&instance, &SingleInstance::urlReceived, store,

@@ -4,6 +4,8 @@
 #include "Foundation/ShortId.h"
 #include "Git/Git.h"
 #include "Git/GitError.h"
+#include "Git/TaskCopyCheck.h"
+#include "Lifecycle/BrokenCopies.h"
 #include "Lifecycle/TaskRequests.h"
 #include "Model/ProfileMatch.h"
 #include "Model/TextRules.h"
@@ -14,6 +16,7 @@
 #include "Store/StatusChanges.h"
 #include "Terminal/Terminals.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
 #include <QTimer>
@@ -565,28 +568,58 @@ QCoro::Task<CommandReply> BridgeCommands::diff(QJsonObject args, Context context
 
     const TaskItem task = *target;
     const Turn last = task.turns.last();
+    const std::optional<Project> project = m_store.project(task.projectID);
+    const QString projectPath = project ? project->path : QString();
     // Built as a named job before the wait: GCC 12 may destroy a lambda
     // that is a temporary of a co_await expression twice.
-    auto work = [task, last] {
-        const QString stat = Git::run({QStringLiteral("diff"), QStringLiteral("--stat"), task.baseCommit, last.commit},
-                                      task.worktree);
-        QString full = Git::run({QStringLiteral("diff"), task.baseCommit, last.commit}, task.worktree);
-        if (full.size() > kDiffMax)
-            full = full.left(kDiffMax) + QStringLiteral("\n… (diff cortado; veja no Varnel)");
-        return QStringLiteral("Branch %1, do início até o passo %2:\n").arg(task.branch).arg(last.index)
-            + (stat.isEmpty() ? QStringLiteral("(nada mudou)\n") : stat) + QLatin1Char('\n') + full;
+    auto work = [task, last, projectPath]() -> CommandReply {
+        // The steps are commits of the project's repository: a copy whose
+        // .git no longer leads there (or that is gone) is read through the
+        // project's own checkout, and the answer says why.
+        QString in = task.worktree;
+        QString said;
+        if (const std::optional<TaskCopyCheck::Broken> broken =
+                projectPath.isEmpty() ? std::nullopt : TaskCopyCheck::broken(task.worktree, projectPath)) {
+            said = TaskCopyCheck::brokenText(*broken, projectPath, task.branch,
+                                             BrokenCopies::branchKept(projectPath, task.branch));
+            in = projectPath;
+        } else if (!projectPath.isEmpty() && !QFileInfo::exists(task.worktree)) {
+            said = QStringLiteral("A cópia da tarefa em %1 não existe mais.").arg(task.worktree);
+            in = projectPath;
+        }
+        if (!said.isEmpty() && in.isEmpty())
+            return CommandReply{false, said};
+        try {
+            const QString stat = Git::run(
+                {QStringLiteral("diff"), QStringLiteral("--stat"), task.baseCommit, last.commit}, in);
+            QString full = Git::run({QStringLiteral("diff"), task.baseCommit, last.commit}, in);
+            if (full.size() > kDiffMax)
+                full = full.left(kDiffMax) + QStringLiteral("\n… (diff cortado; veja no Varnel)");
+            QString text;
+            if (!said.isEmpty())
+                text = said + QStringLiteral("\nO diff abaixo foi lido do repositório do projeto (%1).\n\n").arg(in);
+            return CommandReply{true, text + QStringLiteral("Branch %1, do início até o passo %2:\n").arg(task.branch).arg(last.index)
+                                          + (stat.isEmpty() ? QStringLiteral("(nada mudou)\n") : stat) + QLatin1Char('\n')
+                                          + full};
+        } catch (const GitError &) {
+            if (!said.isEmpty())
+                return CommandReply{false, said + QStringLiteral(" Também não consegui ler o diff dos passos pelo "
+                                                                 "repositório do projeto (%1).")
+                                                     .arg(in)};
+            throw;
+        }
     };
-    QString text;
+    CommandReply reply;
     try {
         auto job = m_store.runGit(std::move(work));
-        text = co_await job;
+        reply = co_await job;
     } catch (const std::exception &) {
         // A diff that could not be read is a failure, not an empty answer.
         co_return CommandReply{false, QStringLiteral("Não consegui ler o diff. Confira se o branch %1 ainda existe e tente "
                                                      "de novo com: varnel diff %2")
                                           .arg(task.branch, shortTaskId(task.id))};
     }
-    co_return CommandReply{true, redact(text, task.projectID)};
+    co_return CommandReply{reply.ok, redact(reply.text, task.projectID)};
 }
 
 CommandReply BridgeCommands::status(const QJsonObject &args, const Context &context)

@@ -42,4 +42,31 @@ std::optional<Copy> of(const QString &folder);
 // The refusal given for the copy at `top`.
 QString alteredMessage(const QString &top);
 
+// What is wrong with a task copy's ".git", to tell the person.
+struct Broken
+{
+    QString top;    // the copy's folder
+    QString dotGit; // its ".git"
+    // What a ".git" file names on its "gitdir:" line; empty when the ".git"
+    // is no such file (a folder, a link, anything else).
+    QString named;
+    // What it names does not exist.
+    bool namesNothing = false;
+    // The project's own admin folder for the copy (in its .git/worktrees,
+    // naming this copy's ".git" back), from which `git worktree repair`
+    // mends the copy; empty when the project has none.
+    QString projectAdmin;
+};
+
+// None when the copy at `top` is gone, or its ".git" is the pointer the app
+// made into the repository of the checkout `project`. Reads a few small
+// files of the copy and of the project's .git; what the pointer names is
+// only looked at, never read through. Runs nothing.
+std::optional<Broken> broken(const QString &top, const QString &project);
+
+// What the person is told of it: the file, what it names, that git is not
+// run there, what is still kept and what to do. `branchKept`: the project's
+// repository still has the task's `branch`.
+QString brokenText(const Broken &broken, const QString &project, const QString &branch, bool branchKept);
+
 } // namespace TaskCopyCheck

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -224,6 +225,44 @@ std::optional<QString> copyAsideAs(const QString &path, const QString &prefix, q
     return backup;
 }
 
+// What the person is told of a state file above the size bound: its name
+// and size, the copy, what was cut, and what the next save does with it.
+QString largeStateText(const QString &path, qint64 size, const PersistedState &doc,
+                       const std::optional<QString> &copy)
+{
+    const double mb = double(size) / (1 << 20);
+    const QString megabytes = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(mb, 'f', mb < 10 ? 1 : 0);
+    QString text = QStringLiteral("O arquivo de estado %1 tem %2 MB, muito mais do que o Varnel costuma gravar.")
+                       .arg(QDir::toNativeSeparators(path), megabytes);
+    if (copy)
+        text += QStringLiteral(" Antes de gravar qualquer coisa, guardei uma cópia dele como estava em %1.")
+                    .arg(QDir::toNativeSeparators(*copy));
+    if (doc.cutTexts > 0) {
+        text += QStringLiteral(" Pra não tomar a memória do computador, %1 texto(s) com mais de %2 caracteres "
+                               "(pedidos, últimas mensagens, resumos de passos) ficaram só com o começo")
+                    .arg(doc.cutTexts)
+                    .arg(PersistedState::keptTextChars);
+        text += copy ? QStringLiteral("; o texto inteiro está na cópia.")
+                     : QStringLiteral(". Não consegui guardar uma cópia dele, então não vou gravar nada até o "
+                                      "Varnel abrir de novo: libere %1 MB no disco (ou copie o arquivo para um "
+                                      "lugar seguro) e abra o Varnel de novo.")
+                           .arg(megabytes);
+    } else {
+        text += QStringLiteral(" Li tudo o que ele tinha: nenhuma tarefa ou passo ficou de fora.");
+        if (!copy)
+            text += QStringLiteral(" Não consegui guardar uma cópia dele, mas a próxima gravação guarda tudo o que ele "
+                                   "tinha.");
+    }
+    bool stepsInside = false;
+    for (const TaskItem &t : doc.tasks)
+        stepsInside = stepsInside || (!t.turns.isEmpty() && !doc.stepFiles.contains(t.id));
+    if (stepsInside)
+        text += QStringLiteral(" Os passos das tarefas que estavam dentro dele vão para arquivos próprios na pasta "
+                               "%1, e o arquivo de estado fica menor na próxima gravação.")
+                    .arg(QDir::toNativeSeparators(StepFiles::folder(path)));
+    return text;
+}
+
 } // namespace
 
 std::optional<QString> AppStore::copyAside(const QString &path) const
@@ -249,10 +288,14 @@ void AppStore::load()
     if (!info.exists())
         return; // a first start: nothing saved yet
 
+    // A file far larger than the app writes is read with its texts bound,
+    // and kept aside as it was before anything is saved over it.
+    const qint64 size = info.size();
+    const bool large = size > PersistedState::largeFileBound();
     std::optional<PersistedState> doc;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        doc = PersistedState::read(file);
+        doc = PersistedState::read(file, large ? PersistedState::keptTextChars : 0);
         file.close();
     }
 
@@ -275,9 +318,19 @@ void AppStore::load()
         return;
     }
 
+    QStringList problems;
+    std::optional<QString> largeCopy;
+    if (large) {
+        largeCopy = copyAsideAs(path, QStringLiteral("state-grande"), now().toSecsSinceEpoch());
+        problems.append(largeStateText(path, size, *doc, largeCopy));
+        // What was cut lives only in the file: nothing is written over it
+        // while no copy holds it.
+        if (!largeCopy && doc->cutTexts > 0)
+            m_saveBlocked = true;
+    }
+
     // A step file read only in part is named with what was kept of it; it
     // is copied aside before the next save can write over it.
-    QStringList problems;
     int stepsUnread = 0;
     for (const StepFiles::Damage &damage : std::as_const(doc->damagedSteps)) {
         stepsUnread += damage.lost < 0 ? 1 : damage.lost;
@@ -314,7 +367,7 @@ void AppStore::load()
         // a file written by a newer version): the next save would lose it
         // for good, so the file as it was is kept first.
         const int unread = doc->unreadParts - stepsUnread;
-        const std::optional<QString> backup = copyAside(path);
+        const std::optional<QString> backup = largeCopy ? largeCopy : copyAside(path);
         if (backup) {
             problems.prepend(QStringLiteral("Não consegui ler por inteiro %1 registro(s) do estado salvo: o que "
                                             "não deu pra ler ficou de fora. Guardei uma cópia do arquivo original "

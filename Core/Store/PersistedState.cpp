@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -151,13 +152,14 @@ namespace {
 // and any task not in the app's own form through the same element reader
 // decodeGeneral uses. None when the document is not in a shape the split
 // reader walks, or an element it handed back is not JSON.
-std::optional<PersistedState> decodeSplit(std::optional<TaskBytes::Split> split)
+std::optional<PersistedState> decodeSplit(std::optional<TaskBytes::Split> split, qsizetype textLimit = 0)
 {
     if (!split)
         return std::nullopt;
     std::optional<PersistedState> state = PersistedState::decodeGeneral(split->rest);
     if (!state)
         return std::nullopt;
+    state->cutTexts = split->cutTexts;
     state->tasks.reserve(split->tasks.size());
     for (TaskBytes::Element &element : split->tasks) {
         if (element.task) {
@@ -167,6 +169,8 @@ std::optional<PersistedState> decodeSplit(std::optional<TaskBytes::Split> split)
         QByteArray wrapped;
         wrapped.reserve(element.bytes.size() + 2);
         wrapped.append('[').append(element.bytes).append(']');
+        // Each element's bytes go as soon as they are read.
+        element.bytes = QByteArray();
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
         if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
@@ -174,8 +178,11 @@ std::optional<PersistedState> decodeSplit(std::optional<TaskBytes::Split> split)
         const ReadElement<TaskItem> read = readElement<TaskItem>(doc.array().at(0));
         if (!read.whole)
             ++state->unreadParts;
-        if (read.value)
+        if (read.value) {
             state->tasks.append(*read.value);
+            if (textLimit > 0)
+                state->cutTexts += TaskBytes::boundTexts(state->tasks.last(), textLimit);
+        }
     }
     return state;
 }
@@ -191,24 +198,46 @@ std::optional<PersistedState> PersistedState::decode(const QByteArray &bytes)
 
 namespace {
 
-std::optional<PersistedState> readDocument(QFile &file)
+std::optional<PersistedState> readDocument(QFile &file, qsizetype textLimit)
 {
     bool readFailed = false;
-    if (std::optional<PersistedState> state = decodeSplit(TaskBytes::split(file, readFailed)))
+    if (std::optional<PersistedState> state =
+            decodeSplit(TaskBytes::split(file, readFailed, TaskBytes::piece, textLimit), textLimit))
         return state;
     if (readFailed || !file.seek(0))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return PersistedState::decodeGeneral(bytes);
+    std::optional<PersistedState> state;
+    {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        state = PersistedState::decodeGeneral(bytes);
+    }
+    if (state && textLimit > 0) {
+        for (TaskItem &task : state->tasks)
+            state->cutTexts += TaskBytes::boundTexts(task, textLimit);
+    }
+    return state;
 }
+
+std::atomic<qint64> largeBound{0};
 
 } // namespace
 
-std::optional<PersistedState> PersistedState::read(QFile &file)
+qint64 PersistedState::largeFileBound()
 {
-    std::optional<PersistedState> state = readDocument(file);
+    const qint64 set = largeBound.load();
+    return set > 0 ? set : largeFileBytes;
+}
+
+void PersistedState::setLargeFileBound(qint64 bytes)
+{
+    largeBound.store(bytes > 0 ? bytes : 0);
+}
+
+std::optional<PersistedState> PersistedState::read(QFile &file, qsizetype textLimit)
+{
+    std::optional<PersistedState> state = readDocument(file, textLimit);
     if (!state)
         return std::nullopt;
     QSet<QUuid> fromFiles;
@@ -223,9 +252,10 @@ namespace {
 QJsonObject rootOf(const PersistedState &state, bool withTasks)
 {
     const auto &[projects, tasks, selectedProjectID, profiles, maestroProfileID, scheduled, deliveryQueues, stepFiles,
-                 unread, damagedSteps] = state;
+                 unread, damagedSteps, cutTexts] = state;
     Q_UNUSED(unread);
     Q_UNUSED(damagedSteps);
+    Q_UNUSED(cutTexts);
     QJsonObject root;
     QJsonArray projectArray;
     for (const Project &p : projects)

@@ -51,6 +51,20 @@ struct PersistedState
     // The step files read only in part (their lost steps count in
     // unreadParts too). Known after read() only; never written.
     QList<StepFiles::Damage> damagedSteps;
+    // The texts cut to read()'s limit (TaskBytes::boundTexts). Known after
+    // read() only; never written.
+    int cutTexts = 0;
+
+    // A state file above this size is far beyond what the app writes (its
+    // steps live in files of their own): it is kept aside before anything
+    // is saved, and read with its texts bound to keptTextChars, so that a
+    // file of a few huge texts does not take the app's memory.
+    static constexpr qint64 largeFileBytes = qint64(64) << 20;
+    static constexpr qsizetype keptTextChars = 200000;
+    // The size in force (largeFileBytes unless replaced; 0 or less restores
+    // it). For tests.
+    static qint64 largeFileBound();
+    static void setLargeFileBound(qint64 bytes);
 
     // Fails (none) only when the bytes are not JSON or the top level is not
     // an object. Tasks in the form the app writes are read straight from
@@ -59,7 +73,10 @@ struct PersistedState
     // The state document of an open file, read a piece at a time where the
     // tasks are in the app's own form, with each task's steps from its file
     // beside it; none when the file cannot be read or decode would give none.
-    static std::optional<PersistedState> read(QFile &file);
+    // With a `textLimit` above 0 the texts of the tasks in the document are
+    // bound to it as they are read (cutTexts); the step files beside it are
+    // read whole.
+    static std::optional<PersistedState> read(QFile &file, qsizetype textLimit = 0);
     // The same reading with every member through QJsonDocument.
     static std::optional<PersistedState> decodeGeneral(const QByteArray &bytes);
     // The whole document with every task's steps inside it.

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 namespace TaskBytes {
 
@@ -36,10 +37,13 @@ bool isNoncharacter(char32_t cp)
 class Reader
 {
 public:
-    Reader(const char *begin, const char *end) : p(begin), e(end) {}
+    Reader(const char *begin, const char *end, qsizetype limit = 0) : p(begin), e(end), textLimit(limit) {}
 
     const char *p;
     const char *e;
+    // Above 0: no text is kept longer than one character past this, so a
+    // huge text is never built whole; boundTexts then cuts what is over.
+    qsizetype textLimit = 0;
 
     void ws()
     {
@@ -90,7 +94,9 @@ public:
         while (p < e) {
             const unsigned char c = static_cast<unsigned char>(*p);
             if (c == '"') {
-                const QLatin1StringView read(start, p - start);
+                QLatin1StringView read(start, p - start);
+                if (textLimit > 0 && read.size() > textLimit)
+                    read = read.first(textLimit + 1);
                 if (!same.isEmpty() && same == read)
                     out = same;
                 else
@@ -102,9 +108,15 @@ public:
                 break;
             ++p;
         }
+        // Enough bytes for one character past the limit, whatever their
+        // lengths; the rest is only checked.
+        const qsizetype keptBytes = textLimit > 0 ? (textLimit + 2) * 4 : -1;
         QByteArray utf8;
-        utf8.reserve((p - start) + 64);
+        utf8.reserve(qMin<qsizetype>(p - start, keptBytes < 0 ? p - start : keptBytes) + 64);
         const char *run = start;
+        const auto keep = [&](const char *from, qsizetype length) {
+            utf8.append(from, keptBytes < 0 ? length : qBound<qsizetype>(0, keptBytes - utf8.size(), length));
+        };
         while (p < e) {
             const unsigned char c = static_cast<unsigned char>(*p);
             if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
@@ -118,10 +130,12 @@ public:
                 p += length;
                 continue;
             }
-            utf8.append(run, p - run);
+            keep(run, p - run);
             if (c == '"') {
                 ++p;
                 out = QString::fromUtf8(utf8);
+                if (keptBytes >= 0 && out.size() > textLimit + 1)
+                    out.truncate(textLimit + 1);
                 return true;
             }
             if (c < 0x20)
@@ -133,14 +147,14 @@ public:
             const char x = p[1];
             p += 2;
             switch (x) {
-            case '"': utf8.append('"'); break;
-            case '\\': utf8.append('\\'); break;
-            case '/': utf8.append('/'); break;
-            case 'b': utf8.append('\b'); break;
-            case 'f': utf8.append('\f'); break;
-            case 'n': utf8.append('\n'); break;
-            case 'r': utf8.append('\r'); break;
-            case 't': utf8.append('\t'); break;
+            case '"': keep("\"", 1); break;
+            case '\\': keep("\\", 1); break;
+            case '/': keep("/", 1); break;
+            case 'b': keep("\b", 1); break;
+            case 'f': keep("\f", 1); break;
+            case 'n': keep("\n", 1); break;
+            case 'r': keep("\r", 1); break;
+            case 't': keep("\t", 1); break;
             case 'u': {
                 if (e - p < 4)
                     return false;
@@ -158,7 +172,10 @@ public:
                 p += 4;
                 if (value < 0x01 || value > 0x1F)
                     return false;
-                utf8.append(char(value));
+                {
+                    const char control = char(value);
+                    keep(&control, 1);
+                }
                 break;
             }
             default:
@@ -779,9 +796,9 @@ bool readTaskAt(Reader &r, TaskItem &t)
 
 } // namespace
 
-std::optional<TaskItem> readTask(QByteArrayView element)
+std::optional<TaskItem> readTask(QByteArrayView element, qsizetype textLimit)
 {
-    Reader r(element.data(), element.data() + element.size());
+    Reader r(element.data(), element.data() + element.size(), textLimit);
     TaskItem task = blankTask();
     if (!readTaskAt(r, task))
         return std::nullopt;
@@ -791,7 +808,73 @@ std::optional<TaskItem> readTask(QByteArrayView element)
     return task;
 }
 
-std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceSize)
+namespace {
+
+bool bound(QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return false;
+    // Never half of a pair of surrogates.
+    qsizetype keep = limit;
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    text = text.left(keep);
+    return true;
+}
+
+bool bound(std::optional<QString> &text, qsizetype limit)
+{
+    return text && bound(*text, limit);
+}
+
+} // namespace
+
+int boundTexts(TaskItem &task, qsizetype limit)
+{
+    // Most tasks have nothing to cut: nothing is detached for them.
+    const auto over = [limit](const auto &text) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(text)>, QString>)
+            return text.size() > limit;
+        else
+            return text && text->size() > limit;
+    };
+    bool any = over(task.title) || over(task.pendingPrompt) || over(task.lastMessage) || over(task.initialPrompt);
+    if (task.plan) {
+        for (const PlanNote &note : *task.plan)
+            any = any || over(note.text);
+    }
+    for (const Turn &turn : std::as_const(task.turns)) {
+        any = any || over(turn.prompt) || over(turn.summary) || over(turn.aiTitle)
+            || (turn.review && over(turn.review->text)) || (turn.tests && over(turn.tests->tail));
+        if (turn.flows) {
+            for (const FlowResult &flow : *turn.flows)
+                any = any || over(flow.message);
+        }
+    }
+    if (!any)
+        return 0;
+
+    int cut = int(bound(task.title, limit)) + int(bound(task.pendingPrompt, limit)) + int(bound(task.lastMessage, limit))
+        + int(bound(task.initialPrompt, limit));
+    if (task.plan) {
+        for (PlanNote &note : *task.plan)
+            cut += int(bound(note.text, limit));
+    }
+    for (Turn &turn : task.turns) {
+        cut += int(bound(turn.prompt, limit)) + int(bound(turn.summary, limit)) + int(bound(turn.aiTitle, limit));
+        if (turn.review)
+            cut += int(bound(turn.review->text, limit));
+        if (turn.tests)
+            cut += int(bound(turn.tests->tail, limit));
+        if (turn.flows) {
+            for (FlowResult &flow : *turn.flows)
+                cut += int(bound(flow.message, limit));
+        }
+    }
+    return cut;
+}
+
+std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceSize, qsizetype textLimit)
 {
     // The file is read a piece at a time into one buffer that is used over
     // and over: a buffer of the whole file would be fresh memory to the
@@ -855,6 +938,7 @@ std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceS
     {
         QByteArrayView bytes;
         std::optional<TaskItem> task;
+        int cut = 0;
     };
     bool first = true;
     bool closed = false;
@@ -886,9 +970,14 @@ std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceS
             if (closed)
                 break;
         }
-        const auto readOne = [](Found &f) { f.task = readTask(f.bytes); };
+        const auto readOne = [textLimit](Found &f) {
+            f.task = readTask(f.bytes, textLimit);
+            if (f.task && textLimit > 0)
+                f.cut = boundTexts(*f.task, textLimit);
+        };
         QtConcurrent::blockingMap(found, readOne);
         for (Found &f : found) {
+            out.cutTexts += f.cut;
             Element element;
             element.task = std::move(f.task);
             if (!element.task)

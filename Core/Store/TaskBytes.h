@@ -41,6 +41,8 @@ struct Split
     // The task list's elements in order; empty when the document has no
     // "tasks" member.
     QList<Element> tasks;
+    // The texts boundTexts cut in the tasks read straight from the bytes.
+    int cutTexts = 0;
 };
 
 // Splits a state document whose top level is an object with one "tasks"
@@ -49,13 +51,24 @@ struct Split
 // then reads the whole document the general way) or the device could not
 // be read (readFailed); the elements handed back as bytes are not yet known
 // to be valid JSON.
+// With a `textLimit` above 0, each task read straight from the bytes has
+// its texts bound to it (boundTexts) as soon as it is read, so a document
+// of very long texts is never held whole in memory; the elements handed
+// back as bytes are left to the caller.
 inline constexpr qsizetype piece = qsizetype(4) << 20;
-std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceSize = piece);
+std::optional<Split> split(QIODevice &device, bool &readFailed, qsizetype pieceSize = piece, qsizetype textLimit = 0);
 std::optional<Split> split(const QByteArray &document);
 
+// Cuts each text of the task meant to be read by people (its title, the
+// prompts, the last message, plan notes; each step's prompt, summary, title,
+// review, tests' tail and flow messages) to its first `limit` characters;
+// names, ids, paths and commits are never cut. Answers how many were cut.
+int boundTexts(TaskItem &task, qsizetype limit);
+
 // The task one element's bytes hold when it is in the form the app writes,
-// none otherwise. Exposed for tests.
-std::optional<TaskItem> readTask(QByteArrayView element);
+// none otherwise. With a `textLimit` above 0 no text is read past one
+// character beyond it (for boundTexts to cut). Exposed for tests.
+std::optional<TaskItem> readTask(QByteArrayView element, qsizetype textLimit = 0);
 
 // A task's steps as one JSON array (a step file) in the form the app
 // writes; none when they are in any other form. `baseCommit` is the task's,

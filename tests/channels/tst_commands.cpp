@@ -2,6 +2,8 @@
 #include "Channels/AgentChannels.h"
 #include "Channels/BridgeCommands.h"
 #include "Foundation/ShortId.h"
+#include "Git/Worktrees.h"
+#include "Steps/Snapshots.h"
 #include "Lifecycle/TaskCreation.h"
 #include "Store/AppStore.h"
 #include "support/FakeCommandServices.h"
@@ -492,6 +494,95 @@ private Q_SLOTS:
                  (CommandReply{true, "Nenhum passo salvo ainda em 444444."}));
         QCOMPARE(runCommand(*m_commands, "diff", {{"id", 42}}, std::nullopt),
                  (CommandReply{false, "Não achei a tarefa \"42\". Veja os ids com: varnel tasks"}));
+    }
+
+    // A task copy whose .git no longer leads to the project's repository (or
+    // that is gone) is not run by git, and the branch is not to blame: the
+    // answer names the copy's .git and what to do, and reads the steps'
+    // diff through the project's own checkout, where they are.
+    void diffOfABrokenCopy_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("points nowhere")
+            << "nowhere"
+            << QStringList{"O arquivo $C/.git da cópia da tarefa aponta para /tmp/sumiu/.git/worktrees/x, uma pasta "
+                           "que não existe, então o Varnel não roda o git nessa cópia",
+                           "O branch $B e os passos já salvos continuam no repositório do projeto",
+                           "Pra consertar, rode \"git worktree repair $C\" na pasta do projeto."};
+        QTest::newRow("points nowhere, the project's record gone")
+            << "record gone"
+            << QStringList{"O arquivo $C/.git da cópia da tarefa aponta para /tmp/sumiu/.git/worktrees/x, uma pasta "
+                           "que não existe",
+                           "rode \"git worktree add $C $B\" na pasta do projeto"};
+        QTest::newRow("points into another repository")
+            << "other repository"
+            << QStringList{"O arquivo $C/.git da cópia da tarefa aponta para $O, que não é uma pasta do repositório "
+                           "do projeto ($R)",
+                           "tire o $C/.git da cópia (mova-o para outro lugar) e rode \"git worktree repair $C\""};
+        QTest::newRow("copy gone") << "gone" << QStringList{"A cópia da tarefa em $C não existe mais."};
+    }
+
+    void diffOfABrokenCopy()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, said);
+        TempGitRepo::isolateGitConfiguration();
+        TempGitRepo repo;
+        TempGitRepo other;
+        QTemporaryDir otherCopies;
+        const Worktrees::Created copy = Worktrees::create(repo.path(), "loja", "Carrinho quebrado");
+        TaskItem t = m_sub;
+        t.branch = copy.branch;
+        t.worktree = copy.path;
+        t.baseCommit = copy.base;
+        QFile file(copy.path + "/a.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mudou\n");
+        file.close();
+        const std::optional<Turn> step = Snapshots::take(t, TurnKind::agent, std::nullopt, std::nullopt, false);
+        QVERIFY(step);
+        t.turns = {*step};
+        Project project = m_project;
+        project.path = repo.path();
+        m_store->catalog().setProjects({project, m_otherProject});
+        m_store->setTasks({m_maestro, t});
+
+        QString otherAdmin;
+        const QString admin = repo.path() + "/.git/worktrees/" + QFileInfo(copy.path).fileName();
+        QVERIFY(QFileInfo(admin).isDir());
+        if (damage == "nowhere" || damage == "record gone") {
+            QFile dotGit(copy.path + "/.git");
+            QVERIFY(dotGit.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            dotGit.write("gitdir: /tmp/sumiu/.git/worktrees/x\n");
+            dotGit.close();
+            if (damage == "record gone")
+                QVERIFY(QDir(admin).removeRecursively());
+        } else if (damage == "other repository") {
+            other.git({"worktree", "add", "-q", "-b", "alheio", otherCopies.filePath("copia")});
+            otherAdmin = QFileInfo(other.path() + "/.git/worktrees/copia").canonicalFilePath();
+            QVERIFY(!otherAdmin.isEmpty());
+            QFile dotGit(copy.path + "/.git");
+            QVERIFY(dotGit.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            dotGit.write("gitdir: " + otherAdmin.toUtf8() + "\n");
+            dotGit.close();
+        } else {
+            QVERIFY(QDir(copy.path).removeRecursively());
+        }
+
+        const CommandReply reply = runCommand(*m_commands, "diff", {{"id", "222222"}}, m_maestro.id);
+        QVERIFY2(reply.ok, qPrintable(reply.text));
+        QVERIFY2(!reply.text.contains("Confira se o branch"), qPrintable(reply.text));
+        for (QString part : said) {
+            part.replace("$C", copy.path).replace("$B", copy.branch).replace("$R", repo.path()).replace("$O", otherAdmin);
+            QVERIFY2(reply.text.contains(part), qPrintable(reply.text + "\n--- lacks ---\n" + part));
+        }
+        QVERIFY2(reply.text.contains(QStringLiteral("O diff abaixo foi lido do repositório do projeto (%1).\n\n"
+                                                    "Branch %2, do início até o passo %3:\n a.txt | 1 +")
+                                         .arg(repo.path(), copy.branch)
+                                         .arg(step->index)),
+                 qPrintable(reply.text));
+        QVERIFY(reply.text.contains("+mudou"));
     }
 
     void spawn()

@@ -225,6 +225,37 @@ private Q_SLOTS:
         QVERIFY2(refusal->contains(QStringLiteral("git worktree repair")), qPrintable(*refusal));
     }
 
+    // A pointer to a folder that is gone (the project moved, its record of
+    // the copy removed) is refused the same way, and the refusal names the
+    // file, what it points at and the mend.
+    void aPointerToNothingIsNamed_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("ls-files") << Operation::listing;
+        QTest::newRow("step") << Operation::step;
+        QTest::newRow("diff") << Operation::diff;
+    }
+
+    void aPointerToNothingIsNamed()
+    {
+        QFETCH(Operation, operation);
+        TempGitRepo repo;
+        const Worktrees::Created copy =
+            Worktrees::create(repo.path(), QStringLiteral("Projeto"), QStringLiteral("Cópia sem rumo"));
+        TaskItem task = taskFor(copy);
+        writeFile(copy.path + QStringLiteral("/.varnel/rpc/pedido.json"), "{}\n");
+        const QString nowhere = m_scratch.filePath(QStringLiteral("sumiu/.git/worktrees/copia"));
+        writeFile(copy.path + QStringLiteral("/.git"), "gitdir: " + nowhere.toUtf8() + "\n");
+
+        const std::optional<QString> refusal = attempt(operation, task, repo.path());
+        QVERIFY(refusal.has_value());
+        QVERIFY2(refusal->startsWith(QStringLiteral("O arquivo %1/.git da cópia da tarefa aponta para %2, uma pasta que "
+                                                    "não existe, então o Varnel não roda o git nessa cópia.")
+                                         .arg(copy.path, nowhere)),
+                 qPrintable(*refusal));
+        QVERIFY2(refusal->contains(QStringLiteral("\"git worktree repair %1\"").arg(copy.path)), qPrintable(*refusal));
+    }
+
     void theCopyTheAppMadeIsAccepted()
     {
         TempGitRepo repo;

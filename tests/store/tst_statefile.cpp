@@ -517,6 +517,107 @@ private Q_SLOTS:
         QVERIFY(backups().isEmpty());
     }
 
+    // A state file far larger than the app writes (here above a bound the
+    // test lowers; in use hundreds of megabytes of steps or of a few huge
+    // texts) is kept aside as it was before anything is saved, read with
+    // its long texts cut to their beginning, and said: the window names the
+    // file, its size and what was kept. Nothing else is lost.
+    void largeFileIsKeptAsideAndSaid_data()
+    {
+        QTest::addColumn<bool>("longTexts");
+        QTest::addColumn<bool>("escaped"); // accents as \u escapes: the general reader's path
+        QTest::addColumn<bool>("aboveBound");
+        QTest::newRow("many steps inside") << false << false << true;
+        QTest::newRow("long texts") << true << false << true;
+        QTest::newRow("long texts, escaped") << true << true << true;
+        QTest::newRow("long texts below the bound") << true << false << false;
+    }
+
+    void largeFileIsKeptAsideAndSaid()
+    {
+        QFETCH(bool, longTexts);
+        QFETCH(bool, escaped);
+        QFETCH(bool, aboveBound);
+        const qsizetype keptChars = PersistedState::keptTextChars;
+        const QString longMessage = QStringLiteral("Saida comprida do agente, linha de log. ").repeated(7000);
+        const QString longPrompt = QStringLiteral("Colei o log inteiro aqui: é muito texto. ").repeated(9000);
+        QVERIFY(longMessage.size() > keptChars && longPrompt.size() > keptChars);
+
+        PersistedState doc;
+        const Project project = makeProject(QStringLiteral("loja"));
+        doc.projects = {project};
+        for (int n = 0; n < 40; ++n) {
+            TaskItem t = makeTask(project.id, QStringLiteral("tarefa-%1").arg(n));
+            t.lastMessage = QStringLiteral("Pronto, revisei o carrinho %1.").arg(n);
+            for (int i = 1; i <= 20; ++i) {
+                Turn turn = makeTurn(i, i, 1);
+                turn.prompt = QStringLiteral("Ajuste o passo %1 da tarefa %2").arg(i).arg(n);
+                turn.summary = QStringLiteral("Feito: passo %1 com testes.").arg(i);
+                t.turns.append(turn);
+            }
+            if (longTexts && n == 7) {
+                t.lastMessage = longMessage;
+                t.turns[3].prompt = longPrompt;
+            }
+            doc.tasks.append(t);
+        }
+        QByteArray bytes = doc.encode();
+        if (escaped)
+            bytes.replace("\xc3\xa7", "\\u00e7").replace("\xc3\xa9", "\\u00e9");
+        writeFile(statePath(), bytes);
+        PersistedState::setLargeFileBound(aboveBound ? bytes.size() / 2 : bytes.size() * 2);
+        const auto restore = qScopeGuard([] { PersistedState::setLargeFileBound(0); });
+
+        auto store = freshStore();
+        store->load();
+        const QStringList copies = QDir(home()).entryList({QStringLiteral("state-grande-*.json")}, QDir::Files);
+        const QString message = store->navigation().errorMessage().value_or(QString());
+        if (!aboveBound) {
+            QVERIFY2(message.isEmpty(), qPrintable(message.left(300)));
+            QVERIFY(copies.isEmpty());
+            QCOMPARE(store->tasks().at(7).lastMessage, std::optional<QString>(longMessage));
+            return;
+        }
+        QCOMPARE(copies.size(), 1);
+        const QString copy = QDir(home()).filePath(copies.first());
+        const QString size = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                 .toString(double(bytes.size()) / (1 << 20), 'f', 1);
+        QVERIFY2(message.startsWith(QStringLiteral("O arquivo de estado %1 tem %2 MB, muito mais do que o Varnel "
+                                                   "costuma gravar. Antes de gravar qualquer coisa, guardei uma cópia "
+                                                   "dele como estava em %3.")
+                                        .arg(statePath(), size, copy)),
+                 qPrintable(message.left(400)));
+        QVERIFY2(message.contains(longTexts ? QStringLiteral("2 texto(s) com mais de %1 caracteres").arg(keptChars)
+                                            : QStringLiteral("Li tudo o que ele tinha")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("vão para arquivos próprios na pasta %1/steps").arg(home())),
+                 qPrintable(message));
+        QVERIFY(store->savingAllowed());
+        QVERIFY(backups().isEmpty());
+
+        // Every task and step is there; only the two long texts are cut, to
+        // their beginning.
+        QCOMPARE(store->tasks().size(), doc.tasks.size());
+        for (qsizetype n = 0; n < doc.tasks.size(); ++n) {
+            TaskItem expected = doc.tasks.at(n);
+            if (longTexts && n == 7) {
+                expected.lastMessage = longMessage.left(keptChars);
+                expected.turns[3].prompt = longPrompt.left(keptChars);
+            }
+            QCOMPARE(store->tasks().at(n), expected);
+        }
+
+        // The saves that follow leave the copy as the file was.
+        store->save();
+        store->waitForWrites();
+        QCOMPARE(readAll(copy), bytes);
+        QVERIFY(QFileInfo(statePath()).size() < bytes.size());
+        auto again = freshStore();
+        again->load();
+        QCOMPARE(again->tasks().size(), doc.tasks.size());
+        QCOMPARE(again->tasks().at(7).turns.size(), 20);
+    }
+
     void busyTasksFollowTheirSessions()
     {
         auto writer = freshStore();
