@@ -9,17 +9,20 @@ namespace {
 
 const char *kObjectName = "varnel-task-changes";
 
+std::optional<TaskChange> gitCount(const QString &folder, const QString &from, const QString &to)
+{
+    try {
+        const Snapshots::LineCounts counts = Snapshots::numstat(folder, from, to);
+        return TaskChange{counts.files, counts.added, counts.deleted};
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<void> runCount(QPointer<TaskChanges> self, AppStore *store, QString folder, QString from, QString to,
                            std::function<void(std::optional<TaskChange>)> done)
 {
-    auto work = [folder, from, to]() -> std::optional<TaskChange> {
-        try {
-            const Snapshots::LineCounts counts = Snapshots::numstat(folder, from, to);
-            return TaskChange{counts.files, counts.added, counts.deleted};
-        } catch (const std::exception &) {
-            return std::nullopt;
-        }
-    };
+    auto work = [folder, from, to]() { return gitCount(folder, from, to); };
     const std::optional<TaskChange> change = co_await store->runGit(std::move(work));
     if (self)
         done(change);
@@ -90,6 +93,11 @@ LineChange TaskChanges::lines(const TaskItem &task)
 {
     if (const std::optional<TaskChange> change = latest(task))
         return LineChange{change->added, change->deleted};
+    return ownSum(task);
+}
+
+LineChange TaskChanges::ownSum(const TaskItem &task)
+{
     // The steps' own counts, as git would count from the task's base: a
     // fork starts from the step it was made from, so the steps it
     // inherited are not its change.
@@ -99,6 +107,17 @@ LineChange TaskChanges::lines(const TaskItem &task)
         own.deleted += turn.deleted;
     }
     return own;
+}
+
+LineChange TaskChanges::countNow(const TaskItem &task)
+{
+    if (task.turns.isEmpty())
+        return {};
+    if (countable(task)) {
+        if (const std::optional<TaskChange> change = gitCount(task.worktree, task.baseCommit, task.turns.last().commit))
+            return LineChange{change->added, change->deleted};
+    }
+    return ownSum(task);
 }
 
 void TaskChanges::count(const TaskItem &task, const QString &key)

@@ -55,6 +55,14 @@ public:
     // steps.
     LineChange lines(const TaskItem &task);
 
+    // The count itself, as lines() shows it once it arrives: git's net
+    // change from the task's base to its newest step, else (a task git
+    // does not count, or a failed count) the sum of its own steps.
+    // Blocking: for the store's git queue.
+    static LineChange countNow(const TaskItem &task);
+    // The sum of the steps' own counts, the inherited ones left out.
+    static LineChange ownSum(const TaskItem &task);
+
 Q_SIGNALS:
     // A task's count arrived or changed.
     void counted(const QUuid &taskID);
