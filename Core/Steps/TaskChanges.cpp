@@ -44,6 +44,8 @@ TaskChanges::TaskChanges(AppStore &store)
             live.insert(task.id);
         for (auto it = m_counts.begin(); it != m_counts.end();)
             it = live.contains(it.key()) ? std::next(it) : m_counts.erase(it);
+        for (auto it = m_ranges.begin(); it != m_ranges.end();)
+            it = live.contains(it.key()) ? std::next(it) : m_ranges.erase(it);
     });
 }
 
@@ -82,6 +84,29 @@ std::optional<TaskChange> TaskChanges::latest(const TaskItem &task)
         return now;
     const auto at = m_counts.constFind(task.id);
     return at != m_counts.constEnd() ? at->change : std::nullopt;
+}
+
+std::optional<TaskChange> TaskChanges::knownBetween(const TaskItem &task, const QString &from, const QString &to)
+{
+    if (!m_store || !countable(task) || from.isEmpty() || to.isEmpty())
+        return std::nullopt;
+    if (from == to)
+        return TaskChange{};
+    const QString key = task.worktree + QLatin1Char('\n') + from + QLatin1Char('\n') + to;
+    QHash<QString, std::optional<TaskChange>> &ranges = m_ranges[task.id];
+    if (const auto at = ranges.constFind(key); at != ranges.constEnd())
+        return *at;
+    ranges.insert(key, std::nullopt);
+    const QUuid id = task.id;
+    QPointer<TaskChanges> self(this);
+    runCount(self, m_store.data(), task.worktree, from, to, [this, id, key](std::optional<TaskChange> change) {
+        const auto task = m_ranges.find(id);
+        if (task == m_ranges.end())
+            return; // the task left the list meanwhile
+        task->insert(key, change);
+        Q_EMIT counted(id);
+    });
+    return std::nullopt;
 }
 
 bool TaskChanges::countable(const TaskItem &task)

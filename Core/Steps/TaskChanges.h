@@ -47,6 +47,11 @@ public:
     // The same, for a reader that must show a number now: while the count
     // runs, the task's last count, else none.
     std::optional<TaskChange> latest(const TaskItem &task);
+    // The net change between two commits of the task's copy, as git counts
+    // it (the day's summary: from the step before the day's first to the
+    // day's last); none while that count runs (it starts here) or when it
+    // could not be made. `counted` tells when it arrives.
+    std::optional<TaskChange> knownBetween(const TaskItem &task, const QString &from, const QString &to);
     // Whether git counts this task's change (a task in a repository with
     // steps); a demonstration task is never counted.
     static bool countable(const TaskItem &task);
@@ -80,6 +85,9 @@ private:
 
     QPointer<AppStore> m_store;
     QHash<QUuid, Entry> m_counts;
+    // Counts between two commits, by task and by "worktree\nfrom\nto";
+    // none while running or after a failed count.
+    QHash<QUuid, QHash<QString, std::optional<TaskChange>>> m_ranges;
     // Tasks whose count for this key runs now.
     QHash<QUuid, QString> m_running;
 };
