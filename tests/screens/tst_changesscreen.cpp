@@ -398,7 +398,7 @@ private Q_SLOTS:
         two.commit = t.turns.first().commit;
         two.parent = two.commit;
         two.prompt = QStringLiteral("O que faz a função de frete?");
-        two.summary = QStringLiteral("Ela soma o peso dos itens e consulta a tabela da transportadora.");
+        two.summary = QStringLiteral("Ela **soma** o peso dos itens e consulta a `tabela` da transportadora.");
         store->update(t.id, [&](TaskItem &task) { task.turns.append(two); });
         ScreenTest screen;
         QVERIFY(load(screen, t.id));
@@ -408,6 +408,12 @@ private Q_SLOTS:
         QCOMPARE(screen.item(QStringLiteral("noteHeading"))->property("text").toString(),
                  QStringLiteral("Nenhum arquivo mudou neste passo"));
         QCOMPARE(screen.item(QStringLiteral("fileListHeader"))->property("text").toString(), QStringLiteral("Nenhum arquivo mudou"));
+        // The reply is plain text, as the agent wrote it: no Markdown drawn.
+        QStringList said;
+        for (QQuickItem *item : ItemTree::descendants(screen.item(QStringLiteral("noteSaid"))))
+            if (item->isVisible() && item->inherits("QQuickTextEdit"))
+                said.append(item->property("text").toString() + u'|' + QString::number(item->property("textFormat").toInt()));
+        QCOMPARE(said, QStringList{two.summary.value() + QStringLiteral("|") + QString::number(int(Qt::PlainText))});
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("no-changes")));
     }

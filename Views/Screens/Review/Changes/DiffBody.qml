@@ -67,8 +67,8 @@ Item {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.right: ruler.visible ? ruler.left : parent.right
-        anchors.rightMargin: ruler.visible ? 4 : 0
+        anchors.right: ruler.left
+        anchors.rightMargin: 4
         clip: true
         reuseItems: true
         topMargin: 8
@@ -108,7 +108,6 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 8
         width: 12
-        visible: body.card.ticks.length > 0
         ticks: body.card.ticks
         current: body.changes.current
         viewport: body.card.viewport
