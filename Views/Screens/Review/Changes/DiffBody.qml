@@ -7,8 +7,9 @@ import Varnel.Screens
 
 // The scrolling diff of the shown document, with the change ruler beside
 // it. Rows are made only as they come on screen. It reports the visible
-// range to the screen (which moves the current change along) and scrolls a
-// jumped-to change to a fifth of the way down.
+// range to the screen (which moves the current change along), scrolls a
+// jumped-to change to a fifth of the way down and a line asked for (a code
+// hit's) to the middle.
 Item {
     id: body
 
@@ -59,6 +60,7 @@ Item {
             else
                 list.contentY = body.keptY
         }
+        function onLineRevealed(row: int) { list.positionViewAtIndex(row, ListView.Center) }
     }
 
     ListView {
