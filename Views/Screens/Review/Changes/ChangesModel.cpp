@@ -74,6 +74,14 @@ ChangesModel::ChangesModel(QObject *parent)
             Q_EMIT navigationChanged();
     });
     connect(m_card, &DiffCardModel::documentChanged, this, &ChangesModel::navigationChanged);
+    // A file asked for that cannot be shown whole: the step's first file.
+    connect(m_card, &DiffCardModel::unchangedMissing, this, [this] {
+        if (!m_wholePath || m_wholePath != m_selectedPath)
+            return;
+        m_wholePath.reset();
+        setSelected(m_files.isEmpty() ? std::nullopt : std::optional<QString>(m_files.first().path));
+        startDocumentLoad();
+    });
     if (const StoreParts &s = store()) {
         connect(m_followed, &FollowedTask::changed, this, &ChangesModel::refresh);
         connect(s.navigation, &Navigation::selectedTaskIDChanged, this, &ChangesModel::refresh);

@@ -180,6 +180,8 @@ void DiffCardModel::loadUnchanged()
             card->install(doc, true, true, true);
         }
         Q_EMIT card->loadFinished();
+        if (!result)
+            Q_EMIT card->unchangedMissing();
     };
     run(self, key, *m_task, *m_turn, m_file->path);
 }

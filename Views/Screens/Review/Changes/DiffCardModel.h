@@ -162,6 +162,9 @@ Q_SIGNALS:
     void loadFinished();
     // A line asked for is in this row now: the view brings it into view.
     void lineRevealed(int row);
+    // The file the changes do not touch could not be read whole (gone from
+    // the step, binary or too long): there is nothing to show of it.
+    void unchangedMissing();
 
 private:
     friend struct DiffCardLoads;

@@ -1,6 +1,5 @@
 import QtQuick
 import Varnel.Design
-import Varnel.Screens
 
 // A labelled text of the empty-state note: plain text as written, shown
 // whole and selectable.
