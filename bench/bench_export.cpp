@@ -8,6 +8,7 @@
 #include "Export/TaskExport.h"
 #include "Foundation/PrivateFiles.h"
 #include "Preview/StepShots.h"
+#include "Steps/TaskChanges.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,8 +128,8 @@ int main(int argc, char **argv)
         const QList<TaskExport::TurnData> turns = TaskExport::collect(task);
         collectMs.push_back(ms(t));
         t.restart();
-        const QByteArray page = TaskExport::html(task, QStringLiteral("loja"), QStringLiteral("Claude"), turns, secrets,
-                                                 QDateTime::currentDateTime())
+        const QByteArray page = TaskExport::html(task, QStringLiteral("loja"), QStringLiteral("Claude"), turns,
+                                                 TaskChanges::ownSum(task), secrets, QDateTime::currentDateTime())
                                     .toUtf8();
         buildMs.push_back(ms(t));
         t.restart();

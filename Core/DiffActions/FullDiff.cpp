@@ -75,6 +75,49 @@ std::optional<FileDoc> load(const QString &folder, const QString &from, const QS
     return std::nullopt;
 }
 
+std::optional<FileDoc> unchanged(const QString &folder, const QString &commit, const QString &path)
+{
+    checkRevision(commit);
+    if (path.isEmpty())
+        return std::nullopt;
+    // "commit:path" names the file from the top of the commit's tree.
+    const QString text = Git::run({QStringLiteral("cat-file"), QStringLiteral("blob"), commit + QLatin1Char(':') + path},
+                                  folder);
+    if (text.contains(QChar(0)))
+        return std::nullopt;
+    QStringList pieces = text.split(QLatin1Char('\n'));
+    const bool endsWithNewline = text.endsWith(QLatin1Char('\n'));
+    if (endsWithNewline || text.isEmpty())
+        pieces.removeLast();
+    if (pieces.size() > parseLineLimit)
+        return std::nullopt;
+    const QString count = QString::number(pieces.size());
+    QList<DiffLine> lines;
+    lines.reserve(pieces.size() + 1);
+    lines.append(DiffLine{0, DiffLine::Kind::hunk,
+                          QStringLiteral("@@ -1,") + count + QStringLiteral(" +1,") + count + QStringLiteral(" @@")});
+    for (const QString &piece : std::as_const(pieces))
+        lines.append(DiffLine{int(lines.size()), DiffLine::Kind::ctx, piece});
+    const bool noNewline = !text.isEmpty() && !endsWithNewline;
+    return FileDoc{DiffDoc(path, lines, noNewline, noNewline), true};
+}
+
+QCoro::Task<std::optional<FileDoc>> loadUnchangedDoc(AppStore *storePtr, TaskItem task, Turn turn, QString path)
+{
+    QPointer<AppStore> store(storePtr);
+    if (!store || task.isDemo())
+        co_return std::nullopt;
+    try {
+        const QString folder = task.worktree;
+        const QString commit = turn.commit;
+        auto work = [folder, commit, path]() { return unchanged(folder, commit, path); };
+        std::optional<FileDoc> doc = co_await store->runGit(std::move(work));
+        co_return doc;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
 std::optional<QString> oldPath(const FileDiff &file)
 {
     for (const DiffLine &line : file.lines) {

@@ -52,6 +52,16 @@ QStringList diffArguments(const QString &from, const QString &to, int context, c
 std::optional<FileDoc> load(const QString &folder, const QString &from, const QString &to, const QString &path,
                             const std::optional<QString> &oldPath);
 
+// The document of a file the diff does not touch, whole as it is at
+// `commit`: every line unchanged, numbered from 1 (one hunk header covers
+// them). Nothing for a file git cannot read there, a binary one or one
+// longer than parseLineLimit lines. Blocks; throws GitError.
+std::optional<FileDoc> unchanged(const QString &folder, const QString &commit, const QString &path);
+
+// The same for a file of a step, with the git work on the store's serial
+// git queue. Nothing on any failure. Main thread.
+QCoro::Task<std::optional<FileDoc>> loadUnchangedDoc(AppStore *store, TaskItem task, Turn turn, QString path);
+
 // The previous path of a renamed file (its "Renomeado de " note), else none.
 std::optional<QString> oldPath(const FileDiff &file);
 

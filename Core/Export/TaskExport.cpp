@@ -283,20 +283,14 @@ QString fileName(const QString &title)
 }
 
 QString html(const TaskItem &task, const QString &project, const QString &agent, const QList<TurnData> &turns,
-             const QMap<QString, QString> &secrets, const QDateTime &builtAt, const QTimeZone &zone)
+             const LineChange &total, const QMap<QString, QString> &secrets, const QDateTime &builtAt,
+             const QTimeZone &zone)
 {
     const auto text = [&](const QString &raw) { return escaped(masked(raw, secrets)); };
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     const auto date = [&](const QDateTime &when) {
         return brazil.toString(when.toTimeZone(zone), QStringLiteral("d 'de' MMMM, HH:mm"));
     };
-
-    qint64 added = 0;
-    qint64 deleted = 0;
-    for (const TurnData &t : turns) {
-        added += t.turn.added;
-        deleted += t.turn.deleted;
-    }
 
     QString page;
     page.reserve(64 * 1024);
@@ -312,8 +306,8 @@ QString html(const TaskItem &task, const QString &project, const QString &agent,
         + QStringLiteral(" · branch <code>") + text(task.branch)
         + QStringLiteral("</code></p></header>\n<div class=\"meta-row\"><span>");
     page += plural(turns.size(), QStringLiteral("passo"));
-    page += QStringLiteral("</span><span class=\"add\">+") + QString::number(added)
-        + QStringLiteral("</span><span class=\"del\">−") + QString::number(deleted)
+    page += QStringLiteral("</span><span class=\"add\">+") + QString::number(total.added)
+        + QStringLiteral("</span><span class=\"del\">−") + QString::number(total.deleted)
         + QStringLiteral("</span>\n<span>começou ") + date(task.createdAt) + QStringLiteral("</span>");
     // Only a web address becomes a link: a stored "javascript:" one would
     // run in the reader's browser.

@@ -69,9 +69,11 @@ std::optional<QString> webAddress(const QString &text);
 // "[segredo NAME]"; empty values are left alone.
 QString masked(const QString &text, const QMap<QString, QString> &secrets);
 
-// The whole page. Reads nothing but its arguments.
+// The whole page. Reads nothing but its arguments. `total` is the task's
+// line count in the header, the one every other view shows (the steps'
+// own counts add up a line written and undone twice).
 QString html(const TaskItem &task, const QString &project, const QString &agent, const QList<TurnData> &turns,
-             const QMap<QString, QString> &secrets, const QDateTime &builtAt,
+             const LineChange &total, const QMap<QString, QString> &secrets, const QDateTime &builtAt,
              const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 // The proposed file name: the title's slug and ".html".

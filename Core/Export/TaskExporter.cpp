@@ -3,6 +3,7 @@
 #include "Foundation/IdText.h"
 #include "Foundation/PrivateFiles.h"
 #include "Secrets/SecretsStore.h"
+#include "Steps/TaskChanges.h"
 #include "Store/AppStore.h"
 #include "Store/Navigation.h"
 
@@ -10,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QtConcurrent>
@@ -51,6 +53,14 @@ QString withSuffix(const QString &path)
     return path + QStringLiteral(".html");
 }
 
+QString savedText(const QString &path)
+{
+    // The home folder as the person writes it, so the name fits the toast.
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    const QString shown = path.startsWith(home) && home.size() > 1 ? QStringLiteral("~/") + path.mid(home.size()) : path;
+    return QStringLiteral("Página salva em ") + shown;
+}
+
 QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dialogs)
 {
     if (!store)
@@ -77,10 +87,18 @@ QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dia
 
     // Only the diffs take the git queue; the pictures are encoded on the
     // export's own workers, so agents' steps and diffs need not wait for them.
-    auto collect = [task] { return TaskExport::collectChanges(task); };
-    QList<TaskExport::TurnData> turns = co_await store->runGit(std::move(collect));
+    // The header's line count is the one the other views show: git's net
+    // change of the task, counted on the same queue.
+    struct Collected
+    {
+        QList<TaskExport::TurnData> turns;
+        LineChange total;
+    };
+    auto collect = [task] { return Collected{TaskExport::collectChanges(task), TaskChanges::countNow(task)}; };
+    Collected collected = co_await store->runGit(std::move(collect));
     if (!store)
         co_return;
+    QList<TaskExport::TurnData> turns = std::move(collected.turns);
     QFuture<void> encoding = TaskExport::addShots(task.id, turns);
     co_await encoding;
     if (!store)
@@ -101,7 +119,7 @@ QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dia
         secrets = QMap<QString, QString>();
     }
 
-    const QByteArray page = TaskExport::html(task, projectName, agent, turns, *secrets, store->now()).toUtf8();
+    const QByteArray page = TaskExport::html(task, projectName, agent, turns, collected.total, *secrets, store->now()).toUtf8();
     auto write = [path, page] { return PrivateFiles::replace(path, page, QFileDevice::ReadOwner | QFileDevice::WriteOwner); };
     QFuture<QString> writing = QtConcurrent::run(std::move(write));
     const QString failure = co_await writing;
@@ -111,6 +129,7 @@ QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dia
         store->navigation().reportError(QStringLiteral("Não deu pra salvar.\n\n") + failure);
         co_return;
     }
+    store->showFlash(task.id, savedText(path), IslandFlash::Kind::done);
     if (dialogs.reveal)
         dialogs.reveal(path);
 }

@@ -5,8 +5,8 @@
 // and their pictures encoded on the export's own workers, the project's
 // secrets read on a worker, a question before anything is
 // written unmasked when the keychain cannot be read, the page written in
-// one piece off the window's thread, then the file shown in the file
-// manager, or the error alert.
+// one piece off the window's thread, then a toast that names the file and
+// the file shown in the file manager, or the error alert.
 
 #include "Export/TaskExport.h"
 
@@ -46,6 +46,9 @@ void reveal(const QString &path);
 
 // "<name>.html" unless the chosen name already ends in ".html" or ".htm".
 QString withSuffix(const QString &path);
+
+// What the toast says once the page is written: where it went.
+QString savedText(const QString &path);
 
 // Runs one export; returns when it is done (the caller need not wait).
 QCoro::Task<void> exportTask(QPointer<AppStore> store, QUuid taskID, Dialogs dialogs);

@@ -72,10 +72,15 @@ PaletteItem codeItem(const CodeSearch::Line &line, const TaskItem &task)
     item.target.task = item.task;
     const QUuid id = task.id;
     const QString file = line.file;
+    const std::optional<int> at = line.line;
     const std::optional<int> lastStep =
         task.turns.isEmpty() ? std::nullopt : std::optional<int>(int(task.turns.last().index));
-    item.action = [id, file, lastStep](const PaletteContext &c) {
+    // The changes screen shows the file at that line: its diff when the
+    // task changed it, else the whole file.
+    item.action = [id, file, at, lastStep](const PaletteContext &c) {
         Navigation &nav = c.store.navigation();
+        // The line first: the screen takes both when the file is set.
+        nav.setFocusLine(at);
         nav.setFocusFile(file);
         c.store.open(id);
         nav.setTab(PanelTab::changes);

@@ -2,9 +2,10 @@
 
 // The phone page: one self-contained HTML document with its style and
 // script inline, built into the app. It holds the placeholders "{{NONCE}}"
-// (the script's nonce, the same as the response's security policy allows)
-// and "{{TOKEN}}" (the access token the page starts with), filled for every
-// response.
+// (the script's nonce, the same as the response's security policy allows),
+// "{{TOKEN}}" (the access token the page starts with) and "{{HERE}}" ("1"
+// when the page was asked for from this computer, which may only watch;
+// "0" from a phone), filled for every response.
 
 #include <QString>
 

@@ -74,7 +74,10 @@ HTTPResponse pairing(const QString &token)
     return response;
 }
 
-HTTPResponse page(const QString &token)
+// `thisComputer`: the page was asked for from this computer, whose
+// answers and messages the API refuses (an agent here could read the
+// token); the page then only watches and says so.
+HTTPResponse page(const QString &token, bool thisComputer)
 {
     const std::optional<QString> nonce = PhoneToken::generate();
     const QString &text = PhonePage::html();
@@ -87,6 +90,7 @@ HTTPResponse page(const QString &token)
     QString filled = text;
     filled.replace(QStringLiteral("{{NONCE}}"), *nonce);
     filled.replace(QStringLiteral("{{TOKEN}}"), token);
+    filled.replace(QStringLiteral("{{HERE}}"), thisComputer ? QStringLiteral("1") : QStringLiteral("0"));
     HTTPResponse response = HTTPResponse::html(filled, 200);
     response.headers.append({QStringLiteral("Content-Security-Policy"), pagePolicy(*nonce)});
     response.headers.append({QStringLiteral("Set-Cookie"), tokenCookie(token)});
@@ -267,7 +271,7 @@ QCoro::Task<Outcome> route(HTTPRequest request, QString token, PhoneSource *sour
     if (isPage && fromQuery)
         co_return Outcome{pairing(token), true};
     if (isPage)
-        co_return Outcome{page(token), true};
+        co_return Outcome{page(token, !request.fromAnotherComputer), true};
     QCoro::Task<HTTPResponse> answering = api(std::move(request), source);
     HTTPResponse response = co_await std::move(answering);
     co_return Outcome{std::move(response), true};

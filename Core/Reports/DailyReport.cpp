@@ -12,6 +12,7 @@
 #include "Store/TaskRepository.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -82,21 +83,39 @@ DailyReport build(const StoreParts &store, const QDateTime &day, const DayTokens
         if (task.isMaestro() || task.isDemo())
             continue;
         DailyReport::Entry entry;
-        for (const Turn &turn : task.ownTurns()) {
-            if (!onDay(turn.date))
+        QSet<QUuid> own;
+        for (const Turn &turn : task.ownTurns())
+            own.insert(turn.id);
+        // The day's first and last own step, by place in the task's steps.
+        std::optional<qsizetype> first;
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < task.turns.size(); ++i) {
+            const Turn &turn = task.turns.at(i);
+            if (!own.contains(turn.id) || !onDay(turn.date))
                 continue;
+            if (!first)
+                first = i;
+            last = i;
             entry.steps += 1;
             entry.added += turn.added;
             entry.deleted += turn.deleted;
         }
-        // A task's change is one count everywhere: git's net diff of its
-        // branch, once counted (a line written and undone, or a rewind, is
-        // no change). Until then, the day's steps.
-        if (entry.steps > 0)
-            if (const std::optional<TaskChange> net = TaskChanges::of(*store.store()).known(task)) {
+        // The day's change is counted as every view counts a change, by
+        // git (a line written and undone is no change), over the day alone:
+        // from the step before the day's first to the day's last. Until
+        // git answers, the day's steps.
+        if (first) {
+            const QString from = *first > 0 ? task.turns.at(*first - 1).commit : task.baseCommit;
+            const QString to = task.turns.at(last).commit;
+            TaskChanges &changes = TaskChanges::of(*store.store());
+            // The whole task's span is the count the other views show.
+            const bool whole = from == task.baseCommit && last == task.turns.size() - 1;
+            const std::optional<TaskChange> net = whole ? changes.known(task) : changes.knownBetween(task, from, to);
+            if (net) {
                 entry.added = net->added;
                 entry.deleted = net->deleted;
             }
+        }
         entry.delivered = task.deliveredAt && onDay(*task.deliveredAt);
         const bool createdToday = onDay(task.createdAt);
         if (entry.steps == 0 && !entry.delivered && !createdToday)

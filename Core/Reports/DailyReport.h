@@ -2,7 +2,8 @@
 
 // What the agents did on one calendar day: one entry per task active that
 // day (a step of its own dated that day, delivered that day, or created
-// that day), with that day's steps, changed lines and tokens, and from the
+// that day), with that day's steps, changed lines (git's net change over
+// the day's steps) and tokens, and from the
 // entries the delivered tasks, the ones waiting for the user, the token
 // total and one total per agent. A plain value, built on demand.
 

@@ -85,10 +85,8 @@ QString plainText(const DailyReport &report, const QTimeZone &zone)
             QString line = QStringLiteral("- ") + e.title + QStringLiteral(" (") + e.project + QStringLiteral(" · ")
                 + e.agent + QStringLiteral("): +") + QString::number(e.added) + QStringLiteral(" −")
                 + QString::number(e.deleted);
-            // A task taken to the project says so once, not also that it
-            // waits for a review.
-            if (!readsDelivered(e))
-                line += QStringLiteral(", ") + statusLabel(e.status).toLower();
+            // The task's status, then that it was taken to the project.
+            line += QStringLiteral(", ") + statusLabel(e.status).toLower();
             if (e.delivered)
                 line += QStringLiteral(", levada pro projeto");
             if (e.pr)

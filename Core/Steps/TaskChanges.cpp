@@ -9,17 +9,20 @@ namespace {
 
 const char *kObjectName = "varnel-task-changes";
 
+std::optional<TaskChange> gitCount(const QString &folder, const QString &from, const QString &to)
+{
+    try {
+        const Snapshots::LineCounts counts = Snapshots::numstat(folder, from, to);
+        return TaskChange{counts.files, counts.added, counts.deleted};
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<void> runCount(QPointer<TaskChanges> self, AppStore *store, QString folder, QString from, QString to,
                            std::function<void(std::optional<TaskChange>)> done)
 {
-    auto work = [folder, from, to]() -> std::optional<TaskChange> {
-        try {
-            const Snapshots::LineCounts counts = Snapshots::numstat(folder, from, to);
-            return TaskChange{counts.files, counts.added, counts.deleted};
-        } catch (const std::exception &) {
-            return std::nullopt;
-        }
-    };
+    auto work = [folder, from, to]() { return gitCount(folder, from, to); };
     const std::optional<TaskChange> change = co_await store->runGit(std::move(work));
     if (self)
         done(change);
@@ -41,6 +44,8 @@ TaskChanges::TaskChanges(AppStore &store)
             live.insert(task.id);
         for (auto it = m_counts.begin(); it != m_counts.end();)
             it = live.contains(it.key()) ? std::next(it) : m_counts.erase(it);
+        for (auto it = m_ranges.begin(); it != m_ranges.end();)
+            it = live.contains(it.key()) ? std::next(it) : m_ranges.erase(it);
     });
 }
 
@@ -81,6 +86,29 @@ std::optional<TaskChange> TaskChanges::latest(const TaskItem &task)
     return at != m_counts.constEnd() ? at->change : std::nullopt;
 }
 
+std::optional<TaskChange> TaskChanges::knownBetween(const TaskItem &task, const QString &from, const QString &to)
+{
+    if (!m_store || !countable(task) || from.isEmpty() || to.isEmpty())
+        return std::nullopt;
+    if (from == to)
+        return TaskChange{};
+    const QString key = task.worktree + QLatin1Char('\n') + from + QLatin1Char('\n') + to;
+    QHash<QString, std::optional<TaskChange>> &ranges = m_ranges[task.id];
+    if (const auto at = ranges.constFind(key); at != ranges.constEnd())
+        return *at;
+    ranges.insert(key, std::nullopt);
+    const QUuid id = task.id;
+    QPointer<TaskChanges> self(this);
+    runCount(self, m_store.data(), task.worktree, from, to, [this, id, key](std::optional<TaskChange> change) {
+        const auto task = m_ranges.find(id);
+        if (task == m_ranges.end())
+            return; // the task left the list meanwhile
+        task->insert(key, change);
+        Q_EMIT counted(id);
+    });
+    return std::nullopt;
+}
+
 bool TaskChanges::countable(const TaskItem &task)
 {
     return !task.turns.isEmpty() && !task.isDemo() && !task.worktree.isEmpty() && !task.baseCommit.isEmpty();
@@ -90,6 +118,11 @@ LineChange TaskChanges::lines(const TaskItem &task)
 {
     if (const std::optional<TaskChange> change = latest(task))
         return LineChange{change->added, change->deleted};
+    return ownSum(task);
+}
+
+LineChange TaskChanges::ownSum(const TaskItem &task)
+{
     // The steps' own counts, as git would count from the task's base: a
     // fork starts from the step it was made from, so the steps it
     // inherited are not its change.
@@ -99,6 +132,17 @@ LineChange TaskChanges::lines(const TaskItem &task)
         own.deleted += turn.deleted;
     }
     return own;
+}
+
+LineChange TaskChanges::countNow(const TaskItem &task)
+{
+    if (task.turns.isEmpty())
+        return {};
+    if (countable(task)) {
+        if (const std::optional<TaskChange> change = gitCount(task.worktree, task.baseCommit, task.turns.last().commit))
+            return LineChange{change->added, change->deleted};
+    }
+    return ownSum(task);
 }
 
 void TaskChanges::count(const TaskItem &task, const QString &key)

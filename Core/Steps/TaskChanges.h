@@ -47,6 +47,11 @@ public:
     // The same, for a reader that must show a number now: while the count
     // runs, the task's last count, else none.
     std::optional<TaskChange> latest(const TaskItem &task);
+    // The net change between two commits of the task's copy, as git counts
+    // it (the day's summary: from the step before the day's first to the
+    // day's last); none while that count runs (it starts here) or when it
+    // could not be made. `counted` tells when it arrives.
+    std::optional<TaskChange> knownBetween(const TaskItem &task, const QString &from, const QString &to);
     // Whether git counts this task's change (a task in a repository with
     // steps); a demonstration task is never counted.
     static bool countable(const TaskItem &task);
@@ -54,6 +59,14 @@ public:
     // arrives, or for a task git does not count) the sum of the task's own
     // steps.
     LineChange lines(const TaskItem &task);
+
+    // The count itself, as lines() shows it once it arrives: git's net
+    // change from the task's base to its newest step, else (a task git
+    // does not count, or a failed count) the sum of its own steps.
+    // Blocking: for the store's git queue.
+    static LineChange countNow(const TaskItem &task);
+    // The sum of the steps' own counts, the inherited ones left out.
+    static LineChange ownSum(const TaskItem &task);
 
 Q_SIGNALS:
     // A task's count arrived or changed.
@@ -72,6 +85,9 @@ private:
 
     QPointer<AppStore> m_store;
     QHash<QUuid, Entry> m_counts;
+    // Counts between two commits, by task and by "worktree\nfrom\nto";
+    // none while running or after a failed count.
+    QHash<QUuid, QHash<QString, std::optional<TaskChange>>> m_ranges;
     // Tasks whose count for this key runs now.
     QHash<QUuid, QString> m_running;
 };

@@ -32,6 +32,10 @@ class Navigation : public QObject
     STORE_FIELD(std::optional<ComparePair>, comparing, Comparing)
     STORE_FIELD(PanelTab, tab, Tab)
     STORE_FIELD(std::optional<QString>, focusFile, FocusFile)
+    // The line of focusFile to bring into view (a code hit's), counted from
+    // 1 in the file as the shown step has it; set before focusFile, and
+    // cleared by the changes screen with it.
+    STORE_FIELD(std::optional<int>, focusLine, FocusLine)
     STORE_FIELD_H(std::optional<QUuid>, reviewingTaskID, ReviewingTaskID)
     // The second opinion was asked for in the task's detached window, which
     // shows the sheet; false: the main window shows it.

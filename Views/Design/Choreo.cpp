@@ -44,6 +44,35 @@ void Choreo::placeAnchor(const QString &name, QQuickItem *item)
     if (name.isEmpty() || !item)
         return;
     m_anchors.insert(name, item);
+    watch(item->window());
+    connect(item, &QQuickItem::windowChanged, this, &Choreo::watch, Qt::UniqueConnection);
+}
+
+void Choreo::watch(QQuickWindow *window)
+{
+    if (!window || m_windows.contains(window))
+        return;
+    m_windows.removeAll(nullptr);
+    m_windows.append(window);
+    // On the window's thread, before each frame is handed to the renderer.
+    connect(window, &QQuickWindow::afterAnimating, this, [this, w = QPointer<QQuickWindow>(window)] {
+        if (w)
+            keepFrames(w);
+    });
+}
+
+void Choreo::keepFrames(QQuickWindow *window)
+{
+    for (auto it = m_anchors.begin(); it != m_anchors.end();) {
+        const QQuickItem *item = it.value();
+        if (!item) {
+            it = m_anchors.erase(it); // gone; its last copy stays in m_frames
+            continue;
+        }
+        if (item->window() == window)
+            m_frames.insert(it.key(), item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        ++it;
+    }
 }
 
 void Choreo::removeAnchor(const QString &name, QQuickItem *item)
@@ -132,6 +161,9 @@ void Choreo::clearSendFlight(const QString &flightId)
 void Choreo::reset()
 {
     m_frames.clear();
+    for (const QPointer<QQuickItem> &item : std::as_const(m_anchors))
+        if (item)
+            disconnect(item, nullptr, this, nullptr);
     m_anchors.clear();
     if (!m_taskFlight.isEmpty()) {
         m_taskFlight.clear();

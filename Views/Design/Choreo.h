@@ -47,9 +47,10 @@ public:
 
     // Recording a frame never notifies anything.
     Q_INVOKABLE void setFrame(const QString &name, const QRectF &frame);
-    // A live item under a name: its frame is read when a flight asks for it,
-    // so nothing is measured on frames where no flight starts. When the
-    // item leaves, its last frame stays recorded.
+    // A live item under a name: a flight reads its frame when it asks, and
+    // each frame its window draws keeps a copy, so that when the item goes
+    // (with its anchor, which sits inside it) the frame it was last drawn at
+    // stays recorded. Nothing is drawn for it.
     void placeAnchor(const QString &name, QQuickItem *item);
     void removeAnchor(const QString &name, QQuickItem *item);
     Q_INVOKABLE bool hasFrame(const QString &name) const;
@@ -78,9 +79,12 @@ Q_SIGNALS:
 
 private:
     std::optional<QRectF> liveFrame(const QString &name) const;
+    void watch(QQuickWindow *window);
+    void keepFrames(QQuickWindow *window);
 
     QHash<QString, QRectF> m_frames;
     QHash<QString, QPointer<QQuickItem>> m_anchors;
+    QList<QPointer<QQuickWindow>> m_windows;
     QVariantMap m_taskFlight;
     QVariantMap m_sendFlight;
 };

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void glassSegmentsChooseByClick();
     void glassSegmentsHelpOnEveryIconOnlyItem();
     void anchorsRecordWindowFrames();
+    void aViewThatLeavesKeepsItsLastFrame();
     void taskFlightWithoutTopBarClearsAtOnce();
     void flightsClearThemselves();
     void morphTextSwapsOnlyChangedPositions();
@@ -257,6 +258,39 @@ Window {
     root->property("holder").value<QQuickItem *>()->setX(0);
     QVERIFY(Choreo::shared()->hasFrame(QStringLiteral("composer")));
     QCOMPARE(Choreo::shared()->frame(QStringLiteral("composer")), QRectF(230, 60, 50, 10));
+}
+
+// As the screens place them, an anchor sits inside the item it names: when
+// the view leaves, both go at once, and the frame it was last drawn at stays.
+void TestViews::aViewThatLeavesKeepsItsLastFrame()
+{
+    QObject *root = create(R"(
+import QtQuick
+import Varnel.Design
+Window {
+    width: 400; height: 300; visible: true
+    property alias view: view
+    Item {
+        id: view
+        x: 100; y: 20
+        Rectangle {
+            id: mark
+            x: 30; y: 40; width: 12; height: 12
+            ChoreoAnchor { target: mark; name: "top-avatar" }
+        }
+    }
+})");
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(Choreo::shared()->hasFrame(QStringLiteral("top-avatar")));
+    // Drawn once where it stands now.
+    auto *view = root->property("view").value<QQuickItem *>();
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    view->setY(60);
+    QVERIFY(drawn.wait(10000));
+    delete view;
+    QVERIFY(Choreo::shared()->hasFrame(QStringLiteral("top-avatar")));
+    QCOMPARE(Choreo::shared()->frame(QStringLiteral("top-avatar")), QRectF(130, 100, 12, 12));
 }
 
 void TestViews::taskFlightWithoutTopBarClearsAtOnce()

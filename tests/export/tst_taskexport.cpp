@@ -70,7 +70,12 @@ TestResult tests(bool passed, const QString &command)
 
 QString page(const TaskItem &task, const QList<TaskExport::TurnData> &turns, const QMap<QString, QString> &secrets = {})
 {
-    return TaskExport::html(task, u"loja"_s, u"Claude"_s, turns, secrets, sp(18, 17, 45), saoPaulo);
+    LineChange total;
+    for (const TaskExport::TurnData &t : turns) {
+        total.added += t.turn.added;
+        total.deleted += t.turn.deleted;
+    }
+    return TaskExport::html(task, u"loja"_s, u"Claude"_s, turns, total, secrets, sp(18, 17, 45), saoPaulo);
 }
 
 QString between(const QString &text, const QString &from, const QString &to)
@@ -198,7 +203,7 @@ private Q_SLOTS:
         step.turn.aiTitle = u"</h2><h1>"_s;
         step.turn.prompt = u"<b>pedido</b>"_s;
         step.turn.tests = tests(false, u"make && echo \"ok\""_s);
-        const QString html = TaskExport::html(task, u"<loja>"_s, u"A&B"_s, {step}, {}, sp(18, 17), saoPaulo);
+        const QString html = TaskExport::html(task, u"<loja>"_s, u"A&B"_s, {step}, {}, {}, sp(18, 17), saoPaulo);
         const QString escapedTitle = u"&lt;script&gt;alert('x')&lt;/script&gt; &amp; &quot;tudo&quot;"_s;
         QVERIFY(html.contains(u"<title>"_s + escapedTitle + u"</title>"_s));
         QVERIFY(html.contains(u"<h1>"_s + escapedTitle + u"</h1>"_s));
@@ -269,7 +274,7 @@ private Q_SLOTS:
         step.turn.review = StepReview{value, value};
         step.turn.aiTitle = value;
         const QMap<QString, QString> secrets{{u"API_KEY"_s, value}};
-        const QString html = TaskExport::html(task, u"p "_s + value, value, {step}, secrets, sp(18, 17), saoPaulo);
+        const QString html = TaskExport::html(task, u"p "_s + value, value, {step}, {}, secrets, sp(18, 17), saoPaulo);
         QVERIFY2(!html.contains(value), qPrintable(value));
         QVERIFY(!html.contains(TaskExport::escaped(value)));
         QVERIFY(html.count(u"[segredo API_KEY]"_s) >= 12);
@@ -500,6 +505,70 @@ private Q_SLOTS:
         const QString html = QString::fromUtf8(file.readAll());
         QVERIFY(html.contains(u"<img alt=\"Como a página ficou no passo 1\" src=\"data:image/jpeg;base64,"_s));
         QVERIFY(html.contains(u"+um"_s));
+    }
+
+    // A line written in one step and taken out in the next is no change:
+    // the header counts what every other view counts (git's net change
+    // from the task's base), not the steps' counts added up, and the toast
+    // says where the page went.
+    void theHeaderCountsTheNetChangeAndTheToastNamesTheFile()
+    {
+        TempGitRepo repo;
+        QVERIFY(repo.isValid());
+        repo.writeFile(u"a.txt"_s, "um\n");
+        const QString base = repo.commitAll(u"base"_s);
+        repo.writeFile(u"a.txt"_s, "um\ndois\ntres\n");
+        const QString first = repo.commitAll(u"dois linhas"_s);
+        repo.writeFile(u"a.txt"_s, "um\ndois\n");
+        const QString second = repo.commitAll(u"menos uma"_s);
+        AppStore store;
+        TaskItem task = sampleTask();
+        task.worktree = repo.path();
+        task.baseCommit = base;
+        Turn one;
+        one.index = 1;
+        one.parent = base;
+        one.commit = first;
+        one.added = 2;
+        Turn two;
+        two.index = 2;
+        two.parent = first;
+        two.commit = second;
+        two.deleted = 1;
+        task.turns = {one, two};
+        store.setTasks({task});
+
+        QTemporaryDir dir;
+        FakeDialogs fake;
+        const QString path = dir.filePath(u"saida.html"_s);
+        fake.file = path;
+        fake.secrets = QMap<QString, QString>();
+        bool done = false;
+        // Named, so its captures outlive the first suspension.
+        const auto run = [&]() -> QCoro::Task<void> {
+            QCoro::Task<void> exporting = TaskExporter::exportTask(&store, task.id, fake.dialogs());
+            co_await std::move(exporting);
+            done = true;
+        };
+        QCoro::Task<void> job = run();
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 20000));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        QVERIFY2(html.contains(u"<span>2 passos</span><span class=\"add\">+1</span><span class=\"del\">−0</span>"_s),
+                 qPrintable(between(html, u"<div class=\"meta-row\">"_s, u"</div>"_s)));
+        // The steps keep their own counts.
+        QVERIFY(html.contains(u"<b class=\"add\">+2</b> <b class=\"del\">−0</b>"_s));
+        QVERIFY(html.contains(u"<b class=\"add\">+0</b> <b class=\"del\">−1</b>"_s));
+
+        const QList<Toast> toasts = store.live().toasts().items;
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first().flash.taskID, task.id);
+        QCOMPARE(toasts.first().flash.text, TaskExporter::savedText(path));
+        QVERIFY(toasts.first().flash.text.startsWith(u"Página salva em "_s));
+        QVERIFY(toasts.first().flash.text.endsWith(u"/saida.html"_s));
+        QCOMPARE(TaskExporter::savedText(QDir::homePath() + u"/Documentos/login.html"_s),
+                 u"Página salva em ~/Documentos/login.html"_s);
     }
 
     void cancelledAndUnknownTasksWriteNothing()

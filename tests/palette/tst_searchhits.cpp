@@ -210,6 +210,7 @@ private Q_SLOTS:
         QCOMPARE(nav.tab(), PanelTab::changes);
         QCOMPARE(nav.selectedTurnIndex(), std::optional<int>(4));
         QCOMPARE(nav.focusFile(), std::optional<QString>(u"src/a.c"_s));
+        QCOMPARE(nav.focusLine(), std::optional<int>(3));
         TaskItem fresh = add(makeTask(project.id, u"Sem passos"_s));
         PaletteSearchHits::codeItem({fresh.id, u"b.c"_s, u"1"_s, 1, u"x"_s}, fresh).action(PaletteContext{*store, nullptr});
         QCOMPARE(nav.selectedTurnIndex(), std::nullopt);

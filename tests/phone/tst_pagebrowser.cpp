@@ -76,8 +76,9 @@ public:
     }
 
     // In the phone's network namespace, as the phone's browser: only
-    // another computer may answer decisions and send messages.
-    QString start(const QString &program, const QString &profile, const PhoneNetwork &phone)
+    // another computer may answer decisions and send messages. Without a
+    // phone, the browser of this computer.
+    QString start(const QString &program, const QString &profile, const PhoneNetwork *phone)
     {
         QStringList args{QStringLiteral("--headless=new"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
                          QStringLiteral("--no-default-browser-check"), QStringLiteral("--disable-extensions"),
@@ -90,10 +91,14 @@ public:
         // build user); anyone else keeps it.
         if (::geteuid() == 0)
             args.prepend(QStringLiteral("--no-sandbox"));
-        // `ip netns exec` becomes the browser, so its process is the one to end.
-        args = QStringList{QStringLiteral("netns"), QStringLiteral("exec"), phone.name(), program} + args;
         QProcess starter;
-        starter.setProgram(QStringLiteral("ip"));
+        if (phone) {
+            // `ip netns exec` becomes the browser, so its process is the one to end.
+            args = QStringList{QStringLiteral("netns"), QStringLiteral("exec"), phone->name(), program} + args;
+            starter.setProgram(QStringLiteral("ip"));
+        } else {
+            starter.setProgram(program);
+        }
         starter.setArguments(args);
         starter.setStandardOutputFile(QProcess::nullDevice());
         starter.setStandardErrorFile(QProcess::nullDevice());
@@ -120,19 +125,23 @@ public:
             else
                 events.append(o);
         });
-        relay.setProgram(QStringLiteral("ip"));
-        relay.setArguments({QStringLiteral("netns"), QStringLiteral("exec"), phone.name(), QStringLiteral("socat"),
-                            QStringLiteral("TCP-LISTEN:%1,bind=%2,reuseaddr,fork").arg(lines.at(0), phone.phoneAddress(1)),
-                            QStringLiteral("TCP:127.0.0.1:") + lines.at(0)});
-        relay.setStandardOutputFile(QProcess::nullDevice());
-        relay.start();
-        if (!relay.waitForStarted())
-            return QStringLiteral("O socat não abriu (scripts/install-deps.sh instala).");
+        QString debugHost = QStringLiteral("127.0.0.1");
+        if (phone) {
+            debugHost = phone->phoneAddress(1);
+            relay.setProgram(QStringLiteral("ip"));
+            relay.setArguments({QStringLiteral("netns"), QStringLiteral("exec"), phone->name(), QStringLiteral("socat"),
+                                QStringLiteral("TCP-LISTEN:%1,bind=%2,reuseaddr,fork").arg(lines.at(0), debugHost),
+                                QStringLiteral("TCP:127.0.0.1:") + lines.at(0)});
+            relay.setStandardOutputFile(QProcess::nullDevice());
+            relay.start();
+            if (!relay.waitForStarted())
+                return QStringLiteral("O socat não abriu (scripts/install-deps.sh instala).");
+        }
         // Connecting again until the relay listens.
         QDeadlineTimer listening(10000);
         do {
             socket.abort();
-            socket.open(QUrl(QStringLiteral("ws://") + phone.phoneAddress(1) + u':' + lines.at(0) + lines.at(1)));
+            socket.open(QUrl(QStringLiteral("ws://") + debugHost + u':' + lines.at(0) + lines.at(1)));
             (void)QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState
                                          || socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
         } while (socket.state() != QAbstractSocket::ConnectedState && !listening.hasExpired());
@@ -415,7 +424,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(server->state().kind == PhoneServer::Kind::on, 10000);
         QVERIFY(profile.isValid());
         browser = std::make_unique<Browser>();
-        const QString failure = browser->start(chromium, profile.path(), *phone);
+        const QString failure = browser->start(chromium, profile.path(), phone.get());
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -677,6 +686,42 @@ private Q_SLOTS:
                  QStringLiteral("ao vivo"));
         QCOMPARE(browser->eval(QStringLiteral("document.getElementById('empty').textContent")).toString(),
                  QStringLiteral("Nenhuma tarefa ainda. Comece uma no computador."));
+    }
+
+    // Opened in a browser of this computer, whose answers the server
+    // refuses, the page says so and offers no answer buttons; the phone's
+    // page keeps them.
+    void onThisComputerItOnlyWatches()
+    {
+        scripted.answers.clear();
+        scripted.status.tasks = {scriptedRow(QStringLiteral("c59"), TaskStatus::waiting, 59, false)};
+        const PhoneDecision d = scriptedDecision(QStringLiteral("permission"));
+        scripted.status.decisions = {d};
+        QTRY_COMPARE_WITH_TIMEOUT(browser->eval(QStringLiteral("document.querySelectorAll('#cards button').length")).toInt(), 2,
+                                  10000);
+        QCOMPARE(browser->eval(QStringLiteral("document.getElementById('here').hidden")).toBool(), true);
+
+        QTemporaryDir localProfile;
+        QVERIFY(localProfile.isValid());
+        Browser local;
+        const QString failure =
+            local.start(QStandardPaths::findExecutable(QStringLiteral("chromium")), localProfile.path(), nullptr);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        local.phoneSized(false);
+        local.go(base() + QStringLiteral("/?t=") + token());
+        QTRY_COMPARE_WITH_TIMEOUT(local.eval(QStringLiteral("document.querySelectorAll('#cards .card').length")).toInt(), 1,
+                                  20000);
+        QCOMPARE(local.eval(QStringLiteral("document.querySelectorAll('#cards button').length")).toInt(), 0);
+        QCOMPARE(local.eval(QStringLiteral("document.getElementById('here').hidden")).toBool(), false);
+        QVERIFY(local.eval(QStringLiteral("document.getElementById('here').textContent")).toString()
+                    .startsWith(QStringLiteral("Esta página está aberta neste computador")));
+        QCOMPARE(local.eval(QStringLiteral("document.querySelector('#cards .herenote').textContent")).toString(),
+                 QStringLiteral("Responda no Varnel ou pelo celular."));
+        QVERIFY(local.picture(QStringLiteral("phone-page-this-computer-light")));
+        local.phoneSized(true);
+        QTest::qWait(300);
+        QVERIFY(local.picture(QStringLiteral("phone-page-this-computer-dark")));
+        QVERIFY(scripted.answers.isEmpty());
     }
 };
 

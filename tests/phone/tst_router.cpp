@@ -423,6 +423,28 @@ private Q_SLOTS:
         QCOMPARE(nonces.size(), 2);
     }
 
+    // The page knows where it was opened: from this computer (whose answers
+    // and messages are refused) it only watches.
+    void pageKnowsThisComputer_data()
+    {
+        QTest::addColumn<bool>("fromAnotherComputer");
+        QTest::addColumn<QString>("here");
+        QTest::newRow("phone") << true << QStringLiteral("0");
+        QTest::newRow("this computer") << false << QStringLiteral("1");
+    }
+
+    void pageKnowsThisComputer()
+    {
+        QFETCH(bool, fromAnotherComputer);
+        QFETCH(QString, here);
+        const QString html = QString::fromUtf8(route(request(QStringLiteral("GET"), QStringLiteral("/"),
+                                                             {QStringLiteral("X-Varnel-Token: ") + kToken}, {},
+                                                             fromAnotherComputer))
+                                                   .response.body);
+        QVERIFY(!html.contains(QStringLiteral("{{HERE}}")));
+        QVERIFY(html.contains(QStringLiteral("var here = \"") + here + QStringLiteral("\" === \"1\";")));
+    }
+
     // The page loads nothing from anywhere and writes agent texts as text.
     void pageIsSelfContained()
     {

@@ -203,17 +203,61 @@ private Q_SLOTS:
         QCOMPARE(r.entries[0].deleted, deleted);
     }
 
-    // A task taken to the project today reads as such, not also as waiting
-    // for a review; one at work again since reads as at work.
+    // The day's lines are the day's own net change, not the task's whole:
+    // counted by git from the step before the day's first to the day's
+    // last, so a task at work on several days shows each day what that day
+    // changed, and a line written and undone within the day is none.
+    void linesAreTheDaysNetChange()
+    {
+        TempGitRepo repo;
+        QVERIFY(repo.isValid());
+        repo.writeFile(u"a.txt"_s, "um\n");
+        const QString base = repo.commitAll(u"base"_s);
+        QList<Turn> turns;
+        auto save = [&](const QDateTime &when, const QByteArray &content, qint64 plus, qint64 minus) {
+            repo.writeFile(u"a.txt"_s, content);
+            turns.append(step(turns.size() + 1, when, plus, minus));
+            turns.last().commit = repo.commitAll(u"passo"_s);
+        };
+        // The 17th: two lines. The 18th: one line written and taken out
+        // again, and one more. The 19th: nothing.
+        save(sp(17, 9), "um\ndois\ntres\n", 2, 0);
+        save(sp(18, 9), "um\ndois\ntres\nx\n", 1, 0);
+        save(sp(18, 10), "um\ndois\ntres\n", 0, 1);
+        save(sp(18, 11), "um\ndois\ntres\nquatro\n", 1, 0);
+        save(sp(19, 9), "um\ndois\ntres\nquatro\ncinco\n", 1, 0);
+        TaskItem t = task(u"três dias"_s, sp(17, 8), turns);
+        t.worktree = repo.path();
+        t.baseCommit = base;
+        store->setTasks({t});
+
+        TaskChanges &changes = TaskChanges::of(*store);
+        const auto lines = [&](int day) {
+            const DailyReport r = DailyReports::build(*store, sp(day, 12), {}, saoPaulo);
+            return r.entries.isEmpty() ? std::pair<qint64, qint64>{-1, -1}
+                                       : std::pair<qint64, qint64>{r.entries[0].added, r.entries[0].deleted};
+        };
+        for (const int day : {17, 18, 19})
+            (void)lines(day); // starts the counts
+        QTRY_COMPARE_WITH_TIMEOUT(lines(18), (std::pair<qint64, qint64>{1, 0}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines(17), (std::pair<qint64, qint64>{2, 0}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines(19), (std::pair<qint64, qint64>{1, 0}), 20000);
+        // The task's whole change stays what the other views show.
+        QTRY_COMPARE_WITH_TIMEOUT(changes.known(t), (std::optional<TaskChange>{TaskChange{1, 4, 0}}), 20000);
+    }
+
+    // A task taken to the project today reads as such on screen; one at
+    // work again since reads as at work. Its copied line gives its status
+    // and then that it was taken to the project.
     void aDeliveredTaskReadsDelivered_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
         QTest::newRow("review") << int(TaskStatus::review) << u"No projeto"_s
-                                << u"- levada (loja · Claude): +1 −0, levada pro projeto"_s;
+                                << u"- levada (loja · Claude): +1 −0, pronto pra revisar, levada pro projeto"_s;
         QTest::newRow("idle") << int(TaskStatus::idle) << u"No projeto"_s
-                              << u"- levada (loja · Claude): +1 −0, levada pro projeto"_s;
+                              << u"- levada (loja · Claude): +1 −0, parado, levada pro projeto"_s;
         QTest::newRow("running again") << int(TaskStatus::running) << u"Trabalhando"_s
                                        << u"- levada (loja · Claude): +1 −0, trabalhando, levada pro projeto"_s;
     }
@@ -348,7 +392,7 @@ private Q_SLOTS:
             << u"Resumo do dia — sexta-feira, 18 de dezembro\n"
                "1 passo · 1 tarefa · 1 levada pro projeto · 532 tokens\n\n"
                "Por agente\n- Claude: 1 tarefa, 1 passo, 532 tokens\n\n"
-               "Tarefas\n- Login <b> & \"aspas\" ( · Claude): +3 −1, levada pro projeto, PR https://github.com/o/r/pull/7"_s
+               "Tarefas\n- Login <b> & \"aspas\" ( · Claude): +3 −1, pronto pra revisar, levada pro projeto, PR https://github.com/o/r/pull/7"_s
             << 1;
         QTest::newRow("pending and plural")
             << u"Resumo do dia — sexta-feira, 18 de dezembro\n"

@@ -701,14 +701,16 @@ private Q_SLOTS:
         QCOMPARE(m.selectedPath(), QStringLiteral("src/b.txt"));
         QVERIFY(!store->navigation().focusFile());
 
-        // A request for a file the task never changed stays pending, but
-        // does not keep the scope from going back to the step.
+        // A request for a file the task never changed is taken; one that is
+        // not in the step at all cannot be shown whole, and the first file
+        // of the list is; the scope still goes back to the step.
         store->navigation().setFocusFile(QStringLiteral("nunca.txt"));
-        QVERIFY(QTest::qWaitFor([&] { return !m.loading(); }, 10000));
+        QVERIFY(!store->navigation().focusFile());
+        QVERIFY(QTest::qWaitFor([&] { return !m.loading() && m.selectedPath() == m.fileList().first().path; }, 10000));
+        QVERIFY(!m.card()->unchanged());
         m.setCumulative(false);
         QVERIFY(QTest::qWaitFor([&] { return !m.loading() && m.fileCount() == 1; }, 10000));
         QVERIFY(!m.cumulative());
-        QCOMPARE(store->navigation().focusFile(), std::optional<QString>(QStringLiteral("nunca.txt")));
     }
 
     void focusFileWhileOpenSelectsAListedFile()

@@ -15,6 +15,8 @@
 #include "DiffActions/DiffComments.h"
 #include "Design/Motion.h"
 #include "Model/FileDiff.h"
+#include "Palette/PaletteSearchHits.h"
+#include "Store/Navigation.h"
 #include "Store/AppStore.h"
 
 #include <QQuickItem>
@@ -92,6 +94,8 @@ private:
         repo = std::make_unique<TempGitRepo>();
         repo->writeFile(QStringLiteral("src/app/loja.c"), numbered(80, QStringLiteral("int valor_")));
         repo->writeFile(QStringLiteral("README.md"), numbered(6, QStringLiteral("Linha ")));
+        // A file no step touches.
+        repo->writeFile(QStringLiteral("src/frete.c"), numbered(120, QStringLiteral("int frete_")));
         const QString base = repo->commitAll(QStringLiteral("base"));
         repo->writeFile(QStringLiteral("src/app/loja.c"),
                         numbered(80, QStringLiteral("int valor_"),
@@ -391,6 +395,78 @@ private Q_SLOTS:
         Motion::instance()->setReduceMotion(false);
     }
 
+    // A code hit opens its file at its line: a file the task changed shows
+    // its diff, one it never touched shows whole (nothing folded, the ruler
+    // with no marks), and never another file.
+    void aCodeHitOpensItsFileAtItsLine_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("unchanged");
+        QTest::addColumn<bool>("screenOpen");
+        QTest::newRow("untouched file, screen open") << QStringLiteral("src/frete.c") << 90 << true << true;
+        QTest::newRow("untouched file, opened by the hit") << QStringLiteral("src/frete.c") << 90 << true << false;
+        QTest::newRow("changed file") << QStringLiteral("src/app/loja.c") << 70 << false << true;
+    }
+
+    void aCodeHitOpensItsFileAtItsLine()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, line);
+        QFETCH(bool, unchanged);
+        QFETCH(bool, screenOpen);
+        const TaskItem t = addTask();
+        const auto hit = [&] {
+            const CodeSearch::Line found{t.id, file, QString::number(line), line, QStringLiteral("int frete_90")};
+            PaletteSearchHits::codeItem(found, *store->task(t.id)).action(PaletteContext{*store, nullptr});
+        };
+        if (!screenOpen)
+            hit();
+        ScreenTest screen;
+        QVERIFY(load(screen, t.id));
+        ChangesModel *m = model(screen);
+        QVERIFY(screen.waitUntil([&] { return m->hasStep() && !m->loading() && m->card()->docReady(); },
+                                 QStringLiteral("the first document")));
+        if (screenOpen)
+            hit();
+        DiffCardModel *card = m->card();
+        QVERIFY(screen.waitUntil([&] { return card->path() == file && card->docReady() && card->content() == u"diff"_qs; },
+                                 QStringLiteral("the hit's file on screen")));
+        QCOMPARE(m->selectedPath(), file);
+        QCOMPARE(card->unchanged(), unchanged);
+        QCOMPARE(store->navigation().focusFile(), std::nullopt);
+        QCOMPARE(store->navigation().focusLine(), std::nullopt);
+        if (unchanged) {
+            // Every line is a row: nothing folded.
+            QCOMPARE(card->segments()->rowCount(), 120);
+            QCOMPARE(card->blockCount(), 0);
+            QQuickItem *ruler = screen.item(QStringLiteral("changeRuler"));
+            QVERIFY(ruler && ruler->isVisible());
+            QVERIFY(segmentAccessible(ruler->parentItem(), QStringLiteral("Régua de mudanças, 0 trechos")));
+        }
+        // The hit's line is in view.
+        QQuickItem *list = screen.item(QStringLiteral("diffList"));
+        const int lineIndex = [&] {
+            const DiffDoc::LineNumbers &numbers = card->document()->newNumbers();
+            return int(std::find(numbers.cbegin(), numbers.cend(), std::optional<int>(line)) - numbers.cbegin());
+        }();
+        QVERIFY(screen.waitUntil(
+            [&] {
+                for (QQuickItem *item : ItemTree::descendants(list)) {
+                    if (!item->isVisible() || item->objectName() != QStringLiteral("segment-l%1").arg(lineIndex))
+                        continue;
+                    const QRectF shown = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+                    return shown.top() >= 0 && shown.bottom() <= list->height();
+                }
+                return false;
+            },
+            QStringLiteral("line %1 in view").arg(line)));
+        QVERIFY(rowsAtRest(screen));
+        QVERIFY(screen.allControlsNamed());
+        if (unchanged && screenOpen)
+            QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("code-hit-whole-file")));
+    }
+
     void stepWithoutChangesShowsTheNote()
     {
         TaskItem t = addTask();
@@ -398,7 +474,7 @@ private Q_SLOTS:
         two.commit = t.turns.first().commit;
         two.parent = two.commit;
         two.prompt = QStringLiteral("O que faz a função de frete?");
-        two.summary = QStringLiteral("Ela soma o peso dos itens e consulta a tabela da transportadora.");
+        two.summary = QStringLiteral("Ela **soma** o peso dos itens e consulta a `tabela` da transportadora.");
         store->update(t.id, [&](TaskItem &task) { task.turns.append(two); });
         ScreenTest screen;
         QVERIFY(load(screen, t.id));
@@ -408,6 +484,12 @@ private Q_SLOTS:
         QCOMPARE(screen.item(QStringLiteral("noteHeading"))->property("text").toString(),
                  QStringLiteral("Nenhum arquivo mudou neste passo"));
         QCOMPARE(screen.item(QStringLiteral("fileListHeader"))->property("text").toString(), QStringLiteral("Nenhum arquivo mudou"));
+        // The reply is plain text, as the agent wrote it: no Markdown drawn.
+        QStringList said;
+        for (QQuickItem *item : ItemTree::descendants(screen.item(QStringLiteral("noteSaid"))))
+            if (item->isVisible() && item->inherits("QQuickTextEdit"))
+                said.append(item->property("text").toString() + u'|' + QString::number(item->property("textFormat").toInt()));
+        QCOMPARE(said, QStringList{two.summary.value() + QStringLiteral("|") + QString::number(int(Qt::PlainText))});
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(QStringLiteral("changes"), QStringLiteral("no-changes")));
     }

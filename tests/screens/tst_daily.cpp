@@ -228,11 +228,28 @@ private Q_SLOTS:
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"daily"_s, u"three"_s));
 
+        // Each row's dot says what its status text says: the task taken to
+        // the project reads "No projeto" on both.
+        QStringList dots;
+        for (QQuickItem *row : visibleNamed(screen, u"dailyEntry"_s)) {
+            QQuickItem *dot = nullptr;
+            for (QQuickItem *item : ItemTree::descendants(row))
+                if (item->objectName() == u"dailyStatusDot"_s)
+                    dot = item;
+            QVERIFY(dot);
+            const QObjectList children = dot->children();
+            const auto attached = std::find_if(children.cbegin(), children.cend(),
+                                               [](QObject *c) { return c->inherits("QQuickAccessibleAttached"); });
+            QVERIFY(attached != children.cend());
+            dots.append((*attached)->property("name").toString());
+        }
+        QCOMPARE(dots, (QStringList{u"Pronto pra revisar"_s, u"No projeto"_s, u"Precisa de você"_s}));
+
         QVERIFY(screen.click(u"dailyCopy"_s));
         QVERIFY(screen.waitUntil([&] { return screen.item(u"dailyCopy"_s)->property("text") == u"Copiado"_s; }, u"Copiado"_s));
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY(copied.startsWith(u"Resumo do dia — sexta-feira, 18 de dezembro\n4 passos · 3 tarefas · 1 levada pro projeto · 12 mil tokens"_s));
-        QVERIFY(copied.contains(u"- Atualizar a documentação (loja · Codex): +30 −0, levada pro projeto, PR https://github.com/o/loja/pull/12"_s));
+        QVERIFY(copied.contains(u"- Atualizar a documentação (loja · Codex): +30 −0, parado, levada pro projeto, PR https://github.com/o/loja/pull/12"_s));
         QVERIFY(copied.endsWith(u"Ficou pendente\n- Consertar o login (Claude): pronto pra revisar\n- Corrigir o cache (Codex): precisa de você"_s));
 
         QVERIFY(screen.click(visibleNamed(screen, u"dailyEntry"_s)[2]));

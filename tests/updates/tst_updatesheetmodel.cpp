@@ -131,6 +131,25 @@ private Q_SLOTS:
         QCOMPARE(model.upToDate(), QString());
     }
 
+    // A withdrawn release hides the sidebar's card, which fades out still
+    // reading the title it had, never a blank one.
+    void theNoticeFadesOutWithItsTitle()
+    {
+        Updater updater(quietSetup());
+        UpdateSheetModel model(&updater, nullptr);
+        QVERIFY(!model.noticeShown());
+        updater.showForTests({}, release({}), QDateTime::currentDateTimeUtc(), std::nullopt);
+        QVERIFY(model.noticeShown());
+        QCOMPARE(model.noticeTitle(), QStringLiteral("Versão 2.4.0 disponível"));
+        QStringList seen;
+        connect(&model, &UpdateSheetModel::changed, this, [&] { seen.append(model.noticeTitle()); });
+        updater.showForTests({}, std::nullopt, QDateTime::currentDateTimeUtc(), std::nullopt);
+        QVERIFY(!model.noticeShown());
+        QCOMPARE(model.noticeTitle(), QStringLiteral("Versão 2.4.0 disponível"));
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(!seen.contains(QString()));
+    }
+
     void sourceRows_data()
     {
         QTest::addColumn<QString>("folder");

@@ -53,7 +53,7 @@ Row {
             elide: Text.ElideMiddle
         }
         HoverHandler { id: targetHover }
-        ToolTip.visible: targetHover.hovered && targetText.truncated
+        ToolTip.visible: targetHover.hovered
         ToolTip.text: root.target
         ToolTip.delay: 500
     }

@@ -42,10 +42,14 @@ Item {
         anchors.fill: parent
         StatusDot {
             id: dot
+            objectName: "dailyStatusDot"
             x: 10
             anchors.verticalCenter: parent.verticalCenter
             status: row.status
             size: 7
+            // Says what the row's status text says ("No projeto" for a
+            // task taken to the project today).
+            Accessible.name: row.statusText
         }
         Column {
             x: dot.x + 7 + 10

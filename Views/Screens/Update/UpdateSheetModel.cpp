@@ -44,11 +44,20 @@ UpdateSheetModel::UpdateSheetModel(Updater *updater, QObject *parent)
     : QObject(parent)
     , m_updater(updater)
 {
+    // Kept before the model's own change signal goes out for the same change.
+    connect(updater, &Updater::disponivelChanged, this, &UpdateSheetModel::keepNoticeTitle);
     for (auto signal : {&Updater::phaseChanged, &Updater::showingChanged, &Updater::disponivelChanged,
                         &Updater::checkChanged, &Updater::sourceChanged, &Updater::lastLineChanged})
         connect(updater, signal, this, &UpdateSheetModel::changed);
     connect(updater, &Updater::disponivelChanged, this, &UpdateSheetModel::refreshNotes);
     refreshNotes();
+    keepNoticeTitle();
+}
+
+void UpdateSheetModel::keepNoticeTitle()
+{
+    if (m_updater && m_updater->disponivel())
+        m_lastNoticeTitle = QStringLiteral("Versão ") + m_updater->disponivel()->versao + QStringLiteral(" disponível");
 }
 
 void UpdateSheetModel::refreshNotes()
@@ -170,8 +179,8 @@ bool UpdateSheetModel::noticeShown() const
 
 QString UpdateSheetModel::noticeTitle() const
 {
-    return noticeShown() ? QStringLiteral("Versão ") + m_updater->disponivel()->versao + QStringLiteral(" disponível")
-                         : QString();
+    // Withdrawn: the last title, for the card that fades out.
+    return m_lastNoticeTitle;
 }
 
 void UpdateSheetModel::primary()

@@ -127,6 +127,10 @@ private:
 
     QPointer<Updater> m_updater;
     QString m_folderNotice;
+    // The notice's title of the last release announced: the card still
+    // reads it while it fades out after the release is withdrawn.
+    QString m_lastNoticeTitle;
+    void keepNoticeTitle();
     bool m_choosing = false;
     QStringListModel m_notes;
 };

@@ -74,6 +74,14 @@ ChangesModel::ChangesModel(QObject *parent)
             Q_EMIT navigationChanged();
     });
     connect(m_card, &DiffCardModel::documentChanged, this, &ChangesModel::navigationChanged);
+    // A file asked for that cannot be shown whole: the step's first file.
+    connect(m_card, &DiffCardModel::unchangedMissing, this, [this] {
+        if (!m_wholePath || m_wholePath != m_selectedPath)
+            return;
+        m_wholePath.reset();
+        setSelected(m_files.isEmpty() ? std::nullopt : std::optional<QString>(m_files.first().path));
+        startDocumentLoad();
+    });
     if (const StoreParts &s = store()) {
         connect(m_followed, &FollowedTask::changed, this, &ChangesModel::refresh);
         connect(s.navigation, &Navigation::selectedTaskIDChanged, this, &ChangesModel::refresh);
@@ -148,7 +156,8 @@ QString ChangesModel::listKey() const
 
 QString ChangesModel::documentKey() const
 {
-    return listKey() + QLatin1Char('-') + selectedPath() + QLatin1Char('-') + QString::number(m_files.size());
+    return listKey() + QLatin1Char('-') + selectedPath() + QLatin1Char('-') + QString::number(m_files.size())
+        + (m_wholePath && m_wholePath == m_selectedPath ? QStringLiteral("-whole") : QString());
 }
 
 void ChangesModel::startListLoad()
@@ -209,14 +218,17 @@ void ChangesModel::chooseShownFile()
     if (s && s.navigation->focusFile() && listed(*s.navigation->focusFile())) {
         const QString wanted = *s.navigation->focusFile();
         m_focusTried.reset();
+        takeFocus();
         setSelected(wanted);
-        s.navigation->setFocusFile(std::nullopt);
         return;
     }
-    // Looked for in the whole task and not there: it switches the scope no more.
-    if (s && s.navigation->focusFile() && m_cumulative)
-        m_focusTried = s.navigation->focusFile();
-    if (m_selectedPath && listed(*m_selectedPath))
+    // Looked for in the whole task and not there: a file the task did not
+    // change, shown whole.
+    if (s && s.navigation->focusFile() && m_cumulative) {
+        showWhole(*s.navigation->focusFile());
+        return;
+    }
+    if (m_selectedPath && (listed(*m_selectedPath) || m_selectedPath == m_wholePath))
         return;
     setSelected(m_files.isEmpty() ? std::nullopt : std::optional<QString>(m_files.first().path));
 }
@@ -231,16 +243,38 @@ void ChangesModel::focusRequested()
     const QString wanted = *s.navigation->focusFile();
     for (const FileDiff &f : std::as_const(m_files)) {
         if (f.path == wanted) {
-            s.navigation->setFocusFile(std::nullopt);
+            takeFocus();
             select(wanted);
             return;
         }
     }
+    if (m_cumulative) {
+        showWhole(wanted);
+        startDocumentLoad();
+        return;
+    }
     if (m_focusTried == wanted)
         return;
     m_focusTried = wanted;
-    if (!m_cumulative)
-        setCumulative(true);
+    setCumulative(true);
+}
+
+void ChangesModel::takeFocus()
+{
+    const StoreParts &s = store();
+    if (!s)
+        return;
+    m_revealLine = s.navigation->focusLine();
+    s.navigation->setFocusLine(std::nullopt);
+    s.navigation->setFocusFile(std::nullopt);
+}
+
+void ChangesModel::showWhole(const QString &path)
+{
+    m_focusTried.reset();
+    takeFocus();
+    setSelected(path);
+    m_wholePath = path;
 }
 
 void ChangesModel::select(const QString &path)
@@ -256,6 +290,8 @@ void ChangesModel::select(const QString &path)
 
 void ChangesModel::setSelected(const std::optional<QString> &path)
 {
+    if (path != m_wholePath)
+        m_wholePath.reset();
     if (path == m_selectedPath)
         return;
     m_selectedPath = path;
@@ -273,16 +309,28 @@ void ChangesModel::stamp()
 void ChangesModel::startDocumentLoad()
 {
     const QString key = documentKey();
-    if (key == m_documentKey)
+    if (key == m_documentKey) {
+        // The file on screen already: only the line asked for moves.
+        if (m_revealLine)
+            m_card->revealLine(*m_revealLine);
+        m_revealLine.reset();
         return;
+    }
     m_documentKey = key;
     DiffCardModel::Request request;
     request.cumulative = m_cumulative;
     request.listLoading = m_loading;
+    request.revealLine = m_revealLine;
+    m_revealLine.reset();
     if (m_task)
         request.task = *m_task;
     request.turn = m_turn;
-    if (m_selectedPath) {
+    if (m_selectedPath && m_selectedPath == m_wholePath) {
+        FileDiff whole;
+        whole.path = *m_selectedPath;
+        request.file = whole;
+        request.unchanged = true;
+    } else if (m_selectedPath) {
         for (const FileDiff &f : std::as_const(m_files)) {
             if (f.path == *m_selectedPath) {
                 request.file = f;

@@ -169,6 +169,11 @@ private:
     void startDocumentLoad();
     void documentArrived(bool newKey);
     void focusRequested();
+    // Shows a file the task did not change whole, at the line asked for
+    // with it.
+    void showWhole(const QString &path);
+    // Takes the line asked for with the focused file, and clears both.
+    void takeFocus();
     void beep();
     void stamp();
 
@@ -184,6 +189,10 @@ private:
     QString m_listKey;      // the key of the list load that runs or ran last
     QString m_documentKey;  // the key of the document load that runs or ran last
     std::optional<QString> m_focusTried; // a request that already switched the scope
+    // The selected file, when it is one the shown changes do not touch.
+    std::optional<QString> m_wholePath;
+    // The line to bring into view with the next document request.
+    std::optional<int> m_revealLine;
     ChangeNavigation m_nav;
     int m_beeps = 0;
     ChangedFilesModel *m_fileList = nullptr;

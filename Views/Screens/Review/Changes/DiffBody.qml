@@ -7,8 +7,9 @@ import Varnel.Screens
 
 // The scrolling diff of the shown document, with the change ruler beside
 // it. Rows are made only as they come on screen. It reports the visible
-// range to the screen (which moves the current change along) and scrolls a
-// jumped-to change to a fifth of the way down.
+// range to the screen (which moves the current change along), scrolls a
+// jumped-to change to a fifth of the way down and a line asked for (a code
+// hit's) to the middle.
 Item {
     id: body
 
@@ -59,6 +60,7 @@ Item {
             else
                 list.contentY = body.keptY
         }
+        function onLineRevealed(row: int) { list.positionViewAtIndex(row, ListView.Center) }
     }
 
     ListView {
@@ -67,8 +69,8 @@ Item {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.right: ruler.visible ? ruler.left : parent.right
-        anchors.rightMargin: ruler.visible ? 4 : 0
+        anchors.right: ruler.left
+        anchors.rightMargin: 4
         clip: true
         reuseItems: true
         topMargin: 8
@@ -108,7 +110,6 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 8
         width: 12
-        visible: body.card.ticks.length > 0
         ticks: body.card.ticks
         current: body.changes.current
         viewport: body.card.viewport

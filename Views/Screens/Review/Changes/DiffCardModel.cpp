@@ -1,11 +1,15 @@
 #include "DiffCardModel.h"
 
+#include "DiffActions/FullDiff.h"
+
 #include "Foundation/Background.h"
 #include "Store/StoreParts.h"
 
 #include <QPointer>
 #include <QThreadPool>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,11 +101,30 @@ void DiffCardModel::load(const Request &request)
     m_cumulative = request.cumulative;
     m_file = request.file;
     m_listLoading = request.listLoading;
+    m_unchanged = request.unchanged;
     if (!m_turn || !m_file || !m_task) {
+        m_pendingLine.reset();
         clearDocument();
         return;
     }
-    const QString key = FullDiff::docKey(*m_turn, m_cumulative, m_file->path);
+    const QString key = FullDiff::docKey(*m_turn, m_cumulative, m_file->path)
+        + (m_unchanged ? QStringLiteral("-whole") : QString());
+    if (key != m_key)
+        m_pendingLine = request.revealLine;
+    else if (request.revealLine)
+        revealLine(*request.revealLine);
+    if (key != m_key && m_unchanged) {
+        m_key = key;
+        const bool hadViewport = forgetShown();
+        if (hadViewport)
+            Q_EMIT viewportChanged();
+        ++m_quickGeneration;
+        Q_EMIT documentChanged();
+        loadUnchanged();
+        return;
+    }
+    if (m_unchanged)
+        return;
     if (key != m_key) {
         // An answer held for the old key is dropped as any late one is.
         m_key = key;
@@ -133,6 +156,58 @@ void DiffCardModel::load(const Request &request)
         buildQuick(QPointer<DiffCardModel>(this), generation, m_file->path, m_file->lines, built);
     }
     requestFull();
+}
+
+// A file the changes do not touch has no diff to show first: it comes
+// whole from the git queue, every line open.
+void DiffCardModel::loadUnchanged()
+{
+    const QString key = m_key;
+    QPointer<DiffCardModel> self(this);
+    auto run = [](QPointer<DiffCardModel> card, QString key, TaskItem task, Turn turn, QString path) -> QCoro::Task<> {
+        QCoro::Task<std::optional<FileDoc>> pending =
+            FullDiff::loadUnchangedDoc(StoreParts::shared().store(), task, turn, path);
+        std::optional<FileDoc> result = co_await std::move(pending);
+        if (!card || card->m_key != key)
+            co_return;
+        if (result) {
+            const auto doc = std::make_shared<const DiffDoc>(std::move(result->doc));
+            // Nothing folded: the file is shown whole.
+            for (const DiffSegment &seg : DiffDoc::segments(doc->lines(), doc->blocks(), DiffSegmentsModel::context,
+                                                            DiffSegmentsModel::minFold, {}))
+                if (seg.kind == DiffSegment::Kind::fold)
+                    card->m_expanded.insert(seg.start());
+            card->install(doc, true, true, true);
+        }
+        Q_EMIT card->loadFinished();
+        if (!result)
+            Q_EMIT card->unchangedMissing();
+    };
+    run(self, key, *m_task, *m_turn, m_file->path);
+}
+
+void DiffCardModel::revealLine(int line)
+{
+    m_pendingLine = line;
+    tryReveal(false);
+}
+
+void DiffCardModel::tryReveal(bool anyDocument)
+{
+    if (!m_pendingLine || !m_doc || !(m_ready || anyDocument))
+        return;
+    const int wanted = *m_pendingLine;
+    m_pendingLine.reset();
+    const DiffDoc::LineNumbers &numbers = m_doc->newNumbers();
+    const auto at = std::find(numbers.cbegin(), numbers.cend(), std::optional<int>(wanted));
+    if (at == numbers.cend())
+        return;
+    const int index = int(at - numbers.cbegin());
+    if (const std::optional<int> fold = m_segments->foldHolding(index))
+        unfold(*fold);
+    const int row = m_segments->rowOfLine(index);
+    if (row >= 0)
+        Q_EMIT lineRevealed(row);
 }
 
 void DiffCardModel::setListLoading(bool loading)
@@ -189,6 +264,7 @@ void DiffCardModel::install(std::shared_ptr<const DiffDoc> doc, bool full, bool 
     Q_EMIT documentChanged();
     Q_EMIT ticksChanged();
     Q_EMIT documentInstalled(newKey);
+    tryReveal(false);
 }
 
 void DiffCardModel::requestFull()
@@ -223,6 +299,9 @@ void DiffCardModel::fullArrived(const QString &key, std::optional<FileDoc> resul
         const bool newKey = !m_doc; // the quick version had not been shown yet
         install(std::make_shared<const DiffDoc>(std::move(result->doc)), result->full, true, newKey);
     }
+    // No whole file to come: the step's own diff is all there is.
+    if (current && !result)
+        tryReveal(true);
     if (m_fullWaiting) {
         // A newer request came while this one ran: it is the one to finish.
         requestFull();

@@ -74,6 +74,12 @@ public:
         bool cumulative = false;
         std::optional<FileDiff> file; // the selected file, when listed
         bool listLoading = false;
+        // The selected file is one the shown changes do not touch (`file`
+        // holds its path only): shown whole as the step has it.
+        bool unchanged = false;
+        // A line of the file (numbered in the step's version) to bring
+        // into view once the file is shown whole.
+        std::optional<int> revealLine;
     };
 
     explicit DiffCardModel(QObject *parent = nullptr);
@@ -122,6 +128,11 @@ public:
 
     // Opens one fold (by its first hidden line).
     Q_INVOKABLE void unfold(int start);
+    // Brings a line of the shown file (numbered in the step's version) into
+    // view, its fold opened, as soon as the whole file is on screen.
+    void revealLine(int line);
+    // Whether the file on screen is one the changes do not touch.
+    bool unchanged() const { return m_unchanged; }
 
     // The window the rows are drawn in. A whole-file document that arrives
     // before the window has drawn the step's own rows waits for that frame
@@ -149,6 +160,11 @@ Q_SIGNALS:
     // The whole-file load of the current key has ended, with or without a
     // document (a pending cross-file jump may now be made).
     void loadFinished();
+    // A line asked for is in this row now: the view brings it into view.
+    void lineRevealed(int row);
+    // The file the changes do not touch could not be read whole (gone from
+    // the step, binary or too long): there is nothing to show of it.
+    void unchangedMissing();
 
 private:
     friend struct DiffCardLoads;
@@ -156,6 +172,10 @@ private:
     void install(std::shared_ptr<const DiffDoc> doc, bool full, bool ready, bool newKey);
     void requestFull();
     void fullArrived(const QString &key, std::optional<FileDoc> result);
+    void loadUnchanged();
+    // Reveals the pending line when the document on screen allows it: the
+    // whole file, or with `anyDocument` the step's own diff too.
+    void tryReveal(bool anyDocument);
     // Forgets the ruler's marks when the document, its folds or the layout
     // change.
     void dropTicks();
@@ -169,6 +189,8 @@ private:
     bool m_cumulative = false;
     std::optional<FileDiff> m_file;
     bool m_listLoading = false;
+    bool m_unchanged = false;
+    std::optional<int> m_pendingLine;
     QString m_key;
     std::shared_ptr<const DiffDoc> m_doc;
     bool m_full = false;

@@ -164,3 +164,32 @@ int DiffSegmentsModel::rowOfBlock(int block) const
     }
     return -1;
 }
+
+int DiffSegmentsModel::rowOfLine(int line) const
+{
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        const DiffSegment &seg = m_rows[row];
+        switch (seg.kind) {
+        case DiffSegment::Kind::line:
+        case DiffSegment::Kind::note:
+            if (seg.index == line)
+                return int(row);
+            break;
+        case DiffSegment::Kind::block:
+            if (m_doc && seg.index < m_doc->blocks().size() && m_doc->blocks()[seg.index].range.contains(line))
+                return int(row);
+            break;
+        case DiffSegment::Kind::fold:
+            break;
+        }
+    }
+    return -1;
+}
+
+std::optional<int> DiffSegmentsModel::foldHolding(int line) const
+{
+    for (const DiffSegment &seg : m_rows)
+        if (seg.kind == DiffSegment::Kind::fold && line >= seg.start() && line < seg.start() + seg.count)
+            return seg.start();
+    return std::nullopt;
+}

@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class DiffSegmentsModel : public QAbstractListModel
 {
@@ -59,6 +60,11 @@ public:
     const QList<DiffSegment> &rows() const { return m_rows; }
     // The row of a block's segment, or -1.
     Q_INVOKABLE int rowOfBlock(int block) const;
+    // The row that shows a line (by its index), or -1 (hidden in a fold,
+    // or no such row).
+    int rowOfLine(int line) const;
+    // The first hidden line of the fold that hides a line, if one does.
+    std::optional<int> foldHolding(int line) const;
 
     static constexpr int context = 3;
     static constexpr int minFold = 4;

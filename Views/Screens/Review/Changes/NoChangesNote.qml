@@ -60,7 +60,6 @@ Flickable {
             visible: root.changes.noteSaid !== ""
             label: root.changes.noteSaidLabel
             text: root.changes.noteSaid
-            markdown: true
             size: 14
             textColor: Theme.text
         }

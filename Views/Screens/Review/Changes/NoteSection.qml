@@ -1,9 +1,8 @@
 import QtQuick
 import Varnel.Design
-import Varnel.Screens
 
-// A labelled text of the empty-state note: shown whole, selectable; with
-// `markdown` the agent's Markdown drawn as the chat draws it.
+// A labelled text of the empty-state note: plain text as written, shown
+// whole and selectable.
 Column {
     id: root
 
@@ -11,7 +10,6 @@ Column {
     property string text
     property real size: 12
     property color textColor: Theme.text
-    property bool markdown: false
 
     spacing: 5
 
@@ -24,9 +22,9 @@ Column {
         color: Theme.text4
     }
     TextEdit {
-        visible: !root.markdown
+        objectName: "noteText"
         width: root.width
-        text: visible ? root.text : ""
+        text: root.text
         textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true
@@ -36,13 +34,5 @@ Column {
         color: root.textColor
         Accessible.role: Accessible.StaticText
         Accessible.name: root.label
-    }
-    MarkdownView {
-        objectName: "noteMarkdown"
-        visible: root.markdown
-        width: root.width
-        text: visible ? root.text : ""
-        textSize: root.size
-        textColor: root.textColor
     }
 }
