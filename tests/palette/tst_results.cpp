@@ -233,7 +233,7 @@ private Q_SLOTS:
         QTest::newRow("atualiza") << u"atualiza"_s << u"a-menu-updateApp"_s;
         QTest::newRow("SOLIDO without its accent") << u"SOLIDO"_s << u"a-menu-windowGlass-solid"_s;
         QTest::newRow("icone") << u"icone"_s << u"a-menu-menuBarIcon"_s;
-        QTest::newRow("snapshot") << u"snapshot"_s << u"a-menu-saveSnapshot"_s;
+        QTest::newRow("um passo agora") << u"passo agora"_s << u"a-menu-saveSnapshot"_s;
         QTest::newRow("parar todos") << u"parar todos"_s << u"a-menu-stopAllAgents"_s;
         QTest::newRow("ver mudanças") << u"ver mudancas"_s << u"a-menu-showChanges"_s;
         QTest::newRow("fechar") << u"fechar"_s << u"a-menu-closeProject"_s;
