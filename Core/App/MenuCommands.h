@@ -76,6 +76,11 @@ public:
     // Reads both settings again from the settings file (after something
     // outside the settings object wrote it).
     Q_INVOKABLE void reloadSettings();
+    // A sheet or dialog of a window came up (`shown`) or went away; while
+    // any is up, the items behind it cannot be chosen (MenuRows::behindASheet).
+    // A sheet destroyed while up counts as gone.
+    Q_INVOKABLE void sheetShown(QObject *sheet, bool shown);
+    bool sheetUp() const { return !m_sheets.isEmpty(); }
 
 Q_SIGNALS:
     void menuBarShownChanged();
@@ -101,4 +106,5 @@ private:
     WindowGlassLevel m_glass = WindowGlassLevel::frosted;
     MenuItemsModel *m_bar = nullptr;
     MenuRows::Menus m_menus;
+    QList<QObject *> m_sheets;
 };

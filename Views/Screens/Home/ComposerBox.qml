@@ -88,6 +88,13 @@ Item {
         border.width: 1
         border.color: Theme.hairline
     }
+    // The request field's ring goes round the whole box it writes in.
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: 26
+        control: editor
+    }
 
     Column {
         id: content

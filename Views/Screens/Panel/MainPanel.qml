@@ -326,8 +326,10 @@ Item {
         }
     }
 
-    // Sheets keep clear of the island too: its place in the window follows
-    // its size and the panel's own place.
-    readonly property var islandProbe: [island.x, island.width, island.height, islandSlot.x, root.x, root.y, root.width]
-    onIslandProbeChanged: IslandPlace.follow(island)
+    // Sheets keep clear of the island too, centred on the panel: their
+    // places in the window follow the island's size and the panel's own
+    // place and size.
+    readonly property var islandProbe: [island.x, island.width, island.height, islandSlot.x, root.x, root.y, root.width,
+                                        root.height]
+    onIslandProbeChanged: IslandPlace.follow(island, root)
 }
