@@ -124,6 +124,7 @@ void MenuCommands::sheetShown(QObject *sheet, bool shown)
 {
     if (!sheet || m_sheets.contains(sheet) == shown)
         return;
+    const bool wasUp = sheetUp();
     if (shown) {
         m_sheets.append(sheet);
         connect(sheet, &QObject::destroyed, this, [this, sheet] { sheetShown(sheet, false); });
@@ -132,6 +133,8 @@ void MenuCommands::sheetShown(QObject *sheet, bool shown)
         disconnect(sheet, &QObject::destroyed, this, nullptr);
     }
     refresh();
+    if (sheetUp() != wasUp)
+        Q_EMIT sheetUpChanged();
 }
 
 std::optional<MenuEntry> MenuCommands::choosable(const QString &command, const QString &argument) const

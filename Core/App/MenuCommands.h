@@ -38,6 +38,8 @@ class MenuCommands : public QObject
     Q_PROPERTY(MenuItemsModel *menuBar READ menuBar CONSTANT)
     Q_PROPERTY(bool menuBarShown READ menuBarShown NOTIFY menuBarShownChanged)
     Q_PROPERTY(QString windowGlass READ windowGlassText NOTIFY windowGlassChanged)
+    // Whether a sheet or dialog is up in front of a window (sheetShown()).
+    Q_PROPERTY(bool sheetUp READ sheetUp NOTIFY sheetUpChanged)
 
 public:
     explicit MenuCommands(AppStore &store, QObject *parent = nullptr);
@@ -85,6 +87,7 @@ public:
 Q_SIGNALS:
     void menuBarShownChanged();
     void windowGlassChanged();
+    void sheetUpChanged();
 
 private:
     friend class MenuServices;

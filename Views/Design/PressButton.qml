@@ -11,6 +11,9 @@ T.AbstractButton {
 
     property real pressScale: 0.96
     property real focusRadius: (root.background as Rectangle)?.radius ?? 0
+    // How far inside its edge the ring is drawn: a row that fills a list
+    // whose edges cut what lies outside draws it inside itself.
+    property real focusInset: 0
 
     scale: pressed ? pressScale : 1
 
@@ -32,7 +35,8 @@ T.AbstractButton {
     FocusRing {
         objectName: "focusRing"
         anchors.fill: parent
-        shapeRadius: root.focusRadius
+        anchors.margins: root.focusInset - 3
+        shapeRadius: Math.max(0, root.focusRadius - root.focusInset)
         visible: root.visualFocus
     }
 }

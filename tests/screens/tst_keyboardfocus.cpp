@@ -80,9 +80,86 @@ private Q_SLOTS:
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
         QVERIFY(screen.nextFrame());
+        // The screen's first focus is a named control, then the keyboard
+        // goes round.
+        QVERIFY(screen.focusOnNamedControl());
         QStringList names;
         QVERIFY(screen.tabThrough(&names, backwards));
-        qInfo() << names;
+        QVERIFY2(names.size() >= (where == u"alert"_s ? 1 : 10), qPrintable(names.join(u", "_s)));
+        if (where == u"home"_s) {
+            // The sidebar's rows and the composer's modes are stops of their own.
+            QVERIFY2(names.contains(u"revisar"_s) && names.contains(u"Maestro"_s) && names.contains(u"Pedido"_s),
+                     qPrintable(names.join(u", "_s)));
+            QCOMPARE(names.count(u"Um agente"_s), 0); // the modes are one stop
+        }
+        if (!backwards) {
+            // Round again to a stop to look at: a sidebar row, the task's
+            // delivery button, the alert's button.
+            const QString look = where == u"home"_s ? u"revisar"_s
+                               : where == u"task"_s ? u"Levar pro projeto"_s : u"OK"_s;
+            const qsizetype at = names.indexOf(look);
+            QVERIFY2(at >= 0, qPrintable(names.join(u", "_s)));
+            for (qsizetype i = 0; i < (where == u"alert"_s ? 1 : at); ++i)
+                QVERIFY(screen.key(Qt::Key_Tab));
+            QVERIFY(screen.render(u"keyboardfocus"_s, where));
+        }
+    }
+
+    // The composer's modes are one group: Tab reaches the chosen one, Left
+    // and Right move to the one beside it and choose it, the ring going
+    // along.
+    void arrowsMoveBetweenTheModes()
+    {
+        addProjectWithTasks();
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QQuickItem *modes = screen.item(u"modeSwitch"_s);
+        QVERIFY(modes);
+        const QString first = modes->property("selection").toString();
+        QCOMPARE(first, u"maestro"_s);
+        QVERIFY(screen.waitUntil([&] {
+            QQuickItem *now = screen.window()->activeFocusItem();
+            if (now && now->objectName() == u"mode_maestro"_s)
+                return true;
+            QTest::keyClick(screen.window(), Qt::Key_Tab);
+            return false;
+        }, u"Tab to reach the chosen mode"_s));
+        QVERIFY(screen.item(screen.item(u"mode_maestro"_s), u"focusRing"_s));
+        QVERIFY(screen.key(Qt::Key_Right));
+        QCOMPARE(modes->property("selection").toString(), u"single"_s);
+        QCOMPARE(screen.window()->activeFocusItem()->objectName(), u"mode_single"_s);
+        QVERIFY(screen.item(screen.item(u"mode_single"_s), u"focusRing"_s));
+        QVERIFY(screen.render(u"keyboardfocus"_s, u"mode-chips"_s));
+        QVERIFY(screen.key(Qt::Key_Left));
+        QVERIFY(screen.key(Qt::Key_Left));
+        // Round past the first, to the last.
+        QCOMPARE(modes->property("selection").toString(), u"team"_s);
+        QCOMPARE(screen.window()->activeFocusItem()->objectName(), u"mode_team"_s);
+        QVERIFY(screen.key(Qt::Key_Right));
+        QCOMPARE(modes->property("selection").toString(), u"maestro"_s);
+    }
+
+    // A task opened from the palette leaves the keyboard on a named control
+    // of its screen, not on a pane a screen reader cannot name.
+    void aTaskOpenedFromThePaletteHasANamedFocus()
+    {
+        addProjectWithTasks();
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QVERIFY(screen.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().paletteOpen(); }, u"the palette"_s));
+        QVERIFY(screen.type(u"revisar"_s));
+        QVERIFY(screen.waitUntil([&] {
+            QObject *palette = screen.window()->findChild<QObject *>(u"palette"_s);
+            QObject *model = palette ? palette->property("model").value<QObject *>() : nullptr;
+            return model && model->property("hasCurrent").toBool()
+                   && model->property("openTitle").toString().size() > 0;
+        }, u"the task found"_s));
+        QVERIFY(screen.key(Qt::Key_Return));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().selectedTaskID() == tasks[1].id; }, u"the task"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette gone"_s));
+        QVERIFY(screen.focusOnNamedControl());
+        QVERIFY(screen.tabThrough());
     }
 };
 

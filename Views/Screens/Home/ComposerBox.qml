@@ -36,6 +36,9 @@ Item {
         if (root.home && root.home.takeFocusRequest())
             editor.forceActiveFocus()
     }
+    function takeKeyboard() {
+        editor.forceActiveFocus(Qt.OtherFocusReason)
+    }
     Component.onCompleted: focusLater.start()
     Timer {
         id: focusLater

@@ -75,6 +75,11 @@ Popup {
         if (first && first.activeFocusOnTab)
             first.forceActiveFocus(Qt.OtherFocusReason)
     }
-    onOpened: Qt.callLater(root.takeFirstControl)
-    onActiveFocusChanged: Qt.callLater(root.takeFirstControl)
+    // On the next turn: a pane may still be handing its focus on.
+    readonly property Timer firstControlLater: Timer {
+        interval: 0
+        onTriggered: root.takeFirstControl()
+    }
+    onOpened: firstControlLater.restart()
+    onActiveFocusChanged: firstControlLater.restart()
 }
