@@ -120,21 +120,12 @@ void MenuCommands::refresh()
     set(m_menus.help, MenuRows::help(s));
 }
 
-void MenuCommands::sheetShown(QObject *sheet, bool shown)
+void MenuCommands::setSheetUp(bool up)
 {
-    if (!sheet || m_sheets.contains(sheet) == shown)
+    if (up == m_sheetUp)
         return;
-    const bool wasUp = sheetUp();
-    if (shown) {
-        m_sheets.append(sheet);
-        connect(sheet, &QObject::destroyed, this, [this, sheet] { sheetShown(sheet, false); });
-    } else {
-        m_sheets.removeAll(sheet);
-        disconnect(sheet, &QObject::destroyed, this, nullptr);
-    }
+    m_sheetUp = up;
     refresh();
-    if (sheetUp() != wasUp)
-        Q_EMIT sheetUpChanged();
 }
 
 std::optional<MenuEntry> MenuCommands::choosable(const QString &command, const QString &argument) const

@@ -38,8 +38,6 @@ class MenuCommands : public QObject
     Q_PROPERTY(MenuItemsModel *menuBar READ menuBar CONSTANT)
     Q_PROPERTY(bool menuBarShown READ menuBarShown NOTIFY menuBarShownChanged)
     Q_PROPERTY(QString windowGlass READ windowGlassText NOTIFY windowGlassChanged)
-    // Whether a sheet or dialog is up in front of a window (sheetShown()).
-    Q_PROPERTY(bool sheetUp READ sheetUp NOTIFY sheetUpChanged)
 
 public:
     explicit MenuCommands(AppStore &store, QObject *parent = nullptr);
@@ -78,16 +76,14 @@ public:
     // Reads both settings again from the settings file (after something
     // outside the settings object wrote it).
     Q_INVOKABLE void reloadSettings();
-    // A sheet or dialog of a window came up (`shown`) or went away; while
-    // any is up, the items behind it cannot be chosen (MenuRows::behindASheet).
-    // A sheet destroyed while up counts as gone.
-    Q_INVOKABLE void sheetShown(QObject *sheet, bool shown);
-    bool sheetUp() const { return !m_sheets.isEmpty(); }
+    // Whether a sheet or dialog is up in front of a window; while one is,
+    // the items behind it cannot be chosen (MenuRows::behindASheet).
+    void setSheetUp(bool up);
+    bool sheetUp() const { return m_sheetUp; }
 
 Q_SIGNALS:
     void menuBarShownChanged();
     void windowGlassChanged();
-    void sheetUpChanged();
 
 private:
     friend class MenuServices;
@@ -109,5 +105,5 @@ private:
     WindowGlassLevel m_glass = WindowGlassLevel::frosted;
     MenuItemsModel *m_bar = nullptr;
     MenuRows::Menus m_menus;
-    QList<QObject *> m_sheets;
+    bool m_sheetUp = false;
 };

@@ -501,8 +501,7 @@ private Q_SLOTS:
     }
 
     // While a sheet is up nothing behind it can be chosen (so no sheet opens
-    // over it) but the palette and quitting; a sheet destroyed while up
-    // counts as gone, and one of two sheets going leaves the other's rule.
+    // over it) but the palette and quitting.
     void behindASheetOnlyThePaletteAndQuitting()
     {
         installServices();
@@ -518,21 +517,14 @@ private Q_SLOTS:
         };
         const QStringList before = choosable();
         QVERIFY(before.size() > 10);
-        QObject first, second;
-        auto third = std::make_unique<QObject>();
-        menus->sheetShown(&first, true);
+        menus->setSheetUp(true);
         QCOMPARE(choosable(), (QStringList{QString::fromLatin1(MenuCommand::quit), QString::fromLatin1(MenuCommand::search)}));
         QVERIFY(!entry(*menus, MenuCommand::dailySummary).available);
         trigger(MenuCommand::dailySummary);
         QVERIFY(!store->navigation().showingDaily());
         trigger(MenuCommand::search);
         QVERIFY(store->navigation().paletteOpen());
-        menus->sheetShown(&second, true);
-        menus->sheetShown(third.get(), true);
-        menus->sheetShown(&first, false);
-        third.reset();
-        QCOMPARE(choosable().size(), 2);
-        menus->sheetShown(&second, false);
+        menus->setSheetUp(false);
         QCOMPARE(choosable(), before);
         trigger(MenuCommand::dailySummary);
         QVERIFY(store->navigation().showingDaily());

@@ -14,6 +14,7 @@
 
 #include "App/MenuCommands.h"
 #include "Main/AppMenus.h"
+#include "Main/Sheets.h"
 #include "Main/WindowModel.h"
 #include "Design/Motion.h"
 #include "Design/Theme.h"
@@ -480,6 +481,7 @@ private Q_SLOTS:
         addProjectWithTasks();
         ScreenTest screen;
         QVERIFY(screen.load(windowUrl, windowSize));
+        QVERIFY(!Sheets::instance()->up());
         const Qt::KeyboardModifiers cs = Qt::ControlModifier | Qt::ShiftModifier;
         const auto timelineUp = [&] {
             QObject *sheet = screen.window()->findChild<QObject *>(u"projectTimelineSheet"_s);

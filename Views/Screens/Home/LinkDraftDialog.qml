@@ -33,7 +33,7 @@ Popup {
     }
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
     // The menus' keys wait while it is up, as behind every sheet.
-    onVisibleChanged: AppMenus.sheetShown(root, visible)
+    onVisibleChanged: Sheets.shown(root, visible)
 
     Component.onCompleted: if (root.question.asking) root.open()
     Connections {

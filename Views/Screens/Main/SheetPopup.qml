@@ -59,7 +59,7 @@ Popup {
     Overlay.modal: SheetBackdrop {}
     // Nothing behind a sheet can be chosen from the menus' keys while it is
     // up: no other sheet opens over it.
-    onVisibleChanged: AppMenus.sheetShown(root, visible)
+    onVisibleChanged: Sheets.shown(root, visible)
     // The keyboard starts on a control of the sheet: the one its pane gave
     // the focus to, else the first in the order of Tab (a pane or the
     // sheet's frame holding the focus reads out as nothing). Checked as the

@@ -184,7 +184,7 @@ Item {
             function takeKeyboard() {
                 const focused = page.Window.activeFocusItem
                 // A sheet in front keeps the keyboard.
-                if (!page.visible || AppMenus.sheetUp || (focused && focused.activeFocusOnTab && focused.visible))
+                if (!page.visible || Sheets.up || (focused && focused.activeFocusOnTab && focused.visible))
                     return
                 // The home and task screens say where their keyboard goes.
                 const home = made.item as HomeView

@@ -38,7 +38,7 @@ Popup {
     // Dims the window behind it, as every sheet does.
     Overlay.modal: SheetBackdrop {}
     // The menus' keys wait while it is up, as behind every sheet.
-    onVisibleChanged: AppMenus.sheetShown(root, visible)
+    onVisibleChanged: Sheets.shown(root, visible)
 
     function follow() {
         if (!root.made)

@@ -37,7 +37,7 @@ Popup {
     }
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
     // The menus' keys wait while it is up, as behind every sheet.
-    onVisibleChanged: AppMenus.sheetShown(root, visible)
+    onVisibleChanged: Sheets.shown(root, visible)
 
     // The inside is made on the first showing and kept.
     onAboutToShow: {
