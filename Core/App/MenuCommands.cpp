@@ -88,6 +88,7 @@ MenuState MenuCommands::state() const
     s.statusItemHostMissing = s.canShowStatusItem && m_services->statusItemHostMissing();
     s.canStartDemo = offers(MenuService::startDemo);
     s.canStopDemo = offers(MenuService::stopDemo);
+    s.sheetUp = sheetUp();
     if (!m_store)
         return s;
     const AppStore &store = *m_store;
@@ -106,14 +107,25 @@ MenuState MenuCommands::state() const
 void MenuCommands::refresh()
 {
     const MenuState s = state();
-    m_menus.file->setEntries(MenuRows::file(s, m_menus));
-    m_menus.reopen->setEntries(MenuRows::reopen(s));
-    m_menus.view->setEntries(MenuRows::view(s, m_menus));
-    m_menus.theme->setEntries(MenuRows::theme(s));
-    m_menus.glass->setEntries(MenuRows::glass(s));
-    m_menus.go->setEntries(MenuRows::go(s));
-    m_menus.task->setEntries(MenuRows::task(s));
-    m_menus.help->setEntries(MenuRows::help(s));
+    const auto set = [&s](MenuItemsModel *menu, QList<MenuEntry> rows) {
+        menu->setEntries(MenuRows::behindASheet(std::move(rows), s.sheetUp));
+    };
+    set(m_menus.file, MenuRows::file(s, m_menus));
+    set(m_menus.reopen, MenuRows::reopen(s));
+    set(m_menus.view, MenuRows::view(s, m_menus));
+    set(m_menus.theme, MenuRows::theme(s));
+    set(m_menus.glass, MenuRows::glass(s));
+    set(m_menus.go, MenuRows::go(s));
+    set(m_menus.task, MenuRows::task(s));
+    set(m_menus.help, MenuRows::help(s));
+}
+
+void MenuCommands::setSheetUp(bool up)
+{
+    if (up == m_sheetUp)
+        return;
+    m_sheetUp = up;
+    refresh();
 }
 
 std::optional<MenuEntry> MenuCommands::choosable(const QString &command, const QString &argument) const

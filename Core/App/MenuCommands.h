@@ -76,6 +76,10 @@ public:
     // Reads both settings again from the settings file (after something
     // outside the settings object wrote it).
     Q_INVOKABLE void reloadSettings();
+    // Whether a sheet or dialog is up in front of a window; while one is,
+    // the items behind it cannot be chosen (MenuRows::behindASheet).
+    void setSheetUp(bool up);
+    bool sheetUp() const { return m_sheetUp; }
 
 Q_SIGNALS:
     void menuBarShownChanged();
@@ -101,4 +105,5 @@ private:
     WindowGlassLevel m_glass = WindowGlassLevel::frosted;
     MenuItemsModel *m_bar = nullptr;
     MenuRows::Menus m_menus;
+    bool m_sheetUp = false;
 };

@@ -170,4 +170,17 @@ QList<MenuEntry> help(const MenuState &state)
     };
 }
 
+QList<MenuEntry> behindASheet(QList<MenuEntry> rows, bool sheetUp)
+{
+    if (!sheetUp)
+        return rows;
+    for (MenuEntry &row : rows) {
+        if (row.kind == MenuEntry::Kind::separator)
+            continue;
+        if (row.command != QLatin1String(MenuCommand::search) && row.command != QLatin1String(MenuCommand::quit))
+            row.available = false;
+    }
+    return rows;
+}
+
 } // namespace MenuRows

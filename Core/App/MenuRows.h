@@ -90,6 +90,8 @@ struct MenuState
     bool statusItemHostMissing = false;
     bool canStartDemo = false;
     bool canStopDemo = false;
+    // A sheet or dialog is up in front of a window.
+    bool sheetUp = false;
 };
 
 namespace MenuRows {
@@ -122,5 +124,9 @@ QList<MenuEntry> glass(const MenuState &state);
 QList<MenuEntry> go(const MenuState &state);
 QList<MenuEntry> task(const MenuState &state);
 QList<MenuEntry> help(const MenuState &state);
+// The rows of a menu while a sheet is up: nothing can be chosen behind it
+// (its keys included, so no sheet opens over another) but the palette,
+// which opens over a sheet and closes back to it, and quitting.
+QList<MenuEntry> behindASheet(QList<MenuEntry> rows, bool sheetUp);
 
 } // namespace MenuRows

@@ -25,6 +25,7 @@
 #include <vector>
 
 using namespace StoreTest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -497,6 +498,36 @@ private Q_SLOTS:
         menus->trigger(command);
         QCOMPARE(property.read(navigation).toBool(), true);
         QCOMPARE(changed.size(), 1);
+    }
+
+    // While a sheet is up nothing behind it can be chosen (so no sheet opens
+    // over it) but the palette and quitting.
+    void behindASheetOnlyThePaletteAndQuitting()
+    {
+        installServices();
+        addProject(u"loja"_s);
+        const auto choosable = [&] {
+            QStringList out;
+            for (const MenuItemsModel *model : allModels(menus->menuBar()))
+                for (const MenuEntry &e : model->entries())
+                    if (e.kind == MenuEntry::Kind::action && e.available)
+                        out << e.command;
+            out.sort();
+            return out;
+        };
+        const QStringList before = choosable();
+        QVERIFY(before.size() > 10);
+        menus->setSheetUp(true);
+        QCOMPARE(choosable(), (QStringList{QString::fromLatin1(MenuCommand::quit), QString::fromLatin1(MenuCommand::search)}));
+        QVERIFY(!entry(*menus, MenuCommand::dailySummary).available);
+        trigger(MenuCommand::dailySummary);
+        QVERIFY(!store->navigation().showingDaily());
+        trigger(MenuCommand::search);
+        QVERIFY(store->navigation().paletteOpen());
+        menus->setSheetUp(false);
+        QCOMPARE(choosable(), before);
+        trigger(MenuCommand::dailySummary);
+        QVERIFY(store->navigation().showingDaily());
     }
 
     // The agents screen leaves the task shown for the screen itself.

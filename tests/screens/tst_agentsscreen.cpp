@@ -13,6 +13,7 @@
 #include "Sessions/PTYSessions.h"
 #include "Store/AppSettings.h"
 #include "Store/Navigation.h"
+#include "Agents/AgentCardsModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QAccessible>
 #include <QtTest>
 
 using namespace StoreTest;
@@ -301,6 +303,33 @@ private Q_SLOTS:
         QVERIFY(textOf(screen, u"editorEnv"_s).endsWith(u"OPENAI_API_KEY=••••••••"_s));
         QVERIFY(screen.allControlsNamed());
         QVERIFY(screen.render(u"agents-editor"_s, kind));
+    }
+
+    // Each card's avatar button is called by its own agent's name, so a
+    // screen reader tells two cards' buttons apart; while a picture is being
+    // made the name says so.
+    void avatarButtonsNameTheirAgent()
+    {
+        fill();
+        ScreenTest screen;
+        QVERIFY(screen.loadText(screenQml, {1180, 900}));
+        QList<QQuickItem *> buttons;
+        QVERIFY(screen.waitUntil([&] {
+            buttons.clear();
+            for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem()))
+                if (item->objectName() == u"avatarMenu"_s && item->isVisible())
+                    buttons << item;
+            return buttons.size() >= 2;
+        }, u"two cards"_s));
+        QStringList names;
+        for (QQuickItem *button : buttons) {
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(spoken);
+            names << spoken->text(QAccessible::Name);
+        }
+        QVERIFY2(names.removeDuplicates() == 0, qPrintable(names.join(u" | "_s)));
+        QVERIFY2(names.contains(u"O avatar de Claude pessoal (aparece na ilha e na orquestra)"_s), qPrintable(names.join(u" | "_s)));
+        QCOMPARE(AgentCardsModel::avatarLabel(u"Codex trabalho"_s, true), u"Gerando o avatar de Codex trabalho com o GPT…"_s);
     }
 
     // The avatar menu: a gallery picture becomes the profile's own (and the

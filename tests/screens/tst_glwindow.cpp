@@ -16,13 +16,17 @@
 #include "support/ScreenTest.h"
 #include "support/VirtualDisplay.h"
 
+#include "Main/AppMenus.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
 #include <QSGRendererInterface>
 #include <QThread>
 #include <QtTest>
@@ -280,6 +284,54 @@ private Q_SLOTS:
         QVERIFY(screen.load(windowUrl, windowSize));
         QVERIFY(screen.item(screenName));
         QVERIFY(panelDrawn(screen));
+    }
+
+    // However the tour opens (by itself at the first start, or asked for
+    // from the menu), the display shows the window dimmed behind it by a
+    // quarter of black, as behind every sheet.
+    void tourDimsTheWindow_data()
+    {
+        QTest::addColumn<bool>("firstStart");
+        QTest::newRow("first start") << true;
+        QTest::newRow("from the menu") << false;
+    }
+
+    void tourDimsTheWindow()
+    {
+        QFETCH(bool, firstStart);
+        addProjectWithTasks();
+        // A spot of the sidebar, far from the sheet.
+        const QPoint spot(40, 860);
+        QColor clear;
+        {
+            ScreenTest plain;
+            QVERIFY(plain.load(windowUrl, windowSize));
+            QVERIFY(panelDrawn(plain));
+            clear = shown(plain.window()).pixelColor(spot);
+        }
+        const auto seenAgain = qScopeGuard([] { QSettings().setValue(u"varnel.tour.seen"_s, true); });
+        if (firstStart)
+            QSettings().setValue(u"varnel.tour.seen"_s, false);
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        if (!firstStart) {
+            QVERIFY(panelDrawn(screen));
+            AppMenus::of(store.get())->trigger(u"tour"_s);
+        }
+        QObject *tour = screen.window()->findChild<QObject *>(u"tourSheet"_s);
+        QVERIFY(tour);
+        QVERIFY(screen.waitUntil([&] { return tour->property("opened").toBool(); }, u"the tour"_s));
+        QColor dimmed;
+        const auto quarterDark = [&] {
+            dimmed = shown(screen.window()).pixelColor(spot);
+            return std::abs(dimmed.red() - clear.red() * 0.75) <= 4 && std::abs(dimmed.green() - clear.green() * 0.75) <= 4
+                   && std::abs(dimmed.blue() - clear.blue() * 0.75) <= 4;
+        };
+        const bool dim = screen.waitUntil(quarterDark, u"the dim behind the tour on the display"_s, 10000);
+        const QString file = ScreenTest::renderPath(u"glwindow"_s, u"tour-"_s + QString::fromLatin1(QTest::currentDataTag()),
+                                                    u"display"_s);
+        shown(screen.window()).save(file);
+        QVERIFY2(dim, qPrintable(u"%1 -> %2"_s.arg(clear.name(), dimmed.name())));
     }
 };
 

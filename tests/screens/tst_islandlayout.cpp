@@ -180,28 +180,43 @@ private Q_SLOTS:
         QTest::addColumn<QSizeF>("area");
         QTest::addColumn<QSizeF>("sheet");
         QTest::addColumn<QRectF>("island");
+        QTest::addColumn<QRectF>("panel");
         QTest::addColumn<QRectF>("box");
         const QRectF question(240, 34, 560, 150);
-        QTest::newRow("no island: centred") << QSizeF(1040, 640) << QSizeF(560, 400) << QRectF() << QRectF(240, 120, 560, 400);
+        QTest::newRow("no island: centred") << QSizeF(1040, 640) << QSizeF(560, 400) << QRectF() << QRectF()
+                                            << QRectF(240, 120, 560, 400);
         QTest::newRow("compact island above the centred sheet") << QSizeF(1440, 900) << QSizeF(560, 400)
-                                                                << QRectF(580, 34, 280, 46) << QRectF(440, 250, 560, 400);
-        QTest::newRow("below a question, whole") << QSizeF(1040, 640) << QSizeF(560, 300) << question
+                                                                << QRectF(580, 34, 280, 46) << QRectF()
+                                                                << QRectF(440, 250, 560, 400);
+        QTest::newRow("below a question, whole") << QSizeF(1040, 640) << QSizeF(560, 300) << question << QRectF()
                                                  << QRectF(240, 194 + 68, 560, 300);
         // 436 of room below the question: drawn at 436 / 525 of its size.
-        QTest::newRow("below a question, smaller") << QSizeF(1040, 640) << QSizeF(560, 525) << question
+        QTest::newRow("below a question, smaller") << QSizeF(1040, 640) << QSizeF(560, 525) << question << QRectF()
                                                    << QRectF(520 - 560 * 436.0 / 525 / 2, 194, 560 * 436.0 / 525, 436);
-        QTest::newRow("never under the least scale") << QSizeF(1040, 400) << QSizeF(560, 525) << question
+        QTest::newRow("never under the least scale") << QSizeF(1040, 400) << QSizeF(560, 525) << question << QRectF()
                                                      << QRectF(520 - 168, 194, 336, 315);
+        // Beside the 268-point sidebar the main panel's centre is 134 points
+        // right of the window's.
+        const QRectF panel(268, 8, 1164, 884);
+        QTest::newRow("centred on the panel") << QSizeF(1440, 900) << QSizeF(560, 400) << QRectF() << panel
+                                              << QRectF(850 - 280, 250, 560, 400);
+        QTest::newRow("below a question, across the panel")
+            << QSizeF(1440, 900) << QSizeF(560, 525) << QRectF(570, 34, 560, 150) << panel
+            << QRectF(850 - 280, 194 + (696 - 525) / 2.0, 560, 525);
+        // Wider than the panel allows: kept inside the window.
+        QTest::newRow("kept inside the window") << QSizeF(1040, 640) << QSizeF(900, 400) << QRectF()
+                                                << QRectF(600, 8, 432, 624) << QRectF(140, 120, 900, 400);
     }
 
-    // Where a sheet goes beside the island: the rule alone.
+    // Where a sheet goes over the panel and beside the island: the rule alone.
     void sheetBoxLeavesTheIsland()
     {
         QFETCH(QSizeF, area);
         QFETCH(QSizeF, sheet);
         QFETCH(QRectF, island);
+        QFETCH(QRectF, panel);
         QFETCH(QRectF, box);
-        const QRectF got = IslandPlace::sheetBox(area, sheet, island);
+        const QRectF got = IslandPlace::sheetBox(area, sheet, island, panel);
         QVERIFY2(std::abs(got.x() - box.x()) < 0.01 && std::abs(got.y() - box.y()) < 0.01
                      && std::abs(got.width() - box.width()) < 0.01 && std::abs(got.height() - box.height()) < 0.01,
                  qPrintable(rectText(got)));

@@ -12,6 +12,7 @@
 #include "Foundation/IdText.h"
 #include "Store/Navigation.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -284,6 +285,32 @@ private Q_SLOTS:
     // "Voltar aqui" asks first; the answer records the rewind at once and
     // the sweep runs. There is no copy to bring back, so the restore says
     // why and the sweep stops.
+    // With one step there is nowhere to go back to: "Voltar aqui" is
+    // disabled for a screen reader too, saying why, and a click on it asks
+    // nothing.
+    void oneStepCannotGoBack()
+    {
+        store->update(task.id, [&](TaskItem &t) { t.turns.append(step(1, 0, TurnKind::agent, QStringLiteral("Cria a página"))); });
+        ScreenTest screen;
+        QVERIFY(screen.loadText(dockQml(), {900, 320}));
+        QQuickItem *restore = screen.item(QStringLiteral("dockRestore"));
+        QVERIFY(restore);
+        QVERIFY(!restore->isEnabled());
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(restore);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Voltar aqui"));
+        QCOMPARE(spoken->text(QAccessible::Description), QStringLiteral("Escolha um passo anterior na linha"));
+        // Qt Quick 6.4 reports no item as disabled to a screen reader
+        // (only Qt Widgets does); this holds once Qt does.
+        QEXPECT_FAIL("", "Qt Quick 6.4 does not report a disabled item's state", Continue);
+        QVERIFY(spoken->state().disabled);
+        QVERIFY(screen.click(restore));
+        QVERIFY(screen.nextFrame());
+        QQuickItem *confirm = screen.window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("restoreConfirm"));
+        QVERIFY(!confirm || !confirm->isVisible());
+        QVERIFY(screen.render(QStringLiteral("timelinedock"), QStringLiteral("one-step")));
+    }
+
     void goingBackAsksFirst()
     {
         addSteps();

@@ -9,10 +9,12 @@
 #include "Store/Navigation.h"
 #include "support/FakeMenuServices.h"
 #include "support/FakeStoreServices.h"
+#include "support/ItemTree.h"
 #include "support/ScreenTest.h"
 
 #include "App/MenuCommands.h"
 #include "Main/AppMenus.h"
+#include "Main/Sheets.h"
 #include "Main/WindowModel.h"
 #include "Design/Motion.h"
 #include "Design/Theme.h"
@@ -297,6 +299,10 @@ private Q_SLOTS:
         QVERIFY(screen.item(close));
         QVERIFY(showing(screen, close));
         QVERIFY(screen.allControlsNamed());
+        // The keyboard starts on a named control of the sheet and goes
+        // round its controls, each showing the focus ring.
+        QVERIFY(screen.focusOnNamedControl());
+        QVERIFY(screen.tabThrough());
         QVERIFY(screen.render(u"window"_s, u"sheet-"_s + key));
         QVERIFY(screen.click(close));
         QVERIFY(screen.waitUntil(
@@ -464,6 +470,150 @@ private Q_SLOTS:
         ScreenTest again;
         QVERIFY(again.load(windowUrl, windowSize));
         QVERIFY(store->navigation().tourOpen());
+    }
+
+    // "Linha do tempo" opened by its keys has the keyboard: its first
+    // focus is a named control, Escape closes it at once, and while it is
+    // up the keys of another sheet leave it alone (no sheet over a sheet).
+    void timelineByItsKeysTakesEscapeAndStaysAlone()
+    {
+        markTourSeen();
+        addProjectWithTasks();
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QVERIFY(!Sheets::instance()->up());
+        const Qt::KeyboardModifiers cs = Qt::ControlModifier | Qt::ShiftModifier;
+        const auto timelineUp = [&] {
+            QObject *sheet = screen.window()->findChild<QObject *>(u"projectTimelineSheet"_s);
+            return sheet && sheet->property("opened").toBool();
+        };
+        QVERIFY(screen.key(Qt::Key_L, cs));
+        QVERIFY(screen.waitUntil(timelineUp, u"the history sheet"_s));
+        QVERIFY(screen.focusOnNamedControl());
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().timelineProjectID(); }, u"Escape to close it"_s));
+
+        QVERIFY(screen.key(Qt::Key_L, cs));
+        QVERIFY(screen.waitUntil(timelineUp, u"the history sheet again"_s));
+        for (const Qt::Key other : {Qt::Key_R, Qt::Key_U, Qt::Key_M, Qt::Key_P})
+            QVERIFY(screen.key(other, cs));
+        QCoreApplication::processEvents(); // a command runs on the next turn
+        QVERIFY(screen.nextFrame());
+        QVERIFY(!store->navigation().showingDaily());
+        QVERIFY(!store->navigation().showingCosts());
+        QVERIFY(!store->navigation().deliveryQueueProjectID());
+        QVERIFY(store->navigation().timelineProjectID());
+        // The palette still opens over a sheet, and closes back to it.
+        QVERIFY(screen.key(Qt::Key_K, cs));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().paletteOpen(); }, u"the palette"_s));
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette to close"_s));
+        QVERIFY(store->navigation().timelineProjectID());
+        QVERIFY(screen.key(Qt::Key_Escape));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().timelineProjectID(); }, u"the sheet to close"_s));
+        // With no sheet up the keys work again.
+        QVERIFY(screen.key(Qt::Key_R, cs));
+        QVERIFY(screen.waitUntil([&] { return store->navigation().showingDaily(); }, u"the day's summary"_s));
+    }
+
+    // Sheets and dialogs are centred on the main panel, where the content
+    // is, not on the whole window with the sidebar.
+    void sheetsCentreOnTheContentPanel_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("timeline") << u"timeline"_s << u"projectTimelineSheet"_s;
+        QTest::newRow("daily") << u"daily"_s << u"dailySheet"_s;
+        QTest::newRow("alert") << u"alert"_s << u"errorAlert"_s;
+        QTest::newRow("second opinion") << u"review"_s << u"secondOpinionSheet"_s;
+    }
+
+    void sheetsCentreOnTheContentPanel()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, box);
+        markTourSeen();
+        addProjectWithTasks();
+        if (key == u"timeline")
+            store->navigation().setTimelineProjectID(project.id);
+        else if (key == u"daily")
+            store->navigation().setShowingDaily(true);
+        else if (key == u"alert")
+            store->navigation().setErrorMessage(u"Não deu pra salvar."_s);
+        else
+            store->navigation().setReviewingTaskID(tasks[2].id);
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QObject *sheet = screen.window()->findChild<QObject *>(box);
+        QVERIFY2(sheet, qPrintable(box));
+        QVERIFY(screen.waitUntil([&] { return sheet->property("opened").toBool(); }, box));
+        QQuickItem *popupItem = qobject_cast<QQuickItem *>(sheet->property("contentItem").value<QObject *>());
+        QVERIFY(popupItem);
+        popupItem = popupItem->parentItem(); // the popup's own item
+        QQuickItem *panel = screen.item(u"mainPanel"_s);
+        QVERIFY(panel);
+        const QRectF shown = sceneRect(popupItem);
+        const QRectF content = sceneRect(panel);
+        QVERIFY2(std::abs(shown.center().x() - content.center().x()) < 1.5,
+                 qPrintable(u"sheet centre %1, panel centre %2"_s.arg(shown.center().x()).arg(content.center().x())));
+        QVERIFY(screen.render(u"window"_s, u"centred-"_s + key));
+    }
+
+    // However the tour opens (by itself at the first start, from the menu,
+    // from the palette), the window behind it is dimmed as behind every
+    // sheet.
+    void theTourDimsTheWindowOnEveryPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("first start") << u"start"_s;
+        QTest::newRow("menu") << u"menu"_s;
+        QTest::newRow("palette") << u"palette"_s;
+    }
+
+    void theTourDimsTheWindowOnEveryPath()
+    {
+        QFETCH(QString, path);
+        if (path != u"start")
+            markTourSeen();
+        addProjectWithTasks();
+        ScreenTest screen;
+        QVERIFY(screen.load(windowUrl, windowSize));
+        QVERIFY(screen.nextFrame());
+        // A spot of the sidebar, far from the sheet, before the tour.
+        const QPoint spot(40, 860);
+        const QColor clear = screen.window()->grabWindow().pixelColor(spot);
+        if (path == u"menu") {
+            AppMenus::of(store.get())->trigger(u"tour"_s);
+        } else if (path == u"palette") {
+            QVERIFY(screen.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
+            QVERIFY(screen.waitUntil([&] { return store->navigation().paletteOpen(); }, u"the palette"_s));
+            QVERIFY(screen.type(u"tour"_s));
+            QVERIFY(screen.waitUntil([&] { return showing(screen, u"paletteOpen"_s); }, u"the tour's action"_s));
+            QVERIFY(screen.key(Qt::Key_Return));
+        }
+        QObject *tour = screen.window()->findChild<QObject *>(u"tourSheet"_s);
+        QVERIFY(tour);
+        QVERIFY(screen.waitUntil([&] { return tour->property("opened").toBool(); }, u"the tour"_s));
+        QVERIFY(screen.waitUntil([&] { return !store->navigation().paletteOpen(); }, u"the palette gone"_s));
+        // The dim itself, over the whole window.
+        QQuickItem *dim = nullptr;
+        QVERIFY(screen.waitUntil([&] {
+            dim = nullptr;
+            for (QQuickItem *item : ItemTree::descendants(screen.window()->contentItem()))
+                if (ItemTree::typeName(item) == u"SheetBackdrop"_s && item->isVisible() && item->opacity() > 0.99
+                    && item->width() >= windowSize.width() && item->height() >= windowSize.height())
+                    dim = item;
+            return dim != nullptr;
+        }, u"the dim behind the tour"_s));
+        QVERIFY(screen.render(u"window"_s, u"tour-dim-"_s + path));
+        if (path != u"start") {
+            // A quarter of black over the spot: each channel at about 75 %.
+            const QColor dimmed = screen.window()->grabWindow().pixelColor(spot);
+            for (const auto &[before, after] : {std::pair{clear.red(), dimmed.red()}, std::pair{clear.green(), dimmed.green()},
+                                                std::pair{clear.blue(), dimmed.blue()}})
+                QVERIFY2(std::abs(after - before * 0.75) <= 3,
+                         qPrintable(u"%1 -> %2"_s.arg(clear.name(), dimmed.name())));
+        }
     }
 
     // Every item with keys, chosen through its keys while the window is

@@ -1,5 +1,6 @@
 #include "support/ScreenTest.h"
 
+#include "support/FocusRings.h"
 #include "support/ItemTree.h"
 #include "support/UnnamedControls.h"
 #include "Design/Theme.h"
@@ -377,6 +378,67 @@ bool ScreenTest::allControlsNamed(Where where)
         return true;
     fail(QStringLiteral("controls without an accessible name (set Accessible.name):\n  ")
              + unnamed.join(QStringLiteral("\n  ")),
+         where);
+    return false;
+}
+
+bool ScreenTest::tabThrough(QStringList *names, bool backwards, int maxSteps, Where where)
+{
+    QQuickWindow *target = window();
+    if (!target) {
+        fail(QStringLiteral("nothing is loaded to move the focus in"), where);
+        return false;
+    }
+    QList<QQuickItem *> met;
+    for (int step = 1; step <= maxSteps; ++step) {
+        QTest::keyClick(target, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        // The ring follows the focus on the next frame's bindings.
+        QCoreApplication::processEvents();
+        QQuickItem *focused = target->activeFocusItem();
+        if (!met.isEmpty() && focused == met.constFirst())
+            return true; // round (a dialog's one button stays where it is)
+        if (!met.isEmpty() && focused == met.constLast()) {
+            fail(QStringLiteral("Tab did not move the focus from %1").arg(ItemTree::describe(focused)), where);
+            return false;
+        }
+        if (focused && met.contains(focused)) {
+            fail(QStringLiteral("Tab went back to %1, not round to where it began").arg(ItemTree::describe(focused)),
+                 where);
+            return false;
+        }
+        const QString fault = FocusRings::fault(focused);
+        if (!fault.isEmpty()) {
+            fail(QStringLiteral("step %1 of Tab: %2").arg(step).arg(fault), where);
+            return false;
+        }
+        met.append(focused);
+        if (names)
+            names->append(accessibleNameOf(FocusRings::controlOf(focused)));
+    }
+    fail(QStringLiteral("the focus did not come round after %1 presses of Tab").arg(maxSteps), where);
+    return false;
+}
+
+bool ScreenTest::focusOnNamedControl(Where where)
+{
+    QQuickWindow *target = window();
+    const auto control = [target]() -> QQuickItem * {
+        QQuickItem *focused = target ? target->activeFocusItem() : nullptr;
+        return focused ? FocusRings::controlOf(focused) : nullptr;
+    };
+    const auto named = [&] {
+        QQuickItem *now = control();
+        return now && isInteractiveControl(now) && !accessibleNameOf(now).isEmpty();
+    };
+    // A screen may hand the focus on once it is in place (on the next turn).
+    const QDeadlineTimer deadline(5000);
+    while (!named() && !deadline.hasExpired())
+        QTest::qWait(10);
+    if (named())
+        return true;
+    QQuickItem *now = control();
+    fail(now ? QStringLiteral("the focus is on %1, not on a control with a name").arg(ItemTree::describe(now))
+             : QStringLiteral("no item has the keyboard's focus"),
          where);
     return false;
 }

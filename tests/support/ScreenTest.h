@@ -107,6 +107,18 @@ public:
     // its delegates afterwards (views make and drop them while laying out).
     [[nodiscard]] bool nextFrame(Where where = Where::current());
 
+    // The keyboard's way through the window: presses Tab (Shift+Tab with
+    // `backwards`) until the focus comes back to an item it has been on, at
+    // most `maxSteps` times. Fails at the first step whose control shows no
+    // focus ring or has no accessible name (FocusRings.h), and when the
+    // focus does not move. The names met, in order, go to `names` if given.
+    [[nodiscard]] bool tabThrough(QStringList *names = nullptr, bool backwards = false, int maxSteps = 80,
+                                  Where where = Where::current());
+    // Fails unless the item with the keyboard's focus is, or soon becomes, a
+    // control with an accessible name: where a screen puts the focus when it
+    // opens.
+    [[nodiscard]] bool focusOnNamedControl(Where where = Where::current());
+
     // Every visible interactive control of the window a screen reader could
     // not name (see UnnamedControls.h), one line each saying what and where.
     QStringList unnamedControls() const;

@@ -105,3 +105,13 @@ QStringList unnamedControls(QQuickItem *root)
     }
     return unnamed;
 }
+
+QString accessibleNameOf(const QQuickItem *item)
+{
+    return item ? accessibleName(item, accessibleOf(item)) : QString();
+}
+
+bool isInteractiveControl(const QQuickItem *item)
+{
+    return item && isInteractive(item, accessibleOf(item));
+}

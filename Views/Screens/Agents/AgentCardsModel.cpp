@@ -148,8 +148,16 @@ QVariant AgentCardsModel::data(const QModelIndex &index, int role) const
     case ShortPaceRole: return QVariant::fromValue(r.shortPace.value_or(UsagePace()));
     case HasWeekPaceRole: return r.weekPace.has_value();
     case WeekPaceRole: return QVariant::fromValue(r.weekPace.value_or(UsagePace()));
+    case AvatarLabelRole: return avatarLabel(r.name, r.generating);
     }
     return {};
+}
+
+QString AgentCardsModel::avatarLabel(const QString &name, bool generating)
+{
+    if (generating)
+        return QStringLiteral("Gerando o avatar de %1 com o GPT…").arg(name);
+    return QStringLiteral("O avatar de %1 (aparece na ilha e na orquestra)").arg(name);
 }
 
 QHash<int, QByteArray> AgentCardsModel::roleNames() const
@@ -164,7 +172,7 @@ QHash<int, QByteArray> AgentCardsModel::roleNames() const
             {UsageMessageRole, "usageMessage"}, {GeneratingRole, "generating"},
             {AvatarRole, "avatar"},         {HasShortPaceRole, "hasShortPace"},
             {ShortPaceRole, "shortPace"},   {HasWeekPaceRole, "hasWeekPace"},
-            {WeekPaceRole, "weekPace"}};
+            {WeekPaceRole, "weekPace"},     {AvatarLabelRole, "avatarLabel"}};
 }
 
 QVariant AgentCardsModel::profile(const QString &id) const

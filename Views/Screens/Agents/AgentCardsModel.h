@@ -44,6 +44,7 @@ public:
         ShortPaceRole,
         HasWeekPaceRole,
         WeekPaceRole,
+        AvatarLabelRole, // the avatar button's name, the agent's own
     };
     Q_ENUM(Role)
 
@@ -83,6 +84,9 @@ public:
     Q_INVOKABLE QVariant profile(const QString &id) const;
     // The address of the profile's own picture; empty when it has none.
     Q_INVOKABLE QString avatarOf(const QString &id) const;
+    // What the avatar button of the card of the agent `name` is called:
+    // each card's its own, while a picture is being made too.
+    static QString avatarLabel(const QString &name, bool generating);
     Q_INVOKABLE void makeMaestro(const QString &id);
     Q_INVOKABLE void useGallery(const QString &file, const QString &id);
     Q_INVOKABLE void generateAvatar(const QString &id);

@@ -17,6 +17,8 @@ PressButton {
     property string agent
     property string avatar
     property bool generating: false
+    // The button's name, the card's agent's own (AgentCardsModel).
+    property string label
     property bool cardHovered: false
 
     objectName: "avatarMenu"
@@ -25,7 +27,7 @@ PressButton {
     rightPadding: 6
     topPadding: 3
     bottomPadding: 3
-    Accessible.name: generating ? "Gerando avatar com o GPT…" : "O avatar do agente (aparece na ilha e na orquestra)"
+    Accessible.name: label
     contentItem: Row {
         spacing: 6
         ProfileAvatar {

@@ -66,6 +66,13 @@ Column {
                 background: Item {}
                 Accessible.name: "Variáveis extras"
                 onTextChanged: if (text !== root.editor.extraEnv) root.editor.extraEnv = text
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: 10
+                    control: env
+                }
             }
         }
     }

@@ -73,6 +73,13 @@ Row {
             background: Item {}
             Accessible.name: "Nome do agente"
             onTextEdited: root.editor.name = text
+
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (name.background as Rectangle)?.radius ?? 0
+                control: name
+            }
         }
         PressButton {
             implicitWidth: implicitContentWidth + leftPadding + rightPadding

@@ -23,4 +23,11 @@ TextField {
         color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.06)
     }
     onTextEdited: root.edited(text)
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        control: root
+    }
 }

@@ -28,6 +28,7 @@ Rectangle {
     required property string usageMessage
     required property bool generating
     required property string avatar
+    required property string avatarLabel
     required property bool hasShortPace
     required property usagePace shortPace
     required property bool hasWeekPace
@@ -205,6 +206,7 @@ Rectangle {
                     }
                 }
                 AvatarMenuButton {
+                    label: root.avatarLabel
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     cards: root.cards

@@ -29,4 +29,11 @@ AbstractButton {
         font.weight: chip.lit ? Font.DemiBold : Font.Normal
         color: chip.lit ? Theme.panel : Theme.text2
     }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (chip.background as Rectangle)?.radius ?? 0
+        visible: chip.visualFocus
+    }
 }

@@ -135,6 +135,7 @@ Column {
             visible: root.look.showsEffects
             title: "Escurecer"
             Slider {
+                id: dimSlider
                 objectName: "appearanceDim"
                 width: 150
                 from: 0
@@ -142,6 +143,13 @@ Column {
                 value: root.look.dim
                 Accessible.name: "Escurecer"
                 onMoved: root.look.dim = value
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (dimSlider.background as Rectangle)?.radius ?? 0
+                    visible: dimSlider.visualFocus
+                }
             }
         }
         PrefDivider { visible: root.look.showsEffects }
@@ -229,6 +237,7 @@ Column {
                     color: Theme.text2
                 }
                 SpinBox {
+                    id: fontStepper
                     palette.base: Theme.well
                     palette.text: Theme.text
                     objectName: "appearanceFontStepper"
@@ -242,6 +251,13 @@ Column {
                     contentItem: Item {}
                     Accessible.name: "Tamanho do texto"
                     onValueModified: root.look.fontSize = value
+
+                    FocusRing {
+                        objectName: "focusRing"
+                        anchors.fill: parent
+                        shapeRadius: (fontStepper.background as Rectangle)?.radius ?? 0
+                        visible: fontStepper.visualFocus
+                    }
                 }
             }
         }

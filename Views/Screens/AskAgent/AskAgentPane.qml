@@ -127,6 +127,13 @@ FocusScope {
                     border.width: 1
                     border.color: Theme.hairline
                 }
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (picker.background as Rectangle)?.radius ?? 0
+                    visible: picker.visualFocus
+                }
             }
         }
 
@@ -173,6 +180,13 @@ FocusScope {
                         root.model.send()
                     }
                 }
+            }
+            // The field's ring goes round its box: the scrolling view would cut it.
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (parent as Rectangle)?.radius ?? 0
+                control: field
             }
         }
 

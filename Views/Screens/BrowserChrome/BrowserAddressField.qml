@@ -77,6 +77,13 @@ Item {
         Keys.onReturnPressed: address.go()
         Keys.onEnterPressed: address.go()
         Keys.onEscapePressed: address.revert()
+
+        FocusRing {
+            objectName: "focusRing"
+            anchors.fill: parent
+            shapeRadius: (field.background as Rectangle)?.radius ?? 0
+            control: field
+        }
     }
     BusyIndicator {
         id: spinner

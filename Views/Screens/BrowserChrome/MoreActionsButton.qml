@@ -96,4 +96,11 @@ AbstractButton {
         destructive: true
         onAccepted: root.model.clearData()
     }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        visible: root.visualFocus
+    }
 }

@@ -69,6 +69,13 @@ Item {
                 visible: flows.running
             }
         }
+
+        FocusRing {
+            objectName: "focusRing"
+            anchors.fill: parent
+            shapeRadius: (button.background as Rectangle)?.radius ?? 0
+            visible: button.visualFocus
+        }
     }
 
     Component {

@@ -47,5 +47,12 @@ Column {
             color: Theme.well
         }
         onTextEdited: root.edited(text)
+
+        FocusRing {
+            objectName: "focusRing"
+            anchors.fill: parent
+            shapeRadius: (input.background as Rectangle)?.radius ?? 0
+            control: input
+        }
     }
 }

@@ -54,6 +54,13 @@ Rectangle {
                         field.text = composer.text
                 }
             }
+
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (field.background as Rectangle)?.radius ?? 0
+                control: field
+            }
         }
         Keycap {
             id: cap
@@ -88,6 +95,13 @@ Rectangle {
                 size: 12
                 font.weight: Font.Bold
                 color: "white"
+            }
+
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (send.background as Rectangle)?.radius ?? 0
+                visible: send.visualFocus
             }
         }
     }

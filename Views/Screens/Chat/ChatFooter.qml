@@ -93,5 +93,12 @@ Item {
             parts: ["passo " + root.stepIndex + " \u203a"]
             size: 10.5
         }
+
+        FocusRing {
+            objectName: "focusRing"
+            anchors.fill: parent
+            shapeRadius: (link.background as Rectangle)?.radius ?? 0
+            visible: link.visualFocus
+        }
     }
 }

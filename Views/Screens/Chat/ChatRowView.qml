@@ -172,6 +172,13 @@ Item {
                     elide: Text.ElideRight
                 }
             }
+
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (stepHeaderPart.background as Rectangle)?.radius ?? 0
+                visible: stepHeaderPart.visualFocus
+            }
         }
     }
     Component {

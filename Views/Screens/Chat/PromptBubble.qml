@@ -65,6 +65,13 @@ Item {
                     font.pixelSize: 11
                     color: Theme.text4
                 }
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (more.background as Rectangle)?.radius ?? 0
+                    visible: more.visualFocus
+                }
             }
         }
     }

@@ -100,5 +100,12 @@ Item {
                 size: 11
             }
         }
+
+        FocusRing {
+            objectName: "focusRing"
+            anchors.fill: parent
+            shapeRadius: (header.background as Rectangle)?.radius ?? 0
+            visible: header.visualFocus
+        }
     }
 }

@@ -66,4 +66,11 @@ AbstractButton {
             color: Theme.text4
         }
     }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        visible: root.visualFocus
+    }
 }

@@ -208,6 +208,13 @@ Item {
                             Accessible.name: root.model.messageLabel
                         }
                     }
+                    // The field's ring goes round its box: the scrolling view would cut it.
+                    FocusRing {
+                        objectName: "focusRing"
+                        anchors.fill: parent
+                        shapeRadius: (parent as Rectangle)?.radius ?? 0
+                        control: message
+                    }
                 }
             }
 

@@ -197,6 +197,7 @@ Rectangle {
                 anchors.fill: parent
                 anchors.margins: 6
                 TextArea {
+                    id: queueMessageEditorInput
                     objectName: "queueMessageEditor"
                     text: root.message
                     textFormat: TextEdit.PlainText
@@ -208,6 +209,13 @@ Rectangle {
                     Accessible.name: "Mensagem do commit de " + root.title
                     onTextChanged: if (root.editing && text !== root.message) root.sheet.setMessage(root.taskId, text)
                 }
+            }
+            // The field's ring goes round its box: the scrolling view would cut it.
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (parent as Rectangle)?.radius ?? 0
+                control: queueMessageEditorInput
             }
         }
     }

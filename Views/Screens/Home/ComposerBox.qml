@@ -36,6 +36,9 @@ Item {
         if (root.home && root.home.takeFocusRequest())
             editor.forceActiveFocus()
     }
+    function takeKeyboard() {
+        editor.forceActiveFocus(Qt.OtherFocusReason)
+    }
     Component.onCompleted: focusLater.start()
     Timer {
         id: focusLater
@@ -87,6 +90,13 @@ Item {
         color: Qt.rgba(Theme.raised.r, Theme.raised.g, Theme.raised.b, Theme.dark ? 0.72 : 0.82)
         border.width: 1
         border.color: Theme.hairline
+    }
+    // The request field's ring goes round the whole box it writes in.
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: 26
+        control: editor
     }
 
     Column {

@@ -32,6 +32,12 @@ Item {
     Binding { target: root.home; property: "branch"; value: root.page.branch }
     Binding { target: root.home; property: "hasGitHub"; value: root.page.hasGitHub }
 
+    // Shown, the screen puts the keyboard in the request field.
+    function takeFirstFocus(): bool {
+        composer.takeKeyboard()
+        return true
+    }
+
     // How many of the three intro items show is the composer's introShown
     // (0 to 3); their changes animate only while the intro plays.
     property bool introPlaying: false

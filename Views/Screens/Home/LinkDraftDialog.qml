@@ -13,7 +13,14 @@ Popup {
 
     objectName: "linkDraftQuestion"
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    // Centred over the main panel, where the content is (over the window
+    // when it has none).
+    readonly property rect box: IslandPlace.sheetBox(Qt.size(parent ? parent.width : 0, parent ? parent.height : 0),
+                                                     Qt.size(width, height), Qt.rect(0, 0, 0, 0),
+                                                     IslandPlace.panel.width >= 0 && parent ? IslandPlace.panelFor(parent)
+                                                                                            : Qt.rect(0, 0, 0, 0))
+    x: box.x
+    y: box.y
     modal: true
     focus: true
     padding: 22
@@ -25,6 +32,8 @@ Popup {
         border.color: Theme.hairline
     }
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
+    // The menus' keys wait while it is up, as behind every sheet.
+    onVisibleChanged: Sheets.shown(root, visible)
 
     Component.onCompleted: if (root.question.asking) root.open()
     Connections {

@@ -67,6 +67,13 @@ Row {
                     visible: opener.hovered && !accounts.visible
                     text: "Tem mais de uma conta com esse nome; escolha qual"
                 }
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (opener.background as Rectangle)?.radius ?? 0
+                    visible: opener.visualFocus
+                }
             }
 
             Menu {

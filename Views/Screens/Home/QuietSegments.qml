@@ -12,6 +12,9 @@ import Varnel.Design
 //       onActivated: value => home.mode = value
 //   }
 // A click reports the segment's value; the owner's `selection` follows.
+// From the keyboard the group is one stop of Tab, on the chosen segment;
+// Left and Right move to the segment beside it and choose it, as a group
+// of radio buttons does.
 Item {
     id: root
 
@@ -54,6 +57,7 @@ Item {
             // button, checked while it is the selection.
             delegate: T.RadioButton {
                 id: segment
+                required property int index
                 required property string value
                 required property string title
                 required property string symbol
@@ -71,6 +75,11 @@ Item {
                 scale: pressed ? 0.96 : 1
                 Behavior on scale { MotionAnimation { motion: Motion.spring(0.12, 0.85) } }
                 indicator: null
+                // One stop of Tab for the group: the chosen segment, or the
+                // first while none is chosen.
+                activeFocusOnTab: on || (!root.hasChoice && index === 0)
+                Keys.onLeftPressed: root.step(index, -1)
+                Keys.onRightPressed: root.step(index, 1)
                 // The owner sets `selection` (its binding stays whole); a
                 // click checks the segment by itself, the selection decides.
                 onClicked: choose()
@@ -116,8 +125,29 @@ Item {
                         }
                 }
                 background: Item {}
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: height / 2
+                    visible: segment.visualFocus
+                }
             }
         }
+    }
+
+    // The keyboard's move from segment `from` by `by` (wrapping round):
+    // the focus goes along, still shown as the keyboard's, and the segment
+    // it reaches is chosen.
+    function step(from: int, by: int) {
+        if (repeater.count === 0)
+            return
+        const to = (from + by + repeater.count) % repeater.count
+        const next = repeater.itemAt(to) as T.RadioButton
+        if (!next)
+            return
+        next.forceActiveFocus(Qt.TabFocusReason)
+        next.clicked()
     }
 
     function hasChoiceNow(): bool {

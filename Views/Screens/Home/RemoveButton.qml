@@ -20,4 +20,11 @@ T.AbstractButton {
         color: Theme.text4
     }
     background: Item {}
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        visible: root.visualFocus
+    }
 }

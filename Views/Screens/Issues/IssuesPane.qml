@@ -92,6 +92,13 @@ Column {
         }
         Accessible.name: "Filtrar"
         onTextEdited: pane.sheet.filter = text
+
+        FocusRing {
+            objectName: "focusRing"
+            anchors.fill: parent
+            shapeRadius: (filterField.background as Rectangle)?.radius ?? 0
+            control: filterField
+        }
     }
 
     Text {

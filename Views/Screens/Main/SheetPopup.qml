@@ -15,8 +15,9 @@ Popup {
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
 
-    // Centred over the window, unless that covers the main window's island
-    // (a question waits there for its answer): then in the room below it,
+    // Centred over the main panel, where the content is (over the window
+    // when it has none), unless that covers the main window's island (a
+    // question waits there for its answer): then in the room below it,
     // drawn smaller when it is taller than that room. The popup keeps the
     // parent it is declared in (its handlers may name `parent`); the place
     // is worked out over the window's overlay and mapped into that parent.
@@ -24,7 +25,9 @@ Popup {
     readonly property rect box: IslandPlace.sheetBox(Qt.size(area ? area.width : 0, area ? area.height : 0),
                                                      Qt.size(implicitWidth, implicitHeight),
                                                      IslandPlace.rect.width >= 0 && area ? IslandPlace.rectFor(area)
-                                                                                         : Qt.rect(0, 0, 0, 0))
+                                                                                         : Qt.rect(0, 0, 0, 0),
+                                                     IslandPlace.panel.width >= 0 && area ? IslandPlace.panelFor(area)
+                                                                                          : Qt.rect(0, 0, 0, 0))
     // The overlay's corner in the parent, taken as the sheet opens and when
     // the window changes size (the parent may sit deep in a layout that has
     // moved since it was made).
@@ -54,4 +57,29 @@ Popup {
         border.color: Theme.hairline
     }
     Overlay.modal: SheetBackdrop {}
+    // Nothing behind a sheet can be chosen from the menus' keys while it is
+    // up: no other sheet opens over it.
+    onVisibleChanged: Sheets.shown(root, visible)
+    // The keyboard starts on a control of the sheet: the one its pane gave
+    // the focus to, else the first in the order of Tab (a pane or the
+    // sheet's frame holding the focus reads out as nothing). Checked as the
+    // sheet opens and as the focus comes into it (the window may take the
+    // keyboard only after the sheet opened).
+    function takeFirstControl() {
+        if (!root.opened || !root.activeFocus)
+            return
+        const focused = root.contentItem ? root.contentItem.Window.activeFocusItem : null
+        if (!focused || focused.activeFocusOnTab)
+            return
+        const first = focused.nextItemInFocusChain(true)
+        if (first && first.activeFocusOnTab)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    // On the next turn: a pane may still be handing its focus on.
+    readonly property Timer firstControlLater: Timer {
+        interval: 0
+        onTriggered: root.takeFirstControl()
+    }
+    onOpened: firstControlLater.restart()
+    onActiveFocusChanged: firstControlLater.restart()
 }

@@ -67,4 +67,11 @@ AbstractButton {
         keys: root.keys
         size: 9.5
     }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        visible: root.visualFocus
+    }
 }

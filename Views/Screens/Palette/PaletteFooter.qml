@@ -37,6 +37,7 @@ Item {
         visible: root.palette.hasCurrent
 
         AbstractButton {
+            id: openButton
             objectName: "paletteOpen"
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: openRow.implicitWidth
@@ -59,6 +60,13 @@ Item {
                 }
                 Keycap { anchors.verticalCenter: parent.verticalCenter; keys: Facts.keycapSplit("↩"); size: 10 }
             }
+
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (openButton.background as Rectangle)?.radius ?? 0
+                visible: openButton.visualFocus
+            }
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -67,6 +75,7 @@ Item {
             color: Theme.hairline
         }
         AbstractButton {
+            id: actionsButton
             objectName: "paletteActionsButton"
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: actionsRow.implicitWidth
@@ -88,6 +97,13 @@ Item {
                     color: root.palette.showingActions ? Theme.text : Theme.text3
                 }
                 Keycap { anchors.verticalCenter: parent.verticalCenter; keys: Facts.keycapSplit("Ctrl+Shift+K"); size: 10 }
+            }
+
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (actionsButton.background as Rectangle)?.radius ?? 0
+                visible: actionsButton.visualFocus
             }
         }
     }

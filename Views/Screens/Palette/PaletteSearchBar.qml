@@ -43,6 +43,13 @@ Item {
             Accessible.name: "Procurar"
             onTextEdited: root.palette.query = text
             Component.onCompleted: forceActiveFocus()
+
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (field.background as Rectangle)?.radius ?? 0
+                control: field
+            }
         }
         BusyIndicator {
             id: busy

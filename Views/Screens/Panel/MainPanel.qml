@@ -170,6 +170,36 @@ Item {
                 if (page.screen === "agents")
                     made.setSource("qrc:/Varnel/Screens/Agents/AgentsView.qml")
             }
+            // Once in place the screen takes the keyboard, unless a sheet or a
+            // control outside it has it (the sidebar's row that opened it): its own
+            // first focus (the request field, the agent's terminal), else its
+            // first control in the order of Tab. A pane, the switcher or
+            // nothing holding the focus reads out as nothing.
+            StackView.onActivated: keyboardLater.restart()
+            Timer {
+                id: keyboardLater
+                interval: 0
+                onTriggered: page.takeKeyboard()
+            }
+            function takeKeyboard() {
+                const focused = page.Window.activeFocusItem
+                // A sheet in front keeps the keyboard.
+                if (!page.visible || Sheets.up || (focused && focused.activeFocusOnTab && focused.visible))
+                    return
+                // The home and task screens say where their keyboard goes.
+                const home = made.item as HomeView
+                if (home && home.takeFirstFocus())
+                    return
+                const task = (page.content ? page.content : made.item) as TaskPage
+                if (task && task.takeFirstFocus())
+                    return
+                const first = page.nextItemInFocusChain(true)
+                let inside = false
+                for (let up = first; up && !inside; up = up.parent)
+                    inside = up === page
+                if (inside && first.activeFocusOnTab)
+                    first.forceActiveFocus(Qt.OtherFocusReason)
+            }
             // The screen goes as soon as its exit is over: the switcher drops
             // the places it left only once no change of screen is running,
             // and under quick switching that is seldom, while every screen
@@ -347,8 +377,10 @@ Item {
         }
     }
 
-    // Sheets keep clear of the island too: its place in the window follows
-    // its size and the panel's own place.
-    readonly property var islandProbe: [island.x, island.width, island.height, islandSlot.x, root.x, root.y, root.width]
-    onIslandProbeChanged: IslandPlace.follow(island)
+    // Sheets keep clear of the island too, centred on the panel: their
+    // places in the window follow the island's size and the panel's own
+    // place and size.
+    readonly property var islandProbe: [island.x, island.width, island.height, islandSlot.x, root.x, root.y, root.width,
+                                        root.height]
+    onIslandProbeChanged: IslandPlace.follow(island, root)
 }

@@ -53,6 +53,13 @@ Item {
                         color: Theme.text
                     }
                 }
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (fold.background as Rectangle)?.radius ?? 0
+                    visible: fold.visualFocus
+                }
             }
             Switch {
                 id: alertsSwitch
@@ -128,6 +135,7 @@ Item {
                     }
                 }
                 TextField {
+                    id: phoneServerFieldInput
                     objectName: "phoneServerField"
                     width: parent.width
                     text: root.model.serverText
@@ -143,6 +151,13 @@ Item {
                     Accessible.name: "Servidor do ntfy"
                     onTextEdited: root.model.serverText = text
                     onAccepted: root.model.submitServer()
+
+                    FocusRing {
+                        objectName: "focusRing"
+                        anchors.fill: parent
+                        shapeRadius: (phoneServerFieldInput.background as Rectangle)?.radius ?? 0
+                        control: phoneServerFieldInput
+                    }
                 }
                 Text {
                     objectName: "phoneServerHint"

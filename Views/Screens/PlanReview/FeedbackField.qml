@@ -56,4 +56,11 @@ Rectangle {
             }
         }
     }
+    // The field's ring goes round its box: the scrolling view would cut it.
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (parent as Rectangle)?.radius ?? 0
+        control: field
+    }
 }

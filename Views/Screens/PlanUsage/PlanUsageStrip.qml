@@ -118,4 +118,11 @@ AbstractButton {
             updatedText: root.updatedText
         }
     }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        visible: root.visualFocus
+    }
 }

@@ -6,8 +6,9 @@ import Varnel.Screens
 
 // The history's content: the header with "Fechar", the range, agent and
 // archived filters, and the steps by day under pinned day headers (or the
-// empty state with "Ver tudo").
-Item {
+// empty state with "Ver tudo"). The keyboard starts on "Fechar", the
+// first control.
+FocusScope {
     id: root
 
     required property ProjectTimelineSheetModel model
@@ -72,6 +73,7 @@ Item {
             }
             IconButton {
                 objectName: "timelineClose"
+                focus: true
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "xmark"
                 help: "Fechar"

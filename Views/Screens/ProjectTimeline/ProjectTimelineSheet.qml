@@ -15,7 +15,6 @@ SheetPopup {
 
     objectName: "projectTimelineSheet"
     shown: model.shown
-    closePolicy: Popup.NoAutoClose
     onClosed: model.closed()
 
     // The pane is made on the first showing and kept: a sheet nobody opened

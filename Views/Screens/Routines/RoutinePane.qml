@@ -112,6 +112,7 @@ Column {
             color: Theme.text
         }
         SpinBox {
+            id: everyStepper
             palette.base: Theme.well
             palette.text: Theme.text
             objectName: "routineEveryStepper"
@@ -122,6 +123,13 @@ Column {
             editable: false
             Accessible.name: pane.setup.everyText
             onValueModified: pane.setup.everyHours = value
+
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (everyStepper.background as Rectangle)?.radius ?? 0
+                visible: everyStepper.visualFocus
+            }
         }
     }
 

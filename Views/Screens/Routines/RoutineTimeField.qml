@@ -27,6 +27,15 @@ Rectangle {
     border.width: root.wrong ? 1.5 : (input.activeFocus ? 1 : 0)
     border.color: root.wrong ? Theme.red : Theme.accent
 
+    // A plain text input keeps no reason for its focus: the ring shows
+    // whenever the box has it.
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: root.radius
+        visible: input.activeFocus
+    }
+
     TextInput {
         id: input
         objectName: root.objectName + "Input"

@@ -150,6 +150,13 @@ Column {
                     elide: Text.ElideRight
                 }
                 onActivated: index => root.draft.reviewer = root.draft.reviewers.idAt(index)
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (reviewerPicker.background as Rectangle)?.radius ?? 0
+                    visible: reviewerPicker.visualFocus
+                }
             }
         }
         SettingsHelp {

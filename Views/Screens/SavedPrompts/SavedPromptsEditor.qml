@@ -39,6 +39,7 @@ Column {
                     color: Theme.text4
                 }
                 TextField {
+                    id: savedPromptNameInput
                     objectName: "savedPromptName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 160
@@ -62,6 +63,13 @@ Column {
                     }
                     Accessible.name: "nome"
                     onTextEdited: root.rows.setName(block.draftId, text)
+
+                    FocusRing {
+                        objectName: "focusRing"
+                        anchors.fill: parent
+                        shapeRadius: (savedPromptNameInput.background as Rectangle)?.radius ?? 0
+                        control: savedPromptNameInput
+                    }
                 }
                 CheckBox {
                     id: everywhere
@@ -102,6 +110,7 @@ Column {
                     anchors.fill: parent
                     anchors.margins: 6
                     TextArea {
+                        id: savedPromptTextInput
                         objectName: "savedPromptText"
                         text: block.text
                         textFormat: TextEdit.PlainText
@@ -116,6 +125,13 @@ Column {
                         // refilled from the model never writes itself.
                         onTextChanged: if (activeFocus) root.rows.setText(block.draftId, text)
                     }
+                }
+                // The field's ring goes round its box: the scrolling view would cut it.
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (parent as Rectangle)?.radius ?? 0
+                    control: savedPromptTextInput
                 }
             }
         }

@@ -37,4 +37,11 @@ Rectangle {
             Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         }
     }
+    // The field's ring goes round its box: the scrolling view would cut it.
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (parent as Rectangle)?.radius ?? 0
+        control: area
+    }
 }

@@ -26,4 +26,11 @@ TextField {
         border.color: root.activeFocus ? Theme.accent : Theme.hairline
     }
     onTextEdited: root.edited(text)
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        control: root
+    }
 }

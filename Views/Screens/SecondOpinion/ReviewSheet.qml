@@ -102,6 +102,13 @@ Rectangle {
                     border.width: 1
                     border.color: Theme.hairline
                 }
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (picker.background as Rectangle)?.radius ?? 0
+                    visible: picker.visualFocus
+                }
             }
         }
 

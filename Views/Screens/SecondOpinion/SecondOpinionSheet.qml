@@ -10,6 +10,8 @@ import QtQuick.Controls
 Popup {
     id: root
 
+    objectName: "secondOpinionSheet"
+
     // The task of the detached window this sheet is in; "" in the main window.
     property string detachedTaskId
     readonly property ReviewSheetModel model: ReviewSheetModel {
@@ -20,7 +22,14 @@ Popup {
     property bool made: false
 
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    // Centred over the main panel, where the content is (over the window
+    // when it has none).
+    readonly property rect box: IslandPlace.sheetBox(Qt.size(parent ? parent.width : 0, parent ? parent.height : 0),
+                                                     Qt.size(width, height), Qt.rect(0, 0, 0, 0),
+                                                     IslandPlace.panel.width >= 0 && parent ? IslandPlace.panelFor(parent)
+                                                                                            : Qt.rect(0, 0, 0, 0))
+    x: box.x
+    y: box.y
     modal: true
     focus: true
     padding: 0
@@ -28,6 +37,8 @@ Popup {
     background: Item {}
     // Dims the window behind it, as every sheet does.
     Overlay.modal: SheetBackdrop {}
+    // The menus' keys wait while it is up, as behind every sheet.
+    onVisibleChanged: Sheets.shown(root, visible)
 
     function follow() {
         if (!root.made)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Varnel.Design
+import Varnel.Screens
 
 // A question asked before a project leaves the list: a title, the
 // explanation, the action's button and "Cancelar". Either button closes it;
@@ -17,7 +18,14 @@ Popup {
     signal accepted()
 
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    // Centred over the main panel, where the content is (over the window
+    // when it has none).
+    readonly property rect box: IslandPlace.sheetBox(Qt.size(parent ? parent.width : 0, parent ? parent.height : 0),
+                                                     Qt.size(width, height), Qt.rect(0, 0, 0, 0),
+                                                     IslandPlace.panel.width >= 0 && parent ? IslandPlace.panelFor(parent)
+                                                                                            : Qt.rect(0, 0, 0, 0))
+    x: box.x
+    y: box.y
     modal: true
     focus: true
     padding: 22
@@ -28,6 +36,8 @@ Popup {
         border.color: Theme.hairline
     }
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
+    // The menus' keys wait while it is up, as behind every sheet.
+    onVisibleChanged: Sheets.shown(root, visible)
 
     // The inside is made on the first showing and kept.
     onAboutToShow: {

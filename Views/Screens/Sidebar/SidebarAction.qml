@@ -14,6 +14,9 @@ PressButton {
     property bool selected: false
     readonly property bool hasBadge: badge >= 0
 
+    // The sidebar's edges would cut a ring drawn outside the row.
+    focusInset: 3
+
     pressScale: 0.98
     hoverEnabled: true
     width: parent ? parent.width : implicitWidth

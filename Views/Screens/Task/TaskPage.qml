@@ -20,6 +20,11 @@ Item {
         if (terminalLayer.enabled)
             terminalLayer.focusTerminal()
     }
+    // Shown, the screen gives the keyboard to the agent's terminal when it
+    // shows one; false when it does not.
+    function takeFirstFocus(): bool {
+        return terminalLayer.enabled && terminalLayer.focusTerminal()
+    }
 
     TaskScreenModel {
         id: screen
@@ -118,10 +123,12 @@ Item {
             readonly property string hostKey: screen.terminalContent === "terminal" ? screen.terminalIdentity : ""
             onEnabledChanged: if (enabled) terminalLayer.focusTerminal()
 
-            function focusTerminal() {
+            function focusTerminal(): bool {
                 const host = hosts.count > 0 ? hosts.itemAt(0) : null
-                if (host && host.children.length > 0)
-                    host.children[0].forceActiveFocus()
+                if (!host || host.children.length === 0)
+                    return false
+                host.children[0].forceActiveFocus()
+                return true
             }
 
             Repeater {

@@ -31,6 +31,7 @@ Item {
         objectName: "taskRowButton"
         anchors.fill: parent
         pressScale: 0.98
+        focusInset: 3
         hoverEnabled: true
         leftPadding: root.depth * 16 + 8 + 10
         rightPadding: 10

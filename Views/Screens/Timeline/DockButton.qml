@@ -3,8 +3,10 @@ import QtQuick.Controls
 import Varnel.Design
 
 // A capsule button of the step dock: a symbol with an optional title. The
-// help is its tooltip and, without a title, its accessible name. A disabled
-// button is drawn faint and ignores clicks.
+// help is its tooltip and, without a title, its accessible name (and its
+// description: why a disabled one cannot be pressed). A disabled button is
+// drawn faint, ignores clicks and is passed by Tab. Tab reaches it; a click
+// leaves the keyboard where it was (in the agent's terminal).
 PressButton {
     id: root
 
@@ -14,7 +16,7 @@ PressButton {
 
     pressScale: 0.94
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     height: 32
     leftPadding: root.title !== "" ? 11 : 9
     rightPadding: root.title !== "" ? 11 : 9

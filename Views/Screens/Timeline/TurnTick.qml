@@ -127,4 +127,11 @@ T.AbstractButton {
             onLoaded: (branch.item as BranchSprout).grow = root.freshFork
         }
     }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        visible: root.visualFocus
+    }
 }

@@ -51,4 +51,11 @@ T.AbstractButton {
             Accessible.ignored: true
         }
     }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        visible: root.visualFocus
+    }
 }

@@ -158,4 +158,11 @@ AbstractButton {
             }
         }
     }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        visible: root.visualFocus
+    }
 }

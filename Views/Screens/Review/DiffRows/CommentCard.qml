@@ -66,6 +66,13 @@ Item {
                     color: Theme.text4
                 }
                 background: null
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (remove.background as Rectangle)?.radius ?? 0
+                    visible: remove.visualFocus
+                }
             }
         }
     }

@@ -132,6 +132,13 @@ Item {
                     }
                     onClosed: root.writing = false
                 }
+
+                FocusRing {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    shapeRadius: (commentButton.background as Rectangle)?.radius ?? 0
+                    visible: commentButton.visualFocus
+                }
             }
         }
     }

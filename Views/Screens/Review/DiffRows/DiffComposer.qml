@@ -139,6 +139,13 @@ Popup {
                     }
                 }
             }
+            // The field's ring goes round its box: the scrolling view would cut it.
+            FocusRing {
+                objectName: "focusRing"
+                anchors.fill: parent
+                shapeRadius: (parent as Rectangle)?.radius ?? 0
+                control: field
+            }
         }
 
         Row {

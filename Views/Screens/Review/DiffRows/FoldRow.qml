@@ -65,5 +65,12 @@ Item {
                 }
             }
         }
+
+        FocusRing {
+            objectName: "focusRing"
+            anchors.fill: parent
+            shapeRadius: (button.background as Rectangle)?.radius ?? 0
+            visible: button.visualFocus
+        }
     }
 }

@@ -19,4 +19,11 @@ T.AbstractButton {
         font.pixelSize: 11
         color: root.hovered ? Theme.text2 : Theme.text3
     }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.fill: parent
+        shapeRadius: (root.background as Rectangle)?.radius ?? 0
+        visible: root.visualFocus
+    }
 }
