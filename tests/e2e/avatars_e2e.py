@@ -38,7 +38,7 @@ from e2e_harness import Failure, log, wait_until  # noqa: E402
 
 AGENTS_ROW = "Agentes e contas"
 NAME = "Rosto Novo"
-AVATAR_MENU = "O avatar do agente (aparece na ilha e na orquestra)"
+AVATAR_MENU = "O avatar de %s (aparece na ilha e na orquestra)" % NAME
 GENERATING = "Gerando avatar com o GPT…"
 GENERATE = "Gerar avatar novo com GPT"
 
