@@ -10,6 +10,7 @@
 #include "Attention/ReviewArrival.h"
 #include "Attention/TerminalWatch.h"
 #include "Attention/ToastTiming.h"
+#include "Foundation/ChangeBatch.h"
 #include "Foundation/FolderWatch.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
@@ -179,6 +180,8 @@ void Attention::readDueEvents()
     const QSet<QUuid> due = std::exchange(m_tasksDue, {});
     if (!m_store)
         return;
+    // The views recompute once for all the lines read.
+    const ChangeBatch batch;
     const auto read = [this](const TaskItem &task) {
         if (!task.archived && task.agent == AgentKind::claude)
             m_store->services().checks->readEvents(task);
