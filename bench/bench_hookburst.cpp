@@ -10,7 +10,8 @@
 // Printed: this process's resident memory (RSS) before, its peak during the
 // burst, when the app had caught up, and some seconds later; the longest gap
 // between turns of the GUI thread's event loop (a 1 ms timer) and the 95th
-// and 99th percentiles of those gaps; how long the app took to catch up
+// and 99th percentiles of those gaps, and the GUI thread's own processor
+// time in the gaps (a loaded machine stretches the wall clock's); how long the app took to catch up
 // after the last line was written; the sizes of what the app holds (open
 // questions, inbox, toasts, activity lines); what one announcement of a
 // task, an activity line and a question costs with this window; and the
@@ -278,15 +279,23 @@ int main(int argc, char **argv)
     Q_UNUSED(peakBefore);
 
     // The GUI thread's heartbeat: every gap between two of its turns.
+    // Its own processor time in each gap too: on a busy machine a gap can
+    // be the scheduler's, not the app's.
     std::vector<qint64> gapsUs;
+    std::vector<qint64> cpuGapsUs;
     gapsUs.reserve(size_t(seconds + 120) * 1000);
+    cpuGapsUs.reserve(size_t(seconds + 120) * 1000);
     QElapsedTimer beat;
+    qint64 beatCpu = threadCpuNs();
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         gapsUs.push_back(beat.nsecsElapsed() / 1000);
         beat.restart();
+        const qint64 cpu = threadCpuNs();
+        cpuGapsUs.push_back((cpu - beatCpu) / 1000);
+        beatCpu = cpu;
     });
 
     // The hooks: another thread, as other processes, appending whole lines.
@@ -322,6 +331,7 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     beat.start();
+    beatCpu = threadCpuNs();
     heartbeat.start();
     app.measuring = true;
     double peakRss = rssBefore;
@@ -379,6 +389,17 @@ int main(int argc, char **argv)
     std::printf("  10 s later: malloc heap %.0f MB, other anonymous %.0f MB\n", heapAfter, anonymousAfter);
     std::printf("GUI thread: longest stall %.1f ms, gaps p95 %.1f ms, p99 %.1f ms, %lld over 100 ms\n",
                 sorted.empty() ? 0.0 : sorted.back() / 1000.0, pct(0.95), pct(0.99), over100);
+    std::vector<qint64> sortedCpu = cpuGapsUs;
+    std::sort(sortedCpu.begin(), sortedCpu.end());
+    long long cpuOver100 = 0;
+    for (qint64 g : cpuGapsUs)
+        cpuOver100 += g > 100000 ? 1 : 0;
+    std::printf("GUI thread's own processor per gap: longest %.1f ms, p99 %.1f ms, %lld over 100 ms\n",
+                sortedCpu.empty() ? 0.0 : sortedCpu.back() / 1000.0,
+                sortedCpu.empty() ? 0.0
+                                  : sortedCpu[std::min(sortedCpu.size() - 1, size_t(0.99 * double(sortedCpu.size())))]
+                        / 1000.0,
+                cpuOver100);
     std::printf("held: %lld open questions, %lld inbox events, %lld toasts, %lld activity lines\n",
                 (long long)bench.store->live().decisions().size(),
                 (long long)bench.services->attention().inbox()->events().size(),

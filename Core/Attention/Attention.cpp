@@ -10,6 +10,7 @@
 #include "Attention/ReviewArrival.h"
 #include "Attention/TerminalWatch.h"
 #include "Attention/ToastTiming.h"
+#include "Foundation/ChangeBatch.h"
 #include "Foundation/FolderWatch.h"
 #include "Foundation/Paths.h"
 #include "Store/AppStore.h"
@@ -73,7 +74,7 @@ private:
 class StoreChecks final : public TaskChecks
 {
 public:
-    StoreChecks(AppStore *store, FolderWatch *eventWatch, std::function<void()> moreEvents)
+    StoreChecks(AppStore *store, FolderWatch *eventWatch, std::function<void(const QUuid &)> moreEvents)
         : m_store(store), m_eventWatch(eventWatch), m_moreEvents(std::move(moreEvents))
     {
     }
@@ -85,7 +86,7 @@ public:
             m_eventWatch->follow({Paths::events()});
         // A backlog is read on in shares, each after the window had a turn.
         if (m_store && HookEvents::readEvents(*m_store, task.id) && m_moreEvents)
-            m_moreEvents();
+            m_moreEvents(task.id);
     }
     void checkIdle(const TaskItem &task) override
     {
@@ -101,7 +102,7 @@ public:
 private:
     QPointer<AppStore> m_store;
     QPointer<FolderWatch> m_eventWatch;
-    std::function<void()> m_moreEvents;
+    std::function<void(const QUuid &)> m_moreEvents;
 };
 
 } // namespace
@@ -127,9 +128,9 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
 
     m_alerts = std::make_unique<AppAlerts>(m_notifier);
     m_eventWatch = new FolderWatch(QStringLiteral(".jsonl"), this);
-    connect(m_eventWatch, &FolderWatch::woke, this, &Attention::readEventsSoon);
+    connect(m_eventWatch, &FolderWatch::wokeFor, this, &Attention::readEventsSoon);
     m_eventWatch->follow({Paths::events()});
-    m_checks = std::make_unique<StoreChecks>(store, m_eventWatch, [this] { readEventsSoon(); });
+    m_checks = std::make_unique<StoreChecks>(store, m_eventWatch, [this](const QUuid &id) { readTaskSoon(id); });
     store->services().alerts.install(m_alerts.get(), this);
     store->services().checks.install(m_checks.get(), this);
     m_notifier->setup();
@@ -137,7 +138,30 @@ Attention::Attention(AppStore *store, Inbox *inbox, QObject *parent)
 
 Attention::~Attention() = default;
 
-void Attention::readEventsSoon()
+void Attention::readEventsSoon(const QStringList &files)
+{
+    if (files.isEmpty())
+        m_readEveryTask = true;
+    // An event file is named after its task's id ("<ID>.jsonl"): only that
+    // task's file is looked at, not every task's.
+    static const QString suffix = QStringLiteral(".jsonl");
+    for (const QString &file : files) {
+        if (!file.endsWith(suffix))
+            continue;
+        const QUuid id = QUuid::fromString(QStringView(file).chopped(suffix.size()));
+        if (!id.isNull())
+            m_tasksDue.insert(id);
+    }
+    queueRead();
+}
+
+void Attention::readTaskSoon(const QUuid &taskID)
+{
+    m_tasksDue.insert(taskID);
+    queueRead();
+}
+
+void Attention::queueRead()
 {
     // A burst of hook runs is one read, on the next turn of the event loop;
     // so is the next share of a backlog.
@@ -146,19 +170,33 @@ void Attention::readEventsSoon()
     m_eventsQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_eventsQueued = false;
-        readAllEvents();
+        readDueEvents();
     });
 }
 
-void Attention::readAllEvents()
+void Attention::readDueEvents()
 {
+    const bool everyTask = std::exchange(m_readEveryTask, false);
+    const QSet<QUuid> due = std::exchange(m_tasksDue, {});
     if (!m_store)
         return;
-    // As the tick walks them: the list as it is now.
-    const QList<TaskItem> tasks = m_store->tasks();
-    for (const TaskItem &task : tasks) {
+    // The views recompute once for all the lines read.
+    const ChangeBatch batch;
+    const auto read = [this](const TaskItem &task) {
         if (!task.archived && task.agent == AgentKind::claude)
             m_store->services().checks->readEvents(task);
+    };
+    if (everyTask) {
+        // As the tick walks them: the list as it is now.
+        const QList<TaskItem> tasks = m_store->tasks();
+        for (const TaskItem &task : tasks)
+            read(task);
+        return;
+    }
+    for (const QUuid &id : due) {
+        // A file whose name is no task's is nobody's events.
+        if (const std::optional<TaskItem> task = m_store->task(id))
+            read(*task);
     }
 }
 

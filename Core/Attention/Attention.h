@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QUuid>
 #include <QVariant>
 
 #include <memory>
@@ -58,11 +60,17 @@ public:
     Q_INVOKABLE void installShortcuts();
 
 private:
-    // Reads the hook events of every live Claude Code task: the tick does it
-    // each second, and an event file written in between asks for it at once,
-    // so a question or a finished turn shows without waiting for the tick.
-    void readEventsSoon();
-    void readAllEvents();
+    // Reads hook events: the tick reads every live Claude Code task's file
+    // each second, and an event file written in between asks for a read of
+    // that file at once, so a question or a finished turn shows without
+    // waiting for the tick. The files named since the last read are read on
+    // the next turn of the event loop, each once; an empty list (changes
+    // the folder watch may have missed) reads every task's file.
+    void readEventsSoon(const QStringList &files);
+    // The next share of one task's backlog, on the next turn.
+    void readTaskSoon(const QUuid &taskID);
+    void queueRead();
+    void readDueEvents();
 
     QPointer<AppStore> m_store;
     Inbox *m_inbox;
@@ -74,4 +82,7 @@ private:
     std::unique_ptr<TaskChecks> m_checks;
     FolderWatch *m_eventWatch = nullptr;
     bool m_eventsQueued = false;
+    // What the queued read reads: every task's file, or these tasks'.
+    bool m_readEveryTask = false;
+    QSet<QUuid> m_tasksDue;
 };

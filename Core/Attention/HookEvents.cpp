@@ -3,6 +3,7 @@
 #include "Attention/DesktopAlerts.h"
 #include "Attention/TurnSteps.h"
 #include "Foundation/AttachedState.h"
+#include "Foundation/ChangeBatch.h"
 #include "Model/TaskListTracker.h"
 #include "Foundation/IdText.h"
 #include "Foundation/LogFile.h"
@@ -61,7 +62,7 @@ constexpr std::uint64_t kEventWindowBytes = 8000000;
 constexpr std::uint64_t kEventLineBytes = 8000000;
 // The GUI thread's time one read may spend on its lines (at most
 // eventsPerRead of them): a busy agent can write thousands of events between
-// two reads, and each event reaches every view that follows the task. The
+// two reads, and each event reaches the views that follow the task. The
 // rest waits for the next read, after the window had its turn.
 constexpr qint64 kReadBudgetMs = 10;
 // The lines a read handles whatever the time, so the few lines of an
@@ -416,6 +417,9 @@ bool readEvents(AppStore &store, const QUuid &taskID)
     }
     lines.clear();
 
+    // Every line changes the task: the views that follow all tasks
+    // recompute once, after the lines.
+    const ChangeBatch batch;
     QElapsedTimer spent;
     spent.start();
     for (qsizetype i = 0; i < events.size(); ++i) {

@@ -85,6 +85,9 @@ void FolderWatch::forget(int watch)
 void FolderWatch::readEvents()
 {
     bool wake = false;
+    bool everything = false;
+    QStringList names;
+    QSet<QByteArray> seen;
     alignas(inotify_event) char buffer[16 * 1024];
     for (;;) {
         const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
@@ -102,6 +105,7 @@ void FolderWatch::readEvents()
             if (event.mask & IN_Q_OVERFLOW) {
                 // Changes were lost: look at everything.
                 wake = true;
+                everything = true;
             } else if (event.mask & (IN_IGNORED | IN_MOVE_SELF)) {
                 // The folder went away (or moved): the next follow() watches
                 // whatever its path names then.
@@ -109,11 +113,19 @@ void FolderWatch::readEvents()
                     ::inotify_rm_watch(m_fd, event.wd);
                 forget(event.wd);
                 wake = true;
+                everything = true;
             } else if (event.len > 0 && at <= end && QByteArrayView(name).endsWith(m_suffix)) {
                 wake = true;
+                const QByteArray file(name);
+                if (!seen.contains(file)) {
+                    seen.insert(file);
+                    names.append(QFile::decodeName(file));
+                }
             }
         }
     }
-    if (wake)
-        Q_EMIT woke();
+    if (!wake)
+        return;
+    Q_EMIT woke();
+    Q_EMIT wokeFor(everything ? QStringList() : names);
 }

@@ -11,7 +11,8 @@ class QSocketNotifier;
 // Tells its owner that a file whose name ends in a given suffix arrived in a
 // followed folder (renamed in, or closed after writing) or left it. One
 // inotify descriptor, read without blocking on the thread that owns the
-// object; everything one read drains is one `woke()`.
+// object; everything one read drains is one `woke()`, and one `wokeFor()`
+// naming the files it saw, so an owner with many files looks only at those.
 //
 // A wake is only a hint to look now: a folder the kernel will not watch
 // (missing, over the user's watch limit, inotify unavailable) is simply not
@@ -37,6 +38,11 @@ public:
 
 Q_SIGNALS:
     void woke();
+    // The same wake, with the names (no folder) of the files that arrived,
+    // changed or left, each once. Empty when changes may have been missed
+    // (the kernel's queue overflowed, a folder went away or moved): then
+    // everything is to be looked at.
+    void wokeFor(const QStringList &names);
 
 private:
     void readEvents();

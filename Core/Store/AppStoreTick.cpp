@@ -4,6 +4,7 @@
 #include "Store/AppStore.h"
 
 #include "Store/EventOffsets.h"
+#include "Foundation/ChangeBatch.h"
 #include "Foundation/ConfinedFolder.h"
 
 #include <QDir>
@@ -23,16 +24,21 @@ void AppStore::tick()
     // Walk the list as it is now: tasks added during the walk are seen from
     // the next tick, a task removed during it is still visited once.
     const QList<TaskItem> snapshot = tasks();
-    for (const TaskItem &t : snapshot) {
-        if (t.archived)
-            continue;
-        if (t.agent == AgentKind::claude) {
-            m_services.checks->readEvents(t);
-        } else if (!m_services.codex->pollCodex(t)) {
-            m_services.checks->checkIdle(t);
+    {
+        // What the checks change is recomputed by the views once, after
+        // the walk.
+        const ChangeBatch batch;
+        for (const TaskItem &t : snapshot) {
+            if (t.archived)
+                continue;
+            if (t.agent == AgentKind::claude) {
+                m_services.checks->readEvents(t);
+            } else if (!m_services.codex->pollCodex(t)) {
+                m_services.checks->checkIdle(t);
+            }
+            if (m_tickCount % 2 == 0)
+                m_services.checks->checkTrustPrompt(t);
         }
-        if (m_tickCount % 2 == 0)
-            m_services.checks->checkTrustPrompt(t);
     }
     m_services.bridge->deliverWakes();
     m_services.schedules->run();

@@ -217,6 +217,53 @@ private Q_SLOTS:
         store->services().checks.install(nullptr);
     }
 
+    // A written event file wakes a read of its own task only, however many
+    // tasks the store holds; a task whose backlog is longer than one read's
+    // share is read on, alone, on the following turns.
+    void writtenFileReadsOnlyItsTask()
+    {
+        // Counts the reads and passes them to the app's own checks.
+        struct CountingChecks final : TaskChecks {
+            TaskChecks *app = nullptr;
+            QList<QUuid> reads;
+            void readEvents(const TaskItem &t) override
+            {
+                reads.append(t.id);
+                app->readEvents(t);
+            }
+            void checkIdle(const TaskItem &) override {}
+            void checkTrustPrompt(const TaskItem &) override {}
+        } checks;
+        checks.app = &store->services().checks.get();
+        store->services().checks.install(&checks);
+
+        QList<TaskItem> tasks{task};
+        for (int i = 0; i < 40; ++i)
+            tasks.append(makeTask(task.projectID, QStringLiteral("outra %1").arg(i), TaskStatus::running));
+        store->setTasks(tasks);
+        const TaskItem busy = tasks.at(17);
+
+        // More lines than one read handles: the rest is read in later shares.
+        QByteArray lines;
+        for (int i = 0; i < HookEvents::eventsPerRead + 5; ++i)
+            lines += "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Read\",\"target\":\"src/a" + QByteArray::number(i)
+                + ".ts\"}}\n";
+        QFile events(HookEvents::eventFile(busy.id));
+        QVERIFY(events.open(QIODevice::Append));
+        events.write(lines);
+        events.close();
+
+        QTRY_COMPARE(store->eventOffset(busy.id), quint64(lines.size()));
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(checks.reads.size() >= 2);
+        QCOMPARE(QSet<QUuid>(checks.reads.cbegin(), checks.reads.cend()), QSet<QUuid>{busy.id});
+        QCOMPARE(store->live().activity().value(busy.id),
+                 HookEvents::describe(QStringLiteral("Read"),
+                                      QStringLiteral("src/a%1.ts").arg(HookEvents::eventsPerRead + 4)));
+        store->services().checks.install(nullptr);
+    }
+
     void answeredByARuleAsksNothing()
     {
         drop(1, request(QStringLiteral("Bash"), {{QStringLiteral("command"), QStringLiteral("rm -rf build")}}));

@@ -9,6 +9,8 @@
 #include "support/ScreenTest.h"
 
 #include "Attention/DecisionAnswer.h"
+#include "Attention/HookEvents.h"
+#include "Foundation/Paths.h"
 #include "Design/DotFont.h"
 #include "Design/DotMatrix.h"
 #include "Island/AvatarStackModel.h"
@@ -344,6 +346,33 @@ private Q_SLOTS:
         QCOMPARE(model.workingTooltip(), store->agentName(*store->task(solo.id)) + u" \u00b7 solo"_s);
         store->update(solo.id, [](TaskItem &t) { t.status = TaskStatus::idle; });
         QVERIFY(!model.showRing());
+    }
+
+    // A read of an agent's many hook lines changes the island once, to
+    // where the last line left the task, not once per line.
+    void aReadOfManyLinesChangesTheIslandOnce()
+    {
+        const TaskItem me = add(QStringLiteral("login"), TaskStatus::running);
+        store->live().setRunningSince({{me.id, now.addSecs(-75)}});
+        store->navigation().setSelectedTaskID(me.id);
+        IslandModel model(store.get());
+        QCOMPARE(model.mode(), u"working"_s);
+
+        QByteArray lines;
+        for (int i = 1; i <= 40; ++i)
+            lines += "{\"e\":\"tool\",\"d\":{\"tool_name\":\"Read\",\"target\":\"src/parte" + QByteArray::number(i)
+                + ".ts\"}}\n";
+        QDir().mkpath(Paths::events());
+        QFile events(HookEvents::eventFile(me.id));
+        QVERIFY(events.open(QIODevice::Append));
+        events.write(lines);
+        events.close();
+
+        QSignalSpy changed(&model, &IslandModel::changed);
+        HookEvents::readEvents(*store, me.id);
+        QCOMPARE(store->live().activity().value(me.id), u"Lendo parte40.ts"_s);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(model.line(), u"Lendo parte40.ts"_s);
     }
 
     // The working clock draws the running time in lit dots and moves on

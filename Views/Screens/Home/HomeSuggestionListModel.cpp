@@ -27,7 +27,7 @@ HomeSuggestionListModel::HomeSuggestionListModel(const StoreParts &store, QObjec
 {
     if (!store)
         return;
-    connect(store.tasks, &TaskRepository::tasksChanged, this, &HomeSuggestionListModel::sync);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
     connect(store.catalog, &Catalog::projectsChanged, this, &HomeSuggestionListModel::sync);
     connect(&SavedPromptLibrary::shared(), &SavedPromptLibrary::globalChanged, this,
             &HomeSuggestionListModel::sync);

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include "Shared/BatchedRun.h"
 
 class AppStore;
 
@@ -73,6 +74,8 @@ private:
     void sync();
 
     StoreParts m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { sync(); }};
     QString m_projectId;
     QList<Row> m_rows;
     QTimer m_ages;

@@ -22,7 +22,7 @@ HomeSummaryModel::HomeSummaryModel(const StoreParts &store, QObject *parent)
         return;
     // The four counts follow the tasks; the review count also leaves out
     // tasks of closed projects.
-    connect(store.tasks, &TaskRepository::tasksChanged, this, &HomeSummaryModel::sync);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
     connect(store.catalog, &Catalog::projectsChanged, this, &HomeSummaryModel::sync);
     sync();
 }

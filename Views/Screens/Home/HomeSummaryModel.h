@@ -11,6 +11,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include "Shared/BatchedRun.h"
 
 class AppStore;
 
@@ -43,5 +44,7 @@ private:
     void sync();
 
     StoreParts m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { sync(); }};
     QList<HomeSummary::Part> m_parts;
 };

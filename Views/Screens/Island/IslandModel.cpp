@@ -42,16 +42,18 @@ IslandModel::IslandModel(AppStore *store, QObject *parent)
 {
     if (m_store) {
         const auto again = [this] { refresh(); };
-        connect(m_store, &AppStore::tasksChanged, this, again);
+        // What agents change many times a second is taken once per batch
+        // of their changes; what the user does shows at once.
+        connect(m_store, &AppStore::tasksChanged, this, m_batched.requester());
         connect(&m_store->navigation(), &Navigation::selectedTaskIDChanged, this, again);
-        connect(m_store, &AppStore::decisionsChanged, this, again);
+        connect(m_store, &AppStore::decisionsChanged, this, m_batched.requester());
         connect(m_store, &AppStore::answeredChanged, this, again);
         connect(&m_store->navigation(), &Navigation::appActiveChanged, this, again);
-        connect(m_store, &AppStore::activityChanged, this, again);
-        connect(m_store, &AppStore::runningSinceChanged, this, again);
+        connect(m_store, &AppStore::activityChanged, this, m_batched.requester());
+        connect(m_store, &AppStore::runningSinceChanged, this, m_batched.requester());
         connect(m_store, &AppStore::projectsChanged, this, again);
         connect(m_store, &AppStore::profilesChanged, this, again);
-        connect(&TaskChanges::of(*m_store), &TaskChanges::counted, this, again);
+        connect(&TaskChanges::of(*m_store), &TaskChanges::counted, this, m_batched.requester());
         connect(&m_store->navigation(), &Navigation::attachTargetChanged, this, again);
         connect(&m_store->navigation(), &Navigation::showingAgentsChanged, this, again);
         connect(&m_store->navigation(), &Navigation::showingBrowserChanged, this, again);

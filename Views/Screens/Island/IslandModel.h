@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include "Shared/BatchedRun.h"
 
 class AppStore;
 
@@ -121,6 +122,8 @@ private:
     void refresh();
 
     QPointer<AppStore> m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { refresh(); }};
     AvatarStackModel m_stack;
     bool m_hovering = false;
     bool m_dropping = false;

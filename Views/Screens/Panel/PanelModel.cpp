@@ -47,9 +47,9 @@ PanelModel::PanelModel(const StoreParts &store, QObject *parent)
                             &Navigation::comparingChanged, &Navigation::selectedTaskIDChanged,
                             &Navigation::tabChanged})
             connect(store.navigation, signal, this, &PanelModel::recompute);
-        connect(store.tasks, &TaskRepository::tasksChanged, this, &PanelModel::recompute);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
         for (auto signal : {&LiveState::decisionsChanged, &LiveState::flashChanged, &LiveState::runningSinceChanged})
-            connect(store.live, signal, this, &PanelModel::recompute);
+            connect(store.live, signal, this, m_batched.requester());
     }
     connect(&AgentViewMode::news(), &AgentViewMode::written, this, &PanelModel::recompute);
     recompute();

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include "Shared/BatchedRun.h"
 
 class AppStore;
 
@@ -77,6 +78,8 @@ private:
     void recompute();
 
     StoreParts m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { recompute(); }};
     QString m_screen = QStringLiteral("home");
     QString m_screenKey;
     QString m_taskId;

@@ -87,7 +87,7 @@ RailListModel::RailListModel(const StoreParts &store, QObject *parent)
         m_tasks = Models::of(store.store())->tasks();
         connect(m_tasks, &QAbstractItemModel::dataChanged, this, &RailListModel::tasksChanged);
         // After the shared rows, which hear of a task's change first.
-        connect(store.tasks, &TaskRepository::tasksChanged, this, &RailListModel::sync);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
         connect(store.catalog, &Catalog::projectsChanged, this, &RailListModel::sync);
         for (auto signal : {&AppSettings::collapsedProjectsChanged, &AppSettings::collapsedStateGroupsChanged,
                             &AppSettings::sidebarGroupingChanged})

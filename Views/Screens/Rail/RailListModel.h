@@ -18,6 +18,7 @@
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
+#include "Shared/BatchedRun.h"
 
 class AppStore;
 class TaskListModel;
@@ -87,6 +88,8 @@ private:
     QVariant taskData(const RailRow &row, int role) const;
 
     StoreParts m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { sync(); }};
     QPointer<TaskListModel> m_tasks;
     QList<RailRow> m_rows;
     bool m_following = true;

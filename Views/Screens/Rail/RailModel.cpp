@@ -21,7 +21,7 @@ RailModel::RailModel(const StoreParts &store, QObject *parent)
     for (auto signal : {&Navigation::selectedTaskIDChanged, &Navigation::showingAgentsChanged,
                         &Navigation::showingBrowserChanged, &Navigation::comparingChanged})
         connect(store.navigation, signal, this, &RailModel::changed);
-    connect(store.tasks, &TaskRepository::tasksChanged, this, &RailModel::changed);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
 }
 
 bool RailModel::homeSelected() const

@@ -17,7 +17,7 @@ ProjectSectionsModel::ProjectSectionsModel(const StoreParts &store, QObject *par
 {
     if (store) {
         connect(store.catalog, &Catalog::projectsChanged, this, &ProjectSectionsModel::sync);
-        connect(store.tasks, &TaskRepository::tasksChanged, this, &ProjectSectionsModel::sync);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
         connect(store.settings, &AppSettings::collapsedProjectsChanged, this, &ProjectSectionsModel::sync);
     }
     sync();

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include "Shared/BatchedRun.h"
 
 class AppStore;
 
@@ -57,5 +58,7 @@ private:
     void sync();
 
     StoreParts m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { sync(); }};
     QList<Row> m_rows;
 };

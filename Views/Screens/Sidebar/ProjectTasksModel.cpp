@@ -21,7 +21,7 @@ ProjectTasksModel::ProjectTasksModel(const StoreParts &store, QObject *parent)
     connect(m_tasks, &QAbstractItemModel::dataChanged, this, &ProjectTasksModel::tasksChanged);
     // The shared rows hear of a change first, so a title read here is
     // already the new one when the tree is brought in line.
-    connect(store.tasks, &TaskRepository::tasksChanged, this, &ProjectTasksModel::sync);
+    connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
 }
 
 void ProjectTasksModel::setProjectId(const QString &id)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include "Shared/BatchedRun.h"
 
 class AppStore;
 class TaskListModel;
@@ -55,6 +56,8 @@ private:
     void tasksChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles);
 
     StoreParts m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { sync(); }};
     QPointer<TaskListModel> m_tasks;
     QString m_projectText;
     QUuid m_project;

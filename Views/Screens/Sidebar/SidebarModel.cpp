@@ -29,7 +29,7 @@ SidebarModel::SidebarModel(const StoreParts &store, QObject *parent)
                             &Navigation::showingBrowserChanged})
             connect(store.navigation, signal, this, &SidebarModel::recomputeSelection);
         connect(store.catalog, &Catalog::profilesChanged, this, &SidebarModel::recompute);
-        connect(store.tasks, &TaskRepository::tasksChanged, this, &SidebarModel::recompute);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
         for (auto signal : {&Catalog::projectsChanged, &Catalog::scheduledChanged})
             connect(store.catalog, signal, this, &SidebarModel::recompute);
         connect(store.settings, &AppSettings::sidebarGroupingChanged, this, &SidebarModel::recompute);

@@ -17,6 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <tuple>
+#include "Shared/BatchedRun.h"
 
 class AppStore;
 
@@ -116,6 +117,8 @@ private:
     QString projectName(const QString &projectId) const;
 
     StoreParts m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { recompute(); }};
     bool m_homeSelected = true;
     bool m_agentsSelected = false;
     bool m_browserSelected = false;

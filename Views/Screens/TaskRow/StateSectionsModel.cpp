@@ -29,7 +29,7 @@ StateSectionsModel::StateSectionsModel(const StoreParts &store, QObject *parent)
     , m_store(store)
 {
     if (store) {
-        connect(store.tasks, &TaskRepository::tasksChanged, this, &StateSectionsModel::sync);
+        connect(store.tasks, &TaskRepository::tasksChanged, this, m_batched.requester());
         connect(store.catalog, &Catalog::projectsChanged, this, &StateSectionsModel::sync);
         connect(store.settings, &AppSettings::collapsedStateGroupsChanged, this, &StateSectionsModel::sync);
     }

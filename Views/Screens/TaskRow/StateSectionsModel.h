@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include "Shared/BatchedRun.h"
 
 
 class StateSectionsModel : public StoreListModel
@@ -70,5 +71,7 @@ private:
     void sync();
 
     StoreParts m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { sync(); }};
     QList<Row> m_rows;
 };

@@ -68,9 +68,9 @@ TrayPanelModel::TrayPanelModel(AppStore *store, QObject *parent)
     for (auto signal : {&AppStore::tasksChanged, &AppStore::projectsChanged, &AppStore::decisionsChanged,
                         &AppStore::profilesChanged, &AppStore::usageChanged, &AppStore::activityChanged,
                         &AppStore::runningSinceChanged})
-        connect(store, signal, this, &TrayPanelModel::refresh);
+        connect(store, signal, this, m_batched.requester());
     // A task's change count arrives from git after the task changed.
-    connect(&TaskChanges::of(*store), &TaskChanges::counted, this, &TrayPanelModel::refresh);
+    connect(&TaskChanges::of(*store), &TaskChanges::counted, this, m_batched.requester());
     refresh();
 }
 

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include "Shared/BatchedRun.h"
 
 class AppStore;
 
@@ -89,6 +90,8 @@ private:
     QDateTime now() const;
 
     QPointer<AppStore> m_store;
+    // Recomputed once for a batch of the tasks' changes.
+    BatchedRun m_batched{[this] { refresh(); }};
     TrayDecisionsModel m_decisions;
     TrayTasksModel m_active;
     TrayTasksModel m_ready;
