@@ -1,6 +1,7 @@
 #include "TaskGroup.h"
 
 #include "Clock.h"
+#include "FileText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,25 +17,6 @@
 namespace vpty {
 
 namespace {
-
-std::string readWhole(const std::string &path)
-{
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, std::size_t(n));
-    }
-    ::close(fd);
-    return text;
-}
 
 bool writeText(const std::string &path, const char *text)
 {
