@@ -648,8 +648,12 @@ private Q_SLOTS:
                 QVERIFY2(chosen.count() == 1, qPrintable(item.label + u" "_s + item.keys));
                 QCOMPARE(chosen.first().at(0).toString(), item.command);
                 ++checked;
-                // Back to a plain window: no sheet or palette in front.
-                QCoreApplication::processEvents(); // the command runs on the next turn
+                // Back to a plain window: no sheet or palette in front. The
+                // command runs on the next turn and may start a store job
+                // whose failure shows an alert later; wait for it first so a
+                // slow machine's late alert cannot take the next key.
+                QCoreApplication::processEvents();
+                QVERIFY(screen.waitUntil([&] { return !store->chain()->busy(); }, u"the command's jobs"_s, 30000));
                 store->navigation().setPaletteOpen(false);
                 store->navigation().setShowingDaily(false);
                 store->navigation().setShowingCosts(false);
