@@ -16,7 +16,8 @@
 //
 //     bench_motioncpu [seconds] [app]   (20 s and the app built here by default)
 //     VARNEL_BENCH_RUNS=N runs each case N times (3 by default): median, min, max
-//     VARNEL_BENCH_PICTURES=folder saves what the display showed in each case
+//     VARNEL_BENCH_PICTURES=folder saves what the display showed in each case (and
+//     six pictures more in a row, to see what moves) with the app's log
 //     VARNEL_BENCH_CASES=1,4 measures only those cases (counted from 0)
 
 #include "support/VirtualDisplay.h"
@@ -157,6 +158,7 @@ struct Case {
 struct Figures {
     double percent = 0;
     double llvmpipe = 0;
+    double framesPerSecond = 0;
     bool alive = false;
 };
 
@@ -254,6 +256,8 @@ Figures measure(const Case &which, const QString &program, const QString &self, 
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(u"LANG"_s, u"C.UTF-8"_s);
     env.insert(u"SHELL"_s, u"/bin/sh"_s);
+    // The render loop reports each frame it renders.
+    env.insert(u"QT_LOGGING_RULES"_s, u"qt.scenegraph.time.renderloop.debug=true"_s);
 
     const bool reference = which.kind == Kind::referenceField || which.kind == Kind::referenceSpinner;
     QStringList arguments;
@@ -394,17 +398,27 @@ Figures measure(const Case &which, const QString &program, const QString &self, 
         grabEnv.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         const QString title = QString::fromLatin1(which.title).section(u',', 0, 0).replace(u' ', u'-');
         run(self, {u"--grab"_s, folder + u'/' + title + u".png"_s}, grabEnv);
+        for (int k = 0; k < 6; ++k)
+            run(self, {u"--grab"_s, folder + u'/' + title + u"-"_s + QString::number(k) + u".png"_s}, grabEnv);
     }
 
+    const qsizetype logBefore = readAll(at(u"app.log"_s)).size();
     const qint64 before = ticks(pid);
     const qint64 llvmBefore = llvmpipeTicks(pid);
     QThread::sleep(seconds);
     const qint64 after = ticks(pid);
     const qint64 llvmAfter = llvmpipeTicks(pid);
     figures.alive = QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+    const QByteArray log = readAll(at(u"app.log"_s)).mid(logBefore);
+    figures.framesPerSecond = double(log.count("frame rendered in ")) / seconds;
     const double hz = double(::sysconf(_SC_CLK_TCK));
     figures.percent = 100.0 * double(after - before) / hz / seconds;
     figures.llvmpipe = 100.0 * double(llvmAfter - llvmBefore) / hz / seconds;
+    if (!qEnvironmentVariableIsEmpty("VARNEL_BENCH_PICTURES")) {
+        const QString title = QString::fromLatin1(which.title).section(u',', 0, 0).replace(u' ', u'-');
+        QFile::remove(qEnvironmentVariable("VARNEL_BENCH_PICTURES") + u'/' + title + u".log"_s);
+        QFile::copy(at(u"app.log"_s), qEnvironmentVariable("VARNEL_BENCH_PICTURES") + u'/' + title + u".log"_s);
+    }
     if (!figures.alive)
         std::printf("%s ended during the measurement (see %s)\n", qPrintable(launched), qPrintable(at(u"app.log"_s)));
     finish();
@@ -449,7 +463,7 @@ int main(int argc, char *argv[])
     };
     std::printf("Motion on display %s (1600x1000, window 1440x900), measuring %d s, %d run(s) each\n",
                 display.name().constData(), seconds, runs);
-    std::printf("%-46s %s\n", "case", "% of one core: median (min, max); llvmpipe's share of the median");
+    std::printf("%-46s %s\n", "case", "% of one core: median (min, max); llvmpipe's share and the window's frames of the median");
     bool alive = true;
     // VARNEL_BENCH_CASES=1,4 measures only those (counted from 0).
     const QStringList only = qEnvironmentVariable("VARNEL_BENCH_CASES").split(u',', Qt::SkipEmptyParts);
@@ -463,8 +477,8 @@ int main(int argc, char *argv[])
         }
         std::sort(all.begin(), all.end(), [](const Figures &a, const Figures &b) { return a.percent < b.percent; });
         const Figures &median = all[all.size() / 2];
-        std::printf("%-46s %7.2f (%.2f, %.2f); llvmpipe %.2f\n", which.title, median.percent, all.first().percent,
-                    all.last().percent, median.llvmpipe);
+        std::printf("%-46s %7.2f (%.2f, %.2f); llvmpipe %.2f; %.1f frames/s\n", which.title, median.percent,
+                    all.first().percent, all.last().percent, median.llvmpipe, median.framesPerSecond);
         std::fflush(stdout);
     }
     return alive ? 0 : 1;
