@@ -2,7 +2,9 @@
 
 #include "Design/Theme.h"
 
+#include <QGuiApplication>
 #include <QQuickStyle>
+#include <QStyleHints>
 
 void AppStyle::install()
 {
@@ -13,4 +15,17 @@ void AppStyle::install()
         return true;
     }();
     Q_UNUSED(installed);
+    steadyCaret();
+}
+
+void AppStyle::steadyCaret()
+{
+    // A steady caret, as the desktops' accessibility setting gives one: a
+    // blink changes the scene, and the scene graph draws every pixel of the
+    // window again for any change (through Mesa's software OpenGL a focused
+    // field then takes a fifth of a core, each blink a full frame). Set on
+    // the application's hints, so every text field and area of every window
+    // follows it.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        app->styleHints()->setCursorFlashTime(0);
 }

@@ -5,6 +5,9 @@
 // Installed once per process, before the first QML that imports
 // QtQuick.Controls is loaded; later calls change nothing. The app's fonts
 // are added to the font database with it, before any window exists.
+// It also makes the caret of every text field steady (see steadyCaret()),
+// once the application object exists.
 namespace AppStyle {
 void install();
+void steadyCaret();
 }

@@ -30,18 +30,15 @@ const QList<NotchGlowItem::Segment> &NotchGlowItem::segments()
     return s;
 }
 
-NotchGlowItem::NotchGlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+NotchGlowItem::NotchGlowItem(QQuickItem *parent) : MotionItem(parent)
 {
-    setAntialiasing(true);
-    setAcceptedMouseButtons(Qt::NoButton);
-    m_frame.setInterval(16);
-    connect(&m_frame, &QTimer::timeout, this, [this] {
-        // a finished draw-and-fade needs no more frames
-        if (m_mode == QLatin1String("done") && seconds() > kDraw + kFade)
-            m_frame.stop();
-        update();
-    });
     apply();
+}
+
+bool NotchGlowItem::keepsRunning(double seconds) const
+{
+    // a finished draw-and-fade needs no more frames
+    return !(m_mode == QLatin1String("done") && seconds > kDraw + kFade);
 }
 
 void NotchGlowItem::setOutline(const QVariant &v)
@@ -57,6 +54,15 @@ void NotchGlowItem::setOutline(const QVariant &v)
     const auto polys = path.toSubpathPolygons();
     for (const QPolygonF &p : polys)
         m_line += p;
+    QPainterPath line;
+    line.addPolygon(m_line);
+    QPainterPathStroker widened;
+    widened.setWidth(segments().first().width + 4);
+    widened.setCapStyle(Qt::RoundCap);
+    widened.setJoinStyle(Qt::RoundJoin);
+    m_shape = QRegion();
+    for (const QPolygonF &part : widened.createStroke(line).toFillPolygons())
+        m_shape += QRegion(part.toPolygon(), Qt::WindingFill);
     qreal total = 0;
     for (qsizetype i = 0; i < m_line.size(); ++i) {
         if (i > 0)
@@ -64,7 +70,7 @@ void NotchGlowItem::setOutline(const QVariant &v)
         m_cumulative << total;
     }
     Q_EMIT outlineChanged();
-    update();
+    repaint();
 }
 
 void NotchGlowItem::setMode(const QString &m)
@@ -109,7 +115,7 @@ void NotchGlowItem::setGreen(const QColor &c)
         return;
     m_green = c;
     Q_EMIT paletteChanged();
-    update();
+    repaint();
 }
 
 void NotchGlowItem::setAmber(const QColor &c)
@@ -118,7 +124,7 @@ void NotchGlowItem::setAmber(const QColor &c)
         return;
     m_amber = c;
     Q_EMIT paletteChanged();
-    update();
+    repaint();
 }
 
 void NotchGlowItem::apply()
@@ -133,21 +139,12 @@ void NotchGlowItem::apply()
     if (key == m_key)
         return; // nothing restarts
     m_key = key;
-    m_clock.restart();
     const bool animates = m_live
         && (m_mode == QLatin1String("working") || m_mode == QLatin1String("done")
             || m_mode == QLatin1String("attention"));
-    if (animates)
-        m_frame.start();
-    else
-        m_frame.stop();
+    setRunning(animates);
+    restart();
     Q_EMIT keyChanged();
-    update();
-}
-
-double NotchGlowItem::seconds() const
-{
-    return m_clock.isValid() ? m_clock.elapsed() / 1000.0 : 0.0;
 }
 
 QPolygonF NotchGlowItem::trim(const QPolygonF &line, const QList<qreal> &cumulative, qreal from, qreal to)
@@ -175,12 +172,11 @@ QPolygonF NotchGlowItem::trim(const QPolygonF &line, const QList<qreal> &cumulat
     return out;
 }
 
-void NotchGlowItem::paint(QPainter *painter)
+void NotchGlowItem::paintFrame(QPainter *painter, double t)
 {
     if (m_line.size() < 2 || m_mode == QLatin1String("none"))
         return;
     painter->setRenderHint(QPainter::Antialiasing, true);
-    const double t = seconds();
     auto stroke = [&](const QPolygonF &poly, QColor c, qreal width, qreal opacity) {
         if (poly.size() < 2)
             return;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Design/MotionItem.h"
+
 #include <QColor>
-#include <QElapsedTimer>
 #include <QPainterPath>
 #include <QPolygonF>
-#include <QQuickPaintedItem>
-#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,8 +13,10 @@
 // "done" (a green outline that draws itself in 0.9 s and then fades, replayed
 // for every new `doneId`), "attention" (an amber outline pulsing) and "none".
 // While `live` is false every mode holds its still form. Animations restart
-// only when the mode, its colour or id, or `live` change.
-class NotchGlowItem : public QQuickPaintedItem
+// only when the mode, its colour or id, or `live` change. The loops step on
+// the shared motion clock, in a window of their own along the outline where
+// they can be.
+class NotchGlowItem : public MotionItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -58,8 +59,6 @@ public:
     // The part of a polyline between two fractions of its length.
     static QPolygonF trim(const QPolygonF &line, const QList<qreal> &cumulative, qreal from, qreal to);
 
-    void paint(QPainter *painter) override;
-
 Q_SIGNALS:
     void outlineChanged();
     void modeChanged();
@@ -67,9 +66,13 @@ Q_SIGNALS:
     void paletteChanged();
     void keyChanged();
 
+protected:
+    void paintFrame(QPainter *painter, double seconds) override;
+    QRegion shape() const override { return m_shape; }
+    bool keepsRunning(double seconds) const override;
+
 private:
     void apply();
-    double seconds() const;
 
     QVariant m_outlineValue;
     QPolygonF m_line;
@@ -81,6 +84,6 @@ private:
     QColor m_green = QColor(0x4F, 0xD1, 0xB5);
     QColor m_amber = QColor(0xF5, 0xB5, 0x44);
     QString m_key;
-    QElapsedTimer m_clock;
-    QTimer m_frame;
+    // Where the strokes may draw: the outline widened by its widest line.
+    QRegion m_shape;
 };

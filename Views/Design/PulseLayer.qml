@@ -2,8 +2,8 @@ import QtQuick
 import Varnel.Design
 
 // A disc of diameter `size`, centred, that grows to 2.6 times its size while
-// fading out, again and again, while `live`; hidden otherwise. The loop runs
-// on the render thread.
+// fading out, again and again, while `live` (in steps of the shared motion
+// clock); hidden otherwise.
 Item {
     id: root
 
@@ -11,20 +11,14 @@ Item {
     property real size: 8
     property bool live: Motion.live && !Motion.reduceMotion
 
-    Rectangle {
-        id: disc
+    PulseItem {
         anchors.centerIn: parent
-        width: root.size
-        height: root.size
-        radius: root.size / 2
-        color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.45)
+        // As large as the grown disc.
+        width: Math.ceil(root.size * 2.6) + 2
+        height: width
+        size: root.size
+        color: root.color
+        running: root.live
         visible: root.live
-    }
-
-    ParallelAnimation {
-        running: root.live && root.visible
-        loops: Animation.Infinite
-        ScaleAnimator { target: disc; from: 1; to: 2.6; duration: 1400; easing.type: Easing.OutQuad }
-        OpacityAnimator { target: disc; from: 1; to: 0; duration: 1400; easing.type: Easing.OutQuad }
     }
 }

@@ -1,8 +1,9 @@
 import QtQuick
 import Varnel.Design
 
-// A ring with a tapering tail that turns once every 1.6 s; the turn runs on
-// the render thread and restarts from angle 0 when the diameter changes.
+// A ring with a tapering tail that turns once every 1.6 s, in steps of the
+// shared motion clock (in a window of its own where it can be), and begins
+// its turn again from angle 0 when the diameter changes.
 // The ring is made only while shown: many wait hidden (one in each task row).
 Item {
     id: root
@@ -20,7 +21,9 @@ Item {
         width: root.diameter
         height: root.diameter
         active: root.visible
-        sourceComponent: RingItem {}
+        sourceComponent: RingItem {
+            running: true
+        }
     }
     Binding {
         target: ring.item as RingItem
@@ -28,15 +31,4 @@ Item {
         value: root.color
         when: ring.item !== null
     }
-
-    RotationAnimator {
-        id: spin
-        target: ring.item as RingItem
-        from: 0
-        to: 360
-        duration: 1600
-        loops: Animation.Infinite
-        running: root.visible && ring.item !== null
-    }
-    onDiameterChanged: if (spin.running) spin.restart()
 }

@@ -12,7 +12,7 @@
 
 #include "Avatars/AvatarClock.h"
 #include "Avatars/AvatarLayerItem.h"
-#include "Avatars/AvatarPane.h"
+#include "Design/MotionPane.h"
 #include "Store/AppStore.h"
 #include "Design/Theme.h"
 
@@ -177,7 +177,7 @@ private Q_SLOTS:
             },
             u"the pane at the avatar's new place"_s));
 
-        QPointer<AvatarPane> pane = layer->pane();
+        QPointer<MotionPane> pane = layer->pane();
         holder->setVisible(false);
         QVERIFY(screen.waitUntil([&] { return !layer->pane() && (!pane || !pane->isVisible()); },
                                  u"the pane hidden with its avatar"_s));

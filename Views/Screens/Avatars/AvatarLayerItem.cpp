@@ -2,7 +2,8 @@
 
 #include "AvatarClock.h"
 #include "AvatarGazeTracker.h"
-#include "AvatarPane.h"
+#include "Design/MotionClock.h"
+#include "Design/MotionPane.h"
 
 #include "Avatars/AvatarFaces.h"
 #include "Avatars/AvatarImages.h"
@@ -215,7 +216,7 @@ void AvatarLayerItem::setOwnWindow(bool own)
     Q_EMIT ownWindowChanged();
 }
 
-AvatarPane *AvatarLayerItem::pane() const
+MotionPane *AvatarLayerItem::pane() const
 {
     return m_inPane && m_pane && m_pane->showing() ? m_pane.data() : nullptr;
 }
@@ -485,11 +486,22 @@ void AvatarLayerItem::tick(double now)
     // all of it, unless the avatar shows in a window of its own).
     if (!onScreen() || m_scaled.isNull() || !isFree())
         return;
-    const QList<qint32> key = keyOf(frameAt(now));
+    const QList<qint32> key = keyOf(frameAt(shownTime(now)));
     if (key != m_shownKey) {
         m_shownKey = key;
         repaint();
     }
+}
+
+double AvatarLayerItem::shownTime(double now) const
+{
+    // Drawn in the scene, each new picture is a frame of the whole window:
+    // there the avatar moves in the steps of the shared motion clock, a few
+    // a second; in a window of its own, at its clock's full rate.
+    if (m_inPane)
+        return now;
+    const double step = MotionClock::intervalMs / 1000.0;
+    return std::floor(now / step) * step;
 }
 
 void AvatarLayerItem::repaint()
@@ -508,13 +520,13 @@ void AvatarLayerItem::placePane()
     if (wanted && m_pane && m_pane->parent() != window())
         dropPane();
     if (wanted && !m_pane) {
-        m_pane = new AvatarPane(window(), [this](QPainter *p) { drawFrame(p, frameAt(AvatarClock::shared().now())); });
-        connect(m_pane, &AvatarPane::mainFrameDone, this, &AvatarLayerItem::placePane);
+        m_pane = new MotionPane(window(), [this](QPainter *p) { drawFrame(p, frameAt(AvatarClock::shared().now())); });
+        connect(m_pane, &MotionPane::mainFrameDone, this, &AvatarLayerItem::placePane);
         connect(window(), &QQuickWindow::afterAnimating, m_pane, [this] { placePane(); });
     }
     QRect shown;
     QPointF origin;
-    if (!wanted || !AvatarPane::fits(this, shown, origin)) {
+    if (!wanted || !MotionPane::fits(this, shown, origin)) {
         if (m_pane)
             m_pane->place(QRect(), QPointF());
         if (m_inPane) {
@@ -724,7 +736,7 @@ void AvatarLayerItem::paint(QPainter *p)
 {
     if (m_inPane)
         return;
-    drawFrame(p, isFree() ? frameAt(AvatarClock::shared().now()) : Frame());
+    drawFrame(p, isFree() ? frameAt(shownTime(AvatarClock::shared().now())) : Frame());
 }
 
 void AvatarLayerItem::drawFrame(QPainter *p, const Frame &f)

@@ -28,10 +28,10 @@
 // the view around it. It moves only while `live` and shown. The free variant
 // paints on a square of side `canvas`, snug around its glow and rings, and
 // roomier while a moment plays, so jumps and sparks have room.
-class AvatarPane;
+class MotionPane;
 
 // With `ownWindow`, a moving avatar draws its frames in a small window of its
-// own over the main one (AvatarPane) wherever that can look the same: its
+// own over the main one (MotionPane) wherever that can look the same: its
 // frames then cost its few pixels instead of a redraw of the whole window.
 // Only for a host with nothing of its own drawn over the avatar.
 class AvatarLayerItem : public QQuickPaintedItem
@@ -101,7 +101,7 @@ public:
     bool ownWindow() const { return m_ownWindow; }
     void setOwnWindow(bool own);
     // The window of its own while the avatar shows there, else none.
-    AvatarPane *pane() const;
+    MotionPane *pane() const;
 
     QString pictureStatus() const;
     bool isFree() const { return !m_picture.isNull() && m_picture.hasAlphaChannel(); }
@@ -189,6 +189,8 @@ private:
     void dropPane();
     // Asks for the next frame where the avatar is drawn now.
     void repaint();
+    // The moment a frame at `now` shows, where the avatar is drawn now.
+    double shownTime(double now) const;
     void drawFrame(QPainter *painter, const Frame &frame);
 
     QString m_profileId;
@@ -230,7 +232,7 @@ private:
     double m_gazeSeconds = 0;
 
     bool m_ownWindow = false;
-    QPointer<AvatarPane> m_pane;
+    QPointer<MotionPane> m_pane;
     // The avatar shows in its pane: the scene leaves its place clear.
     bool m_inPane = false;
 

@@ -1,4 +1,4 @@
-#include "AvatarPane.h"
+#include "Design/MotionPane.h"
 
 #include <QGuiApplication>
 #include <QMutex>
@@ -13,13 +13,13 @@
 #include <cmath>
 
 // Shared by the pane (main thread) and the main window's render thread.
-struct AvatarPane::Backdrop
+struct MotionPane::Backdrop
 {
     QMutex lock;
     QRect wanted; // the main window's pixels to read after each frame
     QRect readFor;
     QImage read;
-    QPointer<AvatarPane> pane; // main thread only
+    QPointer<MotionPane> pane; // main thread only
 };
 
 namespace {
@@ -32,7 +32,7 @@ QRect inPixels(const QRect &rect, qreal ratio)
 
 } // namespace
 
-bool AvatarPane::fits(const QQuickItem *item, QRect &shown, QPointF &origin)
+bool MotionPane::fits(const QQuickItem *item, QRect &shown, QPointF &origin)
 {
     QQuickWindow *win = item->window();
     if (!win || !win->isExposed() || !item->isVisible() || QGuiApplication::platformName() != u"xcb")
@@ -70,7 +70,7 @@ bool AvatarPane::fits(const QQuickItem *item, QRect &shown, QPointF &origin)
     return true;
 }
 
-AvatarPane::AvatarPane(QQuickWindow *main, Draw draw)
+MotionPane::MotionPane(QQuickWindow *main, Draw draw)
     : QRasterWindow(main)
     , m_main(main)
     , m_draw(std::move(draw))
@@ -85,13 +85,13 @@ AvatarPane::AvatarPane(QQuickWindow *main, Draw draw)
     setFormat(format);
 }
 
-AvatarPane::~AvatarPane()
+MotionPane::~MotionPane()
 {
     watchFrames(false);
     m_backdrop->pane = nullptr;
 }
 
-void AvatarPane::place(const QRect &shown, QPointF origin)
+void MotionPane::place(const QRect &shown, QPointF origin, const QRegion &shape)
 {
     if (shown.isEmpty()) {
         watchFrames(false);
@@ -115,6 +115,12 @@ void AvatarPane::place(const QRect &shown, QPointF origin)
     const bool moved = shown != m_shownRect;
     const bool shifted = origin != m_origin;
     m_origin = origin;
+    // The shape in the pane's own coordinates.
+    const QRegion mask = shape.isEmpty() ? QRegion() : shape.translated((origin - QPointF(shown.topLeft())).toPoint()) & QRect(QPoint(0, 0), shown.size());
+    if (mask != m_shape) {
+        m_shape = mask;
+        setMask(mask);
+    }
     if (moved) {
         m_shownRect = shown;
         setGeometry(shown);
@@ -131,13 +137,13 @@ void AvatarPane::place(const QRect &shown, QPointF origin)
     }
 }
 
-void AvatarPane::redraw()
+void MotionPane::redraw()
 {
     if (isVisible())
         update();
 }
 
-void AvatarPane::watchFrames(bool on)
+void MotionPane::watchFrames(bool on)
 {
     if (on == bool(m_frames))
         return;
@@ -190,7 +196,7 @@ void AvatarPane::watchFrames(bool on)
         Qt::DirectConnection);
 }
 
-void AvatarPane::takeBackdrop()
+void MotionPane::takeBackdrop()
 {
     // The main window's items may have moved in that frame: placed again
     // first, so a read of a place left behind is dropped.
@@ -214,7 +220,7 @@ void AvatarPane::takeBackdrop()
     update();
 }
 
-void AvatarPane::paintEvent(QPaintEvent *)
+void MotionPane::paintEvent(QPaintEvent *)
 {
     if (m_behind.isNull())
         return;
