@@ -180,6 +180,17 @@ Figures measure(const Case &which, const QString &program, const QByteArray &dis
         && run(u"git"_s, {u"-C"_s, repo, u"add"_s, u"-A"_s}, env)
         && run(u"git"_s, {u"-C"_s, repo, u"commit"_s, u"-qm"_s, u"Base"_s}, env)
         && write(at(u"config/Varnel/Varnel.conf"_s), "[General]\nvarnel.tour.seen=true\n");
+    // The commit each task's worktree starts from, as the app records it
+    // when it makes a task: its changes are read against it.
+    QString base;
+    if (made) {
+        QProcess revParse;
+        revParse.setProcessEnvironment(env);
+        revParse.start(u"git"_s, {u"-C"_s, repo, u"rev-parse"_s, u"HEAD"_s});
+        made = revParse.waitForFinished(60000) && revParse.exitCode() == 0;
+        base = QString::fromLatin1(revParse.readAllStandardOutput()).trimmed();
+        made = made && base.size() == 40;
+    }
     QStringList tasks;
     for (int i = 0; made && i < which.tasks; ++i) {
         const QString worktree = at(u"task%1"_s.arg(i));
@@ -188,12 +199,12 @@ Figures measure(const Case &which, const QString &program, const QByteArray &dis
             && write(worktree + u"/app.py"_s, "def f():\n    return 2\n");
         const QString id = i == 0 ? taskId : QStringLiteral("aaaaaaaa-bbbb-cccc-dddd-%1").arg(i, 12, 10, QLatin1Char('0'));
         tasks.append(QStringLiteral(R"({"id":"%1","projectID":"11111111-2222-3333-4444-555555555555","title":"Arrumar o cálculo %2",
-   "agent":"%3",%4"branch":"%5","worktree":"%6",
+   "agent":"%3",%4"branch":"%5","worktree":"%6","baseCommit":"%7",
    "status":"review","turns":[],"launched":false,"archived":false,"createdAt":"2026-01-01T10:00:00Z",
    "lastMessage":"Troquei o valor de retorno."})")
                          .arg(id, QString::number(i + 1), which.agent,
                               which.agent == u"shell"_s ? QString() : u"\"profileID\":\"99999999-2222-3333-4444-555555555555\","_s,
-                              branch, worktree));
+                              branch, worktree, base));
     }
     const QString state = QStringLiteral(R"({"projects":[{"id":"11111111-2222-3333-4444-555555555555","name":"Loja","path":"%1"}],
  "tasks":[%2],

@@ -6,6 +6,7 @@
 #include "Store/AppStore.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 
 int main(int argc, char **argv)
@@ -87,8 +89,33 @@ int main(int argc, char **argv)
     std::printf("state file: %d tasks x 20 steps, %lld bytes as first written; after the saves %lld bytes, "
                 "step files %lld bytes\n",
                 taskCount, bytes, qint64(QFileInfo(Paths::state()).size()), stepBytes);
-    std::printf("reference, the whole file rewritten on every save: 2,000 tasks 768 ms until on disk, "
-                "10,000 tasks 4,236 ms\n");
+    // The reference, measured here on the same state: the whole document,
+    // every task's steps inside it, encoded and written in place of the old
+    // on every save, as the store did before the steps had files of their own.
+    double wholeMs = 0;
+    {
+        QFile f(Paths::state());
+        std::optional<PersistedState> whole;
+        if (f.open(QIODevice::ReadOnly))
+            whole = PersistedState::read(f);
+        if (!whole) {
+            std::fprintf(stderr, "the state could not be read back\n");
+            return 1;
+        }
+        const QString target = scratch.filePath(QStringLiteral("whole-state.json"));
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!PrivateFiles::writeAtomically(target, whole->encode())) {
+                std::fprintf(stderr, "the whole state could not be written\n");
+                return 1;
+            }
+            wholeMs += timer.nsecsElapsed() / 1e6;
+        }
+    }
+    std::printf("reference, the whole file with every step rewritten on every save, measured here: %.1f ms until "
+                "on disk (mean of %d)\n",
+                wholeMs / rounds, rounds);
     std::printf("start-up (create, load, ready): %.1f ms (mean of %d)\n", startMs / rounds, rounds);
     std::printf("one save: %.1f ms on the main thread, %.1f ms until on disk (mean of %d)\n",
                 mainMs / rounds, saveMs / rounds, rounds);

@@ -1,20 +1,23 @@
 // Throughput of the terminal on the app's own path, and how long the GUI
 // thread is kept busy in one go while output floods in.
 //
-//   1. references: libvterm's parser alone with callbacks that do nothing
-//      (no engine built on it can be faster), each program writing into a
-//      bare pseudo-terminal whose output is read and dropped (no terminal
-//      can take it faster than the program gives it: `seq` writes a line at
-//      a time), and xterm under the same virtual display when it is
-//      installed;
+//   1. references, run in the same session: libvterm's parser alone with
+//      callbacks that do nothing (no engine built on it can be faster),
+//      each program writing into a bare pseudo-terminal whose output is read
+//      and dropped (no terminal can take it faster than the program gives
+//      it: `seq` writes a line at a time), and xterm under the same virtual
+//      display, at the app's terminal's size, when it is installed (on a
+//      part of the output, 10 MB of `cat` and `seq 1 500000`: its rate is
+//      the same, and the whole takes it minutes);
 //   2. engine only: the bytes parsed straight through the engine;
-//   3. the whole path, as a task terminal runs: `varnel-pty open` in a real
-//      pseudo-terminal, its session server running the program in another,
-//      the reader thread, the engine's slices and the view shown in a
-//      window; for `cat` of a file and for `seq 1 10000000`. It is measured
-//      twice, each in a child process of its own: on the offscreen platform,
-//      and on xcb with OpenGL (Mesa) under a private Xvfb, the way a desktop
-//      draws it with Qt's default (threaded) render loop.
+//   3. the whole path in the app's own page: the main window as the app
+//      shows it with a shell task's page open, its shell in a varnel-pty
+//      session the window started, and `cat` of a file or `seq 1 10000000`
+//      typed into that shell; a run lasts until the program has ended and
+//      the last of its output is on the screen. It is measured twice, each
+//      in a child process of its own: on the offscreen platform, and on xcb
+//      with OpenGL (Mesa) under a private Xvfb, the way a desktop draws it
+//      with Qt's default (threaded) render loop.
 //
 // Each case runs three times; the figures are min / median / max.
 //
@@ -22,8 +25,11 @@
 //   bench_terminal --path PLATFORM MB   the whole path on one platform only
 
 #include "AgentOutput.h"
+#include "BenchTerminals.h"
+#include "BenchWindow.h"
+#include "Store/Navigation.h"
+#include "Terminal/PtyProcess.h"
 #include "Terminal/TerminalEngine.h"
-#include "Terminal/TerminalItem.h"
 #include "Terminal/TerminalSession.h"
 #include "support/VirtualDisplay.h"
 
@@ -205,12 +211,12 @@ Spread barePtyRates(const Case &c)
 }
 
 // xterm drawing the same output under the same display, for comparison.
-Spread xtermRates(const QString &xterm, const Case &c)
+Spread xtermRates(const QString &xterm, const Case &c, int columns, int rows)
 {
     Spread rate;
     for (int run = 0; run < 3; ++run) {
         QProcess process;
-        QStringList args{QStringLiteral("-geometry"), QStringLiteral("160x50"), QStringLiteral("-fa"),
+        QStringList args{QStringLiteral("-geometry"), QStringLiteral("%1x%2").arg(columns).arg(rows), QStringLiteral("-fa"),
                          QStringLiteral("JetBrains Mono"), QStringLiteral("-fs"), QStringLiteral("12"),
                          QStringLiteral("-sl"), QStringLiteral("10000"), QStringLiteral("-e"), c.program};
         args += c.arguments;
@@ -224,106 +230,179 @@ Spread xtermRates(const QString &xterm, const Case &c)
     return rate;
 }
 
-int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size)
+// The app's processor time so far, every thread (the render thread and
+// Mesa's drawing threads included).
+qint64 processCpuNs()
 {
-    QTemporaryDir scratch(QStringLiteral("/tmp/vbt-XXXXXX")); // a short socket path
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The whole path in the app's own window: the main window as the app shows
+// it, a shell task's page open, the shell in a varnel-pty session the
+// window started; the program is typed into that shell, and a run ends when
+// the program has ended and the last of its output is on the screen.
+int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size, const QTemporaryDir &scratch)
+{
     const QString file = scratch.filePath(QStringLiteral("output.txt"));
     {
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(agentOutput(size)) < 0)
             return 1;
     }
-    const QString server = QCoreApplication::applicationDirPath() + QStringLiteral("/varnel-pty");
-    if (!QFile::exists(server)) {
-        std::printf("no varnel-pty next to the bench (%s); build the bench_companions target\n", qPrintable(server));
-        return 1;
+    // xterm's shorter input: it takes minutes for the whole, and its rate is
+    // the same over a part of it.
+    const QString shortFile = scratch.filePath(QStringLiteral("short.txt"));
+    {
+        QFile out(shortFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(agentOutput(std::min<qsizetype>(size, 10 * 1024 * 1024))) < 0)
+            return 1;
     }
     const qint64 seqCount = 10000000;
-    const QList<Case> cases{
-        {"cat", QStringLiteral("/bin/cat"), {file}, QFile(file).size()},
-        {"seq", QStringLiteral("/usr/bin/seq"), {QStringLiteral("1"), QString::number(seqCount)}, seqBytes(seqCount)},
+    const qint64 shortSeqCount = 500000;
+    struct PageCase {
+        Case full;
+        Case reference; // for xterm
+    };
+    const QList<PageCase> cases{
+        {{"cat", QStringLiteral("/bin/cat"), {file}, QFile(file).size()},
+         {"cat", QStringLiteral("/bin/cat"), {shortFile}, QFile(shortFile).size()}},
+        {{"seq", QStringLiteral("/usr/bin/seq"), {QStringLiteral("1"), QString::number(seqCount)}, seqBytes(seqCount)},
+         {"seq", QStringLiteral("/usr/bin/seq"), {QStringLiteral("1"), QString::number(shortSeqCount)},
+          seqBytes(shortSeqCount)}},
     };
 
-    QQuickWindow window;
-    window.resize(1400, 860);
-    auto *item = new TerminalItem;
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
-    window.show();
+    const QList<TaskItem> shells = BenchTerminals::shellTasks(1, scratch.filePath(QStringLiteral("work")));
+    BenchState::write(shells, 0);
+    BenchWindow::App bench;
+    bench.store->start();
+    QQuickWindow *window = bench.load();
+    if (!window) {
+        std::printf("%s: the main window could not be made\n", platform.constData());
+        return 1;
+    }
+    bench.store->catalog().setSelectedProjectID(bench.store->catalog().projects().first().id);
+    const QUuid id = shells.first().id;
+    bench.store->navigation().setSelectedTaskID(id);
+    if (!BenchTerminals::waitFor([&] { return !BenchTerminals::screenOf(id).trimmed().isEmpty(); })) {
+        std::printf("%s: the task's terminal did not start: is varnel-pty next to this program?\n", platform.constData());
+        return 1;
+    }
+    TerminalEngine *engine = BenchTerminals::engineOf(id);
+    // The page settled: its entrance over, the terminal at its size.
+    {
+        QElapsedTimer settle;
+        settle.start();
+        BenchTerminals::waitFor([&] { return settle.elapsed() >= 2000; }, 5000);
+    }
     int frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; });
-    const auto waitFrame = [&] {
-        const int seen = frames;
-        item->update();
-        QElapsedTimer limit;
-        limit.start();
-        while (frames == seen && limit.elapsed() < 5000)
-            app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
 
-    std::printf("%s: %s, window 1400x860, JetBrains Mono 12\n", platform.constData(),
-                platform == "xcb" ? "OpenGL (Mesa) under Xvfb, default render loop" : "software");
+    std::printf("%s: %s; the main window %dx%d with a shell task's page, its terminal %d columns x %d rows\n",
+                platform.constData(),
+                platform == "xcb" ? "OpenGL (Mesa) under Xvfb, default render loop" : "offscreen",
+                window->width(), window->height(), engine->columns(), engine->rows());
     const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));
-    for (const Case &c : cases) {
+    int runNumber = 0;
+    for (const PageCase &pc : cases) {
+        const Case &c = pc.full;
         std::printf("  %s into a bare pseudo-terminal, read and dropped (what it gives): %s MB/s\n", c.name,
                     barePtyRates(c).text().constData());
-        Spread rate, cpuRate, frameCount, busy, engineBlock, windowBlock;
+        Spread rate, cpuRate, cpuSeconds, frameCount, busy, engineBlock, windowBlock, fed, blocked;
         for (int run = 0; run < 3; ++run) {
-            TerminalSession session(50, 160);
-            item->setEngine(session.engine());
-            waitFrame();
-            bool done = false;
-            QObject::connect(&session, &TerminalSession::finished, &session, [&done] { done = true; });
+            ++runNumber;
+            // The end shows as a line the typed command itself does not hold.
+            const QString mark = QStringLiteral("fim-%1").arg(runNumber);
+            QString line = c.program;
+            for (const QString &a : c.arguments)
+                line += QLatin1Char(' ') + a;
+            line += QStringLiteral("; echo fim-'%1'\r").arg(runNumber);
+            TerminalManager::shared().type(QStringLiteral("clear\r"), id);
+            BenchTerminals::waitFor([&] { return !BenchTerminals::screenOf(id).contains(QLatin1String("clear")); }, 5000);
+
             qint64 longestBusy = 0;
             qint64 lastCpu = threadCpuNs();
             QTimer heartbeat;
             heartbeat.setTimerType(Qt::PreciseTimer);
             heartbeat.setInterval(1);
+            // How much of the time output waited for the engine: the rest
+            // of the time the engine had nothing to parse.
+            qint64 beats = 0, waiting = 0;
+            QElapsedTimer wall;
+            qint64 lastWall = 0, blockedNs = 0;
             QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
                 const qint64 cpu = threadCpuNs();
+                const qint64 now = wall.nsecsElapsed();
+                // A gap of the event loop the thread spent off the processor.
+                const qint64 off = (now - lastWall) - (cpu - lastCpu);
+                if (now - lastWall > 3000000 && off > 2000000)
+                    blockedNs += off;
+                lastWall = now;
                 longestBusy = std::max(longestBusy, cpu - lastCpu);
                 lastCpu = cpu;
+                ++beats;
+                TerminalSession *session = TerminalManager::shared().existingView(id);
+                if (engine->pendingBytes() > 0 || (session && session->process()->available() > 0))
+                    ++waiting;
             });
+            wall.start();
             app.longestEngineNs = app.longestWindowNs = app.longestOtherNs = 0;
-            const QString sock = scratch.filePath(QStringLiteral("s%1%2").arg(QLatin1String(c.name)).arg(run));
-            QStringList args{QStringLiteral("open"), sock, QStringLiteral("--home"), scratch.path(),
-                             QStringLiteral("--"), c.program};
-            args += c.arguments;
             const int framesBefore = frames;
             const qint64 cpuStart = threadCpuNs();
+            const qint64 processStart = processCpuNs();
             QElapsedTimer clock;
             clock.start();
             app.measuring = true;
             heartbeat.start();
-            session.start(server, args, {QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("TERM=xterm-256color")},
-                          scratch.path());
-            while (!done || session.engine()->pendingBytes() > 0)
-                app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-            waitFrame(); // the last of it shown
+            TerminalManager::shared().type(line, id);
+            const bool ended = BenchTerminals::waitFor(
+                [&] {
+                    return engine->pendingBytes() == 0
+                        && engine->screenTail(3).contains(QStringLiteral("\n") + mark);
+                },
+                600000);
+            // The last of it shown.
+            const int seen = frames;
+            BenchTerminals::waitFor([&] { return frames > seen; }, 5000);
             const double seconds = clock.nsecsElapsed() / 1e9;
             heartbeat.stop();
             app.measuring = false;
+            if (!ended) {
+                std::printf("  %s: the program's end never showed\n", c.name);
+                return 1;
+            }
             rate.add(mb(c.bytes) / seconds);
             cpuRate.add(mb(c.bytes) / ((threadCpuNs() - cpuStart) / 1e9));
+            cpuSeconds.add((processCpuNs() - processStart) / 1e9);
             frameCount.add(frames - framesBefore);
             busy.add(longestBusy / 1e6);
             engineBlock.add(app.longestEngineNs / 1e6);
             windowBlock.add(app.longestWindowNs / 1e6);
-            item->setEngine(nullptr);
+            fed.add(beats > 0 ? 100.0 * waiting / beats : 0);
+            blocked.add(blockedNs / 1e9 / seconds * 100);
         }
-        std::printf("  %s (%.1f MB) through varnel-pty into the shown view: %s MB/s (min / median / max)\n", c.name,
-                    mb(c.bytes), rate.text().constData());
-        std::printf("    per CPU second of the GUI thread: %s MB; frames drawn %s\n", cpuRate.text().constData(),
-                    frameCount.text("%.0f").constData());
+        std::printf("  %s (%.1f MB) in the shown task's terminal, to the program's end on the screen: %s MB/s "
+                    "(min / median / max)\n",
+                    c.name, mb(c.bytes), rate.text().constData());
+        std::printf("    the app's processor time, every thread: %s s; per CPU second of the GUI thread: %s MB; "
+                    "frames drawn %s\n",
+                    cpuSeconds.text().constData(), cpuRate.text().constData(), frameCount.text("%.0f").constData());
         std::printf("    longest GUI busy stretch %s ms; longest engine slice %s ms; longest window event %s ms\n",
                     busy.text().constData(), engineBlock.text().constData(), windowBlock.text().constData());
+        std::printf("    output waiting for the engine %s %% of the time; the GUI thread waiting off the processor "
+                    "(gaps over 3 ms) %s %%\n",
+                    fed.text("%.0f").constData(), blocked.text("%.0f").constData());
         if (platform == "xcb") {
             if (xterm.isEmpty())
-                std::printf("    xterm: not installed here; the reference is libvterm's parser alone (above)\n");
+                std::printf("    xterm: not installed here\n");
             else
-                std::printf("    xterm (160x50, same font, 10000 lines of history): %s MB/s\n",
-                            xtermRates(xterm, c).text().constData());
+                std::printf("    xterm on the same display (%dx%d, same font, 10000 lines of history), %.1f MB of the "
+                            "same output: %s MB/s\n",
+                            engine->columns(), engine->rows(), mb(pc.reference.bytes),
+                            xtermRates(xterm, pc.reference, engine->columns(), engine->rows()).text().constData());
         }
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -343,11 +422,18 @@ int main(int argc, char **argv)
     } else {
         qputenv("QT_QPA_PLATFORM", platform);
     }
+    QTemporaryDir scratch(QStringLiteral("/tmp/vbt-XXXXXX")); // a short socket path
+    if (pathOnly) {
+        BenchWindow::isolate(scratch);
+        BenchTerminals::plainShell();
+    }
     TimedApplication app(argc, argv);
     const int sizeMb = pathOnly ? std::max(1, atoi(argv[3])) : (argc > 1 ? std::max(1, atoi(argv[1])) : 50);
     const qsizetype size = qsizetype(sizeMb) * 1024 * 1024;
-    if (pathOnly)
-        return wholePath(app, platform, size);
+    if (pathOnly) {
+        BenchWindow::nameApplication();
+        return wholePath(app, platform, size, scratch);
+    }
 
     const QByteArray data = agentOutput(size);
     std::printf("input: %.1f MB of agent-like output; terminal 50 rows x 160 columns\n", mb(data.size()));

@@ -155,6 +155,8 @@ private:
             if (!process->m_notified) {
                 process->m_notified = true;
                 QMetaObject::invokeMethod(process, &PtyProcess::readyRead, Qt::QueuedConnection);
+                if (process->m_onOutput)
+                    process->m_onOutput();
             }
             return;
         }
@@ -190,6 +192,8 @@ private:
             if (process->m_buffered > 0 && !process->m_notified) {
                 process->m_notified = true;
                 QMetaObject::invokeMethod(process, &PtyProcess::readyRead, Qt::QueuedConnection);
+                if (process->m_onOutput)
+                    process->m_onOutput();
             }
         }
         QMetaObject::invokeMethod(process, [process, exitCode] { process->onReaderDone(exitCode); },
@@ -490,6 +494,12 @@ QByteArray PtyProcess::take(qsizetype maxBytes)
             reader->wake();
     }
     return out;
+}
+
+void PtyProcess::setOnOutput(std::function<void()> wake)
+{
+    std::lock_guard lock(m_mutex);
+    m_onOutput = std::move(wake);
 }
 
 qsizetype PtyProcess::available() const

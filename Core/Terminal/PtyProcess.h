@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 class QSocketNotifier;
@@ -44,9 +45,14 @@ public:
     // no terminal or it cannot be told.
     qint64 foregroundGroup() const;
 
-    // Output read so far, at most `maxBytes` of it.
+    // Output read so far, at most `maxBytes` of it; from any thread.
     QByteArray take(qsizetype maxBytes);
     qsizetype available() const;
+    // Called on the reader thread, beside readyRead(), when output starts
+    // to wait: whoever takes it on another thread learns of it without a
+    // turn of this object's event loop. It must not call back into this
+    // object.
+    void setOnOutput(std::function<void()> wake);
 
     // TerminalSink
     void writeInput(const QByteArray &bytes) override;
@@ -86,6 +92,7 @@ private:
     std::deque<QByteArray> m_chunks;
     qsizetype m_buffered = 0;
     bool m_notified = false;
+    std::function<void()> m_onOutput;
     std::atomic_bool m_reaped = false;
 
     QByteArray m_writeBuffer;

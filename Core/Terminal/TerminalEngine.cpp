@@ -3,11 +3,14 @@
 #include "Terminal/TerminalSink.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <vterm.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -16,6 +19,8 @@ namespace {
 constexpr size_t parseStep = 4 * 1024;
 // Below this many pending bytes the source may send more.
 constexpr qsizetype lowWater = 256 * 1024;
+// What the parser thread takes from a source at a time.
+constexpr qsizetype sourceTake = 64 * 1024;
 
 // How many bytes the UTF-8 character that `lead` starts takes; 0 when the
 // byte starts none (plain ASCII, a continuation byte, or no UTF-8 at all).
@@ -178,7 +183,7 @@ struct TerminalEngineCallbacks {
     }
     static void output(const char *bytes, size_t len, void *user)
     {
-        self(user)->m_input.writeOut(bytes, len);
+        self(user)->reply(bytes, len);
     }
 };
 
@@ -194,6 +199,79 @@ static const VTermStateCallbacks stateCallbacks = {
     .bell = &TerminalEngineCallbacks::bell,
     .resize = &TerminalEngineCallbacks::resize,
     .setlineinfo = &TerminalEngineCallbacks::setlineinfo,
+};
+
+// The one thread that parses every terminal's output, a slice at a time in
+// turn, so a terminal that floods leaves room for the others. An engine
+// going away is taken off its queue, and waits while its slice runs.
+class TerminalParserThread
+{
+public:
+    static TerminalParserThread &shared()
+    {
+        // Never destroyed: the thread may still wait on it at exit.
+        static TerminalParserThread *const parser = new TerminalParserThread;
+        return *parser;
+    }
+
+    void schedule(TerminalEngine *engine)
+    {
+        std::lock_guard hold(m_mutex);
+        if (m_serving == engine) {
+            engine->m_again = true;
+            return;
+        }
+        if (engine->m_queued)
+            return;
+        engine->m_queued = true;
+        m_ready.push_back(engine);
+        m_wake.notify_one();
+    }
+
+    void remove(TerminalEngine *engine)
+    {
+        std::unique_lock hold(m_mutex);
+        if (engine->m_queued) {
+            m_ready.erase(std::find(m_ready.begin(), m_ready.end(), engine));
+            engine->m_queued = false;
+        }
+        m_idle.wait(hold, [&] { return m_serving != engine; });
+    }
+
+private:
+    TerminalParserThread()
+    {
+        std::thread([this] { loop(); }).detach();
+    }
+
+    void loop()
+    {
+        std::unique_lock hold(m_mutex);
+        for (;;) {
+            m_wake.wait(hold, [this] { return !m_ready.empty(); });
+            TerminalEngine *engine = m_ready.front();
+            m_ready.pop_front();
+            engine->m_queued = false;
+            engine->m_again = false;
+            m_serving = engine;
+            hold.unlock();
+            const bool more = engine->parseSlice();
+            hold.lock();
+            if ((more || engine->m_again) && !engine->m_queued) {
+                engine->m_queued = true;
+                m_ready.push_back(engine);
+            }
+            engine->m_again = false;
+            m_serving = nullptr;
+            m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<TerminalEngine *> m_ready;
+    TerminalEngine *m_serving = nullptr;
 };
 
 TerminalEngine::TerminalEngine(int rows, int columns, QObject *parent)
@@ -217,6 +295,11 @@ TerminalEngine::TerminalEngine(int rows, int columns, QObject *parent)
 
 TerminalEngine::~TerminalEngine()
 {
+    {
+        std::lock_guard queue(m_queueLock);
+        m_source = {};
+    }
+    TerminalParserThread::shared().remove(this);
     vterm_free(m_vt);
 }
 
@@ -224,7 +307,10 @@ TerminalEngine::~TerminalEngine()
 
 void TerminalEngine::feed(const QByteArray &bytes)
 {
-    consume(bytes.constData(), size_t(bytes.size()));
+    {
+        const Hold h = hold();
+        consume(bytes.constData(), size_t(bytes.size()));
+    }
     announce();
 }
 
@@ -232,41 +318,144 @@ void TerminalEngine::enqueue(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    m_pending.push_back(bytes);
-    m_pendingSize += bytes.size();
-    if (!m_sliceScheduled) {
-        m_sliceScheduled = true;
-        QTimer::singleShot(0, this, &TerminalEngine::processSlice);
+    {
+        std::lock_guard queue(m_queueLock);
+        m_pending.push_back(bytes);
+        m_pendingSize += bytes.size();
     }
+    TerminalParserThread::shared().schedule(this);
 }
 
-void TerminalEngine::processSlice()
+void TerminalEngine::setSource(std::function<QByteArray(qsizetype)> source)
 {
-    m_sliceScheduled = false;
-    const bool wasHigh = m_pendingSize >= lowWater;
+    {
+        std::lock_guard queue(m_queueLock);
+        m_source = std::move(source);
+    }
+    kick();
+}
+
+void TerminalEngine::kick()
+{
+    TerminalParserThread::shared().schedule(this);
+}
+
+void TerminalEngine::drainSource()
+{
+    std::lock_guard queue(m_queueLock);
+    if (!m_source)
+        return;
+    for (;;) {
+        QByteArray more = m_source(sourceTake);
+        if (more.isEmpty())
+            break;
+        m_pendingSize += more.size();
+        m_pending.push_back(std::move(more));
+    }
+    if (!m_pending.empty())
+        TerminalParserThread::shared().schedule(this);
+}
+
+bool TerminalEngine::onOwnThread() const
+{
+    return QThread::currentThread() == thread();
+}
+
+bool TerminalEngine::parseSlice()
+{
+    const qsizetype before = m_pendingSize;
+    const bool wasHigh = before >= lowWater;
     QElapsedTimer clock;
     clock.start();
     const qint64 budgetNs = qint64(m_sliceBudgetMs) * 1000000;
-    while (!m_pending.empty() && clock.nsecsElapsed() < budgetNs) {
-        const QByteArray &front = m_pending.front();
-        const size_t left = size_t(front.size() - m_pendingOffset);
-        const size_t step = std::min(left, parseStep);
-        consume(front.constData() + m_pendingOffset, step);
+    bool parsed = false;
+    bool more = false;
+    for (;;) {
+        const char *data = nullptr;
+        size_t step = 0;
+        {
+            std::lock_guard queue(m_queueLock);
+            if (m_pending.empty() && m_source) {
+                QByteArray taken = m_source(sourceTake);
+                if (!taken.isEmpty()) {
+                    m_pendingSize += taken.size();
+                    m_pending.push_back(std::move(taken));
+                }
+            }
+            if (m_pending.empty())
+                break;
+            if (clock.nsecsElapsed() >= budgetNs) {
+                more = true;
+                break;
+            }
+            // Only this thread takes from the front, and a deque keeps its
+            // elements in place as others are added at the back.
+            const QByteArray &front = m_pending.front();
+            data = front.constData() + m_pendingOffset;
+            step = std::min(size_t(front.size() - m_pendingOffset), parseStep);
+        }
+        {
+            const Hold h = hold();
+            consume(data, step);
+        }
+        parsed = true;
+        std::lock_guard queue(m_queueLock);
         m_pendingOffset += qsizetype(step);
         m_pendingSize -= qsizetype(step);
-        if (m_pendingOffset >= front.size()) {
+        if (m_pendingOffset >= m_pending.front().size()) {
             m_pending.pop_front();
             m_pendingOffset = 0;
         }
     }
-    announce();
-    Q_EMIT outputProcessed();
-    if (!m_pending.empty() && !m_sliceScheduled) {
-        m_sliceScheduled = true;
-        QTimer::singleShot(0, this, &TerminalEngine::processSlice);
+    if (parsed || wasHigh)
+        announceLater();
+    return more;
+}
+
+void TerminalEngine::announceLater()
+{
+    if (m_announcePosted.exchange(true))
+        return;
+    // Dropped with the engine if it goes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_announcePosted = false;
+            announce();
+            Q_EMIT outputProcessed();
+            if (m_pendingSize < lowWater)
+                Q_EMIT inputDrained();
+        },
+        Qt::QueuedConnection);
+}
+
+void TerminalEngine::reply(const char *bytes, size_t len)
+{
+    if (onOwnThread()) {
+        m_input.writeOut(bytes, len);
+        return;
     }
-    if ((wasHigh || m_pending.empty()) && m_pendingSize < lowWater)
-        Q_EMIT inputDrained();
+    bool first = false;
+    {
+        std::lock_guard replies(m_repliesLock);
+        first = m_replies.isEmpty();
+        m_replies.append(bytes, qsizetype(len));
+    }
+    if (first)
+        QMetaObject::invokeMethod(this, &TerminalEngine::flushReplies, Qt::QueuedConnection);
+}
+
+void TerminalEngine::flushReplies()
+{
+    QByteArray out;
+    {
+        std::lock_guard replies(m_repliesLock);
+        out.swap(m_replies);
+    }
+    if (out.isEmpty())
+        return;
+    const Hold h = hold();
+    m_input.writeOut(out.constData(), size_t(out.size()));
 }
 
 void TerminalEngine::consume(const char *data, size_t size)
@@ -337,18 +526,25 @@ void TerminalEngine::onEvent(OutputScanner::Event event)
     case OutputScanner::Event::BeginSync:
         if (!m_syncHold) {
             m_syncHold = true;
-            m_syncTimer.start();
+            ++m_syncSerial;
+            // From the parser thread the timer starts when the slice is
+            // announced.
+            if (onOwnThread()) {
+                m_syncTimedSerial = m_syncSerial;
+                m_syncTimer.start();
+            }
         }
         break;
     case OutputScanner::Event::EndSync:
         if (m_syncHold) {
             m_syncHold = false;
-            m_syncTimer.stop();
+            if (onOwnThread())
+                m_syncTimer.stop();
         }
         break;
     case OutputScanner::Event::QuerySync: {
-        const char *reply = m_syncHold ? "\x1b[?2026;1$y" : "\x1b[?2026;2$y";
-        m_input.writeOut(reply, std::strlen(reply));
+        const char *answer = m_syncHold ? "\x1b[?2026;1$y" : "\x1b[?2026;2$y";
+        reply(answer, std::strlen(answer));
         break;
     }
     case OutputScanner::Event::ClearHistory:
@@ -359,13 +555,24 @@ void TerminalEngine::onEvent(OutputScanner::Event event)
 
 void TerminalEngine::endSync()
 {
-    m_syncHold = false;
-    m_syncTimer.stop();
+    {
+        const Hold h = hold();
+        m_syncHold = false;
+        m_syncTimer.stop();
+    }
     announce();
 }
 
 void TerminalEngine::announce()
 {
+    // Held while the receivers read what changed.
+    const Hold h = hold();
+    if (m_syncHold && (!m_syncTimer.isActive() || m_syncTimedSerial != m_syncSerial)) {
+        m_syncTimedSerial = m_syncSerial;
+        m_syncTimer.start();
+    } else if (!m_syncHold && m_syncTimer.isActive()) {
+        m_syncTimer.stop();
+    }
     if (m_titlePending) {
         m_titlePending = false;
         Q_EMIT titleChanged();
@@ -394,19 +601,23 @@ void TerminalEngine::resize(int rows, int columns)
 {
     rows = std::clamp(rows, 1, 1000);
     columns = std::clamp(columns, 1, 1000);
-    if (rows == m_grid.rows() && columns == m_grid.columns())
-        return;
-    // libvterm calls back into the grid's resize() with the new size.
-    vterm_set_size(m_vt, rows, columns);
-    if (m_sink)
-        m_sink->resizeTerminal(rows, columns);
-    m_grid.markDirty();
+    {
+        const Hold h = hold();
+        if (rows == m_grid.rows() && columns == m_grid.columns())
+            return;
+        // libvterm calls back into the grid's resize() with the new size.
+        vterm_set_size(m_vt, rows, columns);
+        if (m_sink)
+            m_sink->resizeTerminal(rows, columns);
+        m_grid.markDirty();
+    }
     Q_EMIT sizeChanged();
     announce();
 }
 
 QPoint TerminalEngine::cursor() const
 {
+    const Hold h = hold();
     VTermPos pos;
     vterm_state_get_cursorpos(m_state, &pos);
     return QPoint(pos.col, pos.row);

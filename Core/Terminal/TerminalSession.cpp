@@ -12,9 +12,6 @@
 #endif
 
 namespace {
-// The engine is given more only while less than this waits to be parsed.
-constexpr qsizetype engineBacklog = 512 * 1024;
-constexpr qsizetype takeSize = 64 * 1024;
 
 // A flood of output passes through many short-lived buffers (the chunks
 // read, the pieces parsed), and malloc keeps the room they took once they
@@ -56,14 +53,27 @@ TerminalSession::TerminalSession(int rows, int columns, QObject *parent)
     , m_process(new PtyProcess(this))
 {
     m_engine->setSink(m_process);
+    // The engine's parser thread takes the output straight from the
+    // reader's buffer, at the pace it parses: a window busy drawing, or
+    // waiting for its render thread, holds none of it back.
+    PtyProcess *process = m_process;
+    m_engine->setSource([process](qsizetype most) { return process->take(most); });
+    TerminalEngine *engine = m_engine;
+    m_process->setOnOutput([engine] { engine->kick(); });
     connect(m_process, &PtyProcess::readyRead, this, &TerminalSession::pump);
-    connect(m_engine, &TerminalEngine::inputDrained, this, &TerminalSession::pump);
     connect(m_process, &PtyProcess::finished, this, &TerminalSession::onProcessFinished);
-    connect(m_engine, &TerminalEngine::outputProcessed, this, [] { outputPassed(0); });
+    // While output floods the reader's buffer may never run empty, so it
+    // tells of no more; each batch parsed is output that arrived.
+    connect(m_engine, &TerminalEngine::outputProcessed, this, [this] {
+        outputPassed(0);
+        Q_EMIT outputArrived();
+    });
 }
 
 TerminalSession::~TerminalSession()
 {
+    m_process->setOnOutput({});
+    m_engine->setSource({});
     m_engine->setSink(nullptr);
 }
 
@@ -96,28 +106,18 @@ void TerminalSession::terminate()
 
 void TerminalSession::pump()
 {
-    bool moved = false;
-    while (m_engine->pendingBytes() < engineBacklog) {
-        const QByteArray chunk = m_process->take(takeSize);
-        if (chunk.isEmpty())
-            break;
-        m_engine->enqueue(chunk);
-        outputPassed(chunk.size());
-        moved = true;
-    }
-    if (moved)
-        Q_EMIT outputArrived();
+    const qsizetype waiting = m_process->available();
+    if (waiting == 0)
+        return;
+    outputPassed(waiting);
+    m_engine->kick();
+    Q_EMIT outputArrived();
 }
 
 void TerminalSession::onProcessFinished(int exitCode)
 {
     // The reader has stopped: whatever it still holds is the program's last
     // output and is handed over whole.
-    for (;;) {
-        const QByteArray chunk = m_process->take(takeSize);
-        if (chunk.isEmpty())
-            break;
-        m_engine->enqueue(chunk);
-    }
+    m_engine->drainSource();
     Q_EMIT finished(exitCode);
 }

@@ -8,8 +8,9 @@ class PtyProcess;
 class TerminalEngine;
 
 // A terminal and the process running in it: the output of a local
-// pseudo-terminal goes to the engine at the pace the engine parses it, the
-// engine's input and size changes go back to the pseudo-terminal.
+// pseudo-terminal goes to the engine at the pace the engine parses it (its
+// parser thread takes it from the reader's buffer), the engine's input and
+// size changes go back to the pseudo-terminal.
 class TerminalSession : public QObject
 {
     Q_OBJECT

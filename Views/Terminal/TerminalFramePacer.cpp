@@ -54,9 +54,11 @@ void TerminalFramePacer::setWindow(QQuickWindow *window)
         Qt::DirectConnection);
 }
 
-void TerminalFramePacer::request()
+void TerminalFramePacer::request(bool output)
 {
     m_wanted = true;
+    if (!output)
+        m_viewWanted = true;
     if (!m_timer.isActive())
         tryFrame();
 }
@@ -64,16 +66,22 @@ void TerminalFramePacer::request()
 void TerminalFramePacer::now()
 {
     m_wanted = true;
+    m_viewWanted = true;
     m_timer.stop();
     m_inFlight = false;
     m_sinceFrame.invalidate();
     tryFrame();
 }
 
+bool TerminalFramePacer::flooding() const
+{
+    return !m_viewWanted && m_lastForOutput && m_sinceFrame.isValid() && m_sinceFrame.elapsed() < kLostFrameMs;
+}
+
 int TerminalFramePacer::interval() const
 {
     const qint64 costMs = m_frameCostNs.load() * kCostShare / 1000000;
-    return int(std::clamp<qint64>(costMs, kFrameMs, kSlowestFrameMs));
+    return int(std::clamp<qint64>(costMs, flooding() ? kFloodFrameMs : kFrameMs, kSlowestFrameMs));
 }
 
 void TerminalFramePacer::tryFrame()
@@ -91,6 +99,8 @@ void TerminalFramePacer::tryFrame()
         return;
     }
     m_wanted = false;
+    m_lastForOutput = !m_viewWanted;
+    m_viewWanted = false;
     m_inFlight = m_window != nullptr;
     m_sinceFrame.start();
     m_draw();

@@ -25,6 +25,9 @@ class TerminalFramePacer : public QObject
 
 public:
     static constexpr int kFrameMs = 16;
+    // While output keeps coming (a frame for it began less than
+    // kLostFrameMs ago), its frames come at most this often.
+    static constexpr int kFloodFrameMs = 33;
     // A frame the window never showed (hidden, not exposed) stops holding
     // the next one back after this long.
     static constexpr int kLostFrameMs = 100;
@@ -38,14 +41,17 @@ public:
 
     // The window whose frames are followed; none while the item has none.
     void setWindow(QQuickWindow *window);
-    // Something changed: a frame is wanted.
-    void request();
+    // Something changed: a frame is wanted; `output` when the program's
+    // output changed it, not the user or the look.
+    void request(bool output = false);
     // At once, whatever the pace (the look changed, the user acted).
     void now();
     // What drawing the last frame cost; may be told from the render thread.
     void setFrameCost(qint64 nanoseconds) { m_frameCostNs = nanoseconds; }
     // The time between two frames at the present pace.
     int interval() const;
+    // Whether the next frame waits at the flood's pace.
+    bool flooding() const;
 
 private:
     void tryFrame();
@@ -60,6 +66,8 @@ private:
     QTimer m_timer;
     QElapsedTimer m_sinceFrame;
     bool m_wanted = false;
+    bool m_viewWanted = false;     // a frame for something besides output
+    bool m_lastForOutput = false;  // the last frame was for output alone
     bool m_inFlight = false;
     std::atomic<qint64> m_frameCostNs{0};
 };

@@ -182,7 +182,7 @@ void TerminalItem::onScreenChanged(int firstRow, int lastRow)
             Q_EMIT scrollOffsetChanged();
         }
         m_lastHistoryEnd = end;
-        repaintAll();
+        repaintAll(true);
         return;
     }
     m_lastHistoryEnd = end;
@@ -190,7 +190,7 @@ void TerminalItem::onScreenChanged(int firstRow, int lastRow)
         // The screen's rows took other lines' numbers without a scroll that
         // told how: nothing drawn can be trusted.
         m_markedHistoryEnd = end;
-        repaintAll();
+        repaintAll(true);
         return;
     }
     // Only the rows that changed are drawn again.
@@ -225,7 +225,7 @@ void TerminalItem::onScreenScrolled(int rows)
     if (moved != rows) {
         // Not lines going into the history (a scroll region, the alternate
         // screen): the rows' contents moved under the lines' numbers.
-        repaintAll();
+        repaintAll(true);
         return;
     }
     // The lines that stay keep their numbers and their drawing; the rows
@@ -234,11 +234,11 @@ void TerminalItem::onScreenScrolled(int rows)
     markRows(std::max(0, shown - rows), shown - 1);
 }
 
-void TerminalItem::repaintAll()
+void TerminalItem::repaintAll(bool output)
 {
     m_allDirty = true;
     m_dirtyBlocks.clear();
-    m_pacer.request();
+    m_pacer.request(output);
 }
 
 void TerminalItem::markLine(qint64 line)
@@ -258,7 +258,7 @@ void TerminalItem::markRows(int first, int last)
         for (qint64 b = from; b <= to; ++b)
             m_dirtyBlocks.insert(b);
     }
-    m_pacer.request();
+    m_pacer.request(true);
 }
 
 void TerminalItem::itemChange(ItemChange change, const ItemChangeData &data)
@@ -288,6 +288,8 @@ QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     }
     QElapsedTimer cost;
     cost.start();
+    // The parser thread waits while the frame reads the lines.
+    const TerminalEngine::Hold held = m_engine->hold();
     // The cursor's old and new places are drawn again.
     const QPoint cursor = m_engine->cursor();
     const qint64 cursorLine = m_engine->cursorVisible() && cursor.y() + m_scrollOffset < m_engine->rows()

@@ -20,7 +20,7 @@
 // The lines are drawn in blocks of a few lines, a texture each, in the scene
 // graph (TerminalRowsNode): a frame draws the blocks whose lines changed and
 // moves the others, and frames come at most once per frame interval however
-// fast the output arrives (TerminalFramePacer).
+// fast the output arrives, and less often while it floods (TerminalFramePacer).
 class TerminalItem : public QQuickItem
 {
     Q_OBJECT
@@ -106,7 +106,8 @@ private:
     void onScreenScrolled(int rows);
     // Everything drawn afresh, in the next frame: the look, the selection
     // or the lines shown changed in a way the rows' changes do not tell.
-    void repaintAll();
+    // `output` when the program's output asked for it.
+    void repaintAll(bool output = false);
     // Screen rows first..last changed; drawn in a frame to come.
     void markRows(int first, int last);
     void markLine(qint64 line);

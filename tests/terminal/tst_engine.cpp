@@ -3,8 +3,10 @@
 #include "Terminal/OutputScanner.h"
 #include "Terminal/TerminalEngine.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 class TestEngine : public QObject
 {
@@ -509,16 +511,22 @@ void TestEngine::enqueueParsesInSlices()
     TerminalEngine engine(5, 40);
     engine.setSliceBudget(1);
     QSignalSpy processed(&engine, &TerminalEngine::outputProcessed);
-    QSignalSpy drained(&engine, &TerminalEngine::inputDrained);
+    QSignalSpy changed(&engine, &TerminalEngine::screenChanged);
     QByteArray big;
     for (int i = 0; i < 200000; ++i)
         big += "\x1b[32mcoloured output line " + QByteArray::number(i) + "\x1b[0m\r\n";
     engine.enqueue(big);
-    QCOMPARE(engine.pendingBytes(), big.size());
-    QTRY_COMPARE_WITH_TIMEOUT(engine.pendingBytes(), qsizetype(0), 60000);
-    QVERIFY(processed.count() > 1); // the event loop ran between slices
-    QVERIFY(drained.count() >= 1);
+    // Parsed while the engine's own thread is busy elsewhere and turns no
+    // event loop, as the GUI thread is while it waits for a frame.
+    QDeadlineTimer deadline(60000);
+    while (engine.pendingBytes() > 0 && !deadline.hasExpired())
+        QThread::msleep(2);
+    QCOMPARE(engine.pendingBytes(), qsizetype(0));
     QCOMPARE(engine.screenRowText(3), QStringLiteral("coloured output line 199999"));
+    // What changed is told on the engine's own thread, once it turns.
+    QCOMPARE(changed.count(), 0);
+    QTRY_VERIFY(processed.count() >= 1);
+    QVERIFY(changed.count() >= 1);
 }
 
 void TestEngine::largeFeedInOneCall()

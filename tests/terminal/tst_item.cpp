@@ -90,6 +90,7 @@ private Q_SLOTS:
     void wheelScrollsHistoryAndStaysAnchored();
     void aFrameDrawsTheChangedLinesOnly();
     void framesComeOneAtATime();
+    void floodingOutputIsDrawnLessOften();
 };
 
 void TestItem::initTestCase()
@@ -449,6 +450,24 @@ void TestItem::framesComeOneAtATime()
     QCOMPARE(pacer.interval(), 8 * TerminalFramePacer::kCostShare);
     pacer.setFrameCost(100 * 1000000);
     QCOMPARE(pacer.interval(), TerminalFramePacer::kSlowestFrameMs);
+}
+
+// Output that keeps coming is drawn at the flood's slower pace; anything
+// the user or the look asks for keeps the fastest.
+void TestItem::floodingOutputIsDrawnLessOften()
+{
+    int draws = 0;
+    TerminalFramePacer pacer([&] { ++draws; });
+    pacer.request(true);
+    QCOMPARE(draws, 1); // the first change after a quiet spell at once
+    pacer.request(true);
+    QCOMPARE(draws, 1);
+    QVERIFY(pacer.flooding());
+    QCOMPARE(pacer.interval(), TerminalFramePacer::kFloodFrameMs);
+    pacer.request(false);
+    QVERIFY(!pacer.flooding());
+    QCOMPARE(pacer.interval(), TerminalFramePacer::kFrameMs);
+    QTRY_COMPARE(draws, 2);
 }
 
 QTEST_MAIN(TestItem)

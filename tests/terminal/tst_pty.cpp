@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QDeadlineTimer>
 
 #include <csignal>
 
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void uncollectedOutputHoldsUpOnlyItsTerminal();
     void terminateHangsUp();
     void largeInputReachesASlowReader();
+    void outputIsParsedWhileTheEventLoopWaits();
     void visitOrder();
     void processTreeIsEndedCompletely();
 };
@@ -194,6 +197,20 @@ void TestPty::floodOfOutputArrivesWhole()
         ++expected;
     }
     QCOMPARE(expected, qint64(200001));
+}
+
+void TestPty::outputIsParsedWhileTheEventLoopWaits()
+{
+    // The program's output reaches the screen while the session's thread
+    // turns no event loop (a window waiting for its render thread).
+    TerminalSession session(20, 60);
+    QVERIFY(session.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1; seq 1 50000; echo FIM; sleep 30")},
+                          shellEnvironment(), QString()));
+    QDeadlineTimer deadline(60000);
+    while (!screen(session.engine()).contains(QLatin1String("FIM")) && !deadline.hasExpired())
+        QThread::msleep(5);
+    QVERIFY2(screen(session.engine()).contains(QLatin1String("50000\nFIM")), qPrintable(screen(session.engine())));
+    session.terminate();
 }
 
 void TestPty::uncollectedOutputHoldsUpOnlyItsTerminal()
