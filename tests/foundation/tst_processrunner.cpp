@@ -174,11 +174,17 @@ private Q_SLOTS:
         const QString cwd = QFileInfo(dir.path()).canonicalFilePath();
         out.replace("%CWD%", QFile::encodeName(cwd));
 
-        const ProcessRunner::Output output = ProcessRunner::run(program, arguments, cwd, env, timeout);
-        QCOMPARE(output.out, out);
-        QCOMPARE(output.err, err);
-        QCOMPARE(output.status, status);
-        QCOMPARE(output.timedOut, timedOut);
+        // Both ways of collecting the output: pipes read as the child goes,
+        // and files read once it has ended.
+        for (const ProcessRunner::Streams streams : {ProcessRunner::Streams::pipes, ProcessRunner::Streams::files}) {
+            const ProcessRunner::Output output = ProcessRunner::run(program, arguments, cwd, env, timeout,
+                                                                    ProcessRunner::GroupEnd::onTimeout, streams);
+            const char *way = streams == ProcessRunner::Streams::pipes ? "pipes" : "files";
+            QVERIFY2(output.out == out, way);
+            QVERIFY2(output.err == err, way);
+            QVERIFY2(output.status == status, way);
+            QVERIFY2(output.timedOut == timedOut, way);
+        }
     }
 
     void timeoutEndsTheWholeGroup()
