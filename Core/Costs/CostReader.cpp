@@ -255,9 +255,11 @@ QList<UsageEntry> parseWhole(QByteArrayView text, const QDateTime &fallback, boo
 // Reads the complete lines of `file` from `cursor` to the size seen at open
 // and hands on only those that hold one of `markers` (the parsers' raw
 // pre-test): the markers are searched for across each chunk, so the many
-// lines that cannot count are never split out one by one. A line longer
-// than `maxLine` is passed over; an unfinished last line is left for the
-// next read. False when the file cannot be read.
+// lines that cannot count are never split out one by one. Each line is
+// handed on with the count of the chunk's bytes after it, so the parser
+// reads it where it lies. A line longer than `maxLine` is passed over; an
+// unfinished last line is left for the next read. False when the file
+// cannot be read.
 bool scanLines(const LogFile &file, LogCursor &cursor, std::uint64_t maxLine, const QList<QByteArrayView> &markers,
                const std::function<void(QByteArrayView, qsizetype)> &line)
 {
