@@ -24,6 +24,8 @@ PACKAGES=(
   qcoro-qt6-dev
   # terminal engine, keychain, signatures, QR codes, JSON for the CLI
   libvterm-dev libsecret-1-dev libssl-dev libqrencode-dev nlohmann-json3-dev
+  # reading the state file and the agents' logs (fast, validating JSON)
+  libsimdjson-dev
   # Latin-to-ASCII spelling of task folder and branch names
   libicu-dev
   # fonts and icons the views use
