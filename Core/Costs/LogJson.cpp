@@ -134,6 +134,77 @@ bool walk(ondemand::value value, const char *base, std::vector<std::pair<std::si
     }
 }
 
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a \uXXXX escape at `at` (the backslash), or -1.
+int escapedUnit(const char *data, std::size_t length, std::size_t at)
+{
+    if (at + 6 > length || data[at] != '\\' || data[at + 1] != 'u')
+        return -1;
+    int unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const int digit = hexValue(data[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+// Agents write their logs from JavaScript, whose strings may hold half of
+// a surrogate pair (a text cut inside an emoji), which JSON.stringify writes
+// as a lone \ud83d. The parser refuses those; each is read as U+FFFD
+// instead, as a lenient reader does, so the line and its usage are kept.
+// Rewrites them in place (the escape keeps its length) and says whether
+// there was one.
+bool mendLoneSurrogates(char *data, std::size_t length)
+{
+    bool mended = false;
+    bool inString = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (!inString) {
+            inString = c == '"';
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            continue;
+        }
+        if (c != '\\')
+            continue;
+        const int unit = escapedUnit(data, length, i);
+        if (unit < 0) {
+            ++i; // the escaped character
+            continue;
+        }
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high) {
+            const int next = escapedUnit(data, length, i + 6);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                i += 11; // the whole pair
+                continue;
+            }
+        }
+        if (high || low) {
+            std::memcpy(data + i + 2, "fffd", 4);
+            mended = true;
+        }
+        i += 5;
+    }
+    return mended;
+}
+
 } // namespace
 
 // Copies the parser's values into the kept levels.
@@ -210,6 +281,13 @@ bool LogJson::parse(QByteArrayView line, int depth, qsizetype spare)
     dom::parser &parser = parserFor(length);
     dom::element root;
     simdjson::error_code error = parser.parse(data, length, false).get(root);
+    if (error == simdjson::STRING_ERROR) {
+        if (data != m_copy.constData())
+            data = copied();
+        if (!mendLoneSurrogates(m_copy.data(), length))
+            return false;
+        error = parser.parse(data, length, false).get(root);
+    }
     if (error == simdjson::NUMBER_ERROR) {
         // A number no double holds reads as one: too large for 64 bits
         // either way, as whole() says of it.
