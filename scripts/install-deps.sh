@@ -11,7 +11,7 @@ PACKAGES=(
   # Qt 6: core, widgets, QML/Quick, web engine, charts, multimedia, D-Bus, SVG
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-tools-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-charts-dev
-  qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev qt6-l10n-tools libqt6opengl6-dev
+  qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev qt6-shadertools-dev qt6-l10n-tools libqt6opengl6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qt-labs-platform
