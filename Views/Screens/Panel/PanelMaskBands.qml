@@ -31,23 +31,23 @@ Item {
         fragmentShader: "qrc:/Varnel/Screens/Panel/PanelMask.frag.qsb"
     }
     component ContentBand: ShaderEffectSource {
-        sourceItem: root.content
         visible: false
         // One texel a pixel, taken as it is.
         smooth: false
     }
     component ShapeBand: ShaderEffectSource {
-        sourceItem: root.shape
         hideSource: true
         visible: false
     }
 
     ContentBand {
         id: topContent
+        sourceItem: root.content
         sourceRect: Qt.rect(0, 0, root.width, root.topBand)
     }
     ShapeBand {
         id: topShape
+        sourceItem: root.shape
         sourceRect: Qt.rect(0, 0, root.width, root.topBand)
     }
     BandMask {
@@ -59,10 +59,12 @@ Item {
 
     ContentBand {
         id: bottomContent
+        sourceItem: root.content
         sourceRect: Qt.rect(0, root.height - root.bottomBand, root.width, root.bottomBand)
     }
     ShapeBand {
         id: bottomShape
+        sourceItem: root.shape
         sourceRect: Qt.rect(0, root.height - root.bottomBand, root.width, root.bottomBand)
     }
     BandMask {

@@ -19,7 +19,7 @@ BorderImage {
     y: shape.y - margin
     width: shape.width + 2 * margin
     height: shape.height + 2 * margin
-    source: capsule ? "CapsuleShadow.png" : "PanelShadow.png"
+    source: capsule ? "qrc:/Varnel/Screens/Shared/CapsuleShadow.png" : "qrc:/Varnel/Screens/Shared/PanelShadow.png"
     // The corners and the ends with their whole fall-off; the middle is even.
     border.left: capsule ? 62 : 58
     border.right: capsule ? 62 : 58
