@@ -8,10 +8,11 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   # a fast linker: every test is its own program linked against the whole app
   lld
-  # Qt 6: core, widgets, QML/Quick, web engine, charts, multimedia, D-Bus, SVG
+  # Qt 6: core, widgets, QML/Quick, web engine, charts, multimedia, D-Bus, SVG,
+  # and the shader baker (the views' shaders are baked when the app is built)
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-tools-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-charts-dev
-  qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev qt6-l10n-tools libqt6opengl6-dev
+  qt6-multimedia-dev qt6-svg-dev qt6-5compat-dev qt6-shadertools-dev qt6-l10n-tools libqt6opengl6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qt-labs-platform
