@@ -11,11 +11,10 @@
 # copies would register the QML modules, the resources and every singleton
 # twice.
 
-# The run path of a program in the build folder is relative to the program
-# (bin/, tests/ and bench/ all find the libraries in ../lib), as in the
-# installed tree, so the build folder runs from wherever it is and a
-# program copied into an installed tree loads that tree's libraries.
-set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+# In the build folder the programs find the libraries in its lib/ by the
+# folder's own path, so a test may copy or link its program elsewhere and
+# start it there. The installed app finds them relative to itself
+# (VarnelApp/CMakeLists.txt).
 set(VARNEL_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
 # `target` (a SHARED library, built into lib/ as lib<output_name>.so) holds
@@ -27,7 +26,8 @@ function(varnel_shared_library target output_name)
     OUTPUT_NAME ${output_name}
     LIBRARY_OUTPUT_DIRECTORY ${VARNEL_LIBRARY_OUTPUT_DIRECTORY}
     # Its sibling libraries lie beside it, in the build and installed: the
-    # same run path in both, so none is padded for a later rewrite.
+    # same run path in both (a rewrite at install would need padding, empty
+    # entries the loader takes for the working folder).
     INSTALL_RPATH "$ORIGIN"
     BUILD_WITH_INSTALL_RPATH ON)
   # Calls from the library into its own functions are bound when it is
