@@ -84,25 +84,42 @@ struct MergeWork
     QUuid journal;
 };
 
-// Keeps the journal entry of a merge under way: its file is written before
-// the merge starts and again with the git program's id once that is
-// running; a merge that does not go in (refused, failed, left in conflict
-// for the person) leaves no entry behind.
+// Keeps the journal entry of a merge under way: its file is on disk before
+// the merge starts and is written again with the git program's id once that
+// is running; a merge that does not go in (refused, failed, left in conflict
+// for the person) leaves no entry behind, one that went in leaves it until
+// the delivery is recorded.
+//
+// The first write is begun while the branch moves, beside it (what it holds
+// does not depend on the move), and waited for before the merge starts; the
+// checkout's commit is looked at again once the branch has moved, and an
+// entry that no longer names it is written again first.
 class MergeJournal
 {
 public:
     explicit MergeJournal(DeliveryJournal::Entry entry) : m_entry(std::move(entry))
     {
-        DeliveryJournal::write(m_entry);
+        m_writing = std::async(std::launch::async, [e = m_entry] { DeliveryJournal::write(e); });
     }
     ~MergeJournal()
     {
+        if (m_writing.valid())
+            m_writing.get();
         if (!m_kept)
             DeliveryJournal::remove(m_entry.id);
     }
     MergeJournal(const MergeJournal &) = delete;
     MergeJournal &operator=(const MergeJournal &) = delete;
 
+    // Right before the merge: the entry is on disk, naming `before`.
+    void ready(const QString &before)
+    {
+        m_writing.get();
+        if (before == m_entry.before)
+            return;
+        m_entry.before = before;
+        DeliveryJournal::write(m_entry);
+    }
     void started(qint64 pid)
     {
         m_entry.gitPid = pid;
@@ -110,16 +127,17 @@ public:
         DeliveryJournal::write(m_entry);
     }
     // The merge went in: the entry stays until the delivery is recorded.
+    // What it says is all a start needs (it looks at the checkout itself),
+    // so it is not written again.
     QUuid keep()
     {
-        m_entry.phase = QStringLiteral("merged");
-        DeliveryJournal::write(m_entry);
         m_kept = true;
         return m_entry.id;
     }
 
 private:
     DeliveryJournal::Entry m_entry;
+    std::future<void> m_writing;
     bool m_kept = false;
 };
 
@@ -249,12 +267,6 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     }
     if (squashFailure)
         std::rethrow_exception(squashFailure);
-    Delivery::moveBranch(*squash);
-    const QString before = headOf(repo);
-    // The copy's index and the checkout are apart: the copy is brought in
-    // line while the merge runs.
-    std::future<void> resetting = std::async(
-        std::launch::async, [squash, reset = copy.reset] { Delivery::resetCopyIndex(*squash, reset); });
     // What is about to happen is written down first: should the app end
     // while git merges, the next start finishes or undoes it.
     DeliveryJournal::Entry entry;
@@ -263,15 +275,24 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     entry.projectID = task.projectID;
     entry.repo = repo;
     entry.target = *checkout.branch;
-    entry.before = before;
+    entry.before = headOf(repo);
     entry.taskCommit = squash->commit;
     entry.phase = QStringLiteral("merging");
     entry.archive = archive;
     entry.started = QDateTime::currentDateTimeUtc();
     std::optional<Delivery::MergeResult> result;
     QUuid journal;
+    QString before;
+    std::future<void> resetting;
     {
         MergeJournal kept(entry);
+        Delivery::moveBranch(*squash);
+        before = headOf(repo);
+        // The copy's index and the checkout are apart: the copy is brought
+        // in line while the merge runs.
+        resetting = std::async(std::launch::async,
+                               [squash, reset = copy.reset] { Delivery::resetCopyIndex(*squash, reset); });
+        kept.ready(before);
         const ProcessRunner::StartWatch watch([&kept](qint64 pid) { kept.started(pid); });
         try {
             result = Delivery::merge(repo, task.branch, mergeMessage, true, checkout, read.merge, read.settings);

@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -92,16 +95,38 @@ bool changesSettings(const ProcessRunner::Environment &overlay)
     return false;
 }
 
-// The app's environment for git, before a caller's overlay.
+// The app's environment for git, before a caller's overlay. It is made
+// again only when the app's own environment changed since it was last made:
+// setting or removing a variable always changes the list of entries (a new
+// entry text in place of the old, or the list shortened), so comparing the
+// entries' addresses tells, without copying every variable for each git.
 ProcessRunner::Environment baseEnvironment()
 {
+    static QMutex lock;
+    static std::vector<const char *> entries;
+    static ProcessRunner::Environment made;
+    static bool ready = false;
+
+    const QMutexLocker locker(&lock);
+    bool same = ready;
+    size_t count = 0;
+    for (char **entry = environ; same && entry && *entry; ++entry, ++count)
+        same = count < entries.size() && entries[count] == *entry;
+    if (same && count == entries.size())
+        return made;
+
+    entries.clear();
+    for (char **entry = environ; entry && *entry; ++entry)
+        entries.push_back(*entry);
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
     ProcessRunner::Environment environment;
     for (const QString &name : inherited.keys())
         environment.insert(name, inherited.value(name));
     for (const QString &name : repositoryVariables)
         environment.remove(name);
-    return environment;
+    made = environment;
+    ready = true;
+    return made;
 }
 
 // The --git-dir and --work-tree of a task copy; none elsewhere. Throws when
