@@ -168,12 +168,12 @@ struct PullRequestWork
 };
 
 // What a delivery reads of the task copy before it moves anything: whether
-// the copy is still its last step (only asked for), and the index reset
-// made ready for the moment the branch has moved.
+// the copy is still its last step (only asked for), and the copy's settings
+// for the index reset once the branch has moved.
 struct CopyRead
 {
     bool kept = false;
-    std::optional<Git::Invocation> reset;
+    std::optional<Git::Settings> settings;
 };
 
 // What a delivery reads of the person's checkout: the checkout itself (none
@@ -187,25 +187,35 @@ struct CheckoutRead
 };
 
 // The copy's settings are read once for its status and its reset, both
-// moments apart in the same delivery. An altered copy, a failed status and
-// a reset that cannot be prepared tell what they did before: not kept (the
-// full save decides and reports), and a reset that prepares itself again.
+// moments apart in the same delivery. An altered copy and a failed status
+// tell what they did before: not kept (the full save decides and reports),
+// and a reset that prepares itself again.
 CopyRead readCopy(const TaskItem &task, bool onlyIfKept)
 {
     CopyRead out;
-    std::optional<Git::Settings> settings;
     try {
-        settings = Git::readSettings(task.worktree);
+        out.settings = Git::readSettings(task.worktree);
     } catch (const std::exception &) {
         return out;
     }
     if (onlyIfKept)
-        out.kept = Snapshots::unchangedSinceLastStep(task, *settings);
-    try {
-        out.reset = Delivery::prepareCopyReset(task.worktree, *settings);
-    } catch (const std::exception &) {
-    }
+        out.kept = Snapshots::unchangedSinceLastStep(task, *out.settings);
     return out;
+}
+
+// Brings the copy's index in line with the moved branch, prepared with the
+// settings the delivery read (or, when there are none or they no longer
+// fit, preparing itself again).
+void resetCopy(const Delivery::Squash &squash, const std::optional<Git::Settings> &settings)
+{
+    std::optional<Git::Invocation> reset;
+    if (squash.moves && settings) {
+        try {
+            reset = Delivery::prepareCopyReset(squash.folder, *settings);
+        } catch (const std::exception &) {
+        }
+    }
+    Delivery::resetCopyIndex(squash, reset);
 }
 
 // The checkout's settings are read once for its status and the merge.
@@ -241,22 +251,22 @@ CheckoutRead readCheckout(const QString &repo, const QString &branch, const QStr
 std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, const QString &message,
                                    const QString &title, bool onlyIfKept, bool archive)
 {
-    // Started in the order the delivery waits for them: the copy's status
-    // is the longest.
-    std::future<CopyRead> copyReading
-        = std::async(std::launch::async, [task, onlyIfKept] { return readCopy(task, onlyIfKept); });
+    // The copy's status is the longest of the three reads: it runs on this
+    // thread, which needs no start, while the others start beside it.
+    std::future<Delivery::Squash> squashing
+        = std::async(std::launch::async, [task, message] { return Delivery::makeSquash(task, message); });
     const QString mergeMessage = QStringLiteral("Varnel: ") + title;
     std::future<CheckoutRead> checkoutReading = std::async(
         std::launch::async, [repo, branch = task.branch, mergeMessage] { return readCheckout(repo, branch, mergeMessage); });
 
+    const CopyRead copy = readCopy(task, onlyIfKept);
     std::optional<Delivery::Squash> squash;
     std::exception_ptr squashFailure;
     try {
-        squash = Delivery::makeSquash(task, message);
+        squash = squashing.get();
     } catch (...) {
         squashFailure = std::current_exception();
     }
-    const CopyRead copy = copyReading.get();
     if (onlyIfKept && !copy.kept)
         return std::nullopt;
     const CheckoutRead read = checkoutReading.get();
@@ -291,7 +301,7 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
         // The copy's index and the checkout are apart: the copy is brought
         // in line while the merge runs.
         resetting = std::async(std::launch::async,
-                               [squash, reset = copy.reset] { Delivery::resetCopyIndex(*squash, reset); });
+                               [squash, settings = copy.settings] { resetCopy(*squash, settings); });
         kept.ready(before);
         const ProcessRunner::StartWatch watch([&kept](qint64 pid) { kept.started(pid); });
         try {
