@@ -295,6 +295,11 @@ QString Git::run(const QStringList &arguments, const QString &in, const Environm
 
 QString Git::run(const Invocation &invocation, const QString &in)
 {
+    return QString::fromUtf8(runBytes(invocation, in));
+}
+
+QByteArray Git::runBytes(const Invocation &invocation, const QString &in)
+{
     const QString &command = invocation.command;
     const QString git = program();
 
@@ -305,7 +310,8 @@ QString Git::run(const Invocation &invocation, const QString &in)
         // (a kill in the middle of a merge) must finish its work, not die
         // of a write to the dead app's pipe between two of its steps.
         output = ProcessRunner::run(git, invocation.arguments, in, invocation.environment, limit,
-                                    ProcessRunner::GroupEnd::onTimeout, ProcessRunner::Streams::files);
+                                    ProcessRunner::GroupEnd::onTimeout, ProcessRunner::Streams::files,
+                                    invocation.input);
     } catch (const ProcessLaunchError &error) {
         if (error.reason() == ProcessLaunchError::Reason::FolderMissing)
             throw GitError(QStringLiteral("git %1: a pasta \"%2\" não existe. Confira se ela não foi movida ou "
@@ -323,7 +329,7 @@ QString Git::run(const Invocation &invocation, const QString &in)
                            .arg(command, QString::number(qRound(limit))));
     }
     if (output.status == 0)
-        return QString::fromUtf8(output.out);
+        return output.out;
 
     const QString errorText = QString::fromUtf8(output.err).trimmed();
     // Git's own words for a full disk name no next step.
