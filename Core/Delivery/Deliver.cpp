@@ -168,13 +168,32 @@ struct PullRequestWork
 };
 
 // What a delivery reads of the task copy before it moves anything: whether
-// the copy is still its last step (only asked for), and the copy's settings
+// the copy is still its last step (only asked for), whether that step's
+// warnings let it go (when a scan was asked for), and the copy's settings
 // for the index reset once the branch has moved.
 struct CopyRead
 {
     bool kept = false;
+    bool clear = true;
     std::optional<Git::Settings> settings;
 };
+
+// Whether the warnings found hold nothing back beyond those acknowledged.
+bool clearedBy(const QList<DeliveryWarning> &found, const DeliveryClearance &clearance)
+{
+    for (const DeliveryWarning &warning : found) {
+        if (warning.blocks() && !clearance.acknowledged.contains(warning.id()))
+            return false;
+    }
+    return true;
+}
+
+// The last step's commit needs its own scan before it is delivered: the
+// person saw the warnings of another one, or none.
+bool needsScan(const TaskItem &task, const std::optional<DeliveryClearance> &clearance)
+{
+    return clearance && !task.turns.isEmpty() && task.turns.last().commit != clearance->scannedCommit;
+}
 
 // What a delivery reads of the person's checkout: the checkout itself (none
 // when git cannot read it), the merge command made ready, and the settings
@@ -186,11 +205,12 @@ struct CheckoutRead
     std::optional<Git::Settings> settings;
 };
 
-// The copy's settings are read once for its status and its reset, both
-// moments apart in the same delivery. An altered copy and a failed status
-// tell what they did before: not kept (the full save decides and reports),
-// and a reset that prepares itself again.
-CopyRead readCopy(const TaskItem &task, bool onlyIfKept)
+// The copy's settings are read once for its status, the scan of its last
+// step (which runs beside the status) and its reset, all moments apart in
+// the same delivery. An altered copy and a failed status tell what they did
+// before: not kept (the full save decides and reports), and a reset that
+// prepares itself again. A scan that cannot run holds the step back.
+CopyRead readCopy(const TaskItem &task, bool onlyIfKept, const std::optional<DeliveryClearance> &clearance)
 {
     CopyRead out;
     try {
@@ -198,8 +218,23 @@ CopyRead readCopy(const TaskItem &task, bool onlyIfKept)
     } catch (const std::exception &) {
         return out;
     }
-    if (onlyIfKept)
-        out.kept = Snapshots::unchangedSinceLastStep(task, *out.settings);
+    if (!onlyIfKept)
+        return out;
+    std::future<bool> clearing;
+    if (needsScan(task, clearance)) {
+        clearing = std::async(std::launch::async, [task, clearance = *clearance, settings = *out.settings] {
+            return clearedBy(DeliveryGuard::scan(task.worktree, task.baseCommit, task.turns.last().commit, settings),
+                             clearance);
+        });
+    }
+    out.kept = Snapshots::unchangedSinceLastStep(task, *out.settings);
+    if (clearing.valid()) {
+        try {
+            out.clear = clearing.get();
+        } catch (...) {
+            out.clear = false;
+        }
+    }
     return out;
 }
 
@@ -248,8 +283,12 @@ CheckoutRead readCheckout(const QString &repo, const QString &branch, const QStr
 // task's last step, which one read-only status tells beside the checkout's
 // and the squash commit: none otherwise, with nothing moved (the squash
 // commit made meanwhile is left unreferenced), and the step is saved first.
+// With a clearance, that step's warnings are read beside the status unless
+// the person saw them, and blocking ones nobody acknowledged hold it back,
+// with nothing moved.
 std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, const QString &message,
-                                   const QString &title, bool onlyIfKept, bool archive)
+                                   const QString &title, bool onlyIfKept, bool archive,
+                                   const std::optional<DeliveryClearance> &clearance = std::nullopt)
 {
     // The copy's status is the longest of the three reads: it runs on this
     // thread, which needs no start, while the others start beside it.
@@ -259,7 +298,7 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     std::future<CheckoutRead> checkoutReading = std::async(
         std::launch::async, [repo, branch = task.branch, mergeMessage] { return readCheckout(repo, branch, mergeMessage); });
 
-    const CopyRead copy = readCopy(task, onlyIfKept);
+    const CopyRead copy = readCopy(task, onlyIfKept, clearance);
     std::optional<Delivery::Squash> squash;
     std::exception_ptr squashFailure;
     try {
@@ -269,6 +308,8 @@ std::optional<MergeWork> mergeWork(const TaskItem &task, const QString &repo, co
     }
     if (onlyIfKept && !copy.kept)
         return std::nullopt;
+    if (!copy.clear)
+        throw GitError(Deliver::unclearedWarningsText());
     const CheckoutRead read = checkoutReading.get();
     const Delivery::Checkout checkout = read.checkout.value_or(Delivery::Checkout{});
     if (!checkout.branch) {
@@ -337,11 +378,7 @@ QCoro::Task<bool> cleared(QPointer<AppStore> store, TaskItem task, DeliveryClear
     } catch (...) {
         co_return false;
     }
-    for (const DeliveryWarning &warning : found) {
-        if (warning.blocks() && !clearance.acknowledged.contains(warning.id()))
-            co_return false;
-    }
-    co_return true;
+    co_return clearedBy(found, clearance);
 }
 
 } // namespace
@@ -545,15 +582,13 @@ QCoro::Task<DeliverOutcome> deliver(AppStore *storePointer, QUuid taskID, Delive
     // A merge usually finds the copy as its last step left it: that is
     // told while the checkout is read, and the delivery goes on in the
     // same work. Otherwise the step is saved first, as always.
-    // The shortcut delivers the last step as it is: only when that step is
-    // the one whose warnings the person saw.
-    const bool seenAsIs = !clearance || (!first->turns.isEmpty() && first->turns.last().commit == clearance->scannedCommit);
+    // The shortcut delivers the last step as it is: its warnings are read
+    // in the same work when they are not the ones the person saw.
     std::optional<MergeWork> kept;
-    if (mode == DeliverMode::merge && stepFirst && !first->turns.isEmpty() && seenAsIs) {
+    if (mode == DeliverMode::merge && stepFirst && !first->turns.isEmpty()) {
         try {
-            auto work = [task = *first, repo, message, title = deliveryTitle(message, first->title), archiveAfter]() {
-                return mergeWork(task, repo, message, title, true, archiveAfter);
-            };
+            auto work = [task = *first, repo, message, title = deliveryTitle(message, first->title), archiveAfter,
+                         clearance]() { return mergeWork(task, repo, message, title, true, archiveAfter, clearance); };
             kept = co_await store->runGit(std::move(work));
         } catch (...) {
             co_return leave(DeliverOutcome::failed(describe(std::current_exception())));
