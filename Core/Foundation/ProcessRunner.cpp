@@ -240,6 +240,28 @@ void readFile(int fd, QByteArray &sink)
     }
 }
 
+// A file in memory holding the whole input, read from its start.
+bool openInput(Descriptor &file, const QByteArray &input)
+{
+    const int fd = ::memfd_create("varnel-in", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    file.reset(fd);
+    qsizetype done = 0;
+    while (done < input.size()) {
+        const ssize_t count = ::write(fd, input.constData() + done, size_t(input.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            if (count == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += count;
+    }
+    return ::lseek(fd, 0, SEEK_SET) == 0;
+}
+
 } // namespace
 
 ProcessRunner::StartWatch::StartWatch(Started started) : m_previous(std::move(startWatch))
@@ -255,7 +277,8 @@ ProcessRunner::StartWatch::~StartWatch()
 ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStringList &arguments,
                                          const std::optional<QString> &cwd,
                                          const std::optional<Environment> &env,
-                                         std::optional<double> timeout, GroupEnd groupEnd, Streams streams)
+                                         std::optional<double> timeout, GroupEnd groupEnd, Streams streams,
+                                         const std::optional<QByteArray> &input)
 {
     StreamEnds outEnds;
     StreamEnds errEnds;
@@ -266,8 +289,15 @@ ProcessRunner::Output ProcessRunner::run(const QString &executable, const QStrin
     Descriptor &errRead = errEnds.read;
     Descriptor &errWrite = errEnds.write;
 
+    Descriptor inFile;
+    if (input && !openInput(inFile, *input))
+        throw launchError(errno, executable, cwd);
+
     SpawnSetup setup;
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (inFile.isOpen())
+        posix_spawn_file_actions_adddup2(&setup.actions, inFile.get(), STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.actions, outWrite.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, errWrite.get(), STDERR_FILENO);
     // The app's other descriptors (sockets, pipes of other children) must not

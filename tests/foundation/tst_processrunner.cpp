@@ -187,6 +187,33 @@ private Q_SLOTS:
         }
     }
 
+    // Input given to the child is read by it whole, as it was given, with
+    // either way of collecting the output; none at all is an empty input.
+    void inputIsReadAsGiven_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("lines") << QByteArray("primeira\nsegunda\n");
+        QByteArray big;
+        for (int i = 0; big.size() < 3 * 1024 * 1024; ++i)
+            big += QByteArray::number(i) + '\0' + "ção\n";
+        QTest::newRow("more than a pipe buffer, with NUL bytes") << big;
+    }
+
+    void inputIsReadAsGiven()
+    {
+        QFETCH(QByteArray, input);
+        for (const ProcessRunner::Streams streams : {ProcessRunner::Streams::pipes, ProcessRunner::Streams::files}) {
+            const ProcessRunner::Output output
+                = ProcessRunner::run(QStringLiteral("/bin/cat"), {}, std::nullopt, std::nullopt, std::nullopt,
+                                     ProcessRunner::GroupEnd::onTimeout, streams, input);
+            const char *way = streams == ProcessRunner::Streams::pipes ? "pipes" : "files";
+            QVERIFY2(output.status == 0, way);
+            QVERIFY2(output.out.size() == input.size(), way);
+            QVERIFY2(output.out == input, way);
+        }
+    }
+
     void timeoutEndsTheWholeGroup()
     {
         // The grandchild ignores SIGTERM and keeps the output pipe open.
