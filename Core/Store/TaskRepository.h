@@ -61,6 +61,9 @@ public:
     QList<QPair<TaskItem, int>> flattenedTasks(const QUuid &projectID) const;
     // How many flattenedTasks() lists, without copying them.
     int flattenedCount(const QUuid &projectID) const;
+    // flattenedTasks() as positions in tasks() (valid until the next
+    // change), with their depths: no task is copied.
+    QList<QPair<qsizetype, int>> flattenedOrder(const QUuid &projectID) const;
 
 Q_SIGNALS:
     // Any change to the tasks: sent right after taskChanged or
@@ -82,8 +85,6 @@ Q_SIGNALS:
 
 private:
     void announceList();
-    // flattenedTasks() as positions in the list, with their depths.
-    QList<QPair<qsizetype, int>> flattenedOrder(const QUuid &projectID) const;
     // Today's steps, counted per task, so a task's change recounts only that
     // task's steps: the sidebar and the home screen ask after every change,
     // and a burst of hook events changes one task hundreds of times.
