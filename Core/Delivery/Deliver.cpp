@@ -99,7 +99,7 @@ class MergeJournal
 public:
     explicit MergeJournal(DeliveryJournal::Entry entry) : m_entry(std::move(entry))
     {
-        m_writing = std::async(std::launch::async, [e = m_entry] { DeliveryJournal::write(e); });
+        m_writing = std::async(std::launch::async, [e = m_entry] { return DeliveryJournal::write(e); });
     }
     ~MergeJournal()
     {
@@ -111,14 +111,18 @@ public:
     MergeJournal(const MergeJournal &) = delete;
     MergeJournal &operator=(const MergeJournal &) = delete;
 
-    // Right before the merge: the entry is on disk, naming `before`.
+    // Right before the merge: the entry is on disk, naming `before`. A
+    // merge whose entry could not be written is not started: cut short, it
+    // would be left half-done with nothing to tell the next start of it.
     void ready(const QString &before)
     {
-        m_writing.get();
-        if (before == m_entry.before)
-            return;
-        m_entry.before = before;
-        DeliveryJournal::write(m_entry);
+        bool written = m_writing.get();
+        if (before != m_entry.before) {
+            m_entry.before = before;
+            written = DeliveryJournal::write(m_entry);
+        }
+        if (!written)
+            throw GitError(Deliver::journalUnwrittenText(DeliveryJournal::folder()));
     }
     void started(qint64 pid)
     {
@@ -137,7 +141,7 @@ public:
 
 private:
     DeliveryJournal::Entry m_entry;
-    std::future<void> m_writing;
+    std::future<bool> m_writing;
     bool m_kept = false;
 };
 
@@ -387,6 +391,13 @@ QString Deliver::unclearedWarningsText()
 {
     return QStringLiteral("Nada foi levado: o estado que iria pro projeto tem avisos que ainda não foram conferidos. "
                           "Confira os avisos e tente de novo.");
+}
+
+QString Deliver::journalUnwrittenText(const QString &folder)
+{
+    return QStringLiteral("Nada foi juntado ao projeto: não consegui anotar a entrega em \"%1\" (o disco pode estar "
+                          "cheio ou a pasta sem permissão de escrita). Libere espaço ou confira a pasta e tente de novo.")
+        .arg(folder);
 }
 
 QString Deliver::checkingWarningsText()
