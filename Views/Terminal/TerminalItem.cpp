@@ -2,6 +2,7 @@
 #include "Terminal/TerminalFonts.h"
 
 #include "Terminal/TerminalEngine.h"
+#include "Terminal/TerminalPane.h"
 #include "Terminal/TerminalRowsNode.h"
 
 #include <QClipboard>
@@ -17,6 +18,13 @@
 #include <cmath>
 
 namespace {
+
+// Output that comes for this long without a pause of kOutputPauseMs is a
+// flood, drawn in the terminal's own pane; the pane gives the terminal back
+// to the scene after kPaneQuietMs without output.
+constexpr int kPaneAfterMs = 300;
+constexpr int kOutputPauseMs = 150;
+constexpr int kPaneQuietMs = 300;
 
 int engineModifiers(Qt::KeyboardModifiers mods)
 {
@@ -83,7 +91,125 @@ TerminalItem::TerminalItem(QQuickItem *parent)
     setActiveFocusOnTab(true);
     setImplicitSize(900, 520);
     m_font = TerminalFonts::font(QStringLiteral("JetBrains Mono"), 12);
+    m_paneTimer.setSingleShot(true);
+    m_paneTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_paneTimer, &QTimer::timeout, this, &TerminalItem::paneFrame);
+    m_paneQuiet.setSingleShot(true);
+    m_paneQuiet.setInterval(kPaneQuietMs);
+    connect(&m_paneQuiet, &QTimer::timeout, this, &TerminalItem::leavePane);
     updateMetrics();
+}
+
+TerminalItem::~TerminalItem()
+{
+    disconnect(m_paneSwaps);
+    delete m_pane.data();
+}
+
+bool TerminalItem::inPane() const
+{
+    return m_inPane && m_pane && m_pane->showing();
+}
+
+int TerminalItem::paneFrames() const
+{
+    return m_pane ? m_pane->framesDrawn() : 0;
+}
+
+void TerminalItem::requestFrame(bool output)
+{
+    if (output) {
+        if (!m_lastOutput.isValid() || m_lastOutput.elapsed() > kOutputPauseMs)
+            m_outputRun.start();
+        m_lastOutput.start();
+        if (!m_inPane && m_outputRun.elapsed() >= kPaneAfterMs)
+            enterPane();
+    }
+    if (!m_inPane) {
+        m_pacer.request(output);
+        return;
+    }
+    if (output)
+        m_paneQuiet.start();
+    if (!m_paneTimer.isActive()) {
+        const qint64 since = m_sincePaneFrame.isValid() ? m_sincePaneFrame.elapsed() : qint64(TerminalFramePacer::kFloodFrameMs);
+        m_paneTimer.start(int(std::max<qint64>(0, TerminalFramePacer::kFloodFrameMs - since)));
+    }
+}
+
+void TerminalItem::enterPane()
+{
+    QRect shown;
+    QPointF origin;
+    if (!m_engine || !window() || !TerminalPane::fits(this, shown, origin))
+        return;
+    if (!m_pane) {
+        m_pane = new TerminalPane(window(), [this](QPainter *painter) {
+            if (!m_engine)
+                return;
+            m_paneScreen.capture(*m_engine, m_scrollOffset);
+            m_painter.paint(painter, m_paneScreen, m_palette, m_selection, hasActiveFocus(), size());
+        });
+        connect(m_pane, &TerminalPane::mainFrameDone, this, &TerminalItem::checkPane);
+        // On the render thread: the frame that draws the terminal in the
+        // scene again is on the screen, and the pane may go.
+        m_paneSwaps = connect(
+            window(), &QQuickWindow::frameSwapped, this,
+            [this] {
+                if (m_sceneDrawn.exchange(false))
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            if (!m_inPane && m_pane)
+                                m_pane->hide();
+                        },
+                        Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+    }
+    m_inPane = true;
+    m_sceneDrawn = false;
+    m_pane->place(shown, origin);
+    m_paneQuiet.start();
+    // The scene's next frame leaves the terminal out; what lies behind it is
+    // read from that frame.
+    update();
+}
+
+void TerminalItem::leavePane()
+{
+    if (!m_inPane)
+        return;
+    m_inPane = false;
+    m_paneQuiet.stop();
+    m_paneTimer.stop();
+    m_outputRun.invalidate();
+    m_lastOutput.invalidate();
+    m_pane->place(QRect());
+    if (!isVisible() || !window())
+        m_pane->hide(); // the scene will not draw the terminal: nothing to wait for
+    repaintAll();
+}
+
+void TerminalItem::checkPane()
+{
+    if (!m_inPane)
+        return;
+    QRect shown;
+    QPointF origin;
+    if (!m_engine || !TerminalPane::fits(this, shown, origin)) {
+        leavePane();
+        return;
+    }
+    m_pane->place(shown, origin);
+}
+
+void TerminalItem::paneFrame()
+{
+    if (!m_inPane)
+        return;
+    m_sincePaneFrame.start();
+    m_pane->redraw();
 }
 
 void TerminalItem::setEngine(TerminalEngine *engine)
@@ -238,7 +364,7 @@ void TerminalItem::repaintAll(bool output)
 {
     m_allDirty = true;
     m_dirtyBlocks.clear();
-    m_pacer.request(output);
+    requestFrame(output);
 }
 
 void TerminalItem::markLine(qint64 line)
@@ -258,16 +384,22 @@ void TerminalItem::markRows(int first, int last)
         for (qint64 b = from; b <= to; ++b)
             m_dirtyBlocks.insert(b);
     }
-    m_pacer.request(true);
+    requestFrame(true);
 }
 
 void TerminalItem::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickItem::itemChange(change, data);
     if (change == ItemSceneChange) {
+        // A pane belongs to the window it lay over.
+        leavePane();
+        disconnect(m_paneSwaps);
+        delete m_pane.data();
         m_pacer.setWindow(data.window);
         repaintAll();
     } else if (change == ItemVisibleHasChanged) {
+        if (!isVisible())
+            leavePane();
         // A terminal not shown keeps its lines, not pictures of them: its
         // blocks go in the next update, and come back drawn afresh.
         repaintAll();
@@ -282,18 +414,25 @@ QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         m_allDirty = true;
         return nullptr;
     }
+    if (m_inPane) {
+        // The pane shows the terminal: the scene draws what lies behind it.
+        delete node;
+        m_allDirty = true;
+        return nullptr;
+    }
     if (!node) {
         node = new TerminalRowsNode;
         m_allDirty = true;
     }
     QElapsedTimer cost;
     cost.start();
-    // The parser thread waits while the frame reads the lines.
-    const TerminalEngine::Hold held = m_engine->hold();
+    // The lines shown are copied in one short hold: the parser thread goes
+    // on while the frame draws them.
+    m_screen.capture(*m_engine, m_scrollOffset);
     // The cursor's old and new places are drawn again.
-    const QPoint cursor = m_engine->cursor();
-    const qint64 cursorLine = m_engine->cursorVisible() && cursor.y() + m_scrollOffset < m_engine->rows()
-        ? m_engine->historyEnd() + cursor.y()
+    const QPoint cursor = m_screen.cursor;
+    const qint64 cursorLine = m_screen.cursorVisible && cursor.y() + m_scrollOffset < m_screen.rows
+        ? m_screen.historyEnd + cursor.y()
         : -1;
     if (cursorLine != m_drawnCursorLine) {
         if (m_drawnCursorLine >= 0)
@@ -303,11 +442,10 @@ QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         m_drawnCursorLine = cursorLine;
     }
     TerminalRowsNode::Frame frame;
-    frame.engine = m_engine;
+    frame.screen = &m_screen;
     frame.painter = &m_painter;
     frame.palette = &m_palette;
     frame.selection = &m_selection;
-    frame.scrollOffset = m_scrollOffset;
     frame.focused = hasActiveFocus();
     frame.size = size();
     frame.pixelRatio = window()->effectiveDevicePixelRatio();
@@ -316,6 +454,7 @@ QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     node->update(window(), frame);
     m_dirtyBlocks.clear();
     m_allDirty = false;
+    m_sceneDrawn = true;
     m_pacer.setFrameCost(cost.nsecsElapsed());
     return node;
 }

@@ -8,8 +8,8 @@
 class QQuickWindow;
 class QSGSimpleRectNode;
 class QSGSimpleTextureNode;
-class TerminalEngine;
 class TerminalPainter;
+struct TerminalScreen;
 class TerminalSelection;
 struct TerminalPalette;
 
@@ -26,11 +26,11 @@ public:
     static qint64 blockOf(qint64 line) { return line >= 0 ? line / kBlockLines : (line - kBlockLines + 1) / kBlockLines; }
 
     struct Frame {
-        const TerminalEngine *engine = nullptr;
+        // What is shown, copied from the engine for this frame.
+        const TerminalScreen *screen = nullptr;
         const TerminalPainter *painter = nullptr;
         const TerminalPalette *palette = nullptr;
         const TerminalSelection *selection = nullptr;
-        int scrollOffset = 0;
         bool focused = false;
         QSizeF size;
         qreal pixelRatio = 1;
