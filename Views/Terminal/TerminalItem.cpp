@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -108,7 +109,7 @@ TerminalItem::~TerminalItem()
 
 bool TerminalItem::inPane() const
 {
-    return m_inPane && m_pane && m_pane->showing();
+    return m_inPane && m_paneShown && m_pane && m_pane->showing();
 }
 
 int TerminalItem::paneFrames() const
@@ -125,10 +126,12 @@ void TerminalItem::requestFrame(bool output)
         if (!m_inPane && m_outputRun.elapsed() >= kPaneAfterMs)
             enterPane();
     }
-    if (!m_inPane) {
+    // Until the pane's first picture is on the screen the scene draws the
+    // terminal, as before the flood.
+    if (!m_paneShown)
         m_pacer.request(output);
+    if (!m_inPane)
         return;
-    }
     if (output)
         m_paneQuiet.start();
     if (!m_paneTimer.isActive()) {
@@ -143,14 +146,26 @@ void TerminalItem::enterPane()
     QPointF origin;
     if (!m_engine || !window() || !TerminalPane::fits(this, shown, origin))
         return;
+    // Still showing its last picture until the scene's frame is on the
+    // screen: it is placed again once it has gone.
+    if (m_pane && m_pane->isVisible())
+        return;
     if (!m_pane) {
-        m_pane = new TerminalPane(window(), [this](QPainter *painter) {
+        // On the window's thread, for each picture: copies of what it shows,
+        // painted on the pane's own thread.
+        ++m_paneSerial;
+        m_pane = new TerminalPane(window(), [this]() -> TerminalPane::Paint {
             if (!m_engine)
-                return;
-            m_paneScreen.capture(*m_engine, m_scrollOffset);
-            m_painter.paint(painter, m_paneScreen, m_palette, m_selection, hasActiveFocus(), size());
+                return {};
+            auto screen = std::make_shared<TerminalScreen>();
+            screen->capture(*m_engine, m_scrollOffset);
+            return [screen, painter = m_painter, palette = m_palette, selection = m_selection,
+                    focused = hasActiveFocus(), size = size()](QPainter *p) {
+                painter.paint(p, *screen, palette, selection, focused, size);
+            };
         });
         connect(m_pane, &TerminalPane::mainFrameDone, this, &TerminalItem::checkPane);
+        connect(m_pane, &TerminalPane::onScreen, this, &TerminalItem::paneOnScreen);
         // On the render thread: the frame that draws the terminal in the
         // scene again is on the screen, and the pane may go.
         m_paneSwaps = connect(
@@ -168,11 +183,20 @@ void TerminalItem::enterPane()
             Qt::DirectConnection);
     }
     m_inPane = true;
-    m_sceneDrawn = false;
+    m_paneShown = false;
     m_pane->place(shown, origin);
     m_paneQuiet.start();
-    // The scene's next frame leaves the terminal out; what lies behind it is
-    // read from that frame.
+    // The scene's next frame reads what lies behind the terminal, before
+    // drawing it as ever.
+    update();
+}
+
+void TerminalItem::paneOnScreen()
+{
+    if (!m_inPane || m_paneShown)
+        return;
+    // The pane shows the terminal: the scene leaves it out from now on.
+    m_paneShown = true;
     update();
 }
 
@@ -180,14 +204,18 @@ void TerminalItem::leavePane()
 {
     if (!m_inPane)
         return;
+    const bool wasShown = m_paneShown;
     m_inPane = false;
+    m_paneShown = false;
     m_paneQuiet.stop();
     m_paneTimer.stop();
     m_outputRun.invalidate();
     m_lastOutput.invalidate();
     m_pane->place(QRect());
-    if (!isVisible() || !window())
-        m_pane->hide(); // the scene will not draw the terminal: nothing to wait for
+    // The scene will not draw the terminal, or has drawn it all along:
+    // nothing to wait for.
+    if (!wasShown || !isVisible() || !window())
+        m_pane->hide();
     repaintAll();
 }
 
@@ -197,11 +225,11 @@ void TerminalItem::checkPane()
         return;
     QRect shown;
     QPointF origin;
-    if (!m_engine || !TerminalPane::fits(this, shown, origin)) {
+    // Covered, clipped, faded or moved: the scene draws it again (and the
+    // pane comes back at its new place if the flood goes on).
+    if (!m_engine || !TerminalPane::fits(this, shown, origin) || shown != m_pane->placed()
+        || origin != m_pane->placedOrigin())
         leavePane();
-        return;
-    }
-    m_pane->place(shown, origin);
 }
 
 void TerminalItem::paneFrame()
@@ -414,15 +442,25 @@ QSGNode *TerminalItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         m_allDirty = true;
         return nullptr;
     }
-    if (m_inPane) {
-        // The pane shows the terminal: the scene draws what lies behind it.
-        delete node;
-        m_allDirty = true;
-        return nullptr;
-    }
     if (!node) {
         node = new TerminalRowsNode;
         m_allDirty = true;
+    }
+    // While a pane is placed, what lies behind the terminal is read before
+    // the lines are drawn.
+    if (m_inPane && m_pane) {
+        if (!node->reader() || node->readerKey() != m_paneSerial)
+            node->setReader(m_pane->createReader(size()), m_paneSerial);
+        else
+            TerminalPane::resizeReader(node->reader(), size());
+    } else {
+        node->setReader(nullptr, 0);
+    }
+    if (m_paneShown) {
+        // The pane shows the terminal: the scene draws what lies behind it.
+        node->clear();
+        m_allDirty = true;
+        return node;
     }
     QElapsedTimer cost;
     cost.start();

@@ -132,6 +132,7 @@ private:
     void enterPane();
     void leavePane();
     void paneFrame();
+    void paneOnScreen();
     void checkPane();
     Position positionAt(QPointF point) const;
     QPoint cellAt(QPointF point) const;
@@ -161,10 +162,14 @@ private:
     qint64 m_drawnCursorLine = -1; // where the cursor was drawn, if anywhere
     TerminalFramePacer m_pacer;
 
-    // The pane a flood is drawn in, while `m_inPane`; it hides once the
-    // scene has drawn the terminal again (the render thread tells).
+    // The pane a flood is drawn in, while `m_inPane`; the scene leaves the
+    // terminal out only once the pane's first picture is on the screen
+    // (`m_paneShown`), and the pane hides once the scene has drawn the
+    // terminal again (the render thread tells).
     QPointer<TerminalPane> m_pane;
     bool m_inPane = false;
+    bool m_paneShown = false;
+    quint64 m_paneSerial = 0; // which pane the scene's reader node reads for
     std::atomic_bool m_sceneDrawn{false};
     QElapsedTimer m_outputRun;  // since output began coming without a pause
     QElapsedTimer m_lastOutput; // since output last came
@@ -172,5 +177,4 @@ private:
     QTimer m_paneTimer;
     QTimer m_paneQuiet;
     QMetaObject::Connection m_paneSwaps;
-    TerminalScreen m_paneScreen;
 };

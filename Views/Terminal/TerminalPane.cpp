@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRenderNode>
 #include <QSGRendererInterface>
 
 #include <cmath>
@@ -16,10 +17,77 @@
 struct TerminalPane::Backdrop
 {
     QMutex lock;
-    QRect wanted; // the main window's pixels to read after each frame
+    QRect wanted; // the main window's pixels to read in each frame
+    QSize frame;  // the main window's size in pixels
     QRect readFor;
     QImage read;
     QPointer<TerminalPane> pane; // main thread only
+};
+
+// Drawn before the terminal's lines, it reads what the frame has drawn so
+// far under the terminal: what lies behind it, without it.
+class TerminalPane::Reader : public QSGRenderNode
+{
+public:
+    Reader(std::shared_ptr<Backdrop> backdrop, QQuickWindow *main, const QSizeF &size)
+        : m_backdrop(std::move(backdrop))
+        , m_main(main)
+        , m_rect(QPointF(0, 0), size)
+    {
+    }
+
+    // It reads and draws nothing: no state of the frame changes.
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering | DepthAwareRendering; }
+    QRectF rect() const override { return m_rect; }
+    void setSize(const QSizeF &size) { m_rect = QRectF(QPointF(0, 0), size); }
+
+    void render(const RenderState *) override
+    {
+        QRect rect;
+        QSize frame;
+        {
+            QMutexLocker hold(&m_backdrop->lock);
+            rect = m_backdrop->wanted;
+            frame = m_backdrop->frame;
+        }
+        QOpenGLContext *gl = QOpenGLContext::currentContext();
+        if (!gl || rect.isEmpty() || !QRect(QPoint(0, 0), frame).contains(rect))
+            return;
+        QOpenGLFunctions *f = gl->functions();
+        // Drawn into a layer, not the window: its pixels are not the
+        // window's, and nothing is read.
+        GLint bound = 0;
+        f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        if (GLuint(bound) != gl->defaultFramebufferObject())
+            return;
+        QImage pixels(rect.size(), QImage::Format_RGBA8888_Premultiplied);
+        GLint alignment = 4;
+        f->glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        f->glReadPixels(rect.x(), frame.height() - rect.y() - rect.height(), rect.width(), rect.height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, pixels.bits());
+        f->glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        pixels = std::move(pixels).mirrored().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QMutexLocker hold(&m_backdrop->lock);
+            m_backdrop->read = pixels;
+            m_backdrop->readFor = rect;
+        }
+        const std::shared_ptr<Backdrop> backdrop = m_backdrop;
+        QMetaObject::invokeMethod(
+            m_main,
+            [backdrop] {
+                if (backdrop->pane)
+                    backdrop->pane->takeBackdrop();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<Backdrop> m_backdrop;
+    QQuickWindow *m_main;
+    QRectF m_rect;
 };
 
 namespace {
@@ -120,13 +188,14 @@ bool TerminalPane::fits(const QQuickItem *item, QRect &shown, QPointF &origin)
     return true;
 }
 
-TerminalPane::TerminalPane(QQuickWindow *main, Draw draw)
+TerminalPane::TerminalPane(QQuickWindow *main, Prepare prepare)
     : QRasterWindow(main)
     , m_main(main)
-    , m_draw(std::move(draw))
+    , m_prepare(std::move(prepare))
     , m_backdrop(std::make_shared<Backdrop>())
 {
     m_backdrop->pane = this;
+    m_painter.setMaxThreadCount(1);
     setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     // Clear where the main window is clear, so a see-through window stays so
     // under the pane.
@@ -137,93 +206,57 @@ TerminalPane::TerminalPane(QQuickWindow *main, Draw draw)
 
 TerminalPane::~TerminalPane()
 {
-    watchFrames(false);
+    {
+        QMutexLocker hold(&m_backdrop->lock);
+        m_backdrop->wanted = QRect();
+    }
     m_backdrop->pane = nullptr;
+    // A picture being painted refers to the pane.
+    m_painter.waitForDone();
+}
+
+QSGNode *TerminalPane::createReader(const QSizeF &itemSize) const
+{
+    return new Reader(m_backdrop, m_main, itemSize);
+}
+
+void TerminalPane::resizeReader(QSGNode *reader, const QSizeF &itemSize)
+{
+    static_cast<Reader *>(reader)->setSize(itemSize);
 }
 
 void TerminalPane::place(const QRect &shown, QPointF origin)
 {
-    if (shown.isEmpty()) {
-        watchFrames(false);
-        m_shownRect = QRect();
-        m_behind = QImage();
+    if (shown == m_shownRect && origin == m_origin)
         return;
-    }
-    if (origin != m_origin) {
-        m_origin = origin;
-        update();
-    }
-    if (shown == m_shownRect)
-        return;
+    ++m_placing;
     m_shownRect = shown;
-    setGeometry(shown);
+    m_origin = origin;
+    m_behind = QImage();
+    m_shownOnce = false;
+    m_paintAgain = false;
+    const qreal ratio = m_main->effectiveDevicePixelRatio();
     {
         QMutexLocker hold(&m_backdrop->lock);
-        const qreal ratio = m_main->effectiveDevicePixelRatio();
-        m_backdrop->wanted = inPixels(shown, ratio) & inPixels(QRect(QPoint(0, 0), m_main->size()), ratio);
+        m_backdrop->frame = inPixels(QRect(QPoint(0, 0), m_main->size()), ratio).size();
+        m_backdrop->wanted = shown.isEmpty() ? QRect() : inPixels(shown, ratio) & QRect(QPoint(0, 0), m_backdrop->frame);
+        m_backdrop->read = QImage();
+        m_backdrop->readFor = QRect();
     }
-    watchFrames(true);
+    if (shown.isEmpty())
+        return;
+    // Moved while shown: the picture there is for the old place.
+    if (isVisible())
+        hide();
+    setGeometry(shown);
     // What lies at the new place is read from the main window's next frame.
     m_main->update();
 }
 
 void TerminalPane::redraw()
 {
-    if (isVisible())
-        update();
-}
-
-void TerminalPane::watchFrames(bool on)
-{
-    if (on == bool(m_mainFrames))
-        return;
-    if (!on) {
-        disconnect(m_mainFrames);
-        m_mainFrames = {};
-        QMutexLocker hold(&m_backdrop->lock);
-        m_backdrop->wanted = QRect();
-        return;
-    }
-    const std::shared_ptr<Backdrop> backdrop = m_backdrop;
-    QQuickWindow *main = m_main;
-    // On the render thread, after the main window's frame is drawn and before
-    // it is shown: the pixels under the terminal read back.
-    m_mainFrames = connect(
-        m_main, &QQuickWindow::afterRendering, m_main,
-        [backdrop, main] {
-            QRect rect;
-            {
-                QMutexLocker hold(&backdrop->lock);
-                rect = backdrop->wanted;
-            }
-            QOpenGLContext *gl = QOpenGLContext::currentContext();
-            const qreal ratio = main->effectiveDevicePixelRatio();
-            const QRect frame(0, 0, int(std::lround(main->width() * ratio)), int(std::lround(main->height() * ratio)));
-            if (!gl || rect.isEmpty() || !frame.contains(rect))
-                return;
-            QImage pixels(rect.size(), QImage::Format_RGBA8888_Premultiplied);
-            main->beginExternalCommands();
-            QOpenGLFunctions *f = gl->functions();
-            f->glBindFramebuffer(GL_FRAMEBUFFER, gl->defaultFramebufferObject());
-            f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            f->glReadPixels(rect.x(), frame.height() - rect.y() - rect.height(), rect.width(), rect.height(), GL_RGBA,
-                            GL_UNSIGNED_BYTE, pixels.bits());
-            main->endExternalCommands();
-            pixels = std::move(pixels).mirrored().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            {
-                QMutexLocker hold(&backdrop->lock);
-                backdrop->read = pixels;
-                backdrop->readFor = rect;
-            }
-            QMetaObject::invokeMethod(
-                main,
-                [backdrop] {
-                    if (backdrop->pane)
-                        backdrop->pane->takeBackdrop();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::DirectConnection);
+    if (!m_behind.isNull())
+        paintPicture();
 }
 
 void TerminalPane::takeBackdrop()
@@ -240,25 +273,78 @@ void TerminalPane::takeBackdrop()
         readFor = m_backdrop->readFor;
         wanted = m_backdrop->wanted;
     }
-    if (wanted.isEmpty() || readFor != wanted)
+    if (wanted.isEmpty() || readFor != wanted || read.isNull())
         return;
-    if (isVisible() && read == m_behind)
+    read.setDevicePixelRatio(m_main->effectiveDevicePixelRatio());
+    if (read == m_behind)
         return;
     m_behind = read;
-    m_behind.setDevicePixelRatio(m_main->effectiveDevicePixelRatio());
-    setVisible(true);
-    update();
+    paintPicture();
+}
+
+void TerminalPane::paintPicture()
+{
+    if (m_painting) {
+        m_paintAgain = true;
+        return;
+    }
+    if (m_behind.isNull() || m_shownRect.isEmpty())
+        return;
+    Paint paint = m_prepare();
+    if (!paint)
+        return;
+    m_painting = true;
+    m_paintAgain = false;
+    const QImage behind = m_behind;
+    const QPointF shift = m_origin - QPointF(m_shownRect.topLeft());
+    const quint64 placing = m_placing;
+    m_painter.start([this, behind, shift, paint = std::move(paint), placing] {
+        QImage picture = behind.copy();
+        {
+            QPainter p(&picture);
+            p.translate(shift);
+            paint(&p);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, picture, placing] { pictureDone(picture, placing); }, Qt::QueuedConnection);
+    });
+}
+
+void TerminalPane::pictureDone(const QImage &picture, quint64 placing)
+{
+    m_painting = false;
+    if (placing != m_placing || m_shownRect.isEmpty()) {
+        // Placed elsewhere meanwhile: a picture for the new place.
+        redraw();
+        return;
+    }
+    m_picture = picture;
+    if (!isVisible())
+        setVisible(true); // shown with its first picture: it paints on being exposed
+    else
+        update();
+    if (m_paintAgain)
+        paintPicture();
 }
 
 void TerminalPane::paintEvent(QPaintEvent *)
 {
-    if (m_behind.isNull())
+    if (m_picture.isNull())
         return;
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(0, 0), m_behind);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.translate(m_origin - QPointF(m_shownRect.topLeft()));
-    m_draw(&p);
+    p.drawImage(QPoint(0, 0), m_picture);
+    p.end();
     ++m_frames;
+    if (!m_shownOnce && !m_shownRect.isEmpty()) {
+        m_shownOnce = true;
+        // Told once the picture has gone to the screen, after this event.
+        QMetaObject::invokeMethod(
+            this,
+            [this, placing = m_placing] {
+                if (placing == m_placing && !m_shownRect.isEmpty())
+                    Q_EMIT onScreen();
+            },
+            Qt::QueuedConnection);
+    }
 }

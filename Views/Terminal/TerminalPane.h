@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QImage>
-#include <QMetaObject>
 #include <QPointF>
 #include <QRasterWindow>
 #include <QRect>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
 
 class QQuickItem;
 class QQuickWindow;
+class QSGNode;
 
 // A native window of its own over the main one, the size of a terminal's
 // area, where a flooding terminal draws its frames: a frame then costs the
@@ -21,17 +22,29 @@ class QQuickWindow;
 // the mouse, the input method and the accessible name as before.
 //
 // The terminal's background lets the window show through, so what lies
-// behind it is read back from the main window's own frames (which do not
-// draw the terminal meanwhile) and the lines are drawn over it.
+// behind it is read back from the main window's own frames, by a node in
+// the terminal's item drawn before its lines (so the read never holds
+// them). Each picture is painted on a thread of the pane's own from copies
+// of what it shows: the window's thread only puts the finished picture on
+// the screen, and goes on reading the program's output meanwhile.
+//
+// The pane shows only once its first picture is ready, and tells when that
+// picture is on the screen: until then the scene goes on drawing the
+// terminal, so it never vanishes for a frame.
 class TerminalPane : public QRasterWindow
 {
     Q_OBJECT
 
 public:
-    using Draw = std::function<void(QPainter *)>;
+    // Paints the terminal in its item's coordinates; runs on the pane's own
+    // thread, so it holds copies of everything it draws.
+    using Paint = std::function<void(QPainter *)>;
+    // On the window's thread, for each picture: takes those copies. A null
+    // Paint draws nothing.
+    using Prepare = std::function<Paint()>;
 
-    // Over `main`; `draw` paints the terminal in its item's coordinates.
-    TerminalPane(QQuickWindow *main, Draw draw);
+    // Over `main`.
+    TerminalPane(QQuickWindow *main, Prepare prepare);
     ~TerminalPane() override;
 
     // Whether `item` can show in a pane and look the same as in the scene:
@@ -42,38 +55,57 @@ public:
     // window's coordinates.
     static bool fits(const QQuickItem *item, QRect &shown, QPointF &origin);
 
-    // Shows the pane over `shown` (the main window's coordinates), the
-    // terminal's item at `origin`, once what
-    // lies behind it has been read from the main window's next frame. A null
-    // rectangle stops it: it hides with hide() once the scene draws the
-    // terminal again.
+    // Places the pane over `shown` (the main window's coordinates), the
+    // terminal's item at `origin`. It shows once what lies behind it has
+    // been read from a frame of the main window and its first picture is
+    // painted. A null rectangle stops it: it keeps its last picture until
+    // hide(), which the item calls once the scene draws the terminal again.
     void place(const QRect &shown, QPointF origin = QPointF());
     QRect placed() const { return m_shownRect; }
-    // Draws the terminal's next frame.
+    QPointF placedOrigin() const { return m_origin; }
+    // A picture of the terminal's present state is wanted.
     void redraw();
     // Whether the terminal shows in the pane now.
     bool showing() const { return isVisible(); }
-    // Frames the pane has drawn (tests and benches read it).
+    // Frames the pane has put on the screen (tests and benches read it).
     int framesDrawn() const { return m_frames; }
+
+    // The node that reads what lies behind the terminal from each of the
+    // main window's frames while the pane is placed. It belongs in the
+    // terminal item's tree before the lines, and is owned by the scene
+    // graph (it may outlive the pane: it then reads nothing).
+    QSGNode *createReader(const QSizeF &itemSize) const;
+    // Brings a reader's bounds up to the item's size.
+    static void resizeReader(QSGNode *reader, const QSizeF &itemSize);
 
 Q_SIGNALS:
     // After each frame of the main window: its items may have moved.
     void mainFrameDone();
+    // The first picture since the pane was placed is on the screen: the
+    // scene may now leave the terminal out.
+    void onScreen();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     struct Backdrop;
-    void watchFrames(bool on);
+    class Reader;
     void takeBackdrop();
+    void paintPicture();
+    void pictureDone(const QImage &picture, quint64 placing);
 
     QQuickWindow *m_main;
-    Draw m_draw;
+    Prepare m_prepare;
     std::shared_ptr<Backdrop> m_backdrop;
-    QMetaObject::Connection m_mainFrames;
     QRect m_shownRect;
     QPointF m_origin;
     QImage m_behind;
+    QImage m_picture;
+    quint64 m_placing = 0; // counts placements: a picture for an older one is dropped
+    bool m_painting = false;
+    bool m_paintAgain = false;
+    bool m_shownOnce = false; // since the last placement
     int m_frames = 0;
+    QThreadPool m_painter; // one thread: pictures in the order asked
 };

@@ -29,6 +29,33 @@ void TerminalRowsNode::dropBlock(Block &block)
     block.node = nullptr;
 }
 
+void TerminalRowsNode::clear()
+{
+    for (Block &block : m_blocks)
+        dropBlock(block);
+    m_blocks.clear();
+    if (m_rest) {
+        removeChildNode(m_rest);
+        delete m_rest;
+        m_rest = nullptr;
+    }
+    m_drawn = 0;
+}
+
+void TerminalRowsNode::setReader(QSGNode *reader, quint64 key)
+{
+    if (reader == m_reader)
+        return;
+    if (m_reader) {
+        removeChildNode(m_reader);
+        delete m_reader;
+    }
+    m_reader = reader;
+    m_readerKey = reader ? key : 0;
+    if (m_reader)
+        prependChildNode(m_reader);
+}
+
 void TerminalRowsNode::update(QQuickWindow *window, const Frame &frame)
 {
     const TerminalScreen &screen = *frame.screen;
