@@ -419,10 +419,14 @@ void TerminalItem::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickItem::itemChange(change, data);
     if (change == ItemSceneChange) {
-        // A pane belongs to the window it lay over.
         leavePane();
-        disconnect(m_paneSwaps);
-        delete m_pane.data();
+        // A pane belongs to the window it lies over. A terminal taken from
+        // one page to another of the same window (the selected task
+        // switching) keeps it: a native window is not made for each switch.
+        if (m_pane && data.window && m_pane->parent() != data.window) {
+            disconnect(m_paneSwaps);
+            delete m_pane.data();
+        }
         m_pacer.setWindow(data.window);
         repaintAll();
     } else if (change == ItemVisibleHasChanged) {

@@ -12,6 +12,7 @@
 #include "support/VirtualDisplay.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSGSimpleRectNode>
 #include <QScreen>
@@ -154,6 +155,56 @@ private Q_SLOTS:
         QCOMPARE(item.paneFrames(), drawn);
         QCOMPARE(item.vanished, 0);
         QVERIFY(item.sceneFrames > 0);
+    }
+
+    // The selected task switching takes a terminal from one page to another
+    // of the same window: it keeps its pane rather than make a native window
+    // at each switch, and floods into it again at its new place.
+    void aTerminalMovedInItsWindowKeepsItsPane()
+    {
+        QQuickWindow window;
+        window.resize(800, 500);
+        QQuickItem first(window.contentItem());
+        QQuickItem second(window.contentItem());
+        second.setPosition(QPointF(20, 10));
+        TerminalEngine engine(20, 80);
+        WatchedItem item(&first);
+        item.setPosition(QPointF(40, 30));
+        item.setSize(QSizeF(600, 360));
+        item.setEngine(&engine);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto panes = [] {
+            QList<QWindow *> found;
+            for (QWindow *each : QGuiApplication::allWindows())
+                if (qobject_cast<TerminalPane *>(each))
+                    found.append(each);
+            return found;
+        };
+
+        int line = 0;
+        QTimer flood;
+        flood.setInterval(5);
+        connect(&flood, &QTimer::timeout, &engine, [&] {
+            QByteArray chunk;
+            for (int i = 0; i < 40; ++i)
+                chunk += "linha " + QByteArray::number(++line) + " de saida sem pausa\r\n";
+            engine.feed(chunk);
+        });
+        flood.start();
+        QTRY_VERIFY_WITH_TIMEOUT(item.inPane(), 20000);
+        QCOMPARE(panes().size(), 1);
+        const QPointer<QWindow> pane = panes().first();
+
+        // As a page switch does: out of the window, then into another page.
+        item.setParentItem(nullptr);
+        QVERIFY(!item.inPane());
+        item.setParentItem(&second);
+        QTRY_VERIFY_WITH_TIMEOUT(item.inPane(), 20000);
+        QVERIFY2(pane, "the pane was made anew");
+        QCOMPARE(panes().size(), 1);
+        QCOMPARE(pane->geometry().topLeft(), QPoint(60, 40));
+        QCOMPARE(item.vanished, 0);
     }
 
     // Output that keeps coming but leaves the screen as it is: the pane's
