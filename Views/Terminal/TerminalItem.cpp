@@ -97,7 +97,16 @@ TerminalItem::TerminalItem(QQuickItem *parent)
     connect(&m_paneTimer, &QTimer::timeout, this, &TerminalItem::paneFrame);
     m_paneQuiet.setSingleShot(true);
     m_paneQuiet.setInterval(kPaneQuietMs);
-    connect(&m_paneQuiet, &QTimer::timeout, this, &TerminalItem::leavePane);
+    // Output comes thousands of times a second in a flood: rather than start
+    // the timer again each time, it looks when it fires how long the
+    // output has been quiet, and waits out the rest.
+    connect(&m_paneQuiet, &QTimer::timeout, this, [this] {
+        const qint64 quiet = m_lastOutput.isValid() ? m_lastOutput.elapsed() : qint64(kPaneQuietMs);
+        if (m_inPane && quiet < kPaneQuietMs)
+            m_paneQuiet.start(int(kPaneQuietMs - quiet));
+        else
+            leavePane();
+    });
     updateMetrics();
 }
 
@@ -132,8 +141,8 @@ void TerminalItem::requestFrame(bool output)
         m_pacer.request(output);
     if (!m_inPane)
         return;
-    if (output)
-        m_paneQuiet.start();
+    if (output && !m_paneQuiet.isActive())
+        m_paneQuiet.start(kPaneQuietMs);
     if (!m_paneTimer.isActive()) {
         const qint64 since = m_sincePaneFrame.isValid() ? m_sincePaneFrame.elapsed() : qint64(TerminalFramePacer::kFloodFrameMs);
         m_paneTimer.start(int(std::max<qint64>(0, TerminalFramePacer::kFloodFrameMs - since)));
@@ -185,7 +194,7 @@ void TerminalItem::enterPane()
     m_inPane = true;
     m_paneShown = false;
     m_pane->place(shown, origin);
-    m_paneQuiet.start();
+    m_paneQuiet.start(kPaneQuietMs);
     // The scene's next frame reads what lies behind the terminal, before
     // drawing it as ever.
     update();
