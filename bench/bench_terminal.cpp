@@ -362,10 +362,17 @@ int wholePath(TimedApplication &app, const QByteArray &platform, qsizetype size,
             app.measuring = true;
             heartbeat.start();
             TerminalManager::shared().type(line, id);
+            // The screen is read for the end's mark at most every 10 ms: read
+            // at each turn of the event loop, it held the parser back and cost
+            // the GUI thread more than the terminal itself.
+            QElapsedTimer looked;
+            looked.start();
             const bool ended = BenchTerminals::waitFor(
                 [&] {
-                    return engine->pendingBytes() == 0
-                        && engine->screenTail(3).contains(QStringLiteral("\n") + mark);
+                    if (engine->pendingBytes() != 0 || looked.elapsed() < 10)
+                        return false;
+                    looked.restart();
+                    return engine->screenTail(3).contains(QStringLiteral("\n") + mark);
                 },
                 600000);
             // The last of it shown.
