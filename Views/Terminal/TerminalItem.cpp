@@ -168,9 +168,13 @@ void TerminalItem::enterPane()
                 return {};
             auto screen = std::make_shared<TerminalScreen>();
             screen->capture(*m_engine, m_scrollOffset);
-            return [screen, painter = m_painter, palette = m_palette, selection = m_selection,
+            // Fonts of its own for the pane's thread, kept while the look
+            // stays the same.
+            if (!m_panePainter)
+                m_panePainter = std::make_shared<const TerminalPainter>(m_painter.separateCopy());
+            return [screen, painter = m_panePainter, palette = m_palette, selection = m_selection,
                     focused = hasActiveFocus(), size = size()](QPainter *p) {
-                painter.paint(p, *screen, palette, selection, focused, size);
+                painter->paint(p, *screen, palette, selection, focused, size);
             };
         });
         connect(m_pane, &TerminalPane::mainFrameDone, this, &TerminalItem::checkPane);
@@ -289,6 +293,7 @@ void TerminalItem::setFontPointSize(qreal size)
 void TerminalItem::updateMetrics()
 {
     m_painter.setFont(m_font);
+    m_panePainter.reset();
     fitEngineToSize();
     Q_EMIT fontChanged();
     repaintAll();

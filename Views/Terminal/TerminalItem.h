@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
+#include <memory>
 
 class TerminalPane;
 
@@ -169,6 +170,7 @@ private:
     QPointer<TerminalPane> m_pane;
     bool m_inPane = false;
     bool m_paneShown = false;
+    std::shared_ptr<const TerminalPainter> m_panePainter; // the pane thread's fonts
     quint64 m_paneSerial = 0; // which pane the scene's reader node reads for
     std::atomic_bool m_sceneDrawn{false};
     QElapsedTimer m_outputRun;  // since output began coming without a pause

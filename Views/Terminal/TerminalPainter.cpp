@@ -32,6 +32,25 @@ void TerminalPainter::setFont(const QFont &font)
     m_ascent = metrics.ascent();
 }
 
+TerminalPainter TerminalPainter::separateCopy() const
+{
+    TerminalPainter copy = *this;
+    // A font copied shares its data (and the engines cached in it) until
+    // it is changed: changed and changed back, it has data of its own.
+    for (QFont &font : copy.m_fonts) {
+        if (font.pointSizeF() > 0) {
+            const qreal size = font.pointSizeF();
+            font.setPointSizeF(size + 1);
+            font.setPointSizeF(size);
+        } else {
+            const int size = font.pixelSize();
+            font.setPixelSize(size + 1);
+            font.setPixelSize(size);
+        }
+    }
+    return copy;
+}
+
 const QFont &TerminalPainter::fontFor(uint16_t attrs, bool shaped) const
 {
     const int index = ((attrs & TerminalCell::Bold) ? 1 : 0) + ((attrs & TerminalCell::Italic) ? 2 : 0) + (shaped ? 0 : 4);

@@ -46,6 +46,9 @@ public:
     // The fonts of every look and the size of a cell follow from `font`.
     void setFont(const QFont &font);
     qreal cellWidth() const { return m_cellWidth; }
+    // A copy whose fonts share nothing with this one's, to paint on another
+    // thread: a font's cached engines are not to be used from two threads.
+    TerminalPainter separateCopy() const;
     qreal cellHeight() const { return m_cellHeight; }
 
     // `size` is the area of the whole item.

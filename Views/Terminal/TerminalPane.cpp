@@ -19,6 +19,7 @@ struct TerminalPane::Backdrop
     QMutex lock;
     QRect wanted; // the main window's pixels to read in each frame
     QSize frame;  // the main window's size in pixels
+    qreal ratio = 1; // its device pixels per unit
     QRect readFor;
     QImage read;
     QPointer<TerminalPane> pane; // main thread only
@@ -46,10 +47,12 @@ public:
     {
         QRect rect;
         QSize frame;
+        qreal ratio = 1;
         {
             QMutexLocker hold(&m_backdrop->lock);
             rect = m_backdrop->wanted;
             frame = m_backdrop->frame;
+            ratio = m_backdrop->ratio;
         }
         QOpenGLContext *gl = QOpenGLContext::currentContext();
         if (!gl || rect.isEmpty() || !QRect(QPoint(0, 0), frame).contains(rect))
@@ -69,6 +72,7 @@ public:
                         GL_UNSIGNED_BYTE, pixels.bits());
         f->glPixelStorei(GL_PACK_ALIGNMENT, alignment);
         pixels = std::move(pixels).mirrored().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        pixels.setDevicePixelRatio(ratio);
         {
             QMutexLocker hold(&m_backdrop->lock);
             m_backdrop->read = pixels;
@@ -239,6 +243,7 @@ void TerminalPane::place(const QRect &shown, QPointF origin)
     {
         QMutexLocker hold(&m_backdrop->lock);
         m_backdrop->frame = inPixels(QRect(QPoint(0, 0), m_main->size()), ratio).size();
+        m_backdrop->ratio = ratio;
         m_backdrop->wanted = shown.isEmpty() ? QRect() : inPixels(shown, ratio) & QRect(QPoint(0, 0), m_backdrop->frame);
         m_backdrop->read = QImage();
         m_backdrop->readFor = QRect();
@@ -275,7 +280,6 @@ void TerminalPane::takeBackdrop()
     }
     if (wanted.isEmpty() || readFor != wanted || read.isNull())
         return;
-    read.setDevicePixelRatio(m_main->effectiveDevicePixelRatio());
     if (read == m_behind)
         return;
     m_behind = read;
