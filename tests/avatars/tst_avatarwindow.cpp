@@ -253,26 +253,49 @@ private Q_SLOTS:
         QVERIFY2(pictures.size() > 2, qPrintable(u"%1 pictures in the pane"_s.arg(pictures.size())));
 
         // The display shows them as the scene draws them, overlapping in the
-        // same order (the clock held at one of the scene's steps).
+        // same order, dark and light (the clock held at one of the scene's
+        // steps; a picture is taken once two grabs in a row agree).
         const double step = MotionClock::intervalMs / 1000.0;
         AvatarClock::shared().freeze((std::floor(start / step) + 40.001) * step);
-        QPointer<MotionPane> pane = group->pane();
-        const QRect place = pane->geometry();
-        QTest::qWait(100);
-        const QImage inPane = shown(screen.window()).copy(place);
-        group->setOwnWindow(false);
-        QVERIFY(screen.waitUntil([&] { return !group->pane() && (!pane || !pane->isVisible()); }, u"the stack in the scene"_s));
-        for (AvatarLayerItem *layer : layers())
-            QVERIFY(!layer->shownByGroup());
-        QVERIFY(screen.nextFrame());
-        QTest::qWait(100);
-        const QImage inScene = shown(screen.window()).copy(place);
-        int off = 0;
-        for (int y = 0; y < inPane.height(); ++y)
-            for (int x = 0; x < inPane.width(); ++x)
-                off += distance(inPane.pixel(x, y), inScene.pixel(x, y)) > 60 ? 1 : 0;
-        QVERIFY2(off * 50 < inPane.width() * inPane.height(), qPrintable(u"%1 of %2 pixels differ"_s.arg(off).arg(inPane.width() * inPane.height())));
-        group->setOwnWindow(true);
+        const QRect place = group->pane()->geometry();
+        const auto settledPicture = [&](QImage &out, const QString &what) {
+            QImage last;
+            return screen.waitUntil(
+                [&] {
+                    out = shown(screen.window()).copy(place);
+                    const bool same = out == last;
+                    last = out;
+                    return same;
+                },
+                what);
+        };
+        for (const QString &mode : {u"dark"_s, u"light"_s}) {
+            Theme::instance()->setMode(mode);
+            QVERIFY(screen.waitUntil([&] { return group->pane() != nullptr; }, u"the stack's pane"_s));
+            // Drawn again at the held time before the picture is taken.
+            const qint64 drawn = group->pane()->shownPicture().cacheKey();
+            group->redraw();
+            QVERIFY(screen.waitUntil([&] { return group->pane() && group->pane()->shownPicture().cacheKey() != drawn; },
+                                     u"the pane drawn at the held time"_s));
+            QImage inPane;
+            QVERIFY(settledPicture(inPane, u"a still picture of the pane"_s));
+            QPointer<MotionPane> pane = group->pane();
+            group->setOwnWindow(false);
+            QVERIFY(screen.waitUntil([&] { return !group->pane() && (!pane || !pane->isVisible()); },
+                                     u"the stack in the scene"_s));
+            for (AvatarLayerItem *layer : layers())
+                QVERIFY(!layer->shownByGroup());
+            QVERIFY(screen.nextFrame());
+            QImage inScene;
+            QVERIFY(settledPicture(inScene, u"a still picture of the scene"_s));
+            int off = 0;
+            for (int y = 0; y < inPane.height(); ++y)
+                for (int x = 0; x < inPane.width(); ++x)
+                    off += distance(inPane.pixel(x, y), inScene.pixel(x, y)) > 60 ? 1 : 0;
+            QVERIFY2(off * 50 < inPane.width() * inPane.height(),
+                     qPrintable(u"%1: %2 of %3 pixels differ"_s.arg(mode).arg(off).arg(inPane.width() * inPane.height())));
+            group->setOwnWindow(true);
+        }
         AvatarClock::shared().freeze(-1);
         QVERIFY(screen.waitUntil([&] { return group->pane() != nullptr; }, u"the stack's pane again"_s));
 
