@@ -58,7 +58,17 @@ private Q_SLOTS:
         qputenv("GIT_EDITOR", "editor-dois");
         QCOMPARE(editor(), QStringLiteral("editor-dois"));
         qunsetenv("GIT_EDITOR");
-        QVERIFY(!editor().startsWith(QStringLiteral("editor-")));
+        // Without an editor of its own git falls back to EDITOR, and on a
+        // dumb terminal (as in CI) refuses to name one when that is unset.
+        const QByteArray editorBefore = qgetenv("EDITOR");
+        const bool hadEditor = qEnvironmentVariableIsSet("EDITOR");
+        qputenv("EDITOR", "vi");
+        const QString fallback = editor();
+        if (hadEditor)
+            qputenv("EDITOR", editorBefore);
+        else
+            qunsetenv("EDITOR");
+        QVERIFY(!fallback.startsWith(QStringLiteral("editor-")));
 
         qputenv("GIT_DIR", "/nao/existe");
         const QString head = Git::run({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, repo.path()).trimmed();
