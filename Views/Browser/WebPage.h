@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -74,9 +75,28 @@ public:
     // An idle page runs no script: a call made while it is idle waits until
     // it wakes, or until its time is up.
 
+    // A page idle for this long is let go: the engine's renderer process
+    // behind it ends, and only the view's record of the page stays (its
+    // address, title and history, each entry's scroll place), from which it
+    // comes back, reloaded, the next time it is used. A page the
+    // person comes back to within minutes is still live, as they left it.
+    // Negative: never.
+    static constexpr int kLetGoAfterMs = 5 * 60 * 1000;
+    // For every page made from now on.
+    static void setLetGoAfter(int ms);
+    // Lets the page go now, if it is idle and nothing holds it: a sound it
+    // played when it went idle, a question of it still open, a form the
+    // person typed into, a window it opened, a load or a script under way,
+    // the picker or the recorder. True when it was let go.
+    bool letGo();
+    bool letGone() const { return m_letGone; }
+    // Why the page may not be let go now; empty when it may.
+    QString heldBy() const;
+
     // The page's item: a screen shows the page by making it a child of one
-    // of its own items, and hands it back with park().
-    QQuickItem *item() const;
+    // of its own items, and hands it back with park(). A page that was let
+    // go comes back first.
+    QQuickItem *item();
     // The hidden host window, which all parked pages share; null while the
     // page is not in it.
     QQuickWindow *hostWindow() const;
@@ -102,6 +122,12 @@ public:
 
     // The page's renderer process, for measuring; 0 without one.
     qint64 rendererPid() const;
+
+Q_SIGNALS:
+    // A page that was let go has its document again (loaded or failed).
+    void cameBack();
+
+public:
 
     // Called by the page's QML glue.
     Q_INVOKABLE void scriptDone(int id, const QVariant &result);
@@ -142,8 +168,17 @@ private Q_SLOTS:
     void onUrlChanged();
     void onProgressChanged();
     void onHistoryChanged();
+    void onRendererEnded();
 
 private:
+    // Makes the view item and everything it carries (channel, scripts,
+    // settings, the page's watch on it).
+    void buildView();
+    // A page that was let go gets a new renderer, which loads its current
+    // entry again (in the hidden host when no screen holds it).
+    void comeBack();
+    // The checks made as the page goes idle, then its freeze.
+    void settleIdle();
     void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);
     void runBridge(const QString &call);
     void pollCall(int call, int delayMs);
@@ -171,6 +206,7 @@ private:
     std::shared_ptr<WebEngineShared> m_shared;
     std::shared_ptr<WebProfile> m_profile;
     BrowserDevice m_device;
+    bool m_taskPage = false;
     QPointer<QQuickItem> m_item;
     QQmlWebChannel *m_channel = nullptr;
     PageBridgeReceiver *m_bridge = nullptr;
@@ -206,6 +242,23 @@ private:
     bool m_canGoBack = false;
     bool m_canGoForward = false;
     bool m_keepsProfileAgent = false;
+
+    // Letting an idle page go and bringing it back.
+    QTimer *m_letGoTimer = nullptr;
+    bool m_letGone = false;
+    // Set from a new view's history restore until its load ends.
+    bool m_comingBack = false;
+    // The renderer the app ended has not been seen to end yet.
+    bool m_endingRenderer = false;
+    // What the page held when it went idle: a sound, a form typed into.
+    bool m_heldAudible = false;
+    bool m_heldTyped = false;
+    // Where it was scrolled to when it went idle.
+    QPointF m_goneScroll;
+    // Counts the checks made as it goes idle: a late answer is dropped.
+    int m_idleRound = 0;
+    // The page's questions to the person still open on a screen.
+    QList<QPointer<QObject>> m_asking;
 
     std::optional<RequestFence> m_fence;
     std::optional<RequestFence> m_lastFence;
