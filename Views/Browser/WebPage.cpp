@@ -373,8 +373,8 @@ QString WebPage::heldBy() const
         return QStringLiteral("script rodando");
     if (m_picking || m_recording)
         return QStringLiteral("seletor ou gravação");
-    // Until the checks made as it went idle have answered (and it froze).
-    if (m_item->property("lifecycleState").toInt() != frozenState)
+    // Until the checks made as it went idle have answered.
+    if (!m_settled)
         return QStringLiteral("parando");
     if (m_heldTyped)
         return QStringLiteral("formulário preenchido");
@@ -417,9 +417,10 @@ bool WebPage::letGo()
     }
     m_letGoTimer->stop();
     // Only the renderer goes. The view stays with the engine's record of
-    // the page (its address, title and history, each entry's scroll place)
-    // and tells nothing of the renderer's end: for the app the page is as
-    // it was, and it comes back from that record.
+    // the page (its address, title and history) and tells nothing of the
+    // renderer's end: for the app the page is as it was, and it comes back
+    // from that record. Awake and shown to the engine first: Qt 6.4 crashes
+    // when the renderer of a hidden, frozen view ends.
     m_letGone = true;
     m_committed = false;
     m_endingRenderer = true;
@@ -444,8 +445,8 @@ void WebPage::comeBack()
     m_item->setProperty("lifecycleState", activeState);
     m_item->setVisible(true);
     m_shared->refreshHost();
-    // A new renderer loads the current entry again, at its scroll place;
-    // once the engine has seen the old one end, else it asks the dead one.
+    // A new renderer loads the current entry again, once the engine has
+    // seen the old one end (else the reload goes to the dead one).
     if (!m_endingRenderer)
         QMetaObject::invokeMethod(m_item, "reload");
 }
@@ -454,6 +455,12 @@ void WebPage::onRendererEnded()
 {
     if (!std::exchange(m_endingRenderer, false))
         return;
+    // Out of sight again, so the hidden host draws nothing for it.
+    if (m_letGone && m_item) {
+        m_item->setVisible(false);
+        if (hostWindow())
+            m_shared->refreshHost();
+    }
     // Woken meanwhile: its reload was waiting for this.
     if (m_comingBack && m_item && !m_closed)
         QMetaObject::invokeMethod(m_item, "reload");
@@ -618,6 +625,9 @@ void WebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         pushOrigins();
     }
     onHistoryChanged();
+    // An idle page's load is over: it settles as any idle page.
+    if (!backNow && m_idle && !m_comingBack && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+        settleIdle();
     if (backNow) {
         // Where the person left it; the page's own restore may move it on.
         if (!m_goneScroll.isNull())
@@ -757,11 +767,17 @@ void WebPage::answerOffScreen(QObject *request)
         QMetaObject::invokeMethod(request, "dialogReject");
 }
 
+void WebPage::holdWhileAsked(QObject *request)
+{
+    m_asking.removeAll(nullptr);
+    m_asking.append(QPointer<QObject>(request));
+}
+
 void WebPage::dialog(QObject *request)
 {
     // Held until answered: the page stays while the person is asked.
     if (onScreen())
-        m_asking.append(QPointer<QObject>(request));
+        holdWhileAsked(request);
     const int type = request->property("type").toInt();
     if (type == alertDialog || type == confirmDialog) {
         Q_EMIT dialogShown(type == alertDialog ? QStringLiteral("alert") : QStringLiteral("confirm"),
@@ -774,7 +790,7 @@ void WebPage::fileDialog(QObject *request)
 {
     // Held until answered: the page stays while the person is asked.
     if (onScreen())
-        m_asking.append(QPointer<QObject>(request));
+        holdWhileAsked(request);
     askFiles(request, onScreen() ? m_item->window() : nullptr, m_item->property("url").toUrl());
 }
 
@@ -782,7 +798,7 @@ void WebPage::loginDialog(QObject *request)
 {
     // Held until answered: the page stays while the person is asked.
     if (onScreen())
-        m_asking.append(QPointer<QObject>(request));
+        holdWhileAsked(request);
     askLogin(request, onScreen() ? m_item->window() : nullptr);
 }
 
@@ -790,7 +806,7 @@ void WebPage::colorDialog(QObject *request)
 {
     // Held until answered: the page stays while the person is asked.
     if (onScreen())
-        m_asking.append(QPointer<QObject>(request));
+        holdWhileAsked(request);
     askColor(request, onScreen() ? m_item->window() : nullptr, m_item->property("url").toUrl());
 }
 
@@ -1277,15 +1293,22 @@ void WebPage::applyIdle()
     if (!m_item)
         return;
     ++m_idleRound;
+    m_settled = false;
     if (m_idle) {
         // Hidden first: the engine freezes only a page nobody sees. Frozen,
         // never discarded: Qt 6.4's view ends the whole process with a
         // crash when set to Discarded; the app lets a page that stays idle
         // go itself (letGo()).
         m_item->setVisible(false);
-        // One coming back settles once its document is back.
-        if (!m_comingBack)
-            settleIdle();
+        // A page with no document yet, or loading one, freezes at once; it
+        // settles once its load is over. So does one coming back.
+        const QUrl url = m_item->property("url").toUrl();
+        if (!m_comingBack) {
+            if (m_loading || url.isEmpty() || url.toString() == QLatin1String("about:blank"))
+                m_item->setProperty("lifecycleState", frozenState);
+            else
+                settleIdle();
+        }
     } else {
         m_item->setProperty("lifecycleState", activeState);
         m_item->setVisible(true);
@@ -1298,17 +1321,24 @@ void WebPage::settleIdle()
 {
     // What holds the page is asked before it freezes: frozen, it answers
     // nothing, and nothing in it changes either.
+    if (!m_item)
+        return;
     m_heldAudible = m_item->property("recentlyAudible").toBool();
     m_heldTyped = false;
-    const int round = m_idleRound;
+    // A frozen page answers nothing: awake for the checks.
+    m_item->setProperty("lifecycleState", activeState);
+    m_settled = false;
+    const int round = ++m_idleRound;
     runScript(QString::fromLatin1(kTypedScript), toolsWorld, [this, round](const QVariant &typed) {
-        if (round != m_idleRound || !m_idle || !m_item || m_closed)
+        // A load begun meanwhile settles the page again once it is over.
+        if (round != m_idleRound || !m_idle || !m_item || m_closed || m_loading)
             return;
         // No answer (no document that runs scripts): kept, to be safe.
         const QVariantMap answer = typed.toMap();
         m_heldTyped = answer.value(QStringLiteral("typed")).typeId() != QMetaType::Bool
             || answer.value(QStringLiteral("typed")).toBool();
         m_goneScroll = QPointF(answer.value(QStringLiteral("x")).toDouble(), answer.value(QStringLiteral("y")).toDouble());
+        m_settled = true;
         m_item->setProperty("lifecycleState", frozenState);
         if (letGoDelay() >= 0)
             m_letGoTimer->start(letGoDelay());

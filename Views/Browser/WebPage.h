@@ -76,11 +76,13 @@ public:
     // it wakes, or until its time is up.
 
     // A page idle for this long is let go: the engine's renderer process
-    // behind it ends, and only the view's record of the page stays (its
-    // address, title and history, each entry's scroll place), from which it
-    // comes back, reloaded, the next time it is used. A page the
-    // person comes back to within minutes is still live, as they left it.
-    // Negative: never.
+    // behind it ends, and only the view and its record of the page stay
+    // (address, title, back and forward history) with the place it was
+    // scrolled to; it comes back from them, reloaded, the next time it is
+    // used. A page the person comes back to within minutes is still live,
+    // as they left it. Negative: never. (The engine's own discard crashes
+    // the process on Qt 6.4, and its history cannot be read back into a
+    // new view there.)
     static constexpr int kLetGoAfterMs = 5 * 60 * 1000;
     // For every page made from now on.
     static void setLetGoAfter(int ms);
@@ -128,7 +130,6 @@ Q_SIGNALS:
     void cameBack();
 
 public:
-
     // Called by the page's QML glue.
     Q_INVOKABLE void scriptDone(int id, const QVariant &result);
     Q_INVOKABLE QObject *openWindow(QObject *request);
@@ -172,13 +173,15 @@ private Q_SLOTS:
 
 private:
     // Makes the view item and everything it carries (channel, scripts,
-    // settings, the page's watch on it).
+    // settings, the page's watch on it), once.
     void buildView();
     // A page that was let go gets a new renderer, which loads its current
     // entry again (in the hidden host when no screen holds it).
     void comeBack();
     // The checks made as the page goes idle, then its freeze.
     void settleIdle();
+    // A question of the page to the person, open until answered.
+    void holdWhileAsked(QObject *request);
     void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);
     void runBridge(const QString &call);
     void pollCall(int call, int delayMs);
@@ -246,13 +249,15 @@ private:
     // Letting an idle page go and bringing it back.
     QTimer *m_letGoTimer = nullptr;
     bool m_letGone = false;
-    // Set from a new view's history restore until its load ends.
+    // Set from the reload by a new renderer until that load ends.
     bool m_comingBack = false;
     // The renderer the app ended has not been seen to end yet.
     bool m_endingRenderer = false;
     // What the page held when it went idle: a sound, a form typed into.
     bool m_heldAudible = false;
     bool m_heldTyped = false;
+    // Those checks have answered since it last went idle.
+    bool m_settled = false;
     // Where it was scrolled to when it went idle.
     QPointF m_goneScroll;
     // Counts the checks made as it goes idle: a late answer is dropped.
