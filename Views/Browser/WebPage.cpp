@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QElapsedTimer>
-#include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlWebChannel>
@@ -277,15 +276,6 @@ void WebPage::buildView()
     connect(m_item, SIGNAL(loadProgressChanged()), this, SLOT(onProgressChanged()));
     connect(m_item, SIGNAL(canGoBackChanged()), this, SLOT(onHistoryChanged()));
     connect(m_item, SIGNAL(canGoForwardChanged()), this, SLOT(onHistoryChanged()));
-    // The signal's arguments are of the view's own types: found by name.
-    const QMetaObject *meta = m_item->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal && method.name() == "renderProcessTerminated") {
-            connect(m_item, method, this, metaObject()->method(metaObject()->indexOfSlot("onRendererEnded()")));
-            break;
-        }
-    }
 }
 
 WebPage::~WebPage()
@@ -431,6 +421,17 @@ bool WebPage::letGo()
         m_endingRenderer = false;
         return false;
     }
+    // The view forgets the renderer's number once the engine saw it end.
+    // (Watching the view's own signal of that end upsets its input.)
+    auto *watch = new QTimer(this);
+    watch->setInterval(50);
+    connect(watch, &QTimer::timeout, this, [this, watch, pid] {
+        if (m_item && !m_closed && m_item->property("renderProcessPid").toLongLong() == pid)
+            return;
+        watch->deleteLater();
+        onRendererEnded();
+    });
+    watch->start();
     return true;
 }
 

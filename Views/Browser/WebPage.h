@@ -169,7 +169,6 @@ private Q_SLOTS:
     void onUrlChanged();
     void onProgressChanged();
     void onHistoryChanged();
-    void onRendererEnded();
 
 private:
     // Makes the view item and everything it carries (channel, scripts,
@@ -180,6 +179,8 @@ private:
     void comeBack();
     // The checks made as the page goes idle, then its freeze.
     void settleIdle();
+    // The engine saw the renderer the app ended go.
+    void onRendererEnded();
     // A question of the page to the person, open until answered.
     void holdWhileAsked(QObject *request);
     void runScript(const QString &script, quint32 world, std::function<void(const QVariant &)> done);
